@@ -1,0 +1,418 @@
+#pragma once
+
+// The one way translated code, runtime entries and tests reach guest memory and
+// guest registers. Words are host words at their own address; halfwords sit at
+// address XOR 2 and bytes at address XOR 3.
+
+#include "zarn/guest_context.hpp"
+#include "zarn/sections.hpp"
+#include "zarn/traps.hpp"
+
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#define GUEST_INLINE inline __attribute__((always_inline))
+
+namespace guest {
+
+using u8 = std::uint8_t;
+using s8 = std::int8_t;
+using u16 = std::uint16_t;
+using s16 = std::int16_t;
+using u32 = std::uint32_t;
+using s32 = std::int32_t;
+using u64 = std::uint64_t;
+using s64 = std::int64_t;
+
+// General register numbers of the console's calling convention.
+enum Reg : unsigned {
+    r0 = 0, at = 1, v0 = 2, v1 = 3, a0 = 4, a1 = 5, a2 = 6, a3 = 7,
+    t0 = 8, t1 = 9, t2 = 10, t3 = 11, t4 = 12, t5 = 13, t6 = 14, t7 = 15,
+    s0 = 16, s1 = 17, s2 = 18, s3 = 19, s4 = 20, s5 = 21, s6 = 22, s7 = 23,
+    t8 = 24, t9 = 25, k0 = 26, k1 = 27, gp = 28, sp = 29, fp = 30, ra = 31,
+};
+
+// ---- Addresses ----
+
+// Offset of a guest address inside the reservation; every 32-bit value lands inside it.
+GUEST_INLINE u64 host_offset(u32 address) {
+    return static_cast<u32>(address - 0x80000000u);
+}
+
+// Host pointer of a word-aligned guest address (no byte-order adjustment).
+GUEST_INLINE u8* word_ptr(u8* rdram, u32 address) {
+    return rdram + host_offset(address);
+}
+GUEST_INLINE const u8* word_ptr(const u8* rdram, u32 address) {
+    return rdram + host_offset(address);
+}
+
+// Physical address of a guest address, as display lists and DMA carry them.
+GUEST_INLINE u32 physical(u32 address) {
+    return address - 0x80000000u;
+}
+
+// ---- Loads ----
+
+GUEST_INLINE u32 read_u32(const u8* rdram, u32 address) {
+    u32 value;
+    std::memcpy(&value, rdram + host_offset(address), 4);
+    return value;
+}
+GUEST_INLINE s32 read_s32(const u8* rdram, u32 address) {
+    return static_cast<s32>(read_u32(rdram, address));
+}
+GUEST_INLINE u16 read_u16(const u8* rdram, u32 address) {
+    u16 value;
+    std::memcpy(&value, rdram + host_offset(address ^ 2u), 2);
+    return value;
+}
+GUEST_INLINE s16 read_s16(const u8* rdram, u32 address) {
+    return static_cast<s16>(read_u16(rdram, address));
+}
+GUEST_INLINE u8 read_u8(const u8* rdram, u32 address) {
+    return rdram[host_offset(address ^ 3u)];
+}
+GUEST_INLINE s8 read_s8(const u8* rdram, u32 address) {
+    return static_cast<s8>(read_u8(rdram, address));
+}
+// A doubleword is two words, the upper half first.
+GUEST_INLINE u64 read_u64(const u8* rdram, u32 address) {
+    return (static_cast<u64>(read_u32(rdram, address)) << 32) | read_u32(rdram, address + 4);
+}
+GUEST_INLINE s64 read_s64(const u8* rdram, u32 address) {
+    return static_cast<s64>(read_u64(rdram, address));
+}
+GUEST_INLINE float read_f32(const u8* rdram, u32 address) {
+    return std::bit_cast<float>(read_u32(rdram, address));
+}
+GUEST_INLINE double read_f64(const u8* rdram, u32 address) {
+    return std::bit_cast<double>(read_u64(rdram, address));
+}
+
+// A word at any alignment, assembled from its guest bytes (big-endian order).
+GUEST_INLINE u32 read_u32_unaligned(const u8* rdram, u32 address) {
+    return (static_cast<u32>(read_u8(rdram, address)) << 24) | (static_cast<u32>(read_u8(rdram, address + 1)) << 16) |
+           (static_cast<u32>(read_u8(rdram, address + 2)) << 8) | read_u8(rdram, address + 3);
+}
+GUEST_INLINE u16 read_u16_unaligned(const u8* rdram, u32 address) {
+    return static_cast<u16>((read_u8(rdram, address) << 8) | read_u8(rdram, address + 1));
+}
+
+// ---- Stores ----
+
+GUEST_INLINE void write_u32(u8* rdram, u32 address, u32 value) {
+    std::memcpy(rdram + host_offset(address), &value, 4);
+}
+GUEST_INLINE void write_u16(u8* rdram, u32 address, u16 value) {
+    std::memcpy(rdram + host_offset(address ^ 2u), &value, 2);
+}
+GUEST_INLINE void write_u8(u8* rdram, u32 address, u8 value) {
+    rdram[host_offset(address ^ 3u)] = value;
+}
+GUEST_INLINE void write_u64(u8* rdram, u32 address, u64 value) {
+    write_u32(rdram, address, static_cast<u32>(value >> 32));
+    write_u32(rdram, address + 4, static_cast<u32>(value));
+}
+GUEST_INLINE void write_f32(u8* rdram, u32 address, float value) {
+    write_u32(rdram, address, std::bit_cast<u32>(value));
+}
+GUEST_INLINE void write_f64(u8* rdram, u32 address, double value) {
+    write_u64(rdram, address, std::bit_cast<u64>(value));
+}
+GUEST_INLINE void write_u32_unaligned(u8* rdram, u32 address, u32 value) {
+    write_u8(rdram, address, static_cast<u8>(value >> 24));
+    write_u8(rdram, address + 1, static_cast<u8>(value >> 16));
+    write_u8(rdram, address + 2, static_cast<u8>(value >> 8));
+    write_u8(rdram, address + 3, static_cast<u8>(value));
+}
+GUEST_INLINE void write_u16_unaligned(u8* rdram, u32 address, u16 value) {
+    write_u8(rdram, address, static_cast<u8>(value >> 8));
+    write_u8(rdram, address + 1, static_cast<u8>(value));
+}
+
+// ---- Byte strings ----
+
+// Bytes of a big-endian source (ROM, files) into guest order.
+inline void copy_to_guest(u8* rdram, u32 address, const void* source, std::size_t size) {
+    const auto* bytes = static_cast<const u8*>(source);
+    for (std::size_t i = 0; i < size; i++) {
+        write_u8(rdram, static_cast<u32>(address + i), bytes[i]);
+    }
+}
+
+// Guest bytes into a host buffer in guest (big-endian) order.
+inline void copy_from_guest(const u8* rdram, u32 address, void* destination, std::size_t size) {
+    auto* bytes = static_cast<u8*>(destination);
+    for (std::size_t i = 0; i < size; i++) {
+        bytes[i] = read_u8(rdram, static_cast<u32>(address + i));
+    }
+}
+
+inline void fill_guest(u8* rdram, u32 address, u8 value, std::size_t size) {
+    for (std::size_t i = 0; i < size; i++) {
+        write_u8(rdram, static_cast<u32>(address + i), value);
+    }
+}
+
+// A zero-terminated guest string, at most max_length bytes.
+inline std::string read_string(const u8* rdram, u32 address, std::size_t max_length = 4096) {
+    std::string text;
+    for (std::size_t i = 0; i < max_length; i++) {
+        char c = static_cast<char>(read_u8(rdram, static_cast<u32>(address + i)));
+        if (c == '\0') {
+            break;
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
+// ---- General registers ----
+
+GUEST_INLINE u32 reg_u32(const guest_context* ctx, unsigned reg) {
+    return static_cast<u32>(ctx->gpr[reg]);
+}
+GUEST_INLINE s32 reg_s32(const guest_context* ctx, unsigned reg) {
+    return static_cast<s32>(ctx->gpr[reg]);
+}
+GUEST_INLINE u16 reg_u16(const guest_context* ctx, unsigned reg) {
+    return static_cast<u16>(ctx->gpr[reg]);
+}
+GUEST_INLINE s16 reg_s16(const guest_context* ctx, unsigned reg) {
+    return static_cast<s16>(ctx->gpr[reg]);
+}
+GUEST_INLINE u8 reg_u8(const guest_context* ctx, unsigned reg) {
+    return static_cast<u8>(ctx->gpr[reg]);
+}
+GUEST_INLINE s8 reg_s8(const guest_context* ctx, unsigned reg) {
+    return static_cast<s8>(ctx->gpr[reg]);
+}
+GUEST_INLINE u64 reg_u64(const guest_context* ctx, unsigned reg) {
+    return ctx->gpr[reg];
+}
+
+// 32-bit results are kept sign-extended; r0 stays zero.
+GUEST_INLINE void set_reg(guest_context* ctx, unsigned reg, u32 value) {
+    if (reg != 0) {
+        ctx->gpr[reg] = static_cast<u64>(static_cast<s64>(static_cast<s32>(value)));
+    }
+}
+GUEST_INLINE void set_reg_zext(guest_context* ctx, unsigned reg, u32 value) {
+    if (reg != 0) {
+        ctx->gpr[reg] = value;
+    }
+}
+GUEST_INLINE void set_reg64(guest_context* ctx, unsigned reg, u64 value) {
+    if (reg != 0) {
+        ctx->gpr[reg] = value;
+    }
+}
+
+// ---- Floating-point registers ----
+
+GUEST_INLINE u32 fpr_bits(const guest_context* ctx, unsigned n) {
+    if (n & 1u) {
+        u32 value;
+        std::memcpy(&value, ctx->f_odd + (n - 1) * 8, 4);
+        return value;
+    }
+    return ctx->fpr[n].u32l;
+}
+GUEST_INLINE void set_fpr_bits(guest_context* ctx, unsigned n, u32 value) {
+    if (n & 1u) {
+        std::memcpy(ctx->f_odd + (n - 1) * 8, &value, 4);
+    } else {
+        ctx->fpr[n].u32l = value;
+    }
+}
+GUEST_INLINE float reg_f32(const guest_context* ctx, unsigned n) {
+    return std::bit_cast<float>(fpr_bits(ctx, n));
+}
+GUEST_INLINE void set_f32(guest_context* ctx, unsigned n, float value) {
+    set_fpr_bits(ctx, n, std::bit_cast<u32>(value));
+}
+GUEST_INLINE double reg_f64(const guest_context* ctx, unsigned n) {
+    return ctx->fpr[n].d;
+}
+GUEST_INLINE void set_f64(guest_context* ctx, unsigned n, double value) {
+    ctx->fpr[n].d = value;
+}
+
+// ---- Integer arithmetic with the console's results ----
+
+struct DivResult {
+    u32 quotient;  // LO
+    u32 remainder; // HI
+};
+
+// MIPS div: a zero divisor and INT_MIN / -1 give the hardware's values, never a host trap.
+GUEST_INLINE DivResult div_s32(s32 dividend, s32 divisor) {
+    if (divisor == 0) {
+        return {dividend >= 0 ? 0xFFFFFFFFu : 1u, static_cast<u32>(dividend)};
+    }
+    if (dividend == INT32_MIN && divisor == -1) {
+        return {static_cast<u32>(INT32_MIN), 0u};
+    }
+    return {static_cast<u32>(dividend / divisor), static_cast<u32>(dividend % divisor)};
+}
+GUEST_INLINE DivResult div_u32(u32 dividend, u32 divisor) {
+    if (divisor == 0) {
+        return {0xFFFFFFFFu, dividend};
+    }
+    return {dividend / divisor, dividend % divisor};
+}
+
+struct DivResult64 {
+    u64 quotient;
+    u64 remainder;
+};
+
+GUEST_INLINE DivResult64 div_s64(s64 dividend, s64 divisor) {
+    if (divisor == 0) {
+        return {dividend >= 0 ? ~0ull : 1ull, static_cast<u64>(dividend)};
+    }
+    if (dividend == INT64_MIN && divisor == -1) {
+        return {static_cast<u64>(INT64_MIN), 0ull};
+    }
+    return {static_cast<u64>(dividend / divisor), static_cast<u64>(dividend % divisor)};
+}
+GUEST_INLINE DivResult64 div_u64(u64 dividend, u64 divisor) {
+    if (divisor == 0) {
+        return {~0ull, dividend};
+    }
+    return {dividend / divisor, dividend % divisor};
+}
+
+GUEST_INLINE s32 quot_s32(s32 a, s32 b) { return static_cast<s32>(div_s32(a, b).quotient); }
+GUEST_INLINE s32 rem_s32(s32 a, s32 b) { return static_cast<s32>(div_s32(a, b).remainder); }
+GUEST_INLINE u32 quot_u32(u32 a, u32 b) { return div_u32(a, b).quotient; }
+GUEST_INLINE u32 rem_u32(u32 a, u32 b) { return div_u32(a, b).remainder; }
+
+// Wrap-around arithmetic on 32-bit registers.
+GUEST_INLINE u32 add_u32(u32 a, u32 b) { return a + b; }
+GUEST_INLINE u32 sub_u32(u32 a, u32 b) { return a - b; }
+GUEST_INLINE u32 mul_u32(u32 a, u32 b) { return a * b; }
+GUEST_INLINE s64 mult(s32 a, s32 b) { return static_cast<s64>(a) * b; }
+GUEST_INLINE u64 multu(u32 a, u32 b) { return static_cast<u64>(a) * b; }
+
+// Shifts take the amount modulo the register width, as the hardware does.
+GUEST_INLINE u32 sll(u32 value, u32 amount) { return value << (amount & 31u); }
+GUEST_INLINE u32 srl(u32 value, u32 amount) { return value >> (amount & 31u); }
+GUEST_INLINE s32 sra(s32 value, u32 amount) { return value >> (amount & 31u); }
+GUEST_INLINE u64 dsll(u64 value, u32 amount) { return value << (amount & 63u); }
+GUEST_INLINE u64 dsrl(u64 value, u32 amount) { return value >> (amount & 63u); }
+GUEST_INLINE s64 dsra(s64 value, u32 amount) { return value >> (amount & 63u); }
+
+// ---- Float to integer with the console's results ----
+
+// The hardware's default result for NaN and out-of-range conversions.
+inline constexpr s32 invalid_w = 0x7FFFFFFF;
+inline constexpr s64 invalid_l = 0x7FFFFFFFFFFFFFFFll;
+
+GUEST_INLINE bool fits_w(double value) {
+    return value >= -2147483648.0 && value < 2147483648.0;
+}
+GUEST_INLINE bool fits_l(double value) {
+    return value >= -9223372036854775808.0 && value < 9223372036854775808.0;
+}
+
+GUEST_INLINE s32 trunc_w(double value) {
+    double t = std::trunc(value);
+    return fits_w(t) ? static_cast<s32>(t) : invalid_w;
+}
+GUEST_INLINE s32 round_w(double value) {
+    // Nearest, ties to even, whatever the current mode.
+    double r = value - std::remainder(value, 1.0);
+    if (std::isnan(value) || std::isinf(value)) {
+        return invalid_w;
+    }
+    return fits_w(r) ? static_cast<s32>(r) : invalid_w;
+}
+GUEST_INLINE s32 floor_w(double value) {
+    double r = std::floor(value);
+    return fits_w(r) ? static_cast<s32>(r) : invalid_w;
+}
+GUEST_INLINE s32 ceil_w(double value) {
+    double r = std::ceil(value);
+    return fits_w(r) ? static_cast<s32>(r) : invalid_w;
+}
+// cvt.w rounds by the thread's current rounding mode.
+GUEST_INLINE s32 cvt_w(double value) {
+    double r = std::nearbyint(value);
+    return fits_w(r) ? static_cast<s32>(r) : invalid_w;
+}
+GUEST_INLINE s64 trunc_l(double value) {
+    double t = std::trunc(value);
+    return fits_l(t) ? static_cast<s64>(t) : invalid_l;
+}
+GUEST_INLINE s64 cvt_l(double value) {
+    double r = std::nearbyint(value);
+    return fits_l(r) ? static_cast<s64>(r) : invalid_l;
+}
+// Single-precision sources convert exactly to double first, so the double forms serve both.
+GUEST_INLINE s32 trunc_w_s(float value) { return trunc_w(value); }
+GUEST_INLINE s32 cvt_w_s(float value) { return cvt_w(value); }
+GUEST_INLINE s32 round_w_s(float value) { return round_w(value); }
+GUEST_INLINE s32 floor_w_s(float value) { return floor_w(value); }
+GUEST_INLINE s32 ceil_w_s(float value) { return ceil_w(value); }
+
+// ---- Calls ----
+
+// Calls a guest function with register arguments a0..a3 and the rest on the guest
+// stack from sp + 16; returns v0.
+GUEST_INLINE u32 call(u8* rdram, guest_context* ctx, zarn::GuestFunction* func, std::initializer_list<u32> args = {}) {
+    const u32* values = args.begin();
+    const std::size_t count = args.size();
+    for (std::size_t i = 0; i < count && i < 4; i++) {
+        set_reg(ctx, a0 + static_cast<unsigned>(i), values[i]);
+    }
+    if (count <= 4) {
+        func(rdram, ctx);
+        return reg_u32(ctx, v0);
+    }
+    // Stack arguments sit above the 16 bytes the callee may use for a0..a3.
+    const u32 frame = static_cast<u32>((16 + 4 * (count - 4) + 7) & ~std::size_t{7});
+    const u32 old_sp = reg_u32(ctx, sp);
+    const u32 new_sp = old_sp - frame;
+    for (std::size_t i = 4; i < count; i++) {
+        write_u32(rdram, static_cast<u32>(new_sp + 16 + 4 * (i - 4)), values[i]);
+    }
+    set_reg(ctx, sp, new_sp);
+    func(rdram, ctx);
+    set_reg(ctx, sp, old_sp);
+    return reg_u32(ctx, v0);
+}
+
+// The same through the function lookup, for pointers and overlay code.
+GUEST_INLINE u32 call_address(u8* rdram, guest_context* ctx, u32 vram, std::initializer_list<u32> args = {}) {
+    return call(rdram, ctx, zarn::get_function(vram), args);
+}
+
+// Stack space a function reserves for records it passes by address; freed when it goes.
+class Frame {
+public:
+    GUEST_INLINE Frame(guest_context* ctx, u32 size) : ctx_(ctx), size_((size + 7u) & ~7u) {
+        base_ = reg_u32(ctx_, sp) - size_;
+        set_reg(ctx_, sp, base_);
+    }
+    GUEST_INLINE ~Frame() { set_reg(ctx_, sp, base_ + size_); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    GUEST_INLINE u32 address(u32 offset = 0) const { return base_ + offset; }
+    GUEST_INLINE u32 size() const { return size_; }
+
+private:
+    guest_context* ctx_;
+    u32 size_;
+    u32 base_;
+};
+
+} // namespace guest
