@@ -1,0 +1,84 @@
+#pragma once
+
+// The tables of plain function pointers through which the host supplies window,
+// audio, input, microcode selection, message boxes and thread names. A null slot
+// means the host provides no such function.
+
+#include "vetrin/os_task.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vetrin {
+
+namespace renderer {
+class RendererContext;
+}
+
+// A host window handle and the id of the thread that created it. {null,
+// 0xFFFFFFFF} means no window exists yet.
+struct NativeWindow {
+    void* window = nullptr;
+    std::uint32_t thread_id = 0xFFFFFFFFu;
+};
+
+struct RspCallbacks {
+    void (*init)();
+    bool (*run_task)(std::uint8_t* rdram, const OSTask* task);
+};
+
+struct RendererCallbacks {
+    std::unique_ptr<renderer::RendererContext> (*create_render_context)(std::uint8_t* rdram, NativeWindow window,
+                                                                        bool developer_mode);
+    std::string (*get_graphics_api_name)(int api);
+};
+
+struct AudioCallbacks {
+    void (*queue_samples)(const std::int16_t* samples, std::size_t count);
+    std::size_t (*get_frames_remaining)();
+    void (*set_frequency)(std::uint32_t rate);
+};
+
+struct InputCallbacks {
+    void (*poll_input)();
+    bool (*get_input)(int controller, std::uint16_t* buttons, float* x, float* y);
+    void (*set_rumble)(int controller, bool on);
+    // Device kind (1 a controller) and accessory (1 a pak) of one controller.
+    void (*get_connected_device_info)(int controller, int* device, int* pak);
+};
+
+struct GfxCallbacks {
+    using gfx_data_t = void*;
+    gfx_data_t (*create_gfx)();
+    NativeWindow (*create_window)(gfx_data_t data);
+    void (*update_gfx)(gfx_data_t data);
+};
+
+struct EventCallbacks {
+    void (*vi_callback)();
+    void (*gfx_init_callback)();
+};
+
+struct ErrorCallbacks {
+    void (*message_box)(const char* text);
+};
+
+struct ThreadCallbacks {
+    std::string (*get_game_thread_name)(std::uint32_t thread);
+};
+
+} // namespace vetrin
+
+namespace zarn {
+
+// A translated RSP microcode: rdram and the task's microcode address; 1 when it
+// reached its end, 3 on a jump target the translation does not know.
+using MicrocodeFn = int(std::uint8_t* rdram, std::uint32_t ucode_address);
+
+struct HostRspCallbacks {
+    MicrocodeFn* (*select_microcode)(const OSTask* task);
+};
+
+} // namespace zarn
