@@ -1,0 +1,128 @@
+// ROM validation of a 32 MiB image against the floor: reading the file and
+// hashing it with raw XXH3, timed side by side in every iteration.
+#include "zarn/game.hpp"
+#include "zarn/rom.hpp"
+
+#include <benchmark/benchmark.h>
+#include <xxhash.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::size_t rom_size = 32u << 20;
+constexpr const char* game_id = "bench.rom";
+
+struct Fixture {
+    fs::path folder;
+    fs::path big_endian;
+    fs::path byte_swapped;
+
+    Fixture() {
+        std::string pattern = (fs::temp_directory_path() / "zarn-rom-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::abort();
+        }
+        folder = pattern;
+        std::vector<std::uint8_t> image(rom_size);
+        std::uint64_t seed = 1;
+        for (std::size_t i = 0; i < image.size(); i += 8) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            std::memcpy(image.data() + i, &seed, 8);
+        }
+        const std::uint8_t first_word[] = {0x80, 0x37, 0x12, 0x40};
+        std::memcpy(image.data(), first_word, 4);
+
+        zarn::GameDescriptor game;
+        game.rom_hash = XXH3_64bits(image.data(), image.size());
+        game.internal_name = "BENCH";
+        game.display_name = "Bench";
+        game.game_id = game_id;
+        zarn::register_game(game);
+        zarn::set_data_folder(folder);
+
+        big_endian = folder / "big.z64";
+        write(big_endian, image);
+        for (std::size_t i = 0; i < image.size(); i += 2) {
+            std::swap(image[i], image[i + 1]);
+        }
+        byte_swapped = folder / "swapped.v64";
+        write(byte_swapped, image);
+        // The stored copy, for the start-up check.
+        if (zarn::select_rom(big_endian, game_id) != zarn::RomCheckResult::Success) {
+            std::abort();
+        }
+    }
+    ~Fixture() { fs::remove_all(folder); }
+
+    static void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+// The floor: the file read whole into memory, then one XXH3 pass.
+void read_and_hash(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(fs::file_size(path));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    benchmark::DoNotOptimize(XXH3_64bits(bytes.data(), bytes.size()));
+}
+
+double seconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void run(benchmark::State& state, const fs::path& input, const std::function<void()>& subject) {
+    double subject_total = 0;
+    double reference_total = 0;
+    for (auto _ : state) {
+        double t = seconds(subject);
+        reference_total += seconds([&] { read_and_hash(input); });
+        subject_total += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["vs_read_xxh3"] = subject_total / reference_total;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rom_size));
+}
+
+// Start-up check of the stored copy: read, hash, compare.
+void BM_CheckStoredRom(benchmark::State& state) {
+    Fixture& f = fixture();
+    const zarn::GameDescriptor* game = zarn::find_game(game_id);
+    run(state, zarn::stored_rom_path(game_id), [&] {
+        if (!zarn::check_stored_rom(*game)) {
+            state.SkipWithError("stored copy rejected");
+        }
+    });
+    (void)f;
+}
+BENCHMARK(BM_CheckStoredRom)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A user's byte-swapped ROM: read, normalise, hash, and store the copy.
+void BM_SelectByteSwappedRom(benchmark::State& state) {
+    Fixture& f = fixture();
+    run(state, f.byte_swapped, [&] {
+        if (zarn::select_rom(f.byte_swapped, game_id) != zarn::RomCheckResult::Success) {
+            state.SkipWithError("ROM rejected");
+        }
+    });
+}
+BENCHMARK(BM_SelectByteSwappedRom)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

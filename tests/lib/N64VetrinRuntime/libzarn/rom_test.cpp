@@ -1,0 +1,248 @@
+#include "zarn/rom.hpp"
+
+#include "zarn/backup_files.hpp"
+#include "zarn/rom_image.hpp"
+
+#include "scratch_files.hpp"
+
+#include <xxhash.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using zarn::RomCheckResult;
+using zarn::test::read_bytes;
+using zarn::test::write_bytes;
+
+constexpr const char* cart_id = "test.rom.cart";
+constexpr const char* disabled_id = "test.rom.disabled";
+constexpr const char* nameless_id = "test.rom.nameless";
+constexpr const char* internal_name = "ZARN TEST CART";
+
+// A big-endian image whose length is not a multiple of 4.
+Bytes raw_image() {
+    Bytes image(0x8000 - 2);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : image) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    const std::uint8_t first_word[] = {0x80, 0x37, 0x12, 0x40};
+    std::memcpy(image.data(), first_word, 4);
+    std::memcpy(image.data() + 0x20, internal_name, std::strlen(internal_name));
+    return image;
+}
+
+// What the stored copy must hold: the image padded with zeros to 4 bytes.
+Bytes padded_image() {
+    Bytes image = raw_image();
+    image.resize(image.size() + 2, 0);
+    return image;
+}
+
+Bytes swapped(Bytes image, bool words) {
+    for (std::size_t i = 0; i < image.size(); i += 4) {
+        if (words) {
+            std::swap(image[i], image[i + 3]);
+            std::swap(image[i + 1], image[i + 2]);
+        } else {
+            std::swap(image[i], image[i + 1]);
+            std::swap(image[i + 2], image[i + 3]);
+        }
+    }
+    return image;
+}
+
+void register_test_games() {
+    static bool done = [] {
+        Bytes image = padded_image();
+        zarn::GameDescriptor game;
+        game.rom_hash = XXH3_64bits(image.data(), image.size());
+        game.internal_name = internal_name;
+        game.display_name = "Test Cart";
+        game.game_id = cart_id;
+        game.save_type = zarn::SaveType::Sram;
+        zarn::register_game(game);
+        game.game_id = disabled_id;
+        game.enabled = false;
+        zarn::register_game(game);
+        game.game_id = nameless_id;
+        game.enabled = true;
+        game.internal_name.clear();
+        zarn::register_game(game);
+        return true;
+    }();
+    (void)done;
+}
+
+class Rom : public testing::Test {
+protected:
+    void SetUp() override {
+        register_test_games();
+        zarn::set_data_folder(dir / "data");
+        fs::create_directory(dir / "data");
+    }
+
+    fs::path stored(const char* id = cart_id) const { return zarn::stored_rom_path(id); }
+
+    RomCheckResult select(const Bytes& file, const char* id = cart_id) {
+        fs::path path = dir / "picked.rom";
+        write_bytes(path, file);
+        return zarn::select_rom(path, id);
+    }
+
+    zarn::test::ScratchDir dir;
+};
+
+TEST_F(Rom, EveryByteOrderStoresTheSameBigEndianCopy) {
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"big-endian, unpadded", raw_image()},
+        {"big-endian, padded", padded_image()},
+        {"byte-swapped", swapped(padded_image(), false)},
+        {"word-swapped", swapped(padded_image(), true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(stored());
+        EXPECT_EQ(select(c.file), RomCheckResult::Success);
+        EXPECT_EQ(stored().filename(), "test.rom.cart.z64");
+        EXPECT_EQ(read_bytes(stored()), padded_image());
+        EXPECT_FALSE(fs::exists(zarn::with_suffix(stored(), ".temp")));
+    }
+}
+
+TEST_F(Rom, RejectedFilesGiveTheirCodeAndStoreNothing) {
+    Bytes other_version = padded_image();
+    other_version[0x1000] ^= 0xFF;
+    Bytes other_game = other_version;
+    other_game[0x20] = 'Q';
+    Bytes bad_second_byte = padded_image();
+    bad_second_byte[0] = 0x37;
+
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file; // nullopt: the path does not exist
+        const char* game_id;
+        RomCheckResult expected;
+    };
+    const Case cases[] = {
+        {"three bytes", Bytes{0x80, 0x37, 0x12}, cart_id, RomCheckResult::NotARom},
+        {"0x37 then the wrong bytes", bad_second_byte, cart_id, RomCheckResult::NotARom},
+        {"empty file", Bytes{}, cart_id, RomCheckResult::FileError},
+        {"missing file", std::nullopt, cart_id, RomCheckResult::FileError},
+        {"unregistered game", padded_image(), "test.rom.absent", RomCheckResult::UnknownGame},
+        {"unregistered game, no file", std::nullopt, "test.rom.absent", RomCheckResult::UnknownGame},
+        {"internal name only", other_version, cart_id, RomCheckResult::WrongVersion},
+        {"nothing matches", other_game, cart_id, RomCheckResult::WrongGame},
+        {"no internal name registered", other_game, nameless_id, RomCheckResult::WrongVersion},
+        {"game not enabled", padded_image(), disabled_id, RomCheckResult::NotSupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path path = dir / "picked.rom";
+        fs::remove(path);
+        if (c.file) {
+            write_bytes(path, *c.file);
+        }
+        EXPECT_EQ(zarn::select_rom(path, c.game_id), c.expected);
+        EXPECT_FALSE(fs::exists(stored(c.game_id)));
+    }
+    EXPECT_EQ(zarn::select_rom(dir.path(), cart_id), RomCheckResult::FileError) << "a folder";
+}
+
+TEST_F(Rom, EveryResultHasItsText) {
+    const std::pair<RomCheckResult, const char*> texts[] = {
+        {RomCheckResult::Success, ""},
+        {RomCheckResult::FileError, "Failed to open ROM file."},
+        {RomCheckResult::NotARom, "This is not a valid ROM file."},
+        {RomCheckResult::WrongGame, "This ROM is not the correct game."},
+        {RomCheckResult::NotSupported, "This game isn't supported yet."},
+        {RomCheckResult::WrongVersion, "This ROM is the correct game, but the wrong version.\n"
+                                       "This project requires the NTSC-U N64 version of the game."},
+        {RomCheckResult::UnknownGame, "An unknown error has occurred."},
+        {RomCheckResult::StoreFailed, "The ROM is valid, but it could not be copied into the data folder.\n"
+                                      "Check your file permissions and free disk space."},
+    };
+    for (const auto& [code, text] : texts) {
+        EXPECT_EQ(zarn::rom_check_result_text(code), text) << static_cast<int>(code);
+    }
+    EXPECT_EQ(static_cast<int>(RomCheckResult::WrongVersion), 5);
+    EXPECT_EQ(static_cast<int>(RomCheckResult::UnknownGame), 6);
+}
+
+TEST_F(Rom, FailedStoreOfTheCopyIsAFailure) {
+    // The data folder cannot hold files: its path runs through a regular file.
+    zarn::test::write_text(dir / "blocker", "");
+    zarn::set_data_folder(dir / "blocker" / "data");
+    EXPECT_EQ(select(padded_image()), RomCheckResult::StoreFailed);
+
+    // A full disk: the previous copy stays whole.
+    zarn::set_data_folder(dir / "data");
+    ASSERT_EQ(select(padded_image()), RomCheckResult::Success);
+    fs::path picked = dir / "picked.rom";
+    write_bytes(picked, swapped(padded_image(), true));
+    int status = zarn::test::run_in_child([&] {
+        zarn::test::limit_file_size(4096);
+        return static_cast<int>(zarn::select_rom(picked, cart_id));
+    });
+    EXPECT_EQ(status, static_cast<int>(RomCheckResult::StoreFailed));
+    EXPECT_EQ(read_bytes(stored()), padded_image());
+    EXPECT_FALSE(fs::exists(zarn::with_suffix(stored(), ".temp")));
+}
+
+TEST_F(Rom, StoredCopyIsCheckedAtStartAndDeletedWhenEdited) {
+    ASSERT_EQ(select(swapped(padded_image(), false)), RomCheckResult::Success);
+    zarn::check_all_stored_roms();
+    EXPECT_TRUE(zarn::is_rom_valid(cart_id));
+    EXPECT_FALSE(zarn::is_rom_valid(disabled_id));
+    EXPECT_FALSE(zarn::is_rom_valid("test.rom.absent"));
+
+    Bytes edited = padded_image();
+    edited[0x4000] ^= 1;
+    write_bytes(stored(), edited);
+    zarn::check_all_stored_roms();
+    EXPECT_FALSE(zarn::is_rom_valid(cart_id));
+    EXPECT_FALSE(fs::exists(stored()));
+}
+
+TEST_F(Rom, OpenStoredRomHandsTheImageOverOrDeletesTheCopy) {
+    ASSERT_EQ(select(raw_image()), RomCheckResult::Success);
+    ASSERT_TRUE(zarn::open_stored_rom(cart_id));
+    auto [data, size] = zarn::get_rom_image();
+    EXPECT_EQ(Bytes(data, data + size), padded_image());
+
+    write_bytes(stored(), Bytes{0x80, 0x37, 0x12, 0x40});
+    EXPECT_FALSE(zarn::open_stored_rom(cart_id));
+    EXPECT_FALSE(fs::exists(stored()));
+    EXPECT_FALSE(zarn::open_stored_rom(cart_id)) << "missing copy";
+    EXPECT_FALSE(zarn::open_stored_rom("test.rom.absent"));
+}
+
+TEST(RomIdentity, NormalisationAndHash) {
+    EXPECT_EQ(zarn::rom_byte_order(Bytes{0x80, 0x37, 0x12, 0x40}), zarn::RomByteOrder::BigEndian);
+    EXPECT_EQ(zarn::rom_byte_order(Bytes{0x37, 0x80, 0x40, 0x12}), zarn::RomByteOrder::ByteSwapped);
+    EXPECT_EQ(zarn::rom_byte_order(Bytes{0x40, 0x12, 0x37, 0x80}), zarn::RomByteOrder::WordSwapped);
+    EXPECT_EQ(zarn::rom_byte_order(Bytes{0x40, 0x12, 0x37}), zarn::RomByteOrder::Unknown);
+
+    Bytes image{0x40, 0x12, 0x37, 0x80, 1, 2, 3};
+    ASSERT_TRUE(zarn::normalize_rom(image));
+    EXPECT_EQ(image, (Bytes{0x80, 0x37, 0x12, 0x40, 0, 3, 2, 1}));
+    Bytes not_rom{1, 2, 3, 4, 5};
+    EXPECT_FALSE(zarn::normalize_rom(not_rom));
+    EXPECT_EQ(not_rom, (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
+
+    EXPECT_TRUE(zarn::check_rom_hash(image, XXH3_64bits(image.data(), image.size())));
+    EXPECT_FALSE(zarn::check_rom_hash(image, XXH3_64bits(image.data(), image.size() - 1)));
+}
+
+} // namespace
