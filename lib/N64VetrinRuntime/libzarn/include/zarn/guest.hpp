@@ -45,6 +45,11 @@ GUEST_INLINE u64 host_offset(u32 address) {
     return static_cast<u32>(address - 0x80000000u);
 }
 
+// The guest address at an offset inside the reservation (the inverse of host_offset).
+GUEST_INLINE u32 address_at_offset(u64 offset) {
+    return static_cast<u32>(offset) + 0x80000000u;
+}
+
 // Host pointer of a word-aligned guest address (no byte-order adjustment).
 GUEST_INLINE u8* word_ptr(u8* rdram, u32 address) {
     return rdram + host_offset(address);

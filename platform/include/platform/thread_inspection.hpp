@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// Ids of every thread of this process, in the numbering of current_thread_id.
+std::vector<std::uint64_t> list_process_threads();
+
+// Stops another thread of this process for a moment and copies return addresses of its stack,
+// innermost first. The count, or nothing when the thread could not be reached in time.
+std::optional<std::size_t> capture_thread_stack(std::uint64_t thread_id, std::span<void*> frames);
+
+} // namespace platform
