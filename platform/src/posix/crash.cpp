@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -179,11 +180,16 @@ std::string demangle(const char* name) {
 }
 
 std::size_t capture_stack(std::span<void*> frames) {
-    if (frames.empty()) {
+    // One more than asked for: the walk starts here, the caller wants its own frame first.
+    std::array<void*, 257> walked{};
+    const std::size_t wanted = std::min(frames.size() + 1, walked.size());
+    const int count = backtrace(walked.data(), static_cast<int>(wanted));
+    if (count <= 1) {
         return 0;
     }
-    const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
-    return count > 0 ? static_cast<std::size_t>(count) : 0;
+    const std::size_t kept = static_cast<std::size_t>(count) - 1;
+    std::copy_n(walked.begin() + 1, kept, frames.begin());
+    return kept;
 }
 
 std::uintptr_t program_base() {

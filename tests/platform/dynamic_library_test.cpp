@@ -1,0 +1,27 @@
+#include "platform/dynamic_library.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DynamicLibrary, FindsOnlyLibrariesAlreadyLoaded) {
+    platform::LibraryHandle missing = platform::find_loaded_library("libzarn-not-a-library.so");
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_FALSE(platform::last_library_error().empty());
+
+    // The C++ runtime brings the maths library in.
+    platform::LibraryHandle maths = platform::find_loaded_library("libm.so.6");
+    ASSERT_NE(maths, nullptr);
+    EXPECT_NE(platform::find_symbol(maths, "cos"), nullptr);
+    EXPECT_EQ(platform::find_symbol(maths, "zarn_no_such_symbol"), nullptr);
+    EXPECT_FALSE(platform::last_library_error().empty());
+    platform::close_library(maths);
+}
+
+TEST(DynamicLibrary, OpeningAMissingFileFailsWithAReason) {
+    EXPECT_EQ(platform::open_library("/nonexistent/libzarn-missing.so"), nullptr);
+    EXPECT_NE(platform::last_library_error().find("libzarn-missing.so"), std::string::npos);
+    EXPECT_EQ(platform::find_symbol(nullptr, "cos"), nullptr);
+}
+
+} // namespace
