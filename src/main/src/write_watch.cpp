@@ -68,6 +68,14 @@ void write_watch_handler(const platform::WatchHit& hit) {
 
 WriteWatch::WriteWatch(std::uint32_t guest_address, ArmFunction arm) : guest_address_(guest_address), arm_(arm) {}
 
+WriteWatch::~WriteWatch() {
+    for (std::uint64_t thread : armed_) {
+        platform::disarm_write_watch(thread);
+    }
+    const auto* word = static_cast<const std::uint32_t*>(host_address_);
+    watched_word.compare_exchange_strong(word, nullptr);
+}
+
 void WriteWatch::wait_for_guest_memory() {
     std::uint8_t* rdram = guest_memory_base();
     while (rdram == nullptr) {

@@ -23,6 +23,9 @@ public:
     using ArmFunction = platform::WatchArmResult (*)(std::uint64_t thread_id, const void* address);
 
     explicit WriteWatch(std::uint32_t guest_address, ArmFunction arm = platform::arm_write_watch);
+    ~WriteWatch();
+    WriteWatch(const WriteWatch&) = delete;
+    WriteWatch& operator=(const WriteWatch&) = delete;
 
     // Polls every 100 ms until guest memory exists, then names the watched word's host address.
     void wait_for_guest_memory();
