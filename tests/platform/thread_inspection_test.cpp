@@ -2,60 +2,13 @@
 #include "platform/thread_inspection.hpp"
 #include "platform/threads.hpp"
 
+#include "parked_thread.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
-#include <csignal>
-#include <mutex>
-#include <pthread.h>
 #include <thread>
-
-// A thread parked in a known function until released; outside any namespace so that the
-// function keeps a name stack traces can show.
-struct ParkedThread {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    std::atomic<std::uint64_t> id{0};
-    std::thread thread;
-
-    explicit ParkedThread(bool block_signals);
-    ~ParkedThread() {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
-        thread.join();
-    }
-    void wait_until_parked() {
-        while (id.load() == 0) {
-            std::this_thread::yield();
-        }
-    }
-};
-
-__attribute__((noinline)) void platform_test_park(ParkedThread* parked) {
-    std::unique_lock lock(parked->mutex);
-    parked->id.store(platform::current_thread_id());
-    parked->changed.wait(lock, [parked] { return parked->released; });
-    asm volatile("" ::: "memory");
-}
-
-ParkedThread::ParkedThread(bool block_signals) {
-    thread = std::thread([this, block_signals] {
-        if (block_signals) {
-            sigset_t all;
-            sigfillset(&all);
-            pthread_sigmask(SIG_BLOCK, &all, nullptr);
-        }
-        platform_test_park(this);
-    });
-    wait_until_parked();
-}
 
 namespace {
 
@@ -77,7 +30,7 @@ TEST(ThreadInspection, CapturesAnotherThreadsStackWhereItWaits) {
     ASSERT_TRUE(count.has_value());
     bool found = false;
     for (std::size_t i = 0; i < *count; ++i) {
-        found = found || platform::describe_code_address(frames[i]).symbol.starts_with("platform_test_park");
+        found = found || platform::describe_code_address(frames[i]).symbol.starts_with("parked_thread_wait");
     }
     EXPECT_TRUE(found);
 

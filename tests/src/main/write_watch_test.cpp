@@ -7,6 +7,8 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "parked_thread.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,30 +140,6 @@ std::vector<std::uint64_t> take_arm_calls() {
     return std::exchange(arm_calls, {});
 }
 
-// A thread that stays until told to go.
-struct WaitingThread {
-    std::atomic<std::uint64_t> id{0};
-    std::atomic<bool> go{false};
-    std::thread thread{[this] {
-        id.store(platform::current_thread_id());
-        while (!go.load()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }};
-    WaitingThread() {
-        while (id.load() == 0) {
-            std::this_thread::yield();
-        }
-    }
-    ~WaitingThread() { finish(); }
-    void finish() {
-        go.store(true);
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-};
-
 TEST(WriteWatch, ArmsEachNewThreadOnTheNextPassAndRetriesTheOnesTurnedAway) {
     HostGuestMemory memory;
     zarn_host::WriteWatch watch(0x80200000u, scripted_arm);
@@ -169,7 +147,7 @@ TEST(WriteWatch, ArmsEachNewThreadOnTheNextPassAndRetriesTheOnesTurnedAway) {
     watch.wait_for_guest_memory();
     testing::internal::GetCapturedStderr();
 
-    WaitingThread first;
+    ParkedThread first;
     EXPECT_TRUE(watch.arm_new_threads());
     std::vector<std::uint64_t> calls = take_arm_calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), first.id.load()), calls.end());
@@ -180,7 +158,7 @@ TEST(WriteWatch, ArmsEachNewThreadOnTheNextPassAndRetriesTheOnesTurnedAway) {
     EXPECT_TRUE(watch.arm_new_threads());
     EXPECT_TRUE(take_arm_calls().empty());
 
-    WaitingThread later;
+    ParkedThread later;
     {
         std::lock_guard lock(script_mutex);
         retries_left[later.id.load()] = 1;
@@ -195,7 +173,7 @@ TEST(WriteWatch, ArmsEachNewThreadOnTheNextPassAndRetriesTheOnesTurnedAway) {
 
 TEST(WriteWatch, AMachineThatRefusesIsReportedOnceAndTheWatchStops) {
     HostGuestMemory memory;
-    WaitingThread other;
+    ParkedThread other;
     refuse_all = true;
     zarn_host::WriteWatch watch(0x80200000u, scripted_arm);
     testing::internal::CaptureStderr();
