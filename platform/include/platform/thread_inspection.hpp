@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// Ids of every thread of this process, in the numbering of current_thread_id.
+// Ids of every thread of this process in ascending order, numbered as current_thread_id numbers them.
 std::vector<std::uint64_t> list_process_threads();
 
 // Stops another thread of this process for a moment and copies return addresses of its stack,
