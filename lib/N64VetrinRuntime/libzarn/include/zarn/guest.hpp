@@ -161,6 +161,15 @@ inline void fill_guest(u8* rdram, u32 address, u8 value, std::size_t size) {
     }
 }
 
+// Whole words between word-aligned guest ranges; overlapping ranges end as if
+// the source was read first. Words keep their host order, so this is a plain move.
+GUEST_INLINE void move_words(u8* rdram, u32 destination, u32 source, u32 bytes) {
+    std::memmove(rdram + host_offset(destination), rdram + host_offset(source), bytes & ~3u);
+}
+GUEST_INLINE void zero_words(u8* rdram, u32 address, u32 bytes) {
+    std::memset(rdram + host_offset(address), 0, bytes & ~3u);
+}
+
 // A zero-terminated guest string, at most max_length bytes.
 inline std::string read_string(const u8* rdram, u32 address, std::size_t max_length = 4096) {
     std::string text;
@@ -197,6 +206,10 @@ GUEST_INLINE s8 reg_s8(const guest_context* ctx, unsigned reg) {
 GUEST_INLINE u64 reg_u64(const guest_context* ctx, unsigned reg) {
     return ctx->gpr[reg];
 }
+// A 64-bit value the 32-bit code keeps in two registers, the upper word in hi.
+GUEST_INLINE u64 reg_pair(const guest_context* ctx, unsigned hi, unsigned lo) {
+    return (static_cast<u64>(static_cast<u32>(ctx->gpr[hi])) << 32) | static_cast<u32>(ctx->gpr[lo]);
+}
 
 // 32-bit results are kept sign-extended; r0 stays zero.
 GUEST_INLINE void set_reg(guest_context* ctx, unsigned reg, u32 value) {
@@ -213,6 +226,10 @@ GUEST_INLINE void set_reg64(guest_context* ctx, unsigned reg, u64 value) {
     if (reg != 0) {
         ctx->gpr[reg] = value;
     }
+}
+GUEST_INLINE void set_reg_pair(guest_context* ctx, unsigned hi, unsigned lo, u64 value) {
+    set_reg(ctx, hi, static_cast<u32>(value >> 32));
+    set_reg(ctx, lo, static_cast<u32>(value));
 }
 
 // ---- Floating-point registers ----
@@ -356,12 +373,29 @@ GUEST_INLINE s64 cvt_l(double value) {
     double r = std::nearbyint(value);
     return fits_l(r) ? static_cast<s64>(r) : invalid_l;
 }
+// A truncation whose NaN and out-of-range results are INT32_MIN, as the game's
+// fixed-point matrix conversion gives them.
+GUEST_INLINE s32 trunc_w_min(double value) {
+    double t = std::trunc(value);
+    return fits_w(t) ? static_cast<s32>(t) : INT32_MIN;
+}
 // Single-precision sources convert exactly to double first, so the double forms serve both.
 GUEST_INLINE s32 trunc_w_s(float value) { return trunc_w(value); }
 GUEST_INLINE s32 cvt_w_s(float value) { return cvt_w(value); }
 GUEST_INLINE s32 round_w_s(float value) { return round_w(value); }
 GUEST_INLINE s32 floor_w_s(float value) { return floor_w(value); }
 GUEST_INLINE s32 ceil_w_s(float value) { return ceil_w(value); }
+
+// ---- Float arithmetic with the console's results ----
+
+// sqrt.s: correctly rounded; a negative non-zero argument gives the default NaN
+// 0xFFC00000 whatever the host library returns.
+GUEST_INLINE float sqrt_s(float value) {
+    if (value < 0.0f) {
+        return std::bit_cast<float>(0xFFC00000u);
+    }
+    return std::sqrt(value);
+}
 
 // ---- Calls ----
 
@@ -388,6 +422,13 @@ GUEST_INLINE u32 call(u8* rdram, guest_context* ctx, zarn::GuestFunction* func, 
     func(rdram, ctx);
     set_reg(ctx, sp, old_sp);
     return reg_u32(ctx, v0);
+}
+
+// Calls a guest function that takes one float in f12; returns f0.
+GUEST_INLINE float call_f32(u8* rdram, guest_context* ctx, zarn::GuestFunction* func, float arg) {
+    set_f32(ctx, 12, arg);
+    func(rdram, ctx);
+    return reg_f32(ctx, 0);
 }
 
 // The same through the function lookup, for pointers and overlay code.
