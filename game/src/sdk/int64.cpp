@@ -3,7 +3,6 @@
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 
-#include <bit>
 
 using namespace guest;
 

@@ -63,7 +63,7 @@ void func_80030060(u8* rdram, guest_context* ctx) {
         return;
     }
     // The cosine is even: it works on the magnitude.
-    const double a = std::bit_cast<float>(bits & magnitude_mask);
+    const double a = guest::bit_cast<float>(bits & magnitude_mask);
     const double half = read_f64(rdram, cos_round_offset);
     const double u = read_f64(rdram, cos_half_periods) * a + half;
     const s32 count = trunc_w(u >= 0.0 ? u + half : u - half);

@@ -26,7 +26,7 @@ GUEST_INLINE void set_element(u8* rdram, u32 m, u32 k, float value) {
 }
 // Floats after a pointer travel as raw bits in integer registers and stack words.
 GUEST_INLINE float arg_f32(const guest_context* ctx, unsigned reg) {
-    return std::bit_cast<float>(reg_u32(ctx, reg));
+    return guest::bit_cast<float>(reg_u32(ctx, reg));
 }
 GUEST_INLINE float stack_f32(const u8* rdram, u32 stack, u32 offset) {
     return read_f32(rdram, stack + offset);

@@ -30,6 +30,13 @@ using s32 = std::int32_t;
 using u64 = std::uint64_t;
 using s64 = std::int64_t;
 
+// std::bit_cast and the <cmath> wrappers are ordinary inline functions, which
+// game code (built with -fno-inline) would call out of line; these stay inline.
+template <typename To, typename From>
+GUEST_INLINE To bit_cast(const From& from) {
+    return __builtin_bit_cast(To, from);
+}
+
 // General register numbers of the console's calling convention.
 enum Reg : unsigned {
     r0 = 0, at = 1, v0 = 2, v1 = 3, a0 = 4, a1 = 5, a2 = 6, a3 = 7,
@@ -90,10 +97,10 @@ GUEST_INLINE s64 read_s64(const u8* rdram, u32 address) {
     return static_cast<s64>(read_u64(rdram, address));
 }
 GUEST_INLINE float read_f32(const u8* rdram, u32 address) {
-    return std::bit_cast<float>(read_u32(rdram, address));
+    return bit_cast<float>(read_u32(rdram, address));
 }
 GUEST_INLINE double read_f64(const u8* rdram, u32 address) {
-    return std::bit_cast<double>(read_u64(rdram, address));
+    return bit_cast<double>(read_u64(rdram, address));
 }
 
 // A word at any alignment, assembled from its guest bytes (big-endian order).
@@ -121,10 +128,10 @@ GUEST_INLINE void write_u64(u8* rdram, u32 address, u64 value) {
     write_u32(rdram, address + 4, static_cast<u32>(value));
 }
 GUEST_INLINE void write_f32(u8* rdram, u32 address, float value) {
-    write_u32(rdram, address, std::bit_cast<u32>(value));
+    write_u32(rdram, address, bit_cast<u32>(value));
 }
 GUEST_INLINE void write_f64(u8* rdram, u32 address, double value) {
-    write_u64(rdram, address, std::bit_cast<u64>(value));
+    write_u64(rdram, address, bit_cast<u64>(value));
 }
 GUEST_INLINE void write_u32_unaligned(u8* rdram, u32 address, u32 value) {
     write_u8(rdram, address, static_cast<u8>(value >> 24));
@@ -250,10 +257,10 @@ GUEST_INLINE void set_fpr_bits(guest_context* ctx, unsigned n, u32 value) {
     }
 }
 GUEST_INLINE float reg_f32(const guest_context* ctx, unsigned n) {
-    return std::bit_cast<float>(fpr_bits(ctx, n));
+    return bit_cast<float>(fpr_bits(ctx, n));
 }
 GUEST_INLINE void set_f32(guest_context* ctx, unsigned n, float value) {
-    set_fpr_bits(ctx, n, std::bit_cast<u32>(value));
+    set_fpr_bits(ctx, n, bit_cast<u32>(value));
 }
 GUEST_INLINE double reg_f64(const guest_context* ctx, unsigned n) {
     return ctx->fpr[n].d;
@@ -347,7 +354,7 @@ GUEST_INLINE s32 trunc_w(double value) {
 GUEST_INLINE s32 round_w(double value) {
     // Nearest, ties to even, whatever the current mode.
     double r = value - std::remainder(value, 1.0);
-    if (std::isnan(value) || std::isinf(value)) {
+    if (__builtin_isnan(value) || __builtin_isinf(value)) {
         return invalid_w;
     }
     return fits_w(r) ? static_cast<s32>(r) : invalid_w;
@@ -392,9 +399,9 @@ GUEST_INLINE s32 ceil_w_s(float value) { return ceil_w(value); }
 // 0xFFC00000 whatever the host library returns.
 GUEST_INLINE float sqrt_s(float value) {
     if (value < 0.0f) {
-        return std::bit_cast<float>(0xFFC00000u);
+        return bit_cast<float>(0xFFC00000u);
     }
-    return std::sqrt(value);
+    return __builtin_sqrtf(value);
 }
 
 // ---- Calls ----
