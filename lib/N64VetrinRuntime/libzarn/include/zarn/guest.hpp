@@ -30,6 +30,13 @@ using s32 = std::int32_t;
 using u64 = std::uint64_t;
 using s64 = std::int64_t;
 
+// std::bit_cast and the <cmath> wrappers are ordinary inline functions, which
+// game code (built with -fno-inline) would call out of line; these stay inline.
+template <typename To, typename From>
+GUEST_INLINE To bit_cast(const From& from) {
+    return __builtin_bit_cast(To, from);
+}
+
 // General register numbers of the console's calling convention.
 enum Reg : unsigned {
     r0 = 0, at = 1, v0 = 2, v1 = 3, a0 = 4, a1 = 5, a2 = 6, a3 = 7,
@@ -95,10 +102,10 @@ GUEST_INLINE s64 read_s64(const u8* rdram, u32 address) {
     return static_cast<s64>(read_u64(rdram, address));
 }
 GUEST_INLINE float read_f32(const u8* rdram, u32 address) {
-    return std::bit_cast<float>(read_u32(rdram, address));
+    return bit_cast<float>(read_u32(rdram, address));
 }
 GUEST_INLINE double read_f64(const u8* rdram, u32 address) {
-    return std::bit_cast<double>(read_u64(rdram, address));
+    return bit_cast<double>(read_u64(rdram, address));
 }
 
 // A word at any alignment, assembled from its guest bytes (big-endian order).
@@ -126,10 +133,10 @@ GUEST_INLINE void write_u64(u8* rdram, u32 address, u64 value) {
     write_u32(rdram, address + 4, static_cast<u32>(value));
 }
 GUEST_INLINE void write_f32(u8* rdram, u32 address, float value) {
-    write_u32(rdram, address, std::bit_cast<u32>(value));
+    write_u32(rdram, address, bit_cast<u32>(value));
 }
 GUEST_INLINE void write_f64(u8* rdram, u32 address, double value) {
-    write_u64(rdram, address, std::bit_cast<u64>(value));
+    write_u64(rdram, address, bit_cast<u64>(value));
 }
 GUEST_INLINE void write_u32_unaligned(u8* rdram, u32 address, u32 value) {
     write_u8(rdram, address, static_cast<u8>(value >> 24));
@@ -164,6 +171,15 @@ inline void fill_guest(u8* rdram, u32 address, u8 value, std::size_t size) {
     for (std::size_t i = 0; i < size; i++) {
         write_u8(rdram, static_cast<u32>(address + i), value);
     }
+}
+
+// Whole words between word-aligned guest ranges; overlapping ranges end as if
+// the source was read first. Words keep their host order, so this is a plain move.
+GUEST_INLINE void move_words(u8* rdram, u32 destination, u32 source, u32 bytes) {
+    std::memmove(rdram + host_offset(destination), rdram + host_offset(source), bytes & ~3u);
+}
+GUEST_INLINE void zero_words(u8* rdram, u32 address, u32 bytes) {
+    std::memset(rdram + host_offset(address), 0, bytes & ~3u);
 }
 
 // A zero-terminated guest string, at most max_length bytes.
@@ -202,6 +218,10 @@ GUEST_INLINE s8 reg_s8(const guest_context* ctx, unsigned reg) {
 GUEST_INLINE u64 reg_u64(const guest_context* ctx, unsigned reg) {
     return ctx->gpr[reg];
 }
+// A 64-bit value the 32-bit code keeps in two registers, the upper word in hi.
+GUEST_INLINE u64 reg_pair(const guest_context* ctx, unsigned hi, unsigned lo) {
+    return (static_cast<u64>(static_cast<u32>(ctx->gpr[hi])) << 32) | static_cast<u32>(ctx->gpr[lo]);
+}
 
 // 32-bit results are kept sign-extended; r0 stays zero.
 GUEST_INLINE void set_reg(guest_context* ctx, unsigned reg, u32 value) {
@@ -218,6 +238,10 @@ GUEST_INLINE void set_reg64(guest_context* ctx, unsigned reg, u64 value) {
     if (reg != 0) {
         ctx->gpr[reg] = value;
     }
+}
+GUEST_INLINE void set_reg_pair(guest_context* ctx, unsigned hi, unsigned lo, u64 value) {
+    set_reg(ctx, hi, static_cast<u32>(value >> 32));
+    set_reg(ctx, lo, static_cast<u32>(value));
 }
 
 // ---- Floating-point registers ----
@@ -238,10 +262,10 @@ GUEST_INLINE void set_fpr_bits(guest_context* ctx, unsigned n, u32 value) {
     }
 }
 GUEST_INLINE float reg_f32(const guest_context* ctx, unsigned n) {
-    return std::bit_cast<float>(fpr_bits(ctx, n));
+    return bit_cast<float>(fpr_bits(ctx, n));
 }
 GUEST_INLINE void set_f32(guest_context* ctx, unsigned n, float value) {
-    set_fpr_bits(ctx, n, std::bit_cast<u32>(value));
+    set_fpr_bits(ctx, n, bit_cast<u32>(value));
 }
 GUEST_INLINE double reg_f64(const guest_context* ctx, unsigned n) {
     return ctx->fpr[n].d;
@@ -335,7 +359,7 @@ GUEST_INLINE s32 trunc_w(double value) {
 GUEST_INLINE s32 round_w(double value) {
     // Nearest, ties to even, whatever the current mode.
     double r = value - std::remainder(value, 1.0);
-    if (std::isnan(value) || std::isinf(value)) {
+    if (__builtin_isnan(value) || __builtin_isinf(value)) {
         return invalid_w;
     }
     return fits_w(r) ? static_cast<s32>(r) : invalid_w;
@@ -361,12 +385,29 @@ GUEST_INLINE s64 cvt_l(double value) {
     double r = std::nearbyint(value);
     return fits_l(r) ? static_cast<s64>(r) : invalid_l;
 }
+// A truncation whose NaN and out-of-range results are INT32_MIN, as the game's
+// fixed-point matrix conversion gives them.
+GUEST_INLINE s32 trunc_w_min(double value) {
+    double t = std::trunc(value);
+    return fits_w(t) ? static_cast<s32>(t) : INT32_MIN;
+}
 // Single-precision sources convert exactly to double first, so the double forms serve both.
 GUEST_INLINE s32 trunc_w_s(float value) { return trunc_w(value); }
 GUEST_INLINE s32 cvt_w_s(float value) { return cvt_w(value); }
 GUEST_INLINE s32 round_w_s(float value) { return round_w(value); }
 GUEST_INLINE s32 floor_w_s(float value) { return floor_w(value); }
 GUEST_INLINE s32 ceil_w_s(float value) { return ceil_w(value); }
+
+// ---- Float arithmetic with the console's results ----
+
+// sqrt.s: correctly rounded; a negative non-zero argument gives the default NaN
+// 0xFFC00000 whatever the host library returns.
+GUEST_INLINE float sqrt_s(float value) {
+    if (value < 0.0f) {
+        return bit_cast<float>(0xFFC00000u);
+    }
+    return __builtin_sqrtf(value);
+}
 
 // ---- Calls ----
 
@@ -393,6 +434,13 @@ GUEST_INLINE u32 call(u8* rdram, guest_context* ctx, zarn::GuestFunction* func, 
     func(rdram, ctx);
     set_reg(ctx, sp, old_sp);
     return reg_u32(ctx, v0);
+}
+
+// Calls a guest function that takes one float in f12; returns f0.
+GUEST_INLINE float call_f32(u8* rdram, guest_context* ctx, zarn::GuestFunction* func, float arg) {
+    set_f32(ctx, 12, arg);
+    func(rdram, ctx);
+    return reg_f32(ctx, 0);
 }
 
 // The same through the function lookup, for pointers and overlay code.
