@@ -167,9 +167,11 @@ std::uint32_t choose_next(std::uint8_t* rdram) {
     }
     std::uint32_t previous = head;
     for (std::uint32_t t = next_of(rdram, head); t != 0; previous = t, t = next_of(rdram, t)) {
+        if (priority_of(rdram, t) <= 0) {
+            continue;
+        }
         auto queued = s.queued_at.find(t);
-        if (priority_of(rdram, t) <= 0 || queued == s.queued_at.end() ||
-            queued->second >= now - starvation_limit_ms) {
+        if (queued == s.queued_at.end() || queued->second >= now - starvation_limit_ms) {
             continue;
         }
         write_u32(rdram, previous + guest_thread::next, next_of(rdram, t));

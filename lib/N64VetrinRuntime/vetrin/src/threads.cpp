@@ -9,6 +9,7 @@
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -36,12 +37,54 @@ struct ThreadRecord {
 struct ThreadMap {
     std::mutex mutex;
     std::unordered_map<std::uint32_t, ThreadRecord, zarn::Fnv1aHash> records;
+    // Bumped under the mutex on every change, so lookups can be cached.
+    std::atomic<std::uint64_t> generation{1};
 };
 
 // Never destroyed: parked host threads may outlive static destruction.
 ThreadMap& thread_map() {
     static ThreadMap* map = new ThreadMap;
     return *map;
+}
+
+// Every hand-over looks records up several times; a host thread keeps its last
+// answers while the map is unchanged, so the lookups stay off the shared mutex.
+struct CachedLookup {
+    std::uint32_t thread = 0;
+    std::uint64_t generation = 0;
+    bool found = false;
+    ThreadRecord record{};
+};
+thread_local std::array<CachedLookup, 4> lookup_cache;
+thread_local unsigned lookup_cache_next = 0;
+
+bool find_record(std::uint32_t thread, ThreadRecord& out) {
+    ThreadMap& map = thread_map();
+    std::uint64_t generation = map.generation.load(std::memory_order_acquire);
+    for (const CachedLookup& entry : lookup_cache) {
+        if (entry.thread == thread && entry.generation == generation) {
+            out = entry.record;
+            return entry.found;
+        }
+    }
+    CachedLookup entry;
+    entry.thread = thread;
+    {
+        std::lock_guard lock(map.mutex);
+        entry.generation = map.generation.load(std::memory_order_relaxed);
+        auto it = map.records.find(thread);
+        entry.found = it != map.records.end();
+        if (entry.found) {
+            entry.record = it->second;
+        }
+    }
+    lookup_cache[lookup_cache_next++ % lookup_cache.size()] = entry;
+    out = entry.record;
+    return entry.found;
+}
+
+void map_changed(ThreadMap& map) {
+    map.generation.fetch_add(1, std::memory_order_release);
 }
 
 struct Cleanup {
@@ -152,6 +195,7 @@ void osCreateThread(std::uint8_t* rdram, std::uint32_t thread, std::int32_t id, 
         ThreadMap& map = thread_map();
         std::lock_guard lock(map.mutex);
         map.records[thread] = ThreadRecord{context, priority, id};
+        map_changed(map);
     }
     live_host_threads.fetch_add(1, std::memory_order_acq_rel);
     context->host_thread =
@@ -215,6 +259,7 @@ void set_thread_priority(std::uint8_t* rdram, std::uint32_t thread, std::int32_t
         auto it = map.records.find(thread);
         if (it != map.records.end()) {
             it->second.priority = priority;
+            map_changed(map);
         }
     }
     std::uint32_t queue = read_u32(rdram, thread + guest_thread::queue);
@@ -252,18 +297,8 @@ OmbraThreadContext* check_thread_record(std::uint8_t* rdram, std::uint32_t threa
     OmbraThreadContext* in_record = read_thread_context_field(rdram, thread);
     std::int32_t record_priority = read_s32(rdram, thread + guest_thread::priority);
     std::int32_t record_id = read_s32(rdram, thread + guest_thread::id);
-    ThreadRecord expected;
-    {
-        ThreadMap& map = thread_map();
-        std::lock_guard lock(map.mutex);
-        auto it = map.records.find(thread);
-        if (it == map.records.end()) {
-            expected.context = nullptr;
-        } else {
-            expected = it->second;
-        }
-    }
-    if (expected.context == nullptr) {
+    ThreadRecord expected{};
+    if (!find_record(thread, expected) || expected.context == nullptr) {
         // Whatever the record holds is guest data now, not a context of ours.
         if (in_record != nullptr) {
             std::fprintf(stderr,
@@ -292,6 +327,7 @@ void remove_thread_record(std::uint32_t thread, OmbraThreadContext* context) {
     auto it = map.records.find(thread);
     if (it != map.records.end() && it->second.context == context) {
         map.records.erase(it);
+        map_changed(map);
     }
 }
 
