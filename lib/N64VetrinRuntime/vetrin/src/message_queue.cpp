@@ -143,6 +143,17 @@ void print_first_receive_stack() {
     std::fputs(line.c_str(), stderr);
 }
 
+// Blocks the calling guest thread in one of the queue's waiting lists.
+void wait_in_list(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t list, const char* what) {
+    std::uint32_t self = get_current_thread();
+    if (detail::block_log_enabled()) {
+        std::fprintf(stderr, "[qzvx][block] id=%d self=0x%08X %s mq=0x%08X\n",
+                     self != 0 ? read_s32(rdram, self + guest_thread::id) : -1, self, what, queue);
+    }
+    thread_queue_insert(rdram, queue + list, self);
+    yield_self(rdram);
+}
+
 bool in_range(std::uint32_t address, std::uint32_t low, std::uint32_t high) {
     return address >= low && address <= high;
 }
@@ -169,13 +180,7 @@ bool message_queue_send(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t 
             note_full(queue);
             return false;
         }
-        std::uint32_t self = get_current_thread();
-        if (detail::block_log_enabled()) {
-            std::fprintf(stderr, "[qzvx][block] id=%d self=0x%08X SEND mq=0x%08X\n",
-                         self != 0 ? read_s32(rdram, self + guest_thread::id) : -1, self, queue);
-        }
-        thread_queue_insert(rdram, queue + mq::senders, self);
-        yield_self(rdram);
+        wait_in_list(rdram, queue, mq::senders, "SEND");
     }
     note_delivery(queue);
     std::int32_t count = capacity(rdram, queue);
@@ -201,13 +206,7 @@ bool message_queue_receive(std::uint8_t* rdram, std::uint32_t queue, std::uint32
         if (!block) {
             return false;
         }
-        std::uint32_t self = get_current_thread();
-        if (detail::block_log_enabled()) {
-            std::fprintf(stderr, "[qzvx][block] id=%d self=0x%08X RECV mq=0x%08X\n",
-                         self != 0 ? read_s32(rdram, self + guest_thread::id) : -1, self, queue);
-        }
-        thread_queue_insert(rdram, queue + mq::receivers, self);
-        yield_self(rdram);
+        wait_in_list(rdram, queue, mq::receivers, "RECV");
     }
     std::int32_t first = read_s32(rdram, queue + mq::first);
     if (out != 0) {

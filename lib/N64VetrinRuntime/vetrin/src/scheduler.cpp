@@ -208,6 +208,16 @@ void sched_log(const std::uint8_t* rdram) {
     std::fputs(line.c_str(), stderr);
 }
 
+// A guest thread that lost its context can only wait for ever; it says so first.
+void report_parking(const std::uint8_t* rdram, std::uint32_t self, const char* what) {
+    std::fprintf(stderr,
+                 "[qzvx][thread] %s thread id=%d self=0x%08X has NULL context and no host record — parking forever\n",
+                 what, self != 0 ? id_of(rdram, self) : -1, self);
+    if (self != 0) {
+        dump_thread_record(rdram, self);
+    }
+}
+
 [[noreturn]] void park_forever() {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::hours(1));
@@ -315,13 +325,7 @@ void yield_self(std::uint8_t* rdram) {
         wait_for_resumed(rdram, context);
         return;
     }
-    std::fprintf(stderr,
-                 "[qzvx][thread] yielding thread id=%d self=0x%08X has NULL context and no host record — parking "
-                 "forever\n",
-                 self != 0 ? id_of(rdram, self) : -1, self);
-    if (self != 0) {
-        dump_thread_record(rdram, self);
-    }
+    report_parking(rdram, self, "yielding");
     schedule_running_thread(rdram);
     park_forever();
 }
@@ -341,13 +345,7 @@ void resume_and_wait(std::uint8_t* rdram, std::uint32_t thread) {
         wait_for_resumed(rdram, own);
         return;
     }
-    std::fprintf(stderr,
-                 "[qzvx][thread] resuming-and-waiting thread id=%d self=0x%08X has NULL context and no host record — "
-                 "parking forever\n",
-                 self != 0 ? id_of(rdram, self) : -1, self);
-    if (self != 0) {
-        dump_thread_record(rdram, self);
-    }
+    report_parking(rdram, self, "resuming-and-waiting");
     park_forever();
 }
 
