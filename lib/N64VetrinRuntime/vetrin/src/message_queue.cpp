@@ -6,7 +6,7 @@
 #include "vetrin/time.hpp"
 #include "zarn/guest.hpp"
 
-#include "platform/call_stack.hpp"
+#include "platform/crash.hpp"
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
@@ -128,14 +128,14 @@ void requeue(const QueuedMessage& message) {
 
 void print_first_receive_stack() {
     void* frames[24];
-    std::size_t count = platform::capture_return_addresses(frames, 24);
-    const auto* base = static_cast<const std::uint8_t*>(platform::program_base());
+    std::size_t count = platform::capture_stack(frames);
+    const std::uintptr_t base = platform::program_base();
     std::string line;
     char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "[qzv][recv#0] base=%p frames:", static_cast<const void*>(base));
+    std::snprintf(buffer, sizeof(buffer), "[qzv][recv#0] base=%p frames:", reinterpret_cast<const void*>(base));
     line += buffer;
     for (std::size_t i = 0; i < count; i++) {
-        auto offset = static_cast<unsigned long long>(static_cast<const std::uint8_t*>(frames[i]) - base);
+        auto offset = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(frames[i]) - base);
         std::snprintf(buffer, sizeof(buffer), " +0x%llX", offset);
         line += buffer;
     }
