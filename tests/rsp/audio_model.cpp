@@ -51,14 +51,14 @@ struct Model {
     }
     // Length value L moves L + 1 bytes.
     void dma_in(u32 dmem, u32 physical, u32 length) {
-        const std::uint64_t count = std::uint64_t{length} + 1;
+        const u32 count = length + 1; // all ones wraps to nothing
         const u32 base = physical & 0xFFFFF8u;
         for (std::uint64_t k = 0; k < count; k++) {
             set_byte(dmem + static_cast<u32>(k), ram(base + static_cast<u32>(k)));
         }
     }
     void dma_out(u32 dmem, u32 physical, u32 length) {
-        const std::uint64_t count = std::uint64_t{length} + 1;
+        const u32 count = length + 1; // all ones wraps to nothing
         const u32 base = physical & 0xFFFFF8u;
         for (std::uint64_t k = 0; k < count; k++) {
             ram(base + static_cast<u32>(k)) = static_cast<std::uint8_t>(byte(dmem + static_cast<u32>(k)));

@@ -154,6 +154,25 @@ TEST(AudioBuffers, LoadAndSaveMoveExactlyTheirCount) {
     rig.expect_model_agrees();
 }
 
+TEST(AudioBuffers, LoadCodebookCopiesItsCountToTheCodebookArea) {
+    for (std::uint32_t count : {0u, 1u, 0x120u}) {
+        SCOPED_TRACE(count);
+        AudioRig rig;
+        std::vector<std::uint8_t> book(0x130);
+        for (std::size_t i = 0; i < book.size(); i++) {
+            book[i] = static_cast<std::uint8_t>(i + 1);
+        }
+        rig.put(AudioRig::samples_at, book);
+        UcodeImage image = filled_image(0xAA);
+        std::fill(image.bytes.begin() + 0x3F0, image.bytes.begin() + 0x4F0, 0xAA);
+        ASSERT_TRUE(rig.run(image, {load_codebook(count, AudioRig::samples_at + 3)}));
+        for (std::uint32_t i = 0; i < 0x130; i++) {
+            ASSERT_EQ(AudioRig::dmem_byte(0x3F0 + i), i < count ? static_cast<std::uint8_t>(i + 1) : 0xAA) << i;
+        }
+        rig.expect_model_agrees();
+    }
+}
+
 TEST(AudioBuffers, MoveBufferReadsEachBlockBeforeWritingIt) {
     AudioRig rig;
     UcodeImage image = filled_image(0);

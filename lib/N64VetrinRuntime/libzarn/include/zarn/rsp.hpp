@@ -106,12 +106,12 @@ namespace rsp_detail {
 // address copy as they are; the rest goes byte by byte.
 template <bool ToDmem>
 inline void dma(std::uint8_t* rdram, std::uint32_t dmem_address, std::uint32_t physical, std::uint32_t length) {
-    std::uint64_t count = static_cast<std::uint64_t>(length) + 1u;
+    std::uint32_t count = length + 1u; // all ones wraps to nothing
     std::uint32_t address = guest::from_physical(physical & 0xFFFFF8u);
     if ((dmem_address & 3u) == 0) {
         while (count >= 4) {
             const std::uint32_t at = dmem_address & rsp_dmem_mask;
-            const std::uint64_t words = count & ~std::uint64_t{3};
+            const std::uint32_t words = count & ~3u;
             const std::uint32_t run = static_cast<std::uint32_t>(words < rsp_dmem_size - at ? words : rsp_dmem_size - at);
             if constexpr (ToDmem) {
                 std::memcpy(rsp_dmem + at, guest::word_ptr(rdram, address), run);
