@@ -114,12 +114,15 @@ inline uint16_t narrow(int64_t x) {
 
 // Fractional multiply with rounding: (2ab + 0x8000) >> 16, saturated.
 inline int16_t mulf(int32_t a, int32_t b) {
-    return sat16((2 * static_cast<int64_t>(a) * b + 0x8000) >> 16);
+    // Halved numerator: exact, and within 32 bits for 16-bit operands.
+    return sat16((a * b + 0x4000) >> 15);
 }
 
 // A buffer sample scaled by k plus an input sample scaled by gain.
 inline int16_t mix_sample(int32_t o, int32_t k, int32_t in, int32_t gain) {
-    return sat16((2 * static_cast<int64_t>(o) * k + 0x8000 + 2 * static_cast<int64_t>(in) * gain) >> 16);
+    // Halved numerator; each product fits 32 bits, their sum needs 33.
+    const int64_t x = static_cast<int64_t>(o * k) + static_cast<int64_t>(in * gain) + 0x4000;
+    return sat16(x >> 15);
 }
 
 // One vector register: eight big-endian lanes.
@@ -448,9 +451,7 @@ void resample(uint8_t* rdram, uint32_t w0, uint32_t w1) {
         for (int k = 0; k < 8; k++) {
             int32_t p[4];
             for (uint32_t t = 0; t < 4; t++) {
-                const int64_t x = dmem_s16(lanes.addr[k] + 2 * t);
-                const int64_t coefficient = dmem_s16(lanes.taddr[k] + 2 * t);
-                p[t] = sat16((2 * x * coefficient + 0x8000) >> 16);
+                p[t] = mulf(dmem_s16(lanes.addr[k] + 2 * t), dmem_s16(lanes.taddr[k] + 2 * t));
             }
             s[k] = sat16(sat16(p[0] + p[1]) + sat16(p[2] + p[3]));
         }
@@ -516,15 +517,14 @@ inline void clamp_ramp(Side& side) {
     }
 }
 
-inline void mix_group(uint32_t buffer, uint32_t offset, const int16_t (&in)[8], const int16_t (&gain)[8], int32_t k) {
-    int16_t o[8];
-    load_halves(o, buffer + offset);
+// The mix buffers and the input are 16-byte aligned: whole-register moves.
+inline void mix_group(uint32_t address, const Vec& in, const int16_t (&gain)[8], int32_t k) {
+    Vec o;
+    vload(o, address);
     for (int i = 0; i < 8; i++) {
-        o[i] = mix_sample(o[i], k, in[i], gain[i]);
+        o.lane[i] = mix_sample(o.lane[i], k, in.lane[i], gain[i]);
     }
-    for (uint32_t i = 0; i < 8; i++) {
-        set_dmem_u16(buffer + offset + 2 * i, static_cast<uint16_t>(o[i]));
-    }
+    vstore(o, address);
 }
 
 void envelope_mix(uint8_t* rdram, uint32_t w0, uint32_t w1, bool state_loaded) {
@@ -575,12 +575,12 @@ void envelope_mix(uint8_t* rdram, uint32_t w0, uint32_t w1, bool state_loaded) {
             right_dry[i] = mulf(right.v[i], dry);
             right_wet[i] = mulf(right.v[i], wet);
         }
-        int16_t in[8];
-        load_halves(in, buffer_base + 16 * g);
-        mix_group(main_left, 16 * g, in, left_dry, k);
-        mix_group(main_right, 16 * g, in, right_dry, k);
-        mix_group(aux_left, 16 * g, in, left_wet, k);
-        mix_group(aux_right, 16 * g, in, right_wet, k);
+        Vec in;
+        vload(in, buffer_base + 16 * g);
+        mix_group(main_left + 16 * g, in, left_dry, k);
+        mix_group(main_right + 16 * g, in, right_dry, k);
+        mix_group(aux_left + 16 * g, in, left_wet, k);
+        mix_group(aux_right + 16 * g, in, right_wet, k);
     }
 
     // The parameters at 0xFE0 stay as they are and travel with the state.

@@ -224,6 +224,13 @@ TEST_F(RspRunner, AnExitOtherThanOneIsReportedAsAFailure) {
     }
 }
 
+TEST_F(RspRunner, RunsThroughTheOsLayersTable) {
+    const vetrin::RspCallbacks table{&zarn::rsp_init, &zarn::rsp_run_task};
+    table.init();
+    EXPECT_TRUE(table.run_task(machine.rdram(), task));
+    EXPECT_EQ(seen.calls, 1);
+}
+
 TEST_F(RspRunner, TheCallbackTableIsCopied) {
     zarn::HostRspCallbacks callbacks{&pick};
     zarn::set_rsp_callbacks(&callbacks);
