@@ -77,29 +77,11 @@ private:
 };
 
 std::vector<audio_test::Voice> place_voices(Machine& m, int count) {
-    std::mt19937 rng(7);
     std::vector<audio_test::Voice> voices;
-    for (int v = 0; v < count; v++) {
-        const auto n = static_cast<std::uint32_t>(v);
-        audio_test::Voice voice{};
-        voice.codebook = voices_at + 0x400 * n;
-        voice.samples = voice.codebook + 0x100;
-        voice.adpcm_state = voice.codebook + 0x200;
-        voice.resample_state = voice.adpcm_state + 0x40;
-        voice.envelope_state = voice.adpcm_state + 0x60;
-        voice.pitch = static_cast<std::uint16_t>(0x6000 + 0x700 * (n % 8));
-        voice.frames = 15;
-        voice.first = true;
-        m.put(voice.codebook, audio_test::game_codebook());
-        std::vector<std::uint8_t> frames;
-        for (std::uint32_t f = 0; f < voice.frames; f++) {
-            frames.push_back(static_cast<std::uint8_t>((f % 2) | ((6 + f % 5) << 4)));
-            for (int b = 0; b < 8; b++) {
-                frames.push_back(static_cast<std::uint8_t>(rng()));
-            }
-        }
-        m.put(voice.samples, frames);
-        voices.push_back(voice);
+    for (const audio_test::PlacedVoice& p : audio_test::game_voices(count, voices_at, 7)) {
+        m.put(p.voice.codebook, audio_test::game_codebook());
+        m.put(p.voice.samples, p.frames);
+        voices.push_back(p.voice);
     }
     return voices;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace audio_test {
@@ -170,6 +171,38 @@ inline std::vector<std::uint8_t> game_codebook() {
         }
     }
     return bytes;
+}
+
+// Voices laid out from a physical base, 0x400 bytes each: codebook, 15 ADPCM
+// frames of seeded random codes, then the three states; pitches from 0.75 up.
+struct PlacedVoice {
+    Voice voice;
+    std::vector<std::uint8_t> frames;
+};
+
+inline std::vector<PlacedVoice> game_voices(int count, std::uint32_t base, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<PlacedVoice> placed;
+    for (int v = 0; v < count; v++) {
+        const auto n = static_cast<std::uint32_t>(v);
+        PlacedVoice p{};
+        p.voice.codebook = base + 0x400 * n;
+        p.voice.samples = p.voice.codebook + 0x100;
+        p.voice.adpcm_state = p.voice.codebook + 0x200;
+        p.voice.resample_state = p.voice.adpcm_state + 0x40;
+        p.voice.envelope_state = p.voice.adpcm_state + 0x60;
+        p.voice.pitch = static_cast<std::uint16_t>(0x6000 + 0x700 * (n % 8));
+        p.voice.frames = 15;
+        p.voice.first = true;
+        for (std::uint32_t f = 0; f < p.voice.frames; f++) {
+            p.frames.push_back(static_cast<std::uint8_t>((f % 2) | ((6 + f % 5) << 4)));
+            for (int b = 0; b < 8; b++) {
+                p.frames.push_back(static_cast<std::uint8_t>(rng()));
+            }
+        }
+        placed.push_back(p);
+    }
+    return placed;
 }
 
 } // namespace audio_test

@@ -382,52 +382,29 @@ TEST(AudioFatal, UnknownTargetPrintsTheJumpAndRegistersAndStopsTheTask) {
 
 // ---- A whole frame ----
 
-struct GameVoices {
+std::vector<Voice> place_voices(AudioRig& rig, int count) {
     std::vector<Voice> voices;
-};
-
-GameVoices place_voices(AudioRig& rig, int count, std::mt19937& rng) {
-    GameVoices g;
-    const std::vector<std::uint8_t> book = game_codebook();
-    for (int v = 0; v < count; v++) {
-        Voice voice{};
-        const auto n = static_cast<std::uint32_t>(v);
-        voice.codebook = AudioRig::samples_at + 0x100 * n;
-        voice.samples = AudioRig::samples_at + 0x4000 + 0x200 * n;
-        voice.adpcm_state = AudioRig::states_at + 0x100 * n;
-        voice.resample_state = voice.adpcm_state + 0x40;
-        voice.envelope_state = voice.adpcm_state + 0x60;
-        voice.pitch = static_cast<std::uint16_t>(0x6000 + 0x800 * (n % 8));
-        voice.frames = 15;
-        voice.first = true;
-        rig.put(voice.codebook, book);
-        std::vector<std::uint8_t> frames;
-        for (std::uint32_t f = 0; f < voice.frames; f++) {
-            frames.push_back(static_cast<std::uint8_t>((f % 2) | ((8 + f % 3) << 4)));
-            for (int b = 0; b < 8; b++) {
-                frames.push_back(static_cast<std::uint8_t>(rng()));
-            }
-        }
-        rig.put(voice.samples, frames);
-        g.voices.push_back(voice);
+    for (const PlacedVoice& p : game_voices(count, AudioRig::states_at, 77)) {
+        rig.put(p.voice.codebook, game_codebook());
+        rig.put(p.voice.samples, p.frames);
+        voices.push_back(p.voice);
     }
-    return g;
+    return voices;
 }
 
 TEST(AudioFrame, GameFrameWritesTheModelsSamples) {
-    std::mt19937 rng(77);
     AudioRig rig;
-    GameVoices g = place_voices(rig, 3, rng);
+    std::vector<Voice> voices = place_voices(rig, 3);
     for (int frame = 0; frame < 2; frame++) {
         SCOPED_TRACE(frame);
         const std::uint32_t output = AudioRig::output_at + 0x400 * static_cast<std::uint32_t>(frame);
-        ASSERT_TRUE(rig.run(game_ucode_image(), game_frame(g.voices, output)));
+        ASSERT_TRUE(rig.run(game_ucode_image(), game_frame(voices, output)));
         EXPECT_EQ(rig.model_exit(), 1);
         rig.expect_model_agrees();
         const std::vector<std::uint8_t> samples = rig.bytes(output, 736);
         EXPECT_NE(samples, std::vector<std::uint8_t>(736, 0));
         EXPECT_EQ(rig.bytes(output + 736, 8), std::vector<std::uint8_t>(8, 0));
-        for (Voice& v : g.voices) {
+        for (Voice& v : voices) {
             v.first = false;
         }
     }
