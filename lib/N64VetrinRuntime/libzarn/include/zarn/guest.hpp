@@ -69,6 +69,10 @@ GUEST_INLINE const u8* word_ptr(const u8* rdram, u32 address) {
 GUEST_INLINE u32 physical(u32 address) {
     return address - 0x80000000u;
 }
+// The cached guest address of a physical address, as DMA engines see memory.
+GUEST_INLINE u32 from_physical(u32 physical_address) {
+    return physical_address + 0x80000000u;
+}
 
 // ---- Loads ----
 

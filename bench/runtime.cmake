@@ -1,0 +1,1 @@
+zarn_add_benchmark(bench_function_lookup SOURCES function_lookup_bench.cpp LIBS game zarn)
