@@ -1,0 +1,25 @@
+#pragma once
+
+#include "kestra/render_interface.hpp"
+#include "kestra/vulkan_common.hpp"
+#include "kestra/vulkan_memory_allocator.hpp"
+
+namespace kestra {
+
+class VulkanDevice;
+
+// Memory of one type from which buffers and textures are placed; its
+// resources must be destroyed before it.
+class VulkanPool : public RenderPool {
+public:
+    VulkanMemoryPool* vk = nullptr;
+    VulkanDevice* device = nullptr;
+
+    VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc);
+    ~VulkanPool() override;
+
+    std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc& desc) override;
+    std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc& desc) override;
+};
+
+} // namespace kestra

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "kestra/render_interface.hpp"
+#include "kestra/vulkan_common.hpp"
+#include "kestra/vulkan_release_queue.hpp"
+
+namespace kestra {
+
+class VulkanTexture;
+
+class VulkanTextureView : public RenderTextureView {
+public:
+    VkImageView vk = VK_NULL_HANDLE;
+    VulkanSubmissionUse use;
+    VulkanTexture* texture = nullptr;
+    RenderTextureViewDesc desc;
+
+    VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc);
+    ~VulkanTextureView() override;
+};
+
+} // namespace kestra

@@ -1,0 +1,458 @@
+#include "kestra/vulkan_device.hpp"
+
+#include "kestra/vulkan_acceleration_structure.hpp"
+#include "kestra/vulkan_buffer.hpp"
+#include "kestra/vulkan_command_fence.hpp"
+#include "kestra/vulkan_command_semaphore.hpp"
+#include "kestra/vulkan_conversions.hpp"
+#include "kestra/vulkan_interface.hpp"
+#include "kestra/vulkan_pool.hpp"
+#include "kestra/vulkan_sampler.hpp"
+#include "kestra/vulkan_texture.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace kestra {
+
+namespace {
+
+// Factory slots whose object kinds this back end does not build yet.
+template <typename T>
+std::unique_ptr<T> notAvailable(const char* operation) {
+    std::fprintf(stderr, "kestra: %s is not available in the Vulkan back end yet.\n", operation);
+    return nullptr;
+}
+
+std::vector<std::string> deviceExtensions(VkPhysicalDevice physicalDevice) {
+    std::uint32_t count = 0;
+    vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> properties(count);
+    vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &count, properties.data());
+    std::vector<std::string> names;
+    for (const VkExtensionProperties& extension : properties) {
+        names.emplace_back(extension.extensionName);
+    }
+    return names;
+}
+
+VkDeviceAddress bufferAddress(const RenderBufferReference& reference) {
+    if (reference.ref == nullptr) {
+        return 0;
+    }
+    return static_cast<const VulkanBuffer*>(reference.ref)->getDeviceAddress() + reference.offset;
+}
+
+VkIndexType indexType(RenderFormat format) {
+    switch (format) {
+    case RenderFormat::R16_UINT:
+        return VK_INDEX_TYPE_UINT16;
+    case RenderFormat::R8_UINT:
+        return VK_INDEX_TYPE_UINT8_EXT;
+    default:
+        return VK_INDEX_TYPE_UINT32;
+    }
+}
+
+// Per-thread so that the factory slots take no lock and allocate little.
+thread_local std::vector<std::uint32_t> primitiveCountScratch;
+
+} // namespace
+
+VkBuildAccelerationStructureFlagsKHR vulkanBuildFlags(bool preferFastBuild, bool preferFastTrace) {
+    VkBuildAccelerationStructureFlagsKHR flags = 0;
+    if (preferFastBuild) {
+        flags |= VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_BUILD_BIT_KHR;
+    }
+    if (preferFastTrace) {
+        flags |= VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_TRACE_BIT_KHR;
+    }
+    return flags;
+}
+
+void layoutVulkanShaderBindingTable(RenderShaderBindingTableInfo& tableInfo,
+                                    const RenderShaderBindingPrograms& programs, const std::uint8_t* groupHandles,
+                                    std::uint32_t handleSize, std::uint32_t handleAlignment,
+                                    std::uint32_t baseAlignment) {
+    const std::uint32_t stride =
+        static_cast<std::uint32_t>(alignUp(alignUp(handleSize, handleAlignment), baseAlignment));
+    const RenderProgramList* lists[] = {&programs.rayGen, &programs.miss, &programs.hitGroup, &programs.callable};
+    RenderShaderBindingGroupInfo* groups[] = {&tableInfo.groups.rayGen, &tableInfo.groups.miss,
+                                              &tableInfo.groups.hitGroup, &tableInfo.groups.callable};
+    std::uint64_t used = 0;
+    for (int i = 0; i < 4; i++) {
+        RenderShaderBindingGroupInfo& group = *groups[i];
+        group = {};
+        if (lists[i]->count > 0) {
+            group.offset = used;
+            group.size = stride * lists[i]->count;
+            group.stride = stride;
+            used += group.size;
+        }
+    }
+    tableInfo.tableBufferData.assign(alignUp(used, 256), 0);
+    for (int i = 0; i < 4; i++) {
+        for (std::uint64_t entry = 0; entry < lists[i]->count; entry++) {
+            std::uint32_t program = lists[i]->programs[entry];
+            std::memcpy(tableInfo.tableBufferData.data() + groups[i]->offset + stride * entry,
+                        groupHandles + static_cast<std::uint64_t>(program) * handleSize, handleSize);
+        }
+    }
+}
+
+VulkanDevice::VulkanDevice(VulkanInterface* parentInterface, const std::string& preferredDeviceName)
+    : renderInterface(parentInterface) {
+    createNative(preferredDeviceName);
+}
+
+void VulkanDevice::createNative(const std::string& preferredDeviceName) {
+    VkInstance instance = renderInterface->instance;
+    std::uint32_t count = 0;
+    vkEnumeratePhysicalDevices(instance, &count, nullptr);
+    std::vector<VkPhysicalDevice> physicalDevices(count);
+    vkEnumeratePhysicalDevices(instance, &count, physicalDevices.data());
+    if (physicalDevices.empty()) {
+        std::fprintf(stderr, "Unable to find devices that support Vulkan.\n");
+        return;
+    }
+
+    std::vector<VulkanDeviceCandidate> candidates;
+    for (VkPhysicalDevice candidate : physicalDevices) {
+        VkPhysicalDeviceProperties properties = {};
+        vkGetPhysicalDeviceProperties(candidate, &properties);
+        candidates.push_back({properties.deviceName, properties.deviceType});
+    }
+    int chosen = chooseVulkanDevice(candidates, preferredDeviceName);
+    if (chosen < 0) {
+        std::fprintf(stderr, "Unable to find a device with the required features.\n");
+        return;
+    }
+    physicalDevice = physicalDevices[static_cast<std::size_t>(chosen)];
+    vkGetPhysicalDeviceProperties(physicalDevice, &physicalDeviceProperties);
+    description.name = physicalDeviceProperties.deviceName;
+    description.type = toRenderDeviceType(physicalDeviceProperties.deviceType);
+    description.vendor = physicalDeviceProperties.vendorID;
+    description.driverVersion = physicalDeviceProperties.driverVersion;
+
+    VulkanExtensionCheck check = checkVulkanExtensions(deviceExtensions(physicalDevice),
+                                                       vulkanRequiredDeviceExtensions(),
+                                                       vulkanOptionalDeviceExtensions());
+    if (!check.missing.empty()) {
+        for (const std::string& name : check.missing) {
+            std::fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
+        }
+        std::fprintf(stderr, "Unable to create device. Required extensions are missing.\n");
+        return;
+    }
+    const VulkanExtensionSet& supported = check.supported;
+
+    VulkanFeatureRecords reported;
+    linkVulkanFeatureQueryChain(reported, supported);
+    vkGetPhysicalDeviceFeatures2(physicalDevice, &reported.core);
+
+    VkPhysicalDeviceProperties2 properties2 = vulkanRecord<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+    void** tail = &properties2.pNext;
+    if (supported.count("VK_KHR_ray_tracing_pipeline") > 0 && supported.count("VK_KHR_acceleration_structure") > 0) {
+        *tail = &rtPipelineProperties;
+        tail = &rtPipelineProperties.pNext;
+    }
+    if (supported.count("VK_EXT_sample_locations") > 0) {
+        *tail = &sampleLocationProperties;
+        tail = &sampleLocationProperties.pNext;
+    }
+    if (properties2.pNext != nullptr) {
+        vkGetPhysicalDeviceProperties2(physicalDevice, &properties2);
+        rtPipelineProperties.pNext = nullptr;
+        sampleLocationProperties.pNext = nullptr;
+    }
+
+    VulkanFeaturePlan plan = planVulkanFeatures(reported, supported);
+    nullDescriptorSupported = plan.robustness2;
+    VulkanFeatureRecords enabled = reported;
+    linkVulkanFeatureEnableChain(enabled, plan);
+
+    std::uint32_t familyCount = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(physicalDevice, &familyCount, nullptr);
+    std::vector<VkQueueFamilyProperties> families(familyCount);
+    vkGetPhysicalDeviceQueueFamilyProperties(physicalDevice, &familyCount, families.data());
+    VulkanQueueFamilyChoice familyChoice = chooseVulkanQueueFamilies(families);
+    directQueueFamilyIndex = familyChoice.direct;
+    computeQueueFamilyIndex = familyChoice.compute;
+    copyQueueFamilyIndex = familyChoice.copy;
+
+    queueFamilies.resize(familyCount);
+    const float priorities[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::vector<VkDeviceQueueCreateInfo> queueInfos;
+    std::set<std::uint32_t> usedFamilies = {directQueueFamilyIndex, computeQueueFamilyIndex, copyQueueFamilyIndex};
+    for (std::uint32_t family : usedFamilies) {
+        if (family >= familyCount) {
+            continue;
+        }
+        VkDeviceQueueCreateInfo queueInfo = vulkanRecord<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
+        queueInfo.queueFamilyIndex = family;
+        queueInfo.queueCount = vulkanQueuesRequested(families[family].queueCount);
+        queueInfo.pQueuePriorities = priorities;
+        queueInfos.push_back(queueInfo);
+        queueFamilies[family].queues.resize(queueInfo.queueCount);
+    }
+
+    std::vector<std::string> extensionNames = vulkanExtensionList(vulkanRequiredDeviceExtensions(), supported);
+    std::vector<const char*> extensions;
+    for (const std::string& name : extensionNames) {
+        extensions.push_back(name.c_str());
+    }
+    VkDeviceCreateInfo createInfo = vulkanRecord<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
+    createInfo.pNext = &enabled.core;
+    createInfo.queueCreateInfoCount = static_cast<std::uint32_t>(queueInfos.size());
+    createInfo.pQueueCreateInfos = queueInfos.data();
+    createInfo.enabledExtensionCount = static_cast<std::uint32_t>(extensions.size());
+    createInfo.ppEnabledExtensionNames = extensions.data();
+    VkResult result = vkCreateDevice(physicalDevice, &createInfo, nullptr, &vk);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkCreateDevice", result);
+        vk = VK_NULL_HANDLE;
+        return;
+    }
+
+    for (std::uint32_t family = 0; family < familyCount; family++) {
+        std::vector<VulkanQueue>& queues = queueFamilies[family].queues;
+        for (std::uint32_t i = 0; i < queues.size(); i++) {
+            vkGetDeviceQueue(vk, family, i, &queues[i].queue);
+            queues[i].mutex = std::make_unique<std::mutex>();
+        }
+    }
+
+    VulkanMemoryAllocatorCreateInfo allocatorInfo;
+    allocatorInfo.physicalDevice = physicalDevice;
+    allocatorInfo.device = vk;
+    allocatorInfo.instance = instance;
+    allocatorInfo.vulkanApiVersion = renderInterface->appInfo.apiVersion;
+    allocatorInfo.bufferDeviceAddress = plan.bufferDeviceAddress;
+    allocator = std::make_unique<VulkanMemoryAllocator>(allocatorInfo);
+
+    const VkPhysicalDeviceMemoryProperties& memory = allocator->memoryProperties();
+    description.dedicatedVideoMemory = vulkanDedicatedVideoMemory(memory);
+    VulkanCapabilityInputs inputs;
+    inputs.reported = &reported;
+    inputs.plan = &plan;
+    inputs.supported = &supported;
+    inputs.limits = &physicalDeviceProperties.limits;
+    inputs.sampleLocationSampleCounts =
+        supported.count("VK_EXT_sample_locations") > 0 ? sampleLocationProperties.sampleLocationSampleCounts : 0;
+    inputs.memory = &memory;
+    inputs.type = description.type;
+    capabilities = vulkanDeviceCapabilities(inputs);
+
+    loadStoreOpNoneSupported = supported.count("VK_EXT_load_store_op_none") > 0;
+
+    if (!nullDescriptorSupported) {
+        RenderBufferDesc nullDesc;
+        nullDesc.size = 16;
+        nullDesc.heapType = RenderHeapType::DEFAULT;
+        nullDesc.flags = RenderBufferFlags::VERTEX;
+        nullBuffer = createBuffer(nullDesc);
+    }
+}
+
+VulkanDevice::~VulkanDevice() {
+    nullBuffer.reset();
+    if (vk != VK_NULL_HANDLE) {
+        vkDeviceWaitIdle(vk);
+    }
+    releaseQueue.releaseAll();
+    allocator.reset();
+    if (vk != VK_NULL_HANDLE) {
+        vkDestroyDevice(vk, nullptr);
+    }
+    queueFamilies.clear();
+}
+
+void VulkanDevice::release(const VulkanSubmissionUse& use, std::function<void()> releaseNative) {
+    releaseQueue.release(use.lastSubmission(), std::move(releaseNative));
+}
+
+std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc&) {
+    return notAvailable<RenderDescriptorSet>("createDescriptorSet");
+}
+
+std::unique_ptr<RenderShader> VulkanDevice::createShader(const void*, std::uint64_t, const char*,
+                                                         RenderShaderFormat) {
+    return notAvailable<RenderShader>("createShader");
+}
+
+std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc& desc) {
+    return std::make_unique<VulkanSampler>(this, desc);
+}
+
+std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc&) {
+    return notAvailable<RenderPipeline>("createComputePipeline");
+}
+
+std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc&) {
+    return notAvailable<RenderPipeline>("createGraphicsPipeline");
+}
+
+std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
+                                                                       const RenderPipeline*) {
+    return notAvailable<RenderPipeline>("createRaytracingPipeline");
+}
+
+std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType) {
+    return notAvailable<RenderCommandQueue>("createCommandQueue");
+}
+
+std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {
+    return std::make_unique<VulkanBuffer>(this, nullptr, desc);
+}
+
+std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc& desc) {
+    return std::make_unique<VulkanTexture>(this, nullptr, desc);
+}
+
+std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
+    const RenderAccelerationStructureDesc& desc) {
+    return std::make_unique<VulkanAccelerationStructure>(this, desc);
+}
+
+std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc& desc) {
+    return std::make_unique<VulkanPool>(this, desc);
+}
+
+std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc&) {
+    return notAvailable<RenderPipelineLayout>("createPipelineLayout");
+}
+
+std::unique_ptr<RenderCommandFence> VulkanDevice::createCommandFence() {
+    return std::make_unique<VulkanCommandFence>(this);
+}
+
+std::unique_ptr<RenderCommandSemaphore> VulkanDevice::createCommandSemaphore() {
+    return std::make_unique<VulkanCommandSemaphore>(this);
+}
+
+std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc&) {
+    return notAvailable<RenderFramebuffer>("createFramebuffer");
+}
+
+std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t) {
+    return notAvailable<RenderQueryPool>("createQueryPool");
+}
+
+void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
+                                             const RenderBottomLevelASMesh* meshes, std::uint32_t meshCount,
+                                             bool preferFastBuild, bool preferFastTrace) {
+    buildInfo.buildData.resize(sizeof(VkAccelerationStructureGeometryKHR) * meshCount);
+    primitiveCountScratch.clear();
+    std::uint32_t primitiveCount = 0;
+    for (std::uint32_t i = 0; i < meshCount; i++) {
+        const RenderBottomLevelASMesh& mesh = meshes[i];
+        VkAccelerationStructureGeometryKHR geometry = vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
+        geometry.geometryType = VK_GEOMETRY_TYPE_TRIANGLES_KHR;
+        geometry.flags = VK_GEOMETRY_NO_DUPLICATE_ANY_HIT_INVOCATION_BIT_KHR;
+        if (mesh.isOpaque) {
+            geometry.flags |= VK_GEOMETRY_OPAQUE_BIT_KHR;
+        }
+        VkAccelerationStructureGeometryTrianglesDataKHR& triangles = geometry.geometry.triangles;
+        triangles.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_TRIANGLES_DATA_KHR;
+        triangles.vertexFormat = toVk(mesh.vertexFormat);
+        triangles.vertexData.deviceAddress = bufferAddress(mesh.vertexBuffer);
+        triangles.vertexStride = mesh.vertexStride;
+        triangles.maxVertex = mesh.vertexCount - 1;
+        std::uint32_t meshPrimitives = mesh.vertexCount / 3;
+        if (mesh.indexBuffer.ref != nullptr) {
+            triangles.indexType = indexType(mesh.indexFormat);
+            triangles.indexData.deviceAddress = bufferAddress(mesh.indexBuffer);
+            meshPrimitives = mesh.indexCount / 3;
+        } else {
+            triangles.indexType = VK_INDEX_TYPE_NONE_KHR;
+        }
+        std::memcpy(buildInfo.buildData.data() + sizeof(geometry) * i, &geometry, sizeof(geometry));
+        primitiveCountScratch.push_back(meshPrimitives);
+        primitiveCount += meshPrimitives;
+    }
+    buildInfo.meshCount = meshCount;
+    buildInfo.primitiveCount = primitiveCount;
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    buildInfo.scratchSize = 0;
+    buildInfo.accelerationStructureSize = 0;
+    if (!capabilities.raytracing) {
+        return;
+    }
+    VkAccelerationStructureBuildGeometryInfoKHR geometryInfo = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
+    geometryInfo.type = VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
+    geometryInfo.flags = vulkanBuildFlags(preferFastBuild, preferFastTrace);
+    geometryInfo.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    geometryInfo.geometryCount = meshCount;
+    geometryInfo.pGeometries = reinterpret_cast<const VkAccelerationStructureGeometryKHR*>(buildInfo.buildData.data());
+    VkAccelerationStructureBuildSizesInfoKHR sizes = vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
+    vkGetAccelerationStructureBuildSizesKHR(vk, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &geometryInfo,
+                                            primitiveCountScratch.data(), &sizes);
+    buildInfo.scratchSize = alignUp(sizes.buildScratchSize, 256);
+    buildInfo.accelerationStructureSize = alignUp(sizes.accelerationStructureSize, 256);
+}
+
+void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
+                                          const RenderTopLevelASInstance* instances, std::uint32_t instanceCount,
+                                          bool preferFastBuild, bool preferFastTrace) {
+    buildInfo.instancesBufferData.resize(RenderTopLevelASInstanceRecordSize * instanceCount);
+    for (std::uint32_t i = 0; i < instanceCount; i++) {
+        writeTopLevelASInstanceRecord(instances[i], bufferAddress(instances[i].bottomLevelAS),
+                                      buildInfo.instancesBufferData.data() + RenderTopLevelASInstanceRecordSize * i);
+    }
+    buildInfo.instanceCount = instanceCount;
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    buildInfo.scratchSize = 0;
+    buildInfo.accelerationStructureSize = 0;
+    if (!capabilities.raytracing) {
+        return;
+    }
+    VkAccelerationStructureGeometryKHR geometry = vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
+    geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
+    geometry.geometry.instances.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR;
+    VkAccelerationStructureBuildGeometryInfoKHR geometryInfo = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
+    geometryInfo.type = VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR;
+    geometryInfo.flags = vulkanBuildFlags(preferFastBuild, preferFastTrace);
+    geometryInfo.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    geometryInfo.geometryCount = 1;
+    geometryInfo.pGeometries = &geometry;
+    VkAccelerationStructureBuildSizesInfoKHR sizes = vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
+    vkGetAccelerationStructureBuildSizesKHR(vk, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &geometryInfo,
+                                            &instanceCount, &sizes);
+    buildInfo.scratchSize = alignUp(sizes.buildScratchSize, 256);
+    buildInfo.accelerationStructureSize = alignUp(sizes.accelerationStructureSize, 256);
+}
+
+void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingPrograms&,
+                                             const RenderPipeline*, const RenderDescriptorSet* const*) {
+    // Needs the shader group handles of a ray-tracing pipeline, which this
+    // back end does not build yet; the record stays as it was.
+    std::fprintf(stderr, "kestra: setShaderBindingTableInfo is not available in the Vulkan back end yet.\n");
+}
+
+const RenderDeviceCapabilities& VulkanDevice::getCapabilities() const {
+    return capabilities;
+}
+
+const RenderDeviceDescription& VulkanDevice::getDescription() const {
+    return description;
+}
+
+RenderSampleCounts VulkanDevice::getSampleCountsSupported(RenderFormat format) const {
+    const VkPhysicalDeviceLimits& limits = physicalDeviceProperties.limits;
+    VkSampleCountFlags counts =
+        isDepthFormat(format) ? limits.framebufferDepthSampleCounts : limits.framebufferColorSampleCounts;
+    return static_cast<RenderSampleCounts>(counts);
+}
+
+bool VulkanDevice::unsupportedQueryA() const {
+    return false;
+}
+
+bool VulkanDevice::unsupportedQueryB() const {
+    return false;
+}
+
+} // namespace kestra

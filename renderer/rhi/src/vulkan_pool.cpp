@@ -1,0 +1,48 @@
+#include "kestra/vulkan_pool.hpp"
+
+#include "kestra/vulkan_buffer.hpp"
+#include "kestra/vulkan_device.hpp"
+#include "kestra/vulkan_texture.hpp"
+
+#include <cstdint>
+
+namespace kestra {
+
+VulkanPool::VulkanPool(VulkanDevice* parentDevice, const RenderPoolDesc& createDesc) : device(parentDevice) {
+    std::uint32_t memoryType = 0;
+    VkResult result = device->allocator->findMemoryTypeIndex(UINT32_MAX, vulkanPoolMemoryRequest(createDesc.heapType),
+                                                             &memoryType);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vmaFindMemoryTypeIndex", result);
+        return;
+    }
+    VulkanMemoryPoolCreateInfo createInfo;
+    createInfo.memoryType = memoryType;
+    createInfo.minBlockCount = createDesc.minBlockCount;
+    createInfo.maxBlockCount = createDesc.maxBlockCount;
+    createInfo.linear = createDesc.useLinearAlgorithm;
+    result = device->allocator->createPool(createInfo, &vk);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vmaCreatePool", result);
+        vk = nullptr;
+    }
+}
+
+VulkanPool::~VulkanPool() {
+    if (vk == nullptr) {
+        return;
+    }
+    // Released in order after the pool's own resources.
+    device->release(VulkanSubmissionUse(),
+                    [allocator = device->allocator.get(), pool = vk] { allocator->destroyPool(pool); });
+}
+
+std::unique_ptr<RenderBuffer> VulkanPool::createBuffer(const RenderBufferDesc& desc) {
+    return std::make_unique<VulkanBuffer>(device, this, desc);
+}
+
+std::unique_ptr<RenderTexture> VulkanPool::createTexture(const RenderTextureDesc& desc) {
+    return std::make_unique<VulkanTexture>(device, this, desc);
+}
+
+} // namespace kestra

@@ -1,0 +1,24 @@
+#include "kestra/vulkan_sampler.hpp"
+
+#include "kestra/vulkan_conversions.hpp"
+#include "kestra/vulkan_device.hpp"
+
+namespace kestra {
+
+VulkanSampler::VulkanSampler(VulkanDevice* parentDevice, const RenderSamplerDesc& createDesc) : device(parentDevice) {
+    VkSamplerCreateInfo info = vulkanSamplerCreateInfo(createDesc);
+    VkResult result = vkCreateSampler(device->vk, &info, nullptr, &vk);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkCreateSampler", result);
+        vk = VK_NULL_HANDLE;
+    }
+}
+
+VulkanSampler::~VulkanSampler() {
+    if (vk == VK_NULL_HANDLE) {
+        return;
+    }
+    device->release(use, [native = device->vk, sampler = vk] { vkDestroySampler(native, sampler, nullptr); });
+}
+
+} // namespace kestra
