@@ -81,7 +81,7 @@ struct VulkanMemoryBlock {
     VkDeviceSize size = 0;
     std::uint32_t memoryType = 0;
     std::unique_ptr<VulkanSubAllocator> ranges;
-    std::mutex mapMutex;
+    std::mutex mapMutex; // over mapping and binding: both use the memory object
     std::uint32_t mapCount = 0;
     std::uint8_t* mapped = nullptr;
 };
@@ -451,6 +451,8 @@ VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo& bufferInf
     result = allocate(requirements.memoryRequirements, VulkanResourceKind::Buffer, wantsDedicated, &dedicatedInfo,
                       createInfo, &placed);
     if (result == VK_SUCCESS) {
+        // Binding uses the memory object, which other threads may be binding or mapping.
+        std::lock_guard lock(placed->block->mapMutex);
         result = vkBindBufferMemory(device, created, placed->block->memory, placed->offset);
     }
     if (result != VK_SUCCESS) {
@@ -495,6 +497,8 @@ VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo& imageInfo,
     VulkanAllocation* placed = nullptr;
     result = allocate(requirements.memoryRequirements, kind, wantsDedicated, &dedicatedInfo, createInfo, &placed);
     if (result == VK_SUCCESS) {
+        // Binding uses the memory object, which other threads may be binding or mapping.
+        std::lock_guard lock(placed->block->mapMutex);
         result = vkBindImageMemory(device, created, placed->block->memory, placed->offset);
     }
     if (result != VK_SUCCESS) {

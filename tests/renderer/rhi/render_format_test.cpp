@@ -1,0 +1,135 @@
+#include "kestra/render_format.hpp"
+#include "kestra/vulkan_conversions.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestra {
+namespace {
+
+struct FormatRow {
+    std::uint32_t value;
+    const char* name;
+    VkFormat vulkan;
+    std::int32_t dxgi;
+};
+
+// Every value with its name, its Vulkan format and its DXGI number.
+const FormatRow formatRows[] = {
+    {0, "UNKNOWN", VK_FORMAT_UNDEFINED, 0},
+    {1, "R32G32B32A32_TYPELESS", VK_FORMAT_R32G32B32A32_SFLOAT, 1},
+    {2, "R32G32B32A32_FLOAT", VK_FORMAT_R32G32B32A32_SFLOAT, 2},
+    {3, "R32G32B32A32_UINT", VK_FORMAT_R32G32B32A32_UINT, 3},
+    {4, "R32G32B32A32_SINT", VK_FORMAT_R32G32B32A32_SINT, 4},
+    {5, "R32G32B32_TYPELESS", VK_FORMAT_R32G32B32_SFLOAT, 5},
+    {6, "R32G32B32_FLOAT", VK_FORMAT_R32G32B32_SFLOAT, 6},
+    {7, "R32G32B32_UINT", VK_FORMAT_R32G32B32_UINT, 7},
+    {8, "R32G32B32_SINT", VK_FORMAT_R32G32B32_SINT, 8},
+    {9, "R16G16B16A16_TYPELESS", VK_FORMAT_R16G16B16A16_SFLOAT, 9},
+    {10, "R16G16B16A16_FLOAT", VK_FORMAT_R16G16B16A16_SFLOAT, 10},
+    {11, "R16G16B16A16_UNORM", VK_FORMAT_R16G16B16A16_UNORM, 11},
+    {12, "R16G16B16A16_UINT", VK_FORMAT_R16G16B16A16_UINT, 12},
+    {13, "R16G16B16A16_SNORM", VK_FORMAT_R16G16B16A16_SNORM, 13},
+    {14, "R16G16B16A16_SINT", VK_FORMAT_R16G16B16A16_SINT, 14},
+    {15, "R32G32_TYPELESS", VK_FORMAT_R32G32_SFLOAT, 15},
+    {16, "R32G32_FLOAT", VK_FORMAT_R32G32_SFLOAT, 16},
+    {17, "R32G32_UINT", VK_FORMAT_R32G32_UINT, 17},
+    {18, "R32G32_SINT", VK_FORMAT_R32G32_SINT, 18},
+    {19, "R8G8B8A8_TYPELESS", VK_FORMAT_R8G8B8A8_UNORM, 27},
+    {20, "R8G8B8A8_UNORM", VK_FORMAT_R8G8B8A8_UNORM, 28},
+    {21, "R8G8B8A8_UINT", VK_FORMAT_R8G8B8A8_UINT, 30},
+    {22, "R8G8B8A8_SNORM", VK_FORMAT_R8G8B8A8_SNORM, 31},
+    {23, "R8G8B8A8_SINT", VK_FORMAT_R8G8B8A8_SINT, 32},
+    {24, "B8G8R8A8_UNORM", VK_FORMAT_B8G8R8A8_UNORM, 87},
+    {25, "R16G16_TYPELESS", VK_FORMAT_R16G16_SFLOAT, 33},
+    {26, "R16G16_FLOAT", VK_FORMAT_R16G16_SFLOAT, 34},
+    {27, "R16G16_UNORM", VK_FORMAT_R16G16_UNORM, 35},
+    {28, "R16G16_UINT", VK_FORMAT_R16G16_UINT, 36},
+    {29, "R16G16_SNORM", VK_FORMAT_R16G16_SNORM, 37},
+    {30, "R16G16_SINT", VK_FORMAT_R16G16_SINT, 38},
+    {31, "R32_TYPELESS", VK_FORMAT_R32_SFLOAT, 39},
+    {32, "D32_FLOAT", VK_FORMAT_D32_SFLOAT, 40},
+    {33, "D32_FLOAT_S8_UINT", VK_FORMAT_D32_SFLOAT_S8_UINT, 19},
+    {34, "R32_FLOAT", VK_FORMAT_R32_SFLOAT, 41},
+    {35, "R32_UINT", VK_FORMAT_R32_UINT, 42},
+    {36, "R32_SINT", VK_FORMAT_R32_SINT, 43},
+    {37, "R8G8_TYPELESS", VK_FORMAT_R8G8_UNORM, 48},
+    {38, "R8G8_UNORM", VK_FORMAT_R8G8_UNORM, 49},
+    {39, "R8G8_UINT", VK_FORMAT_R8G8_UINT, 50},
+    {40, "R8G8_SNORM", VK_FORMAT_R8G8_SNORM, 51},
+    {41, "R8G8_SINT", VK_FORMAT_R8G8_SINT, 52},
+    {42, "R16_TYPELESS", VK_FORMAT_R16_SFLOAT, 53},
+    {43, "R16_FLOAT", VK_FORMAT_R16_SFLOAT, 54},
+    {44, "D16_UNORM", VK_FORMAT_D16_UNORM, 55},
+    {45, "R16_UNORM", VK_FORMAT_R16_UNORM, 56},
+    {46, "R16_UINT", VK_FORMAT_R16_UINT, 57},
+    {47, "R16_SNORM", VK_FORMAT_R16_SNORM, 58},
+    {48, "R16_SINT", VK_FORMAT_R16_SINT, 59},
+    {49, "R8_TYPELESS", VK_FORMAT_R8_UNORM, 60},
+    {50, "R8_UNORM", VK_FORMAT_R8_UNORM, 61},
+    {51, "R8_UINT", VK_FORMAT_R8_UINT, 62},
+    {52, "R8_SNORM", VK_FORMAT_R8_SNORM, 63},
+    {53, "R8_SINT", VK_FORMAT_R8_SINT, 64},
+    {54, "BC1_TYPELESS", VK_FORMAT_BC1_RGBA_UNORM_BLOCK, 70},
+    {55, "BC1_UNORM", VK_FORMAT_BC1_RGBA_UNORM_BLOCK, 71},
+    {56, "BC1_UNORM_SRGB", VK_FORMAT_BC1_RGBA_SRGB_BLOCK, 72},
+    {57, "BC2_TYPELESS", VK_FORMAT_BC2_UNORM_BLOCK, 73},
+    {58, "BC2_UNORM", VK_FORMAT_BC2_UNORM_BLOCK, 74},
+    {59, "BC2_UNORM_SRGB", VK_FORMAT_BC2_SRGB_BLOCK, 75},
+    {60, "BC3_TYPELESS", VK_FORMAT_BC3_UNORM_BLOCK, 76},
+    {61, "BC3_UNORM", VK_FORMAT_BC3_UNORM_BLOCK, 77},
+    {62, "BC3_UNORM_SRGB", VK_FORMAT_BC3_SRGB_BLOCK, 78},
+    {63, "BC4_TYPELESS", VK_FORMAT_BC4_UNORM_BLOCK, 79},
+    {64, "BC4_UNORM", VK_FORMAT_BC4_UNORM_BLOCK, 80},
+    {65, "BC4_SNORM", VK_FORMAT_BC4_SNORM_BLOCK, 81},
+    {66, "BC5_TYPELESS", VK_FORMAT_BC5_UNORM_BLOCK, 82},
+    {67, "BC5_UNORM", VK_FORMAT_BC5_UNORM_BLOCK, 83},
+    {68, "BC5_SNORM", VK_FORMAT_BC5_SNORM_BLOCK, 84},
+    {69, "BC6H_TYPELESS", VK_FORMAT_BC6H_UFLOAT_BLOCK, 94},
+    {70, "BC6H_UF16", VK_FORMAT_BC6H_UFLOAT_BLOCK, 95},
+    {71, "BC6H_SF16", VK_FORMAT_BC6H_SFLOAT_BLOCK, 96},
+    {72, "BC7_TYPELESS", VK_FORMAT_BC7_UNORM_BLOCK, 97},
+    {73, "BC7_UNORM", VK_FORMAT_BC7_UNORM_BLOCK, 98},
+    {74, "BC7_UNORM_SRGB", VK_FORMAT_BC7_SRGB_BLOCK, 99},
+};
+
+TEST(RenderFormat, EveryValueConvertsByItsRow) {
+    ASSERT_EQ(std::size(formatRows), RenderFormatCount);
+    for (const FormatRow& row : formatRows) {
+        SCOPED_TRACE(row.name);
+        auto format = static_cast<RenderFormat>(row.value);
+        EXPECT_EQ(renderFormatName(format), row.name);
+        EXPECT_EQ(renderFormatFromName(row.name), format);
+        EXPECT_EQ(toVk(format), row.vulkan);
+        EXPECT_EQ(dxgiFormatValue(format), row.dxgi);
+    }
+}
+
+TEST(RenderFormat, ValuesOutsideTheTableAreUndefined) {
+    for (std::uint32_t value : {75u, 76u, 1000u, 0xFFFFFFFFu}) {
+        auto format = static_cast<RenderFormat>(value);
+        EXPECT_EQ(toVk(format), VK_FORMAT_UNDEFINED) << value;
+        EXPECT_EQ(dxgiFormatValue(format), -1) << value;
+        EXPECT_EQ(renderFormatName(format), "") << value;
+    }
+    EXPECT_EQ(toVk(RenderFormat::UNKNOWN), VK_FORMAT_UNDEFINED);
+    EXPECT_EQ(dxgiFormatValue(RenderFormat::UNKNOWN), 0);
+    EXPECT_EQ(renderFormatFromName("R8G8B8A8_UNORM_SRGB"), RenderFormat::UNKNOWN);
+}
+
+TEST(RenderFormat, TwoChannelIntegerFormatsHaveVulkanFormats) {
+    // These two have no entry in the reference table; they get the plain Vulkan formats.
+    EXPECT_EQ(toVk(RenderFormat::R32G32_UINT), VK_FORMAT_R32G32_UINT);
+    EXPECT_EQ(toVk(RenderFormat::R32G32_SINT), VK_FORMAT_R32G32_SINT);
+}
+
+TEST(RenderFormat, DepthAndBlockFormatsAreRecognised) {
+    for (std::uint32_t value = 0; value < RenderFormatCount; value++) {
+        auto format = static_cast<RenderFormat>(value);
+        std::string_view name = renderFormatName(format);
+        EXPECT_EQ(isDepthFormat(format), name.front() == 'D') << name;
+        EXPECT_EQ(isBlockCompressedFormat(format), name.substr(0, 2) == "BC") << name;
+    }
+}
+
+} // namespace
+} // namespace kestra
