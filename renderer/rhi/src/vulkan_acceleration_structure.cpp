@@ -13,12 +13,14 @@ VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice* parentDev
         printVulkanFailure("vkCreateAccelerationStructureKHR", VK_ERROR_EXTENSION_NOT_PRESENT);
         return;
     }
-    VkAccelerationStructureCreateInfoKHR info = vulkanRecord<VkAccelerationStructureCreateInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_CREATE_INFO_KHR);
+    VkAccelerationStructureCreateInfoKHR info =
+        vulkanRecord<VkAccelerationStructureCreateInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_CREATE_INFO_KHR);
     info.buffer = static_cast<const VulkanBuffer*>(createDesc.buffer.ref)->vk;
     info.offset = createDesc.buffer.offset;
     info.size = createDesc.size;
-    info.type = createDesc.type == RenderAccelerationStructureType::TOP_LEVEL ? VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR
-                                                                        : VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
+    info.type = createDesc.type == RenderAccelerationStructureType::TOP_LEVEL
+                    ? VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR
+                    : VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
     VkResult result = vkCreateAccelerationStructureKHR(device->vk, &info, nullptr, &vk);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vkCreateAccelerationStructureKHR", result);

@@ -64,7 +64,8 @@ std::uint64_t VulkanBuffer::getDeviceAddress() const {
     if (vk == VK_NULL_HANDLE) {
         return 0;
     }
-    VkBufferDeviceAddressInfo info = vulkanRecord<VkBufferDeviceAddressInfo>(VK_STRUCTURE_TYPE_BUFFER_DEVICE_ADDRESS_INFO);
+    VkBufferDeviceAddressInfo info =
+        vulkanRecord<VkBufferDeviceAddressInfo>(VK_STRUCTURE_TYPE_BUFFER_DEVICE_ADDRESS_INFO);
     info.buffer = vk;
     return vkGetBufferDeviceAddress(device->vk, &info);
 }

@@ -6,7 +6,8 @@
 
 namespace kestra {
 
-VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer* viewedBuffer, RenderFormat format) : buffer(viewedBuffer) {
+VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer* viewedBuffer, RenderFormat format)
+    : buffer(viewedBuffer) {
     VkBufferViewCreateInfo info = vulkanRecord<VkBufferViewCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO);
     info.buffer = buffer->vk;
     info.format = toVk(format);

@@ -58,6 +58,25 @@ VkIndexType indexType(RenderFormat format) {
 // Per-thread so that the factory slots take no lock and allocate little.
 thread_local std::vector<std::uint32_t> primitiveCountScratch;
 
+// The scratch and structure sizes of a device-side build, aligned up to 256.
+void queryBuildSizes(VkDevice device, VkAccelerationStructureTypeKHR type, bool preferFastBuild, bool preferFastTrace,
+                     const VkAccelerationStructureGeometryKHR* geometries, std::uint32_t geometryCount,
+                     const std::uint32_t* primitiveCounts, std::uint64_t& scratchSize, std::uint64_t& structureSize) {
+    auto geometryInfo = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
+    geometryInfo.type = type;
+    geometryInfo.flags = vulkanBuildFlags(preferFastBuild, preferFastTrace);
+    geometryInfo.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
+    geometryInfo.geometryCount = geometryCount;
+    geometryInfo.pGeometries = geometries;
+    auto sizes = vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(
+        VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
+    vkGetAccelerationStructureBuildSizesKHR(device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &geometryInfo,
+                                            primitiveCounts, &sizes);
+    scratchSize = alignUp(sizes.buildScratchSize, 256);
+    structureSize = alignUp(sizes.accelerationStructureSize, 256);
+}
+
 } // namespace
 
 VkBuildAccelerationStructureFlagsKHR vulkanBuildFlags(bool preferFastBuild, bool preferFastTrace) {
@@ -135,9 +154,8 @@ void VulkanDevice::createNative(const std::string& preferredDeviceName) {
     description.vendor = physicalDeviceProperties.vendorID;
     description.driverVersion = physicalDeviceProperties.driverVersion;
 
-    VulkanExtensionCheck check = checkVulkanExtensions(deviceExtensions(physicalDevice),
-                                                       vulkanRequiredDeviceExtensions(),
-                                                       vulkanOptionalDeviceExtensions());
+    VulkanExtensionCheck check = checkVulkanExtensions(
+        deviceExtensions(physicalDevice), vulkanRequiredDeviceExtensions(), vulkanOptionalDeviceExtensions());
     if (!check.missing.empty()) {
         for (const std::string& name : check.missing) {
             std::fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
@@ -151,7 +169,8 @@ void VulkanDevice::createNative(const std::string& preferredDeviceName) {
     linkVulkanFeatureQueryChain(reported, supported);
     vkGetPhysicalDeviceFeatures2(physicalDevice, &reported.core);
 
-    VkPhysicalDeviceProperties2 properties2 = vulkanRecord<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+    VkPhysicalDeviceProperties2 properties2 =
+        vulkanRecord<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
     void** tail = &properties2.pNext;
     if (supported.count("VK_KHR_ray_tracing_pipeline") > 0 && supported.count("VK_KHR_acceleration_structure") > 0) {
         *tail = &rtPipelineProperties;
@@ -189,7 +208,8 @@ void VulkanDevice::createNative(const std::string& preferredDeviceName) {
         if (family >= familyCount) {
             continue;
         }
-        VkDeviceQueueCreateInfo queueInfo = vulkanRecord<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
+        VkDeviceQueueCreateInfo queueInfo =
+            vulkanRecord<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
         queueInfo.queueFamilyIndex = family;
         queueInfo.queueCount = vulkanQueuesRequested(families[family].queueCount);
         queueInfo.pQueuePriorities = priorities;
@@ -276,8 +296,7 @@ std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const Ren
     return notAvailable<RenderDescriptorSet>("createDescriptorSet");
 }
 
-std::unique_ptr<RenderShader> VulkanDevice::createShader(const void*, std::uint64_t, const char*,
-                                                         RenderShaderFormat) {
+std::unique_ptr<RenderShader> VulkanDevice::createShader(const void*, std::uint64_t, const char*, RenderShaderFormat) {
     return notAvailable<RenderShader>("createShader");
 }
 
@@ -310,8 +329,8 @@ std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDe
     return std::make_unique<VulkanTexture>(this, nullptr, desc);
 }
 
-std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
-    const RenderAccelerationStructureDesc& desc) {
+std::unique_ptr<RenderAccelerationStructure>
+VulkanDevice::createAccelerationStructure(const RenderAccelerationStructureDesc& desc) {
     return std::make_unique<VulkanAccelerationStructure>(this, desc);
 }
 
@@ -347,7 +366,8 @@ void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& build
     std::uint32_t primitiveCount = 0;
     for (std::uint32_t i = 0; i < meshCount; i++) {
         const RenderBottomLevelASMesh& mesh = meshes[i];
-        VkAccelerationStructureGeometryKHR geometry = vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
+        VkAccelerationStructureGeometryKHR geometry =
+            vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
         geometry.geometryType = VK_GEOMETRY_TYPE_TRIANGLES_KHR;
         geometry.flags = VK_GEOMETRY_NO_DUPLICATE_ANY_HIT_INVOCATION_BIT_KHR;
         if (mesh.isOpaque) {
@@ -380,17 +400,10 @@ void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& build
     if (!capabilities.raytracing) {
         return;
     }
-    VkAccelerationStructureBuildGeometryInfoKHR geometryInfo = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
-    geometryInfo.type = VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
-    geometryInfo.flags = vulkanBuildFlags(preferFastBuild, preferFastTrace);
-    geometryInfo.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
-    geometryInfo.geometryCount = meshCount;
-    geometryInfo.pGeometries = reinterpret_cast<const VkAccelerationStructureGeometryKHR*>(buildInfo.buildData.data());
-    VkAccelerationStructureBuildSizesInfoKHR sizes = vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
-    vkGetAccelerationStructureBuildSizesKHR(vk, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &geometryInfo,
-                                            primitiveCountScratch.data(), &sizes);
-    buildInfo.scratchSize = alignUp(sizes.buildScratchSize, 256);
-    buildInfo.accelerationStructureSize = alignUp(sizes.accelerationStructureSize, 256);
+    const auto* geometries = reinterpret_cast<const VkAccelerationStructureGeometryKHR*>(buildInfo.buildData.data());
+    queryBuildSizes(vk, VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, preferFastBuild, preferFastTrace, geometries,
+                    meshCount, primitiveCountScratch.data(), buildInfo.scratchSize,
+                    buildInfo.accelerationStructureSize);
 }
 
 void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
@@ -409,20 +422,12 @@ void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
     if (!capabilities.raytracing) {
         return;
     }
-    VkAccelerationStructureGeometryKHR geometry = vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
+    VkAccelerationStructureGeometryKHR geometry =
+        vulkanRecord<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
     geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
     geometry.geometry.instances.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR;
-    VkAccelerationStructureBuildGeometryInfoKHR geometryInfo = vulkanRecord<VkAccelerationStructureBuildGeometryInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
-    geometryInfo.type = VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR;
-    geometryInfo.flags = vulkanBuildFlags(preferFastBuild, preferFastTrace);
-    geometryInfo.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
-    geometryInfo.geometryCount = 1;
-    geometryInfo.pGeometries = &geometry;
-    VkAccelerationStructureBuildSizesInfoKHR sizes = vulkanRecord<VkAccelerationStructureBuildSizesInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR);
-    vkGetAccelerationStructureBuildSizesKHR(vk, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &geometryInfo,
-                                            &instanceCount, &sizes);
-    buildInfo.scratchSize = alignUp(sizes.buildScratchSize, 256);
-    buildInfo.accelerationStructureSize = alignUp(sizes.accelerationStructureSize, 256);
+    queryBuildSizes(vk, VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, preferFastBuild, preferFastTrace, &geometry, 1,
+                    &instanceCount, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
 void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingPrograms&,

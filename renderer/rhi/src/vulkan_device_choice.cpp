@@ -155,8 +155,8 @@ VulkanQueueFamilyChoice chooseVulkanQueueFamilies(const std::vector<VkQueueFamil
             int bestBits = std::popcount(families[best].queueFlags);
             if (bits < bestBits) {
                 best = static_cast<int>(i);
-            } else if (bits == bestBits && (families[i].queueCount > families[best].queueCount ||
-                                            (!used[i] && used[best]))) {
+            } else if (bits == bestBits &&
+                       (families[i].queueCount > families[best].queueCount || (!used[i] && used[best]))) {
                 best = static_cast<int>(i);
             }
         }

@@ -83,7 +83,8 @@ VulkanInterface::VulkanInterface(const VulkanInterfaceOptions& options) {
         extensions.push_back(name.c_str());
     }
 
-    VkDebugUtilsMessengerCreateInfoEXT messengerInfo = vulkanRecord<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
+    VkDebugUtilsMessengerCreateInfoEXT messengerInfo =
+        vulkanRecord<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
     messengerInfo.messageSeverity = options.debugSeverities;
     messengerInfo.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
                                 VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |

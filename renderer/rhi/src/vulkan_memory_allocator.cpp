@@ -21,7 +21,8 @@ public:
         VkMemoryAllocateInfo info = vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
         info.allocationSize = size;
         info.memoryTypeIndex = memoryType;
-        VkMemoryAllocateFlagsInfo flags = vulkanRecord<VkMemoryAllocateFlagsInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_FLAGS_INFO);
+        VkMemoryAllocateFlagsInfo flags =
+            vulkanRecord<VkMemoryAllocateFlagsInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_FLAGS_INFO);
         flags.flags = VK_MEMORY_ALLOCATE_DEVICE_ADDRESS_BIT;
         VkMemoryDedicatedAllocateInfo dedicatedCopy = {};
         const void** tail = &info.pNext;
@@ -270,8 +271,7 @@ VulkanMemoryAllocator::VulkanMemoryAllocator(const VkPhysicalDeviceMemoryPropert
     : device(native), properties(memoryProperties), granularity(std::max<VkDeviceSize>(bufferImageGranularity, 1)),
       atomSize(std::max<VkDeviceSize>(nonCoherentAtomSize, 1)), source(std::move(memorySource)) {
     for (std::uint32_t i = 0; i < properties.memoryTypeCount; i++) {
-        defaultSets.push_back(
-            std::make_unique<BlockSet>(*source, i, preferredBlockSize(i), false, 0, 0, false));
+        defaultSets.push_back(std::make_unique<BlockSet>(*source, i, preferredBlockSize(i), false, 0, 0, false));
     }
 }
 
@@ -301,10 +301,8 @@ VkDeviceSize VulkanMemoryAllocator::preferredBlockSize(std::uint32_t memoryType)
 }
 
 VkResult VulkanMemoryAllocator::allocate(const VkMemoryRequirements& requirements, VulkanResourceKind kind,
-                                         bool driverWantsDedicated,
-                                         const VkMemoryDedicatedAllocateInfo* dedicatedInfo,
-                                         const VulkanAllocationCreateInfo& createInfo,
-                                         VulkanAllocation** allocation) {
+                                         bool driverWantsDedicated, const VkMemoryDedicatedAllocateInfo* dedicatedInfo,
+                                         const VulkanAllocationCreateInfo& createInfo, VulkanAllocation** allocation) {
     *allocation = nullptr;
     std::uint32_t allowed = requirements.memoryTypeBits;
     if (createInfo.pool != nullptr) {
@@ -436,14 +434,18 @@ VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo& bufferInf
     if (result != VK_SUCCESS) {
         return result;
     }
-    VkBufferMemoryRequirementsInfo2 requirementsInfo = vulkanRecord<VkBufferMemoryRequirementsInfo2>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_REQUIREMENTS_INFO_2);
+    VkBufferMemoryRequirementsInfo2 requirementsInfo =
+        vulkanRecord<VkBufferMemoryRequirementsInfo2>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_REQUIREMENTS_INFO_2);
     requirementsInfo.buffer = created;
-    VkMemoryDedicatedRequirements dedicatedRequirements = vulkanRecord<VkMemoryDedicatedRequirements>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS);
-    VkMemoryRequirements2 requirements = vulkanRecord<VkMemoryRequirements2>(VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2, &dedicatedRequirements);
+    VkMemoryDedicatedRequirements dedicatedRequirements =
+        vulkanRecord<VkMemoryDedicatedRequirements>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS);
+    VkMemoryRequirements2 requirements =
+        vulkanRecord<VkMemoryRequirements2>(VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2, &dedicatedRequirements);
     vkGetBufferMemoryRequirements2(device, &requirementsInfo, &requirements);
     requirements.memoryRequirements.alignment = std::max(requirements.memoryRequirements.alignment, minAlignment);
 
-    VkMemoryDedicatedAllocateInfo dedicatedInfo = vulkanRecord<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
+    VkMemoryDedicatedAllocateInfo dedicatedInfo =
+        vulkanRecord<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
     dedicatedInfo.buffer = created;
     bool wantsDedicated =
         dedicatedRequirements.prefersDedicatedAllocation || dedicatedRequirements.requiresDedicatedAllocation;
@@ -482,18 +484,22 @@ VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo& imageInfo,
     if (result != VK_SUCCESS) {
         return result;
     }
-    VkImageMemoryRequirementsInfo2 requirementsInfo = vulkanRecord<VkImageMemoryRequirementsInfo2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_REQUIREMENTS_INFO_2);
+    VkImageMemoryRequirementsInfo2 requirementsInfo =
+        vulkanRecord<VkImageMemoryRequirementsInfo2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_REQUIREMENTS_INFO_2);
     requirementsInfo.image = created;
-    VkMemoryDedicatedRequirements dedicatedRequirements = vulkanRecord<VkMemoryDedicatedRequirements>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS);
-    VkMemoryRequirements2 requirements = vulkanRecord<VkMemoryRequirements2>(VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2, &dedicatedRequirements);
+    VkMemoryDedicatedRequirements dedicatedRequirements =
+        vulkanRecord<VkMemoryDedicatedRequirements>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS);
+    VkMemoryRequirements2 requirements =
+        vulkanRecord<VkMemoryRequirements2>(VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2, &dedicatedRequirements);
     vkGetImageMemoryRequirements2(device, &requirementsInfo, &requirements);
 
-    VkMemoryDedicatedAllocateInfo dedicatedInfo = vulkanRecord<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
+    VkMemoryDedicatedAllocateInfo dedicatedInfo =
+        vulkanRecord<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
     dedicatedInfo.image = created;
     bool wantsDedicated =
         dedicatedRequirements.prefersDedicatedAllocation || dedicatedRequirements.requiresDedicatedAllocation;
     VulkanResourceKind kind = imageInfo.tiling == VK_IMAGE_TILING_OPTIMAL ? VulkanResourceKind::OptimalImage
-                                                                           : VulkanResourceKind::LinearImage;
+                                                                          : VulkanResourceKind::LinearImage;
     VulkanAllocation* placed = nullptr;
     result = allocate(requirements.memoryRequirements, kind, wantsDedicated, &dedicatedInfo, createInfo, &placed);
     if (result == VK_SUCCESS) {
@@ -585,7 +591,8 @@ VkResult VulkanMemoryAllocator::createPool(const VulkanMemoryPoolCreateInfo& cre
     }
     auto created = std::make_unique<VulkanMemoryPool>();
     created->memoryType = createInfo.memoryType;
-    VkDeviceSize blockSize = createInfo.blockSize != 0 ? createInfo.blockSize : preferredBlockSize(createInfo.memoryType);
+    VkDeviceSize blockSize =
+        createInfo.blockSize != 0 ? createInfo.blockSize : preferredBlockSize(createInfo.memoryType);
     created->set = std::make_unique<BlockSet>(*source, createInfo.memoryType, blockSize, true, createInfo.minBlockCount,
                                               createInfo.maxBlockCount, createInfo.linear);
     VkResult result = created->set->createMinimumBlocks();

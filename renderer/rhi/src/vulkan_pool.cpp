@@ -10,8 +10,8 @@ namespace kestra {
 
 VulkanPool::VulkanPool(VulkanDevice* parentDevice, const RenderPoolDesc& createDesc) : device(parentDevice) {
     std::uint32_t memoryType = 0;
-    VkResult result = device->allocator->findMemoryTypeIndex(UINT32_MAX, vulkanPoolMemoryRequest(createDesc.heapType),
-                                                             &memoryType);
+    VkResult result =
+        device->allocator->findMemoryTypeIndex(UINT32_MAX, vulkanPoolMemoryRequest(createDesc.heapType), &memoryType);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vmaFindMemoryTypeIndex", result);
         return;

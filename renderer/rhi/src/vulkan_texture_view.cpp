@@ -10,8 +10,7 @@ VulkanTextureView::VulkanTextureView(VulkanTexture* viewedTexture, const RenderT
     : texture(viewedTexture), desc(createDesc) {
     VkImageViewCreateInfo info = vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
     info.image = texture->vk;
-    info.subresourceRange =
-        vulkanViewRange(desc, texture->desc.mipLevels, texture->desc.arraySize, texture->aspect());
+    info.subresourceRange = vulkanViewRange(desc, texture->desc.mipLevels, texture->desc.arraySize, texture->aspect());
     info.viewType = vulkanViewType(desc.dimension, info.subresourceRange.layerCount);
     info.format = toVk(desc.format);
     info.components = {toVk(desc.componentMapping.r), toVk(desc.componentMapping.g), toVk(desc.componentMapping.b),

@@ -4,8 +4,7 @@ namespace kestra::test {
 
 namespace {
 
-VKAPI_ATTR VkBool32 VKAPI_CALL failOnMessage(VkDebugUtilsMessageSeverityFlagBitsEXT,
-                                             VkDebugUtilsMessageTypeFlagsEXT,
+VKAPI_ATTR VkBool32 VKAPI_CALL failOnMessage(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
     ADD_FAILURE() << "Vulkan validation: " << (data->pMessage != nullptr ? data->pMessage : "");
     return VK_FALSE;

@@ -29,8 +29,8 @@ TEST(RenderTypes, InstanceRecordPacksIdsMasksAndAddress) {
             instance.transform[row][column] = static_cast<float>(row * 4 + column);
         }
     }
-    instance.instanceID = 0x12345678;  // low 24 bits kept
-    instance.instanceMask = 0x1AB;     // low 8 bits kept
+    instance.instanceID = 0x12345678; // low 24 bits kept
+    instance.instanceMask = 0x1AB;    // low 8 bits kept
     instance.instanceContributionToHitGroupIndex = 0xFF000002;
     instance.flags = 0x104;
     std::uint8_t record[RenderTopLevelASInstanceRecordSize];

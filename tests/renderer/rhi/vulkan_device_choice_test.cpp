@@ -23,7 +23,10 @@ TEST(VulkanDeviceChoice, DevicesAreChosenByNameThenByType) {
         {"two discrete devices: the first", {{"A", discrete}, {"B", discrete}}, "", 0},
         {"the preferred name, after the first was taken", {{"A", discrete}, {"B", discrete}}, "B", 1},
         {"a name matching nothing", {{"A", discrete}, {"B", discrete}}, "C", 0},
-        {"the best type wins", {{"cpu", cpu}, {"virtual", virtualGpu}, {"igpu", integrated}, {"dgpu", discrete}}, "", 3},
+        {"the best type wins",
+         {{"cpu", cpu}, {"virtual", virtualGpu}, {"igpu", integrated}, {"dgpu", discrete}},
+         "",
+         3},
         {"integrated over CPU", {{"cpu", cpu}, {"igpu", integrated}}, "", 1},
         {"a lesser type by name", {{"dgpu", discrete}, {"cpu", cpu}}, "cpu", 1},
         {"only other devices", {{"X", other}, {"Y", other}}, "", -1},
@@ -70,9 +73,9 @@ TEST(VulkanDeviceChoice, QueueFamiliesGoToTheNarrowestFit) {
 }
 
 TEST(VulkanDeviceChoice, ExtensionsAreCheckedAgainstBothSets) {
-    VulkanExtensionCheck check = checkVulkanExtensions(
-        {"VK_KHR_present_id", "VK_EXT_robustness2", "VK_KHR_maintenance1"}, vulkanRequiredDeviceExtensions(),
-        vulkanOptionalDeviceExtensions());
+    VulkanExtensionCheck check =
+        checkVulkanExtensions({"VK_KHR_present_id", "VK_EXT_robustness2", "VK_KHR_maintenance1"},
+                              vulkanRequiredDeviceExtensions(), vulkanOptionalDeviceExtensions());
     EXPECT_EQ(check.missing, VulkanExtensionSet({"VK_KHR_swapchain"}));
     EXPECT_EQ(check.supported, VulkanExtensionSet({"VK_KHR_present_id", "VK_EXT_robustness2"}));
     EXPECT_EQ(vulkanExtensionList({"VK_KHR_swapchain"}, check.supported),

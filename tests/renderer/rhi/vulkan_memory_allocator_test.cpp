@@ -139,8 +139,8 @@ TEST_F(VulkanMemoryAllocatorTest, SmallResourcesShareABlockAndLargeOnesGetTheirO
 
 TEST_F(VulkanMemoryAllocatorTest, OptimalImagesTakeWholeGranularityPages) {
     VulkanAllocation* buffer = allocate(100, RenderHeapType::DEFAULT);
-    VulkanAllocation* image = allocate(100, RenderHeapType::DEFAULT, 0xF, nullptr, false,
-                                       VulkanResourceKind::OptimalImage);
+    VulkanAllocation* image =
+        allocate(100, RenderHeapType::DEFAULT, 0xF, nullptr, false, VulkanResourceKind::OptimalImage);
     VulkanAllocation* next = allocate(100, RenderHeapType::DEFAULT);
     EXPECT_EQ(allocator->allocationInfo(image).offset % 1024, 0u);
     EXPECT_EQ(allocator->allocationInfo(image).size, 1024u);
@@ -225,7 +225,8 @@ TEST_F(VulkanMemoryAllocatorTest, PoolsKeepTheirBlockLimits) {
     }
     EXPECT_EQ(allocate(32 * 1024, RenderHeapType::UPLOAD, 0xF, pool), nullptr);
     EXPECT_EQ(lastResult, VK_ERROR_OUT_OF_DEVICE_MEMORY);
-    EXPECT_EQ(allocate(1024, RenderHeapType::UPLOAD, 0b0001, pool), nullptr) << "the resource cannot use the pool's type";
+    EXPECT_EQ(allocate(1024, RenderHeapType::UPLOAD, 0b0001, pool), nullptr)
+        << "the resource cannot use the pool's type";
     VulkanAllocation* own = allocate(1024, RenderHeapType::UPLOAD, 0xF, pool, true);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(allocator->allocationInfo(own).dedicated);

@@ -61,8 +61,8 @@ TEST(VulkanMemoryTypeSelector, MissingRequiredFlagsAreAnError) {
 }
 
 TEST(VulkanMemoryTypeSelector, ProtectedAndLazyMemoryIsNeverOffered) {
-    auto memory = memoryTypes({DL | VK_MEMORY_PROPERTY_PROTECTED_BIT, DL | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT,
-                               DL | HV, HV | HC});
+    auto memory = memoryTypes(
+        {DL | VK_MEMORY_PROPERTY_PROTECTED_BIT, DL | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT, DL | HV, HV | HC});
     EXPECT_EQ(rankVulkanMemoryTypes(memory, UINT32_MAX, vulkanMemoryRequest(RenderHeapType::DEFAULT)),
               (std::vector<std::uint32_t>{2, 3}));
     EXPECT_EQ(rankVulkanMemoryTypes(memory, UINT32_MAX, vulkanMemoryRequest(RenderHeapType::UPLOAD)),

@@ -18,8 +18,7 @@ namespace {
 
 using VulkanResourcesTest = LavapipeTest;
 
-RenderBufferDesc bufferDesc(std::uint64_t size, RenderHeapType heap, RenderBufferFlags flags,
-                            bool committed = false) {
+RenderBufferDesc bufferDesc(std::uint64_t size, RenderHeapType heap, RenderBufferFlags flags, bool committed = false) {
     RenderBufferDesc desc;
     desc.size = size;
     desc.heapType = heap;
@@ -78,8 +77,7 @@ TEST_F(VulkanResourcesTest, BuffersSharingABlockStayMappedTogether) {
 
 TEST_F(VulkanResourcesTest, CommittedAndLargeBuffersHaveMemoryOfTheirOwn) {
     auto small = device->createBuffer(bufferDesc(1024, RenderHeapType::DEFAULT, RenderBufferFlags::STORAGE));
-    auto committed =
-        device->createBuffer(bufferDesc(1024, RenderHeapType::DEFAULT, RenderBufferFlags::STORAGE, true));
+    auto committed = device->createBuffer(bufferDesc(1024, RenderHeapType::DEFAULT, RenderBufferFlags::STORAGE, true));
     std::uint32_t type = native(small).allocationInfo.memoryType;
     auto large = device->createBuffer(bufferDesc(vulkan().allocator->preferredBlockSize(type) / 2 + 1,
                                                  RenderHeapType::DEFAULT, RenderBufferFlags::STORAGE));
@@ -93,8 +91,8 @@ TEST_F(VulkanResourcesTest, ConstantBuffersHaveDeviceAddressesAndFormattedViews)
     EXPECT_NE(constant->getDeviceAddress(), 0u);
     constant->setName("ignored on Vulkan");
 
-    auto texels = device->createBuffer(bufferDesc(1024, RenderHeapType::DEFAULT,
-                                                  RenderBufferFlags::FORMATTED | RenderBufferFlags::STORAGE));
+    auto texels = device->createBuffer(
+        bufferDesc(1024, RenderHeapType::DEFAULT, RenderBufferFlags::FORMATTED | RenderBufferFlags::STORAGE));
     auto view = texels->createBufferFormattedView(RenderFormat::R32_UINT);
     EXPECT_NE(static_cast<VulkanBufferFormattedView*>(view.get())->vk, VK_NULL_HANDLE);
 }
@@ -263,8 +261,8 @@ TEST_F(VulkanResourcesTest, ResourcesAreMadeAndDestroyedFromSeveralThreads) {
     for (int t = 0; t < 4; t++) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < 25; i++) {
-                auto buffer = device->createBuffer(
-                    bufferDesc(256u * static_cast<std::uint64_t>(i + 1), RenderHeapType::UPLOAD, RenderBufferFlags::VERTEX));
+                auto buffer = device->createBuffer(bufferDesc(256u * static_cast<std::uint64_t>(i + 1),
+                                                              RenderHeapType::UPLOAD, RenderBufferFlags::VERTEX));
                 auto* data = static_cast<std::uint8_t*>(buffer->map());
                 if (data != nullptr) {
                     data[0] = static_cast<std::uint8_t>(t);

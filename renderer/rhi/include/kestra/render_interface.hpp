@@ -194,8 +194,8 @@ public:
                                             std::uint32_t size) = 0;
     virtual void setRaytracingDescriptorSet(RenderDescriptorSet* descriptorSet, std::uint32_t setIndex) = 0;
     virtual void setIndexBuffer(const RenderIndexBufferView* view) = 0;
-    virtual void setVertexBuffers(std::uint32_t startSlot, const RenderVertexBufferView* views,
-                                  std::uint32_t viewCount, const RenderInputSlot* inputSlots) = 0;
+    virtual void setVertexBuffers(std::uint32_t startSlot, const RenderVertexBufferView* views, std::uint32_t viewCount,
+                                  const RenderInputSlot* inputSlots) = 0;
     virtual void setViewports(const RenderViewport* viewports, std::uint32_t count) = 0;
     virtual void setScissors(const RenderRect* scissorRects, std::uint32_t count) = 0;
     virtual void setFramebuffer(const RenderFramebuffer* framebuffer) = 0;
@@ -207,8 +207,8 @@ public:
     virtual void copyBufferRegion(RenderBufferReference dstBuffer, RenderBufferReference srcBuffer,
                                   std::uint64_t size) = 0;
     virtual void copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
-                                   const RenderTextureCopyLocation& srcLocation, std::uint32_t dstX,
-                                   std::uint32_t dstY, std::uint32_t dstZ, const RenderBox* srcBox) = 0;
+                                   const RenderTextureCopyLocation& srcLocation, std::uint32_t dstX, std::uint32_t dstY,
+                                   std::uint32_t dstZ, const RenderBox* srcBox) = 0;
     virtual void copyBuffer(const RenderBuffer* dstBuffer, const RenderBuffer* srcBuffer) = 0;
     virtual void copyTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) = 0;
     virtual void resolveTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) = 0;
@@ -245,8 +245,8 @@ class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
     virtual std::unique_ptr<RenderDescriptorSet> createDescriptorSet(const RenderDescriptorSetDesc& desc) = 0;
-    virtual std::unique_ptr<RenderShader> createShader(const void* data, std::uint64_t size,
-                                                       const char* entryPointName, RenderShaderFormat format) = 0;
+    virtual std::unique_ptr<RenderShader> createShader(const void* data, std::uint64_t size, const char* entryPointName,
+                                                       RenderShaderFormat format) = 0;
     virtual std::unique_ptr<RenderSampler> createSampler(const RenderSamplerDesc& desc) = 0;
     virtual std::unique_ptr<RenderPipeline> createComputePipeline(const RenderComputePipelineDesc& desc) = 0;
     virtual std::unique_ptr<RenderPipeline> createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) = 0;
@@ -255,8 +255,8 @@ public:
     virtual std::unique_ptr<RenderCommandQueue> createCommandQueue(RenderCommandListType type) = 0;
     virtual std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc& desc) = 0;
     virtual std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc& desc) = 0;
-    virtual std::unique_ptr<RenderAccelerationStructure> createAccelerationStructure(
-        const RenderAccelerationStructureDesc& desc) = 0;
+    virtual std::unique_ptr<RenderAccelerationStructure>
+    createAccelerationStructure(const RenderAccelerationStructureDesc& desc) = 0;
     virtual std::unique_ptr<RenderPool> createPool(const RenderPoolDesc& desc) = 0;
     virtual std::unique_ptr<RenderPipelineLayout> createPipelineLayout(const RenderPipelineLayoutDesc& desc) = 0;
     virtual std::unique_ptr<RenderCommandFence> createCommandFence() = 0;
@@ -266,13 +266,11 @@ public:
     virtual void setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
                                            const RenderBottomLevelASMesh* meshes, std::uint32_t meshCount,
                                            bool preferFastBuild, bool preferFastTrace) = 0;
-    virtual void setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
-                                        const RenderTopLevelASInstance* instances, std::uint32_t instanceCount,
-                                        bool preferFastBuild, bool preferFastTrace) = 0;
+    virtual void setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo, const RenderTopLevelASInstance* instances,
+                                        std::uint32_t instanceCount, bool preferFastBuild, bool preferFastTrace) = 0;
     // The descriptor sets carry local arguments; only some back ends read them.
     virtual void setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
-                                           const RenderShaderBindingPrograms& programs,
-                                           const RenderPipeline* pipeline,
+                                           const RenderShaderBindingPrograms& programs, const RenderPipeline* pipeline,
                                            const RenderDescriptorSet* const* descriptorSets) = 0;
     virtual const RenderDeviceCapabilities& getCapabilities() const = 0;
     virtual const RenderDeviceDescription& getDescription() const = 0;

@@ -145,7 +145,14 @@ enum class RenderBlend : std::uint32_t {
     INV_SRC1_ALPHA = 17,
 };
 
-enum class RenderBlendOperation : std::uint32_t { UNKNOWN = 0, ADD = 1, SUBTRACT = 2, REV_SUBTRACT = 3, MIN = 4, MAX = 5 };
+enum class RenderBlendOperation : std::uint32_t {
+    UNKNOWN = 0,
+    ADD = 1,
+    SUBTRACT = 2,
+    REV_SUBTRACT = 3,
+    MIN = 4,
+    MAX = 5
+};
 
 enum class RenderLogicOperation : std::uint32_t {
     UNKNOWN = 0,

@@ -65,16 +65,32 @@ constexpr std::uint32_t vulkanQueuesRequested(std::uint32_t queueCount) {
 
 // The feature records queried and enabled through one chain.
 struct VulkanFeatureRecords {
-    VkPhysicalDeviceFeatures2 core = vulkanRecord<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
-    VkPhysicalDeviceDescriptorIndexingFeatures descriptorIndexing = vulkanRecord<VkPhysicalDeviceDescriptorIndexingFeatures>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DESCRIPTOR_INDEXING_FEATURES);
-    VkPhysicalDeviceScalarBlockLayoutFeatures scalarBlockLayout = vulkanRecord<VkPhysicalDeviceScalarBlockLayoutFeatures>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SCALAR_BLOCK_LAYOUT_FEATURES);
-    VkPhysicalDevicePresentIdFeaturesKHR presentId = vulkanRecord<VkPhysicalDevicePresentIdFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR);
-    VkPhysicalDevicePresentWaitFeaturesKHR presentWait = vulkanRecord<VkPhysicalDevicePresentWaitFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
-    VkPhysicalDeviceRobustness2FeaturesEXT robustness2 = vulkanRecord<VkPhysicalDeviceRobustness2FeaturesEXT>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ROBUSTNESS_2_FEATURES_EXT);
-    VkPhysicalDeviceBufferDeviceAddressFeatures bufferDeviceAddress = vulkanRecord<VkPhysicalDeviceBufferDeviceAddressFeatures>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_BUFFER_DEVICE_ADDRESS_FEATURES);
-    VkPhysicalDevicePortabilitySubsetFeaturesKHR portabilitySubset = vulkanRecord<VkPhysicalDevicePortabilitySubsetFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PORTABILITY_SUBSET_FEATURES_KHR);
-    VkPhysicalDeviceRayTracingPipelineFeaturesKHR rayTracingPipeline = vulkanRecord<VkPhysicalDeviceRayTracingPipelineFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR);
-    VkPhysicalDeviceAccelerationStructureFeaturesKHR accelerationStructure = vulkanRecord<VkPhysicalDeviceAccelerationStructureFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR);
+    VkPhysicalDeviceFeatures2 core =
+        vulkanRecord<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
+    VkPhysicalDeviceDescriptorIndexingFeatures descriptorIndexing =
+        vulkanRecord<VkPhysicalDeviceDescriptorIndexingFeatures>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DESCRIPTOR_INDEXING_FEATURES);
+    VkPhysicalDeviceScalarBlockLayoutFeatures scalarBlockLayout =
+        vulkanRecord<VkPhysicalDeviceScalarBlockLayoutFeatures>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SCALAR_BLOCK_LAYOUT_FEATURES);
+    VkPhysicalDevicePresentIdFeaturesKHR presentId =
+        vulkanRecord<VkPhysicalDevicePresentIdFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR);
+    VkPhysicalDevicePresentWaitFeaturesKHR presentWait = vulkanRecord<VkPhysicalDevicePresentWaitFeaturesKHR>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
+    VkPhysicalDeviceRobustness2FeaturesEXT robustness2 = vulkanRecord<VkPhysicalDeviceRobustness2FeaturesEXT>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ROBUSTNESS_2_FEATURES_EXT);
+    VkPhysicalDeviceBufferDeviceAddressFeatures bufferDeviceAddress =
+        vulkanRecord<VkPhysicalDeviceBufferDeviceAddressFeatures>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_BUFFER_DEVICE_ADDRESS_FEATURES);
+    VkPhysicalDevicePortabilitySubsetFeaturesKHR portabilitySubset =
+        vulkanRecord<VkPhysicalDevicePortabilitySubsetFeaturesKHR>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PORTABILITY_SUBSET_FEATURES_KHR);
+    VkPhysicalDeviceRayTracingPipelineFeaturesKHR rayTracingPipeline =
+        vulkanRecord<VkPhysicalDeviceRayTracingPipelineFeaturesKHR>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR);
+    VkPhysicalDeviceAccelerationStructureFeaturesKHR accelerationStructure =
+        vulkanRecord<VkPhysicalDeviceAccelerationStructureFeaturesKHR>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR);
 
     VulkanFeatureRecords() = default;
     // The chain pointers are rebuilt for each use; copies start unlinked.

@@ -86,9 +86,9 @@ public:
     // On a real device.
     explicit VulkanMemoryAllocator(const VulkanMemoryAllocatorCreateInfo& createInfo);
     // Over any memory source with the given properties.
-    VulkanMemoryAllocator(const VkPhysicalDeviceMemoryProperties& memoryProperties,
-                          VkDeviceSize bufferImageGranularity, VkDeviceSize nonCoherentAtomSize,
-                          std::unique_ptr<VulkanDeviceMemorySource> source, VkDevice native = VK_NULL_HANDLE);
+    VulkanMemoryAllocator(const VkPhysicalDeviceMemoryProperties& memoryProperties, VkDeviceSize bufferImageGranularity,
+                          VkDeviceSize nonCoherentAtomSize, std::unique_ptr<VulkanDeviceMemorySource> source,
+                          VkDevice native = VK_NULL_HANDLE);
     ~VulkanMemoryAllocator();
 
     VulkanMemoryAllocator(const VulkanMemoryAllocator&) = delete;

@@ -69,7 +69,7 @@ private:
     };
     void trim();
 
-    std::deque<Range> ranges; // in placement order
+    std::deque<Range> ranges;     // in placement order
     std::size_t wrappedCount = 0; // ranges at the back that wrapped to the start
     std::uint64_t usedTotal = 0;
 };
