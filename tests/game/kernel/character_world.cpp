@@ -1,0 +1,273 @@
+#include "character_world.hpp"
+
+#include "game/character_definition.hpp"
+#include "game/functions.hpp"
+#include "game/kernel/characters.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/sections.hpp"
+
+namespace character_test {
+
+namespace chars = game::characters;
+namespace def = game::character_definition;
+
+Neighbours& neighbours() {
+    static Neighbours state;
+    return state;
+}
+
+namespace {
+
+constexpr u32 group_sources_at = 0x80238000;
+
+std::vector<u8> guest_bytes(const std::uint8_t* rdram, u32 address, std::size_t size) {
+    std::vector<u8> bytes(size);
+    guest::copy_from_guest(rdram, address, bytes.data(), size);
+    return bytes;
+}
+
+bool two_byte_lead(u8 c) {
+    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
+}
+
+// The two marked-part copies of the text code: copying switched by the markup bytes.
+enum class Marks { inside, outside };
+
+void copy_marked(std::uint8_t* rdram, guest_context* ctx, Marks marks) {
+    u32 destination = guest::reg_u32(ctx, guest::a0);
+    u32 source = guest::reg_u32(ctx, guest::a1);
+    bool copying = marks == Marks::outside;
+    for (;;) {
+        const u8 c = guest::read_u8(rdram, source);
+        if (c == 0) {
+            break;
+        }
+        const u32 size = two_byte_lead(c) ? 2 : 1;
+        if (size == 1 && (c == '<' || c == '>' || c == '{' || c == '}')) {
+            if (marks == Marks::inside) {
+                copying = c == '<' || c == '{';
+            } else if (c == '{' || c == '}') {
+                copying = c == '}';
+            }
+        } else if (copying) {
+            for (u32 i = 0; i < size; i++) {
+                guest::write_u8(rdram, destination++, guest::read_u8(rdram, source + i));
+            }
+        }
+        source += size;
+    }
+    guest::set_reg(ctx, guest::v0, destination);
+}
+
+void record_call(std::vector<Neighbours::Call>& calls, std::uint8_t* rdram, guest_context* ctx, u32 size_a,
+                 unsigned reg_b, u32 size_b) {
+    Neighbours::Call call;
+    for (unsigned r = guest::a0; r <= guest::a3; r++) {
+        call.args.push_back(guest::reg_u32(ctx, r));
+    }
+    call.bytes_a = guest_bytes(rdram, guest::reg_u32(ctx, guest::a0), size_a);
+    if (size_b != 0) {
+        call.bytes_b = guest_bytes(rdram, guest::reg_u32(ctx, reg_b), size_b);
+    }
+    calls.push_back(std::move(call));
+}
+
+// Mode overlay A stand-ins, reached through the lookup.
+void fake_pack_colours(std::uint8_t* rdram, guest_context* ctx) {
+    record_call(neighbours().pack_colours, rdram, ctx, 57, 0, 0);
+    const u32 image = guest::reg_u32(ctx, guest::a0);
+    const u32 sub = guest::reg_u32(ctx, guest::a1);
+    for (u32 i = 0; i < 21; i++) {
+        guest::write_u8(rdram, sub + 45 + i, guest::read_u8(rdram, image + i));
+    }
+    guest::write_u8(rdram, sub + 44, guest::read_u8(rdram, image + 54));
+}
+
+void fake_pack_profile(std::uint8_t* rdram, guest_context* ctx) {
+    record_call(neighbours().pack_profile, rdram, ctx, 100, 0, 0);
+    guest::fill_guest(rdram, guest::reg_u32(ctx, guest::a1), 0xB0, 19);
+}
+
+void fake_pack_items(std::uint8_t* rdram, guest_context* ctx) {
+    record_call(neighbours().pack_items, rdram, ctx, 338, 0, 0);
+    guest::fill_guest(rdram, guest::reg_u32(ctx, guest::a1), 0xA1, 154);
+}
+
+void fake_complete_record(std::uint8_t* rdram, guest_context* ctx) {
+    Neighbours::Call call;
+    call.args = {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1), guest::reg_u32(ctx, guest::a2)};
+    call.bytes_a = guest_bytes(rdram, call.args[1], 40);
+    call.bytes_b = guest_bytes(rdram, call.args[2], 200);
+    neighbours().complete_record.push_back(std::move(call));
+}
+
+void fake_report_record(std::uint8_t* rdram, guest_context* ctx) {
+    Neighbours::Call call;
+    call.args = {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1), guest::reg_u32(ctx, guest::a2)};
+    call.bytes_a = guest_bytes(rdram, call.args[2], 4);
+    neighbours().report_record.push_back(std::move(call));
+}
+
+void fake_read_field(std::uint8_t*, guest_context* ctx) {
+    neighbours().read_field.push_back({{guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1)}, {}, {}});
+    guest::set_reg(ctx, guest::v0, 0x1000 + guest::reg_u32(ctx, guest::a1));
+}
+
+} // namespace
+
+CharacterWorld::CharacterWorld(Block block) {
+    neighbours() = Neighbours{};
+    zarn::init_function_map();
+    const bool s2 = block == Block::section2;
+    zarn::set_function(chars::style_continuation, s2 ? func_8003B4D0_s2 : func_8003B4D0_s3);
+    zarn::set_function(0x8003B628, s2 ? func_8003B628_s2 : func_8003B628_s3);
+    zarn::set_function(0x8003B644, s2 ? func_8003B644_s2 : func_8003B644_s3);
+    zarn::set_function(chars::overlay_pack_colours, fake_pack_colours);
+    zarn::set_function(chars::overlay_pack_profile, fake_pack_profile);
+    zarn::set_function(chars::overlay_pack_items, fake_pack_items);
+    zarn::set_function(chars::overlay_complete_record, fake_complete_record);
+    zarn::set_function(chars::overlay_report_record, fake_report_record);
+    zarn::set_function(chars::overlay_read_profile, fake_read_field);
+    zarn::set_function(chars::overlay_read_item, fake_read_field);
+
+    // The game's table has a definition in every entry; these hold ids of a class of their own.
+    for (int i = 0; i < static_cast<int>(chars::definition_count); i++) {
+        define(i, static_cast<u16>(0x100 + i));
+        name(i, "");
+        sub_definitions(i, 0);
+    }
+    // Eleven empty groups.
+    for (u32 r = 0; r < chars::group_count; r++) {
+        const u32 entry = chars::group_source_table + chars::group_source_size * r;
+        put_u32(entry + chars::group_source_indices, group_sources_at);
+        put_u8(entry + chars::group_source_count, 0);
+        put_u32(entry + chars::group_source_name, group_sources_at + 0x100);
+    }
+}
+
+CharacterWorld::~CharacterWorld() {
+    zarn::init_function_map();
+}
+
+u32 CharacterWorld::define(int index, u16 id) {
+    const u32 address = definition(index);
+    put_u32(chars::definition_table + 4u * static_cast<u32>(index), address);
+    put_u16(address + def::id, id);
+    return address;
+}
+
+void CharacterWorld::name(int index, const std::string& text) {
+    const u32 address = names_at + 512u * static_cast<u32>(index);
+    put_string(address, text);
+    put_u32(definition(index) + def::name, address);
+}
+
+void CharacterWorld::sub_definitions(int index, u8 seed) {
+    for (u32 sub = 0; sub < 4; sub++) {
+        const u32 address = sub_definitions_at + 256u * static_cast<u32>(index) + 36u * sub;
+        for (u32 b = 0; b < 36; b++) {
+            put_u8(address + b, seed == 0 ? 0 : static_cast<u8>(seed + 40 * sub + b));
+        }
+        put_u32(definition(index) + def::sub_definitions + 4 * sub, address);
+    }
+}
+
+u32 CharacterWorld::give_regular_block() {
+    put_u32(chars::regular_record_block, 0x80500000);
+    return 0x80500000;
+}
+
+u32 CharacterWorld::give_custom_blocks() {
+    put_u32(chars::custom_sub_record_block, 0x80510000);
+    put_u32(chars::custom_record_block, 0x80520000);
+    return 0x80520000;
+}
+
+u32 CharacterWorld::regular_record(int index) const {
+    return u32_at(chars::regular_record_block) + 188u * static_cast<u32>(index);
+}
+
+void CharacterWorld::fill_bytes(u32 address, u8 value, u32 size) {
+    guest::fill_guest(rdram(), address, value, size);
+}
+
+void CharacterWorld::fill_defaults() {
+    for (u32 i = 0; i < 66; i++) {
+        put_u8(chars::default_sub_record + i, static_cast<u8>(i + 1));
+    }
+    fill_bytes(chars::default_record, 0xC0, 188);
+}
+
+bool CharacterWorld::defaults_are_zero() const {
+    return bytes_at(chars::default_sub_record, 66) == std::vector<u8>(66, 0) &&
+           bytes_at(chars::default_record, 188) == std::vector<u8>(188, 0);
+}
+
+} // namespace character_test
+
+// ---- Stand-ins for neighbours not written yet ----
+
+using character_test::neighbours;
+using character_test::u32;
+
+// Game heap: hands out blocks one after another; can be made to run out.
+void func_80000898(std::uint8_t*, guest_context* ctx) {
+    auto& n = neighbours();
+    const u32 size = guest::reg_u32(ctx, guest::a0);
+    u32 address = 0;
+    if (n.fail_allocations_from < 0 || static_cast<int>(n.allocations.size()) < n.fail_allocations_from) {
+        address = n.next_heap;
+        n.next_heap += (size + 15u) & ~15u;
+    }
+    n.allocations.push_back({size, address});
+    guest::set_reg(ctx, guest::v0, address);
+}
+
+void func_800009A0(std::uint8_t*, guest_context* ctx) {
+    neighbours().frees.push_back(guest::reg_u32(ctx, guest::a0));
+}
+
+// Asset description: only the size word matters here.
+void func_80003DD4(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 info = guest::reg_u32(ctx, guest::a0);
+    const u32 id = guest::reg_u32(ctx, guest::a1) & 0xFFFF;
+    auto it = neighbours().assets.find(id);
+    const u32 size = it == neighbours().assets.end() ? 0 : static_cast<u32>(it->second.size());
+    guest::write_u32(rdram, info + 0, 0x10000000u + id * 0x1000u);
+    guest::write_u32(rdram, info + 4, 0x10000000u + id * 0x1000u + size);
+    guest::write_u32(rdram, info + 8, size);
+    guest::write_u32(rdram, info + 12, 0);
+    guest::set_reg(ctx, guest::v0, info);
+}
+
+// Asset load: the whole file, whatever room the destination has.
+void func_80003E98(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 info = guest::reg_u32(ctx, guest::a0);
+    const u32 id = guest::reg_u32(ctx, guest::a1) & 0xFFFF;
+    const u32 destination = guest::reg_u32(ctx, guest::a2);
+    const std::vector<std::uint8_t>& file = neighbours().assets.at(id);
+    guest::copy_to_guest(rdram, destination, file.data(), file.size());
+    neighbours().loads.push_back({id, destination, static_cast<u32>(file.size())});
+    guest::write_u32(rdram, info + 8, static_cast<u32>(file.size()));
+    guest::set_reg(ctx, guest::v0, info);
+}
+
+// Overlap-safe block copy: a0 source, a1 destination, a2 length.
+void func_80031450(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 source = guest::reg_u32(ctx, guest::a0);
+    const u32 destination = guest::reg_u32(ctx, guest::a1);
+    const u32 length = guest::reg_u32(ctx, guest::a2);
+    std::vector<std::uint8_t> bytes(length);
+    guest::copy_from_guest(rdram, source, bytes.data(), length);
+    guest::copy_to_guest(rdram, destination, bytes.data(), length);
+}
+
+// Text inside '<'..'>' and '{'..'}'.
+void func_80006D14(std::uint8_t* rdram, guest_context* ctx) {
+    character_test::copy_marked(rdram, ctx, character_test::Marks::inside);
+}
+
+// Text outside '{'..'}', without the angle brackets.
+void func_80006E08(std::uint8_t* rdram, guest_context* ctx) {
+    character_test::copy_marked(rdram, ctx, character_test::Marks::outside);
+}
