@@ -35,6 +35,15 @@ u32 define_full(CharacterWorld& w, int index, u16 id) {
     return d;
 }
 
+// Character 0x406 with a profile file and a choice file of the given sizes.
+void with_files(CharacterWorld& w, u32 profile_size, u32 choice_size) {
+    const u32 d = define_full(w, 6, 0x406);
+    w.put_u16(d + def::profile_file, 700);
+    w.put_u16(d + def::choice_file, 701);
+    neighbours().assets[700] = file_of(profile_size, 1);
+    neighbours().assets[701] = file_of(choice_size, 100);
+}
+
 TEST(RecordReport, HeightsAreReportedOnTheDisplayScale) {
     for (const auto& [height, shown] : {std::pair{35, 255}, std::pair{1, 7}, std::pair{7, 51}}) {
         CharacterWorld w;
@@ -113,11 +122,7 @@ TEST(RecordLoading, TheKindFollowsTheAttributesLowBits) {
 
 TEST(RecordLoading, BothFilesCompleteTheRecord) {
     CharacterWorld w;
-    const u32 d = define_full(w, 6, 0x406);
-    w.put_u16(d + def::profile_file, 700);
-    w.put_u16(d + def::choice_file, 701);
-    neighbours().assets[700] = file_of(150, 1);
-    neighbours().assets[701] = file_of(40, 100);
+    with_files(w, 150, 40);
     w.call(func_8000ABE4, {0x406, record_at});
     ASSERT_EQ(neighbours().complete_record.size(), 1u);
     const Neighbours::Call& call = neighbours().complete_record[0];
@@ -131,11 +136,7 @@ TEST(RecordLoading, BothFilesCompleteTheRecord) {
 
 TEST(RecordLoading, FilesLargerThanTheirBuffersGiveTheirFirstBytes) {
     CharacterWorld w;
-    const u32 d = define_full(w, 6, 0x406);
-    w.put_u16(d + def::profile_file, 700);
-    w.put_u16(d + def::choice_file, 701);
-    neighbours().assets[700] = file_of(230, 1);
-    neighbours().assets[701] = file_of(64, 100);
+    with_files(w, 230, 64);
     w.call(func_8000ABE4, {0x406, record_at});
     ASSERT_EQ(neighbours().complete_record.size(), 1u);
     const Neighbours::Call& call = neighbours().complete_record[0];
@@ -159,11 +160,7 @@ TEST(RecordLoading, FilesLargerThanTheirBuffersGiveTheirFirstBytes) {
 
 TEST(RecordLoading, ALargeFileWithTheHeapExhaustedLeavesItsBufferZero) {
     CharacterWorld w;
-    const u32 d = define_full(w, 6, 0x406);
-    w.put_u16(d + def::profile_file, 700);
-    w.put_u16(d + def::choice_file, 701);
-    neighbours().assets[700] = file_of(230, 1);
-    neighbours().assets[701] = file_of(40, 100);
+    with_files(w, 230, 40);
     neighbours().fail_allocations_from = 0;
     w.call(func_8000ABE4, {0x406, record_at});
     ASSERT_EQ(neighbours().complete_record.size(), 1u);

@@ -28,6 +28,14 @@ GUEST_INLINE bool member_slot(const u8* rdram, s32 row, s32 slot) {
     return slot < read_s16(rdram, row_address(row) + row_layout::count);
 }
 
+// One half of a member slot, or the game's default for it.
+GUEST_INLINE void slot_value(u8* rdram, guest_context* ctx, u32 half, u32 fallback) {
+    const s32 row = reg_s32(ctx, a0);
+    const s32 slot = reg_s32(ctx, a1);
+    const u32 address = member_slot(rdram, row, slot) ? slot_address(row, slot) + half : fallback;
+    set_reg(ctx, v0, read_u16(rdram, address));
+}
+
 GUEST_INLINE void copy_name(u8* rdram, u32 row, u32 source) {
     for (u32 i = 0; i < row_layout::name_size; i++) {
         write_u8(rdram, row + row_layout::name + i, read_u8(rdram, source + i));
@@ -38,20 +46,12 @@ GUEST_INLINE void copy_name(u8* rdram, u32 row, u32 source) {
 
 // Id in a group slot, or the default id.
 void func_80009F40(u8* rdram, guest_context* ctx) {
-    const s32 row = reg_s32(ctx, a0);
-    const s32 slot = reg_s32(ctx, a1);
-    const u32 address = member_slot(rdram, row, slot) ? slot_address(row, slot) + row_layout::slot_id
-                                                      : group_default_id;
-    set_reg(ctx, v0, read_u16(rdram, address));
+    slot_value(rdram, ctx, row_layout::slot_id, group_default_id);
 }
 
 // Companion value in a group slot, or the default companion.
 void func_80009F98(u8* rdram, guest_context* ctx) {
-    const s32 row = reg_s32(ctx, a0);
-    const s32 slot = reg_s32(ctx, a1);
-    const u32 address = member_slot(rdram, row, slot) ? slot_address(row, slot) + row_layout::slot_companion
-                                                      : group_default_companion;
-    set_reg(ctx, v0, read_u16(rdram, address));
+    slot_value(rdram, ctx, row_layout::slot_companion, group_default_companion);
 }
 
 // Builds all groups from the game's source table.

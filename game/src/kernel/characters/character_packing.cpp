@@ -26,6 +26,28 @@ GUEST_INLINE u64 shift_left(u64 value, s32 n) {
     return n >= 64 ? 0 : value << n;
 }
 
+// Where the stream stands: the byte and the bits of it already used.
+struct StreamPosition {
+    u32 index;
+    s32 used;
+};
+
+GUEST_INLINE void store_position(u8* rdram, StreamPosition position) {
+    write_u16(rdram, stream_byte, static_cast<u16>(position.index));
+    write_u16(rdram, stream_bits, static_cast<u16>(position.used));
+}
+
+GUEST_INLINE StreamPosition load_position(const u8* rdram) {
+    return {read_u16(rdram, stream_byte), static_cast<s32>(read_u16(rdram, stream_bits))};
+}
+
+GUEST_INLINE void next_byte_when_full(StreamPosition& position) {
+    if (position.used > 7) {
+        position.used -= 8;
+        position.index++;
+    }
+}
+
 GUEST_INLINE void reset_writer(u8* rdram, guest_context* ctx, u32 buffer) {
     call(rdram, ctx, func_80004D60, {buffer, 0, 0, 0, 0, 0});
 }
@@ -337,37 +359,31 @@ void func_80004D60(u8* rdram, guest_context* ctx) {
     s32 n = read_s32(rdram, stack + 16);
     const s32 mode = read_s32(rdram, stack + 20);
     if (mode == 0) {
-        write_u16(rdram, stream_byte, 0);
-        write_u16(rdram, stream_bits, 0);
+        store_position(rdram, {0, 0});
         set_reg(ctx, v0, 0);
         return;
     }
-    u32 index = read_u16(rdram, stream_byte);
-    s32 used = read_u16(rdram, stream_bits);
+    StreamPosition at = load_position(rdram);
     u64 v = n > 0 ? value & low_bits(n) : 0;
     while (n > 0) {
-        const s32 free = 8 - used;
-        const u32 address = buffer + index;
+        const s32 free = 8 - at.used;
+        const u32 address = buffer + at.index;
         u8 bits;
-        if (used + n > 8) {
+        if (at.used + n > 8) {
             bits = static_cast<u8>(shift_right(v, n - free));
             n -= free;
             v &= low_bits(n);
-            used = 8;
+            at.used = 8;
         } else {
             bits = static_cast<u8>(v << (free - n));
-            used += n;
+            at.used += n;
             n = 0;
         }
         write_u8(rdram, address, read_u8(rdram, address) | bits);
-        if (used > 7) {
-            used -= 8;
-            index++;
-        }
+        next_byte_when_full(at);
     }
-    write_u16(rdram, stream_byte, static_cast<u16>(index));
-    write_u16(rdram, stream_bits, static_cast<u16>(used));
-    set_reg(ctx, v0, used != 0 ? index + 1 : index);
+    store_position(rdram, at);
+    set_reg(ctx, v0, at.used != 0 ? at.index + 1 : at.index);
 }
 
 // Bit reader, the writer's mirror; the value comes back in v0 (high) and v1 (low).
@@ -376,29 +392,23 @@ void func_80004FA8(u8* rdram, guest_context* ctx) {
     s32 n = reg_s32(ctx, a1);
     const s32 mode = reg_s32(ctx, a2);
     if (mode == 0) {
-        write_u16(rdram, stream_byte, 0);
-        write_u16(rdram, stream_bits, 0);
+        store_position(rdram, {0, 0});
         set_reg(ctx, v0, 0);
         set_reg(ctx, v1, 0);
         return;
     }
-    u32 index = read_u16(rdram, stream_byte);
-    s32 used = read_u16(rdram, stream_bits);
+    StreamPosition at = load_position(rdram);
     u64 result = 0;
     while (n > 0) {
-        const s32 free = 8 - used;
+        const s32 free = 8 - at.used;
         const s32 take = n < free ? n : free;
-        const u32 bits = (static_cast<u32>(read_u8(rdram, buffer + index)) >> (free - take)) & ((1u << take) - 1u);
+        const u32 bits = (static_cast<u32>(read_u8(rdram, buffer + at.index)) >> (free - take)) & ((1u << take) - 1u);
         result = shift_left(result, take) | bits;
-        used += take;
+        at.used += take;
         n -= take;
-        if (used > 7) {
-            used -= 8;
-            index++;
-        }
+        next_byte_when_full(at);
     }
-    write_u16(rdram, stream_byte, static_cast<u16>(index));
-    write_u16(rdram, stream_bits, static_cast<u16>(used));
+    store_position(rdram, at);
     set_reg(ctx, v0, static_cast<u32>(result >> 32));
     set_reg(ctx, v1, static_cast<u32>(result));
 }
