@@ -252,16 +252,6 @@ void func_80003E98(std::uint8_t* rdram, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, info);
 }
 
-// Overlap-safe block copy: a0 source, a1 destination, a2 length.
-void func_80031450(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 source = guest::reg_u32(ctx, guest::a0);
-    const u32 destination = guest::reg_u32(ctx, guest::a1);
-    const u32 length = guest::reg_u32(ctx, guest::a2);
-    std::vector<std::uint8_t> bytes(length);
-    guest::copy_from_guest(rdram, source, bytes.data(), length);
-    guest::copy_to_guest(rdram, destination, bytes.data(), length);
-}
-
 // Text inside '<'..'>' and '{'..'}'.
 void func_80006D14(std::uint8_t* rdram, guest_context* ctx) {
     character_test::copy_marked(rdram, ctx, character_test::Marks::inside);
