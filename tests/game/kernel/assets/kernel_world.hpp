@@ -1,0 +1,97 @@
+#pragma once
+
+// A guest machine for the asset, sound and controller routines, with the
+// stand-ins for the neighbours they call that are not written yet: the game
+// heap, ROM copies, the sound driver, the message-queue and event entries and
+// the SDK's serial-interface routines over four fake controllers.
+
+#include "guest_machine.hpp"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kernel_test {
+
+using u8 = std::uint8_t;
+using s8 = std::int8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using s32 = std::int32_t;
+
+inline constexpr u32 heap_at = 0x80400000;
+inline constexpr u32 scheduler_record = 0x8004C020;
+
+struct Call {
+    std::string name;
+    std::vector<u32> args;
+    bool operator==(const Call&) const = default;
+};
+
+inline void PrintTo(const Call& c, std::ostream* out) {
+    *out << c.name << "(" << std::hex;
+    for (std::size_t i = 0; i < c.args.size(); i++) {
+        *out << (i ? ", 0x" : "0x") << c.args[i];
+    }
+    *out << std::dec << ")";
+}
+
+// One fake controller.
+struct Pad {
+    bool present = true;
+    bool rumble_pak = false;   // answers the accessory probe
+    u32 motor_off_answer = 0;  // 4 = busy, retried by the kernel
+    u16 buttons = 0;
+    s8 x = 0;
+    s8 y = 0;
+};
+
+struct Neighbours {
+    // Game heap: blocks one after another.
+    u32 next_heap = heap_at;
+    std::vector<std::pair<u32, u32>> allocations; // size, address
+    std::vector<u32> frees;
+
+    // ROM contents by start address, and the copies made.
+    std::map<u32, std::vector<u8>> rom;
+    struct Copy {
+        u32 rom;
+        u32 ram;
+        u32 size;
+    };
+    std::vector<Copy> rom_copies;
+
+    // Sound driver.
+    std::vector<Call> driver;
+    std::vector<u8> config;     // the configuration record as the driver got it
+    std::map<u32, s32> voices;  // voices still playing, by handle
+    u32 next_handle = 0x100;
+
+    // OS events and serial interface.
+    std::vector<Call> events;   // osSetEventMesg bindings
+    std::array<Pad, 4> pads{};
+    std::array<Pad, 4> in_flight{}; // what the read in flight will report
+    u32 polled = 0;
+    int reads_started = 0;
+    int status_queries = 0;
+    std::vector<Call> rumble;   // probes ("probe", port) and motor commands ("motor", port, on)
+};
+
+Neighbours& neighbours();
+
+class KernelMachine : public zarn::test::GuestMachine {
+public:
+    KernelMachine();
+
+    // Places bytes in the fake ROM.
+    void put_rom(u32 address, std::vector<u8> bytes);
+    // The driver calls of one name, in order.
+    std::vector<std::vector<u32>> driver_calls(const std::string& name) const;
+    // Fills the stack below the current sp with a pattern, as stale frames would leave it.
+    void dirty_stack(u32 bytes, u8 value);
+};
+
+} // namespace kernel_test
