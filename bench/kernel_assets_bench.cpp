@@ -1,0 +1,80 @@
+// The archive's LZSS decoder: unpacked bytes per second, against memcpy of the
+// same number of bytes measured in the same run.
+#include "game/functions.hpp"
+#include "lzss_encoder.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/guest_memory.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t stack_top = 0x81F00000u;
+constexpr std::uint32_t source_area = 0x80200000u;
+constexpr std::uint32_t destination_area = 0x80600000u;
+
+struct Machine {
+    std::uint8_t* rdram;
+    guest_context ctx{};
+};
+
+Machine& machine() {
+    static Machine m = [] {
+        Machine fresh{zarn::allocate_guest_memory()};
+        if (fresh.rdram == nullptr) {
+            std::fprintf(stderr, "cannot reserve guest memory\n");
+            std::exit(1);
+        }
+        zarn::reset_context(&fresh.ctx);
+        guest::set_reg(&fresh.ctx, guest::sp, stack_top);
+        return fresh;
+    }();
+    return m;
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Argument: unpacked size in KiB.
+void BM_LzssUnpack(benchmark::State& state) {
+    Machine& m = machine();
+    const auto size = static_cast<std::size_t>(state.range(0)) * 1024;
+    const std::vector<std::uint8_t> data = lzss_test::sample_data(size, 2024);
+    const std::vector<std::uint8_t> file = lzss_test::lzss_encode(data);
+    guest::copy_to_guest(m.rdram, source_area, file.data(), file.size());
+
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::call(m.rdram, &m.ctx, func_80004000, {source_area, destination_area});
+        benchmark::ClobberMemory();
+    }
+    const double guest_seconds = seconds_since(start);
+
+    std::vector<std::uint8_t> host_destination(size);
+    const Clock::time_point reference_start = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
+        std::memcpy(host_destination.data(), data.data(), size);
+        benchmark::ClobberMemory();
+    }
+    const double memcpy_seconds = seconds_since(reference_start);
+
+    const double bytes = static_cast<double>(size) * static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.counters["unpack_MB_per_s"] = bytes / guest_seconds / 1e6;
+    state.counters["memcpy_MB_per_s"] = bytes / memcpy_seconds / 1e6;
+    // Unpacking throughput as a share of copying the unpacked bytes.
+    state.counters["throughput_vs_memcpy"] = memcpy_seconds / guest_seconds;
+    state.counters["packed_ratio"] = static_cast<double>(file.size()) / static_cast<double>(size);
+}
+BENCHMARK(BM_LzssUnpack)->Arg(16)->Arg(256);
+
+} // namespace
