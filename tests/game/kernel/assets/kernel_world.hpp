@@ -16,11 +16,11 @@
 
 namespace kernel_test {
 
-using u8 = std::uint8_t;
-using s8 = std::int8_t;
-using u16 = std::uint16_t;
-using u32 = std::uint32_t;
-using s32 = std::int32_t;
+using guest::s32;
+using guest::s8;
+using guest::u16;
+using guest::u32;
+using guest::u8;
 
 inline constexpr u32 heap_at = 0x80400000;
 inline constexpr u32 scheduler_record = 0x8004C020;
