@@ -40,8 +40,8 @@ void with_files(CharacterWorld& w, u32 profile_size, u32 choice_size) {
     const u32 d = define_full(w, 6, 0x406);
     w.put_u16(d + def::profile_file, 700);
     w.put_u16(d + def::choice_file, 701);
-    neighbours().assets[700] = file_of(profile_size, 1);
-    neighbours().assets[701] = file_of(choice_size, 100);
+    w.put_asset(700, file_of(profile_size, 1));
+    w.put_asset(701, file_of(choice_size, 100));
 }
 
 TEST(RecordReport, HeightsAreReportedOnTheDisplayScale) {

@@ -2,6 +2,7 @@
 
 #include "game/character_definition.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
@@ -10,6 +11,22 @@ namespace character_test {
 
 namespace chars = game::characters;
 namespace def = game::character_definition;
+namespace assets = game::assets;
+
+namespace {
+
+// Every file id has a ROM slot of this size in the fake archive.
+constexpr u32 asset_slot = 0x1000;
+
+u32 asset_rom(u32 id) {
+    return assets::rom_archive_base + asset_slot * id;
+}
+
+u32 asset_id_at(u32 rom) {
+    return (rom - assets::rom_archive_base) / asset_slot;
+}
+
+} // namespace
 
 Neighbours& neighbours() {
     static Neighbours state;
@@ -136,6 +153,14 @@ CharacterWorld::CharacterWorld(Block block) {
         name(i, "");
         sub_definitions(i, 0);
     }
+    // An archive of empty stored files.
+    const u32 offsets = asset_tables_at;
+    const u32 sizes = offsets + assets::offset_table_bytes;
+    put_u32(assets::offset_table, offsets);
+    put_u32(assets::size_table, sizes);
+    for (u32 k = 0; k < assets::offset_word_count; k++) {
+        put_u32(offsets + 4 * k, asset_slot * (k + 1));
+    }
     // Eleven empty groups.
     for (u32 r = 0; r < chars::group_count; r++) {
         const u32 entry = chars::group_source_table + chars::group_source_size * r;
@@ -143,6 +168,11 @@ CharacterWorld::CharacterWorld(Block block) {
         put_u8(entry + chars::group_source_count, 0);
         put_u32(entry + chars::group_source_name, group_sources_at + 0x100);
     }
+}
+
+void CharacterWorld::put_asset(u32 id, std::vector<u8> bytes) {
+    put_u32(u32_at(assets::size_table) + 4 * (id - 1), static_cast<u32>(bytes.size()));
+    neighbours().assets[id] = std::move(bytes);
 }
 
 CharacterWorld::~CharacterWorld() {
@@ -227,29 +257,18 @@ void func_800009A0(std::uint8_t*, guest_context* ctx) {
     neighbours().frees.push_back(guest::reg_u32(ctx, guest::a0));
 }
 
-// Asset description: only the size word matters here.
-void func_80003DD4(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 info = guest::reg_u32(ctx, guest::a0);
-    const u32 id = guest::reg_u32(ctx, guest::a1) & 0xFFFF;
-    auto it = neighbours().assets.find(id);
-    const u32 size = it == neighbours().assets.end() ? 0 : static_cast<u32>(it->second.size());
-    guest::write_u32(rdram, info + 0, 0x10000000u + id * 0x1000u);
-    guest::write_u32(rdram, info + 4, 0x10000000u + id * 0x1000u + size);
-    guest::write_u32(rdram, info + 8, size);
-    guest::write_u32(rdram, info + 12, 0);
-    guest::set_reg(ctx, guest::v0, info);
-}
-
-// Asset load: the whole file, whatever room the destination has.
-void func_80003E98(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 info = guest::reg_u32(ctx, guest::a0);
-    const u32 id = guest::reg_u32(ctx, guest::a1) & 0xFFFF;
-    const u32 destination = guest::reg_u32(ctx, guest::a2);
+// ROM reads: the files placed with put_asset, each in a ROM slot of its own.
+void func_80000660(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 rom = guest::reg_u32(ctx, guest::a0);
+    const u32 destination = guest::reg_u32(ctx, guest::a1);
+    const u32 size = guest::reg_u32(ctx, guest::a2);
+    const u32 id = character_test::asset_id_at(rom);
     const std::vector<std::uint8_t>& file = neighbours().assets.at(id);
-    guest::copy_to_guest(rdram, destination, file.data(), file.size());
-    neighbours().loads.push_back({id, destination, static_cast<u32>(file.size())});
-    guest::write_u32(rdram, info + 8, static_cast<u32>(file.size()));
-    guest::set_reg(ctx, guest::v0, info);
+    const u32 offset = rom - character_test::asset_rom(id);
+    for (u32 i = 0; i < size; i++) {
+        guest::write_u8(rdram, destination + i, offset + i < file.size() ? file[offset + i] : 0);
+    }
+    neighbours().loads.push_back({id, destination, size});
 }
 
 // Text inside '<'..'>' and '{'..'}'.

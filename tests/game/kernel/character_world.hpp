@@ -22,6 +22,8 @@ inline constexpr u32 names_at = 0x80210000;
 inline constexpr u32 sub_definitions_at = 0x80220000;
 inline constexpr u32 scratch_at = 0x80230000;
 inline constexpr u32 heap_at = 0x80400000;
+// The asset loader's offset and size tables.
+inline constexpr u32 asset_tables_at = 0x80600000;
 
 // What the stand-ins saw; reset by every CharacterWorld.
 struct Neighbours {
@@ -45,8 +47,8 @@ struct Neighbours {
     u32 next_heap = heap_at;
     int fail_allocations_from = -1; // allocation number from which the heap is exhausted
 
-    std::map<u32, std::vector<u8>> assets;
-    std::vector<Load> loads;
+    std::map<u32, std::vector<u8>> assets; // stored files by id, placed with put_asset
+    std::vector<Load> loads;               // ROM reads of those files
 
     std::vector<Call> pack_colours;    // image (57 bytes), sub-record
     std::vector<Call> pack_profile;    // 50 fields
@@ -89,6 +91,8 @@ public:
     u32 regular_record(int index) const;
 
     void fill_bytes(u32 address, u8 value, u32 size);
+    // A stored asset file that the asset loader finds under its id.
+    void put_asset(u32 id, std::vector<u8> bytes);
     // Non-zero patterns in the default sub-record and record, each its own.
     void fill_defaults();
     bool defaults_are_zero() const;
