@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vetrin {
 
@@ -45,8 +46,8 @@ struct InputCallbacks {
     void (*poll_input)();
     bool (*get_input)(int controller, std::uint16_t* buttons, float* x, float* y);
     void (*set_rumble)(int controller, bool on);
-    // Device kind (1 a controller) and accessory (1 a pak) of one controller.
-    void (*get_connected_device_info)(int controller, int* device, int* pak);
+    // Device kind (0 none, 1 a controller) and accessory (non-zero: a pak) of one controller.
+    std::pair<std::uint32_t, std::uint32_t> (*get_connected_device_info)(int controller);
 };
 
 struct GfxCallbacks {

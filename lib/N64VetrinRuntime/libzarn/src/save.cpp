@@ -1,0 +1,379 @@
+#include "zarn/save.hpp"
+
+#include "zarn/backup_files.hpp"
+#include "zarn/errors.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/rom.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace zarn {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* write_failed_text =
+    "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
+    "Dropbox or similar, as this can cause issues.";
+
+// The save mutex guards the buffer and the path against the save thread.
+struct SaveData {
+    std::mutex mutex;
+    std::vector<std::uint8_t> buffer;
+    fs::path path;
+    std::atomic<std::uint64_t> file_writes{0};
+    std::atomic<std::uint64_t> failed_writes{0};
+};
+
+SaveData& data() {
+    static SaveData instance;
+    return instance;
+}
+
+// The save thread's hand-shake: write signals, change requests and their
+// answers, all counted under one mutex so none can be missed.
+struct SaveThread {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable answered;
+    std::uint64_t pending_writes = 0;
+    std::uint64_t change_requests = 0;
+    std::uint64_t changes_answered = 0;
+    bool stop = false;
+    bool running = false;
+    SaveTiming timing;
+    SaveTiming next_timing;
+    std::thread thread;
+
+    bool change_pending() const { return change_requests != changes_answered; }
+    bool wanted() const { return pending_writes > 0 || stop || change_pending(); }
+};
+
+SaveThread& worker() {
+    static SaveThread instance;
+    return instance;
+}
+
+fs::path utf8_path(std::string_view text) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+// The part of [offset, offset + count) that lies inside a buffer of size bytes.
+std::size_t bounded_count(std::size_t size, std::uint32_t offset, std::uint32_t count) {
+    if (offset >= size) {
+        return 0;
+    }
+    return std::min<std::size_t>(count, size - offset);
+}
+
+void signal_write() {
+    SaveThread& w = worker();
+    {
+        std::lock_guard lock(w.mutex);
+        w.pending_writes++;
+    }
+    w.wake.notify_one();
+}
+
+// Saves the writes signalled so far, if any; the thread's lock is held on entry
+// and on return.
+void save_pending(std::unique_lock<std::mutex>& lock, SaveThread& w) {
+    if (w.pending_writes == 0) {
+        return;
+    }
+    w.pending_writes = 0;
+    lock.unlock();
+    write_save_file();
+    lock.lock();
+}
+
+// Answers change requests once every write signalled before them is saved.
+void answer_change_requests(std::unique_lock<std::mutex>& lock, SaveThread& w) {
+    while (w.change_pending()) {
+        std::uint64_t answering = w.change_requests;
+        save_pending(lock, w);
+        w.changes_answered = answering;
+        w.answered.notify_all();
+    }
+}
+
+void save_thread_main() {
+    SaveThread& w = worker();
+    std::unique_lock lock(w.mutex);
+    while (!w.stop) {
+        unsigned taken = 0;
+        w.wake.wait_for(lock, w.timing.quiet_window, [&] { return w.wanted(); });
+        if (w.pending_writes > 0) {
+            w.pending_writes--;
+            taken = 1;
+            // Gather the burst: stop at the first quiet window, at the batch
+            // limit, or when a stop or a change request wants the data now.
+            while (taken < w.timing.max_batch) {
+                if (w.pending_writes == 0 &&
+                    !w.wake.wait_for(lock, w.timing.quiet_window, [&] { return w.wanted(); })) {
+                    break;
+                }
+                if (w.pending_writes == 0) {
+                    break;
+                }
+                w.pending_writes--;
+                taken++;
+            }
+        }
+        if (taken > 0) {
+            lock.unlock();
+            write_save_file();
+            lock.lock();
+        }
+        answer_change_requests(lock, w);
+    }
+    // A write signalled while the thread was stopping is still saved.
+    save_pending(lock, w);
+    answer_change_requests(lock, w);
+    w.running = false;
+}
+
+void stop_save_thread() {
+    SaveThread& w = worker();
+    if (!w.thread.joinable()) {
+        return;
+    }
+    if (w.thread.get_id() == std::this_thread::get_id()) {
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur),
+                                "join_save_thread");
+    }
+    {
+        std::lock_guard lock(w.mutex);
+        w.stop = true;
+    }
+    w.wake.notify_all();
+    w.thread.join();
+}
+
+void start_save_thread() {
+    SaveThread& w = worker();
+    std::lock_guard lock(w.mutex);
+    w.stop = false;
+    w.running = true;
+    w.timing = w.next_timing;
+    w.thread = std::thread(save_thread_main);
+}
+
+// Reads the file into the buffer; the save mutex is held.
+void load_locked(SaveData& d) {
+    fs::create_directories(d.path.parent_path());
+    std::ifstream in = open_input_file(d.path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
+        std::fill(d.buffer.begin(), d.buffer.end(), 0);
+        return;
+    }
+    in.read(reinterpret_cast<char*>(d.buffer.data()), static_cast<std::streamsize>(d.buffer.size()));
+}
+
+void set_path_locked(SaveData& d, std::string_view subfolder, std::string_view name) {
+    fs::path path = get_data_folder() / "saves";
+    if (!subfolder.empty()) {
+        path /= utf8_path(subfolder);
+    }
+    path /= utf8_path(std::string(name) + ".bin");
+    d.path = std::move(path);
+}
+
+} // namespace
+
+std::size_t save_size_for_type(SaveType type) {
+    switch (type) {
+    case SaveType::Eep4k:
+        return 512;
+    case SaveType::Eep16k:
+        return 2048;
+    case SaveType::Sram:
+        return 32768;
+    case SaveType::Flashram:
+    case SaveType::AllowAll:
+        return 131072;
+    case SaveType::None:
+        break;
+    }
+    return 0;
+}
+
+bool is_plain_file_name(std::string_view text) {
+    if (text.empty() || text == "." || text == "..") {
+        return false;
+    }
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || c == ':' || byte < 0x20;
+    });
+}
+
+void init_saving([[maybe_unused]] std::uint8_t* rdram) {
+    stop_save_thread();
+    const GameDescriptor* game = current_game();
+    set_save_file_path("", get_current_game_id());
+    resize_save_buffer(save_size_for_type(game != nullptr ? game->save_type : SaveType::None));
+    load_save_file();
+    start_save_thread();
+}
+
+void set_save_file_path(std::string_view subfolder, std::string_view name) {
+    SaveData& d = data();
+    std::lock_guard lock(d.mutex);
+    set_path_locked(d, subfolder, name);
+}
+
+fs::path get_save_file_path() {
+    SaveData& d = data();
+    std::lock_guard lock(d.mutex);
+    return d.path;
+}
+
+void load_save_file() {
+    SaveData& d = data();
+    std::lock_guard lock(d.mutex);
+    load_locked(d);
+}
+
+void resize_save_buffer(std::size_t size) {
+    SaveData& d = data();
+    std::lock_guard lock(d.mutex);
+    d.buffer.resize(size, 0);
+}
+
+std::size_t save_buffer_size() {
+    SaveData& d = data();
+    std::lock_guard lock(d.mutex);
+    return d.buffer.size();
+}
+
+void save_write_from_guest(const std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t offset,
+                           std::uint32_t count) {
+    SaveData& d = data();
+    std::size_t n = 0;
+    {
+        std::lock_guard lock(d.mutex);
+        n = bounded_count(d.buffer.size(), offset, count);
+        if (n > 0) {
+            guest::copy_from_guest(rdram, guest_address, d.buffer.data() + offset, n);
+        }
+    }
+    if (n > 0) {
+        signal_write();
+    }
+}
+
+void save_write(const void* source, std::uint32_t offset, std::uint32_t count) {
+    SaveData& d = data();
+    std::size_t n = 0;
+    {
+        std::lock_guard lock(d.mutex);
+        n = bounded_count(d.buffer.size(), offset, count);
+        if (n > 0) {
+            std::memcpy(d.buffer.data() + offset, source, n);
+        }
+    }
+    if (n > 0) {
+        signal_write();
+    }
+}
+
+void save_read(void* destination, std::uint32_t offset, std::uint32_t count) {
+    SaveData& d = data();
+    std::lock_guard lock(d.mutex);
+    std::size_t n = bounded_count(d.buffer.size(), offset, count);
+    auto* bytes = static_cast<std::uint8_t*>(destination);
+    if (n > 0) {
+        std::memcpy(bytes, d.buffer.data() + offset, n);
+    }
+    std::memset(bytes + n, 0, count - n);
+}
+
+bool change_save_file(std::string_view subfolder, std::string_view name) {
+    if ((!subfolder.empty() && !is_plain_file_name(subfolder)) || !is_plain_file_name(name)) {
+        std::fprintf(stderr, "[qzv][save] refused save file change to subfolder \"%.*s\" name \"%.*s\"\n",
+                     static_cast<int>(subfolder.size()), subfolder.data(), static_cast<int>(name.size()),
+                     name.data());
+        return false;
+    }
+    SaveThread& w = worker();
+    {
+        std::unique_lock lock(w.mutex);
+        if (w.running) {
+            std::uint64_t ticket = ++w.change_requests;
+            w.wake.notify_all();
+            w.answered.wait(lock, [&] { return w.changes_answered >= ticket; });
+        } else {
+            // No save thread to ask: save what is pending here.
+            save_pending(lock, w);
+        }
+    }
+    SaveData& d = data();
+    std::lock_guard lock(d.mutex);
+    set_path_locked(d, subfolder, name);
+    load_locked(d);
+    return true;
+}
+
+bool write_save_file() {
+    SaveData& d = data();
+    const fs::path path = get_save_file_path();
+    if (path.empty()) {
+        // Saving was never set up: there is no file to write.
+        return false;
+    }
+    std::ofstream out = open_output_file_with_backup(path, std::ios::out | std::ios::binary | std::ios::trunc);
+    bool saved = false;
+    if (out.is_open()) {
+        {
+            std::lock_guard lock(d.mutex);
+            out.write(reinterpret_cast<const char*>(d.buffer.data()), static_cast<std::streamsize>(d.buffer.size()));
+        }
+        saved = finalize_output_file_with_backup(path, out);
+    }
+    if (!saved) {
+        d.failed_writes++;
+        show_error_message(write_failed_text);
+        return false;
+    }
+    d.file_writes++;
+    return true;
+}
+
+void change_save_file_for_mod(std::uint8_t* rdram, guest_context* ctx, std::string_view mod_id) {
+    change_save_file(mod_id, guest::read_string(rdram, guest::reg_u32(ctx, guest::a0)));
+}
+
+void join_save_thread() {
+    stop_save_thread();
+}
+
+bool save_thread_running() {
+    SaveThread& w = worker();
+    std::lock_guard lock(w.mutex);
+    return w.running;
+}
+
+void set_save_timing(const SaveTiming& timing) {
+    SaveThread& w = worker();
+    std::lock_guard lock(w.mutex);
+    w.next_timing = timing;
+}
+
+SaveStats save_stats() {
+    SaveData& d = data();
+    return {d.file_writes.load(), d.failed_writes.load()};
+}
+
+} // namespace zarn

@@ -1,0 +1,171 @@
+#include "zarn/pak.hpp"
+
+#include "serial_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using zarn::test::read_bytes;
+using zarn::test::write_bytes;
+
+// The empty file system a blank card is given, written out by hand.
+Bytes formatted_card() {
+    Bytes card(zarn::pak_image_size, 0);
+    const Bytes id = {'Q', 'Z', 'V', 'Z', 'A', 'R', 'N', 'M', 'O', 'L', 'D', 'E', 'D', 'P', 'A', 'K',
+                      0,   1,   2,   3,   4,   5,   6,   7,   0,   1,   1,   0,   0x5D, 0x90, 0xA2, 0x62};
+    for (std::size_t offset : {0x20, 0x60, 0x80, 0xC0}) {
+        std::copy(id.begin(), id.end(), card.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    for (std::size_t page : {0x100, 0x200}) {
+        card[page + 1] = 0x71;
+        for (std::size_t entry = 5; entry < 128; entry++) {
+            card[page + 2 * entry + 1] = 0x03;
+        }
+    }
+    return card;
+}
+
+Bytes block_of(const Bytes& card, std::size_t offset) {
+    return {card.begin() + static_cast<std::ptrdiff_t>(offset),
+            card.begin() + static_cast<std::ptrdiff_t>(offset + zarn::pak_block_size)};
+}
+
+class PakImage : public zarn::test::SerialConsole {
+protected:
+    void SetUp() override {
+        SerialConsole::SetUp();
+        start_controllers();
+    }
+    Bytes read_data(std::uint16_t address) {
+        Bytes reply = pak_read(address);
+        EXPECT_EQ(reply[32], zarn::pak_data_crc(reply.data()));
+        reply.pop_back();
+        return reply;
+    }
+};
+
+TEST_F(PakImage, TheFirstReadOfAMissingCardFormatsItAndWritesTheFileOnce) {
+    testing::internal::CaptureStderr();
+    const Bytes id_block = read_data(0x0020 | 0x15); // the address CRC bits are ignored
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    const Bytes card = formatted_card();
+    EXPECT_EQ(id_block, block_of(card, 0x20));
+    EXPECT_NE(log.find("[qzvx][pak] no pak image yet - starting blank\n"), std::string::npos);
+    EXPECT_NE(log.find("[qzv][pak] fresh save image - formatted empty Controller Pak filesystem\n"),
+              std::string::npos);
+    EXPECT_EQ(zarn::pak_stats().write_backs, 1u);
+    EXPECT_EQ(read_bytes(pak_path()), card);
+
+    // Reading again changes nothing on disk.
+    EXPECT_EQ(read_data(0x0100), block_of(card, 0x100));
+    EXPECT_EQ(zarn::pak_stats().write_backs, 1u);
+}
+
+TEST_F(PakImage, ExistingCardsAreNotReformatted) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string loaded_line;
+    };
+    Bytes last_byte_only(zarn::pak_image_size, 0);
+    last_byte_only.back() = 0x01;
+    const Case cases[] = {
+        {"short file", Bytes(100, 0x5A), "[qzvx][pak] loaded pak image (100 bytes)\n"},
+        {"only the last byte set", last_byte_only, "[qzvx][pak] loaded pak image (32768 bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarn::reset_pak_image();
+        write_bytes(pak_path(), c.file);
+        testing::internal::CaptureStderr();
+        const Bytes first = read_data(0x0000);
+        const Bytes around_the_end = read_data(0x0060);
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        Bytes image = c.file;
+        image.resize(zarn::pak_image_size, 0);
+        EXPECT_EQ(first, block_of(image, 0x00));
+        EXPECT_EQ(around_the_end, block_of(image, 0x60));
+        EXPECT_NE(log.find(c.loaded_line), std::string::npos) << log;
+        EXPECT_EQ(log.find("fresh save image"), std::string::npos);
+        EXPECT_EQ(read_bytes(pak_path()), c.file);
+        EXPECT_EQ(zarn::pak_stats().write_backs, 0u);
+    }
+}
+
+TEST_F(PakImage, OneGuestWriteRewritesTheFileOnceWithTheOldCardAsBackup) {
+    const Bytes old_card = formatted_card();
+    write_bytes(pak_path(), old_card);
+    read_data(0x0300);
+    read_data(0x0300);
+    EXPECT_EQ(zarn::pak_stats().write_backs, 0u);
+
+    Bytes data(32);
+    for (std::size_t i = 0; i < data.size(); i++) {
+        data[i] = static_cast<std::uint8_t>(0xC0 + i);
+    }
+    EXPECT_EQ(pak_write(0x0300, data), zarn::pak_data_crc(data.data()));
+    EXPECT_EQ(zarn::pak_stats().write_backs, 1u);
+    Bytes expected = old_card;
+    std::copy(data.begin(), data.end(), expected.begin() + 0x300);
+    EXPECT_EQ(read_bytes(pak_path()), expected);
+    EXPECT_EQ(read_bytes(fs::path(pak_path()) += ".bak"), old_card);
+    EXPECT_EQ(read_data(0x0300), data);
+    EXPECT_EQ(zarn::pak_stats().write_backs, 1u);
+}
+
+TEST_F(PakImage, AFailedWriteBackIsTriedAgainAtTheNextTransfer) {
+    write_bytes(pak_path(), formatted_card());
+    const fs::path temp = fs::path(pak_path()) += ".temp";
+    fs::create_directories(temp);
+    testing::internal::CaptureStderr();
+    pak_write(0x0400, Bytes(32, 0x99));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[qzvx][pak] FAILED to write pak image " + pak_path().string() + "\n"), std::string::npos);
+    EXPECT_EQ(zarn::pak_stats().failed_write_backs, 1u);
+    EXPECT_TRUE(zarn::pak_image_dirty());
+
+    fs::remove(temp);
+    read_data(0x0000);
+    EXPECT_FALSE(zarn::pak_image_dirty());
+    EXPECT_EQ(zarn::pak_stats().write_backs, 1u);
+    EXPECT_EQ(block_of(read_bytes(pak_path()), 0x400), Bytes(32, 0x99));
+}
+
+TEST_F(PakImage, TheFileFollowsTheSaveFile) {
+    EXPECT_EQ(zarn::get_pak_image_path(), pak_path());
+    zarn::set_save_file_path("a.mod", "slot");
+    EXPECT_EQ(zarn::get_pak_image_path(), dir / "saves" / "a.mod" / "slot.pak.bin");
+    fs::create_directories(dir / "saves" / "a.mod");
+    pak_write(0x0500, Bytes(32, 0x42));
+    EXPECT_TRUE(fs::exists(dir / "saves" / "a.mod" / "slot.pak.bin"));
+    EXPECT_FALSE(fs::exists(pak_path()));
+}
+
+TEST_F(PakImage, WithoutThePakImageTheCardLivesInTheSaveBuffer) {
+    zarn::pak_image_enabled.store(false);
+    zarn::resize_save_buffer(0);
+    zarn::resize_save_buffer(zarn::pak_image_size);
+    const Bytes data(32, 0x6D);
+    pak_write(0x0400, data);
+    EXPECT_EQ(read_data(0x0400), data);
+
+    Bytes buffer(zarn::pak_image_size);
+    zarn::save_read(buffer.data(), 0, static_cast<std::uint32_t>(buffer.size()));
+    Bytes expected = formatted_card();
+    std::copy(data.begin(), data.end(), expected.begin() + 0x400);
+    EXPECT_EQ(buffer, expected);
+    EXPECT_FALSE(fs::exists(pak_path()));
+    EXPECT_FALSE(zarn::pak_image_dirty());
+}
+
+} // namespace
