@@ -1,0 +1,164 @@
+// What the disk sees when the game saves an 8 KiB note on the Controller Pak:
+// 256 data blocks, both copies of the page table and one directory block, one
+// 32-byte pak write per serial transfer as the game sends them. Reported as
+// bytes written by the process (the kernel's count of write calls, which
+// includes the ".bak" copies) against the 8 KiB payload, with the payload
+// written once through the same backup scheme as the reference.
+#include "zarn/backup_files.hpp"
+#include "zarn/controllers.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/guest_memory.hpp"
+#include "zarn/pak.hpp"
+#include "zarn/rom.hpp"
+#include "zarn/save.hpp"
+#include "vetrin/input.hpp"
+#include "vetrin/si_event.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// No guest queue is bound to the SI event here.
+void vetrin::send_si_done() {}
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::uint32_t block_address = 0x80090250;
+constexpr std::size_t payload_size = 8192;
+constexpr std::uint32_t note_first_page = 5;
+
+// Bytes this process has passed to write calls so far.
+std::uint64_t bytes_written() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+struct Console {
+    fs::path folder;
+    std::uint8_t* rdram = nullptr;
+    guest_context ctx{};
+
+    Console() {
+        std::string pattern = (fs::temp_directory_path() / "zarn-pak-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::abort();
+        }
+        folder = pattern;
+        fs::create_directories(folder / "saves");
+        zarn::set_data_folder(folder);
+        zarn::set_save_file_path("", "bench");
+        zarn::pak_image_enabled.store(true);
+        rdram = zarn::allocate_guest_memory();
+        if (rdram == nullptr) {
+            std::abort();
+        }
+        std::uint8_t pattern_byte = 0;
+        vetrin::get_connected_device_info(rdram, 0, &pattern_byte, 0x80057248);
+    }
+    ~Console() {
+        zarn::release_guest_memory(rdram);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    void transfer(std::uint32_t direction) {
+        guest::set_reg(&ctx, guest::a0, direction);
+        guest::set_reg(&ctx, guest::a1, block_address);
+        zarn::pif_ram_access(rdram, &ctx);
+    }
+    void pak_write(std::uint32_t address, std::uint8_t fill) {
+        std::vector<std::uint8_t> block{0x23, 0x01, 0x03, static_cast<std::uint8_t>(address >> 8),
+                                        static_cast<std::uint8_t>(address)};
+        block.resize(block.size() + zarn::pak_block_size, fill);
+        block.push_back(0x00);
+        block.push_back(0xFE);
+        block.resize(zarn::pif_block_size, 0x00);
+        guest::copy_to_guest(rdram, block_address, block.data(), block.size());
+        transfer(1);
+        transfer(0);
+    }
+    // A fresh, formatted card on disk.
+    void blank_card() {
+        std::error_code ignored;
+        fs::remove(zarn::get_pak_image_path(), ignored);
+        fs::remove(fs::path(zarn::get_pak_image_path()) += ".bak", ignored);
+        zarn::reset_pak_image();
+        zarn::format_pak_image();
+        zarn::write_back_pak_image();
+    }
+    void save_note(std::uint8_t fill) {
+        for (std::uint32_t i = 0; i < payload_size / zarn::pak_block_size; i++) {
+            pak_write(note_first_page * 256 + i * zarn::pak_block_size, fill);
+        }
+        for (std::uint32_t page : {1u, 2u}) {
+            for (std::uint32_t i = 0; i < 8; i++) {
+                pak_write(page * 256 + i * zarn::pak_block_size, 0x03);
+            }
+        }
+        pak_write(3 * 256, 0x01);
+    }
+};
+
+void report(benchmark::State& state, std::uint64_t bytes, std::uint64_t saves) {
+    const double per_save = saves > 0 ? static_cast<double>(bytes) / static_cast<double>(saves) : 0.0;
+    state.counters["disk_bytes_per_save"] = per_save;
+    state.counters["ratio_to_payload"] = per_save / payload_size;
+}
+
+void BM_PakNoteSave(benchmark::State& state) {
+    Console console;
+    std::uint64_t bytes = 0;
+    std::uint64_t saves = 0;
+    std::uint64_t write_backs = 0;
+    std::uint8_t fill = 0x10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        console.blank_card();
+        const std::uint64_t write_backs_before = zarn::pak_stats().write_backs;
+        const std::uint64_t before = bytes_written();
+        state.ResumeTiming();
+        console.save_note(fill++);
+        state.PauseTiming();
+        bytes += bytes_written() - before;
+        write_backs += zarn::pak_stats().write_backs - write_backs_before;
+        saves++;
+        state.ResumeTiming();
+    }
+    report(state, bytes, saves);
+    state.counters["file_writes_per_save"] = static_cast<double>(write_backs) / static_cast<double>(saves);
+}
+BENCHMARK(BM_PakNoteSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: the 8 KiB payload written once through the backup scheme.
+void BM_PayloadWrittenOnce(benchmark::State& state) {
+    Console console;
+    const fs::path path = console.folder / "payload.bin";
+    const std::vector<char> payload(payload_size, 0x5A);
+    std::uint64_t bytes = 0;
+    std::uint64_t saves = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = bytes_written();
+        std::ofstream out = zarn::open_output_file_with_backup(path, std::ios::out | std::ios::binary);
+        out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+        benchmark::DoNotOptimize(zarn::finalize_output_file_with_backup(path, out));
+        bytes += bytes_written() - before;
+        saves++;
+    }
+    report(state, bytes, saves);
+}
+BENCHMARK(BM_PayloadWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
