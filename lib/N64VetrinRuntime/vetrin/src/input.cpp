@@ -10,8 +10,6 @@ namespace vetrin {
 
 namespace {
 
-// Written once before the threads that read it start.
-InputCallbacks input_callbacks{};
 std::atomic<int> connected_controllers{0};
 
 namespace status_record {
@@ -32,21 +30,18 @@ std::int8_t to_axis(float value) {
 
 } // namespace
 
-void set_input_callbacks(const InputCallbacks* callbacks) {
-    input_callbacks = callbacks != nullptr ? *callbacks : InputCallbacks{};
-}
-
 std::int32_t get_connected_device_info(std::uint8_t* rdram, [[maybe_unused]] std::uint32_t queue,
                                        std::uint8_t* bit_pattern, std::uint32_t status_array) {
+    const InputCallbacks& host = input_callbacks();
     connected_controllers.store(4);
     *bit_pattern = 0;
     for (std::uint32_t i = 0; i < 4; i++) {
         const std::uint32_t record = status_array + i * status_record::size;
-        if (input_callbacks.get_connected_device_info == nullptr) {
+        if (host.get_connected_device_info == nullptr) {
             guest::write_u8(rdram, record + status_record::error, controller_no_response);
             continue;
         }
-        auto [device, pak] = input_callbacks.get_connected_device_info(static_cast<int>(i));
+        auto [device, pak] = host.get_connected_device_info(static_cast<int>(i));
         if (device == 0) {
             guest::write_u8(rdram, record + status_record::error, controller_no_response);
             continue;
@@ -60,13 +55,14 @@ std::int32_t get_connected_device_info(std::uint8_t* rdram, [[maybe_unused]] std
 }
 
 void get_input(std::span<ControllerReadRecord, 4> records) {
+    const InputCallbacks& host = input_callbacks();
     const int count = connected_controllers.load();
     for (int i = 0; i < count; i++) {
         ControllerReadRecord& record = records[static_cast<std::size_t>(i)];
         std::uint16_t buttons = 0;
         float x = 0.0f;
         float y = 0.0f;
-        if (input_callbacks.get_input == nullptr || !input_callbacks.get_input(i, &buttons, &x, &y)) {
+        if (host.get_input == nullptr || !host.get_input(i, &buttons, &x, &y)) {
             record.error = controller_no_response;
             continue;
         }
@@ -79,14 +75,14 @@ void get_input(std::span<ControllerReadRecord, 4> records) {
 }
 
 void poll_input() {
-    if (input_callbacks.poll_input != nullptr) {
-        input_callbacks.poll_input();
+    if (auto* poll = input_callbacks().poll_input) {
+        poll();
     }
 }
 
 void set_rumble(int controller, bool on) {
-    if (input_callbacks.set_rumble != nullptr) {
-        input_callbacks.set_rumble(controller, on);
+    if (auto* rumble = input_callbacks().set_rumble) {
+        rumble(controller, on);
     }
 }
 
@@ -109,7 +105,7 @@ StickPosition map_stick_to_gate(float x, float y) {
 }
 
 void reset_input_state() {
-    input_callbacks = InputCallbacks{};
+    set_input_callbacks(nullptr);
     connected_controllers.store(0);
 }
 

@@ -23,8 +23,10 @@ struct ControllerReadRecord {
     std::uint8_t padding;
 };
 
-// Stores a copy of the host's input table; null for none.
+// Stores a copy of the host's input table (null: an empty table); written
+// before the threads that read it start.
 void set_input_callbacks(const InputCallbacks* callbacks);
+const InputCallbacks& input_callbacks();
 
 // Controller start-up: asks the host which controllers are there, fills the
 // four 4-byte guest status records at status_array (type, pak status, error)
