@@ -12,7 +12,6 @@
 #include "zarn/rom.hpp"
 #include "zarn/save.hpp"
 #include "vetrin/input.hpp"
-#include "vetrin/si_event.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +22,11 @@
 #include <system_error>
 #include <vector>
 
-// No guest queue is bound to the SI event here.
+#if !__has_include("vetrin/events.hpp")
+#include "vetrin/si_event.hpp"
+// Stands in for the events service; no guest queue is bound to the SI event here.
 void vetrin::send_si_done() {}
+#endif
 
 namespace {
 

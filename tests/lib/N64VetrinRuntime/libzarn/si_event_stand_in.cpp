@@ -1,5 +1,25 @@
 #include "si_event_stand_in.hpp"
 
+#if __has_include("vetrin/events.hpp")
+
+// With the events service linked, the SI event is bound to a queue that no
+// guest thread reads, so every post stays in the external message queue.
+#include "vetrin/events.hpp"
+#include "vetrin/message_queue.hpp"
+
+namespace {
+const bool si_bound = [] {
+    vetrin::osSetEventMesg(nullptr, vetrin::os_event::si, 0x80001000u, 0);
+    return true;
+}();
+} // namespace
+
+int zarn::test::si_done_posts() {
+    return si_bound ? static_cast<int>(vetrin::external_message_count()) : 0;
+}
+
+#else
+
 #include "vetrin/si_event.hpp"
 
 #include <atomic>
@@ -15,3 +35,5 @@ void vetrin::send_si_done() {
 int zarn::test::si_done_posts() {
     return posts.load();
 }
+
+#endif

@@ -1,7 +1,7 @@
 #pragma once
 
-// Counts the SI event messages the serial emulation posts, standing in for the
-// events service in these tests.
+// Counts the SI event messages the serial emulation posts: through the events
+// service when it is linked, otherwise through a stand-in for it.
 
 namespace zarn::test {
 
