@@ -133,16 +133,18 @@ u32 GraphicsWorld::frame_request(u16 norm, u8 clear_mode, u8 first_band) {
     return r;
 }
 
-std::vector<u32> list_words(const GraphicsWorld& m, u32 start) {
-    std::vector<u32> words;
-    for (u32 a = start;; a += 8) {
-        words.push_back(m.u32_at(a));
-        words.push_back(m.u32_at(a + 4));
-        if (m.u32_at(a) == 0xDF000000u || words.size() > 4096) {
-            break;
-        }
+Matrix matrix_at(const GraphicsWorld& m, u32 address) {
+    Matrix values;
+    for (u32 k = 0; k < 16; k++) {
+        values[k] = m.f32_at(address + 4 * k);
     }
-    return words;
+    return values;
+}
+
+void put_matrix(GraphicsWorld& m, u32 address, const Matrix& values) {
+    for (u32 k = 0; k < 16; k++) {
+        m.put_f32(address + 4 * k, values[k]);
+    }
 }
 
 } // namespace graphics_test

@@ -98,7 +98,9 @@ public:
 
 GraphicsWorld& world();
 
-// The words of a display list from an address to its end-of-list command.
-std::vector<u32> list_words(const GraphicsWorld& m, u32 start);
+// Float matrices in guest memory, sixteen elements row by row.
+using Matrix = std::array<float, 16>;
+Matrix matrix_at(const GraphicsWorld& m, u32 address);
+void put_matrix(GraphicsWorld& m, u32 address, const Matrix& values);
 
 } // namespace graphics_test

@@ -16,25 +16,12 @@ namespace {
 namespace gfx = game::graphics;
 using sdk_test::bits;
 using sdk_test::put_f64;
-using Matrix = std::array<float, 16>;
 
 constexpr u32 mat_a = scratch_at;
 constexpr u32 mat_b = scratch_at + 0x40;
 constexpr u32 mat_c = scratch_at + 0x80;
 constexpr u32 results = scratch_at + 0xC0;
 
-Matrix matrix_at(const GraphicsWorld& m, u32 address) {
-    Matrix values;
-    for (u32 k = 0; k < 16; k++) {
-        values[k] = m.f32_at(address + 4 * k);
-    }
-    return values;
-}
-void put_matrix(GraphicsWorld& m, u32 address, const Matrix& values) {
-    for (u32 k = 0; k < 16; k++) {
-        m.put_f32(address + 4 * k, values[k]);
-    }
-}
 
 // Exact triangle-wave sine and cosine; 64 degrees make one unit, so 32 degrees
 // have sine and cosine 0.5 and 64 degrees sine 1.

@@ -2,6 +2,8 @@
 // lighting passes; the kernel's product, arc tangents and absolute values.
 #include "graphics_world.hpp"
 
+#include "../../sdk/sdk_fixture.hpp"
+
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/scene_object.hpp"
@@ -19,29 +21,11 @@ namespace gfx = game::graphics;
 namespace node = game::draw_node;
 namespace obj = game::scene_object;
 namespace vtx = game::scene_vertex;
-
-using Matrix = std::array<float, 16>;
+using sdk_test::bits;
+using sdk_test::put_f64;
 
 constexpr Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-u32 bits(float f) {
-    return std::bit_cast<u32>(f);
-}
-void put_f64(GraphicsWorld& m, u32 address, double value) {
-    m.put_u64(address, std::bit_cast<std::uint64_t>(value));
-}
-void put_matrix(GraphicsWorld& m, u32 address, const Matrix& values) {
-    for (u32 k = 0; k < 16; k++) {
-        m.put_f32(address + 4 * k, values[k]);
-    }
-}
-Matrix matrix_at(const GraphicsWorld& m, u32 address) {
-    Matrix values;
-    for (u32 k = 0; k < 16; k++) {
-        values[k] = m.f32_at(address + 4 * k);
-    }
-    return values;
-}
 Matrix translation(float x, float y, float z) {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
