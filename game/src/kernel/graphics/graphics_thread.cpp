@@ -228,8 +228,10 @@ void func_800033D4(u8* rdram, guest_context* ctx) {
         for (;;) {
             while (j < draw_entries(rdram) && state.in_flight < max_tasks_in_flight) {
                 write_u32(rdram, cursor, call(rdram, ctx, func_80002E40, {current, j == 0 ? 1u : 0u}));
-                const u32 key = read_u32(rdram, read_u32(rdram, draw_list + 4 * static_cast<u32>(j)) + game::draw_node::type);
-                const s32 next = static_cast<s32>(call(rdram, ctx, func_80002B84, {cursor, parity, static_cast<u32>(j)}));
+                const u32 entry = read_u32(rdram, draw_list + 4 * static_cast<u32>(j));
+                const u32 key = read_u32(rdram, entry + game::draw_node::type);
+                const s32 next =
+                    static_cast<s32>(call(rdram, ctx, func_80002B84, {cursor, parity, static_cast<u32>(j)}));
                 const u32 last = next >= draw_entries(rdram) ? 1u : 0u;
                 call(rdram, ctx, func_80003120, {current, read_u32(rdram, cursor), last, key & 0xFFFFu});
                 state.in_flight += 1;

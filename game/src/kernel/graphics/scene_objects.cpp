@@ -74,8 +74,10 @@ void light_nodes(u8* rdram, guest_context* ctx, const Frame& frame, u32 first) {
         const s32 count = read_s16(rdram, n + node::vertex_count);
         for (s32 i = 0; i < count; i++) {
             const u32 v = vertices + vertex::size * static_cast<u32>(i);
-            transform_point(rdram, ctx, world, read_s8(rdram, v + vertex::normal_x), read_s8(rdram, v + vertex::normal_y),
-                            read_s8(rdram, v + vertex::normal_z), p, p + 4, p + 8);
+            const float nx = read_s8(rdram, v + vertex::normal_x);
+            const float ny = read_s8(rdram, v + vertex::normal_y);
+            const float nz = read_s8(rdram, v + vertex::normal_z);
+            transform_point(rdram, ctx, world, nx, ny, nz, p, p + 4, p + 8);
             const Point q = read_point(rdram, p);
             write_point(rdram, p, {q.x - o.x, q.y - o.y, q.z - o.z});
             call(rdram, ctx, func_80033740, {p, p + 4, p + 8});
@@ -182,7 +184,8 @@ void func_800018C8(u8* rdram, guest_context* ctx) {
 void func_800018FC(u8* rdram, guest_context* ctx) {
     const u16 taken = read_u16(rdram, node_count);
     const u32 n = read_u32(rdram, draw_node_pool) + node::size * taken;
-    for (u32 field : {node::type, node::object, node::next, node::depth_bias, node::vertex_buffer, node::display_list}) {
+    for (u32 field :
+         {node::type, node::object, node::next, node::depth_bias, node::vertex_buffer, node::display_list}) {
         write_u32(rdram, n + field, 0);
     }
     write_u16(rdram, n + node::vertex_count, 0);

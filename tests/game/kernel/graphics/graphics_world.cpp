@@ -108,7 +108,8 @@ u32 GraphicsWorld::add_object(u8 draw_class, u32 type, float vx, float vy, float
     const float zero = 0.0f;
     call(func_80001740, {s, draw_class, std::bit_cast<u32>(zero), std::bit_cast<u32>(zero), std::bit_cast<u32>(zero)});
     const float t = static_cast<float>(index);
-    call(func_800337A0, {s + obj::view_matrix, std::bit_cast<u32>(t), std::bit_cast<u32>(2 * t), std::bit_cast<u32>(3 * t)});
+    call(func_800337A0,
+         {s + obj::view_matrix, std::bit_cast<u32>(t), std::bit_cast<u32>(2 * t), std::bit_cast<u32>(3 * t)});
     put_u32(s + obj::display_list, display_list);
     call(func_80001814, {s, 0});
     const u32 n = node_of(s);

@@ -84,7 +84,8 @@ TEST_F(ExactTrig, TranslationWordsAndTransforms) {
     EXPECT_EQ(m.u32_at(mat_a + 0x3C), bits(16.0f));
 
     put_matrix(m, mat_a, values);
-    sdk_test::call_with_stack(m, func_80010838, {mat_a, bits(1), bits(2), bits(3)}, {results, results + 4, results + 8});
+    sdk_test::call_with_stack(m, func_80010838, {mat_a, bits(1), bits(2), bits(3)},
+                              {results, results + 4, results + 8});
     EXPECT_EQ(m.f32_at(results), 18.0f);  // 2 x 2 + 1 + 3 x 3 + 4
     EXPECT_EQ(m.f32_at(results + 4), 46.0f);
     EXPECT_EQ(m.f32_at(results + 8), 74.0f);
@@ -110,7 +111,8 @@ TEST(Transforms, MatchTheLibrarysPointTransform) {
     put_matrix(m, mat_a, values);
     put_matrix(m, mat_b, transposed);
     const float x = 1.7f, y = -0.3f, z = 12.9f;
-    sdk_test::call_with_stack(m, func_80010838, {mat_a, bits(x), bits(y), bits(z)}, {results, results + 4, results + 8});
+    sdk_test::call_with_stack(m, func_80010838, {mat_a, bits(x), bits(y), bits(z)},
+                              {results, results + 4, results + 8});
     sdk_test::call_with_stack(m, func_80033800, {mat_b, bits(x), bits(y), bits(z)},
                               {results + 12, results + 16, results + 20});
     EXPECT_EQ(m.bytes_at(results, 12), m.bytes_at(results + 12, 12));
