@@ -82,6 +82,14 @@ EventsState& events() {
     return *state;
 }
 
+// Runs f on the state under the events mutex.
+template <typename F>
+auto locked(F&& f) {
+    EventsState& s = events();
+    std::lock_guard lock(s.mutex);
+    return f(s);
+}
+
 ViThreadState& vi_thread_state() {
     static ViThreadState* state = new ViThreadState;
     return *state;
@@ -327,15 +335,11 @@ void set_vi_black(std::uint32_t flag) {
 }
 
 std::uint32_t get_current_framebuffer() {
-    EventsState& s = events();
-    std::lock_guard lock(s.mutex);
-    return s.current_state().framebuffer;
+    return locked([](EventsState& s) { return s.current_state().framebuffer; });
 }
 
 std::uint32_t get_next_framebuffer() {
-    EventsState& s = events();
-    std::lock_guard lock(s.mutex);
-    return s.next_state().framebuffer;
+    return locked([](EventsState& s) { return s.next_state().framebuffer; });
 }
 
 void send_si_done() {
@@ -347,27 +351,19 @@ void send_si_done() {
 }
 
 void post_sp_done() {
-    EventsState& s = events();
-    std::lock_guard lock(s.mutex);
-    post_done(s.sp, s.sp_done);
+    locked([](EventsState& s) { post_done(s.sp, s.sp_done); });
 }
 
 void post_dp_done() {
-    EventsState& s = events();
-    std::lock_guard lock(s.mutex);
-    post_done(s.dp, s.dp_done);
+    locked([](EventsState& s) { post_done(s.dp, s.dp_done); });
 }
 
 std::uint32_t sp_done_count() {
-    EventsState& s = events();
-    std::lock_guard lock(s.mutex);
-    return s.sp_done;
+    return locked([](EventsState& s) { return s.sp_done; });
 }
 
 std::uint32_t dp_done_count() {
-    EventsState& s = events();
-    std::lock_guard lock(s.mutex);
-    return s.dp_done;
+    return locked([](EventsState& s) { return s.dp_done; });
 }
 
 namespace renderer {
@@ -404,34 +400,23 @@ void vi_retrace() {
                     std::memory_order_relaxed);
 
     const bool game_started = is_game_started();
-    EventsState& s = events();
-    ViRegisters shown;
-    {
-        std::lock_guard lock(s.mutex);
-        shown = s.registers;
-    }
+    const ViRegisters shown = vi_thread_registers();
     if (!game_started) {
         const std::uint32_t framebuffer = t.second_placeholder ? placeholder_framebuffer_b : placeholder_framebuffer_a;
         t.second_placeholder = !t.second_placeholder;
-        {
-            std::lock_guard lock(s.mutex);
+        locked([framebuffer](EventsState& s) {
             ViState& next = s.next_state();
             next.mode = placeholder_mode_record();
             next.control = placeholder_control;
             next.framebuffer = framebuffer;
-        }
+        });
         post_gfx_action(DummyWorkloadAction{framebuffer});
     }
     // A state is presented one tick after it became current.
     post_gfx_action(ScreenUpdateAction{detail::ms_from_ns(now), shown});
     update_vi_state(t, game_started);
     print_queue_health();
-    ViRegisters updated;
-    {
-        std::lock_guard lock(s.mutex);
-        updated = s.registers;
-    }
-    scan_statistics(t, updated);
+    scan_statistics(t, vi_thread_registers());
     if (game_started) {
         post_retrace_messages(t);
     }
@@ -461,9 +446,7 @@ std::uint64_t vi_counter() {
 }
 
 ViRegisters vi_thread_registers() {
-    EventsState& s = events();
-    std::lock_guard lock(s.mutex);
-    return s.registers;
+    return locked([](EventsState& s) { return s.registers; });
 }
 
 void reset_events() {

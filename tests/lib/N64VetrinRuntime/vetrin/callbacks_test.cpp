@@ -116,9 +116,7 @@ TEST(Preinit, StartsTheOsLayerOnTheCallingThread) {
     vetrin::set_game_thread_flag(false);
     vetrin::set_callbacks(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(installed.calls().back(), "destroy");
-    vetrin::GfxAction action;
-    while (vetrin::try_take_gfx_action(action)) {
-    }
+    vetrin::test::drop_gfx_actions();
     vetrin::reset_events();
 }
 

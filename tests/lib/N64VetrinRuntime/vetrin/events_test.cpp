@@ -68,13 +68,8 @@ protected:
         }
         return taken;
     }
-    void drop_actions() { actions(); }
-
-    // Messages the queue holds once the posted ones are delivered.
-    std::int32_t held(std::uint32_t queue) {
-        vetrin::handle_external_messages(rdram());
-        return static_cast<std::int32_t>(machine.u32_at(queue + mq::valid_count));
-    }
+    void drop_actions() { vetrin::test::drop_gfx_actions(); }
+    std::int32_t held(std::uint32_t queue) { return vetrin::test::messages_held(rdram(), queue); }
 
     vetrin::test::FakeRuntime runtime;
 

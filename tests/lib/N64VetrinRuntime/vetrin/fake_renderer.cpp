@@ -1,6 +1,9 @@
 #include "fake_renderer.hpp"
 
 #include "vetrin/callbacks.hpp"
+#include "vetrin/message_queue.hpp"
+#include "vetrin/rsp_tasks.hpp"
+#include "zarn/guest.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -172,6 +175,17 @@ renderer::GraphicsConfig config_of(std::uint32_t value) {
     config.rr_manual_value = static_cast<std::int32_t>(value);
     config.ds_option = value;
     return config;
+}
+
+void drop_gfx_actions() {
+    GfxAction action;
+    while (try_take_gfx_action(action)) {
+    }
+}
+
+std::int32_t messages_held(std::uint8_t* rdram, std::uint32_t queue) {
+    handle_external_messages(rdram);
+    return guest::read_s32(rdram, queue + guest_mesg_queue::valid_count);
 }
 
 } // namespace vetrin::test

@@ -70,7 +70,13 @@ public:
     void signal_shutdown();
 };
 
-// Pads a graphics config with one value in every field.
+// A graphics config with one value in every field.
 renderer::GraphicsConfig config_of(std::uint32_t value);
+
+// Empties the gfx action queue while no gfx thread runs.
+void drop_gfx_actions();
+
+// Messages a guest queue holds once the posted ones are delivered.
+std::int32_t messages_held(std::uint8_t* rdram, std::uint32_t queue);
 
 } // namespace vetrin::test

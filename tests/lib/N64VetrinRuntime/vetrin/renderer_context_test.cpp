@@ -10,11 +10,7 @@
 
 namespace {
 
-void drop_gfx_actions() {
-    vetrin::GfxAction action;
-    while (vetrin::try_take_gfx_action(action)) {
-    }
-}
+using vetrin::test::drop_gfx_actions;
 
 std::string host_api_name(int api) {
     return "host API " + std::to_string(api);

@@ -19,15 +19,9 @@
 namespace {
 
 using testing::ElementsAre;
-namespace mq = vetrin::guest_mesg_queue;
+using vetrin::test::drop_gfx_actions;
 
 constexpr std::uint32_t task_record = 0x80340000u;
-
-void drop_gfx_actions() {
-    vetrin::GfxAction action;
-    while (vetrin::try_take_gfx_action(action)) {
-    }
-}
 
 // Writes an OSTask of that type whose display or command list is at data.
 void put_task(zarn::test::GuestMachine& machine, std::uint32_t address, std::uint32_t type, std::uint32_t data) {
@@ -46,8 +40,7 @@ void start_task(zarn::test::GuestMachine& machine, std::uint32_t address) {
 }
 
 std::int32_t held(zarn::test::GuestMachine& machine, std::uint32_t queue) {
-    vetrin::handle_external_messages(machine.rdram());
-    return static_cast<std::int32_t>(machine.u32_at(queue + mq::valid_count));
+    return vetrin::test::messages_held(machine.rdram(), queue);
 }
 
 // The gfx thread alone, fed by the test.
