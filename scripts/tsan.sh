@@ -10,7 +10,7 @@ build="${ZARN_TSAN_BUILD_DIR:-$root/build-tsan}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DZARN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target vetrin_os_tests
+cmake --build "$build" --target vetrin_os_tests vetrin_events_tests
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(GuestThreads|NativeThreadPriority|ThreadQueues|Scheduling|StarvationValve|MessageQueues|BlockingQueues|TimeBase|Timers)' "$@"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(GuestThreads|NativeThreadPriority|ThreadQueues|Scheduling|StarvationValve|MessageQueues|BlockingQueues|TimeBase|Timers|ViRetrace|GfxThread|EventThreads|GraphicsConfig|Preinit)' "$@"

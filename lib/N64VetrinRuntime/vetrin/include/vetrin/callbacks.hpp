@@ -70,6 +70,51 @@ struct ThreadCallbacks {
     std::string (*get_game_thread_name)(std::uint32_t thread);
 };
 
+// What the OS layer asks of the runtime core's own state. A null slot answers
+// "not started", "no exit" and "shutdown already signalled".
+struct RuntimeHooks {
+    bool (*is_game_started)();
+    bool (*exit_requested)();
+    // Blocks until the main thread signals the shutdown semaphore.
+    void (*wait_for_shutdown)();
+};
+
+// Stores the host's tables (each copied; a null pointer stores an empty table)
+// and the runtime's own RSP table. The gfx table is not kept: the runtime start
+// uses it itself. Called once, before any OS-layer thread exists.
+void set_callbacks(const RspCallbacks* rsp, const RendererCallbacks* renderer, const AudioCallbacks* audio,
+                   const InputCallbacks* input, const GfxCallbacks* gfx, const EventCallbacks* events,
+                   const ErrorCallbacks* error, const ThreadCallbacks* threads);
+
+void set_rsp_callbacks(const RspCallbacks* callbacks);
+void set_audio_callbacks(const AudioCallbacks* callbacks);
+void set_input_callbacks(const InputCallbacks* callbacks);
+void set_event_callbacks(const EventCallbacks* callbacks);
+
+// The stored tables; read without locks once the OS layer's threads run.
+const AudioCallbacks& audio_callbacks();
+const InputCallbacks& input_callbacks();
+const EventCallbacks& event_callbacks();
+
+// The RSP table's init, when set.
+void rsp_init();
+// Runs a non-graphics task through the RSP table; true when it ran to its end.
+bool rsp_run_task(std::uint8_t* rdram, const OSTask* task);
+
+void set_runtime_hooks(const RuntimeHooks& hooks);
+bool is_game_started();
+bool exit_requested();
+void wait_for_shutdown();
+
+// Starts the OS layer on the calling ("Game Start") thread: marks it as a game
+// thread, starts the gfx, SP task and VI threads, the timer thread, sets the
+// default audio rate and starts the thread-cleanup thread. A renderer that
+// fails to start is shown and thrown as std::runtime_error.
+void preinit(std::uint8_t* rdram, NativeWindow window);
+
+// The audio rate the OS layer starts the host's output with.
+inline constexpr std::uint32_t default_audio_rate = 48000;
+
 } // namespace vetrin
 
 namespace zarn {

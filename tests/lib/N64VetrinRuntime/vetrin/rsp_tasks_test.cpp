@@ -1,0 +1,329 @@
+#include "fake_renderer.hpp"
+#include "guest_threads.hpp"
+
+#include "vetrin/error.hpp"
+#include "vetrin/events.hpp"
+#include "vetrin/message_queue.hpp"
+#include "vetrin/renderer_context.hpp"
+#include "vetrin/rsp_tasks.hpp"
+#include "zarn/event_entries.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using testing::ElementsAre;
+using vetrin::test::drop_gfx_actions;
+
+constexpr std::uint32_t task_record = 0x80340000u;
+
+// Writes an OSTask of that type whose display or command list is at data.
+void put_task(zarn::test::GuestMachine& machine, std::uint32_t address, std::uint32_t type, std::uint32_t data) {
+    for (std::uint32_t i = 0; i < 16; i++) {
+        machine.put_u32(address + 4 * i, 0);
+    }
+    machine.put_u32(address, type);
+    machine.put_u32(address + 0x10, 0x80070000u);
+    machine.put_u32(address + 0x18, 0x80071000u);
+    machine.put_u32(address + 0x30, data);
+}
+
+void start_task(zarn::test::GuestMachine& machine, std::uint32_t address) {
+    machine.ctx()->gpr[guest::a0] = static_cast<std::uint64_t>(static_cast<std::int32_t>(address));
+    start_rsp_task_ctx(machine.rdram(), machine.ctx());
+}
+
+std::int32_t held(zarn::test::GuestMachine& machine, std::uint32_t queue) {
+    return vetrin::test::messages_held(machine.rdram(), queue);
+}
+
+// The gfx thread alone, fed by the test.
+class GfxThread : public vetrin::test::GuestThreadsTest {
+protected:
+    GfxThread() {
+        vetrin::reset_events();
+        vetrin::renderer::set_graphics_config(vetrin::renderer::GraphicsConfig{});
+        drop_gfx_actions();
+        // The first placeholder frame holds the gfx thread until the test releases it.
+        renderer.on_dummy = [this](std::uint32_t framebuffer) {
+            if (framebuffer == held_frame) {
+                entered_.signal();
+                vetrin::test::wait_or_die(release_, "the test's release");
+            }
+        };
+    }
+    ~GfxThread() override {
+        if (gfx_.joinable()) {
+            stop();
+        }
+        vetrin::handle_external_messages(rdram());
+        vetrin::reset_events();
+        drop_gfx_actions();
+    }
+
+    void start() {
+        gfx_ = std::thread(vetrin::gfx_thread, rdram(), &ready_, vetrin::NativeWindow{});
+        vetrin::test::wait_or_die(ready_, "the gfx thread");
+    }
+    void stop() {
+        runtime.request_exit();
+        runtime.signal_shutdown();
+        gfx_.join();
+    }
+
+    // Holds the gfx thread inside a placeholder frame while the test queues more.
+    static constexpr std::uint32_t held_frame = 0x80700000u;
+
+    void hold_gfx_thread() {
+        vetrin::post_gfx_action(vetrin::DummyWorkloadAction{held_frame});
+        vetrin::test::wait_or_die(entered_, "the held frame");
+    }
+    void release_gfx_thread() { release_.signal(); }
+
+    vetrin::test::FakeRenderer renderer;
+    vetrin::test::FakeRuntime runtime;
+
+private:
+    std::thread gfx_;
+    moodycamel::LightweightSemaphore ready_;
+    moodycamel::LightweightSemaphore entered_;
+    moodycamel::LightweightSemaphore release_;
+};
+
+TEST_F(GfxThread, SpDoneArrivesBeforeTheDisplayListIsReadAndDpDoneAfter) {
+    std::uint32_t sp_queue = new_queue(4);
+    std::uint32_t dp_queue = new_queue(4);
+    vetrin::osSetEventMesg(rdram(), vetrin::os_event::sp, sp_queue, 0x67);
+    vetrin::osSetEventMesg(rdram(), vetrin::os_event::dp, dp_queue, 0x68);
+    std::int32_t sp_during = -1;
+    std::int32_t dp_during = -1;
+    renderer.on_send_dl = [&](const OSTask&) {
+        sp_during = held(machine, sp_queue);
+        dp_during = held(machine, dp_queue);
+    };
+    start();
+
+    put_task(machine, task_record, vetrin::task_type_graphics, 0x80123450u);
+    start_task(machine, task_record);
+    // The gfx thread works on a copy: the game may reuse its record at once.
+    machine.put_u32(task_record + 0x30, 0x80999990u);
+    ASSERT_TRUE(renderer.wait_for("send_dl 0x80123450"));
+    stop();
+
+    EXPECT_EQ(sp_during, 1);
+    EXPECT_EQ(dp_during, 0);
+    EXPECT_EQ(held(machine, sp_queue), 1);
+    EXPECT_EQ(held(machine, dp_queue), 1);
+    EXPECT_EQ(vetrin::dp_done_count(), 1u);
+    EXPECT_THAT(renderer.calls(), ElementsAre("create dev=0", "send_dl 0x80123450", "shutdown", "destroy"));
+}
+
+TEST_F(GfxThread, OnlyTheLastScreenUpdateOfABatchIsShownInItsPlace) {
+    struct Case {
+        const char* name;
+        bool task_first;
+        std::vector<std::string> served;
+    };
+    const Case cases[] = {
+        {"update, task, update", true, {"send_dl 0x80123450", "screen origin=0x2"}},
+        {"update, update, task", false, {"screen origin=0x2", "send_dl 0x80123450"}},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = renderer.calls().size();
+        hold_gfx_thread();
+        vetrin::ViRegisters older{};
+        older.origin = 1;
+        vetrin::ViRegisters later{};
+        later.origin = 2;
+        put_task(machine, task_record, vetrin::task_type_graphics, 0x80123450u);
+        vetrin::post_gfx_action(vetrin::ScreenUpdateAction{0.0, older});
+        if (c.task_first) {
+            start_task(machine, task_record);
+            vetrin::post_gfx_action(vetrin::ScreenUpdateAction{0.0, later});
+        } else {
+            vetrin::post_gfx_action(vetrin::ScreenUpdateAction{0.0, later});
+            start_task(machine, task_record);
+        }
+        release_gfx_thread();
+        ASSERT_TRUE(renderer.wait_for(c.served.back(), before));
+        // Let the batch finish before reading it.
+        vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80725800u});
+        ASSERT_TRUE(renderer.wait_for("dummy 0x80725800", before));
+        std::vector<std::string> calls = renderer.calls();
+        std::vector<std::string> batch(calls.begin() + static_cast<std::ptrdiff_t>(before) + 1, calls.end() - 1);
+        EXPECT_EQ(batch, c.served);
+        EXPECT_EQ(renderer.screens().back(), later);
+    }
+}
+
+TEST_F(GfxThread, SettingsChangesAreAppliedAgainstTheKeptCopy) {
+    vetrin::renderer::set_graphics_config(vetrin::test::config_of(1));
+    drop_gfx_actions();
+    start();
+    renderer.config_changes = false;
+    vetrin::renderer::set_graphics_config(vetrin::test::config_of(4));
+    ASSERT_TRUE(renderer.wait_for("update_config 1 -> 4"));
+    renderer.config_changes = true;
+    vetrin::renderer::set_graphics_config(vetrin::test::config_of(6));
+    ASSERT_TRUE(renderer.wait_for("update_config 1 -> 6"));
+    vetrin::renderer::set_graphics_config(vetrin::test::config_of(0));
+    ASSERT_TRUE(renderer.wait_for("update_config 6 -> 0"));
+    stop();
+    // The renderer was created with the developer mode of the settings at the time.
+    EXPECT_EQ(renderer.calls().front(), "create dev=1");
+}
+
+TEST_F(GfxThread, AtExitTheRendererIsShutDownOnlyAfterTheShutdownSignal) {
+    start();
+    runtime.request_exit();
+    // Several of the thread's 1 ms waits pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_THAT(renderer.calls(), ElementsAre("create dev=0"));
+    stop();
+    EXPECT_THAT(renderer.calls(), ElementsAre("create dev=0", "shutdown", "destroy"));
+}
+
+// A runner standing in for the translated microcode.
+struct FakeRunner {
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    bool result = true;
+};
+FakeRunner* runner = nullptr;
+
+bool record_task(std::uint8_t*, const OSTask* task) {
+    std::lock_guard lock(runner->mutex);
+    runner->seen.push_back("type " + std::to_string(task->type) + " list " + std::to_string(task->data_ptr & 0xFFu) +
+                           " sp_done " + std::to_string(vetrin::sp_done_count()));
+    return runner->result;
+}
+
+// All three event threads, as the OS layer starts them.
+class EventThreads : public vetrin::test::GuestThreadsTest {
+protected:
+    EventThreads() {
+        runner = &fake_runner;
+        const vetrin::RspCallbacks table{nullptr, &record_task};
+        vetrin::set_rsp_callbacks(&table);
+        vetrin::reset_events();
+        drop_gfx_actions();
+    }
+    ~EventThreads() override {
+        runtime.request_exit();
+        runtime.signal_shutdown();
+        vetrin::join_event_threads();
+        vetrin::set_rsp_callbacks(nullptr);
+        vetrin::set_error_callback(nullptr);
+        vetrin::handle_external_messages(rdram());
+        vetrin::reset_events();
+        drop_gfx_actions();
+        runner = nullptr;
+    }
+
+    std::vector<std::string> seen() {
+        std::lock_guard lock(fake_runner.mutex);
+        return fake_runner.seen;
+    }
+
+    vetrin::test::FakeRenderer renderer;
+    vetrin::test::FakeRuntime runtime;
+    FakeRunner fake_runner;
+};
+
+TEST_F(EventThreads, TasksOtherThanGraphicsRunInOrderBeforeTheirSpDone) {
+    vetrin::events_init(rdram(), vetrin::NativeWindow{});
+    std::uint32_t sp_queue = new_queue(4);
+    vetrin::osSetEventMesg(rdram(), vetrin::os_event::sp, sp_queue, 0x67);
+    const zarn::RspTaskTotals before = zarn::rsp_task_totals();
+
+    put_task(machine, task_record, vetrin::task_type_audio, 0x80400001u);
+    put_task(machine, task_record + 0x40, 3, 0x80400002u);
+    machine.ctx()->gpr[guest::v0] = 0x1234;
+    start_task(machine, task_record);
+    start_task(machine, task_record + 0x40);
+    EXPECT_EQ(machine.ctx()->gpr[guest::v0], 0x1234u);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (vetrin::sp_done_count() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_THAT(seen(), ElementsAre("type 2 list 1 sp_done 0", "type 3 list 2 sp_done 1"));
+    EXPECT_EQ(held(machine, sp_queue), 2);
+    const zarn::RspTaskTotals after = zarn::rsp_task_totals();
+    // Type 3 counts as neither graphics nor audio, but it ran.
+    EXPECT_EQ(after.graphics - before.graphics, 0u);
+    EXPECT_EQ(after.audio - before.audio, 1u);
+    EXPECT_EQ(after.calls - before.calls, 2u);
+    EXPECT_TRUE(vetrin::is_vi_thread_started());
+}
+
+TEST_F(EventThreads, ATaskThatCannotRunEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fake_runner.result = false;
+            vetrin::events_init(rdram(), vetrin::NativeWindow{});
+            put_task(machine, task_record, vetrin::task_type_audio, 0x80400001u);
+            start_task(machine, task_record);
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        },
+        testing::ExitedWithCode(1),
+        "Failed to execute task type: 2\nExiting with exit status '1'. Function task_thread_func, at file "
+        "lib/N64VetrinRuntime/vetrin/src/events:412\n");
+}
+
+std::vector<std::string> boxes;
+void record_box(const char* text) {
+    boxes.emplace_back(text);
+}
+
+TEST_F(EventThreads, ARendererThatFailsToStartIsShownAndNoRetraceRuns) {
+    boxes.clear();
+    vetrin::set_error_callback(record_box);
+    renderer.fail_setup(vetrin::renderer::setup_api_not_supported, vetrin::renderer::api_d3d12);
+    const std::string text = "An error has been encountered on startup: D3D12 is not supported on this platform. "
+                             "Please select a different graphics API.";
+    testing::internal::CaptureStderr();
+    try {
+        vetrin::events_init(rdram(), vetrin::NativeWindow{});
+        ADD_FAILURE() << "events_init returned";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Failed to initialize the renderer");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
+    EXPECT_THAT(boxes, ElementsAre(text));
+    EXPECT_FALSE(vetrin::is_vi_thread_started());
+    // The failed context is destroyed at once, never shut down.
+    EXPECT_THAT(renderer.calls(), ElementsAre("create dev=0", "destroy"));
+}
+
+TEST(RendererSetupErrors, EachCodeHasItsText) {
+    struct Case {
+        std::int32_t code;
+        std::int32_t api;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 2, "Failed to load dynamic libraries. Make sure the DLLs are next to the zarn executable."},
+        {2, 2, "Vulkan is not supported on this platform. Please select a different graphics API."},
+        {3, 2, "Unable to initialize Vulkan.\nPlease make sure your GPU drivers and your OS are up to date."},
+        {4, 1, "Unable to find compatible graphics device.\nPlease make sure your GPU drivers and your OS are up to "
+               "date."},
+        {5, 1, ""},
+        {-1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(vetrin::renderer_setup_error_text(c.code, c.api), c.text);
+    }
+}
+
+} // namespace
