@@ -22,11 +22,6 @@
 #include <system_error>
 #include <vector>
 
-#if !__has_include("vetrin/events.hpp")
-#include "vetrin/si_event.hpp"
-// Stands in for the events service; no guest queue is bound to the SI event here.
-void vetrin::send_si_done() {}
-#endif
 
 namespace {
 

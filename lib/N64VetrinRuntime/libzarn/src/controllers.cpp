@@ -3,7 +3,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/pak.hpp"
 #include "vetrin/input.hpp"
-#include "vetrin/si_event.hpp"
+#include "vetrin/events.hpp"
 
 #include <array>
 #include <chrono>

@@ -1,7 +1,5 @@
 #include "si_event_stand_in.hpp"
 
-#if __has_include("vetrin/events.hpp")
-
 // With the events service linked, the SI event is bound to a queue that no
 // guest thread reads, so every post stays in the external message queue.
 #include "vetrin/events.hpp"
@@ -18,22 +16,3 @@ int zarn::test::si_done_posts() {
     return si_bound ? static_cast<int>(vetrin::external_message_count()) : 0;
 }
 
-#else
-
-#include "vetrin/si_event.hpp"
-
-#include <atomic>
-
-namespace {
-std::atomic<int> posts{0};
-}
-
-void vetrin::send_si_done() {
-    posts++;
-}
-
-int zarn::test::si_done_posts() {
-    return posts.load();
-}
-
-#endif
