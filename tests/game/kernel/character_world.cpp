@@ -43,39 +43,6 @@ std::vector<u8> guest_bytes(const std::uint8_t* rdram, u32 address, std::size_t 
     return bytes;
 }
 
-bool two_byte_lead(u8 c) {
-    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
-}
-
-// The two marked-part copies of the text code: copying switched by the markup bytes.
-enum class Marks { inside, outside };
-
-void copy_marked(std::uint8_t* rdram, guest_context* ctx, Marks marks) {
-    u32 destination = guest::reg_u32(ctx, guest::a0);
-    u32 source = guest::reg_u32(ctx, guest::a1);
-    bool copying = marks == Marks::outside;
-    for (;;) {
-        const u8 c = guest::read_u8(rdram, source);
-        if (c == 0) {
-            break;
-        }
-        const u32 size = two_byte_lead(c) ? 2 : 1;
-        if (size == 1 && (c == '<' || c == '>' || c == '{' || c == '}')) {
-            if (marks == Marks::inside) {
-                copying = c == '<' || c == '{';
-            } else if (c == '{' || c == '}') {
-                copying = c == '}';
-            }
-        } else if (copying) {
-            for (u32 i = 0; i < size; i++) {
-                guest::write_u8(rdram, destination++, guest::read_u8(rdram, source + i));
-            }
-        }
-        source += size;
-    }
-    guest::set_reg(ctx, guest::v0, destination);
-}
-
 void record_call(std::vector<Neighbours::Call>& calls, std::uint8_t* rdram, guest_context* ctx, u32 size_a,
                  unsigned reg_b, u32 size_b) {
     Neighbours::Call call;
@@ -269,14 +236,4 @@ void func_80000660(std::uint8_t* rdram, guest_context* ctx) {
         guest::write_u8(rdram, destination + i, offset + i < file.size() ? file[offset + i] : 0);
     }
     neighbours().loads.push_back({id, destination, size});
-}
-
-// Text inside '<'..'>' and '{'..'}'.
-void func_80006D14(std::uint8_t* rdram, guest_context* ctx) {
-    character_test::copy_marked(rdram, ctx, character_test::Marks::inside);
-}
-
-// Text outside '{'..'}', without the angle brackets.
-void func_80006E08(std::uint8_t* rdram, guest_context* ctx) {
-    character_test::copy_marked(rdram, ctx, character_test::Marks::outside);
 }
