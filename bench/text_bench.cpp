@@ -1,0 +1,128 @@
+// Building one outlined 32-character text sprite (large font, one outline pass),
+// against the plain memory traffic of the same image: one clear and one copy per pass.
+#include "game/functions.hpp"
+#include "game/kernel/text.hpp"
+#include "game/text_sprite_slot.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/guest_memory.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u32;
+using guest::u8;
+namespace text = game::text;
+namespace slot = game::text_sprite_slot;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 slots_at = 0x80200000u;
+constexpr u32 text_at = 0x80210000u;
+constexpr u32 heap_base = 0x80400000u;
+constexpr std::string_view sample = "Round 3 KNOCKOUT - Player 1 wins";
+constexpr u32 flags = 0x8030; // large font, one outline pass
+
+// The game heap is not in this program: blocks come one after another and the
+// arena starts over once all are back.
+u32 heap_next = heap_base;
+int heap_live = 0;
+
+struct Machine {
+    u8* rdram;
+    guest_context ctx{};
+};
+
+// A font of 95 printable characters whose glyphs carry a pseudo-random ink pattern.
+void make_font(u8* rdram) {
+    u32 seed = 12345;
+    for (u32 k = 0; k < 95; k++) {
+        guest::write_u8(rdram, text::one_byte_table + k, static_cast<u8>(0x20 + k));
+        const u32 glyph = text::large_font + 66 * k;
+        guest::write_u8(rdram, glyph, 1);
+        guest::write_u8(rdram, glyph + 1, static_cast<u8>(8 + k % 9));
+        for (u32 b = 3; b < 66; b++) {
+            seed = seed * 1103515245u + 12345u;
+            guest::write_u8(rdram, glyph + b, static_cast<u8>(seed >> 16));
+        }
+    }
+    guest::write_u8(rdram, text::one_byte_table + 95, 0);
+}
+
+Machine& machine() {
+    static Machine m = [] {
+        Machine fresh{zarn::allocate_guest_memory()};
+        if (fresh.rdram == nullptr) {
+            std::fprintf(stderr, "cannot reserve guest memory\n");
+            std::exit(1);
+        }
+        zarn::reset_context(&fresh.ctx);
+        guest::set_reg(&fresh.ctx, guest::sp, stack_top);
+        make_font(fresh.rdram);
+        guest::write_u32(fresh.rdram, text::slot_table, slots_at);
+        for (u32 i = 0; i < sample.size(); i++) {
+            guest::write_u8(fresh.rdram, text_at + i, static_cast<u8>(sample[i]));
+        }
+        guest::write_u8(fresh.rdram, text_at + static_cast<u32>(sample.size()), 0);
+        return fresh;
+    }();
+    return m;
+}
+
+double nanoseconds_since(Clock::time_point start, benchmark::IterationCount iterations) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(iterations);
+}
+
+void BM_OutlinedTextSprite(benchmark::State& state) {
+    Machine& m = machine();
+    u32 size = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::write_u32(m.rdram, text::budget, 0);
+        const u32 sprite = guest::call(m.rdram, &m.ctx, func_80008EE8, {text_at, flags});
+        if (sprite == 0) {
+            state.SkipWithError("the sprite was not built");
+            return;
+        }
+        size = guest::read_u32(m.rdram, sprite + slot::image_size);
+        guest::call(m.rdram, &m.ctx, func_80009290, {sprite});
+        benchmark::ClobberMemory();
+    }
+    const double guest_ns = nanoseconds_since(start, state.iterations());
+
+    std::vector<u8> image(size);
+    std::vector<u8> scratch(size, 1);
+    const Clock::time_point reference = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
+        std::memset(image.data(), 0, size);
+        std::memcpy(image.data(), scratch.data(), size);
+        benchmark::ClobberMemory();
+    }
+    const double host_ns = nanoseconds_since(reference, state.iterations());
+    state.counters["us_per_sprite"] = guest_ns / 1000.0;
+    state.counters["image_bytes"] = size;
+    state.counters["vs_memory_passes"] = guest_ns / host_ns;
+}
+BENCHMARK(BM_OutlinedTextSprite)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+void func_80000898(u8*, guest_context* ctx) {
+    const u32 size = guest::reg_u32(ctx, guest::a0);
+    guest::set_reg(ctx, guest::v0, heap_next);
+    heap_next += (size + 31u) & ~15u;
+    heap_live++;
+}
+
+void func_800009A0(u8*, guest_context* ctx) {
+    if (guest::reg_u32(ctx, guest::a0) != 0 && --heap_live == 0) {
+        heap_next = heap_base;
+    }
+}
