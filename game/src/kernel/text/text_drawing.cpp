@@ -207,41 +207,29 @@ void func_80007C78(u8* rdram, guest_context* ctx) {
     const Pen pen{image.pixels, image.row_width, flags, mirrored ? -1 : 1};
     s32 x = mirrored ? image.width - border : border;
     s32 y = upwards ? image.height - border - line : border;
-    bool visible = true;
-    for (u32 p = read_u32(rdram, slot + slot_layout::key);;) {
-        const Markup m = read_markup(rdram, p);
-        if (m.token == Token::end) {
+    walk_visible(rdram, read_u32(rdram, slot + slot_layout::key), [&](const Markup& m, u32 p) {
+        s32 advance = 0;
+        switch (m.token) {
+        case Token::glyph: advance = draw_glyph(rdram, ctx, pen, p, x, y); break;
+        case Token::colour: {
+            const u8 colour = letter_colour(m.argument);
+            write_u8(rdram, ink_colour, colour != 0 ? colour : read_u8(rdram, base_colour));
             break;
         }
-        s32 advance = 0;
-        if (m.token == Token::hide) {
-            visible = false;
-        } else if (m.token == Token::show) {
-            visible = true;
-        } else if (visible) {
-            switch (m.token) {
-            case Token::glyph: advance = draw_glyph(rdram, ctx, pen, p, x, y); break;
-            case Token::colour: {
-                const u8 colour = letter_colour(m.argument);
-                write_u8(rdram, ink_colour, colour != 0 ? colour : read_u8(rdram, base_colour));
-                break;
-            }
-            case Token::icon:
-                draw_icon(rdram, ctx, pen, digit_value(m.argument), x, y);
-                advance = static_cast<s32>(icon::advance);
-                break;
-            case Token::name: advance = draw_name(rdram, ctx, pen, p + 1, x, y); break;
-            case Token::blank: advance = digit_value(m.argument); break;
-            case Token::line_feed:
-                x = mirrored ? image.width : 0;
-                y += upwards ? -line : line;
-                break;
-            default: break;
-            }
+        case Token::icon:
+            draw_icon(rdram, ctx, pen, digit_value(m.argument), x, y);
+            advance = static_cast<s32>(icon::advance);
+            break;
+        case Token::name: advance = draw_name(rdram, ctx, pen, p + 1, x, y); break;
+        case Token::blank: advance = digit_value(m.argument); break;
+        case Token::line_feed:
+            x = mirrored ? image.width : 0;
+            y += upwards ? -line : line;
+            break;
+        default: break;
         }
         x += pen.step * advance;
-        p += m.length;
-    }
+    });
 }
 
 // Slants the image for italic text.

@@ -47,32 +47,20 @@ void func_80007810(u8* rdram, guest_context* ctx) {
     s32 x = 0;
     s32 bottom = line;
     s32 widest = 0;
-    bool visible = true;
-    for (u32 p = read_u32(rdram, slot + slot_layout::key);;) {
-        const Markup m = read_markup(rdram, p);
-        if (m.token == Token::end) {
+    walk_visible(rdram, read_u32(rdram, slot + slot_layout::key), [&](const Markup& m, u32 p) {
+        switch (m.token) {
+        case Token::glyph: x += character_width(rdram, ctx, p, flags); break;
+        case Token::icon: x += icon_width; break;
+        case Token::name: x += static_cast<s32>(call(rdram, ctx, func_8000740C, {p + 1, flags})); break;
+        case Token::blank: x += digit_value(m.argument); break;
+        case Token::line_feed:
+            x = 0;
+            bottom += line;
             break;
-        }
-        if (m.token == Token::hide) {
-            visible = false;
-        } else if (m.token == Token::show) {
-            visible = true;
-        } else if (visible) {
-            switch (m.token) {
-            case Token::glyph: x += character_width(rdram, ctx, p, flags); break;
-            case Token::icon: x += icon_width; break;
-            case Token::name: x += static_cast<s32>(call(rdram, ctx, func_8000740C, {p + 1, flags})); break;
-            case Token::blank: x += digit_value(m.argument); break;
-            case Token::line_feed:
-                x = 0;
-                bottom += line;
-                break;
-            default: break;
-            }
+        default: break;
         }
         widest = x > widest ? x : widest;
-        p += m.length;
-    }
+    });
     const s32 height = bottom + 1 + 2 * border;
     s32 width = widest + 1 + 2 * border;
     if ((flags & flag::italic) != 0) {

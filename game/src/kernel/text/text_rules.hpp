@@ -117,6 +117,27 @@ GUEST_INLINE Markup read_markup(const guest::u8* rdram, guest::u32 address) {
     return m;
 }
 
+// Walks a text token by token and hands every token read while visible to visit;
+// '{' and '}' switch visibility and are not handed on.
+template <typename Visit>
+GUEST_INLINE void walk_visible(const guest::u8* rdram, guest::u32 text, Visit&& visit) {
+    bool visible = true;
+    for (guest::u32 p = text;;) {
+        const Markup m = read_markup(rdram, p);
+        if (m.token == Token::end) {
+            return;
+        }
+        if (m.token == Token::hide) {
+            visible = false;
+        } else if (m.token == Token::show) {
+            visible = true;
+        } else if (visible) {
+            visit(m, p);
+        }
+        p += m.length;
+    }
+}
+
 struct CharacterCode {
     guest::u32 id;
     guest::u32 sub_record;
