@@ -23,9 +23,9 @@ constexpr u32 number_key = slot::key_number;
 class TextSprites : public ::testing::Test {
 protected:
     TextSprites() {
-        neighbours().assets[text::icons_asset] = icon_file();
-        neighbours().assets[text::small_font_asset] = small_font_file();
-        neighbours().assets[text::large_font_asset] = large_font_file();
+        w.put_asset(text::icons_asset, icon_file());
+        w.put_asset(text::small_font_asset, small_font_file());
+        w.put_asset(text::large_font_asset, large_font_file());
         w.put_string(game::byte_strings::digit_characters, "IIIIIIIIII");
         w.call(func_800096D0);
         slots = w.u32_at(text::slot_table);
