@@ -3,11 +3,19 @@
 #include "kestra/vulkan_acceleration_structure.hpp"
 #include "kestra/vulkan_buffer.hpp"
 #include "kestra/vulkan_command_fence.hpp"
+#include "kestra/vulkan_command_queue.hpp"
 #include "kestra/vulkan_command_semaphore.hpp"
 #include "kestra/vulkan_conversions.hpp"
+#include "kestra/vulkan_descriptor_dummies.hpp"
+#include "kestra/vulkan_descriptor_set.hpp"
+#include "kestra/vulkan_framebuffer.hpp"
 #include "kestra/vulkan_interface.hpp"
+#include "kestra/vulkan_pipeline.hpp"
+#include "kestra/vulkan_pipeline_layout.hpp"
 #include "kestra/vulkan_pool.hpp"
+#include "kestra/vulkan_query_pool.hpp"
 #include "kestra/vulkan_sampler.hpp"
+#include "kestra/vulkan_shader.hpp"
 #include "kestra/vulkan_texture.hpp"
 
 #include <cstdio>
@@ -276,10 +284,12 @@ void VulkanDevice::createNative(const std::string& preferredDeviceName) {
 }
 
 VulkanDevice::~VulkanDevice() {
-    nullBuffer.reset();
     if (vk != VK_NULL_HANDLE) {
         vkDeviceWaitIdle(vk);
     }
+    // No submission stamps these, so they go once the GPU is idle.
+    dummies.reset();
+    nullBuffer.reset();
     releaseQueue.releaseAll();
     allocator.reset();
     if (vk != VK_NULL_HANDLE) {
@@ -292,24 +302,30 @@ void VulkanDevice::release(const VulkanSubmissionUse& use, std::function<void()>
     releaseQueue.release(use.lastSubmission(), std::move(releaseNative));
 }
 
-std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc&) {
-    return notAvailable<RenderDescriptorSet>("createDescriptorSet");
+const VulkanDescriptorDummies& VulkanDevice::descriptorDummies() {
+    std::call_once(dummiesOnce, [this] { dummies = std::make_unique<VulkanDescriptorDummies>(this); });
+    return *dummies;
 }
 
-std::unique_ptr<RenderShader> VulkanDevice::createShader(const void*, std::uint64_t, const char*, RenderShaderFormat) {
-    return notAvailable<RenderShader>("createShader");
+std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {
+    return std::make_unique<VulkanDescriptorSet>(this, desc);
+}
+
+std::unique_ptr<RenderShader> VulkanDevice::createShader(const void* data, std::uint64_t size,
+                                                         const char* entryPointName, RenderShaderFormat format) {
+    return std::make_unique<VulkanShader>(this, data, size, entryPointName, format);
 }
 
 std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc& desc) {
     return std::make_unique<VulkanSampler>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc&) {
-    return notAvailable<RenderPipeline>("createComputePipeline");
+std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc& desc) {
+    return std::make_unique<VulkanComputePipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc&) {
-    return notAvailable<RenderPipeline>("createGraphicsPipeline");
+std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) {
+    return std::make_unique<VulkanGraphicsPipeline>(this, desc);
 }
 
 std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
@@ -317,8 +333,8 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const Ren
     return notAvailable<RenderPipeline>("createRaytracingPipeline");
 }
 
-std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType) {
-    return notAvailable<RenderCommandQueue>("createCommandQueue");
+std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType type) {
+    return std::make_unique<VulkanCommandQueue>(this, type);
 }
 
 std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {
@@ -338,8 +354,8 @@ std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc& desc)
     return std::make_unique<VulkanPool>(this, desc);
 }
 
-std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc&) {
-    return notAvailable<RenderPipelineLayout>("createPipelineLayout");
+std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc& desc) {
+    return std::make_unique<VulkanPipelineLayout>(this, desc);
 }
 
 std::unique_ptr<RenderCommandFence> VulkanDevice::createCommandFence() {
@@ -350,12 +366,12 @@ std::unique_ptr<RenderCommandSemaphore> VulkanDevice::createCommandSemaphore() {
     return std::make_unique<VulkanCommandSemaphore>(this);
 }
 
-std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc&) {
-    return notAvailable<RenderFramebuffer>("createFramebuffer");
+std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc& desc) {
+    return std::make_unique<VulkanFramebuffer>(this, desc);
 }
 
-std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t) {
-    return notAvailable<RenderQueryPool>("createQueryPool");
+std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(std::uint32_t queryCount) {
+    return std::make_unique<VulkanQueryPool>(this, queryCount);
 }
 
 void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,

@@ -2,21 +2,26 @@
 
 namespace kestra::test {
 
-namespace {
-
-VKAPI_ATTR VkBool32 VKAPI_CALL failOnMessage(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                             const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+VKAPI_ATTR VkBool32 VKAPI_CALL failOnValidationMessage(VkDebugUtilsMessageSeverityFlagBitsEXT,
+                                                       VkDebugUtilsMessageTypeFlagsEXT,
+                                                       const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
     ADD_FAILURE() << "Vulkan validation: " << (data->pMessage != nullptr ? data->pMessage : "");
     return VK_FALSE;
 }
 
-} // namespace
-
-void LavapipeTest::SetUp() {
+std::unique_ptr<RenderInterface> createValidatedInterface() {
     VulkanInterfaceOptions options;
     options.validation = true;
-    options.debugCallback = failOnMessage;
-    renderInterface = CreateVulkanInterface(options);
+    options.debugCallback = failOnValidationMessage;
+    std::unique_ptr<RenderInterface> created = CreateVulkanInterface(options);
+    if (created != nullptr && static_cast<VulkanInterface*>(created.get())->debugMessenger == VK_NULL_HANDLE) {
+        ADD_FAILURE() << "the validation layer is not running";
+    }
+    return created;
+}
+
+void LavapipeTest::SetUp() {
+    renderInterface = createValidatedInterface();
     ASSERT_NE(renderInterface, nullptr);
     ASSERT_NE(static_cast<VulkanInterface*>(renderInterface.get())->debugMessenger, VK_NULL_HANDLE)
         << "the validation layer is not running";
@@ -27,6 +32,25 @@ void LavapipeTest::SetUp() {
 void LavapipeTest::TearDown() {
     device.reset();
     renderInterface.reset();
+}
+
+std::unique_ptr<RenderInterface> SharedLavapipeEnvironment::renderInterface;
+std::unique_ptr<RenderDevice> SharedLavapipeEnvironment::sharedDevice;
+
+void SharedLavapipeEnvironment::SetUp() {
+    renderInterface = createValidatedInterface();
+    ASSERT_NE(renderInterface, nullptr);
+    sharedDevice = renderInterface->createDevice("");
+    ASSERT_NE(sharedDevice, nullptr);
+}
+
+void SharedLavapipeEnvironment::TearDown() {
+    sharedDevice.reset();
+    renderInterface.reset();
+}
+
+RenderDevice& SharedLavapipeEnvironment::device() {
+    return *sharedDevice;
 }
 
 } // namespace kestra::test

@@ -9,6 +9,16 @@
 
 namespace kestra::test {
 
+// Fails the running test with the validation layer's message.
+VKAPI_ATTR VkBool32 VKAPI_CALL failOnValidationMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                                       VkDebugUtilsMessageTypeFlagsEXT types,
+                                                       const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                       void* userData);
+
+// A Vulkan interface on lavapipe with the validation layer on; every warning
+// or error the layer sends fails the running test.
+std::unique_ptr<RenderInterface> createValidatedInterface();
+
 // A Vulkan interface and device on lavapipe with the validation layer on;
 // every warning or error the layer sends fails the running test.
 class LavapipeTest : public ::testing::Test {
@@ -20,6 +30,21 @@ protected:
 
     std::unique_ptr<RenderInterface> renderInterface;
     std::unique_ptr<RenderDevice> device;
+};
+
+// One validated interface and device for a whole test program, so that the
+// layer is loaded once: register it with ::testing::AddGlobalTestEnvironment.
+class SharedLavapipeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    static RenderDevice& device();
+    static VulkanDevice& vulkan() { return static_cast<VulkanDevice&>(device()); }
+
+private:
+    static std::unique_ptr<RenderInterface> renderInterface;
+    static std::unique_ptr<RenderDevice> sharedDevice;
 };
 
 } // namespace kestra::test

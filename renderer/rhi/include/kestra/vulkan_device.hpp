@@ -5,6 +5,7 @@
 #include "kestra/vulkan_device_choice.hpp"
 #include "kestra/vulkan_memory_allocator.hpp"
 #include "kestra/vulkan_release_queue.hpp"
+#include "kestra/vulkan_submission_tracker.hpp"
 
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 namespace kestra {
 
 class VulkanBuffer;
+class VulkanDescriptorDummies;
 class VulkanInterface;
 
 // One native queue of a family: its handle, the mutex that serialises every
@@ -53,6 +55,8 @@ public:
     bool nullDescriptorSupported = false;
     // Holds back the native release of objects until the GPU is done with them.
     VulkanReleaseQueue releaseQueue;
+    // Numbers every submission and retires it when the GPU is done.
+    VulkanSubmissionTracker submissions{releaseQueue};
 
     VulkanDevice(VulkanInterface* renderInterface, const std::string& preferredDeviceName);
     ~VulkanDevice() override;
@@ -92,8 +96,14 @@ public:
     // Retires an object's native release through the release queue.
     void release(const VulkanSubmissionUse& use, std::function<void()> releaseNative);
 
+    // The stand-ins for unwritten slots of fixed boundless ranges, made on first use.
+    const VulkanDescriptorDummies& descriptorDummies();
+
 private:
     void createNative(const std::string& preferredDeviceName);
+
+    std::once_flag dummiesOnce;
+    std::unique_ptr<VulkanDescriptorDummies> dummies;
 };
 
 // Ray-tracing build flags: 8 to prefer a fast build, 4 a fast trace.

@@ -18,7 +18,8 @@ namespace kestra {
 // The submission number a resource was last used by; 0 for never.
 class VulkanSubmissionUse {
 public:
-    void markUsed(std::uint64_t submission) {
+    // Bookkeeping only, so it may be stamped through a const resource.
+    void markUsed(std::uint64_t submission) const {
         std::uint64_t seen = lastUse.load(std::memory_order_relaxed);
         while (seen < submission && !lastUse.compare_exchange_weak(seen, submission, std::memory_order_relaxed)) {
         }
@@ -26,7 +27,7 @@ public:
     std::uint64_t lastSubmission() const { return lastUse.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<std::uint64_t> lastUse{0};
+    mutable std::atomic<std::uint64_t> lastUse{0};
 };
 
 class VulkanReleaseQueue {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kestra/render_interface.hpp"
+#include "kestra/vulkan_common.hpp"
+#include "kestra/vulkan_descriptor_set_layout.hpp"
+#include "kestra/vulkan_release_queue.hpp"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace kestra {
+
+class VulkanDevice;
+
+// The part of a buffer one descriptor covers.
+struct VulkanDescriptorBufferRange {
+    VkDeviceSize offset = 0;
+    VkDeviceSize range = 0;
+};
+
+// A structured view moves the start to stride x first element unless a
+// formatted view is given; size 0 covers what remains of the buffer from there.
+VulkanDescriptorBufferRange vulkanDescriptorBufferRange(std::uint64_t bufferSize, std::uint64_t size,
+                                                        const RenderBufferStructuredView* structuredView,
+                                                        bool formatted);
+
+// Descriptors per type a set of these bindings needs: each binding its count,
+// except a variable-count last binding, which gets the boundless size (at least 1).
+void countVulkanDescriptors(const std::vector<VkDescriptorSetLayoutBinding>& bindings, bool variableCount,
+                            std::uint32_t boundlessRangeSize,
+                            std::unordered_map<VkDescriptorType, std::uint32_t>& counts);
+
+class VulkanDescriptorSet : public RenderDescriptorSet {
+public:
+    VkDescriptorSet vk = VK_NULL_HANDLE;
+    std::unique_ptr<VulkanDescriptorSetLayout> setLayout;
+    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
+    VulkanDevice* device = nullptr;
+    // Descriptors that can be written: fewer than declared for a boundless range.
+    std::uint32_t descriptorCapacity = 0;
+    VulkanSubmissionUse use;
+
+    VulkanDescriptorSet(VulkanDevice* device, const RenderDescriptorSetDesc& desc);
+    ~VulkanDescriptorSet() override;
+
+    void setBuffer(std::uint32_t descriptorIndex, const RenderBuffer* buffer, std::uint64_t bufferSize,
+                   const RenderBufferStructuredView* bufferStructuredView,
+                   const RenderBufferFormattedView* bufferFormattedView) override;
+    void setTexture(std::uint32_t descriptorIndex, const RenderTexture* texture, RenderTextureLayout textureLayout,
+                    const RenderTextureView* textureView) override;
+    void setSampler(std::uint32_t descriptorIndex, const RenderSampler* sampler) override;
+    void setAccelerationStructure(std::uint32_t descriptorIndex,
+                                  const RenderAccelerationStructure* accelerationStructure) override;
+
+    // Stamps the set and what is written in it with a submission that binds it.
+    void markUsed(std::uint64_t submission) const;
+
+    // A pool for one set; null after printing its failure.
+    static VkDescriptorPool createDescriptorPool(VulkanDevice* device,
+                                                 const std::unordered_map<VkDescriptorType, std::uint32_t>& counts,
+                                                 bool updateAfterBind);
+
+private:
+    struct SlotUses {
+        const VulkanSubmissionUse* resource = nullptr;
+        const VulkanSubmissionUse* view = nullptr;
+    };
+    // Writes one descriptor; false when the index is outside the set.
+    bool write(std::uint32_t descriptorIndex, VkWriteDescriptorSet& write, SlotUses uses);
+    void fillFixedBoundlessRange();
+
+    std::vector<SlotUses> slotUses;
+};
+
+} // namespace kestra

@@ -1,0 +1,200 @@
+#include "kestra/vulkan_command_queue.hpp"
+
+#include "kestra/vulkan_command_fence.hpp"
+#include "kestra/vulkan_command_list.hpp"
+#include "kestra/vulkan_command_semaphore.hpp"
+#include "kestra/vulkan_device.hpp"
+
+#include <cstdio>
+#include <limits>
+
+namespace kestra {
+
+namespace {
+
+// Per-thread so that a warm submission allocates nothing.
+thread_local std::vector<VkCommandBuffer> commandBufferScratch;
+thread_local std::vector<VkSemaphore> waitSemaphoreScratch;
+thread_local std::vector<VkPipelineStageFlags> waitStageScratch;
+thread_local std::vector<VkSemaphore> signalSemaphoreScratch;
+thread_local std::vector<std::uint64_t> finishedScratch;
+
+std::uint32_t familyFor(const VulkanDevice& device, RenderCommandListType type) {
+    switch (type) {
+    case RenderCommandListType::COMPUTE:
+        return device.computeQueueFamilyIndex;
+    case RenderCommandListType::COPY:
+        return device.copyQueueFamilyIndex;
+    default:
+        return device.directQueueFamilyIndex;
+    }
+}
+
+void completeAll(VulkanDevice& device, std::vector<std::uint64_t>& finished) {
+    for (std::uint64_t submission : finished) {
+        device.submissions.complete(submission);
+    }
+    finished.clear();
+}
+
+} // namespace
+
+std::uint32_t chooseVulkanQueue(const std::vector<std::size_t>& commandQueueCounts) {
+    std::uint32_t chosen = 0;
+    for (std::uint32_t i = 1; i < commandQueueCounts.size(); i++) {
+        if (commandQueueCounts[i] < commandQueueCounts[chosen]) {
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+VulkanCommandQueue::VulkanCommandQueue(VulkanDevice* parentDevice, RenderCommandListType listType)
+    : device(parentDevice), type(listType) {
+    familyIndex = familyFor(*device, type);
+    std::vector<VulkanQueue>& queues = device->queueFamilies[familyIndex].queues;
+    std::vector<std::size_t> counts;
+    for (VulkanQueue& candidate : queues) {
+        std::lock_guard lock(*candidate.mutex);
+        counts.push_back(candidate.commandQueues.size());
+    }
+    queueIndex = chooseVulkanQueue(counts);
+    queue = &queues[queueIndex];
+    std::lock_guard lock(*queue->mutex);
+    queue->commandQueues.insert(this);
+}
+
+VulkanCommandQueue::~VulkanCommandQueue() {
+    std::unique_lock lock(*queue->mutex);
+    queue->commandQueues.erase(this);
+    for (const Tracked& entry : tracked) {
+        vkWaitForFences(device->vk, 1, &entry.fence, VK_TRUE, std::numeric_limits<std::uint64_t>::max());
+        finishedScratch.push_back(entry.submission);
+        vkDestroyFence(device->vk, entry.fence, nullptr);
+    }
+    tracked.clear();
+    for (VkFence fence : spareFences) {
+        vkDestroyFence(device->vk, fence, nullptr);
+    }
+    spareFences.clear();
+    lock.unlock();
+    completeAll(*device, finishedScratch);
+}
+
+std::unique_ptr<RenderCommandList> VulkanCommandQueue::createCommandList() {
+    return std::make_unique<VulkanCommandList>(this);
+}
+
+std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc&) {
+    std::fprintf(stderr, "kestra: createSwapChain is not available in the Vulkan back end yet.\n");
+    return nullptr;
+}
+
+VkFence VulkanCommandQueue::takeFence() {
+    if (!spareFences.empty()) {
+        VkFence fence = spareFences.back();
+        spareFences.pop_back();
+        return fence;
+    }
+    VkFenceCreateInfo info = vulkanRecord<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
+    VkFence fence = VK_NULL_HANDLE;
+    VkResult result = vkCreateFence(device->vk, &info, nullptr, &fence);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkCreateFence", result);
+        return VK_NULL_HANDLE;
+    }
+    return fence;
+}
+
+void VulkanCommandQueue::retireFinished() {
+    for (auto it = tracked.begin(); it != tracked.end();) {
+        if (vkGetFenceStatus(device->vk, it->fence) != VK_SUCCESS) {
+            ++it;
+            continue;
+        }
+        vkResetFences(device->vk, 1, &it->fence);
+        spareFences.push_back(it->fence);
+        finishedScratch.push_back(it->submission);
+        it = tracked.erase(it);
+    }
+}
+
+void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLists, std::uint32_t commandListCount,
+                                             RenderCommandSemaphore** waitSemaphores, std::uint32_t waitSemaphoreCount,
+                                             RenderCommandSemaphore** signalSemaphores,
+                                             std::uint32_t signalSemaphoreCount, RenderCommandFence* signalFence) {
+    commandBufferScratch.clear();
+    for (std::uint32_t i = 0; i < commandListCount; i++) {
+        commandBufferScratch.push_back(static_cast<const VulkanCommandList*>(commandLists[i])->vk);
+    }
+    waitSemaphoreScratch.clear();
+    waitStageScratch.clear();
+    for (std::uint32_t i = 0; i < waitSemaphoreCount; i++) {
+        waitSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
+        waitStageScratch.push_back(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    }
+    signalSemaphoreScratch.clear();
+    for (std::uint32_t i = 0; i < signalSemaphoreCount; i++) {
+        signalSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore*>(signalSemaphores[i])->vk);
+    }
+    VkSubmitInfo info = vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+    info.waitSemaphoreCount = waitSemaphoreCount;
+    info.pWaitSemaphores = waitSemaphoreCount > 0 ? waitSemaphoreScratch.data() : nullptr;
+    info.pWaitDstStageMask = waitSemaphoreCount > 0 ? waitStageScratch.data() : nullptr;
+    info.commandBufferCount = commandListCount;
+    info.pCommandBuffers = commandListCount > 0 ? commandBufferScratch.data() : nullptr;
+    info.signalSemaphoreCount = signalSemaphoreCount;
+    info.pSignalSemaphores = signalSemaphoreCount > 0 ? signalSemaphoreScratch.data() : nullptr;
+
+    auto* callerFence = static_cast<VulkanCommandFence*>(signalFence);
+    std::unique_lock lock(*queue->mutex);
+    retireFinished();
+    std::uint64_t submission = device->submissions.begin();
+    for (std::uint32_t i = 0; i < commandListCount; i++) {
+        static_cast<const VulkanCommandList*>(commandLists[i])->markSubmitted(submission);
+    }
+    VkFence fence = callerFence != nullptr ? callerFence->vk : takeFence();
+    if (callerFence != nullptr) {
+        // Before the submission, so that a waiter on another thread finds it.
+        callerFence->submission.store(submission);
+    }
+    VkResult result = vkQueueSubmit(queue->queue, 1, &info, fence);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkQueueSubmit", result);
+        if (callerFence == nullptr && fence != VK_NULL_HANDLE) {
+            spareFences.push_back(fence);
+        }
+        if (callerFence != nullptr) {
+            callerFence->submission.store(0);
+        }
+        // Nothing runs, so nothing waits for this number.
+        finishedScratch.push_back(submission);
+    } else if (callerFence == nullptr && fence != VK_NULL_HANDLE) {
+        tracked.push_back({fence, submission});
+    }
+    lock.unlock();
+    completeAll(*device, finishedScratch);
+}
+
+void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
+    auto* native = static_cast<VulkanCommandFence*>(fence);
+    VkResult result = vkWaitForFences(device->vk, 1, &native->vk, VK_TRUE, std::numeric_limits<std::uint64_t>::max());
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkWaitForFences", result);
+        return;
+    }
+    vkResetFences(device->vk, 1, &native->vk);
+    std::uint64_t submission = native->submission.exchange(0);
+    if (submission != 0) {
+        finishedScratch.push_back(submission);
+    }
+    // Housekeeping only when no submission holds the queue: waiting takes no lock.
+    std::unique_lock lock(*queue->mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+        retireFinished();
+        lock.unlock();
+    }
+    completeAll(*device, finishedScratch);
+}
+
+} // namespace kestra

@@ -1,0 +1,178 @@
+#include "kestra/vulkan_framebuffer.hpp"
+
+#include "kestra/vulkan_conversions.hpp"
+#include "kestra/vulkan_device.hpp"
+#include "kestra/vulkan_texture.hpp"
+#include "kestra/vulkan_texture_view.hpp"
+
+namespace kestra {
+
+namespace {
+
+thread_local std::vector<VkAttachmentDescription> attachmentScratch;
+thread_local std::vector<VkAttachmentReference> referenceScratch;
+thread_local std::vector<VkImageView> viewScratch;
+
+} // namespace
+
+VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFramebufferDesc& desc)
+    : device(parentDevice), depthAttachmentReadOnly(desc.depthAttachmentReadOnly) {
+    attachmentScratch.clear();
+    referenceScratch.clear();
+    viewScratch.clear();
+    for (std::uint32_t i = 0; i < desc.colorAttachmentsCount; i++) {
+        const auto* view = desc.colorAttachmentViews != nullptr
+                               ? static_cast<const VulkanTextureView*>(desc.colorAttachmentViews[i])
+                               : nullptr;
+        const VulkanTexture* texture =
+            view != nullptr ? view->texture : static_cast<const VulkanTexture*>(desc.colorAttachments[i]);
+        colorAttachments.push_back(texture);
+        if (view != nullptr) {
+            viewUses.push_back(&view->use);
+        }
+        if (i == 0) {
+            width = texture->desc.width;
+            height = texture->desc.height;
+        }
+        VkAttachmentDescription attachment = {};
+        attachment.format = view != nullptr ? toVk(view->desc.format) : texture->imageFormat;
+        attachment.samples = toVkSampleCount(texture->desc.multisampling.sampleCount);
+        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+        attachment.initialLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        attachment.finalLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        attachmentScratch.push_back(attachment);
+        referenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+        viewScratch.push_back(view != nullptr ? view->vk : texture->imageView);
+    }
+
+    VkAttachmentReference depthReference = {};
+    const auto* depthView = static_cast<const VulkanTextureView*>(desc.depthAttachmentView);
+    depthAttachment =
+        depthView != nullptr ? depthView->texture : static_cast<const VulkanTexture*>(desc.depthAttachment);
+    if (depthView != nullptr) {
+        viewUses.push_back(&depthView->use);
+    }
+    if (depthAttachment != nullptr) {
+        if (colorAttachments.empty()) {
+            width = depthAttachment->desc.width;
+            height = depthAttachment->desc.height;
+        }
+        RenderFormat format = depthView != nullptr ? depthView->desc.format : depthAttachment->desc.format;
+        VkImageView attached = depthView != nullptr ? depthView->vk : depthAttachment->imageView;
+        if (format == RenderFormat::D32_FLOAT_S8_UINT) {
+            // A view of the depth plane alone cannot be attached to a depth-stencil pass.
+            RenderTextureViewDesc viewDesc;
+            if (depthView != nullptr) {
+                viewDesc = depthView->desc;
+            } else {
+                viewDesc.format = depthAttachment->desc.format;
+                viewDesc.mipLevels = depthAttachment->desc.mipLevels;
+                viewDesc.arraySize = depthAttachment->desc.arraySize;
+            }
+            VkImageViewCreateInfo info =
+                vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+            info.image = depthAttachment->vk;
+            info.subresourceRange =
+                vulkanViewRange(viewDesc, depthAttachment->desc.mipLevels, depthAttachment->desc.arraySize,
+                                VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT);
+            info.viewType = depthView != nullptr
+                                ? vulkanViewType(viewDesc.dimension, info.subresourceRange.layerCount)
+                                : vulkanFullViewType(depthAttachment->desc.dimension, depthAttachment->desc.arraySize);
+            info.format = toVk(format);
+            VkResult result = vkCreateImageView(device->vk, &info, nullptr, &depthStencilView);
+            if (result != VK_SUCCESS) {
+                printVulkanFailure("vkCreateImageView", result);
+                depthStencilView = VK_NULL_HANDLE;
+            }
+            attached = depthStencilView;
+        }
+        VkImageLayout layout = depthAttachmentReadOnly ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
+                                                       : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+        bool untouched = depthAttachmentReadOnly && device->loadStoreOpNoneSupported;
+        VkAttachmentDescription attachment = {};
+        attachment.format = toVk(format);
+        attachment.samples = toVkSampleCount(depthAttachment->desc.multisampling.sampleCount);
+        attachment.loadOp = untouched ? VK_ATTACHMENT_LOAD_OP_NONE_EXT : VK_ATTACHMENT_LOAD_OP_LOAD;
+        attachment.storeOp = untouched ? VK_ATTACHMENT_STORE_OP_NONE_EXT : VK_ATTACHMENT_STORE_OP_STORE;
+        attachment.stencilLoadOp = attachment.loadOp;
+        attachment.stencilStoreOp = attachment.storeOp;
+        attachment.initialLayout = layout;
+        attachment.finalLayout = layout;
+        depthReference = {static_cast<std::uint32_t>(attachmentScratch.size()), layout};
+        attachmentScratch.push_back(attachment);
+        viewScratch.push_back(attached);
+    }
+
+    VkSubpassDescription subpass = {};
+    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    subpass.colorAttachmentCount = static_cast<std::uint32_t>(referenceScratch.size());
+    subpass.pColorAttachments = referenceScratch.data();
+    subpass.pDepthStencilAttachment = depthAttachment != nullptr ? &depthReference : nullptr;
+    VkRenderPassCreateInfo passInfo = vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
+    passInfo.attachmentCount = static_cast<std::uint32_t>(attachmentScratch.size());
+    passInfo.pAttachments = attachmentScratch.data();
+    passInfo.subpassCount = 1;
+    passInfo.pSubpasses = &subpass;
+    VkResult result = vkCreateRenderPass(device->vk, &passInfo, nullptr, &renderPass);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkCreateRenderPass", result);
+        renderPass = VK_NULL_HANDLE;
+        return;
+    }
+
+    VkFramebufferCreateInfo info = vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
+    info.renderPass = renderPass;
+    info.attachmentCount = static_cast<std::uint32_t>(viewScratch.size());
+    info.pAttachments = viewScratch.data();
+    info.width = width;
+    info.height = height;
+    info.layers = 1;
+    result = vkCreateFramebuffer(device->vk, &info, nullptr, &vk);
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkCreateFramebuffer", result);
+        vk = VK_NULL_HANDLE;
+    }
+}
+
+VulkanFramebuffer::~VulkanFramebuffer() {
+    if (vk == VK_NULL_HANDLE && renderPass == VK_NULL_HANDLE && depthStencilView == VK_NULL_HANDLE) {
+        return;
+    }
+    device->release(use, [native = device->vk, framebuffer = vk, pass = renderPass, view = depthStencilView] {
+        if (framebuffer != VK_NULL_HANDLE) {
+            vkDestroyFramebuffer(native, framebuffer, nullptr);
+        }
+        if (pass != VK_NULL_HANDLE) {
+            vkDestroyRenderPass(native, pass, nullptr);
+        }
+        if (view != VK_NULL_HANDLE) {
+            vkDestroyImageView(native, view, nullptr);
+        }
+    });
+}
+
+std::uint32_t VulkanFramebuffer::getWidth() const {
+    return width;
+}
+
+std::uint32_t VulkanFramebuffer::getHeight() const {
+    return height;
+}
+
+void VulkanFramebuffer::markUsed(std::uint64_t submission) const {
+    use.markUsed(submission);
+    for (const VulkanTexture* texture : colorAttachments) {
+        texture->use.markUsed(submission);
+    }
+    if (depthAttachment != nullptr) {
+        depthAttachment->use.markUsed(submission);
+    }
+    for (const VulkanSubmissionUse* viewUse : viewUses) {
+        viewUse->markUsed(submission);
+    }
+}
+
+} // namespace kestra
