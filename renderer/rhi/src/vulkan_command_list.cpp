@@ -3,9 +3,9 @@
 #include "kestra/vulkan_acceleration_structure.hpp"
 #include "kestra/vulkan_buffer.hpp"
 #include "kestra/vulkan_command_queue.hpp"
+#include "kestra/vulkan_conversions.hpp"
 #include "kestra/vulkan_descriptor_set.hpp"
 #include "kestra/vulkan_device.hpp"
-#include "kestra/vulkan_conversions.hpp"
 #include "kestra/vulkan_framebuffer.hpp"
 #include "kestra/vulkan_pipeline.hpp"
 #include "kestra/vulkan_pipeline_layout.hpp"
@@ -188,7 +188,8 @@ void vulkanShaderBindingRegions(VkDeviceAddress base, const RenderShaderBindingG
 VulkanCommandList::VulkanCommandList(VulkanCommandQueue* parentQueue)
     : queue(parentQueue), device(parentQueue->device) {
     stageMasks = vulkanBarrierStageMasks(device->capabilities.geometryShader, device->capabilities.raytracing);
-    VkCommandPoolCreateInfo poolInfo = vulkanRecord<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+    VkCommandPoolCreateInfo poolInfo =
+        vulkanRecord<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
     poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
     poolInfo.queueFamilyIndex = queue->familyIndex;
     VkResult result = vkCreateCommandPool(device->vk, &poolInfo, nullptr, &commandPool);
@@ -410,8 +411,7 @@ void VulkanCommandList::setGraphicsDescriptorSet(RenderDescriptorSet* descriptor
 }
 
 void VulkanCommandList::setRaytracingDescriptorSet(RenderDescriptorSet* descriptorSet, std::uint32_t setIndex) {
-    bindDescriptorSet(VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, activeRaytracingPipelineLayout, descriptorSet,
-                      setIndex);
+    bindDescriptorSet(VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, activeRaytracingPipelineLayout, descriptorSet, setIndex);
 }
 
 void VulkanCommandList::setGraphicsRootDescriptor(RenderBufferReference, std::uint32_t) {}
@@ -475,9 +475,9 @@ void VulkanCommandList::setViewports(const RenderViewport* viewports, std::uint3
 
 void VulkanCommandList::setScissors(const RenderRect* scissorRects, std::uint32_t count) {
     auto convert = [](const RenderRect& rect) {
-        return VkRect2D{{rect.left, rect.top},
-                        {static_cast<std::uint32_t>(rect.right - rect.left),
-                         static_cast<std::uint32_t>(rect.bottom - rect.top)}};
+        return VkRect2D{
+            {rect.left, rect.top},
+            {static_cast<std::uint32_t>(rect.right - rect.left), static_cast<std::uint32_t>(rect.bottom - rect.top)}};
     };
     if (count < 2) {
         VkRect2D scissor = convert(scissorRects[0]);
@@ -507,11 +507,11 @@ void VulkanCommandList::clearRects(const RenderRect* rects, std::uint32_t count)
     clearRectScratch.clear();
     for (std::uint32_t i = 0; i < count; i++) {
         const RenderRect& rect = rects[i];
-        clearRectScratch.push_back({{{rect.left, rect.top},
-                                     {static_cast<std::uint32_t>(rect.right - rect.left),
-                                      static_cast<std::uint32_t>(rect.bottom - rect.top)}},
-                                    0,
-                                    1});
+        clearRectScratch.push_back(
+            {{{rect.left, rect.top},
+              {static_cast<std::uint32_t>(rect.right - rect.left), static_cast<std::uint32_t>(rect.bottom - rect.top)}},
+             0,
+             1});
     }
     if (count == 0) {
         clearRectScratch.push_back({{{0, 0}, {targetFramebuffer->width, targetFramebuffer->height}}, 0, 1});
@@ -567,9 +567,9 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         const VulkanBuffer* src = native(srcLocation.buffer);
         track(dst->use);
         track(src->use);
-        VkBufferImageCopy region = vulkanFootprintCopy(srcLocation.placedFootprint, dst->desc.format,
-                                                       vulkanTextureAspect(dst->desc), dstLocation.subresource, dstX,
-                                                       dstY, dstZ);
+        VkBufferImageCopy region =
+            vulkanFootprintCopy(srcLocation.placedFootprint, dst->desc.format, vulkanTextureAspect(dst->desc),
+                                dstLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyBufferToImage(vk, src->vk, dst->vk, toVk(dst->textureLayout), 1, &region);
         return;
     }
@@ -581,9 +581,9 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         const VulkanTexture* src = native(srcLocation.texture);
         track(dst->use);
         track(src->use);
-        VkBufferImageCopy region = vulkanFootprintCopy(dstLocation.placedFootprint, src->desc.format,
-                                                       vulkanTextureAspect(src->desc), srcLocation.subresource, dstX,
-                                                       dstY, dstZ);
+        VkBufferImageCopy region =
+            vulkanFootprintCopy(dstLocation.placedFootprint, src->desc.format, vulkanTextureAspect(src->desc),
+                                srcLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyImageToBuffer(vk, src->vk, toVk(src->textureLayout), dst->vk, 1, &region);
         return;
     }

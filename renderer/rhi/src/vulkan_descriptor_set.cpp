@@ -120,9 +120,8 @@ VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* parentDevice, const Rende
 VulkanDescriptorSet::~VulkanDescriptorSet() {
     if (descriptorPool != VK_NULL_HANDLE) {
         // Destroying the pool frees the set, which a pending submission may still read.
-        device->release(use, [native = device->vk, pool = descriptorPool] {
-            vkDestroyDescriptorPool(native, pool, nullptr);
-        });
+        device->release(
+            use, [native = device->vk, pool = descriptorPool] { vkDestroyDescriptorPool(native, pool, nullptr); });
     }
     // The set layout is not needed by submitted work.
     setLayout.reset();

@@ -135,8 +135,8 @@ std::uint32_t vulkanFixedBoundlessCount(const RenderDescriptorSetDesc& desc, con
     }
     // Room within the class's own limit and within the stage's limit on all resources.
     auto room = [](std::uint64_t limit, std::uint64_t used) { return limit > used ? limit - used : 0; };
-    std::uint64_t left = std::min(room(vulkanDescriptorLimit(type, limits), sameClass),
-                                  room(limits.maxPerStageResources, all));
+    std::uint64_t left =
+        std::min(room(vulkanDescriptorLimit(type, limits), sameClass), room(limits.maxPerStageResources, all));
     return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(last.count, left)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "kestra/vulkan_conversions.hpp"
 #include "kestra/vulkan_device.hpp"
+#include "kestra/vulkan_pipeline_state.hpp"
 #include "kestra/vulkan_texture.hpp"
 #include "kestra/vulkan_texture_view.hpp"
 
@@ -34,16 +35,9 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFra
             width = texture->desc.width;
             height = texture->desc.height;
         }
-        VkAttachmentDescription attachment = {};
-        attachment.format = view != nullptr ? toVk(view->desc.format) : texture->imageFormat;
-        attachment.samples = toVkSampleCount(texture->desc.multisampling.sampleCount);
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        attachmentScratch.push_back(attachment);
+        attachmentScratch.push_back(vulkanKeptAttachment(
+            view != nullptr ? toVk(view->desc.format) : texture->imageFormat,
+            toVkSampleCount(texture->desc.multisampling.sampleCount), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false));
         referenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
         viewScratch.push_back(view != nullptr ? view->vk : texture->imageView);
     }
@@ -72,8 +66,7 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFra
                 viewDesc.mipLevels = depthAttachment->desc.mipLevels;
                 viewDesc.arraySize = depthAttachment->desc.arraySize;
             }
-            VkImageViewCreateInfo info =
-                vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+            VkImageViewCreateInfo info = vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
             info.image = depthAttachment->vk;
             info.subresourceRange =
                 vulkanViewRange(viewDesc, depthAttachment->desc.mipLevels, depthAttachment->desc.arraySize,
@@ -92,15 +85,14 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFra
         VkImageLayout layout = depthAttachmentReadOnly ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                        : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
         bool untouched = depthAttachmentReadOnly && device->loadStoreOpNoneSupported;
-        VkAttachmentDescription attachment = {};
-        attachment.format = toVk(format);
-        attachment.samples = toVkSampleCount(depthAttachment->desc.multisampling.sampleCount);
-        attachment.loadOp = untouched ? VK_ATTACHMENT_LOAD_OP_NONE_EXT : VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = untouched ? VK_ATTACHMENT_STORE_OP_NONE_EXT : VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = attachment.loadOp;
-        attachment.stencilStoreOp = attachment.storeOp;
-        attachment.initialLayout = layout;
-        attachment.finalLayout = layout;
+        VkAttachmentDescription attachment = vulkanKeptAttachment(
+            toVk(format), toVkSampleCount(depthAttachment->desc.multisampling.sampleCount), layout, true);
+        if (untouched) {
+            attachment.loadOp = VK_ATTACHMENT_LOAD_OP_NONE_EXT;
+            attachment.storeOp = VK_ATTACHMENT_STORE_OP_NONE_EXT;
+            attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_NONE_EXT;
+            attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_NONE_EXT;
+        }
         depthReference = {static_cast<std::uint32_t>(attachmentScratch.size()), layout};
         attachmentScratch.push_back(attachment);
         viewScratch.push_back(attached);

@@ -46,8 +46,7 @@ VulkanComputePipeline::VulkanComputePipeline(VulkanDevice* parentDevice, const R
     info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
     info.stage.module = shader->vk;
     info.stage.pName = shader->entryPointName.c_str();
-    info.stage.pSpecializationInfo =
-        computeSpecializationScratch.build(desc.specConstants, desc.specConstantsCount);
+    info.stage.pSpecializationInfo = computeSpecializationScratch.build(desc.specConstants, desc.specConstantsCount);
     info.layout = layoutHandle(desc.pipelineLayout);
     info.basePipelineIndex = -1;
     VkResult result = vkCreateComputePipelines(device->vk, VK_NULL_HANDLE, 1, &info, nullptr, &vk);
@@ -62,8 +61,9 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* parentDevice, const
     VulkanGraphicsPipelineState& state = graphicsStateScratch;
     const VkPhysicalDeviceSampleLocationsPropertiesEXT& locations = device->sampleLocationProperties;
     buildVulkanGraphicsPipelineState(desc, locations.sampleLocationCoordinateRange, state);
-    renderPass = createRenderPass(device, state.colorFormats.data(), static_cast<std::uint32_t>(state.colorFormats.size()),
-                                  state.depthFormat, state.sampleCount);
+    renderPass =
+        createRenderPass(device, state.colorFormats.data(), static_cast<std::uint32_t>(state.colorFormats.size()),
+                         state.depthFormat, state.sampleCount);
     if (renderPass == VK_NULL_HANDLE) {
         return;
     }
@@ -95,16 +95,8 @@ VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, cons
     attachmentScratch.clear();
     referenceScratch.clear();
     for (std::uint32_t i = 0; i < colorFormatCount; i++) {
-        VkAttachmentDescription attachment = {};
-        attachment.format = colorFormats[i];
-        attachment.samples = sampleCount;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        attachmentScratch.push_back(attachment);
+        attachmentScratch.push_back(
+            vulkanKeptAttachment(colorFormats[i], sampleCount, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false));
         referenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
     }
     VkSubpassDescription subpass = {};
@@ -113,16 +105,8 @@ VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, cons
     subpass.pColorAttachments = referenceScratch.data();
     VkAttachmentReference depthReference = {colorFormatCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
     if (depthFormat != VK_FORMAT_UNDEFINED) {
-        VkAttachmentDescription attachment = {};
-        attachment.format = depthFormat;
-        attachment.samples = sampleCount;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        attachmentScratch.push_back(attachment);
+        attachmentScratch.push_back(
+            vulkanKeptAttachment(depthFormat, sampleCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, true));
         subpass.pDepthStencilAttachment = &depthReference;
     }
     VkRenderPassCreateInfo info = vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);

@@ -81,10 +81,10 @@ VkBlendOp toVk(RenderBlendOperation operation) {
 
 VkLogicOp toVk(RenderLogicOperation operation) {
     static constexpr VkLogicOp ops[] = {
-        VK_LOGIC_OP_CLEAR,         VK_LOGIC_OP_SET,          VK_LOGIC_OP_COPY,         VK_LOGIC_OP_COPY_INVERTED,
-        VK_LOGIC_OP_NO_OP,         VK_LOGIC_OP_INVERT,       VK_LOGIC_OP_AND,          VK_LOGIC_OP_NAND,
-        VK_LOGIC_OP_OR,            VK_LOGIC_OP_NOR,          VK_LOGIC_OP_XOR,          VK_LOGIC_OP_EQUIVALENT,
-        VK_LOGIC_OP_AND_REVERSE,   VK_LOGIC_OP_AND_INVERTED, VK_LOGIC_OP_OR_REVERSE,   VK_LOGIC_OP_OR_INVERTED,
+        VK_LOGIC_OP_CLEAR,       VK_LOGIC_OP_SET,          VK_LOGIC_OP_COPY,       VK_LOGIC_OP_COPY_INVERTED,
+        VK_LOGIC_OP_NO_OP,       VK_LOGIC_OP_INVERT,       VK_LOGIC_OP_AND,        VK_LOGIC_OP_NAND,
+        VK_LOGIC_OP_OR,          VK_LOGIC_OP_NOR,          VK_LOGIC_OP_XOR,        VK_LOGIC_OP_EQUIVALENT,
+        VK_LOGIC_OP_AND_REVERSE, VK_LOGIC_OP_AND_INVERTED, VK_LOGIC_OP_OR_REVERSE, VK_LOGIC_OP_OR_INVERTED,
     };
     auto value = static_cast<std::uint32_t>(operation);
     return value >= 1 && value <= 16 ? ops[value - 1] : VK_LOGIC_OP_MAX_ENUM;
@@ -120,6 +120,20 @@ VkCullModeFlags toVk(RenderCullMode mode) {
     default:
         return VK_CULL_MODE_FLAG_BITS_MAX_ENUM;
     }
+}
+
+VkAttachmentDescription vulkanKeptAttachment(VkFormat format, VkSampleCountFlagBits samples, VkImageLayout layout,
+                                             bool keepStencil) {
+    VkAttachmentDescription attachment = {};
+    attachment.format = format;
+    attachment.samples = samples;
+    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    attachment.stencilLoadOp = keepStencil ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+    attachment.stencilStoreOp = keepStencil ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    attachment.initialLayout = layout;
+    attachment.finalLayout = layout;
+    return attachment;
 }
 
 float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float rangeMax) {
@@ -169,8 +183,8 @@ void buildVulkanGraphicsPipelineState(const RenderGraphicsPipelineDesc& desc, co
         state.vertexAttributes.push_back(
             {element.location, element.slotIndex, toVk(element.format), element.alignedByteOffset});
     }
-    state.vertexInput = vulkanRecord<VkPipelineVertexInputStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    state.vertexInput =
+        vulkanRecord<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
     state.vertexInput.vertexBindingDescriptionCount = static_cast<std::uint32_t>(state.vertexBindings.size());
     state.vertexInput.pVertexBindingDescriptions = state.vertexBindings.data();
     state.vertexInput.vertexAttributeDescriptionCount = static_cast<std::uint32_t>(state.vertexAttributes.size());
@@ -199,8 +213,8 @@ void buildVulkanGraphicsPipelineState(const RenderGraphicsPipelineDesc& desc, co
                                         : VK_FRONT_FACE_CLOCKWISE;
     state.rasterization.lineWidth = 1.0f;
     // Compared as floats on purpose: a NaN turns the bias on as well.
-    bool depthBias = desc.dynamicDepthBiasEnabled || desc.depthBias != 0 ||
-                     !(desc.depthBiasClamp == 0.0f) || !(desc.slopeScaledDepthBias == 0.0f);
+    bool depthBias = desc.dynamicDepthBiasEnabled || desc.depthBias != 0 || !(desc.depthBiasClamp == 0.0f) ||
+                     !(desc.slopeScaledDepthBias == 0.0f);
     if (depthBias) {
         state.rasterization.depthBiasEnable = VK_TRUE;
         state.rasterization.depthBiasConstantFactor = static_cast<float>(desc.depthBias);
@@ -235,8 +249,8 @@ void buildVulkanGraphicsPipelineState(const RenderGraphicsPipelineDesc& desc, co
         state.multisample.pNext = &state.sampleLocationsState;
     }
 
-    state.depthStencil = vulkanRecord<VkPipelineDepthStencilStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    state.depthStencil =
+        vulkanRecord<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
     state.depthStencil.depthTestEnable = desc.depthEnabled;
     state.depthStencil.depthWriteEnable = desc.depthWriteEnabled;
     state.depthStencil.depthCompareOp = vulkanCompareOp(desc.depthFunction);

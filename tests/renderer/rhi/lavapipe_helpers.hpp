@@ -58,6 +58,14 @@ public:
     std::unique_ptr<RenderCommandFence> fence;
 };
 
+// One full-screen triangle with the bound pipeline, inside the scissor.
+inline void drawFullscreen(Recorder& recorder, std::uint32_t width, std::uint32_t height, RenderRect scissor) {
+    RenderViewport viewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
+    recorder->setViewports(&viewport, 1);
+    recorder->setScissors(&scissor, 1);
+    recorder->drawInstanced(3, 1, 0, 0);
+}
+
 inline std::vector<std::uint8_t> readBuffer(RenderBuffer& buffer, std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
     void* data = buffer.map();
@@ -81,9 +89,8 @@ std::vector<T> readBufferAs(RenderBuffer& buffer, std::size_t count) {
 inline std::unique_ptr<RenderBuffer> readTexture(Recorder& recorder, RenderTexture& texture, RenderFormat format,
                                                  std::uint32_t width, std::uint32_t height, std::uint32_t texelBytes,
                                                  std::uint32_t level = 0) {
-    auto readback = recorder.device.createBuffer(
-        bufferDesc(static_cast<std::uint64_t>(width) * height * texelBytes, RenderHeapType::READBACK,
-                   RenderBufferFlags::NONE));
+    auto readback = recorder.device.createBuffer(bufferDesc(static_cast<std::uint64_t>(width) * height * texelBytes,
+                                                            RenderHeapType::READBACK, RenderBufferFlags::NONE));
     recorder->copyTextureRegion(
         RenderTextureCopyLocation::PlacedFootprint(readback.get(), format, width, height, 1, width),
         RenderTextureCopyLocation::Subresource(&texture, level), 0, 0, 0, nullptr);

@@ -111,8 +111,7 @@ TEST(VulkanCopies, FootprintsOfCompressedTexturesCoverWholeBlocks) {
     };
     for (const Case& c : cases) {
         RenderPlacedFootprint footprint = {c.format, 5, c.height, 1, c.rowWidth, 512};
-        VkBufferImageCopy copy =
-            vulkanFootprintCopy(footprint, c.format, VK_IMAGE_ASPECT_COLOR_BIT, {2, 1}, 4, 8, 0);
+        VkBufferImageCopy copy = vulkanFootprintCopy(footprint, c.format, VK_IMAGE_ASPECT_COLOR_BIT, {2, 1}, 4, 8, 0);
         EXPECT_EQ(copy.bufferRowLength, c.rowLength) << renderFormatName(c.format);
         EXPECT_EQ(copy.bufferImageHeight, c.imageHeight) << renderFormatName(c.format);
         EXPECT_EQ(copy.bufferOffset, 512u);

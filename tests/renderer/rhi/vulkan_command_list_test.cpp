@@ -95,8 +95,7 @@ TEST(VulkanCommandLists, RenderPassesOpenLazilyAndCloseBeforeOtherWork) {
 
 TEST(VulkanCommandLists, WholeTextureCopiesCarryEveryMipLevel) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
-    auto source =
-        device.createTexture(textureDesc(8, 8, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE, 3));
+    auto source = device.createTexture(textureDesc(8, 8, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE, 3));
     auto destination =
         device.createTexture(textureDesc(8, 8, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE, 3));
     auto upload = device.createBuffer(bufferDesc(64, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));

@@ -81,7 +81,8 @@ TEST(VulkanDescriptorSetPlan, RangeTypesMapToTheirDescriptorTypes) {
     EXPECT_EQ(toVk(RenderShaderStageFlags::PIXEL | RenderShaderStageFlags::COMPUTE),
               static_cast<VkShaderStageFlags>(VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT));
     EXPECT_EQ(toVk(static_cast<RenderShaderStageFlags>(0x100)), 0u);
-    EXPECT_EQ(toVk(RenderShaderStageFlags::CALLABLE), static_cast<VkShaderStageFlags>(VK_SHADER_STAGE_CALLABLE_BIT_KHR));
+    EXPECT_EQ(toVk(RenderShaderStageFlags::CALLABLE),
+              static_cast<VkShaderStageFlags>(VK_SHADER_STAGE_CALLABLE_BIT_KHR));
 }
 
 TEST(VulkanDescriptorSetPlan, BoundlessRangesAreVariableWithDescriptorIndexing) {
@@ -91,10 +92,10 @@ TEST(VulkanDescriptorSetPlan, BoundlessRangesAreVariableWithDescriptorIndexing) 
     planVulkanDescriptorSet(setDesc(ranges, true, 0), true, lavapipeLimits(), plan);
     ASSERT_EQ(plan.bindingFlags.size(), 2u);
     EXPECT_EQ(plan.bindingFlags[0], 0u);
-    EXPECT_EQ(plan.bindingFlags[1], static_cast<VkDescriptorBindingFlags>(
-                                        VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT |
-                                        VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT |
-                                        VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT));
+    EXPECT_EQ(plan.bindingFlags[1],
+              static_cast<VkDescriptorBindingFlags>(VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT |
+                                                    VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT |
+                                                    VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT));
     EXPECT_EQ(plan.setBindings[1].descriptorCount, 8192u);
     EXPECT_FALSE(plan.fixedBoundless);
 
@@ -121,7 +122,9 @@ TEST(VulkanDescriptorSetPlan, WithoutDescriptorIndexingBoundlessRangesBecomeFixe
         {{{texture, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 120},
         {{{RenderDescriptorRangeType::FORMATTED_BUFFER, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 120},
         {{{RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 120},
-        {{{RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8, 0, nullptr}, {RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8192, 1, nullptr}}, 56},
+        {{{RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8, 0, nullptr},
+          {RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8192, 1, nullptr}},
+         56},
         // A declared count within the limit is kept.
         {{{texture, 10, 0, nullptr}}, 10},
         {{{RenderDescriptorRangeType::SAMPLER, 100, 0, nullptr}}, 32},

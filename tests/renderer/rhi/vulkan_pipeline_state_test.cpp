@@ -80,12 +80,9 @@ TEST(VulkanGraphicsPipelineState, DepthBiasIsOnWhenDynamicOrAnyFieldIsSet) {
         bool enabled;
     };
     const Case cases[] = {
-        {false, 0, 0.0f, 0.0f, false},
-        {true, 0, 0.0f, 0.0f, true},
-        {false, -3, 0.0f, 0.0f, true},
-        {false, 0, 0.5f, 0.0f, true},
-        {false, 0, 0.0f, 1.5f, true},
-        {false, 0, std::numeric_limits<float>::quiet_NaN(), 0.0f, true},
+        {false, 0, 0.0f, 0.0f, false},  {true, 0, 0.0f, 0.0f, true},
+        {false, -3, 0.0f, 0.0f, true},  {false, 0, 0.5f, 0.0f, true},
+        {false, 0, 0.0f, 1.5f, true},   {false, 0, std::numeric_limits<float>::quiet_NaN(), 0.0f, true},
         {false, 0, -0.0f, 0.0f, false},
     };
     for (const Case& c : cases) {

@@ -45,6 +45,10 @@ RenderPipelineLayoutDesc layoutDesc(const RenderDescriptorSetDesc* sets, std::ui
     return desc;
 }
 
+const float* locationRange() {
+    return SharedLavapipeEnvironment::vulkan().sampleLocationProperties.sampleLocationCoordinateRange;
+}
+
 // A compute pipeline over one read-write structured buffer at binding 0.
 struct ComputeSetup {
     RenderDescriptorRange range{RenderDescriptorRangeType::READ_WRITE_STRUCTURED_BUFFER, 1, 0, nullptr};
@@ -74,6 +78,30 @@ struct ComputeSetup {
         recorder->setComputePipelineLayout(layout.get());
         recorder->setComputeDescriptorSet(descriptorSet.get(), 0);
         recorder->dispatch(groups, 1, 1);
+    }
+};
+
+// The full-screen triangle with the texture-reading pixel shader, over a set
+// of one sampler and a texture range, into one RGBA8 target.
+struct SamplingPipeline {
+    RenderDescriptorRange ranges[2];
+    RenderDescriptorSetDesc set;
+    RenderPushConstantRange pushConstants[1] = {{0, 0, 0, 4, RenderShaderStageFlags::PIXEL}};
+    std::unique_ptr<RenderPipelineLayout> layout;
+    std::unique_ptr<RenderShader> vertex = shader(test_fullscreen_vert);
+    std::unique_ptr<RenderShader> pixel = shader(test_sample_frag);
+    RenderGraphicsPipelineDesc desc;
+
+    SamplingPipeline(std::uint32_t textureCount, bool boundless, std::uint32_t boundlessSize = 0)
+        : ranges{{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr},
+                 {RenderDescriptorRangeType::TEXTURE, textureCount, 1, nullptr}},
+          set(setDesc(ranges, 2, boundless, boundlessSize)) {
+        layout = SharedLavapipeEnvironment::device().createPipelineLayout(layoutDesc(&set, 1, pushConstants, 1));
+        desc.pipelineLayout = layout.get();
+        desc.vertexShader = vertex.get();
+        desc.pixelShader = pixel.get();
+        desc.renderTargetCount = 1;
+        desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
     }
 };
 
@@ -129,8 +157,7 @@ TEST(VulkanDescriptorSets, BoundlessRangesBecomeFixedRangesWithinTheDeviceLimit)
     ASSERT_NE(native.vk, VK_NULL_HANDLE);
     // Within both the sampled-image limit and the limit on all resources of a stage.
     const VkPhysicalDeviceLimits& limits = SharedLavapipeEnvironment::vulkan().physicalDeviceProperties.limits;
-    const std::uint32_t expected =
-        std::min(limits.maxPerStageDescriptorSampledImages, limits.maxPerStageResources - 1);
+    const std::uint32_t expected = std::min(limits.maxPerStageDescriptorSampledImages, limits.maxPerStageResources - 1);
     EXPECT_EQ(native.setLayout->setBindings[1].descriptorCount, expected);
     EXPECT_TRUE(native.setLayout->fixedBoundless);
     EXPECT_EQ(native.descriptorCapacity, 1 + expected);
@@ -186,8 +213,7 @@ TEST(VulkanComputePipelines, SpecialisationConstantsReachTheShader) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
     const RenderSpecConstant constants[] = {{3, 0x1111}, {7, 0x2222}, {11, 0xCAFE}};
     ComputeSetup compute(test_spec_comp, constants, 3);
-    auto values =
-        device.createBuffer(bufferDesc(16, RenderHeapType::READBACK, RenderBufferFlags::STORAGE));
+    auto values = device.createBuffer(bufferDesc(16, RenderHeapType::READBACK, RenderBufferFlags::STORAGE));
     compute.descriptorSet->setBuffer(0, values.get(), 16, nullptr, nullptr);
     Recorder recorder;
     compute.dispatch(recorder, 1);
@@ -211,7 +237,7 @@ TEST(VulkanGraphicsPipelines, ADepthOnlyPipelineDrawsIntoADepthOnlyFramebuffer) 
     desc.depthFunction = RenderComparisonFunction::LESS;
     desc.depthClipEnabled = true;
     VulkanGraphicsPipelineState state;
-    buildVulkanGraphicsPipelineState(desc, SharedLavapipeEnvironment::vulkan().sampleLocationProperties.sampleLocationCoordinateRange, state);
+    buildVulkanGraphicsPipelineState(desc, locationRange(), state);
     EXPECT_EQ(state.viewport.viewportCount, 1u);
     auto pipeline = device.createGraphicsPipeline(desc);
     auto& native = static_cast<VulkanGraphicsPipeline&>(*pipeline);
@@ -232,11 +258,7 @@ TEST(VulkanGraphicsPipelines, ADepthOnlyPipelineDrawsIntoADepthOnlyFramebuffer) 
     recorder->clearDepth(true, false, 1.0f, 0, nullptr, 0);
     recorder->setPipeline(pipeline.get());
     recorder->setGraphicsPipelineLayout(layout.get());
-    RenderViewport viewport{0, 0, 8, 8, 0, 1};
-    RenderRect scissor{0, 0, 4, 8};
-    recorder->setViewports(&viewport, 1);
-    recorder->setScissors(&scissor, 1);
-    recorder->drawInstanced(3, 1, 0, 0);
+    drawFullscreen(recorder, 8, 8, {0, 0, 4, 8});
     RenderTextureBarrier toCopy{depth.get(), RenderTextureLayout::COPY_SOURCE};
     recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
     auto readback = readTexture(recorder, *depth, RenderFormat::D32_FLOAT, 8, 8, 4);
@@ -248,27 +270,16 @@ TEST(VulkanGraphicsPipelines, ADepthOnlyPipelineDrawsIntoADepthOnlyFramebuffer) 
 
 TEST(VulkanGraphicsPipelines, LineStripsRestartAndStagesShareTheirSpecialisation) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
-    const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr},
-                                            {RenderDescriptorRangeType::TEXTURE, 4, 1, nullptr}};
-    RenderDescriptorSetDesc set = setDesc(ranges, 2);
-    const RenderPushConstantRange pushConstants[] = {{0, 0, 0, 4, RenderShaderStageFlags::PIXEL}};
-    auto layout = device.createPipelineLayout(layoutDesc(&set, 1, pushConstants, 1));
-    auto vertex = shader(test_fullscreen_vert);
-    auto pixel = shader(test_sample_frag);
-    RenderGraphicsPipelineDesc desc;
-    desc.pipelineLayout = layout.get();
-    desc.vertexShader = vertex.get();
-    desc.pixelShader = pixel.get();
+    SamplingPipeline sampling(4, false);
+    RenderGraphicsPipelineDesc& desc = sampling.desc;
     desc.primitiveTopology = RenderPrimitiveTopology::LINE_STRIP;
-    desc.renderTargetCount = 1;
-    desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
     desc.depthTargetFormat = RenderFormat::D32_FLOAT_S8_UINT;
     desc.dynamicDepthBiasEnabled = true;
     const RenderSpecConstant constants[] = {{0, 1}, {1, 2}, {2, 3}};
     desc.specConstants = constants;
     desc.specConstantsCount = 3;
     VulkanGraphicsPipelineState state;
-    buildVulkanGraphicsPipelineState(desc, SharedLavapipeEnvironment::vulkan().sampleLocationProperties.sampleLocationCoordinateRange, state);
+    buildVulkanGraphicsPipelineState(desc, locationRange(), state);
     EXPECT_TRUE(state.inputAssembly.primitiveRestartEnable);
     ASSERT_EQ(state.stages.size(), 2u);
     EXPECT_EQ(state.stages[0].stage, VK_SHADER_STAGE_VERTEX_BIT);
@@ -283,21 +294,9 @@ TEST(VulkanGraphicsPipelines, LineStripsRestartAndStagesShareTheirSpecialisation
 
 TEST(VulkanGraphicsPipelines, UnwrittenSlotsOfAFixedBoundlessRangeHoldStandIns) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
-    const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr},
-                                            {RenderDescriptorRangeType::TEXTURE, 8192, 1, nullptr}};
-    RenderDescriptorSetDesc set = setDesc(ranges, 2, true, 16);
-    const RenderPushConstantRange pushConstants[] = {{0, 0, 0, 4, RenderShaderStageFlags::PIXEL}};
-    auto layout = device.createPipelineLayout(layoutDesc(&set, 1, pushConstants, 1));
-    auto vertex = shader(test_fullscreen_vert);
-    auto pixel = shader(test_sample_frag);
-    RenderGraphicsPipelineDesc desc;
-    desc.pipelineLayout = layout.get();
-    desc.vertexShader = vertex.get();
-    desc.pixelShader = pixel.get();
-    desc.renderTargetCount = 1;
-    desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
-    auto pipeline = device.createGraphicsPipeline(desc);
-    auto descriptorSet = device.createDescriptorSet(set);
+    SamplingPipeline sampling(8192, true, 16);
+    auto pipeline = device.createGraphicsPipeline(sampling.desc);
+    auto descriptorSet = device.createDescriptorSet(sampling.set);
     auto sampler = device.createSampler(RenderSamplerDesc());
     descriptorSet->setSampler(0, sampler.get());
 
@@ -320,24 +319,20 @@ TEST(VulkanGraphicsPipelines, UnwrittenSlotsOfAFixedBoundlessRangeHoldStandIns) 
     Recorder recorder;
     RenderTextureBarrier toCopy{texture.get(), RenderTextureLayout::COPY_DEST};
     recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
-    recorder->copyTextureRegion(RenderTextureCopyLocation::Subresource(texture.get()),
-                                RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R8G8B8A8_UNORM,
-                                                                           1, 1, 1, 1),
-                                0, 0, 0, nullptr);
+    recorder->copyTextureRegion(
+        RenderTextureCopyLocation::Subresource(texture.get()),
+        RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R8G8B8A8_UNORM, 1, 1, 1, 1), 0, 0, 0,
+        nullptr);
     RenderTextureBarrier toRead[] = {{texture.get(), RenderTextureLayout::SHADER_READ},
                                      {target.get(), RenderTextureLayout::RENDER_TARGET}};
     recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toRead, 2);
     recorder->setFramebuffer(framebuffer.get());
     recorder->setPipeline(pipeline.get());
-    recorder->setGraphicsPipelineLayout(layout.get());
+    recorder->setGraphicsPipelineLayout(sampling.layout.get());
     recorder->setGraphicsDescriptorSet(descriptorSet.get(), 0);
     const std::uint32_t textureIndex = 2;
     recorder->setGraphicsPushConstants(0, &textureIndex, 0, 0);
-    RenderViewport viewport{0, 0, 4, 4, 0, 1};
-    RenderRect scissor{0, 0, 4, 4};
-    recorder->setViewports(&viewport, 1);
-    recorder->setScissors(&scissor, 1);
-    recorder->drawInstanced(3, 1, 0, 0);
+    drawFullscreen(recorder, 4, 4, {0, 0, 4, 4});
     RenderTextureBarrier toReadback{target.get(), RenderTextureLayout::COPY_SOURCE};
     recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toReadback, 1);
     auto readback = readTexture(recorder, *target, RenderFormat::R8G8B8A8_UNORM, 4, 4, 4);

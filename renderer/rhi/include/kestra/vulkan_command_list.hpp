@@ -116,7 +116,8 @@ public:
     void copyBufferRegion(RenderBufferReference dstBuffer, RenderBufferReference srcBuffer,
                           std::uint64_t size) override;
     void copyTextureRegion(const RenderTextureCopyLocation& dstLocation, const RenderTextureCopyLocation& srcLocation,
-                           std::uint32_t dstX, std::uint32_t dstY, std::uint32_t dstZ, const RenderBox* srcBox) override;
+                           std::uint32_t dstX, std::uint32_t dstY, std::uint32_t dstZ,
+                           const RenderBox* srcBox) override;
     void copyBuffer(const RenderBuffer* dstBuffer, const RenderBuffer* srcBuffer) override;
     void copyTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) override;
     void resolveTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) override;

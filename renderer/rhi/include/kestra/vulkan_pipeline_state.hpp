@@ -20,6 +20,11 @@ VkLogicOp toVk(RenderLogicOperation operation);
 VkPrimitiveTopology toVk(RenderPrimitiveTopology topology);
 VkCullModeFlags toVk(RenderCullMode mode);
 
+// An attachment that loads and stores its contents (the stencil plane too
+// when asked) and begins and ends the pass in one layout.
+VkAttachmentDescription vulkanKeptAttachment(VkFormat format, VkSampleCountFlagBits samples, VkImageLayout layout,
+                                             bool keepStencil);
+
 // min + (v + 8) x (max - min) / 15 for a location in sixteenths of a pixel.
 float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float rangeMax);
 
