@@ -1,0 +1,59 @@
+#include "pending_services.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void not_linked(const char* name) {
+    std::fprintf(stderr, "[qzv][trap] runtime service %s is not linked into this build\n", name);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+} // namespace
+
+#define PENDING __attribute__((weak))
+
+namespace zarn {
+
+PENDING void save_write_from_guest(std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {
+    not_linked("zarn::save_write_from_guest");
+}
+PENDING void save_read(void*, std::uint32_t, std::uint32_t) {
+    not_linked("zarn::save_read");
+}
+PENDING std::size_t save_buffer_size() {
+    not_linked("zarn::save_buffer_size");
+}
+
+} // namespace zarn
+
+namespace vetrin {
+
+PENDING std::int32_t get_connected_device_info(std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t) {
+    not_linked("vetrin::get_connected_device_info");
+}
+PENDING void osSetEventMesg(std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {
+    not_linked("vetrin::osSetEventMesg");
+}
+PENDING void osViSetEvent(std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {
+    not_linked("vetrin::osViSetEvent");
+}
+PENDING void set_vi_mode(std::uint8_t*, std::uint32_t) {
+    not_linked("vetrin::set_vi_mode");
+}
+PENDING void set_vi_special_features(std::uint32_t) {
+    not_linked("vetrin::set_vi_special_features");
+}
+PENDING void set_vi_black(std::uint32_t) {
+    not_linked("vetrin::set_vi_black");
+}
+PENDING std::uint32_t get_current_framebuffer() {
+    not_linked("vetrin::get_current_framebuffer");
+}
+PENDING std::uint32_t get_next_framebuffer() {
+    not_linked("vetrin::get_next_framebuffer");
+}
+
+} // namespace vetrin

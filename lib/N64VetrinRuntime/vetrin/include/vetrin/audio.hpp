@@ -1,0 +1,36 @@
+#pragma once
+
+// The OS layer's side of the audio interface: it keeps the output rate and turns
+// the host output's queue length into the answers the console's audio
+// interface gives.
+
+#include "vetrin/callbacks.hpp"
+
+#include <cstdint>
+
+namespace vetrin {
+
+inline constexpr std::uint32_t default_audio_rate = 48000;
+
+// Copies the host's audio table; null, or a null slot, for none.
+void set_audio_callbacks(const AudioCallbacks* callbacks);
+
+// At the OS layer's start-up: the host output and the current rate go to 48000 Hz.
+void audio_init();
+
+// Tells the host the new rate and keeps it as the current one.
+void audio_set_frequency(std::uint32_t rate);
+std::uint32_t audio_frequency();
+
+// Hands byte_count / 2 samples at a guest address to the host, in guest memory
+// order (the host output undoes the word order).
+void audio_queue_buffer(std::uint8_t* rdram, std::uint32_t address, std::uint32_t byte_count);
+
+// More than eight video frames' worth of audio is still queued.
+bool audio_is_busy();
+
+// Bytes still queued beyond three video frames' worth of 16-bit stereo; never
+// below 0. An empty slot counts as 100 bytes queued.
+std::uint32_t audio_remaining_bytes();
+
+} // namespace vetrin

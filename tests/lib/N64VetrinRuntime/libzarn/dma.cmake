@@ -1,0 +1,4 @@
+# Cartridge DMA and the SDK entries of the game's function table.
+zarn_add_test(zarn_dma_tests
+  SOURCES pi_test.cpp
+  LIBS game zarn vetrin)
