@@ -2,3 +2,7 @@
 zarn_add_test(zarn_dma_tests
   SOURCES pi_test.cpp
   LIBS game zarn vetrin)
+
+zarn_add_test(zarn_sdk_entry_tests
+  SOURCES sdk_adapters_test.cpp ../vetrin/guest_threads.cpp
+  LIBS zarn vetrin)
