@@ -6,3 +6,7 @@ zarn_add_test(zarn_dma_tests
 zarn_add_test(zarn_sdk_entry_tests
   SOURCES sdk_adapters_test.cpp ../vetrin/guest_threads.cpp
   LIBS zarn vetrin)
+
+zarn_add_test(zarn_ai_tests
+  SOURCES ai_test.cpp ../vetrin/fake_audio_output.cpp
+  LIBS zarn vetrin)
