@@ -17,7 +17,7 @@ namespace {
 
 namespace zarn {
 
-PENDING void save_write_from_guest(std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {
+PENDING void save_write_from_guest(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {
     not_linked("zarn::save_write_from_guest");
 }
 PENDING void save_read(void*, std::uint32_t, std::uint32_t) {
@@ -34,7 +34,7 @@ namespace vetrin {
 PENDING std::int32_t get_connected_device_info(std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t) {
     not_linked("vetrin::get_connected_device_info");
 }
-PENDING void osSetEventMesg(std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {
+PENDING void osSetEventMesg(std::uint8_t*, std::int32_t, std::uint32_t, std::uint32_t) {
     not_linked("vetrin::osSetEventMesg");
 }
 PENDING void osViSetEvent(std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {

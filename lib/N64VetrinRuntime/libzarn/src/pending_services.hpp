@@ -10,7 +10,7 @@
 namespace zarn {
 
 // Guest bytes into the save buffer under the save mutex; wakes the save thread.
-void save_write_from_guest(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t save_offset,
+void save_write_from_guest(const std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t save_offset,
                            std::uint32_t size);
 // Save buffer bytes into a host buffer under the save mutex.
 void save_read(void* destination, std::uint32_t offset, std::uint32_t count);
@@ -24,7 +24,7 @@ namespace vetrin {
 std::int32_t get_connected_device_info(std::uint8_t* rdram, std::uint32_t queue, std::uint8_t* bit_pattern,
                                        std::uint32_t status);
 
-void osSetEventMesg(std::uint8_t* rdram, std::uint32_t event, std::uint32_t queue, std::uint32_t message);
+void osSetEventMesg(std::uint8_t* rdram, std::int32_t event, std::uint32_t queue, std::uint32_t message);
 void osViSetEvent(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t message, std::uint32_t retrace_count);
 void set_vi_mode(std::uint8_t* rdram, std::uint32_t mode);
 void set_vi_special_features(std::uint32_t features);

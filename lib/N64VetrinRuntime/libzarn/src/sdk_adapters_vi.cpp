@@ -10,7 +10,7 @@ using guest::reg_u32;
 using guest::v0;
 
 void osSetEventMesg_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    vetrin::osSetEventMesg(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2));
+    vetrin::osSetEventMesg(rdram, guest::reg_s32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2));
 }
 
 void get_current_framebuffer_ctx(std::uint8_t*, guest_context* ctx) {

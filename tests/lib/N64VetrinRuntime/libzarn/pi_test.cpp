@@ -24,7 +24,7 @@ namespace zarn {
 std::vector<std::uint8_t> test_save_buffer(32768);
 int test_save_writes = 0;
 
-void save_write_from_guest(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t save_offset,
+void save_write_from_guest(const std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t save_offset,
                            std::uint32_t size) {
     if (std::uint64_t{save_offset} + size > test_save_buffer.size()) {
         ADD_FAILURE() << "save write past the buffer: offset " << save_offset << " size " << size;

@@ -31,8 +31,8 @@ void record(const char* service, std::vector<std::uint32_t> args) {
 
 namespace vetrin {
 
-void osSetEventMesg(std::uint8_t*, std::uint32_t event, std::uint32_t queue, std::uint32_t message) {
-    record("osSetEventMesg", {event, queue, message});
+void osSetEventMesg(std::uint8_t*, std::int32_t event, std::uint32_t queue, std::uint32_t message) {
+    record("osSetEventMesg", {static_cast<std::uint32_t>(event), queue, message});
 }
 void osViSetEvent(std::uint8_t*, std::uint32_t queue, std::uint32_t message, std::uint32_t retrace_count) {
     record("osViSetEvent", {queue, message, retrace_count});
