@@ -155,9 +155,9 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     const std::uint32_t handle = guest::reg_u32(ctx, guest::a0);
     const std::uint32_t request = guest::reg_u32(ctx, guest::a1);
     const std::uint32_t direction = guest::reg_u32(ctx, guest::a2);
-    const std::uint32_t physical =
-        (guest::read_u32(rdram, request + zarn::pi_request::device) | guest::read_u32(rdram, handle + zarn::pi_handle::base)) &
-        zarn::pi_address_mask;
+    const std::uint32_t device = guest::read_u32(rdram, request + zarn::pi_request::device);
+    const std::uint32_t base = guest::read_u32(rdram, handle + zarn::pi_handle::base);
+    const std::uint32_t physical = (device | base) & zarn::pi_address_mask;
     zarn::do_dma(rdram, guest::read_u32(rdram, request + zarn::pi_request::queue),
                  guest::read_u32(rdram, request + zarn::pi_request::ram), physical,
                  guest::read_u32(rdram, request + zarn::pi_request::size), direction);

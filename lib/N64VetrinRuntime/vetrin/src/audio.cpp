@@ -69,12 +69,14 @@ bool audio_is_busy() {
 
 std::uint32_t audio_remaining_bytes() {
     auto* remaining = get_frames_remaining.load();
-    const std::uint64_t queued = remaining != nullptr ? std::uint64_t{remaining()} * bytes_per_frame : bytes_without_output;
+    const std::uint64_t queued =
+        remaining != nullptr ? std::uint64_t{remaining()} * bytes_per_frame : bytes_without_output;
     const std::uint64_t allowance = frames_per_video_frame() * allowance_video_frames * bytes_per_frame;
     if (queued < allowance) {
         return 0;
     }
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(queued - allowance, std::numeric_limits<std::uint32_t>::max()));
+    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(std::min(queued - allowance, most));
 }
 
 } // namespace vetrin

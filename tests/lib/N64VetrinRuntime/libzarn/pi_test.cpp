@@ -169,7 +169,8 @@ TEST_F(CartridgeDma, ATracedCopyToAnOverlayAddressThatMatchesNoSectionIsReported
         },
         testing::ExitedWithCode(0),
         AllOf(HasSubstr("[qzvx][ovl?] rom_read rom=0x4C170 -> ram=0x800E1B90 len=0x10\n"),
-              HasSubstr("[qzvx][ovl?] unmatched DMA rom=0x04C170 -> 0x800E1B90\n"), Not(HasSubstr("map overlay"))));
+              HasSubstr("[qzvx][ovl?] unmatched DMA rom=0x04C170 -> 0x800E1B90\n"),
+              Not(HasSubstr("map overlay"))));
 }
 
 TEST_F(CartridgeDma, RomReadsStayInsideTheImage) {
