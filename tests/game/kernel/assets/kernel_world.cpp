@@ -190,39 +190,30 @@ void func_80025624(std::uint8_t*, guest_context* ctx) {
     kernel_test::record_driver(ctx, "sound_flag", 1);
 }
 
-// ---- OS entries ----
+// ---- OS services behind the runtime's entries ----
 
-void osCreateMesgQueue_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    vetrin::osCreateMesgQueue(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_s32(ctx, a2));
+// Stand-ins for the event and controller services until they are linked in.
+namespace vetrin {
+
+void osSetEventMesg(std::uint8_t*, std::int32_t event, std::uint32_t queue, std::uint32_t message) {
+    neighbours().events.push_back({"event", {static_cast<u32>(event), queue, message}});
 }
 
-// Test code runs on no guest thread, so a receive that would block can never be woken.
-void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 queue = reg_u32(ctx, a0);
-    const bool block = reg_s32(ctx, a2) == vetrin::mesg_block;
-    const bool taken = vetrin::message_queue_receive(rdram, queue, reg_u32(ctx, a1), false);
-    if (!taken && block) {
-        ADD_FAILURE() << "blocking receive on an empty queue 0x" << std::hex << queue;
-    }
-    set_reg(ctx, v0, taken ? 0u : 0xFFFFFFFFu);
-}
-
-void osSetEventMesg_ctx(std::uint8_t*, guest_context* ctx) {
-    neighbours().events.push_back({"event", {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)}});
-}
-
-void init_controllers_ctx(std::uint8_t* rdram, guest_context* ctx) {
+std::int32_t get_connected_device_info(std::uint8_t* rdram, std::uint32_t, std::uint8_t* bit_pattern,
+                                       std::uint32_t status) {
     const auto& all = neighbours().pads;
-    u8 mask = 0;
-    for (u32 i = 0; i < 4; i++) {
+    std::uint8_t mask = 0;
+    for (std::uint32_t i = 0; i < 4; i++) {
         if (all[i].present) {
-            mask = static_cast<u8>(mask | (1u << i));
+            mask = static_cast<std::uint8_t>(mask | (1u << i));
         }
     }
-    write_u8(rdram, reg_u32(ctx, a1), mask);
-    kernel_test::write_status(rdram, reg_u32(ctx, a2));
-    set_reg(ctx, v0, 0);
+    *bit_pattern = mask;
+    kernel_test::write_status(rdram, status);
+    return 0;
 }
+
+} // namespace vetrin
 
 // ---- SDK serial-interface routines ----
 
