@@ -15,25 +15,8 @@ namespace {
 
 #define PENDING __attribute__((weak))
 
-namespace zarn {
-
-PENDING void save_write_from_guest(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t) {
-    not_linked("zarn::save_write_from_guest");
-}
-PENDING void save_read(void*, std::uint32_t, std::uint32_t) {
-    not_linked("zarn::save_read");
-}
-PENDING std::size_t save_buffer_size() {
-    not_linked("zarn::save_buffer_size");
-}
-
-} // namespace zarn
-
 namespace vetrin {
 
-PENDING std::int32_t get_connected_device_info(std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t) {
-    not_linked("vetrin::get_connected_device_info");
-}
 PENDING void osSetEventMesg(std::uint8_t*, std::int32_t, std::uint32_t, std::uint32_t) {
     not_linked("vetrin::osSetEventMesg");
 }

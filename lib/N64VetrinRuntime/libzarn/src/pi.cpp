@@ -1,6 +1,5 @@
 #include "zarn/pi.hpp"
 
-#include "pending_services.hpp"
 #include "vetrin/error.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/errors.hpp"
@@ -8,6 +7,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/rom_image.hpp"
+#include "zarn/save.hpp"
 
 #include <atomic>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The controller start-up entry; the service is the controller emulation's.
-#include "pending_services.hpp"
+#include "vetrin/input.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sdk_adapters.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
+#include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 
@@ -17,8 +18,20 @@ Neighbours& neighbours() {
     return n;
 }
 
+namespace {
+
+// The host's answer to the controller start-up: the pads as the test set them.
+std::pair<std::uint32_t, std::uint32_t> pad_device_info(int controller) {
+    const Pad& pad = neighbours().pads[static_cast<std::size_t>(controller)];
+    return {pad.present ? 1u : 0u, pad.present && pad.rumble_pak ? 1u : 0u};
+}
+
+} // namespace
+
 KernelMachine::KernelMachine() {
     neighbours() = Neighbours{};
+    static const vetrin::InputCallbacks input{nullptr, nullptr, nullptr, pad_device_info};
+    vetrin::set_input_callbacks(&input);
 }
 
 void KernelMachine::put_rom(u32 address, std::vector<u8> bytes) {
@@ -192,25 +205,11 @@ void func_80025624(std::uint8_t*, guest_context* ctx) {
 
 // ---- OS services behind the runtime's entries ----
 
-// Stand-ins for the event and controller services until they are linked in.
+// A stand-in for the event service until it is linked in.
 namespace vetrin {
 
 void osSetEventMesg(std::uint8_t*, std::int32_t event, std::uint32_t queue, std::uint32_t message) {
     neighbours().events.push_back({"event", {static_cast<u32>(event), queue, message}});
-}
-
-std::int32_t get_connected_device_info(std::uint8_t* rdram, std::uint32_t, std::uint8_t* bit_pattern,
-                                       std::uint32_t status) {
-    const auto& all = neighbours().pads;
-    std::uint8_t mask = 0;
-    for (std::uint32_t i = 0; i < 4; i++) {
-        if (all[i].present) {
-            mask = static_cast<std::uint8_t>(mask | (1u << i));
-        }
-    }
-    *bit_pattern = mask;
-    kernel_test::write_status(rdram, status);
-    return 0;
 }
 
 } // namespace vetrin

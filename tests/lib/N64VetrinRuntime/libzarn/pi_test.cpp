@@ -7,6 +7,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
 #include "zarn/rom_image.hpp"
+#include "zarn/save.hpp"
 #include "zarn/sections.hpp"
 
 #include <gmock/gmock.h>
@@ -17,37 +18,6 @@
 #include <stdexcept>
 #include <vector>
 
-// Stand-ins for the save buffer until it is linked in: a 32 KiB buffer that
-// fails the test on any access outside it.
-namespace zarn {
-
-std::vector<std::uint8_t> test_save_buffer(32768);
-int test_save_writes = 0;
-
-void save_write_from_guest(const std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t save_offset,
-                           std::uint32_t size) {
-    if (std::uint64_t{save_offset} + size > test_save_buffer.size()) {
-        ADD_FAILURE() << "save write past the buffer: offset " << save_offset << " size " << size;
-        return;
-    }
-    guest::copy_from_guest(rdram, ram_address, test_save_buffer.data() + save_offset, size);
-    test_save_writes++;
-}
-
-void save_read(void* destination, std::uint32_t offset, std::uint32_t count) {
-    if (std::uint64_t{offset} + count > test_save_buffer.size()) {
-        ADD_FAILURE() << "save read past the buffer: offset " << offset << " count " << count;
-        return;
-    }
-    std::memcpy(destination, test_save_buffer.data() + offset, count);
-}
-
-std::size_t save_buffer_size() {
-    return test_save_buffer.size();
-}
-
-} // namespace zarn
-
 namespace {
 
 using testing::AllOf;
@@ -56,6 +26,7 @@ using testing::Not;
 using zarn::test::GuestMachine;
 
 constexpr std::size_t rom_size = 0x70000;
+constexpr std::uint32_t save_size = 0x8000;
 constexpr std::uint32_t queue = 0x80300000u;
 constexpr std::uint32_t message_word = 0x80300100u;
 
@@ -88,6 +59,19 @@ void register_test_games() {
     (void)registered;
 }
 
+// The save buffer of the game's 32 KiB of SRAM, every byte set to value.
+void fill_save(std::uint8_t value) {
+    zarn::resize_save_buffer(save_size);
+    const std::vector<std::uint8_t> bytes(save_size, value);
+    zarn::save_write(bytes.data(), 0, save_size);
+}
+
+std::vector<std::uint8_t> save_contents() {
+    std::vector<std::uint8_t> bytes(save_size);
+    zarn::save_read(bytes.data(), 0, save_size);
+    return bytes;
+}
+
 class CartridgeDma : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,8 +81,7 @@ protected:
         register_test_games();
         zarn::set_current_game("dma-sram", "");
         zarn::set_rom_image(rom_bytes(0, rom_size));
-        std::fill(zarn::test_save_buffer.begin(), zarn::test_save_buffer.end(), 0);
-        zarn::test_save_writes = 0;
+        fill_save(0);
         vetrin::osCreateMesgQueue(machine.rdram(), queue, queue + 0x20, 8);
 
         // The function lookup as the game start leaves it after the boot copy.
@@ -245,11 +228,10 @@ TEST_F(CartridgeDma, SaveMemoryThroughTheEntryLandsAtItsSaveOffset) {
     const std::vector<std::uint8_t> written = rom_bytes(0x500, 16);
     machine.put_bytes(0x80100000u, written);
     EXPECT_EQ(start(0x80100000u, 0x10, 16, 1), 0u);
-    EXPECT_EQ(std::vector<std::uint8_t>(zarn::test_save_buffer.begin() + 0x10, zarn::test_save_buffer.begin() + 0x20),
-              written);
-    EXPECT_EQ(zarn::test_save_buffer[0x0F], 0);
-    EXPECT_EQ(zarn::test_save_buffer[0x20], 0);
-    EXPECT_EQ(zarn::test_save_writes, 1);
+    const std::vector<std::uint8_t> saved = save_contents();
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.begin() + 0x10, saved.begin() + 0x20), written);
+    EXPECT_EQ(saved[0x0F], 0);
+    EXPECT_EQ(saved[0x20], 0);
 
     EXPECT_EQ(start(0x80200003u, 0x0C, 8, 0), 0u);
     std::vector<std::uint8_t> expected(4, 0);
@@ -276,7 +258,7 @@ TEST_F(CartridgeDma, SaveMemoryTransfersPastTheEndMoveOnlyWhatFits) {
         SCOPED_TRACE(c.what);
         guest::fill_guest(machine.rdram(), 0x80100000u, 0, 0x10000);
         vetrin::osCreateMesgQueue(machine.rdram(), queue, queue + 0x20, 8);
-        std::fill(zarn::test_save_buffer.begin(), zarn::test_save_buffer.end(), 0x5A);
+        fill_save(0x5A);
         // The guest side of the transfer, as far as the save buffer could reach.
         const std::uint32_t window = std::min<std::uint32_t>(c.size, 0x9000);
         machine.put_bytes(0x80100000u, std::vector<std::uint8_t>(window, 0xC3));
@@ -289,8 +271,8 @@ TEST_F(CartridgeDma, SaveMemoryTransfersPastTheEndMoveOnlyWhatFits) {
         EXPECT_THAT(printed, HasSubstr("save memory past its end"));
         EXPECT_EQ(completions(), 1);
         if (c.direction == 1) {
-            std::size_t changed = std::count(zarn::test_save_buffer.begin(), zarn::test_save_buffer.end(), 0xC3);
-            EXPECT_EQ(changed, c.moved);
+            const std::vector<std::uint8_t> saved = save_contents();
+            EXPECT_EQ(std::count(saved.begin(), saved.end(), 0xC3), c.moved);
         } else {
             const std::vector<std::uint8_t> landed = machine.bytes_at(0x80100000u, window);
             EXPECT_EQ(std::count(landed.begin(), landed.end(), 0x5A), c.moved);
@@ -318,7 +300,7 @@ TEST_F(CartridgeDma, UnknownRegionsWarnCopyNothingAndStillComplete) {
     EXPECT_THAT(printed, HasSubstr("[WARN] PI DMA read from unknown region, phys address 0x07FFFFFC\n"));
     EXPECT_THAT(printed, HasSubstr("[WARN] PI DMA write to unknown region, phys address 0x04600000\n"));
     EXPECT_EQ(machine.u32_at(0x80100000u), 0x11223344u);
-    EXPECT_EQ(zarn::test_save_writes, 0);
+    EXPECT_EQ(save_contents(), std::vector<std::uint8_t>(save_size, 0));
     EXPECT_EQ(completions(), 2);
 }
 

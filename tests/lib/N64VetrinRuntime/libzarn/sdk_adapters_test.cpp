@@ -1,5 +1,6 @@
 #include "../vetrin/guest_threads.hpp"
 
+#include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
 #include "vetrin/time.hpp"
@@ -13,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-// Stand-ins for the event, VI and controller services until they are linked
-// in: each records what the entry handed it.
+// Stand-ins for the event and VI services until they are linked in: each
+// records what the entry handed it.
 namespace {
 
 struct ServiceCall {
@@ -52,13 +53,6 @@ std::uint32_t get_current_framebuffer() {
 std::uint32_t get_next_framebuffer() {
     return 0x80480000u;
 }
-std::int32_t get_connected_device_info(std::uint8_t*, std::uint32_t queue, std::uint8_t* bit_pattern,
-                                       std::uint32_t status) {
-    record("get_connected_device_info", {queue, *bit_pattern, status});
-    *bit_pattern = 0x05;
-    return 0;
-}
-
 } // namespace vetrin
 
 namespace {
@@ -227,15 +221,25 @@ TEST(SdkEntries, EventAndVideoEntriesPassTheirArguments) {
     EXPECT_EQ(machine.reg64(guest::v0), 0xFFFFFFFF80480000ull);
 }
 
+// Controllers 0 and 2 are connected, 0 with a pak.
+std::pair<std::uint32_t, std::uint32_t> two_controllers(int controller) {
+    return {controller % 2 == 0 ? 1u : 0u, controller == 0 ? 1u : 0u};
+}
+
 TEST(SdkEntries, ControllerStartUpStoresTheBitPatternAtItsGuestByte) {
     GuestMachine machine;
-    service_calls.clear();
+    const vetrin::InputCallbacks input{nullptr, nullptr, nullptr, two_controllers};
+    vetrin::set_input_callbacks(&input);
     machine.put_u32(0x80300000u, 0xAAAAAAAAu);
     machine.set_reg(guest::v0, 0x99u);
     EXPECT_EQ(machine.call(init_controllers_ctx, {0x80310000u, 0x80300001u, 0x80320000u}), 0u);
-    ASSERT_EQ(service_calls.size(), 1u);
-    EXPECT_THAT(service_calls[0].args, ElementsAre(0x80310000u, 0u, 0x80320000u)) << "the byte starts at 0";
+    EXPECT_EQ(machine.reg64(guest::v0), 0u);
     EXPECT_EQ(machine.u32_at(0x80300000u), 0xAA05AAAAu);
+    // The status records at a2: type, pak status, error.
+    EXPECT_EQ(machine.u32_at(0x80320000u), 0x00050100u);
+    EXPECT_EQ(machine.u8_at(0x80320007u), 8u);
+    EXPECT_EQ(machine.u32_at(0x80320008u), 0x00050000u);
+    vetrin::reset_input_state();
 }
 
 } // namespace
