@@ -6,6 +6,7 @@ Outputs, in the given folder:
   section_table.cpp      the ten sections with their function entries
   missing_functions.cpp  weak traps for functions not written yet; a real
                          definition anywhere in the link replaces its trap
+                         (runtime entries get none: the runtime defines them)
 """
 
 import os
@@ -185,6 +186,9 @@ def main():
         "",
     ]
     for e in sorted(entries, key=lambda e: (e.section, e.vram)):
+        # Runtime entries come from the runtime library; a missing one fails the link.
+        if e.kind == "native":
+            continue
         traps.append(
             f'__attribute__((weak)) void {e.name}(std::uint8_t*, guest_context*) '
             f'{{ zarn::missing_function(0x{e.vram:08X}, "{e.name}"); }}'

@@ -39,7 +39,7 @@ std::optional<DacRate> dac_rate(std::uint32_t requested) {
 
 } // namespace zarn
 
-void osAiSetFrequency_ctx(std::uint8_t*, guest_context* ctx) {
+[[gnu::weak]] void osAiSetFrequency_ctx(std::uint8_t*, guest_context* ctx) {
     const std::uint32_t requested = guest::reg_u32(ctx, guest::a0);
     std::uint32_t rate = requested;
     if (zarn::exact_audio_rate.load()) {
@@ -61,7 +61,7 @@ void osAiSetFrequency_ctx(std::uint8_t*, guest_context* ctx) {
     guest::set_reg_zext(ctx, guest::v0, rate);
 }
 
-void osAiSetNextBuffer_ctx(std::uint8_t* rdram, guest_context* ctx) {
+[[gnu::weak]] void osAiSetNextBuffer_ctx(std::uint8_t* rdram, guest_context* ctx) {
     static const bool trace = std::getenv("QZV_TRACE") != nullptr;
     const std::uint32_t buffer = guest::reg_u32(ctx, guest::a0);
     const std::uint32_t length = guest::reg_u32(ctx, guest::a1);
@@ -73,7 +73,7 @@ void osAiSetNextBuffer_ctx(std::uint8_t* rdram, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0);
 }
 
-void osAiGetLength_ctx(std::uint8_t*, guest_context* ctx) {
+[[gnu::weak]] void osAiGetLength_ctx(std::uint8_t*, guest_context* ctx) {
     static const bool trace = std::getenv("QZV_TRACE") != nullptr;
     const std::uint32_t remaining = vetrin::audio_remaining_bytes();
     const int call = zarn::length_calls.fetch_add(1, std::memory_order_relaxed);
@@ -83,7 +83,7 @@ void osAiGetLength_ctx(std::uint8_t*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, remaining);
 }
 
-void osAiGetStatus_ctx(std::uint8_t*, guest_context* ctx) {
+[[gnu::weak]] void osAiGetStatus_ctx(std::uint8_t*, guest_context* ctx) {
     static const bool trace = std::getenv("QZV_TRACE") != nullptr;
     const bool busy = vetrin::audio_is_busy();
     const int fulls = busy ? zarn::busy_answers.fetch_add(1, std::memory_order_relaxed) + 1

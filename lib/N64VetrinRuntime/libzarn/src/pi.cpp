@@ -151,7 +151,7 @@ bool read_rom(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t phys
 
 } // namespace zarn
 
-void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+[[gnu::weak]] void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     const std::uint32_t handle = guest::reg_u32(ctx, guest::a0);
     const std::uint32_t request = guest::reg_u32(ctx, guest::a1);
     const std::uint32_t direction = guest::reg_u32(ctx, guest::a2);
@@ -174,12 +174,12 @@ void write_pi_handle(std::uint8_t* rdram, std::uint32_t handle, std::uint8_t typ
 
 } // namespace
 
-void init_cart_rom_ctx(std::uint8_t* rdram, guest_context* ctx) {
+[[gnu::weak]] void init_cart_rom_ctx(std::uint8_t* rdram, guest_context* ctx) {
     write_pi_handle(rdram, zarn::cart_rom_handle, 0, zarn::cart_rom_base);
     guest::set_reg(ctx, guest::v0, zarn::cart_rom_handle);
 }
 
-void init_drive_rom_ctx(std::uint8_t* rdram, guest_context* ctx) {
+[[gnu::weak]] void init_drive_rom_ctx(std::uint8_t* rdram, guest_context* ctx) {
     write_pi_handle(rdram, zarn::drive_rom_handle, 1, zarn::drive_rom_base);
     guest::set_reg(ctx, guest::v0, zarn::drive_rom_handle);
 }

@@ -3,7 +3,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/sdk_adapters.hpp"
 
-void init_controllers_ctx(std::uint8_t* rdram, guest_context* ctx) {
+[[gnu::weak]] void init_controllers_ctx(std::uint8_t* rdram, guest_context* ctx) {
     std::uint8_t bit_pattern = 0;
     const std::int32_t result = vetrin::get_connected_device_info(rdram, guest::reg_u32(ctx, guest::a0), &bit_pattern,
                                                                   guest::reg_u32(ctx, guest::a2));

@@ -10,11 +10,6 @@ namespace vetrin {
 
 namespace {
 
-// Written once before the game runs; atomics keep a later change well defined.
-std::atomic<void (*)(const std::int16_t*, std::size_t)> queue_samples{nullptr};
-std::atomic<std::size_t (*)()> get_frames_remaining{nullptr};
-std::atomic<void (*)(std::uint32_t)> set_frequency{nullptr};
-
 std::atomic<std::uint32_t> current_rate{default_audio_rate};
 
 constexpr std::uint64_t frames_per_second = 60;
@@ -29,19 +24,12 @@ std::uint64_t frames_per_video_frame() {
 
 } // namespace
 
-void set_audio_callbacks(const AudioCallbacks* callbacks) {
-    const AudioCallbacks table = callbacks != nullptr ? *callbacks : AudioCallbacks{};
-    queue_samples.store(table.queue_samples);
-    get_frames_remaining.store(table.get_frames_remaining);
-    set_frequency.store(table.set_frequency);
-}
-
 void audio_init() {
     audio_set_frequency(default_audio_rate);
 }
 
 void audio_set_frequency(std::uint32_t rate) {
-    if (auto* set = set_frequency.load()) {
+    if (auto* set = audio_callbacks().set_frequency) {
         set(rate);
     }
     current_rate.store(rate, std::memory_order_relaxed);
@@ -53,14 +41,14 @@ std::uint32_t audio_frequency() {
 
 void audio_queue_buffer(std::uint8_t* rdram, std::uint32_t address, std::uint32_t byte_count) {
     const std::size_t samples = byte_count / 2;
-    auto* queue = queue_samples.load();
+    auto* queue = audio_callbacks().queue_samples;
     if (samples != 0 && queue != nullptr) {
         queue(reinterpret_cast<const std::int16_t*>(guest::word_ptr(rdram, address)), samples);
     }
 }
 
 bool audio_is_busy() {
-    auto* remaining = get_frames_remaining.load();
+    auto* remaining = audio_callbacks().get_frames_remaining;
     if (remaining == nullptr) {
         return false;
     }
@@ -68,7 +56,7 @@ bool audio_is_busy() {
 }
 
 std::uint32_t audio_remaining_bytes() {
-    auto* remaining = get_frames_remaining.load();
+    auto* remaining = audio_callbacks().get_frames_remaining;
     const std::uint64_t queued =
         remaining != nullptr ? std::uint64_t{remaining()} * bytes_per_frame : bytes_without_output;
     const std::uint64_t allowance = frames_per_video_frame() * allowance_video_frames * bytes_per_frame;

@@ -1,5 +1,6 @@
 #include "vetrin/callbacks.hpp"
 
+#include "vetrin/audio.hpp"
 #include "vetrin/error.hpp"
 #include "vetrin/renderer_context.hpp"
 #include "vetrin/rsp_tasks.hpp"
@@ -107,10 +108,7 @@ void preinit(std::uint8_t* rdram, NativeWindow window) {
     set_game_thread_flag(true);
     events_init(rdram, window);
     start_timer_thread(rdram);
-    // The audio glue's own rate starts at the same value.
-    if (audio_table.set_frequency != nullptr) {
-        audio_table.set_frequency(default_audio_rate);
-    }
+    audio_init();
     start_cleanup_thread();
 }
 

@@ -2,7 +2,6 @@
 
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
-#include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 
@@ -18,20 +17,8 @@ Neighbours& neighbours() {
     return n;
 }
 
-namespace {
-
-// The host's answer to the controller start-up: the pads as the test set them.
-std::pair<std::uint32_t, std::uint32_t> pad_device_info(int controller) {
-    const Pad& pad = neighbours().pads[static_cast<std::size_t>(controller)];
-    return {pad.present ? 1u : 0u, pad.present && pad.rumble_pak ? 1u : 0u};
-}
-
-} // namespace
-
 KernelMachine::KernelMachine() {
     neighbours() = Neighbours{};
-    static const vetrin::InputCallbacks input{nullptr, nullptr, nullptr, pad_device_info};
-    vetrin::set_input_callbacks(&input);
 }
 
 void KernelMachine::put_rom(u32 address, std::vector<u8> bytes) {
@@ -203,16 +190,39 @@ void func_80025624(std::uint8_t*, guest_context* ctx) {
     kernel_test::record_driver(ctx, "sound_flag", 1);
 }
 
-// ---- OS services behind the runtime's entries ----
+// ---- OS entries ----
 
-// A stand-in for the event service until it is linked in.
-namespace vetrin {
-
-void osSetEventMesg(std::uint8_t*, std::int32_t event, std::uint32_t queue, std::uint32_t message) {
-    neighbours().events.push_back({"event", {static_cast<u32>(event), queue, message}});
+void osCreateMesgQueue_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    vetrin::osCreateMesgQueue(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_s32(ctx, a2));
 }
 
-} // namespace vetrin
+// Test code runs on no guest thread, so a receive that would block can never be woken.
+void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 queue = reg_u32(ctx, a0);
+    const bool block = reg_s32(ctx, a2) == vetrin::mesg_block;
+    const bool taken = vetrin::message_queue_receive(rdram, queue, reg_u32(ctx, a1), false);
+    if (!taken && block) {
+        ADD_FAILURE() << "blocking receive on an empty queue 0x" << std::hex << queue;
+    }
+    set_reg(ctx, v0, taken ? 0u : 0xFFFFFFFFu);
+}
+
+void osSetEventMesg_ctx(std::uint8_t*, guest_context* ctx) {
+    neighbours().events.push_back({"event", {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)}});
+}
+
+void init_controllers_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    const auto& all = neighbours().pads;
+    u8 mask = 0;
+    for (u32 i = 0; i < 4; i++) {
+        if (all[i].present) {
+            mask = static_cast<u8>(mask | (1u << i));
+        }
+    }
+    write_u8(rdram, reg_u32(ctx, a1), mask);
+    kernel_test::write_status(rdram, reg_u32(ctx, a2));
+    set_reg(ctx, v0, 0);
+}
 
 // ---- SDK serial-interface routines ----
 

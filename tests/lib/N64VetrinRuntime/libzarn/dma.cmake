@@ -4,7 +4,7 @@ zarn_add_test(zarn_dma_tests
   LIBS game zarn vetrin)
 
 zarn_add_test(zarn_sdk_entry_tests
-  SOURCES sdk_adapters_test.cpp ../vetrin/guest_threads.cpp
+  SOURCES sdk_adapters_test.cpp ../vetrin/guest_threads.cpp ../vetrin/fake_renderer.cpp
   LIBS zarn vetrin)
 
 zarn_add_test(zarn_ai_tests

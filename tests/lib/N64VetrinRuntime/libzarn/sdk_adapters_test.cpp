@@ -1,5 +1,7 @@
+#include "../vetrin/fake_renderer.hpp"
 #include "../vetrin/guest_threads.hpp"
 
+#include "vetrin/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
@@ -14,46 +16,6 @@
 #include <cstring>
 #include <vector>
 
-// Stand-ins for the event and VI services until they are linked in: each
-// records what the entry handed it.
-namespace {
-
-struct ServiceCall {
-    std::string service;
-    std::vector<std::uint32_t> args;
-};
-std::vector<ServiceCall> service_calls;
-
-void record(const char* service, std::vector<std::uint32_t> args) {
-    service_calls.push_back({service, std::move(args)});
-}
-
-} // namespace
-
-namespace vetrin {
-
-void osSetEventMesg(std::uint8_t*, std::int32_t event, std::uint32_t queue, std::uint32_t message) {
-    record("osSetEventMesg", {static_cast<std::uint32_t>(event), queue, message});
-}
-void osViSetEvent(std::uint8_t*, std::uint32_t queue, std::uint32_t message, std::uint32_t retrace_count) {
-    record("osViSetEvent", {queue, message, retrace_count});
-}
-void set_vi_mode(std::uint8_t*, std::uint32_t mode) {
-    record("set_vi_mode", {mode});
-}
-void set_vi_special_features(std::uint32_t features) {
-    record("set_vi_special_features", {features});
-}
-void set_vi_black(std::uint32_t flag) {
-    record("set_vi_black", {flag});
-}
-std::uint32_t get_current_framebuffer() {
-    return 0x80400000u;
-}
-std::uint32_t get_next_framebuffer() {
-    return 0x80480000u;
-}
-} // namespace vetrin
 
 namespace {
 
@@ -196,29 +158,70 @@ TEST_F(SdkThreadEntries, CreateReadsItsLastTwoArgumentsFromTheStack) {
     EXPECT_EQ(own_priority, 8);
 }
 
-TEST(SdkEntries, EventAndVideoEntriesPassTheirArguments) {
+// The VI state the entries set, as the next retrace turns it into registers.
+class SdkVideoEntries : public ::testing::Test {
+protected:
+    static constexpr std::int64_t tick_ns = 1'000'000'000 / 60;
+    static constexpr std::uint32_t mode_record = 0x80010000u;
+
+    SdkVideoEntries() {
+        vetrin::reset_events();
+        ticks_ = vetrin::time_since_start() / tick_ns + 1;
+        machine.put_words(mode_record, {0x0E000000u, 0x3216u, 0x280u, 0x03E52239u, 0x20Cu, 0xC15u, 0x0C150C15u,
+                                        0x006C02EDu, 0x400u, 0u, 0x500u, 0x401u, 0x002301FDu, 0x000E0205u, 0x3u});
+        runtime.set_game_started(true);
+    }
+    ~SdkVideoEntries() override {
+        vetrin::reset_events();
+        vetrin::test::drop_gfx_actions();
+    }
+
+    vetrin::ViRegisters tick() {
+        clock.set_ns(vetrin::get_start_time() + ticks_ * tick_ns + 200'000);
+        ticks_++;
+        vetrin::vi_retrace();
+        return vetrin::vi_thread_registers();
+    }
+
     GuestMachine machine;
-    service_calls.clear();
+    vetrin::test::FakeClock clock;
+    vetrin::test::FakeRuntime runtime;
+
+private:
+    std::int64_t ticks_ = 0;
+};
+
+TEST_F(SdkVideoEntries, ModeFeaturesAndBlackReachTheNextRetrace) {
+    machine.call(set_vi_mode_ctx, {mode_record});
+    vetrin::swap_vi_buffer(machine.rdram(), 0x80400000u);
+    machine.call(set_vi_special_features_ctx, {0x08});
+    vetrin::ViRegisters shown = tick();
+    EXPECT_EQ(shown.status, 0x3212u) << "the mode's control less the feature's bit";
+    EXPECT_EQ(shown.origin, 0x00400500u);
+    EXPECT_EQ(shown.h_start, 0x006C02EDu);
+
+    // Only the flag's low byte counts.
+    machine.call(set_vi_black_ctx, {0x201u});
+    EXPECT_EQ(tick().h_start, 0u);
+    machine.call(set_vi_black_ctx, {0x100u});
+    EXPECT_EQ(tick().h_start, 0x006C02EDu);
+}
+
+TEST_F(SdkVideoEntries, FrameBuffersAreSignExtendedAndBindingsPassTheirArguments) {
+    vetrin::swap_vi_buffer(machine.rdram(), 0x80400000u);
+    machine.call(get_next_framebuffer_ctx);
+    EXPECT_EQ(machine.reg64(guest::v0), 0xFFFFFFFF80400000ull);
+    machine.call(get_current_framebuffer_ctx);
+    EXPECT_EQ(machine.reg64(guest::v0), 0u);
+
+    testing::internal::CaptureStderr();
+    machine.set_reg(guest::v0, 0x777u);
     machine.call(osSetEventMesg_ctx, {9, 0x80300000u, 0x22u});
     machine.call(osViSetEvent_ctx, {0x80300040u, 0x33u, 2});
-    machine.call(set_vi_mode_ctx, {0x80040000u});
-    machine.call(set_vi_special_features_ctx, {0x42u});
-    machine.call(set_vi_black_ctx, {0x100u});
-    machine.call(set_vi_black_ctx, {0x201u});
-    ASSERT_EQ(service_calls.size(), 6u);
-    EXPECT_EQ(service_calls[0].service, "osSetEventMesg");
-    EXPECT_THAT(service_calls[0].args, ElementsAre(9u, 0x80300000u, 0x22u));
-    EXPECT_THAT(service_calls[1].args, ElementsAre(0x80300040u, 0x33u, 2u));
-    EXPECT_THAT(service_calls[2].args, ElementsAre(0x80040000u));
-    EXPECT_THAT(service_calls[3].args, ElementsAre(0x42u));
-    // Only the flag's low byte counts.
-    EXPECT_THAT(service_calls[4].args, ElementsAre(0u));
-    EXPECT_THAT(service_calls[5].args, ElementsAre(1u));
-
-    machine.call(get_current_framebuffer_ctx);
-    EXPECT_EQ(machine.reg64(guest::v0), 0xFFFFFFFF80400000ull);
-    machine.call(get_next_framebuffer_ctx);
-    EXPECT_EQ(machine.reg64(guest::v0), 0xFFFFFFFF80480000ull);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(printed, testing::HasSubstr("[qzv][osSetEventMesg] event=9 mq=0x80300000 msg=0x22\n"));
+    EXPECT_THAT(printed, testing::HasSubstr("[qzv][osViSetEvent] mq=0x80300040 msg=0x33 retrace_count=2\n"));
+    EXPECT_EQ(machine.reg(guest::v0), 0x777u);
 }
 
 // Controllers 0 and 2 are connected, 0 with a pak.

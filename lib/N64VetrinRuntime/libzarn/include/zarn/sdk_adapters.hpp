@@ -6,7 +6,9 @@
 // where the routine would: 32-bit results sign-extended in v0 unless noted,
 // 64-bit results split into v0 (upper) and v1 (lower). Entries without a result
 // leave v0 as the caller had it. The cartridge entries are in zarn/pi.hpp and
-// the audio entries in zarn/ai.hpp.
+// the audio entries in zarn/ai.hpp. All are defined weak, so that a test of
+// game code may stand in for an entry; the section table lists them with no
+// trap of their own.
 
 #include "zarn/guest_context.hpp"
 

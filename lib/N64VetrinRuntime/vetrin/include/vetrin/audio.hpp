@@ -2,18 +2,13 @@
 
 // The OS layer's side of the audio interface: it keeps the output rate and turns
 // the host output's queue length into the answers the console's audio
-// interface gives.
+// interface gives. The host's table is the one set_audio_callbacks stored.
 
 #include "vetrin/callbacks.hpp"
 
 #include <cstdint>
 
 namespace vetrin {
-
-inline constexpr std::uint32_t default_audio_rate = 48000;
-
-// Copies the host's audio table; null, or a null slot, for none.
-void set_audio_callbacks(const AudioCallbacks* callbacks);
 
 // At the OS layer's start-up: the host output and the current rate go to 48000 Hz.
 void audio_init();
