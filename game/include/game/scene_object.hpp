@@ -35,6 +35,14 @@ inline constexpr std::uint32_t size = 16;
 inline constexpr std::uint32_t x = 0;         // s16
 inline constexpr std::uint32_t y = 2;         // s16
 inline constexpr std::uint32_t z = 4;         // s16
+inline constexpr std::uint32_t flag = 6;      // u16
+inline constexpr std::uint32_t s = 8;         // s16 texture coordinates
+inline constexpr std::uint32_t t = 10;        // s16
+// Unlit vertices carry a colour where lit ones carry their normal.
+inline constexpr std::uint32_t red = 12;      // u8
+inline constexpr std::uint32_t green = 13;    // u8
+inline constexpr std::uint32_t blue = 14;     // u8
+inline constexpr std::uint32_t alpha = 15;    // u8
 inline constexpr std::uint32_t normal_x = 12; // s8
 inline constexpr std::uint32_t normal_y = 13; // s8
 inline constexpr std::uint32_t normal_z = 14; // s8

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the texture and mesh list builders write alike: 64-bit commands appended
+// in order, the cull test that opens a mesh's list and the jump that ends it.
+
+#include "game/mesh_record.hpp"
+#include "zarn/guest.hpp"
+
+namespace game::mesh_lists {
+
+using namespace guest;
+namespace record = game::mesh_record;
+
+inline constexpr u32 cmd_cull = 0x03000000;
+inline constexpr u32 cmd_tile_sync = 0xE8000000;
+inline constexpr u32 cmd_load_sync = 0xE6000000;
+inline constexpr u32 cmd_pipe_sync = 0xE7000000;
+inline constexpr u32 cmd_end = 0xDF000000;
+inline constexpr u32 cmd_jump = 0xDE010000;
+inline constexpr u32 cmd_cycle_type = 0xE3000A01;
+inline constexpr u32 one_cycle = 0x00000000;
+inline constexpr u32 two_cycle = 0x00100000;
+
+// Meshes with more vertices than this are not culled as a whole.
+inline constexpr s32 cull_vertex_limit = 8;
+
+class ListWriter {
+public:
+    GUEST_INLINE ListWriter(u8* rdram, u32 cursor) : rdram_(rdram), cursor_(cursor) {}
+    GUEST_INLINE void put(u32 w0, u32 w1) {
+        write_u32(rdram_, cursor_, w0);
+        write_u32(rdram_, cursor_ + 4, w1);
+        cursor_ += 8;
+    }
+
+private:
+    u8* rdram_;
+    u32 cursor_;
+};
+
+// Skips the mesh when the few vertices it has all lie outside the view.
+GUEST_INLINE void put_cull(ListWriter& list, const u8* rdram, u32 mesh) {
+    const s32 count = read_s8(rdram, mesh + record::vertex_count);
+    if (read_u32(rdram, mesh + record::vertices) == 0 || count > cull_vertex_limit) {
+        return;
+    }
+    const s32 first = read_s8(rdram, mesh + record::first_vertex);
+    list.put(cmd_cull + 2 * (static_cast<u32>(first) & 0x7FFF), (2 * static_cast<u32>(first + count)) & 0xFFFF);
+}
+
+// Goes on to the triangles for good, or ends a mesh that has none.
+GUEST_INLINE void put_triangles_or_end(ListWriter& list, const u8* rdram, u32 mesh) {
+    const u32 triangles = read_u32(rdram, mesh + record::triangle_list);
+    if (triangles != 0) {
+        list.put(cmd_jump, physical(triangles));
+    } else {
+        list.put(cmd_end, 0);
+    }
+}
+
+} // namespace game::mesh_lists

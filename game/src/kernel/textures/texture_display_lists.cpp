@@ -1,0 +1,148 @@
+// The display list that sets a textured mesh's render state, loads its palette
+// and texture into texture memory and goes on to its triangles.
+#include "game/functions.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/kernel/textures.hpp"
+#include "mesh_lists.hpp"
+
+using namespace guest;
+using namespace game::mesh_lists;
+namespace record = game::mesh_record;
+namespace file = game::texture_file;
+
+namespace {
+
+constexpr u32 cmd_render_mode = 0xE200001C;
+constexpr u32 render_mode_plain = 0x0F0A7008;
+constexpr u32 render_mode_fixed = 0x00504240;
+constexpr u32 cmd_combine_tint_w0 = 0xFC15FEA3;
+constexpr u32 combine_tint_w1 = 0xF00FF23F;
+constexpr u32 cmd_combine_plain_w0 = 0xFC15FE2B;
+constexpr u32 combine_plain_w1 = 0xFFFFF3F9;
+constexpr u32 cmd_combine_fixed_w0 = 0xFCFFB3FF;
+constexpr u32 combine_fixed_w1 = 0xFF64FE7F;
+constexpr u32 cmd_primitive_colour = 0xFA000000;
+constexpr u32 fixed_primitive = 0x000000D0; // black, alpha 0xD0
+
+constexpr u32 cmd_palette_format = 0xE3001001;
+constexpr u32 palette_rgba16 = 0x00008000;
+constexpr u32 cmd_palette_image = 0xFD100000;
+constexpr u32 cmd_palette_tile = 0xF5000100;
+constexpr u32 load_tile = 0x07000000;
+constexpr u32 cmd_load_palette = 0xF0000000;
+constexpr u32 palette_256 = 0x073FC000;
+constexpr u32 palette_16 = 0x0703C000;
+constexpr u32 cmd_texture_image = 0xFD500000;
+constexpr u32 cmd_load_tile_format = 0xF5500000;
+constexpr u32 cmd_load_block = 0xF3000000;
+constexpr u32 cmd_render_tile_8 = 0xF5480000;
+constexpr u32 cmd_render_tile_4 = 0xF5400000;
+constexpr u32 cmd_tile_size = 0xF2000000;
+
+constexpr u32 max_load_words = 2048;
+constexpr u32 line_limit = 2047;
+
+// The mode bits and sizes both set-tile commands carry.
+GUEST_INLINE u32 tile_word(const u8* rdram, u32 texture) {
+    return (read_u8(rdram, texture + file::t_mode) & 3u) << 18 |
+           (read_u8(rdram, texture + file::log2_height) & 15u) << 14 |
+           (read_u8(rdram, texture + file::s_mode) & 3u) << 8 | (read_u8(rdram, texture + file::log2_width) & 15u) << 4;
+}
+
+// Palette, texture, render tile and jump: the part both lists share.
+void put_texture_loads(ListWriter& list, u8* rdram, u32 mesh, bool eight_bit) {
+    const u32 texture = read_u32(rdram, mesh + record::texture);
+    const u32 palette = read_u32(rdram, mesh + record::palette);
+    const u32 w = sll(1, read_u8(rdram, texture + file::log2_width));
+    const u32 h = sll(1, read_u8(rdram, texture + file::log2_height));
+    write_u16(rdram, mesh + record::texture_width, static_cast<u16>(w));
+    write_u16(rdram, mesh + record::texture_height, static_cast<u16>(h));
+    const u32 tile = tile_word(rdram, texture);
+
+    list.put(cmd_palette_format, palette_rgba16);
+    list.put(cmd_palette_image, physical(palette));
+    list.put(cmd_tile_sync, 0);
+    list.put(cmd_palette_tile, load_tile);
+    list.put(cmd_load_sync, 0);
+    list.put(cmd_load_palette, eight_bit ? palette_256 : palette_16);
+    list.put(cmd_pipe_sync, 0);
+
+    // The texture goes in as one block of 64-bit words; D steps the line counter once per row.
+    const u32 texels = mul_u32(w, h);
+    u32 words;
+    u32 row_words;
+    if (eight_bit) {
+        words = quot_u32(texels + 1, 2);
+        row_words = quot_u32(w, 8);
+    } else {
+        words = quot_u32(texels + 3, 4);
+        row_words = quot_u32(w, 16);
+    }
+    if (words > max_load_words) {
+        words = max_load_words;
+    }
+    u32 step = row_words > 0 ? quot_u32(line_limit + row_words, row_words) : max_load_words;
+    if (eight_bit) {
+        step &= 0xFFF;
+    }
+    list.put(cmd_texture_image, physical(texture + file::texels));
+    list.put(cmd_load_tile_format, load_tile | tile);
+    list.put(cmd_load_sync, 0);
+    list.put(cmd_load_block, load_tile | (words - 1) << 12 | step);
+    list.put(cmd_pipe_sync, 0);
+
+    if (eight_bit) {
+        list.put(cmd_render_tile_8 | quot_u32(w + 7, 8) << 9, tile);
+    } else {
+        list.put(cmd_render_tile_4 | quot_u32(quot_u32(w, 2) + 7, 8) << 9, tile);
+    }
+    list.put(cmd_tile_size, ((w - 1) * 4) << 12 | (h - 1) * 4);
+    put_triangles_or_end(list, rdram, mesh);
+}
+
+// A record without a list or texture data (its block could not be had) gets no list.
+GUEST_INLINE bool has_list_and_texture(const u8* rdram, u32 mesh) {
+    return read_u32(rdram, mesh + record::texture_list) != 0 && read_u32(rdram, mesh + record::texture) != 0;
+}
+
+} // namespace
+
+// Writes a mesh's texture list; a nonzero a1 culls first instead of setting the
+// render mode and combiner, which follow the tint flag.
+void func_8000DCF0(u8* rdram, guest_context* ctx) {
+    const u32 mesh = reg_u32(ctx, a0);
+    const u16 cull = reg_u16(ctx, a1);
+    if (!has_list_and_texture(rdram, mesh)) {
+        return;
+    }
+    ListWriter list(rdram, read_u32(rdram, mesh + record::texture_list));
+    if (cull != 0) {
+        put_cull(list, rdram, mesh);
+    } else {
+        list.put(cmd_render_mode, render_mode_plain);
+        if (read_u16(rdram, game::graphics::tint_flag) != 0) {
+            list.put(cmd_combine_tint_w0, combine_tint_w1);
+            list.put(cmd_cycle_type, two_cycle);
+        } else {
+            list.put(cmd_combine_plain_w0, combine_plain_w1);
+            list.put(cmd_cycle_type, one_cycle);
+        }
+    }
+    const u32 texture = read_u32(rdram, mesh + record::texture);
+    put_texture_loads(list, rdram, mesh, read_u8(rdram, texture + file::texel_size) == file::eight_bit);
+}
+
+// Writes the fixed texture list: 4-bit texels drawn in translucent black.
+void func_8000E350(u8* rdram, guest_context* ctx) {
+    const u32 mesh = reg_u32(ctx, a0);
+    if (!has_list_and_texture(rdram, mesh)) {
+        return;
+    }
+    ListWriter list(rdram, read_u32(rdram, mesh + record::texture_list));
+    put_cull(list, rdram, mesh);
+    list.put(cmd_render_mode, render_mode_fixed);
+    list.put(cmd_primitive_colour, fixed_primitive);
+    list.put(cmd_combine_fixed_w0, combine_fixed_w1);
+    list.put(cmd_cycle_type, one_cycle);
+    put_texture_loads(list, rdram, mesh, false);
+}
