@@ -360,6 +360,17 @@ std::vector<Share> chain(const TextureWorld& w, u32 s) {
     return shares;
 }
 
+// A mesh of vertices on object 0, split with parts following objects 1 (A) and 2 (B).
+u32 split_mesh(TextureWorld& w, u32 vertices, u8 parts) {
+    MeshFile m = simple_mesh(vertices, 2);
+    m.part_counts = parts;
+    w.put_asset(mesh_id, mesh_file(m));
+    const u32 s = w.object(0);
+    w.call(func_8000B94C, {s, w.record(0), 0, mesh_id, 0, 0, 0});
+    w.call(func_8000C7F0, {s, w.record(0), w.object(1), w.object(2)});
+    return s;
+}
+
 TEST(MeshSplit, VerticesGoToThreeNodesFollowingTheirObjects) {
     const struct {
         u8 parts; // part B << 4 | part A
@@ -367,13 +378,8 @@ TEST(MeshSplit, VerticesGoToThreeNodesFollowingTheirObjects) {
     } cases[] = {{0x23, {0, 1, 2}}, {0x20, {0, 2}}, {0x03, {0, 1}}, {0x00, {0}}};
     for (const auto& c : cases) {
         TextureWorld w;
-        MeshFile m = simple_mesh(10, 2);
-        m.part_counts = c.parts;
-        w.put_asset(mesh_id, mesh_file(m));
-        const u32 s = w.object(0);
+        const u32 s = split_mesh(w, 10, c.parts);
         const u32 r = w.record(0);
-        w.call(func_8000B94C, {s, r, 0, mesh_id, 0, 0, 0});
-        w.call(func_8000C7F0, {s, r, w.object(1), w.object(2)});
         const u32 v = w.u32_at(r + record::vertices);
         const u32 a = c.parts & 15;
         const u32 b = c.parts >> 4;
@@ -401,13 +407,8 @@ TEST(MeshSplit, VerticesGoToThreeNodesFollowingTheirObjects) {
     }
     // The part's example: 10 vertices, a = 3, b = 2.
     TextureWorld w;
-    MeshFile m = simple_mesh(10, 2);
-    m.part_counts = 0x23;
-    w.put_asset(mesh_id, mesh_file(m));
-    const u32 s = w.object(0);
+    const u32 s = split_mesh(w, 10, 0x23);
     const u32 r = w.record(0);
-    w.call(func_8000B94C, {s, r, 0, mesh_id, 0, 0, 0});
-    w.call(func_8000C7F0, {s, r, w.object(1), w.object(2)});
     const auto shares = chain(w, s);
     ASSERT_EQ(shares.size(), 3u);
     EXPECT_EQ(shares[0].count, 5);
@@ -425,14 +426,7 @@ TEST(MeshSplit, VerticesGoToThreeNodesFollowingTheirObjects) {
 
 TEST(MeshSplit, AllVerticesInPartsLeaveTheObjectsNodeEmpty) {
     TextureWorld w;
-    MeshFile m = simple_mesh(5, 2);
-    m.part_counts = 0x23;
-    w.put_asset(mesh_id, mesh_file(m));
-    const u32 s = w.object(0);
-    const u32 r = w.record(0);
-    w.call(func_8000B94C, {s, r, 0, mesh_id, 0, 0, 0});
-    w.call(func_8000C7F0, {s, r, w.object(1), w.object(2)});
-    const auto shares = chain(w, s);
+    const auto shares = chain(w, split_mesh(w, 5, 0x23));
     ASSERT_EQ(shares.size(), 3u);
     EXPECT_EQ(shares[0].count, 0);
     EXPECT_EQ(shares[0].first, 5);
