@@ -2,18 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace {
 
-TEST(Threads, NamesAreKeptToFifteenCharacters) {
+std::string name_seen_by_thread(const std::string& name) {
     std::string seen;
     std::thread worker([&] {
-        platform::set_current_thread_name("Game Start Thread");
+        platform::set_current_thread_name(name);
         seen = platform::get_current_thread_name();
     });
     worker.join();
-    EXPECT_EQ(seen, "Game Start Thre");
+    return seen;
+}
+
+TEST(Threads, NamesAreKeptAsFarAsTheSystemAllows) {
+    // POSIX keeps fifteen characters, Windows the whole name.
+    const std::string name = "Game Start Thread";
+    const std::string seen = name_seen_by_thread(name);
+    EXPECT_GE(seen.size(), 15u);
+    EXPECT_EQ(seen, name.substr(0, seen.size()));
+    EXPECT_EQ(name_seen_by_thread("Pak \xc3\xbc 2"), "Pak \xc3\xbc 2") << "UTF-8 survives the round trip";
 }
 
 TEST(Threads, EachThreadHasItsOwnId) {

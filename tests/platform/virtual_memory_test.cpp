@@ -1,8 +1,8 @@
+#include "death_test.hpp"
 #include "platform/virtual_memory.hpp"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 
 namespace {
@@ -33,11 +33,11 @@ TEST(VirtualMemoryDeathTest, AccessOutsideTheOpenWindowFaults) {
     ASSERT_NE(block, nullptr);
     ASSERT_TRUE(platform::protect_memory(block, platform::page_size(), platform::Protection::read_write));
     volatile std::uint8_t* beyond = block + platform::page_size();
-    EXPECT_EXIT(*beyond = 1, testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(*beyond = 1, zarn::test::KilledByMemoryFault(), "");
     // Taking the protection back away makes an open page fault too.
     ASSERT_TRUE(platform::protect_memory(block, platform::page_size(), platform::Protection::none));
     volatile std::uint8_t* first = block;
-    EXPECT_EXIT(*first = 1, testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(*first = 1, zarn::test::KilledByMemoryFault(), "");
     platform::release_memory(block, reservation);
 }
 

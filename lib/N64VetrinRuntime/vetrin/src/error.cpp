@@ -23,7 +23,7 @@ void error_exit(const char* source_file, int line, const char* function, int sta
                  source_file, line);
     std::fflush(stderr);
     std::fflush(stdout);
-    std::quick_exit(status);
+    std::_Exit(status);
 }
 
 } // namespace vetrin

@@ -1,10 +1,10 @@
+#include "death_test.hpp"
 #include "guest_machine.hpp"
 
 #include "zarn/guest_memory.hpp"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 
 namespace {
 
@@ -72,9 +72,9 @@ TEST_P(GuestMemoryDeathTest, StrayAccessFaultsInsideTheBlock) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     GuestMachine m;
     const std::uint32_t address = GetParam();
-    EXPECT_EXIT(guest::write_u32(m.rdram(), address, 1), testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(guest::write_u32(m.rdram(), address, 1), zarn::test::KilledByMemoryFault(), "");
     EXPECT_EXIT(static_cast<void>(guest::read_u32(m.rdram(), address) == 0 ? std::exit(3) : std::exit(4)),
-                testing::KilledBySignal(SIGSEGV), "");
+                zarn::test::KilledByMemoryFault(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsideRam, GuestMemoryDeathTest,

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the runtime core and its tests for 64-bit Windows and runs them under Wine.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
+
+"$root/scripts/setup.sh"
+
+# What the Windows tests need; the rest waits for libraries with mingw packages.
+folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;game"
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/windows-x86_64-mingw.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZARN_BUILD_BENCHMARKS=OFF \
+  -DZARN_ONLY_FOLDERS="$folders" >/dev/null
+left_out="$(cat "$build/left-out-folders.txt")"
+if [ -n "$left_out" ]; then
+  echo "test-windows: left out of the Windows build: ${left_out//;/, }"
+fi
+cmake --build "$build"
+
+# Headless Wine with a prefix of its own; one server for the whole run.
+wine_bin=/usr/lib/wine
+export WINEPREFIX="$build/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+"$wine_bin/wineserver" -p
+trap '"$wine_bin/wineserver" -k || true' EXIT
+"$wine_bin/wine64" wineboot --init >/dev/null 2>&1
+# No debugger on a crash (the named one does not exist): the process ends with its exception code.
+"$wine_bin/wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d false /f \
+  >/dev/null 2>&1 || true
+
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
