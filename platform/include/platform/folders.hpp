@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// The user's folder for per-user application data: the local application data
+// known folder on Windows, $XDG_DATA_HOME or ~/.local/share elsewhere. Empty when
+// the system names none. The folder is not created.
+std::filesystem::path local_app_data_folder();
+
+} // namespace platform
