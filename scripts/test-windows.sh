@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 
-"$root/scripts/setup.sh"
+[ -n "${ZARN_SKIP_SETUP:-}" ] || "$root/scripts/setup.sh"
 
 # What the Windows tests need; the rest waits for libraries with mingw packages.
 folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;game"

@@ -11,3 +11,8 @@ cmake --build "$build"
 
 jobs="$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+
+# The same runtime core built for Windows, its tests under Wine (ZARN_SKIP_WINDOWS=1 skips it).
+if [ -z "${ZARN_SKIP_WINDOWS:-}" ]; then
+  ZARN_SKIP_SETUP=1 "$root/scripts/test-windows.sh"
+fi

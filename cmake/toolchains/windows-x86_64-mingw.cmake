@@ -18,6 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Self-contained executables: no compiler runtime DLLs to ship or to find under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Executables with ENABLE_EXPORTS name their functions in stack traces, as on ELF hosts.
+set(CMAKE_EXE_EXPORTS_C_FLAG "-Wl,--export-all-symbols")
+set(CMAKE_EXE_EXPORTS_CXX_FLAG "-Wl,--export-all-symbols")
 
 find_program(ZARN_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT ZARN_WINE)

@@ -35,6 +35,16 @@ __attribute__((noinline)) int platform_test_recurse(int depth) {
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* program_module = "platform_diagnostics_tests.exe";
+#define FAULT_NAME "EXCEPTION_ACCESS_VIOLATION"
+#define OVERFLOW_REPORT "code=C00000FD EXCEPTION_STACK_OVERFLOW access=.*first=platform_test_recurse"
+#else
+constexpr const char* program_module = "platform_diagnostics_tests";
+#define FAULT_NAME "SIGSEGV"
+#define OVERFLOW_REPORT "code=C0000005 SIGSEGV access=.*first=platform_test_recurse"
+#endif
+
 std::uintptr_t expected_address = 0;
 
 TEST(StackCapture, StartsInTheCallerAndNamesIt) {
@@ -42,8 +52,10 @@ TEST(StackCapture, StartsInTheCallerAndNamesIt) {
     const std::size_t count = platform_test_capture_here(frames);
     ASSERT_GE(count, 2u);
     const platform::CodeLocation first = platform::describe_code_address(frames[0]);
-    EXPECT_EQ(first.symbol, "platform_test_capture_here(std::span<void*, 18446744073709551615ul>)");
-    EXPECT_EQ(first.module, "platform_diagnostics_tests");
+    // The extent's literal is of the system's size_t: ul or ull.
+    EXPECT_TRUE(first.symbol.starts_with("platform_test_capture_here(std::span<void*, 18446744073709551615ul"))
+        << first.symbol;
+    EXPECT_EQ(first.module, program_module);
     EXPECT_GT(reinterpret_cast<std::uintptr_t>(frames[0]), first.symbol_address);
     EXPECT_EQ(first.module_base, platform::program_base());
 }
@@ -85,7 +97,7 @@ TEST(FaultReporterDeathTest, ReportsAccessKindAddressAndTheFaultingFunction) {
             platform::install_fault_reporter(print_report);
             platform_test_write_through(nullptr);
         },
-        "code=C0000005 SIGSEGV access=write address=expected first=platform_test_write_through\\(int\\*\\)\n");
+        "code=C0000005 " FAULT_NAME " access=write address=expected first=platform_test_write_through\\(int\\*\\)\n");
 
     // A page reserved with no access: the address is the one read.
     EXPECT_DEATH(
@@ -95,7 +107,7 @@ TEST(FaultReporterDeathTest, ReportsAccessKindAddressAndTheFaultingFunction) {
             platform::install_fault_reporter(print_report);
             platform_test_read_through(page + 2);
         },
-        "code=C0000005 SIGSEGV access=read address=expected first=platform_test_read_through\\(int const\\*\\)\n");
+        "code=C0000005 " FAULT_NAME " access=read address=expected first=platform_test_read_through\\(int const\\*\\)\n");
 }
 
 TEST(FaultReporterDeathTest, ReportsEvenWhenTheStackOverflowed) {
@@ -105,7 +117,7 @@ TEST(FaultReporterDeathTest, ReportsEvenWhenTheStackOverflowed) {
             platform::install_fault_reporter(print_report);
             platform_test_recurse(0);
         },
-        "code=C0000005 SIGSEGV access=.*first=platform_test_recurse");
+        OVERFLOW_REPORT);
 }
 
 } // namespace

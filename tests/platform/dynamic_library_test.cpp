@@ -4,13 +4,19 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* runtime_maths_library = "msvcrt.dll";
+#else
+constexpr const char* runtime_maths_library = "libm.so.6";
+#endif
+
 TEST(DynamicLibrary, FindsOnlyLibrariesAlreadyLoaded) {
     platform::LibraryHandle missing = platform::find_loaded_library("libzarn-not-a-library.so");
     EXPECT_EQ(missing, nullptr);
     EXPECT_FALSE(platform::last_library_error().empty());
 
     // The C++ runtime brings the maths library in.
-    platform::LibraryHandle maths = platform::find_loaded_library("libm.so.6");
+    platform::LibraryHandle maths = platform::find_loaded_library(runtime_maths_library);
     ASSERT_NE(maths, nullptr);
     EXPECT_NE(platform::find_symbol(maths, "cos"), nullptr);
     EXPECT_EQ(platform::find_symbol(maths, "zarn_no_such_symbol"), nullptr);

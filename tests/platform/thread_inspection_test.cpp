@@ -45,8 +45,11 @@ TEST(ThreadInspection, ThreadsThatCannotAnswerAreReportedUnreachable) {
     std::thread([&gone] { gone = platform::current_thread_id(); }).join();
     EXPECT_FALSE(platform::capture_thread_stack(gone, frames).has_value());
 
+#ifndef _WIN32
+    // Only signals reach a thread here; one that blocks them all cannot answer.
     ParkedThread deaf(true);
     EXPECT_FALSE(platform::capture_thread_stack(deaf.id.load(), frames).has_value());
+#endif
 
     // A thread that answers is still reached after one that did not.
     ParkedThread parked(false);

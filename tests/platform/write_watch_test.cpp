@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
-#include <cstring>
-#include <sys/syscall.h>
 #include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #ifndef TRAP_PERF
 #define TRAP_PERF 6
+#endif
 #endif
 
 namespace {
@@ -20,7 +22,9 @@ namespace {
 std::atomic<int> hits{0};
 std::atomic<std::uint64_t> hit_thread{0};
 std::atomic<bool> hit_had_frames{false};
+#ifndef _WIN32
 std::atomic<int> other_traps{0};
+#endif
 
 void count_hit(const platform::WatchHit& hit) {
     hit_thread.store(hit.thread_id);
@@ -28,6 +32,8 @@ void count_hit(const platform::WatchHit& hit) {
     hits.fetch_add(1);
 }
 
+#ifndef _WIN32
+// Breakpoint hits arrive as traps among others only here.
 void count_other_trap(int) {
     other_traps.fetch_add(1);
 }
@@ -56,6 +62,7 @@ TEST(WriteWatchTraps, HitsReachTheHandlerOtherTrapsTheHandlerBefore) {
     EXPECT_EQ(hits.load(), 1);
     EXPECT_EQ(other_traps.load(), 1);
 }
+#endif
 
 TEST(WriteWatchArming, ArmsAThreadOrSaysWhyTheMachineRefuses) {
     platform::set_write_watch_handler(count_hit);

@@ -2,8 +2,10 @@
 
 #include "platform/threads.hpp"
 
+#ifndef _WIN32
 #include <csignal>
 #include <pthread.h>
+#endif
 
 __attribute__((noinline)) void parked_thread_wait(ParkedThread* parked) {
     std::unique_lock lock(parked->mutex);
@@ -14,11 +16,15 @@ __attribute__((noinline)) void parked_thread_wait(ParkedThread* parked) {
 
 ParkedThread::ParkedThread(bool block_signals) {
     thread = std::thread([this, block_signals] {
+#ifndef _WIN32
         if (block_signals) {
             sigset_t all;
             sigfillset(&all);
             pthread_sigmask(SIG_BLOCK, &all, nullptr);
         }
+#else
+        (void)block_signals; // Windows reaches threads without signals
+#endif
         parked_thread_wait(this);
     });
     while (id.load() == 0) {

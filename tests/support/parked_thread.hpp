@@ -15,7 +15,7 @@ struct ParkedThread {
     std::atomic<std::uint64_t> id{0};
     std::thread thread;
 
-    // With block_signals the thread answers no signal at all.
+    // With block_signals the thread answers no signal at all (POSIX; Windows has none).
     explicit ParkedThread(bool block_signals = false);
     ~ParkedThread();
     ParkedThread(const ParkedThread&) = delete;

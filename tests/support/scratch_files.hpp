@@ -1,7 +1,7 @@
 #pragma once
 
 // Files for one test: a fresh folder removed afterwards, small file helpers, and
-// a child process for what must not touch the test process (resource limits).
+// (POSIX) a child process for what must not touch the test process (resource limits).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,20 +18,27 @@
 #include <csignal>
 #include <cstdio>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace zarn::test {
 
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern = (std::filesystem::path(testing::TempDir()) / "zarn-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot create a scratch folder from " << pattern;
+        // A name nobody holds yet: creating the folder fails for one that exists.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = std::filesystem::path(testing::TempDir()) / ("zarn-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(path_, error)) {
+                return;
+            }
         }
-        path_ = pattern;
+        ADD_FAILURE() << "cannot create a scratch folder in " << testing::TempDir();
     }
     ~ScratchDir() {
         std::error_code ignored;
@@ -77,6 +85,7 @@ inline std::string read_text(const std::filesystem::path& path) {
     return {bytes.begin(), bytes.end()};
 }
 
+#ifndef _WIN32
 // Runs body in a forked child and returns its exit status (-1 when it died of
 // a signal). The child shares the test's files but not its limits or memory.
 inline int run_in_child(const std::function<int()>& body) {
@@ -100,5 +109,6 @@ inline void limit_file_size(rlim_t bytes) {
     rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
+#endif
 
 } // namespace zarn::test

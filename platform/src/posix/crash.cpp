@@ -2,7 +2,6 @@
 
 #include "signal_frames.hpp"
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <signal.h>
@@ -167,16 +166,6 @@ CodeLocation describe_code_address(const void* address) {
         location.symbol_address = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
     }
     return location;
-}
-
-std::string demangle(const char* name) {
-    if (name == nullptr) {
-        return {};
-    }
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                         &std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(name);
 }
 
 std::size_t capture_stack(std::span<void*> frames) {

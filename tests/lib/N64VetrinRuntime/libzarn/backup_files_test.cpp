@@ -79,6 +79,7 @@ TEST_F(BackupFiles, ReadersFallBackToTheBackupOnlyWhenTheFileCannotBeOpened) {
     }
 }
 
+#ifndef _WIN32 // a full disk is simulated with a file-size limit
 TEST_F(BackupFiles, WriteThatRunsOutOfDiskKeepsThePreviousFile) {
     write_text(target, "previous save");
     // The child may write at most 4 KiB, as on a nearly full disk.
@@ -91,6 +92,7 @@ TEST_F(BackupFiles, WriteThatRunsOutOfDiskKeepsThePreviousFile) {
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_FALSE(fs::exists(bak));
 }
+#endif
 
 TEST_F(BackupFiles, FailedOpenOrBackupCopyLeavesTheTarget) {
     // A target whose folder is a regular file cannot be written at all.
@@ -115,6 +117,7 @@ TEST_F(BackupFiles, WriteFileReplacingSwapsInWholeFilesOnly) {
     EXPECT_EQ(zarn::test::read_bytes(target), first);
     EXPECT_FALSE(fs::exists(bak));
 
+#ifndef _WIN32
     int status = zarn::test::run_in_child([&] {
         zarn::test::limit_file_size(1024);
         return zarn::write_file_replacing(target, std::vector<std::uint8_t>(8192, 7)) ? 0 : 3;
@@ -122,6 +125,7 @@ TEST_F(BackupFiles, WriteFileReplacingSwapsInWholeFilesOnly) {
     EXPECT_EQ(status, 3);
     EXPECT_EQ(zarn::test::read_bytes(target), first);
     EXPECT_FALSE(fs::exists(temp));
+#endif
 }
 
 } // namespace

@@ -186,6 +186,7 @@ TEST_F(Rom, FailedStoreOfTheCopyIsAFailure) {
     zarn::set_data_folder(dir / "blocker" / "data");
     EXPECT_EQ(select(padded_image()), RomCheckResult::StoreFailed);
 
+#ifndef _WIN32 // a full disk is simulated with a file-size limit
     // A full disk: the previous copy stays whole.
     zarn::set_data_folder(dir / "data");
     ASSERT_EQ(select(padded_image()), RomCheckResult::Success);
@@ -198,6 +199,7 @@ TEST_F(Rom, FailedStoreOfTheCopyIsAFailure) {
     EXPECT_EQ(status, static_cast<int>(RomCheckResult::StoreFailed));
     EXPECT_EQ(read_bytes(stored()), padded_image());
     EXPECT_FALSE(fs::exists(zarn::with_suffix(stored(), ".temp")));
+#endif
 }
 
 TEST_F(Rom, StoredCopyIsCheckedAtStartAndDeletedWhenEdited) {
