@@ -11,7 +11,7 @@ folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;game"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/windows-x86_64-mingw.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=Release \
   -DZARN_BUILD_BENCHMARKS=OFF \
   -DZARN_ONLY_FOLDERS="$folders" >/dev/null
 left_out="$(cat "$build/left-out-folders.txt")"
