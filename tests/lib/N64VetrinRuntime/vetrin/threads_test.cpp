@@ -85,7 +85,7 @@ TEST_F(GuestThreads, AZeroedPriorityIsRepairedFromTheThreadMap) {
     EXPECT_EQ(seen_priority, 20);
     char line[160];
     std::snprintf(line, sizeof(line),
-                  "[qzvx][thread] repaired clobbered TCB for struct 0x%08X (read id=3 pri=0 ctx=0x", waiter);
+                  "[qzvx][thread] repaired clobbered TCB for struct 0x%08X (read id=3 pri=0 ctx=", waiter);
     EXPECT_THAT(printed, HasSubstr(line));
     EXPECT_THAT(printed, HasSubstr("; restoring id=3 pri=20)\n"));
 }
@@ -129,8 +129,9 @@ TEST_F(GuestThreads, ARecordTheMapDoesNotKnowIsNotTrustedForAContext) {
     std::string printed = testing::internal::GetCapturedStderr();
 
     char line[160];
-    std::snprintf(line, sizeof(line), "[qzvx][thread] struct 0x%08X (id=9) holds ctx=0x7fffdeadbee0 but has no host record",
-                  record);
+    // The pointer as the host's printf shows it.
+    std::snprintf(line, sizeof(line), "[qzvx][thread] struct 0x%08X (id=9) holds ctx=%p but has no host record",
+                  record, reinterpret_cast<void*>(std::uintptr_t{0x7fffdeadbee0}));
     EXPECT_THAT(printed, HasSubstr(line));
     EXPECT_THAT(printed, HasSubstr("[qzvx][thread] resume of destroyed thread id=9 — skipped\n"));
     EXPECT_THAT(printed, HasSubstr("ctx=live (self=0x00000000)\n"));
