@@ -12,7 +12,7 @@ namespace vetrin::detail {
 
 class CsvLog {
 public:
-    explicit constexpr CsvLog(const char* file_name) : file_name_(file_name) {}
+    explicit CsvLog(const char* file_name) : file_name_(file_name) {}
 
     __attribute__((format(printf, 2, 3))) void append(const char* format, ...) {
         std::lock_guard lock(mutex_);
