@@ -75,7 +75,7 @@ TEST(RendererFactoryDeathTest, AMissingFactoryEndsTheProcessWithItsMessage) {
         testing::ExitedWithCode(1),
         "^\\[Error\\] The mandatory render callback `create_render_context` was not registered\n"
         "Exiting with exit status '1'. Function create_render_context, at file "
-        "lib/N64VetrinRuntime/vetrin/src/renderer_context:[0-9]+\n$");
+        "lib/N64VetrinRuntime/vetrin/src/renderer_context:.+\n$");  // no bracket classes: Windows matchers lack them
 }
 
 } // namespace
