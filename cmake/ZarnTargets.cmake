@@ -39,7 +39,8 @@ function(zarn_library name)
   if(TARGET ${name}_fallbacks)
     target_include_directories(${name}_fallbacks PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src)
-    target_link_libraries(${name}_fallbacks PRIVATE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+    # Everything the library is built with, including what is linked to it later.
+    target_link_libraries(${name}_fallbacks PRIVATE ${name} ${ARG_PRIVATE_DEPS})
     target_link_libraries(${name} INTERFACE ${name}_fallbacks ${ARG_DEPS})
     zarn_warnings(${name}_fallbacks)
   endif()

@@ -8,16 +8,18 @@ build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 
 # What the Windows tests need; the rest waits for libraries with mingw packages.
 folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;game"
+# Game-kernel tests stand in for single SDK entries, which a weak fallback file here cannot allow.
+test_folders="game/kernel"
 
 # The native build's optimisation, without debug information.
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/windows-x86_64-mingw.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DZARN_BUILD_BENCHMARKS=OFF \
-  -DZARN_ONLY_FOLDERS="$folders" >/dev/null
+  -DZARN_ONLY_FOLDERS="$folders" -DZARN_LEFT_OUT_TEST_FOLDERS="$test_folders" >/dev/null
 left_out="$(cat "$build/left-out-folders.txt")"
 if [ -n "$left_out" ]; then
-  echo "test-windows: left out of the Windows build: ${left_out//;/, }"
+  echo "test-windows: left out of the Windows build: ${left_out//;/, } (tests of ${test_folders//;/, })"
 fi
 cmake --build "$build"
 
