@@ -149,4 +149,3 @@ void virtual_to_physical_ctx(std::uint8_t*, guest_context* ctx) {
 }
 // The frame task thread takes the request; nothing runs it here.
 void func_80000614(std::uint8_t*, guest_context*) {}
-void func_8002F5B0(std::uint8_t*, guest_context*) {}

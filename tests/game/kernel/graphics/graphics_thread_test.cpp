@@ -222,12 +222,12 @@ TEST_F(ThreadTest, FramesAlternateBuffersAndParityTwoRetracesApart) {
     }
     // Each frame: the request is answered, then (after the first) two retraces pass
     // before the task; the frame ends when its task is done.
-    const Names frame_one = {"request", "send", "cache flush", "submit", "task done"};
-    const Names later = {"request", "send", "retrace", "retrace", "cache flush", "submit", "task done"};
+    const Names frame_one = {"request", "send", "submit", "task done"};
+    const Names later = {"request", "send", "retrace", "retrace", "submit", "task done"};
     Names expected = frame_one;
     expected.insert(expected.end(), later.begin(), later.end());
     expected.insert(expected.end(), later.begin(), later.end());
-    EXPECT_EQ(m.trace({"receive", "cache writeback"}), expected);
+    EXPECT_EQ(m.trace({"receive"}), expected);
     EXPECT_EQ(m.queues[gfx::reply_queue].size(), 3u);
 }
 
@@ -239,8 +239,8 @@ TEST_F(ThreadTest, ThirdTaskWaitsForATaskDone) {
     run_thread(m);
 
     ASSERT_EQ(m.submissions.size(), 3u);
-    EXPECT_EQ(m.trace({"receive", "cache writeback"}),
-              (Names{"request", "send", "cache flush", "submit", "submit", "task done", "submit", "task done",
+    EXPECT_EQ(m.trace({"receive"}),
+              (Names{"request", "send", "submit", "submit", "task done", "submit", "task done",
                      "task done"}));
     const u32 first = m.u32_at(gfx::display_list_buffers);
     const u32 second = m.u32_at(gfx::display_list_buffers + 4);
@@ -259,9 +259,9 @@ TEST_F(ThreadTest, EmptyRequestIsAnsweredAndPacedButDrawsNothing) {
     run_thread(m);
 
     ASSERT_EQ(m.submissions.size(), 2u);
-    EXPECT_EQ(m.trace({"receive", "cache writeback"}),
-              (Names{"request", "send", "cache flush", "submit", "task done", "request", "send", "retrace",
-                     "retrace", "request", "send", "cache flush", "submit", "task done"}));
+    EXPECT_EQ(m.trace({"receive"}),
+              (Names{"request", "send", "submit", "task done", "request", "send", "retrace",
+                     "retrace", "request", "send", "submit", "task done"}));
     // The empty request neither toggles the frame buffer nor flips the parity.
     EXPECT_EQ(m.submissions[1].frame_buffer, 0x803C7C00u);
     EXPECT_EQ(matrix_operand(m.submissions[1]), m.node_of(s) - 0x80000000u + 0x78);
@@ -272,7 +272,7 @@ TEST_F(ThreadTest, EmptyDrawListBuildsNoTaskAndWaitsForOneMessage) {
     m.requests = {r};
     run_thread(m);
     EXPECT_TRUE(m.submissions.empty());
-    EXPECT_EQ(m.trace({"receive"}), (Names{"request", "send", "cache flush", "retrace"}));
+    EXPECT_EQ(m.trace({"receive"}), (Names{"request", "send", "retrace"}));
     EXPECT_EQ(m.u32_at(r + request::frame_buffer), 0x8038F800u);
 }
 
@@ -290,8 +290,8 @@ TEST_F(ThreadTest, PreNmiBlanksClearsAndStartsNoFurtherTask) {
     run_thread(m);
 
     EXPECT_EQ(m.submissions.size(), 2u);
-    const Names trace = m.trace({"receive", "cache writeback", "retrace"});
-    const Names expected_start = {"request", "send", "cache flush", "submit", "submit", "deliver", "vi black",
+    const Names trace = m.trace({"receive", "retrace"});
+    const Names expected_start = {"request", "send", "submit", "submit", "deliver", "vi black",
                                   "vi y scale", "release voices", "active voices", "active voices",
                                   "active voices", "task done", "task done"};
     EXPECT_EQ(trace, expected_start);

@@ -299,15 +299,6 @@ void func_80000614(std::uint8_t* rdram, guest_context* ctx) {
     world().idle_deliveries = 0;
 }
 
-// Cache maintenance does nothing in this system.
-void func_8002F5B0(std::uint8_t*, guest_context* ctx) {
-    record("cache writeback", args(ctx, 2));
-}
-
-void func_8002F630(std::uint8_t*, guest_context*) {
-    record("cache flush", {});
-}
-
 void func_80022F8C(std::uint8_t*, guest_context* ctx) {
     record("release voices", args(ctx, 2));
 }
