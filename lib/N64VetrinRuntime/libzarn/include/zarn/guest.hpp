@@ -4,6 +4,7 @@
 // guest registers. Words are host words at their own address; halfwords sit at
 // address XOR 2 and bytes at address XOR 3.
 
+#include "zarn/device_registers.hpp"
 #include "zarn/guest_context.hpp"
 #include "zarn/sections.hpp"
 #include "zarn/traps.hpp"
@@ -151,6 +152,31 @@ GUEST_INLINE void write_u32_unaligned(u8* rdram, u32 address, u32 value) {
 GUEST_INLINE void write_u16_unaligned(u8* rdram, u32 address, u16 value) {
     write_u8(rdram, address, static_cast<u8>(value >> 8));
     write_u8(rdram, address + 1, static_cast<u8>(value));
+}
+
+// ---- Device registers ----
+
+// Physical addresses below this are RDRAM; the device register blocks follow.
+inline constexpr u32 rdram_physical_end = 0x03F00000u;
+
+// An uncached (or cached) kernel-segment view of RDRAM, which stays in guest memory.
+GUEST_INLINE bool is_rdram_view(u32 address) {
+    return address - 0x80000000u < 0x40000000u && (address & 0x1FFFFFFFu) < rdram_physical_end;
+}
+
+// A word the game reaches as a device: a register, cartridge space or an RDRAM view.
+GUEST_INLINE u32 read_device_u32(const u8* rdram, u32 address) {
+    if (is_rdram_view(address)) {
+        return read_u32(rdram, 0x80000000u | (address & 0x1FFFFFFFu));
+    }
+    return zarn::device_read32(address);
+}
+GUEST_INLINE void write_device_u32(u8* rdram, u32 address, u32 value) {
+    if (is_rdram_view(address)) {
+        write_u32(rdram, 0x80000000u | (address & 0x1FFFFFFFu), value);
+        return;
+    }
+    zarn::device_write32(address, value);
 }
 
 // ---- Byte strings ----
@@ -394,6 +420,15 @@ GUEST_INLINE s64 cvt_l(double value) {
 GUEST_INLINE s32 trunc_w_min(double value) {
     double t = std::trunc(value);
     return fits_w(t) ? static_cast<s32>(t) : INT32_MIN;
+}
+// Float to unsigned word as compiled code converts it: from 2^31 on the value
+// less 2^31 is truncated and bit 31 set.
+GUEST_INLINE u32 trunc_uw(double value) {
+    constexpr double top = 2147483648.0;
+    if (value >= top) {
+        return static_cast<u32>(trunc_w(value - top)) | 0x80000000u;
+    }
+    return static_cast<u32>(trunc_w(value));
 }
 // Single-precision sources convert exactly to double first, so the double forms serve both.
 GUEST_INLINE s32 trunc_w_s(float value) { return trunc_w(value); }

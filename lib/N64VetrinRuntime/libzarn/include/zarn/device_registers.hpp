@@ -1,0 +1,53 @@
+#pragma once
+
+// The console's device registers (video and audio interfaces, RSP, cartridge
+// bus, disk drive, cartridge space) as the game's SDK code reads and writes
+// them. They lie outside guest memory; one small register file answers for all
+// of them, keyed by physical address. Status registers read as the hardware
+// would report an idle console (bus idle, RSP halted, video line 0, audio queue
+// empty) whatever is written to them; any other register reads back what was
+// last written, 0 before that. With "QZV_TRACE" set every write is logged.
+// Translated code reaches these through guest::read_device_u32 and
+// guest::write_device_u32.
+
+#include <cstdint>
+#include <optional>
+
+namespace zarn {
+
+namespace device {
+// Physical addresses of the status registers.
+inline constexpr std::uint32_t sp_status = 0x04040010u;
+inline constexpr std::uint32_t vi_current_line = 0x04400010u;
+inline constexpr std::uint32_t ai_status = 0x0450000Cu;
+inline constexpr std::uint32_t pi_status = 0x04600010u;
+inline constexpr std::uint32_t disk_status = 0x05000508u;
+
+inline constexpr std::uint32_t sp_status_halted = 0x1u;
+
+// Key of a device address: kernel-segment addresses (0x80000000 to 0xBFFFFFFF)
+// by their physical address, any other address as it is.
+constexpr std::uint32_t physical(std::uint32_t address) {
+    return address - 0x80000000u < 0x40000000u ? (address & 0x1FFFFFFFu) : address;
+}
+} // namespace device
+
+std::uint32_t device_read32(std::uint32_t address);
+void device_write32(std::uint32_t address, std::uint32_t value);
+
+// The last write the game made to a register, numbered in the order of all writes.
+struct DeviceWrite {
+    std::uint32_t value;
+    std::uint64_t sequence;
+};
+std::optional<DeviceWrite> device_last_write(std::uint32_t address);
+
+// What a register reads as from now on, as the hardware side changes it (a busy
+// bus, a running RSP); a later game write to a register that is not a status
+// register replaces it.
+void device_set_register(std::uint32_t address, std::uint32_t value);
+
+// Back to the idle console with nothing written.
+void reset_device_registers();
+
+} // namespace zarn
