@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@ struct RegisterFile {
     std::mutex mutex;
     std::unordered_map<std::uint32_t, std::uint32_t> reads;
     std::unordered_map<std::uint32_t, DeviceWrite> writes;
+    std::deque<DeviceWrite> history;
     std::uint64_t sequence = 0;
 };
 
@@ -58,7 +60,12 @@ void device_write32(std::uint32_t address, std::uint32_t value) {
     {
         RegisterFile& file = registers();
         const std::lock_guard lock(file.mutex);
-        file.writes[key] = DeviceWrite{value, ++file.sequence};
+        const DeviceWrite write{key, value, ++file.sequence};
+        file.writes[key] = write;
+        file.history.push_back(write);
+        if (file.history.size() > device_write_history) {
+            file.history.pop_front();
+        }
         // A write to a status register acknowledges or commands; it does not change what it reports.
         if (!is_status(key)) {
             file.reads[key] = value;
@@ -79,6 +86,12 @@ std::optional<DeviceWrite> device_last_write(std::uint32_t address) {
     return it->second;
 }
 
+std::vector<DeviceWrite> recent_device_writes() {
+    RegisterFile& file = registers();
+    const std::lock_guard lock(file.mutex);
+    return {file.history.begin(), file.history.end()};
+}
+
 void device_set_register(std::uint32_t address, std::uint32_t value) {
     RegisterFile& file = registers();
     const std::lock_guard lock(file.mutex);
@@ -90,6 +103,7 @@ void reset_device_registers() {
     const std::lock_guard lock(file.mutex);
     file.reads.clear();
     file.writes.clear();
+    file.history.clear();
     file.sequence = 0;
 }
 

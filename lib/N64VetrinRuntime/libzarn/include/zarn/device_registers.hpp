@@ -10,8 +10,10 @@
 // Translated code reaches these through guest::read_device_u32 and
 // guest::write_device_u32.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace zarn {
 
@@ -35,12 +37,17 @@ constexpr std::uint32_t physical(std::uint32_t address) {
 std::uint32_t device_read32(std::uint32_t address);
 void device_write32(std::uint32_t address, std::uint32_t value);
 
-// The last write the game made to a register, numbered in the order of all writes.
+// A write the game made, numbered in the order of all writes (from 1).
 struct DeviceWrite {
+    std::uint32_t address; // physical
     std::uint32_t value;
     std::uint64_t sequence;
 };
+// The last write to a register, if any.
 std::optional<DeviceWrite> device_last_write(std::uint32_t address);
+// The most recent writes to any register, oldest first (at most this many).
+inline constexpr std::size_t device_write_history = 256;
+std::vector<DeviceWrite> recent_device_writes();
 
 // What a register reads as from now on, as the hardware side changes it (a busy
 // bus, a running RSP); a later game write to a register that is not a status
