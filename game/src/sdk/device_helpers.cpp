@@ -7,19 +7,12 @@
 #include "game/functions.hpp"
 #include "game/sdk/cartridge.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/traps.hpp"
+#include "zarn/sdk_adapters.hpp"
 
 #include <cfenv>
 
 using namespace guest;
 using namespace game::sdk;
-
-// The runtime's busy test of the cartridge interface (not in the function
-// table); a trap until its adapter is linked.
-void zero_result_ctx(u8* rdram, guest_context* ctx);
-__attribute__((weak)) void zero_result_ctx(u8*, guest_context*) {
-    zarn::missing_function(0, "zero_result_ctx");
-}
 
 namespace {
 
