@@ -40,8 +40,6 @@ void KernelMachine::dirty_stack(u32 bytes, u8 value) {
     guest::fill_guest(rdram(), top - bytes, value, bytes);
 }
 
-namespace {
-
 u8 rom_byte(u32 address) {
     const auto& rom = neighbours().rom;
     auto it = rom.upper_bound(address);
@@ -52,6 +50,8 @@ u8 rom_byte(u32 address) {
     const u32 offset = address - it->first;
     return offset < it->second.size() ? it->second[offset] : 0;
 }
+
+namespace {
 
 void record_driver(guest_context* ctx, const char* name, int count) {
     std::vector<u32> args;

@@ -82,6 +82,9 @@ struct Neighbours {
 
 Neighbours& neighbours();
 
+// A byte of the fake ROM; 0 where nothing was placed.
+u8 rom_byte(u32 address);
+
 class KernelMachine : public zarn::test::GuestMachine {
 public:
     KernelMachine();
