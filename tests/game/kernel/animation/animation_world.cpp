@@ -13,6 +13,7 @@
 #include "game/scene_object.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/pi.hpp"
 
 #include <gtest/gtest.h>
 
@@ -269,17 +270,10 @@ void record(const char* name, guest_context* ctx, unsigned count) {
     neighbours().calls.push_back({name, values});
 }
 
-constexpr u32 cart_handle = 0x80800000u;
-constexpr u32 handle_base = 0x0C;
-
 } // namespace
 
-void init_cart_rom_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    write_u32(rdram, cart_handle + handle_base, 0xB0000000u);
-    set_reg(ctx, v0, cart_handle);
-}
-
-// A cartridge read done at once; its completion message is posted straight away.
+// A cartridge read done at once, as the runtime's entry does it, with its
+// completion message posted straight into the queue so the test can see it.
 void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     namespace rq = game::pi_dma_request;
     namespace slots = game::anim_stream_slot;
@@ -310,9 +304,9 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
         }
     }
     n.dmas.push_back(dma);
-    const u32 physical = (dma.device | read_u32(rdram, handle + handle_base)) & 0x1FFFFFFFu;
+    const u32 physical = (dma.device | read_u32(rdram, handle + zarn::pi_handle::base)) & zarn::pi_address_mask;
     for (u32 i = 0; i < dma.length; i++) {
-        write_u8(rdram, dma.ram + i, kernel_test::rom_byte(physical - 0x10000000u + i));
+        write_u8(rdram, dma.ram + i, kernel_test::rom_byte(physical - zarn::pi_rom_base + i));
     }
     if (!vetrin::message_queue_send(rdram, dma.queue, 0, false, false)) {
         ADD_FAILURE() << "a read was started into a buffer whose last read nobody waited for";

@@ -3,9 +3,9 @@
 // A guest machine for the animation code: a synthetic asset archive in the fake
 // ROM holding the descriptor file and animation files made of key frames, a
 // skeleton and a body of scene objects per slot, the game data the pose code
-// reads, and stand-ins for the neighbours not written yet (cartridge DMA, cache
-// maintenance, vertex banks, sounds, expressions and the attachment and shared
-// object tables).
+// reads, a cartridge DMA entry that records its requests and completes them at
+// once, and stand-ins for the neighbours not written yet (cache maintenance,
+// vertex banks, sounds, expressions and the attachment and shared object tables).
 
 #include "../assets/kernel_world.hpp"
 
