@@ -4,6 +4,8 @@
 // animation as it is read from the cartridge piece by piece into two buffers,
 // the slot's scale matrix, and the queues and requests of its two reads.
 
+#include "game/guest_message_queue.hpp"
+
 #include <cstdint>
 
 namespace game::anim_stream_slot {
@@ -23,10 +25,10 @@ inline constexpr std::uint32_t rom_offset = 0x10;       // u32: ROM offset of th
 inline constexpr std::uint32_t bytes_left = 0x14;       // s32: bytes of the file still to read
 inline constexpr std::uint32_t scale_matrix = 0x18;     // 4x4 f32
 inline constexpr std::uint32_t queues = 0x58;           // 2 GuestMessageQueue, one per buffer
-inline constexpr std::uint32_t requests = 0x88;         // 2 PiDmaRequest, one per buffer
+inline constexpr std::uint32_t requests = 0x88;         // 2 PiIoRequest, one per buffer
 inline constexpr std::uint32_t message_slots = 0xB8;    // 2 x u32: storage of the two queues
 
-inline constexpr std::uint32_t queue_size = 24;
+inline constexpr std::uint32_t queue_size = guest_message_queue::size;
 inline constexpr std::uint32_t request_size = 24;
 inline constexpr std::uint32_t buffer_size = 128;
 

@@ -3,19 +3,20 @@
 // the pose builder decodes the other buffer.
 #include "animation_calls.hpp"
 #include "game/asset_file_info.hpp"
-#include "game/pi_dma_request.hpp"
+#include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 
 using namespace guest;
 using namespace game::animation;
 namespace slots = game::anim_stream_slot;
 namespace file_info = game::asset_file_info;
-namespace request = game::pi_dma_request;
+namespace request = game::pi_io_request;
 
 namespace {
 
 constexpr u8 priority_start = 1;
 constexpr u8 priority_advance = 0;
+constexpr u32 direction_read = 0;
 
 // Issues the read of the next piece into the current buffer and flips to the
 // other buffer, waiting for the read issued into it one step earlier.
@@ -28,11 +29,11 @@ void read_piece(u8* rdram, guest_context* ctx, s32 slot, u8 priority) {
     const u32 rom = read_u32(rdram, s + slots::rom_offset);
     const u32 r = slots::request(n, b);
     write_u8(rdram, r + request::priority, priority);
-    write_u32(rdram, r + request::queue, slots::queue(n, b));
-    write_u32(rdram, r + request::ram, read_u32(rdram, slots::buffer_word(n, b)));
+    write_u32(rdram, r + request::reply_queue, slots::queue(n, b));
+    write_u32(rdram, r + request::memory, read_u32(rdram, slots::buffer_word(n, b)));
     write_u32(rdram, r + request::device, rom);
     write_u32(rdram, r + request::length, static_cast<u32>(length));
-    while (call(rdram, ctx, start_pi_dma_ctx, {read_u32(rdram, pi_handle), r, request::direction_read}) != 0) {
+    while (call(rdram, ctx, start_pi_dma_ctx, {read_u32(rdram, pi_handle), r, direction_read}) != 0) {
     }
     write_u32(rdram, s + slots::rom_offset, rom + static_cast<u32>(length));
     write_u32(rdram, s + slots::bytes_left, static_cast<u32>(left - length));

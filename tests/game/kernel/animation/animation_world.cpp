@@ -9,7 +9,7 @@
 #include "game/kernel/animation.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/pi_dma_request.hpp"
+#include "game/pi_io_request.hpp"
 #include "game/scene_object.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
@@ -275,7 +275,7 @@ void record(const char* name, guest_context* ctx, unsigned count) {
 // A cartridge read done at once, as the runtime's entry does it, with its
 // completion message posted straight into the queue so the test can see it.
 void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    namespace rq = game::pi_dma_request;
+    namespace rq = game::pi_io_request;
     namespace slots = game::anim_stream_slot;
     auto& n = neighbours();
     n.attempts++;
@@ -291,8 +291,8 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
                             r,
                             reg_u32(ctx, a2),
                             read_u8(rdram, r + rq::priority),
-                            read_u32(rdram, r + rq::queue),
-                            read_u32(rdram, r + rq::ram),
+                            read_u32(rdram, r + rq::reply_queue),
+                            read_u32(rdram, r + rq::memory),
                             read_u32(rdram, r + rq::device),
                             read_u32(rdram, r + rq::length),
                             {-1, -1}};
@@ -312,10 +312,6 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
         ADD_FAILURE() << "a read was started into a buffer whose last read nobody waited for";
     }
     set_reg(ctx, v0, 0);
-}
-
-void func_8002F480(std::uint8_t*, guest_context* ctx) {
-    record("invalidate", ctx, 2);
 }
 
 void func_800100F4(std::uint8_t* rdram, guest_context* ctx) {

@@ -4,8 +4,8 @@
 // ROM holding the descriptor file and animation files made of key frames, a
 // skeleton and a body of scene objects per slot, the game data the pose code
 // reads, a cartridge DMA entry that records its requests and completes them at
-// once, and stand-ins for the neighbours not written yet (cache maintenance,
-// vertex banks, sounds, expressions and the attachment and shared object tables).
+// once, and stand-ins for the neighbours not written yet (vertex banks, sounds,
+// expressions and the attachment and shared object tables).
 
 #include "../assets/kernel_world.hpp"
 
@@ -77,7 +77,7 @@ inline void PrintTo(const Call& c, std::ostream* out) {
 
 struct Neighbours {
     std::vector<Dma> dmas;
-    std::vector<Call> calls;   // vertex banks, cache, sounds, expressions, attachments, objects
+    std::vector<Call> calls;   // vertex banks, sounds, expressions, attachments, objects
     int busy_answers = 0;      // DMA starts answered "busy" before each one served
     int busy_seen = 0;
     int attempts = 0;          // DMA starts, busy ones included
