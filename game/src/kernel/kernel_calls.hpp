@@ -26,6 +26,11 @@ GUEST_INLINE void release_if_held(u8* rdram, guest_context* ctx, u32 block) {
         release(rdram, ctx, block);
     }
 }
+// Frees the block whose address the word at field holds, and clears the word.
+GUEST_INLINE void release_word(u8* rdram, guest_context* ctx, u32 field) {
+    release_if_held(rdram, ctx, read_u32(rdram, field));
+    write_u32(rdram, field, 0);
+}
 GUEST_INLINE u32 file_size(u8* rdram, guest_context* ctx, u32 description, u16 id) {
     call(rdram, ctx, func_80003DD4, {description, id});
     return read_u32(rdram, description + game::asset_file_info::unpacked_size);

@@ -67,7 +67,6 @@ void func_8000D320(u8* rdram, guest_context* ctx) {
     const Frame frame(ctx, 0x18);
     write_u32(rdram, m + image::texture_size, 0);
     for (u32 field : {image::display_list, image::texture, image::palette}) {
-        release_if_held(rdram, ctx, read_u32(rdram, m + field));
-        write_u32(rdram, m + field, 0);
+        release_word(rdram, ctx, m + field);
     }
 }

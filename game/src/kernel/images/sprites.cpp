@@ -38,7 +38,6 @@ constexpr u32 cmd_rectangle_st = 0xE1000000;
 constexpr u32 cmd_rectangle_steps = 0xF1000000;
 constexpr u32 one_texel_steps = 0x04000400;
 constexpr u32 cmd_fill_rectangle = 0xF677C000; // right edge x 479
-constexpr u32 cmd_render_mode = 0xE200001C;
 constexpr u32 sprite_render_mode = 0x0F0A7008;
 constexpr u32 fill_render_mode = 0x00504240;
 constexpr u32 cmd_combine = 0xFCFFFFFF;
@@ -305,18 +304,14 @@ void func_8000F33C(u8* rdram, guest_context* ctx) {
 void func_8000F4D4(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
     const Frame frame(ctx, 0x18);
-    for (u32 field : {object::vertices, object::display_list}) {
-        release_if_held(rdram, ctx, read_u32(rdram, s + field));
-        write_u32(rdram, s + field, 0);
-    }
+    release_word(rdram, ctx, s + object::vertices);
+    release_word(rdram, ctx, s + object::display_list);
 }
 
 // Frees the picture's texture and palette blocks.
 void func_8000F610(u8* rdram, guest_context* ctx) {
     const u32 m = reg_u32(ctx, a0);
     const Frame frame(ctx, 0x18);
-    for (u32 field : {sprite::texture, sprite::palette}) {
-        release_if_held(rdram, ctx, read_u32(rdram, m + field));
-        write_u32(rdram, m + field, 0);
-    }
+    release_word(rdram, ctx, m + sprite::texture);
+    release_word(rdram, ctx, m + sprite::palette);
 }

@@ -208,29 +208,36 @@ GUEST_INLINE bool has_texture_and_palette(const u8* rdram, u32 mesh) {
     return read_u32(rdram, mesh + record::texture) != 0 && read_u32(rdram, mesh + record::palette) != 0;
 }
 
+// Loads the overlay's files into temporary blocks around paint; nothing unless
+// the record's texture has the texel size wanted and both ids are given.
+template <typename Paint>
+void with_overlay(u8* rdram, guest_context* ctx, u32 mesh, u16 texture_id, u16 palette_id, bool eight_bit,
+                  const Paint& paint) {
+    if (!has_texture_and_palette(rdram, mesh) || texture_id == 0 || palette_id == 0 ||
+        has_eight_bit_texels(rdram, read_u32(rdram, mesh + record::texture)) != eight_bit) {
+        return;
+    }
+    const Frame frame(ctx, loader_frame_size);
+    const Overlay o = load_overlay(rdram, ctx, frame.address(frame_info), texture_id, palette_id);
+    if (o.texture != 0 && o.palette != 0) {
+        paint(o);
+    }
+    free_overlay(rdram, ctx, o);
+}
+
 } // namespace
 
 // Paints an overlay into an 8-bit texture: a3 first palette entry, then on the
 // stack the entry count, a row shift and a start row (0 or 128 up: none).
 void func_8000BFE8(u8* rdram, guest_context* ctx) {
     const u32 mesh = reg_u32(ctx, a0);
-    const u16 texture_id = reg_u16(ctx, a1);
-    const u16 palette_id = reg_u16(ctx, a2);
     const u32 first = reg_u8(ctx, a3);
     const u32 stack = reg_u32(ctx, sp);
     const s32 count = static_cast<u8>(read_u32(rdram, stack + 16));
     const s32 shift = static_cast<s8>(read_u32(rdram, stack + 20));
     const s32 start = static_cast<s8>(read_u32(rdram, stack + 24));
-    if (!has_texture_and_palette(rdram, mesh) || texture_id == 0 || palette_id == 0 ||
-        !has_eight_bit_texels(rdram, read_u32(rdram, mesh + record::texture))) {
-        return;
-    }
-    const Frame frame(ctx, loader_frame_size);
-    const Overlay o = load_overlay(rdram, ctx, frame.address(frame_info), texture_id, palette_id);
-    if (o.texture != 0 && o.palette != 0) {
-        paint_8(rdram, ctx, mesh, o, first, count, shift, start);
-    }
-    free_overlay(rdram, ctx, o);
+    with_overlay(rdram, ctx, mesh, reg_u16(ctx, a1), reg_u16(ctx, a2), true,
+                 [&](const Overlay& o) { paint_8(rdram, ctx, mesh, o, first, count, shift, start); });
 }
 
 // Paints an overlay into a 4-bit texture: a3 first palette entry, then on the
@@ -238,21 +245,11 @@ void func_8000BFE8(u8* rdram, guest_context* ctx) {
 // only the record's transparent texels).
 void func_8000C490(u8* rdram, guest_context* ctx) {
     const u32 mesh = reg_u32(ctx, a0);
-    const u16 texture_id = reg_u16(ctx, a1);
-    const u16 palette_id = reg_u16(ctx, a2);
     const u32 first = reg_u8(ctx, a3);
     const u32 stack = reg_u32(ctx, sp);
     const s32 count = static_cast<u8>(read_u32(rdram, stack + 16));
     const u32 from = static_cast<u8>(read_u32(rdram, stack + 20));
     const bool fill = static_cast<u8>(read_u32(rdram, stack + 24)) == 0;
-    if (!has_texture_and_palette(rdram, mesh) || texture_id == 0 || palette_id == 0 ||
-        has_eight_bit_texels(rdram, read_u32(rdram, mesh + record::texture))) {
-        return;
-    }
-    const Frame frame(ctx, loader_frame_size);
-    const Overlay o = load_overlay(rdram, ctx, frame.address(frame_info), texture_id, palette_id);
-    if (o.texture != 0 && o.palette != 0) {
-        paint_4(rdram, ctx, mesh, o, first, count, from, fill);
-    }
-    free_overlay(rdram, ctx, o);
+    with_overlay(rdram, ctx, mesh, reg_u16(ctx, a1), reg_u16(ctx, a2), false,
+                 [&](const Overlay& o) { paint_4(rdram, ctx, mesh, o, first, count, from, fill); });
 }

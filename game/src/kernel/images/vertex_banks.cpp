@@ -73,9 +73,7 @@ void func_80010308(u8* rdram, guest_context* ctx) {
     }
     const Frame frame(ctx, 0x18);
     for (u32 i = 0; i < table_words; i++) {
-        const u32 word = table + 4 * i;
-        release_if_held(rdram, ctx, read_u32(rdram, word));
-        write_u32(rdram, word, 0);
+        release_word(rdram, ctx, table + 4 * i);
     }
     write_u32(rdram, banks_empty, 1);
 }

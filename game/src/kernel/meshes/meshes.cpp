@@ -28,7 +28,6 @@ constexpr u32 cmd_set_geometry = 0xD9FFFFFF;
 constexpr u32 cull_back = 0x00000400;
 constexpr u32 cmd_two_triangles = 0x06000000;
 constexpr u32 cmd_triangle = 0x05000000;
-constexpr u32 cmd_render_mode = 0xE200001C;
 constexpr u32 render_mode = 0x0F0A4000;
 constexpr u32 cmd_combine_tint_w0 = 0xFC45FEA3;
 constexpr u32 combine_tint_w1 = 0xF00FF83F;
@@ -403,13 +402,7 @@ void func_8000E770(u8* rdram, guest_context* ctx) {
     }
     ListWriter list(rdram, address);
     put_cull(list, rdram, mesh);
-    list.put(cmd_render_mode, render_mode);
-    if (read_u16(rdram, game::graphics::tint_flag) != 0) {
-        list.put(cmd_combine_tint_w0, combine_tint_w1);
-        list.put(cmd_cycle_type, two_cycle);
-    } else {
-        list.put(cmd_combine_plain_w0, combine_plain_w1);
-        list.put(cmd_cycle_type, one_cycle);
-    }
+    put_render_state(list, rdram,
+                     {render_mode, cmd_combine_plain_w0, combine_plain_w1, cmd_combine_tint_w0, combine_tint_w1});
     put_triangles_or_end(list, rdram, mesh);
 }

@@ -21,6 +21,7 @@ inline constexpr u32 cmd_jump = 0xDE010000;
 inline constexpr u32 cmd_cycle_type = 0xE3000A01;
 inline constexpr u32 one_cycle = 0x00000000;
 inline constexpr u32 two_cycle = 0x00100000;
+inline constexpr u32 cmd_render_mode = 0xE200001C;
 
 // Meshes with more vertices than this are not culled as a whole.
 inline constexpr s32 cull_vertex_limit = 8;
@@ -72,6 +73,13 @@ GUEST_INLINE bool has_eight_bit_texels(const u8* rdram, u32 texture) {
     return read_u8(rdram, texture + game::texture_file::texel_size) == game::texture_file::eight_bit;
 }
 
+// A render mode and the combiner and cycle type the tint flag selects.
+struct RenderState {
+    u32 render_mode;
+    u32 plain_w0, plain_w1;
+    u32 tint_w0, tint_w1;
+};
+void put_render_state(ListWriter& list, const u8* rdram, const RenderState& state);
 // The textured render mode and the combiner the tint flag selects.
 void put_textured_render_state(ListWriter& list, const u8* rdram);
 // The palette into texture memory: 256 entries for 8-bit texels, else 16.

@@ -12,7 +12,6 @@ namespace file = game::texture_file;
 
 namespace {
 
-constexpr u32 cmd_render_mode = 0xE200001C;
 constexpr u32 render_mode_plain = 0x0F0A7008;
 constexpr u32 render_mode_fixed = 0x00504240;
 constexpr u32 cmd_combine_tint_w0 = 0xFC15FEA3;
@@ -53,15 +52,20 @@ GUEST_INLINE u32 tile_word(const u8* rdram, u32 texture) {
 
 namespace game::mesh_lists {
 
-void put_textured_render_state(ListWriter& list, const u8* rdram) {
-    list.put(cmd_render_mode, render_mode_plain);
+void put_render_state(ListWriter& list, const u8* rdram, const RenderState& state) {
+    list.put(cmd_render_mode, state.render_mode);
     if (read_u16(rdram, game::graphics::tint_flag) != 0) {
-        list.put(cmd_combine_tint_w0, combine_tint_w1);
+        list.put(state.tint_w0, state.tint_w1);
         list.put(cmd_cycle_type, two_cycle);
     } else {
-        list.put(cmd_combine_plain_w0, combine_plain_w1);
+        list.put(state.plain_w0, state.plain_w1);
         list.put(cmd_cycle_type, one_cycle);
     }
+}
+
+void put_textured_render_state(ListWriter& list, const u8* rdram) {
+    put_render_state(list, rdram,
+                     {render_mode_plain, cmd_combine_plain_w0, combine_plain_w1, cmd_combine_tint_w0, combine_tint_w1});
 }
 
 void put_palette_load(ListWriter& list, u32 palette, bool eight_bit) {
