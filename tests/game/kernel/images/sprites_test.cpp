@@ -265,6 +265,17 @@ TEST(SpriteList, TheFirstCallSizesTheList) {
     }
 }
 
+TEST(SpriteList, AListTheHeapCannotGiveIsNotWritten) {
+    TextureWorld w;
+    place_picture(w, 8, 8, true);
+    neighbours().fail_allocations_from = 0;
+    const u32 s = w.object(0);
+    w.call(func_8000EF44, {s, picture_at, bits(0.0f), bits(0.0f)});
+    w.call(func_8000F33C, {s, 1, 2, 3, 4});
+    EXPECT_EQ(w.u32_at(s + obj::display_list), 0u);
+    EXPECT_EQ(w.allocation_sizes(), (std::vector<u32>{2560, 768}));
+}
+
 // ---- Screen fills ----
 
 TEST(ScreenFill, SixtyStripsInTheColourDrawnBehindEverything) {

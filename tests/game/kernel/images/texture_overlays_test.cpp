@@ -302,5 +302,21 @@ TEST(Overlays, UnmetConditionsLeaveTheRecordAsItWas) {
     }
 }
 
+TEST(Overlays, OverlayFilesTheHeapCannotHoldPaintNothing) {
+    for (const int fail_from : {0, 1}) {
+        SCOPED_TRACE(fail_from);
+        TextureWorld w;
+        const u32 r = loaded_record(w, 2, 1, true);
+        put_overlay(w, overlay_file(2, 1, true, std::vector<u8>(8, 1)), counting_entries(16, 0x300));
+        neighbours().fail_allocations_from = fail_from;
+        const auto palette_before = w.bytes_at(palette_at, 514);
+        paint_8(w, r, 4, 4, 0, 0);
+        EXPECT_EQ(texels(w, 8), std::vector<u8>(8, untouched));
+        EXPECT_EQ(w.bytes_at(palette_at, 514), palette_before);
+        // Only the block that was had is freed.
+        EXPECT_EQ(w.frees().size(), static_cast<std::size_t>(fail_from));
+    }
+}
+
 } // namespace
 } // namespace texture_test

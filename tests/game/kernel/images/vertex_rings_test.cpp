@@ -102,6 +102,23 @@ TEST(VertexRing, ReleaseFreesBothBlocksOnce) {
     EXPECT_EQ(w.bytes_at(ring_at, ring::size), std::vector<u8>(ring::size, 0));
 }
 
+// Blocks the heap cannot give stay absent, and stepping writes nothing through them.
+TEST(VertexRing, WithoutItsBlocksARingStepsWithoutWriting) {
+    TextureWorld w;
+    place_piece_and_image(w);
+    neighbours().fail_allocations_from = 0;
+    w.call(func_8000D394, {ring_at});
+    EXPECT_EQ(w.bytes_at(ring_at + ring::vertex_block, ring::size - ring::vertex_block),
+              std::vector<u8>(ring::size - ring::vertex_block, 0));
+    const u32 s = w.object(0);
+    w.call(func_8000D4B4, {ring_at, s, piece_at, image_at});
+    EXPECT_EQ(w.u16_at(ring_at + ring::current), 1u);
+    EXPECT_EQ(w.u32_at(s + obj::vertices), 0u);
+    EXPECT_EQ(w.u32_at(w.u32_at(s + obj::first_node) + node::display_list), 0u);
+    w.call(func_8000D430, {ring_at});
+    EXPECT_TRUE(w.frees().empty());
+}
+
 TEST(ColourSlot, OnlySlotsZeroToThreeAreStoredButTheByteIsAlwaysReturned) {
     const struct {
         u32 slot;
