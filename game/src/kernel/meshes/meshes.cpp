@@ -6,6 +6,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/meshes.hpp"
+#include "mesh_buffers.hpp"
 #include "game/mesh_record.hpp"
 #include "game/scene_object.hpp"
 #include "zarn/guest.hpp"
@@ -27,7 +28,6 @@ constexpr u32 cmd_set_geometry = 0xD9FFFFFF;
 constexpr u32 cull_back = 0x00000400;
 constexpr u32 cmd_two_triangles = 0x06000000;
 constexpr u32 cmd_triangle = 0x05000000;
-constexpr u32 cmd_render_mode = 0xE200001C;
 constexpr u32 render_mode = 0x0F0A4000;
 constexpr u32 cmd_combine_tint_w0 = 0xFC45FEA3;
 constexpr u32 combine_tint_w1 = 0xF00FF83F;
@@ -73,20 +73,22 @@ GUEST_INLINE void release_block(u8* rdram, guest_context* ctx, u32 address) {
     call(rdram, ctx, func_800009A0, {address});
 }
 
+// The triangles follow the vertices of the mesh file.
+GUEST_INLINE u32 triangles_of(const u8* rdram, u32 mesh, u32 source) {
+    return source + mesh_file::vertices + mesh_file::vertex_size * static_cast<u32>(vertex_count(rdram, mesh));
+}
+
 } // namespace
 
-// Writes the mesh's triangle list from the mesh file at a1: back faces culled,
-// triangles two to a command.
-void func_8000B1F4(u8* rdram, guest_context* ctx) {
-    const u32 mesh = reg_u32(ctx, a0);
-    const u32 source = reg_u32(ctx, a1);
-    const u32 address = read_u32(rdram, mesh + record::triangle_list);
+namespace game::mesh_lists {
+
+void put_triangle_list(u8* rdram, u32 address, u32 triangles, s32 count) {
     if (address == 0) {
         return;
     }
     ListWriter list(rdram, address);
-    u32 t = source + mesh_file::vertices + mesh_file::vertex_size * static_cast<u32>(vertex_count(rdram, mesh));
-    s32 left = read_s8(rdram, mesh + record::triangle_count);
+    u32 t = triangles;
+    s32 left = count;
     list.put(cmd_clear_geometry, 0);
     list.put(cmd_set_geometry, cull_back);
     for (; left >= 2; left -= 2) {
@@ -98,6 +100,49 @@ void func_8000B1F4(u8* rdram, guest_context* ctx) {
     }
     list.put(cmd_pipe_sync, 0);
     list.put(cmd_end, 0);
+}
+
+} // namespace game::mesh_lists
+
+namespace game::meshes {
+
+void release_buffers(u8* rdram, guest_context* ctx, u32 mesh) {
+    const u32 block = read_u32(rdram, mesh + record::block);
+    if (block != 0) {
+        release_block(rdram, ctx, block);
+        for (u32 field : {record::block, record::vertices, record::texture_list, record::triangle_list}) {
+            write_u32(rdram, mesh + field, 0);
+        }
+    } else {
+        const bool pooled = read_u32(rdram, mesh + record::pool) != 0;
+        for (u32 field : {record::vertices, record::texture_list, record::triangle_list}) {
+            const u32 piece = read_u32(rdram, mesh + field);
+            if (piece != 0) {
+                if (!pooled) {
+                    release_block(rdram, ctx, piece);
+                }
+                write_u32(rdram, mesh + field, 0);
+            }
+        }
+    }
+    for (u32 field : {record::texture, record::palette}) {
+        const u32 data = read_u32(rdram, mesh + field);
+        if (data != 0) {
+            release_block(rdram, ctx, data);
+            write_u32(rdram, mesh + field, 0);
+        }
+    }
+}
+
+} // namespace game::meshes
+
+// Writes the mesh's triangle list from the mesh file at a1: back faces culled,
+// triangles two to a command.
+void func_8000B1F4(u8* rdram, guest_context* ctx) {
+    const u32 mesh = reg_u32(ctx, a0);
+    const u32 source = reg_u32(ctx, a1);
+    put_triangle_list(rdram, read_u32(rdram, mesh + record::triangle_list), triangles_of(rdram, mesh, source),
+                      read_s8(rdram, mesh + record::triangle_count));
 }
 
 // Converts the mesh file's vertices (a1) into 16-byte vertices at a0: scaled,
@@ -344,32 +389,7 @@ void func_8000C9E8(u8* rdram, guest_context* ctx) {
         write_u32(rdram, s + object::display_list, 0);
     }
     call(rdram, ctx, func_80001814, {s, 0});
-
-    const u32 block = read_u32(rdram, mesh + record::block);
-    if (block != 0) {
-        release_block(rdram, ctx, block);
-        for (u32 field : {record::block, record::vertices, record::texture_list, record::triangle_list}) {
-            write_u32(rdram, mesh + field, 0);
-        }
-    } else {
-        const bool pooled = read_u32(rdram, mesh + record::pool) != 0;
-        for (u32 field : {record::vertices, record::texture_list, record::triangle_list}) {
-            const u32 piece = read_u32(rdram, mesh + field);
-            if (piece != 0) {
-                if (!pooled) {
-                    release_block(rdram, ctx, piece);
-                }
-                write_u32(rdram, mesh + field, 0);
-            }
-        }
-    }
-    for (u32 field : {record::texture, record::palette}) {
-        const u32 data = read_u32(rdram, mesh + field);
-        if (data != 0) {
-            release_block(rdram, ctx, data);
-            write_u32(rdram, mesh + field, 0);
-        }
-    }
+    release_buffers(rdram, ctx, mesh);
 }
 
 // Writes the untextured first list: cull test, shading render mode and
@@ -382,13 +402,7 @@ void func_8000E770(u8* rdram, guest_context* ctx) {
     }
     ListWriter list(rdram, address);
     put_cull(list, rdram, mesh);
-    list.put(cmd_render_mode, render_mode);
-    if (read_u16(rdram, game::graphics::tint_flag) != 0) {
-        list.put(cmd_combine_tint_w0, combine_tint_w1);
-        list.put(cmd_cycle_type, two_cycle);
-    } else {
-        list.put(cmd_combine_plain_w0, combine_plain_w1);
-        list.put(cmd_cycle_type, one_cycle);
-    }
+    put_render_state(list, rdram,
+                     {render_mode, cmd_combine_plain_w0, combine_plain_w1, cmd_combine_tint_w0, combine_tint_w1});
     put_triangles_or_end(list, rdram, mesh);
 }

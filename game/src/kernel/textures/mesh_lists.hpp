@@ -3,6 +3,7 @@
 // What the texture and mesh list builders write alike: 64-bit commands appended
 // in order, the cull test that opens a mesh's list and the jump that ends it.
 
+#include "game/kernel/textures.hpp"
 #include "game/mesh_record.hpp"
 #include "zarn/guest.hpp"
 
@@ -20,6 +21,7 @@ inline constexpr u32 cmd_jump = 0xDE010000;
 inline constexpr u32 cmd_cycle_type = 0xE3000A01;
 inline constexpr u32 one_cycle = 0x00000000;
 inline constexpr u32 two_cycle = 0x00100000;
+inline constexpr u32 cmd_render_mode = 0xE200001C;
 
 // Meshes with more vertices than this are not culled as a whole.
 inline constexpr s32 cull_vertex_limit = 8;
@@ -32,6 +34,8 @@ public:
         write_u32(rdram_, cursor_ + 4, w1);
         cursor_ += 8;
     }
+    // Where the next command goes.
+    GUEST_INLINE u32 cursor() const { return cursor_; }
 
 private:
     u8* rdram_;
@@ -57,5 +61,33 @@ GUEST_INLINE void put_triangles_or_end(ListWriter& list, const u8* rdram, u32 me
         list.put(cmd_end, 0);
     }
 }
+
+// A texture's size in texels from its header.
+GUEST_INLINE u32 texture_width(const u8* rdram, u32 texture) {
+    return sll(1, read_u8(rdram, texture + game::texture_file::log2_width));
+}
+GUEST_INLINE u32 texture_height(const u8* rdram, u32 texture) {
+    return sll(1, read_u8(rdram, texture + game::texture_file::log2_height));
+}
+GUEST_INLINE bool has_eight_bit_texels(const u8* rdram, u32 texture) {
+    return read_u8(rdram, texture + game::texture_file::texel_size) == game::texture_file::eight_bit;
+}
+
+// A render mode and the combiner and cycle type the tint flag selects.
+struct RenderState {
+    u32 render_mode;
+    u32 plain_w0, plain_w1;
+    u32 tint_w0, tint_w1;
+};
+void put_render_state(ListWriter& list, const u8* rdram, const RenderState& state);
+// The textured render mode and the combiner the tint flag selects.
+void put_textured_render_state(ListWriter& list, const u8* rdram);
+// The palette into texture memory: 256 entries for 8-bit texels, else 16.
+void put_palette_load(ListWriter& list, u32 palette, bool eight_bit);
+// Palette format and load, texture load, render tile and tile size of a texture.
+void put_texture_loads(ListWriter& list, const u8* rdram, u32 texture, u32 palette, bool eight_bit);
+// The triangle list of count triangles (three index bytes each) at triangles:
+// back faces culled, two triangles to a command.
+void put_triangle_list(u8* rdram, u32 address, u32 triangles, s32 count);
 
 } // namespace game::mesh_lists

@@ -12,7 +12,6 @@ namespace file = game::texture_file;
 
 namespace {
 
-constexpr u32 cmd_render_mode = 0xE200001C;
 constexpr u32 render_mode_plain = 0x0F0A7008;
 constexpr u32 render_mode_fixed = 0x00504240;
 constexpr u32 cmd_combine_tint_w0 = 0xFC15FEA3;
@@ -49,23 +48,42 @@ GUEST_INLINE u32 tile_word(const u8* rdram, u32 texture) {
            (read_u8(rdram, texture + file::s_mode) & 3u) << 8 | (read_u8(rdram, texture + file::log2_width) & 15u) << 4;
 }
 
-// Palette, texture, render tile and jump: the part both lists share.
-void put_texture_loads(ListWriter& list, u8* rdram, u32 mesh, bool eight_bit) {
-    const u32 texture = read_u32(rdram, mesh + record::texture);
-    const u32 palette = read_u32(rdram, mesh + record::palette);
-    const u32 w = sll(1, read_u8(rdram, texture + file::log2_width));
-    const u32 h = sll(1, read_u8(rdram, texture + file::log2_height));
-    write_u16(rdram, mesh + record::texture_width, static_cast<u16>(w));
-    write_u16(rdram, mesh + record::texture_height, static_cast<u16>(h));
-    const u32 tile = tile_word(rdram, texture);
+} // namespace
 
-    list.put(cmd_palette_format, palette_rgba16);
+namespace game::mesh_lists {
+
+void put_render_state(ListWriter& list, const u8* rdram, const RenderState& state) {
+    list.put(cmd_render_mode, state.render_mode);
+    if (read_u16(rdram, game::graphics::tint_flag) != 0) {
+        list.put(state.tint_w0, state.tint_w1);
+        list.put(cmd_cycle_type, two_cycle);
+    } else {
+        list.put(state.plain_w0, state.plain_w1);
+        list.put(cmd_cycle_type, one_cycle);
+    }
+}
+
+void put_textured_render_state(ListWriter& list, const u8* rdram) {
+    put_render_state(list, rdram,
+                     {render_mode_plain, cmd_combine_plain_w0, combine_plain_w1, cmd_combine_tint_w0, combine_tint_w1});
+}
+
+void put_palette_load(ListWriter& list, u32 palette, bool eight_bit) {
     list.put(cmd_palette_image, physical(palette));
     list.put(cmd_tile_sync, 0);
     list.put(cmd_palette_tile, load_tile);
     list.put(cmd_load_sync, 0);
     list.put(cmd_load_palette, eight_bit ? palette_256 : palette_16);
     list.put(cmd_pipe_sync, 0);
+}
+
+void put_texture_loads(ListWriter& list, const u8* rdram, u32 texture, u32 palette, bool eight_bit) {
+    const u32 w = texture_width(rdram, texture);
+    const u32 h = texture_height(rdram, texture);
+    const u32 tile = tile_word(rdram, texture);
+
+    list.put(cmd_palette_format, palette_rgba16);
+    put_palette_load(list, palette, eight_bit);
 
     // The texture goes in as one block of 64-bit words; D steps the line counter once per row.
     const u32 texels = mul_u32(w, h);
@@ -97,6 +115,18 @@ void put_texture_loads(ListWriter& list, u8* rdram, u32 mesh, bool eight_bit) {
         list.put(cmd_render_tile_4 | quot_u32(quot_u32(w, 2) + 7, 8) << 9, tile);
     }
     list.put(cmd_tile_size, ((w - 1) * 4) << 12 | (h - 1) * 4);
+}
+
+} // namespace game::mesh_lists
+
+namespace {
+
+// The loads of the record's texture, its size kept in the record, then the jump.
+void put_record_texture(ListWriter& list, u8* rdram, u32 mesh, bool eight_bit) {
+    const u32 texture = read_u32(rdram, mesh + record::texture);
+    write_u16(rdram, mesh + record::texture_width, static_cast<u16>(texture_width(rdram, texture)));
+    write_u16(rdram, mesh + record::texture_height, static_cast<u16>(texture_height(rdram, texture)));
+    put_texture_loads(list, rdram, texture, read_u32(rdram, mesh + record::palette), eight_bit);
     put_triangles_or_end(list, rdram, mesh);
 }
 
@@ -119,17 +149,10 @@ void func_8000DCF0(u8* rdram, guest_context* ctx) {
     if (cull != 0) {
         put_cull(list, rdram, mesh);
     } else {
-        list.put(cmd_render_mode, render_mode_plain);
-        if (read_u16(rdram, game::graphics::tint_flag) != 0) {
-            list.put(cmd_combine_tint_w0, combine_tint_w1);
-            list.put(cmd_cycle_type, two_cycle);
-        } else {
-            list.put(cmd_combine_plain_w0, combine_plain_w1);
-            list.put(cmd_cycle_type, one_cycle);
-        }
+        put_textured_render_state(list, rdram);
     }
     const u32 texture = read_u32(rdram, mesh + record::texture);
-    put_texture_loads(list, rdram, mesh, read_u8(rdram, texture + file::texel_size) == file::eight_bit);
+    put_record_texture(list, rdram, mesh, has_eight_bit_texels(rdram, texture));
 }
 
 // Writes the fixed texture list: 4-bit texels drawn in translucent black.
@@ -144,5 +167,5 @@ void func_8000E350(u8* rdram, guest_context* ctx) {
     list.put(cmd_primitive_colour, fixed_primitive);
     list.put(cmd_combine_fixed_w0, combine_fixed_w1);
     list.put(cmd_cycle_type, one_cycle);
-    put_texture_loads(list, rdram, mesh, false);
+    put_record_texture(list, rdram, mesh, false);
 }

@@ -1,7 +1,7 @@
 // Textures and palettes of meshes: loading into buffers a record owns or
 // through the shared, reference-counted texture cache, greying palettes, and
 // mirroring textures.
-#include "game/asset_file_info.hpp"
+#include "../kernel_calls.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/textures.hpp"
 #include "game/mesh_record.hpp"
@@ -10,30 +10,12 @@
 
 using namespace guest;
 using namespace game::textures;
+using namespace game::kernel_calls;
 namespace record = game::mesh_record;
 namespace entry = game::texture_cache_entry;
 namespace file = game::texture_file;
-namespace info = game::asset_file_info;
 
 namespace {
-
-// The asset description the loaders fill sits above the callee's argument area.
-constexpr u32 frame_info = 16;
-constexpr u32 loader_frame_size = frame_info + info::size;
-
-GUEST_INLINE u32 allocate(u8* rdram, guest_context* ctx, u32 size) {
-    return call(rdram, ctx, func_80000898, {size});
-}
-GUEST_INLINE void release(u8* rdram, guest_context* ctx, u32 block) {
-    call(rdram, ctx, func_800009A0, {block});
-}
-GUEST_INLINE u32 file_size(u8* rdram, guest_context* ctx, u32 description, u16 id) {
-    call(rdram, ctx, func_80003DD4, {description, id});
-    return read_u32(rdram, description + info::unpacked_size);
-}
-GUEST_INLINE void load_file(u8* rdram, guest_context* ctx, u32 description, u16 id, u32 destination) {
-    call(rdram, ctx, func_80003E98, {description, id, destination});
-}
 
 // Double to unsigned as the game converts: from the step up, bit 31 stands for it.
 GUEST_INLINE u32 to_unsigned(double value, double step) {

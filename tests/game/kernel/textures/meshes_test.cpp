@@ -50,18 +50,6 @@ void PrintTo(const Vertex& v, std::ostream* out) {
          << int(v.r) << " " << int(v.g) << " " << int(v.b) << " " << int(v.a) << ")";
 }
 
-// A pool of its own vertex and command areas.
-u32 make_pool(TextureWorld& w, u16 vertices, u16 commands) {
-    const u32 p = pools_at;
-    w.put_u32(p + pool::vertices, pools_at + 0x1000);
-    w.put_u16(p + pool::vertex_capacity, vertices);
-    w.put_u16(p + pool::vertices_used, 0);
-    w.put_u32(p + pool::commands, pools_at + 0x4000);
-    w.put_u16(p + pool::command_capacity, commands);
-    w.put_u16(p + pool::commands_used, 0);
-    return p;
-}
-
 // The part's three triangles over four vertices.
 MeshFile four_by_three() {
     MeshFile m = simple_mesh(4, 0);
@@ -193,7 +181,7 @@ TEST(MeshLoad, TriangleIndicesLoseTheirTopBit) {
 TEST(MeshLoad, APoolGivesVerticesThenTheTriangleListThenTheFirstList) {
     TextureWorld w;
     w.put_asset(mesh_id, mesh_file(four_by_three()));
-    const u32 p = make_pool(w, 16, 64);
+    const u32 p = w.make_pool(16, 64);
     const u32 r = w.record(0);
     w.put_u32(r + record::pool, p);
     w.call(func_8000B6DC, {r, mesh_id});
@@ -226,7 +214,7 @@ TEST(MeshLoad, PiecesAPoolCannotGiveStayAbsent) {
         w.put_asset(mesh_id, mesh_file(four_by_three()));
         w.put_asset(30, texture_file({}));
         w.put_asset(31, palette_file({1, 2}));
-        const u32 p = make_pool(w, c.vertex_capacity, c.command_capacity);
+        const u32 p = w.make_pool(c.vertex_capacity, c.command_capacity);
         const u32 r = w.record(0);
         const u32 s = w.object(0);
         w.call(func_8000B94C, {s, r, p, mesh_id, 0, 0, 0});

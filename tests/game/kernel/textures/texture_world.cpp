@@ -3,6 +3,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/textures.hpp"
 #include "game/mesh_record.hpp"
+#include "game/vertex_command_buffers.hpp"
 
 #include <bit>
 #include <ostream>
@@ -12,6 +13,7 @@ namespace texture_test {
 namespace gfx = game::graphics;
 namespace record = game::mesh_record;
 namespace tex = game::textures;
+namespace pool = game::vertex_command_buffers;
 
 std::vector<u8> texture_file(const TextureFile& t, u8 seed) {
     const u32 w = 1u << t.log2_width;
@@ -82,6 +84,17 @@ TextureWorld::TextureWorld() {
 u32 TextureWorld::record_with_list(int i) {
     put_u32(record(i) + record::texture_list, list(i));
     return record(i);
+}
+
+u32 TextureWorld::make_pool(u16 vertices, u16 commands) {
+    const u32 p = pools_at;
+    put_u32(p + pool::vertices, pools_at + 0x1000);
+    put_u16(p + pool::vertex_capacity, vertices);
+    put_u16(p + pool::vertices_used, 0);
+    put_u32(p + pool::commands, pools_at + 0x4000);
+    put_u16(p + pool::command_capacity, commands);
+    put_u16(p + pool::commands_used, 0);
+    return p;
 }
 
 u32 TextureWorld::place_texture(u32 address, const TextureFile& t) {

@@ -72,6 +72,8 @@ public:
 
     // A record that owns a texture list at list(i).
     u32 record_with_list(int i);
+    // Vertex and command buffers of their own areas at pools_at.
+    u32 make_pool(u16 vertices, u16 commands);
     // Places texture data (header and texels) directly, as a loaded record holds it.
     u32 place_texture(u32 address, const TextureFile& t);
 
