@@ -4,6 +4,7 @@
 #include "game/anim_stream_slot.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/kernel/images.hpp"
 #include "vetrin/message_queue.hpp"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,17 @@ TEST_F(Slots, SetUpLoadsTheDescriptorsAndReadiesEverySlot) {
         m.put_u8(anim::attachment_rows + k, 0x55);
     }
     m.put_u8(anim::setup_cleared, 7);
+    m.put_u32(game::vertex_banks::banks_empty, 1);
+    m.put_u32(game::vertex_banks::bank_word(0, 0), 0x12345678);
     m.set_up();
 
     EXPECT_EQ(m.bytes_at(m.u32_at(anim::descriptor_table), descriptors.size()), descriptors);
     EXPECT_EQ(m.u32_at(anim::pi_handle), 0x80800000u);
     EXPECT_EQ(m.u16_at(anim::sounds_enabled), 1);
     EXPECT_EQ(m.u8_at(anim::setup_cleared), 0);
-    EXPECT_EQ(m.calls_named("vertex banks"), (std::vector<Call>{{"vertex banks", {0xFFFFFFFFu, 0, 0, 0, 0}}}));
+    // The bank table is emptied without loading a bank.
+    EXPECT_EQ(m.u32_at(game::vertex_banks::banks_empty), 0u);
+    EXPECT_EQ(m.u32_at(game::vertex_banks::bank_word(0, 0)), 0u);
 
     std::set<u32> buffers;
     for (u32 s = 0; s < 4; s++) {
@@ -85,7 +90,7 @@ TEST_F(Slots, TearDownFreesWhatSetUpTookButKeepsTheHeadTable) {
     for (u32 s = 0; s < 4; s++) {
         EXPECT_EQ(m.u32_at(slots::buffer_word(s, 0)) | m.u32_at(slots::buffer_word(s, 1)), 0u);
     }
-    EXPECT_EQ(m.calls_named("free banks").size(), 1u);
+    EXPECT_EQ(m.u32_at(game::vertex_banks::banks_empty), 1u) << "the banks were released";
     EXPECT_EQ(m.u32_at(anim::head_table), head);
 }
 

@@ -314,16 +314,6 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     set_reg(ctx, v0, 0);
 }
 
-void func_800100F4(std::uint8_t* rdram, guest_context* ctx) {
-    record("vertex banks", ctx, 4);
-    neighbours().calls.back().args.push_back(read_u32(rdram, reg_u32(ctx, sp) + 16));
-    set_reg(ctx, v0, 0);
-}
-
-void func_80010308(std::uint8_t*, guest_context* ctx) {
-    record("free banks", ctx, 0);
-}
-
 void func_80015E3C(std::uint8_t*, guest_context* ctx) {
     record("sound", ctx, 2);
 }
