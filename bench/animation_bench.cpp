@@ -12,6 +12,8 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_machine.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -34,10 +36,7 @@ constexpr u32 piece = 0x80400000u;
 constexpr u32 group_offsets = 0x80400100u;
 constexpr double frame_us = 1e6 / 60.0;
 
-struct Machine {
-    std::uint8_t* rdram;
-    guest_context ctx{};
-};
+using zarn::bench::Machine;
 
 // A key frame: every joint turned, joint 1 placed absolutely, joints 2 to 4 by deltas.
 void place_key_frame(std::uint8_t* r) {
@@ -66,13 +65,7 @@ void place_key_frame(std::uint8_t* r) {
 
 Machine& machine() {
     static Machine m = [] {
-        Machine fresh{zarn::allocate_guest_memory()};
-        if (fresh.rdram == nullptr) {
-            std::fprintf(stderr, "cannot reserve guest memory\n");
-            std::exit(1);
-        }
-        zarn::reset_context(&fresh.ctx);
-        guest::set_reg(&fresh.ctx, guest::sp, stack_top);
+        Machine fresh = zarn::bench::new_machine(stack_top);
         std::uint8_t* r = fresh.rdram;
         // Sine and cosine with a half period of pi and Taylor terms.
         using namespace game::sdk;

@@ -9,6 +9,8 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_machine.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,10 +36,7 @@ constexpr u32 cursor_word = 0x80620010u;
 constexpr u32 node_total = 600;
 constexpr double budget_us = 1e6 / 60.0;
 
-struct Machine {
-    std::uint8_t* rdram;
-    guest_context ctx{};
-};
+using zarn::bench::Machine;
 
 u32 bits(float f) {
     return guest::bit_cast<u32>(f);
@@ -47,13 +46,7 @@ u32 bits(float f) {
 // list fits its buffer.
 Machine& machine() {
     static Machine m = [] {
-        Machine fresh{zarn::allocate_guest_memory()};
-        if (fresh.rdram == nullptr) {
-            std::fprintf(stderr, "cannot reserve guest memory\n");
-            std::exit(1);
-        }
-        zarn::reset_context(&fresh.ctx);
-        guest::set_reg(&fresh.ctx, guest::sp, stack_top);
+        Machine fresh = zarn::bench::new_machine(stack_top);
         std::uint8_t* r = fresh.rdram;
         guest::write_u32(r, gfx::draw_node_pool, pool);
         guest::write_u32(r, gfx::display_list_buffers, buffers);

@@ -5,6 +5,8 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_machine.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,20 +23,11 @@ constexpr std::uint32_t stack_top = 0x81F00000u;
 constexpr std::uint32_t source_area = 0x80200000u;
 constexpr std::uint32_t destination_area = 0x80600000u;
 
-struct Machine {
-    std::uint8_t* rdram;
-    guest_context ctx{};
-};
+using zarn::bench::Machine;
 
 Machine& machine() {
     static Machine m = [] {
-        Machine fresh{zarn::allocate_guest_memory()};
-        if (fresh.rdram == nullptr) {
-            std::fprintf(stderr, "cannot reserve guest memory\n");
-            std::exit(1);
-        }
-        zarn::reset_context(&fresh.ctx);
-        guest::set_reg(&fresh.ctx, guest::sp, stack_top);
+        Machine fresh = zarn::bench::new_machine(stack_top);
         return fresh;
     }();
     return m;

@@ -8,6 +8,8 @@
 #include "zarn/guest_memory.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_machine.hpp"
+
 #include <benchmark/benchmark.h>
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
@@ -62,11 +64,7 @@ public:
     static constexpr std::uint32_t reply = 0x80300080u;
 
     GuestPingPong() {
-        rdram_ = zarn::allocate_guest_memory();
-        if (rdram_ == nullptr) {
-            std::fprintf(stderr, "cannot reserve guest memory\n");
-            std::exit(1);
-        }
+        rdram_ = zarn::bench::reserve_guest_memory();
         instance_ = this;
         zarn::set_function(ping_entry, ping);
         zarn::set_function(pong_entry, pong);

@@ -6,6 +6,8 @@
 #include "zarn/guest_memory.hpp"
 #include "zarn/rsp.hpp"
 
+#include "support/bench_machine.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,11 +34,7 @@ zarn::MicrocodeFn* select_audio(const OSTask*) { return &vosk_audio_ucode; }
 
 class Machine {
 public:
-    Machine() : rdram_(zarn::allocate_guest_memory()) {
-        if (rdram_ == nullptr) {
-            std::fprintf(stderr, "cannot reserve guest memory\n");
-            std::abort();
-        }
+    Machine() : rdram_(zarn::bench::reserve_guest_memory()) {
         const zarn::HostRspCallbacks callbacks{&select_audio};
         zarn::set_rsp_callbacks(&callbacks);
     }

@@ -6,6 +6,8 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_machine.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -26,20 +28,11 @@ constexpr std::uint32_t source_area = 0x80200000u;
 constexpr std::uint32_t destination_area = 0x80400000u;
 constexpr std::uint32_t matrices = 0x80600000u;
 
-struct Machine {
-    std::uint8_t* rdram;
-    guest_context ctx{};
-};
+using zarn::bench::Machine;
 
 Machine& machine() {
     static Machine m = [] {
-        Machine fresh{zarn::allocate_guest_memory()};
-        if (fresh.rdram == nullptr) {
-            std::fprintf(stderr, "cannot reserve guest memory\n");
-            std::exit(1);
-        }
-        zarn::reset_context(&fresh.ctx);
-        guest::set_reg(&fresh.ctx, guest::sp, stack_top);
+        Machine fresh = zarn::bench::new_machine(stack_top);
         // A real sine and cosine: half period pi, Taylor coefficients.
         using namespace game::sdk;
         const double pi = std::numbers::pi;

@@ -6,6 +6,8 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_machine.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,10 +37,7 @@ constexpr u32 flags = 0x8030; // large font, one outline pass
 u32 heap_next = heap_base;
 int heap_live = 0;
 
-struct Machine {
-    u8* rdram;
-    guest_context ctx{};
-};
+using zarn::bench::Machine;
 
 // A font of 95 printable characters whose glyphs carry a pseudo-random ink pattern.
 void make_font(u8* rdram) {
@@ -58,13 +57,7 @@ void make_font(u8* rdram) {
 
 Machine& machine() {
     static Machine m = [] {
-        Machine fresh{zarn::allocate_guest_memory()};
-        if (fresh.rdram == nullptr) {
-            std::fprintf(stderr, "cannot reserve guest memory\n");
-            std::exit(1);
-        }
-        zarn::reset_context(&fresh.ctx);
-        guest::set_reg(&fresh.ctx, guest::sp, stack_top);
+        Machine fresh = zarn::bench::new_machine(stack_top);
         make_font(fresh.rdram);
         guest::write_u32(fresh.rdram, text::slot_table, slots_at);
         for (u32 i = 0; i < sample.size(); i++) {
