@@ -1,5 +1,6 @@
 // The frame's display lists: which draw nodes are drawn and in which order, the
 // commands of each run of nodes, and the graphics task each run becomes.
+#include "game/display_list_writer.hpp"
 #include "game/draw_node.hpp"
 #include "game/frame_request.hpp"
 #include "game/kernel/graphics.hpp"
@@ -20,21 +21,7 @@ namespace task_request = game::rsp_task_request;
 
 namespace {
 
-// Writes 64-bit commands as two words, first word first.
-class CommandWriter {
-public:
-    GUEST_INLINE CommandWriter(u8* rdram, u32 cursor) : rdram_(rdram), cursor_(cursor) {}
-    GUEST_INLINE void put(u32 w0, u32 w1) {
-        write_u32(rdram_, cursor_, w0);
-        write_u32(rdram_, cursor_ + 4, w1);
-        cursor_ += 8;
-    }
-    GUEST_INLINE u32 cursor() const { return cursor_; }
-
-private:
-    u8* rdram_;
-    u32 cursor_;
-};
+using CommandWriter = game::DisplayListWriter;
 
 GUEST_INLINE s32 entry_count(const u8* rdram) {
     return read_s16(rdram, object_count);

@@ -5,6 +5,7 @@
 
 #include "game/kernel/textures.hpp"
 #include "game/mesh_record.hpp"
+#include "game/display_list_writer.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::mesh_lists {
@@ -26,21 +27,7 @@ inline constexpr u32 cmd_render_mode = 0xE200001C;
 // Meshes with more vertices than this are not culled as a whole.
 inline constexpr s32 cull_vertex_limit = 8;
 
-class ListWriter {
-public:
-    GUEST_INLINE ListWriter(u8* rdram, u32 cursor) : rdram_(rdram), cursor_(cursor) {}
-    GUEST_INLINE void put(u32 w0, u32 w1) {
-        write_u32(rdram_, cursor_, w0);
-        write_u32(rdram_, cursor_ + 4, w1);
-        cursor_ += 8;
-    }
-    // Where the next command goes.
-    GUEST_INLINE u32 cursor() const { return cursor_; }
-
-private:
-    u8* rdram_;
-    u32 cursor_;
-};
+using ListWriter = game::DisplayListWriter;
 
 // Skips the mesh when the few vertices it has all lie outside the view.
 GUEST_INLINE void put_cull(ListWriter& list, const u8* rdram, u32 mesh) {
