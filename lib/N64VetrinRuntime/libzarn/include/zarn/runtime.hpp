@@ -1,0 +1,81 @@
+#pragma once
+
+// The runtime's one entry from the host, and the small functions through which
+// the rest of the program starts a game, asks whether one runs, and quits.
+//
+// zarn::start hands the host's tables to the OS layer, maps guest memory,
+// starts the "Game Start Thread" and then pumps the host's frame update on the
+// calling thread until quit. The "Game Start Thread" starts the OS layer's
+// threads, waits for a start request and turns the stored ROM into a running
+// guest: boot code copied and registered, low-memory words written, the mods'
+// heap and saving set up, the game's entry function called.
+
+#include "vetrin/callbacks.hpp"
+#include "zarn/game.hpp"
+#include "zarn/guest_context.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace zarn {
+
+struct ProjectVersion {
+    std::int32_t major = 0;
+    std::int32_t minor = 0;
+    std::int32_t patch = 0;
+    std::string suffix;
+};
+
+// The boot copy: this ROM range lands at the game's entry address.
+inline constexpr std::uint32_t boot_rom_offset = 0x1000u;
+inline constexpr std::uint32_t boot_copy_size = 0x100000u;
+inline constexpr std::uint32_t patch_image_vram = 0x80801000u;
+// Mods load from here; the mods' heap follows them.
+inline constexpr std::uint32_t mod_area_start = 0x81000000u;
+
+// Words the console's boot code leaves in low memory for the game.
+namespace low_memory {
+inline constexpr std::uint32_t tv_type = 0x80000300u;     // 1: NTSC
+inline constexpr std::uint32_t rom_base = 0x80000308u;    // cartridge ROM in the uncached segment
+inline constexpr std::uint32_t reset_type = 0x8000030Cu;  // 0: cold reset
+inline constexpr std::uint32_t memory_size = 0x80000318u; // 8 MiB
+inline constexpr std::uint32_t tv_type_ntsc = 1u;
+inline constexpr std::uint32_t rom_base_value = 0xB0000000u;
+inline constexpr std::uint32_t cold_reset = 0u;
+inline constexpr std::uint32_t memory_size_value = 0x00800000u;
+} // namespace low_memory
+
+// Runs the program: returns once quit was called and the runtime's threads are
+// stopped. window is updated when the runtime creates the window. Guest memory
+// stays mapped until the process ends, so guest threads that are still running
+// never touch freed memory.
+void start(const ProjectVersion& version, vetrin::NativeWindow& window, const HostRspCallbacks& rsp,
+           const vetrin::RendererCallbacks& renderer, const vetrin::AudioCallbacks& audio,
+           const vetrin::InputCallbacks& input, const vetrin::GfxCallbacks& gfx,
+           const vetrin::EventCallbacks& events, const vetrin::ErrorCallbacks& error,
+           const vetrin::ThreadCallbacks& threads);
+
+// Asks the "Game Start Thread" to start the game.
+void start_game(const std::string& game_id, const std::string& game_mode_id);
+
+// True once a start or a quit was requested.
+bool is_game_started();
+
+// Ends the program: the main loop stops and shuts the runtime down. A waiting
+// "Game Start Thread" ends without starting a game.
+void quit();
+bool exit_requested();
+
+// Blocks until the main thread has seen the exit flag.
+void wait_for_shutdown();
+
+// The running game's save type.
+SaveType get_save_type();
+
+const ProjectVersion& get_project_version();
+
+// One pass of the "Game Start Thread": waits for a request, then starts the
+// game. False when the start failed and the thread should wait again.
+bool game_thread(std::uint8_t* rdram, guest_context* ctx);
+
+} // namespace zarn

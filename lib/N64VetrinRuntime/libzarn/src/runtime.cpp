@@ -1,0 +1,213 @@
+#include "zarn/runtime.hpp"
+
+#include "vetrin/rsp_tasks.hpp"
+#include "vetrin/threads.hpp"
+#include "vetrin/timers.hpp"
+#include "zarn/errors.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/guest_memory.hpp"
+#include "zarn/heap.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/pi.hpp"
+#include "zarn/rom.hpp"
+#include "zarn/rsp.hpp"
+#include "zarn/save.hpp"
+#include "zarn/sections.hpp"
+
+#include <concurrentqueue/blockingconcurrentqueue.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace zarn {
+
+namespace {
+
+enum GameStatus : std::uint32_t {
+    status_waiting = 0,
+    status_start_requested = 1,
+    status_quit = 2,
+};
+
+struct RuntimeState {
+    std::atomic<std::uint32_t> game_status{status_waiting};
+    std::atomic<bool> exit_flag{false};
+    moodycamel::LightweightSemaphore shutdown{0, 10000};
+    ProjectVersion version;
+    std::atomic<SaveType> save_type{SaveType::None};
+};
+
+// Never destroyed: guest threads and the OS layer's threads may read it while
+// the process ends.
+RuntimeState& state() {
+    static RuntimeState* instance = new RuntimeState;
+    return *instance;
+}
+
+struct StartRecord {
+    std::uint8_t* rdram;
+    vetrin::NativeWindow window;
+};
+
+// Back to waiting after a failed start, unless a quit came meanwhile: then the
+// thread ends. quit only moves 0 to 2, so it must see the 0 or we must see its
+// flag.
+bool give_up_start() {
+    RuntimeState& s = state();
+    std::uint32_t expected = status_start_requested;
+    s.game_status.compare_exchange_strong(expected, status_waiting);
+    return s.exit_flag.load();
+}
+
+void write_low_memory(std::uint8_t* rdram) {
+    guest::write_u32(rdram, low_memory::tv_type, low_memory::tv_type_ntsc);
+    guest::write_u32(rdram, low_memory::rom_base, low_memory::rom_base_value);
+    guest::write_u32(rdram, low_memory::reset_type, low_memory::cold_reset);
+    guest::write_u32(rdram, low_memory::memory_size, low_memory::memory_size_value);
+}
+
+void game_start_thread_entry(std::unique_ptr<StartRecord> record) {
+    vetrin::set_native_thread_name("Game Start Thread");
+    vetrin::preinit(record->rdram, record->window);
+    guest_context ctx{};
+    while (!game_thread(record->rdram, &ctx)) {
+    }
+}
+
+} // namespace
+
+bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
+    RuntimeState& s = state();
+    std::uint32_t status = s.game_status.load();
+    while (status == status_waiting) {
+        s.game_status.wait(status_waiting);
+        status = s.game_status.load();
+    }
+    // A start requested together with a quit is not begun: the runtime is
+    // already shutting down around it.
+    if (status != status_start_requested || s.exit_flag.load()) {
+        return true;
+    }
+    const GameDescriptor* game = current_game();
+    if (game == nullptr) {
+        return true; // quit cleared the request
+    }
+    if (!open_stored_rom(game->game_id)) {
+        // Running the entry on memory without the boot code would only crash.
+        show_error_message("Error opening stored ROM! Please restart this program.");
+        return give_up_start();
+    }
+    const auto entry = static_cast<std::uint32_t>(game->entry_vram);
+
+    init_function_map();
+    load_overlays(boot_rom_offset, entry, boot_copy_size);
+    register_boot_resident_overlays(boot_rom_offset, entry, boot_copy_size);
+    read_rom(rdram, entry, pi_rom_base + boot_rom_offset, boot_copy_size);
+    copy_patch_image(rdram, patch_image_vram);
+    set_fr_view(ctx, false);
+    write_low_memory(rdram);
+    if (game->on_init_hook != nullptr) {
+        game->on_init_hook(rdram, ctx);
+    }
+    // Mods are not loaded: their area stays empty and the heap starts there.
+    init_heap(rdram, mod_area_start);
+    s.save_type.store(game->save_type);
+    try {
+        init_saving(rdram);
+    } catch (const std::bad_optional_access&) {
+        return true; // quit cleared the current game during the start
+    }
+    GuestFunction* entry_func = game->entry_func != nullptr ? game->entry_func : get_function(entry);
+    try {
+        entry_func(rdram, ctx);
+    } catch (const vetrin::thread_terminated&) {
+    }
+    return true;
+}
+
+void start(const ProjectVersion& version, vetrin::NativeWindow& window, const HostRspCallbacks& rsp,
+           const vetrin::RendererCallbacks& renderer, const vetrin::AudioCallbacks& audio,
+           const vetrin::InputCallbacks& input, const vetrin::GfxCallbacks& gfx,
+           const vetrin::EventCallbacks& events, const vetrin::ErrorCallbacks& error,
+           const vetrin::ThreadCallbacks& threads) {
+    RuntimeState& s = state();
+    s.version = version;
+    check_all_stored_roms();
+
+    set_rsp_callbacks(&rsp);
+    const vetrin::RspCallbacks runtime_rsp{&rsp_init, &rsp_run_task};
+    vetrin::set_callbacks(&runtime_rsp, &renderer, &audio, &input, &gfx, &events, &error, &threads);
+    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{&is_game_started, &exit_requested, &wait_for_shutdown});
+
+    void* gfx_data = gfx.create_gfx != nullptr ? gfx.create_gfx() : nullptr;
+    const vetrin::NativeWindow none{};
+    if (window.window == none.window && window.thread_id == none.thread_id && gfx.create_window != nullptr) {
+        window = gfx.create_window(gfx_data);
+    }
+
+    std::uint8_t* rdram = allocate_guest_memory();
+    if (rdram == nullptr) {
+        show_error_message("Failed to allocate memory!");
+        return;
+    }
+    register_heap_exports();
+
+    std::thread game_start(game_start_thread_entry, std::make_unique<StartRecord>(StartRecord{rdram, window}));
+
+    while (!s.exit_flag.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (gfx.update_gfx != nullptr) {
+            gfx.update_gfx(gfx_data);
+        }
+    }
+    s.shutdown.signal();
+    game_start.join();
+
+    vetrin::join_event_threads();
+    vetrin::stop_timer_thread();
+    vetrin::join_cleanup_thread();
+    join_save_thread();
+    // Guest memory is not released: guest threads may still run guest code
+    // until the process ends.
+}
+
+void start_game(const std::string& game_id, const std::string& game_mode_id) {
+    set_current_game(game_id, game_mode_id);
+    RuntimeState& s = state();
+    s.game_status.store(status_start_requested);
+    s.game_status.notify_all();
+}
+
+bool is_game_started() {
+    return state().game_status.load() != status_waiting;
+}
+
+void quit() {
+    RuntimeState& s = state();
+    s.exit_flag.store(true);
+    std::uint32_t expected = status_waiting;
+    s.game_status.compare_exchange_strong(expected, status_quit);
+    s.game_status.notify_all();
+    clear_current_game();
+}
+
+bool exit_requested() {
+    return state().exit_flag.load();
+}
+
+void wait_for_shutdown() {
+    state().shutdown.wait();
+}
+
+SaveType get_save_type() {
+    return state().save_type.load();
+}
+
+const ProjectVersion& get_project_version() {
+    return state().version;
+}
+
+} // namespace zarn
