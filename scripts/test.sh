@@ -9,6 +9,35 @@ build="${ZARN_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 
+# Tests labelled xvfb open windows on display :99; start a virtual X server
+# there unless one already runs, and stop only the one started here.
+display=99
+xvfb_pid=""
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap stop_xvfb EXIT
+xvfb_running() {
+  local lock="/tmp/.X$display-lock"
+  [ -f "$lock" ] && kill -0 "$(tr -d ' ' <"$lock")" 2>/dev/null && [ -S "/tmp/.X11-unix/X$display" ]
+}
+if ! xvfb_running; then
+  Xvfb ":$display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    xvfb_running && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "test.sh: Xvfb :$display did not start" >&2
+      xvfb_pid=""
+      break
+    fi
+    sleep 0.1
+  done
+fi
+
 jobs="$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 

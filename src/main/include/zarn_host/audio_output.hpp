@@ -1,0 +1,57 @@
+#pragma once
+
+// The host's audio output: one SDL device fed by queuing 16-bit stereo frames,
+// reopened when the game changes its rate. Without a device a simulated queue
+// drains at the requested rate, so the game's pacing holds without sound. All
+// of it runs on one thread at a time (start-up, then the guest audio thread).
+
+#include "vetrin/callbacks.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace zarn_host {
+
+// (Re)opens the output device at the rate.
+void reset_audio(std::uint32_t rate);
+// Reopens the device when none is open or the rate differs from the last one asked for here.
+void set_audio_frequency(std::uint32_t rate);
+// count 16-bit samples straight from guest memory: stereo frames whose two halves
+// stand swapped in host memory.
+void queue_samples(const std::int16_t* samples, std::size_t count);
+// Frames still queued.
+std::size_t get_frames_remaining();
+// Closes the device; the simulated queue takes over.
+void close_audio();
+
+// The audio table's three slots.
+vetrin::AudioCallbacks audio_output_callbacks();
+
+struct AudioOutputState {
+    std::uint32_t device;     // 0: none
+    std::uint32_t output_rate;
+    std::uint32_t last_requested_rate;
+    int resets;
+    std::uint64_t simulated_level;
+};
+AudioOutputState audio_output_state();
+
+// The statistics of the current one-second window.
+struct AudioWindowStats {
+    std::uint32_t batches;
+    std::uint32_t min_level;
+    std::uint32_t underruns;
+    std::uint64_t max_gap_ms;
+    int peak;
+};
+AudioWindowStats audio_window_stats();
+
+// Milliseconds since some start; null restores SDL's tick count.
+using AudioClock = std::uint64_t (*)();
+void set_audio_clock(AudioClock clock);
+
+// Whether the once-a-second line is printed; nothing follows "QZV_AUDIO_LOG".
+void set_audio_statistics_log(std::optional<bool> enabled);
+
+} // namespace zarn_host

@@ -1,0 +1,206 @@
+// The host on real SDL: the program window and frame pump through a whole
+// runtime start (under a virtual X server), and the audio output on SDL's disk
+// driver, whose file shows what reached the device.
+
+#include "zarn_host/audio_output.hpp"
+#include "zarn_host/host_callbacks.hpp"
+#include "zarn_host/program.hpp"
+#include "zarn_host/sdl_window.hpp"
+
+#include "platform/threads.hpp"
+#include "vetrin/audio.hpp"
+#include "zarn/rom.hpp"
+
+#include "guest_machine.hpp"
+#include "scratch_files.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Opens SDL's audio on the disk driver, writing into a scratch file.
+void start_disk_audio(const std::filesystem::path& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+}
+
+// ---- The window through a runtime start ----
+
+class NullContext : public vetrin::renderer::RendererContext {
+public:
+    bool valid() override { return true; }
+    std::int32_t get_setup_result() override { return 0; }
+    std::int32_t get_chosen_api() override { return 0; }
+    bool update_config(const vetrin::renderer::GraphicsConfig&, const vetrin::renderer::GraphicsConfig&) override {
+        return false;
+    }
+    void enable_instant_present() override {}
+    void send_dl(const OSTask*) override {}
+    void send_dummy_workload(std::uint32_t) override {}
+    void update_screen() override {}
+    void shutdown() override {}
+    std::uint32_t get_display_framerate() override { return 60; }
+    float get_resolution_scale() override { return 1.0f; }
+};
+
+std::atomic<void*> renderer_window{nullptr};
+std::atomic<bool> renderer_made{false};
+
+std::unique_ptr<vetrin::renderer::RendererContext> window_factory(std::uint8_t*, vetrin::NativeWindow window, bool,
+                                                                  bool) {
+    renderer_window = window.window;
+    renderer_made = true;
+    return std::make_unique<NullContext>();
+}
+
+int failures = 0;
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "CHECK FAILED: %s\n", what);
+        failures++;
+    }
+}
+
+void start_with_host_tables() {
+    zarn::test::ScratchDir dir;
+    zarn::set_data_folder(dir.path());
+    start_disk_audio(dir / "start.raw");
+    zarn_host::reset_audio(32000);
+    zarn_host::FrontendHooks hooks{};
+    hooks.create_render_context = &window_factory;
+    zarn_host::set_frontend_hooks(hooks);
+
+    // Closing the window once the OS layer is up ends the program.
+    std::thread closer([] {
+        if (eventually([] { return renderer_made.load(); })) {
+            SDL_Event event{};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        }
+    });
+    vetrin::NativeWindow window{};
+    zarn_host::start_runtime(zarn::ProjectVersion{0, 1, 0, ""}, window, zarn_host::make_host_callbacks());
+    closer.join();
+
+    SDL_Window* made = zarn_host::program_window();
+    check(made != nullptr, "the window exists");
+    check(std::string(SDL_GetCurrentVideoDriver()) == "x11", "SDL runs on x11");
+    check(std::string(SDL_GetWindowTitle(made)) == zarn_host::program_name, "the title is the program's name");
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(made, &width, &height);
+    check(width == 1280 && height == 960, "the window is 1280 by 960");
+    check((SDL_GetWindowFlags(made) & SDL_WINDOW_RESIZABLE) != 0, "the window is resizable");
+    check(window.window != nullptr && window.window == renderer_window.load(),
+          "the renderer gets the window's native handle");
+    check(window.thread_id == static_cast<std::uint32_t>(platform::current_thread_id()),
+          "the window names the thread that made it");
+    const zarn_host::AudioOutputState audio = zarn_host::audio_output_state();
+    check(audio.device != 0 && audio.last_requested_rate == 48000 && audio.output_rate == 48000,
+          "the OS layer's default rate reopened the output");
+    if (failures == 0) {
+        std::fprintf(stderr, "all checks held\n");
+    }
+    zarn_host::close_audio();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path(), ignored);
+    std::exit(failures == 0 ? 0 : 1);
+}
+
+TEST(HostWindow, RuntimeStartMakesTheProgramWindowAndAClosedWindowQuits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start_with_host_tables(), testing::ExitedWithCode(0), "create_window(.|\n)*all checks held");
+}
+
+// ---- Audio on the disk driver ----
+
+class DiskAudio : public testing::Test {
+protected:
+    void SetUp() override {
+        start_disk_audio(file);
+        table = zarn_host::audio_output_callbacks();
+        vetrin::set_audio_callbacks(&table);
+    }
+    void TearDown() override {
+        zarn_host::close_audio();
+        vetrin::set_audio_callbacks(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    zarn::test::ScratchDir dir;
+    std::filesystem::path file = dir / "out.raw";
+    vetrin::AudioCallbacks table{};
+};
+
+TEST_F(DiskAudio, AGuestFrameReachesTheDeviceLeftThenRight) {
+    zarn::test::GuestMachine machine;
+    machine.put_halves(0x80100000u, {0x1111, 0x2222});
+    testing::internal::CaptureStderr();
+    zarn_host::reset_audio(32000);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("freq=32000 driver=disk"));
+    EXPECT_THAT(log, HasSubstr("[audio] device opened id="));
+    ASSERT_NE(zarn_host::audio_output_state().device, 0u);
+
+    vetrin::audio_queue_buffer(machine.rdram(), 0x80100000u, 4);
+    ASSERT_TRUE(eventually([] { return zarn_host::get_frames_remaining() == 0; }));
+    zarn_host::close_audio(); // the device thread writes what it took, then the file closes
+
+    const std::vector<std::uint8_t> bytes = zarn::test::read_bytes(file);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    ASSERT_NE(first, samples.end()) << "nothing but silence in " << bytes.size() << " bytes";
+    ASSERT_LT(first + 1, samples.end());
+    EXPECT_EQ((first - samples.begin()) % 2, 0) << "the frame starts on a left sample";
+    EXPECT_EQ(first[0], 0x1111);
+    EXPECT_EQ(first[1], 0x2222);
+}
+
+TEST_F(DiskAudio, TheSameRateIsKeptAndANewRateReopens) {
+    testing::internal::CaptureStderr();
+    zarn_host::reset_audio(32000);
+    const int resets = zarn_host::audio_output_state().resets;
+    // The first request reopens even at the start-up rate: none was asked for yet.
+    zarn_host::set_audio_frequency(32000);
+    EXPECT_EQ(zarn_host::audio_output_state().resets, resets + 1);
+    zarn_host::set_audio_frequency(32000);
+    EXPECT_EQ(zarn_host::audio_output_state().resets, resets + 1);
+    zarn_host::set_audio_frequency(22050);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const zarn_host::AudioOutputState state = zarn_host::audio_output_state();
+    EXPECT_EQ(state.resets, resets + 2);
+    EXPECT_NE(state.device, 0u);
+    EXPECT_EQ(state.output_rate, 22050u);
+    EXPECT_THAT(log, HasSubstr("freq=22050 driver=disk (had_device=1)\n"));
+    EXPECT_THAT(log, HasSubstr("have.freq=22050 have.samples=512\n"));
+}
+
+} // namespace
