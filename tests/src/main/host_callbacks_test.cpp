@@ -278,6 +278,18 @@ TEST(HostTables, SlotsPointAtTheHostsFunctionsAndTheHooks) {
     EXPECT_EQ(boxes, std::vector<std::string>{"shown"});
 }
 
+TEST(HostVideo, SdlThatCannotStartEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            zarn_host::init_sdl_video();
+        },
+        testing::ExitedWithCode(1),
+        "Failed to initialize SDL2: .+\nExiting with exit status '1'\\. Function exit_error, at file "
+        "src/main/main:182");
+}
+
 // ---- Virtual pads ----
 
 TEST(VirtualPads, CountIsClampedToFour) {
