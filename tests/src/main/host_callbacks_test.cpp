@@ -11,6 +11,7 @@
 #include "zarn/rsp.hpp"
 
 #include "guest_machine.hpp"
+#include "stub_render_context.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -161,23 +162,6 @@ TEST_F(RspRouting, PointersOutsideGuestRamAreNotRead) {
 
 // ---- Render-context factory wrapper ----
 
-class NullContext : public vetrin::renderer::RendererContext {
-public:
-    bool valid() override { return true; }
-    std::int32_t get_setup_result() override { return 0; }
-    std::int32_t get_chosen_api() override { return 0; }
-    bool update_config(const vetrin::renderer::GraphicsConfig&, const vetrin::renderer::GraphicsConfig&) override {
-        return false;
-    }
-    void enable_instant_present() override {}
-    void send_dl(const OSTask*) override {}
-    void send_dummy_workload(std::uint32_t) override {}
-    void update_screen() override {}
-    void shutdown() override {}
-    std::uint32_t get_display_framerate() override { return 0; }
-    float get_resolution_scale() override { return 1.0f; }
-};
-
 std::vector<std::string> factory_calls;
 int factory_mode = 0;
 
@@ -191,7 +175,7 @@ std::unique_ptr<vetrin::renderer::RendererContext> fake_factory(std::uint8_t*, v
     if (factory_mode == 2) {
         throw 42;
     }
-    return std::make_unique<NullContext>();
+    return std::make_unique<zarn::test::StubRenderContext>();
 }
 
 class RenderContextWrapper : public testing::Test {

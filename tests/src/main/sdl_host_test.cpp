@@ -11,8 +11,10 @@
 #include "vetrin/audio.hpp"
 #include "zarn/rom.hpp"
 
+#include "eventually.hpp"
 #include "guest_machine.hpp"
 #include "scratch_files.hpp"
+#include "stub_render_context.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,20 +30,8 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testing::HasSubstr;
-
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using zarn::test::eventually;
 
 // Opens SDL's audio on the disk driver, writing into a scratch file.
 void start_disk_audio(const std::filesystem::path& file) {
@@ -53,23 +43,6 @@ void start_disk_audio(const std::filesystem::path& file) {
 
 // ---- The window through a runtime start ----
 
-class NullContext : public vetrin::renderer::RendererContext {
-public:
-    bool valid() override { return true; }
-    std::int32_t get_setup_result() override { return 0; }
-    std::int32_t get_chosen_api() override { return 0; }
-    bool update_config(const vetrin::renderer::GraphicsConfig&, const vetrin::renderer::GraphicsConfig&) override {
-        return false;
-    }
-    void enable_instant_present() override {}
-    void send_dl(const OSTask*) override {}
-    void send_dummy_workload(std::uint32_t) override {}
-    void update_screen() override {}
-    void shutdown() override {}
-    std::uint32_t get_display_framerate() override { return 60; }
-    float get_resolution_scale() override { return 1.0f; }
-};
-
 std::atomic<void*> renderer_window{nullptr};
 std::atomic<bool> renderer_made{false};
 
@@ -77,7 +50,7 @@ std::unique_ptr<vetrin::renderer::RendererContext> window_factory(std::uint8_t*,
                                                                   bool) {
     renderer_window = window.window;
     renderer_made = true;
-    return std::make_unique<NullContext>();
+    return std::make_unique<zarn::test::StubRenderContext>();
 }
 
 int failures = 0;

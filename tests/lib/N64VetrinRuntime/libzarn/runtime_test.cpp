@@ -4,7 +4,6 @@
 
 #include "zarn/runtime.hpp"
 
-#include "vetrin/renderer_context.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/rom.hpp"
@@ -13,8 +12,10 @@
 
 #include "platform/threads.hpp"
 
+#include "eventually.hpp"
 #include "guest_machine.hpp"
 #include "scratch_files.hpp"
+#include "stub_render_context.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using zarn::test::eventually;
 
 constexpr const char* game_id = "test.runtime.game";
 constexpr std::uint32_t entry_vram = 0x80000400u;
@@ -87,36 +89,12 @@ void check(bool ok, const char* what) {
     std::exit(failures == 0 ? 0 : 1);
 }
 
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // ---- Fake host tables ----
 
-class FakeContext : public vetrin::renderer::RendererContext {
+class FakeContext : public zarn::test::StubRenderContext {
 public:
     ~FakeContext() override { note("renderer destroyed"); }
-    bool valid() override { return true; }
-    std::int32_t get_setup_result() override { return 0; }
-    std::int32_t get_chosen_api() override { return vetrin::renderer::api_vulkan; }
-    bool update_config(const vetrin::renderer::GraphicsConfig&, const vetrin::renderer::GraphicsConfig&) override {
-        return false;
-    }
-    void enable_instant_present() override {}
-    void send_dl(const OSTask*) override {}
-    void send_dummy_workload(std::uint32_t) override {}
-    void update_screen() override {}
     void shutdown() override { note("renderer shutdown"); }
-    std::uint32_t get_display_framerate() override { return 60; }
-    float get_resolution_scale() override { return 1.0f; }
 };
 
 std::unique_ptr<vetrin::renderer::RendererContext> fake_render_context(std::uint8_t* rdram,
