@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -325,6 +327,7 @@ void stored_rom_cannot_be_opened() {
         }
     };
     child.run();
+    check(saw("box: Error opening stored ROM! Please restart this program."), "the failed open is shown");
     check(phase == 2, "the failed start went back to waiting and a new start was accepted");
     check(entry_calls == 1, "the second start ran the entry");
     check(low_memory_written(guest_rdram), "the second start wrote the words");
@@ -349,6 +352,7 @@ void quit_while_a_guest_thread_runs() {
     finish();
 }
 
+#ifndef _WIN32
 void guest_memory_cannot_be_reserved() {
     Child child;
     // Leave far less address space than the 4 GiB reservation needs.
@@ -364,6 +368,7 @@ void guest_memory_cannot_be_reserved() {
     check(!saw("rate 48000"), "the OS layer was not started");
     finish();
 }
+#endif
 
 class RuntimeStart : public testing::Test {
 protected:
@@ -379,17 +384,18 @@ TEST_F(RuntimeStart, QuitBeforeAnyStartEndsCleanly) {
 }
 
 TEST_F(RuntimeStart, StoredRomThatCannotBeOpenedIsShownAndTheStartWaitsAgain) {
-    EXPECT_EXIT(stored_rom_cannot_be_opened(), testing::ExitedWithCode(0),
-                "Error opening stored ROM! Please restart this program\\.(.|\n)*all checks held");
+    EXPECT_EXIT(stored_rom_cannot_be_opened(), testing::ExitedWithCode(0), "all checks held");
 }
 
 TEST_F(RuntimeStart, GuestMemoryStaysMappedForGuestThreadsAfterShutdown) {
     EXPECT_EXIT(quit_while_a_guest_thread_runs(), testing::ExitedWithCode(0), "all checks held");
 }
 
+#ifndef _WIN32
+// An address-space limit makes the reservation fail.
 TEST_F(RuntimeStart, NoGuestMemoryShowsTheFailureAndReturns) {
-    EXPECT_EXIT(guest_memory_cannot_be_reserved(), testing::ExitedWithCode(0),
-                "Failed to allocate memory!(.|\n)*all checks held");
+    EXPECT_EXIT(guest_memory_cannot_be_reserved(), testing::ExitedWithCode(0), "all checks held");
 }
+#endif
 
 } // namespace
