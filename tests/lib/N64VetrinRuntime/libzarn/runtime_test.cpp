@@ -56,6 +56,7 @@ std::mutex seen_mutex;
 std::vector<std::string> events;
 std::atomic<std::uint8_t*> guest_rdram{nullptr};
 std::atomic<int> entry_calls{0};
+std::string entry_thread_name;
 std::atomic<std::uint64_t> worker_steps{0};
 bool start_worker = false;
 int failures = 0;
@@ -163,7 +164,7 @@ std::vector<std::uint8_t> synthetic_rom() {
 void game_entry(std::uint8_t* rdram, guest_context* ctx) {
     entry_calls++;
     note(vetrin::is_game_thread() ? "entry on a game thread" : "entry on another thread");
-    note("entry thread " + platform::get_current_thread_name());
+    entry_thread_name = platform::get_current_thread_name();
     note(ctx->f_odd == reinterpret_cast<std::uint8_t*>(ctx) + offsetof(guest_context, fpr) + 4 ? "entry fr0" : "");
     if (start_worker) {
         vetrin::osCreateThread(rdram, worker_record, 5, worker_vram, 0, worker_stack, 10);
@@ -271,7 +272,11 @@ void start_then_quit() {
     check(low_memory_written(rdram), "low-memory words 1, 0xB0000000, 0, 0x800000");
     check(boot_copy_matches(rdram, child.rom()), "the first MiB at 0x80000400 is ROM 0x1000 on");
     check(saw("entry on a game thread"), "the entry runs on a thread that runs guest code");
-    check(saw("entry thread Game Start Thre"), "the entry runs on the Game Start Thread");
+    // Some systems keep 15 characters of a thread's name.
+    check(entry_thread_name.rfind("Game Start Thre", 0) == 0, "the entry runs on the Game Start Thread");
+    if (entry_thread_name.rfind("Game Start Thre", 0) != 0) {
+        std::fprintf(stderr, "entry thread name: '%s'\n", entry_thread_name.c_str());
+    }
     check(saw("entry fr0"), "the entry's context has the FR=0 view");
     check(saw("init hook after the low-memory words"), "the on-init hook runs after the words");
     check(saw("create_gfx") && saw("create_window with gfx data"), "the window is made through the gfx table");
