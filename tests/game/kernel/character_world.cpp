@@ -1,5 +1,6 @@
 #include "character_world.hpp"
 
+#include "cartridge.hpp"
 #include "game/character_definition.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
@@ -33,9 +34,17 @@ Neighbours& neighbours() {
     return state;
 }
 
+std::vector<Load> loads() {
+    std::vector<Load> found;
+    for (const cartridge::Transfer& copy : cartridge::copies()) {
+        found.push_back({asset_id_at(copy.rom), copy.ram, copy.size});
+    }
+    return found;
+}
+
 namespace {
 
-constexpr u32 group_sources_at = 0x80238000;
+constexpr u32 group_sources_at = 0x80438000;
 
 std::vector<u8> guest_bytes(const std::uint8_t* rdram, u32 address, std::size_t size) {
     std::vector<u8> bytes(size);
@@ -101,6 +110,7 @@ void fake_read_field(std::uint8_t*, guest_context* ctx) {
 
 CharacterWorld::CharacterWorld(Block block) {
     neighbours() = Neighbours{};
+    cartridge::insert(*this);
     zarn::init_function_map();
     const bool s2 = block == Block::section2;
     zarn::set_function(chars::style_continuation, s2 ? func_8003B4D0_s2 : func_8003B4D0_s3);
@@ -139,7 +149,7 @@ CharacterWorld::CharacterWorld(Block block) {
 
 void CharacterWorld::put_asset(u32 id, std::vector<u8> bytes) {
     put_u32(u32_at(assets::size_table) + 4 * (id - 1), static_cast<u32>(bytes.size()));
-    neighbours().assets[id] = std::move(bytes);
+    cartridge::put(asset_rom(id), std::move(bytes));
 }
 
 CharacterWorld::~CharacterWorld() {
@@ -170,14 +180,16 @@ void CharacterWorld::sub_definitions(int index, u8 seed) {
 }
 
 u32 CharacterWorld::give_regular_block() {
-    put_u32(chars::regular_record_block, 0x80500000);
-    return 0x80500000;
+    const u32 block = call(func_80000898, {chars::regular_record_block_size});
+    put_u32(chars::regular_record_block, block);
+    return block;
 }
 
 u32 CharacterWorld::give_custom_blocks() {
-    put_u32(chars::custom_sub_record_block, 0x80510000);
-    put_u32(chars::custom_record_block, 0x80520000);
-    return 0x80520000;
+    put_u32(chars::custom_sub_record_block, call(func_80000898, {chars::custom_sub_record_block_size}));
+    const u32 records = call(func_80000898, {chars::custom_record_block_size});
+    put_u32(chars::custom_record_block, records);
+    return records;
 }
 
 u32 CharacterWorld::regular_record(int index) const {
@@ -201,39 +213,3 @@ bool CharacterWorld::defaults_are_zero() const {
 }
 
 } // namespace character_test
-
-// ---- Stand-ins for neighbours not written yet ----
-
-using character_test::neighbours;
-using character_test::u32;
-
-// Game heap: hands out blocks one after another; can be made to run out.
-void func_80000898(std::uint8_t*, guest_context* ctx) {
-    auto& n = neighbours();
-    const u32 size = guest::reg_u32(ctx, guest::a0);
-    u32 address = 0;
-    if (n.fail_allocations_from < 0 || static_cast<int>(n.allocations.size()) < n.fail_allocations_from) {
-        address = n.next_heap;
-        n.next_heap += (size + 15u) & ~15u;
-    }
-    n.allocations.push_back({size, address});
-    guest::set_reg(ctx, guest::v0, address);
-}
-
-void func_800009A0(std::uint8_t*, guest_context* ctx) {
-    neighbours().frees.push_back(guest::reg_u32(ctx, guest::a0));
-}
-
-// ROM reads: the files placed with put_asset, each in a ROM slot of its own.
-void func_80000660(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 rom = guest::reg_u32(ctx, guest::a0);
-    const u32 destination = guest::reg_u32(ctx, guest::a1);
-    const u32 size = guest::reg_u32(ctx, guest::a2);
-    const u32 id = character_test::asset_id_at(rom);
-    const std::vector<std::uint8_t>& file = neighbours().assets.at(id);
-    const u32 offset = rom - character_test::asset_rom(id);
-    for (u32 i = 0; i < size; i++) {
-        guest::write_u8(rdram, destination + i, offset + i < file.size() ? file[offset + i] : 0);
-    }
-    neighbours().loads.push_back({id, destination, size});
-}

@@ -1,12 +1,12 @@
 #pragma once
 
-// A guest machine with synthetic character data, and the stand-ins for the
-// neighbours the character code calls that are not written yet.
+// A guest machine with synthetic character data and its files in the fake
+// cartridge, and the stand-ins for the neighbours the character code calls that
+// are not written yet.
 
 #include "guest_machine.hpp"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,39 +16,31 @@ using u32 = std::uint32_t;
 using u16 = std::uint16_t;
 using u8 = std::uint8_t;
 
-// Where the fixtures place their game data; far from the fixed globals.
-inline constexpr u32 definitions_at = 0x80200000;
-inline constexpr u32 names_at = 0x80210000;
-inline constexpr u32 sub_definitions_at = 0x80220000;
-inline constexpr u32 scratch_at = 0x80230000;
-inline constexpr u32 heap_at = 0x80400000;
+// Where the fixtures place their game data; clear of the fixed globals and the heap arena.
+inline constexpr u32 definitions_at = 0x80400000;
+inline constexpr u32 names_at = 0x80410000;
+inline constexpr u32 sub_definitions_at = 0x80420000;
+inline constexpr u32 scratch_at = 0x80430000;
 // The asset loader's offset and size tables.
 inline constexpr u32 asset_tables_at = 0x80600000;
 
+// A ROM read of a file placed with put_asset.
+struct Load {
+    u32 id;
+    u32 destination;
+    u32 size;
+};
+
+// The files read so far, in order.
+std::vector<Load> loads();
+
 // What the stand-ins saw; reset by every CharacterWorld.
 struct Neighbours {
-    struct Allocation {
-        u32 size;
-        u32 address;
-    };
-    struct Load {
-        u32 id;
-        u32 destination;
-        u32 size;
-    };
     struct Call {
         std::vector<u32> args;
         std::vector<u8> bytes_a; // guest bytes at the first pointer argument when called
         std::vector<u8> bytes_b; // ... at the second or third, as the call records
     };
-
-    std::vector<Allocation> allocations;
-    std::vector<u32> frees;
-    u32 next_heap = heap_at;
-    int fail_allocations_from = -1; // allocation number from which the heap is exhausted
-
-    std::map<u32, std::vector<u8>> assets; // stored files by id, placed with put_asset
-    std::vector<Load> loads;               // ROM reads of those files
 
     std::vector<Call> pack_colours;    // image (57 bytes), sub-record
     std::vector<Call> pack_profile;    // 50 fields
@@ -84,7 +76,7 @@ public:
     // Gives a definition its four sub-definitions, bytes seeded from seed.
     void sub_definitions(int index, u8 seed);
 
-    // A regular and a custom record block as the heap would give them.
+    // A regular and custom record blocks from the game heap.
     u32 give_regular_block();
     u32 give_custom_blocks();
 

@@ -1,5 +1,6 @@
 #include "kernel_world.hpp"
 
+#include "cartridge.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
 #include "vetrin/message_queue.hpp"
@@ -19,10 +20,11 @@ Neighbours& neighbours() {
 
 KernelMachine::KernelMachine() {
     neighbours() = Neighbours{};
+    cartridge::insert(*this);
 }
 
 void KernelMachine::put_rom(u32 address, std::vector<u8> bytes) {
-    neighbours().rom[address] = std::move(bytes);
+    cartridge::put(address, std::move(bytes));
 }
 
 std::vector<std::vector<u32>> KernelMachine::driver_calls(const std::string& name) const {
@@ -38,17 +40,6 @@ std::vector<std::vector<u32>> KernelMachine::driver_calls(const std::string& nam
 void KernelMachine::dirty_stack(u32 bytes, u8 value) {
     const u32 top = reg(guest::sp);
     guest::fill_guest(rdram(), top - bytes, value, bytes);
-}
-
-u8 rom_byte(u32 address) {
-    const auto& rom = neighbours().rom;
-    auto it = rom.upper_bound(address);
-    if (it == rom.begin()) {
-        return 0;
-    }
-    --it;
-    const u32 offset = address - it->first;
-    return offset < it->second.size() ? it->second[offset] : 0;
 }
 
 namespace {
@@ -95,35 +86,6 @@ void write_status(u8* rdram, u32 records) {
 using kernel_test::neighbours;
 using kernel_test::u32;
 using namespace guest;
-
-// ---- Game heap and ROM copy ----
-
-void func_80000898(std::uint8_t*, guest_context* ctx) {
-    auto& n = neighbours();
-    const u32 size = reg_u32(ctx, a0);
-    const u32 address = n.next_heap;
-    n.next_heap += (size + 15u) & ~15u;
-    n.allocations.emplace_back(size, address);
-    set_reg(ctx, v0, address);
-}
-
-void func_800009A0(std::uint8_t*, guest_context* ctx) {
-    neighbours().frees.push_back(reg_u32(ctx, a0));
-}
-
-void func_80000654(std::uint8_t*, guest_context* ctx) {
-    set_reg(ctx, v0, kernel_test::scheduler_record);
-}
-
-void func_80000660(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 rom = reg_u32(ctx, a0);
-    const u32 ram = reg_u32(ctx, a1);
-    const u32 size = reg_u32(ctx, a2);
-    neighbours().rom_copies.push_back({rom, ram, size});
-    for (u32 i = 0; i < size; i++) {
-        write_u8(rdram, ram + i, kernel_test::rom_byte(rom + i));
-    }
-}
 
 // ---- Sound driver ----
 
@@ -191,21 +153,6 @@ void func_80025624(std::uint8_t*, guest_context* ctx) {
 }
 
 // ---- OS entries ----
-
-void osCreateMesgQueue_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    vetrin::osCreateMesgQueue(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_s32(ctx, a2));
-}
-
-// Test code runs on no guest thread, so a receive that would block can never be woken.
-void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 queue = reg_u32(ctx, a0);
-    const bool block = reg_s32(ctx, a2) == vetrin::mesg_block;
-    const bool taken = vetrin::message_queue_receive(rdram, queue, reg_u32(ctx, a1), false);
-    if (!taken && block) {
-        ADD_FAILURE() << "blocking receive on an empty queue 0x" << std::hex << queue;
-    }
-    set_reg(ctx, v0, taken ? 0u : 0xFFFFFFFFu);
-}
 
 void osSetEventMesg_ctx(std::uint8_t*, guest_context* ctx) {
     neighbours().events.push_back({"event", {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)}});

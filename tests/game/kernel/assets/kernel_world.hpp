@@ -1,9 +1,9 @@
 #pragma once
 
-// A guest machine for the asset, sound and controller routines, with the
-// stand-ins for the neighbours they call that are not written yet: the game
-// heap, ROM copies, the sound driver, the message-queue and event entries and
-// the SDK's serial-interface routines over four fake controllers.
+// A guest machine for the asset, sound and controller routines, with the fake
+// cartridge and the stand-ins for the neighbours they call that are not written
+// yet: the sound driver, the event entries and the SDK's serial-interface
+// routines over four fake controllers.
 
 #include "guest_machine.hpp"
 
@@ -22,7 +22,6 @@ using guest::u16;
 using guest::u32;
 using guest::u8;
 
-inline constexpr u32 heap_at = 0x80400000;
 inline constexpr u32 scheduler_record = 0x8004C020;
 
 struct Call {
@@ -50,20 +49,6 @@ struct Pad {
 };
 
 struct Neighbours {
-    // Game heap: blocks one after another.
-    u32 next_heap = heap_at;
-    std::vector<std::pair<u32, u32>> allocations; // size, address
-    std::vector<u32> frees;
-
-    // ROM contents by start address, and the copies made.
-    std::map<u32, std::vector<u8>> rom;
-    struct Copy {
-        u32 rom;
-        u32 ram;
-        u32 size;
-    };
-    std::vector<Copy> rom_copies;
-
     // Sound driver.
     std::vector<Call> driver;
     std::vector<u8> config;     // the configuration record as the driver got it
@@ -89,7 +74,7 @@ class KernelMachine : public zarn::test::GuestMachine {
 public:
     KernelMachine();
 
-    // Places bytes in the fake ROM.
+    // Places bytes in the fake cartridge.
     void put_rom(u32 address, std::vector<u8> bytes);
     // The driver calls of one name, in order.
     std::vector<std::vector<u32>> driver_calls(const std::string& name) const;

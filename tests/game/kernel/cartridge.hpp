@@ -1,0 +1,39 @@
+#pragma once
+
+// A cartridge for the kernel's tests: ROM bytes placed by ROM address, served
+// by a stand-in of the runtime's DMA entry that records every transfer, together
+// with the message-queue entries a ROM copy waits through and the data-cache
+// call that does nothing. Test code that runs on no guest thread can never be
+// woken, so a receive that would block there fails the test instead.
+
+#include "guest_machine.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace cartridge {
+
+using u8 = std::uint8_t;
+using u32 = std::uint32_t;
+
+// One transfer, or one copy made of consecutive full transfers.
+struct Transfer {
+    u32 rom;
+    u32 ram;
+    u32 size;
+    bool operator==(const Transfer&) const = default;
+};
+
+// Empties the ROM and the record of transfers, and gives the machine the
+// cartridge handle the boot thread would have stored.
+void insert(zarn::test::GuestMachine& machine);
+
+void put(u32 rom, std::vector<u8> bytes);
+// 0 where nothing was placed.
+u8 byte_at(u32 rom);
+
+const std::vector<Transfer>& transfers();
+// The transfers joined where one goes on where a full piece ended.
+std::vector<Transfer> copies();
+
+} // namespace cartridge
