@@ -4,6 +4,8 @@
 #include "game/heap_block_header.hpp"
 #include "game/kernel/heap.hpp"
 
+#include <algorithm>
+
 namespace heap_view {
 
 namespace heap = game::heap;
@@ -72,8 +74,27 @@ void dirty(zarn::test::GuestMachine& m, u8 value) {
     guest::fill_guest(m.rdram(), heap::arena + hdr::size, value, heap::arena_size - hdr::size);
 }
 
-void leave_free(zarn::test::GuestMachine& m, u32 units) {
-    m.call(func_80000898, {(heap::arena_units - units - 1) * heap::granule});
+std::vector<u32> leave_free(zarn::test::GuestMachine& m, u32 units) {
+    std::vector<u32> taken;
+    if (m.u32_at(heap::rover) == 0) {
+        m.call(func_800009A0, {m.call(func_80000898, {0})});
+    }
+    // All free blocks but the last go whole, the largest first, so each request
+    // can only be met by a block of just that size; the last one is cut down.
+    for (;;) {
+        std::vector<Block> free = free_list(m);
+        u32 largest = 0;
+        for (const Block& b : free) {
+            largest = std::max(largest, b.units);
+        }
+        if (free.size() == 1) {
+            if (largest > units) {
+                taken.push_back(m.call(func_80000898, {(largest - units - 1) * heap::granule}));
+            }
+            return taken;
+        }
+        taken.push_back(m.call(func_80000898, {(largest - 1) * heap::granule}));
+    }
 }
 
 } // namespace heap_view

@@ -37,7 +37,8 @@ bool in_arena(u32 address);
 
 // Sets the heap up and fills its free memory with value, as earlier use leaves it.
 void dirty(zarn::test::GuestMachine& machine, u8 value);
-// Allocates all but units granules; what is left can give only less than that.
-void leave_free(zarn::test::GuestMachine& machine, u32 units);
+// Allocates until one free block of units granules is left, which can give only
+// less; returns what it allocated.
+std::vector<u32> leave_free(zarn::test::GuestMachine& machine, u32 units);
 
 } // namespace heap_view
