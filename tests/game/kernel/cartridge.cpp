@@ -111,10 +111,8 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     set_reg(ctx, v0, 0);
 }
 
-void osCreateMesgQueue_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    vetrin::osCreateMesgQueue(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_s32(ctx, a2));
-}
-
+// Test code on no guest thread can never be woken, so a receive there that
+// would block fails the test instead of hanging it.
 void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
     const u32 queue = reg_u32(ctx, a0);
     if (vetrin::get_current_thread() == 0) {

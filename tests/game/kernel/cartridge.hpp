@@ -1,10 +1,10 @@
 #pragma once
 
 // A cartridge for the kernel's tests: ROM bytes placed by ROM address, served
-// by a stand-in of the runtime's DMA entry that records every transfer, together
-// with the message-queue entries a ROM copy waits through and the data-cache
-// call that does nothing. Test code that runs on no guest thread can never be
-// woken, so a receive that would block there fails the test instead.
+// by a stand-in of the runtime's DMA entry that records every transfer, with a
+// receive entry that fails the test where the runtime's would hang it (a
+// blocking receive on an empty queue from test code on no guest thread) and the
+// data-cache call that does nothing.
 
 #include "guest_machine.hpp"
 

@@ -4,17 +4,10 @@
 
 #include "game/kernel/rom_dma.hpp"
 #include "vetrin/scheduler.hpp"
-#include "zarn/traps.hpp"
+#include "zarn/pi.hpp"
 
 using namespace game::boot;
 namespace rom_dma = game::rom_dma;
-
-// The disk-drive handle routine has no entry in the function table; the runtime gives it.
-void init_drive_rom_ctx(u8* rdram, guest_context* ctx);
-
-__attribute__((weak)) void init_drive_rom_ctx(u8*, guest_context*) {
-    zarn::missing_function(0, "init_drive_rom_ctx");
-}
 
 // Entry: clears the BSS, takes the boot stack and goes on in main.
 void func_80000400(u8* rdram, guest_context* ctx) {
