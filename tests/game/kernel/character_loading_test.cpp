@@ -107,7 +107,7 @@ TEST(RecordLoading, FromTheDefinitionWithoutFiles) {
     EXPECT_EQ(w.bytes_at(record_at + 166, 19), std::vector<u8>(19, 0xB0));
 
     // No first file: neither file is loaded.
-    EXPECT_TRUE(loads().empty());
+    EXPECT_TRUE(neighbours().loads.empty());
     EXPECT_TRUE(neighbours().complete_record.empty());
 }
 
@@ -148,21 +148,21 @@ TEST(RecordLoading, FilesLargerThanTheirBuffersGiveTheirFirstBytes) {
     EXPECT_EQ(call.bytes_b, profile);
     EXPECT_EQ(call.bytes_a, choice);
     // Each large file went through a heap block of its own size, freed again.
-    const std::vector<Load> read = loads();
-    ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0].size, 230u);
-    EXPECT_EQ(read[1].size, 64u);
-    for (const Load& load : read) {
+    ASSERT_EQ(neighbours().loads.size(), 2u);
+    for (const Neighbours::Load& load : neighbours().loads) {
         EXPECT_TRUE(heap_view::in_arena(load.destination)) << std::hex << load.destination;
     }
-    EXPECT_TRUE(heap_view::allocated(w).empty());
-    EXPECT_EQ(heap_view::free_list(w).size(), 1u);
+    ASSERT_EQ(neighbours().allocations.size(), 2u);
+    EXPECT_EQ(neighbours().allocations[0].size, 230u);
+    EXPECT_EQ(neighbours().allocations[1].size, 64u);
+    EXPECT_EQ(neighbours().frees,
+              (std::vector<u32>{neighbours().allocations[0].address, neighbours().allocations[1].address}));
 }
 
 TEST(RecordLoading, ALargeFileWithTheHeapExhaustedLeavesItsBufferZero) {
     CharacterWorld w;
     with_files(w, 230, 40);
-    heap_view::leave_free(w, 1);
+    neighbours().fail_allocations_from = 0;
     w.call(func_8000ABE4, {0x406, record_at});
     ASSERT_EQ(neighbours().complete_record.size(), 1u);
     EXPECT_EQ(neighbours().complete_record[0].bytes_b, std::vector<u8>(200, 0));
@@ -286,12 +286,13 @@ TEST(TableLoading, CustomSlotsStartFromTheTemplates) {
     w.name(40, "First template");
     w.name(55, "Last template");
     w.call(func_8000A4C0);
-    ASSERT_EQ(heap_view::allocated(w).size(), 2u);
+    ASSERT_EQ(neighbours().allocations.size(), 2u);
+    EXPECT_EQ(neighbours().allocations[0].size, 4224u);
+    EXPECT_EQ(neighbours().allocations[1].size, 3008u);
     const u32 subs = w.u32_at(chars::custom_sub_record_block);
     const u32 records = w.u32_at(chars::custom_record_block);
-    EXPECT_EQ(heap_view::units_at(w, subs), heap_view::units_for(4224));
-    EXPECT_EQ(heap_view::units_at(w, records), heap_view::units_for(3008));
-    EXPECT_LT(records, subs) << "the heap gives from the top down, so the second block lies lower";
+    EXPECT_EQ(subs, neighbours().allocations[0].address);
+    EXPECT_EQ(records, neighbours().allocations[1].address);
     EXPECT_EQ(w.u16_at(records + rec::height), 1u);
     EXPECT_EQ(w.u16_at(records + 188 * 15 + rec::height), 16u);
     EXPECT_EQ(w.string_at(subs), "First template");
@@ -302,8 +303,7 @@ TEST(TableLoading, CustomSlotsStartFromTheTemplates) {
 
 TEST(TableLoading, CustomBlocksTheHeapCannotGiveStayAbsent) {
     CharacterWorld w;
-    // Room for the first block only.
-    heap_view::leave_free(w, heap_view::units_for(4224) + 1);
+    neighbours().fail_allocations_from = 1;
     w.call(func_8000A4C0);
     EXPECT_NE(w.u32_at(chars::custom_sub_record_block), 0u);
     EXPECT_EQ(w.u32_at(chars::custom_record_block), 0u);

@@ -109,16 +109,17 @@ TEST(CharacterBlocks, StartingAllocatesOnceAndAlwaysResetsTheGroups) {
     w.fill_defaults();
     w.put_u16(chars::group_table + game::character_group_row::count, 5);
     EXPECT_EQ(w.call(func_8000A414), 1u);
-    ASSERT_EQ(heap_view::allocated(w).size(), 1u);
+    ASSERT_EQ(neighbours().allocations.size(), 1u);
+    EXPECT_EQ(neighbours().allocations[0].size, 14288u);
     const u32 block = w.u32_at(chars::regular_record_block);
-    EXPECT_EQ(heap_view::units_at(w, block), heap_view::units_for(14288));
+    EXPECT_EQ(block, neighbours().allocations[0].address);
     EXPECT_TRUE(w.defaults_are_zero());
     EXPECT_EQ(w.u16_at(chars::group_table + game::character_group_row::count), 0u);
 
     w.fill_defaults();
     w.put_u16(chars::group_table + game::character_group_row::count, 5);
     EXPECT_EQ(w.call(func_8000A414), 0u);
-    EXPECT_EQ(heap_view::allocated(w).size(), 1u);
+    EXPECT_EQ(neighbours().allocations.size(), 1u);
     EXPECT_EQ(w.u32_at(chars::regular_record_block), block);
     EXPECT_TRUE(w.defaults_are_zero());
     EXPECT_EQ(w.u16_at(chars::group_table + game::character_group_row::count), 0u);
@@ -126,7 +127,7 @@ TEST(CharacterBlocks, StartingAllocatesOnceAndAlwaysResetsTheGroups) {
 
 TEST(CharacterBlocks, ARecordOfIndexZeroStartsCleared) {
     CharacterWorld w;
-    heap_view::dirty(w, 0xEE);
+    heap_view::dirty(w, 0xEE); // as earlier use leaves the heap
     EXPECT_EQ(w.call(func_8000A414), 1u);
     const u32 block = w.u32_at(chars::regular_record_block);
     EXPECT_EQ(w.bytes_at(block, 188), std::vector<u8>(188, 0));
@@ -136,7 +137,7 @@ TEST(CharacterBlocks, ARecordOfIndexZeroStartsCleared) {
 TEST(CharacterBlocks, AnExhaustedHeapLeavesTheBlockAbsent) {
     CharacterWorld w;
     w.define(4, 0x404);
-    heap_view::leave_free(w, 1);
+    neighbours().fail_allocations_from = 0;
     EXPECT_EQ(w.call(func_8000A414), 0u);
     EXPECT_EQ(w.u32_at(chars::regular_record_block), 0u);
     EXPECT_EQ(w.call(func_8000A784, {0x404}), default_record);
@@ -144,16 +145,15 @@ TEST(CharacterBlocks, AnExhaustedHeapLeavesTheBlockAbsent) {
 
 TEST(CharacterBlocks, FreeingClearsThePointers) {
     CharacterWorld w;
-    w.give_regular_block();
+    const u32 regular = w.give_regular_block();
     w.call(func_8000A494);
     EXPECT_EQ(w.u32_at(chars::regular_record_block), 0u);
-    EXPECT_TRUE(heap_view::allocated(w).empty());
+    EXPECT_EQ(neighbours().frees, (std::vector<u32>{regular}));
 
-    // Only the record block is held: only it goes back.
-    const u32 unrelated = w.call(func_80000898, {64});
-    w.put_u32(chars::custom_record_block, w.call(func_80000898, {chars::custom_record_block_size}));
+    neighbours().frees.clear();
+    w.put_u32(chars::custom_record_block, 0x80520000);
     w.call(func_8000A584);
-    EXPECT_EQ(heap_view::allocated(w), (std::vector<heap_view::Block>{{unrelated - 16, heap_view::units_for(64), true}}));
+    EXPECT_EQ(neighbours().frees, (std::vector<u32>{0x80520000}));
     EXPECT_EQ(w.u32_at(chars::custom_sub_record_block), 0u);
     EXPECT_EQ(w.u32_at(chars::custom_record_block), 0u);
 }

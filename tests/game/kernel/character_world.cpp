@@ -34,13 +34,6 @@ Neighbours& neighbours() {
     return state;
 }
 
-std::vector<Load> loads() {
-    std::vector<Load> found;
-    for (const cartridge::Transfer& copy : cartridge::copies()) {
-        found.push_back({asset_id_at(copy.rom), copy.ram, copy.size});
-    }
-    return found;
-}
 
 namespace {
 
@@ -180,16 +173,14 @@ void CharacterWorld::sub_definitions(int index, u8 seed) {
 }
 
 u32 CharacterWorld::give_regular_block() {
-    const u32 block = call(func_80000898, {chars::regular_record_block_size});
-    put_u32(chars::regular_record_block, block);
-    return block;
+    put_u32(chars::regular_record_block, 0x80500000);
+    return 0x80500000;
 }
 
 u32 CharacterWorld::give_custom_blocks() {
-    put_u32(chars::custom_sub_record_block, call(func_80000898, {chars::custom_sub_record_block_size}));
-    const u32 records = call(func_80000898, {chars::custom_record_block_size});
-    put_u32(chars::custom_record_block, records);
-    return records;
+    put_u32(chars::custom_sub_record_block, 0x80510000);
+    put_u32(chars::custom_record_block, 0x80520000);
+    return 0x80520000;
 }
 
 u32 CharacterWorld::regular_record(int index) const {
@@ -213,3 +204,52 @@ bool CharacterWorld::defaults_are_zero() const {
 }
 
 } // namespace character_test
+
+// ---- The kernel's heap and ROM copy, watched ----
+//
+// The link wraps the real functions: every call made to them reaches these
+// first, which record it and pass it on.
+
+using character_test::neighbours;
+using character_test::u32;
+
+namespace {
+
+constexpr u32 arena = 0x80172000u;
+constexpr u32 arena_end = 0x8038F800u;
+
+} // namespace
+
+extern "C" {
+
+void __real__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    auto& n = neighbours();
+    const u32 size = guest::reg_u32(ctx, guest::a0);
+    if (n.fail_allocations_from >= 0 && static_cast<int>(n.allocations.size()) >= n.fail_allocations_from) {
+        guest::set_reg(ctx, guest::v0, 0);
+    } else {
+        __real__Z13func_80000898PhP13guest_context(rdram, ctx);
+    }
+    n.allocations.push_back({size, guest::reg_u32(ctx, guest::v0)});
+}
+
+void __wrap__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 block = guest::reg_u32(ctx, guest::a0);
+    neighbours().frees.push_back(block);
+    if (block == 0 || (block > arena && block <= arena_end)) {
+        __real__Z13func_800009A0PhP13guest_context(rdram, ctx);
+    }
+}
+
+void __wrap__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 rom = guest::reg_u32(ctx, guest::a0);
+    neighbours().loads.push_back(
+        {character_test::asset_id_at(rom), guest::reg_u32(ctx, guest::a1), guest::reg_u32(ctx, guest::a2)});
+    __real__Z13func_80000660PhP13guest_context(rdram, ctx);
+}
+
+} // extern "C"

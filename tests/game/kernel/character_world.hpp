@@ -1,8 +1,9 @@
 #pragma once
 
-// A guest machine with synthetic character data and its files in the fake
-// cartridge, and the stand-ins for the neighbours the character code calls that
-// are not written yet.
+// A guest machine with synthetic character data and its files in a fake
+// cartridge, the kernel's heap and ROM copy watched (the library
+// kernel_character_world wraps them at the link), and the stand-ins for the
+// neighbours the character code calls that are not written yet.
 
 #include "guest_machine.hpp"
 
@@ -24,23 +25,30 @@ inline constexpr u32 scratch_at = 0x80430000;
 // The asset loader's offset and size tables.
 inline constexpr u32 asset_tables_at = 0x80600000;
 
-// A ROM read of a file placed with put_asset.
-struct Load {
-    u32 id;
-    u32 destination;
-    u32 size;
-};
-
-// The files read so far, in order.
-std::vector<Load> loads();
-
 // What the stand-ins saw; reset by every CharacterWorld.
 struct Neighbours {
+    struct Allocation {
+        u32 size;
+        u32 address;
+    };
+    struct Load {
+        u32 id;
+        u32 destination;
+        u32 size;
+    };
     struct Call {
         std::vector<u32> args;
         std::vector<u8> bytes_a; // guest bytes at the first pointer argument when called
         std::vector<u8> bytes_b; // ... at the second or third, as the call records
     };
+
+    // The game heap's calls; a block the test placed outside the heap's arena is
+    // recorded as freed but not handed to the heap.
+    std::vector<Allocation> allocations;
+    std::vector<u32> frees;
+    int fail_allocations_from = -1; // allocation number from which the heap answers 0
+
+    std::vector<Load> loads; // ROM copies of the files placed with put_asset
 
     std::vector<Call> pack_colours;    // image (57 bytes), sub-record
     std::vector<Call> pack_profile;    // 50 fields
@@ -76,7 +84,7 @@ public:
     // Gives a definition its four sub-definitions, bytes seeded from seed.
     void sub_definitions(int index, u8 seed);
 
-    // A regular and custom record blocks from the game heap.
+    // A regular and a custom record block as the heap would give them.
     u32 give_regular_block();
     u32 give_custom_blocks();
 

@@ -1,10 +1,7 @@
 #include "text_world.hpp"
 
-#include "../heap_view.hpp"
-
 #include "game/functions.hpp"
 #include "game/kernel/byte_strings.hpp"
-#include "game/kernel/heap.hpp"
 #include "game/kernel/text.hpp"
 #include "game/text_sprite_slot.hpp"
 #include "game/text_string_record.hpp"
@@ -14,7 +11,7 @@
 namespace {
 
 using namespace text_test;
-using character_test::loads;
+using character_test::neighbours;
 namespace text = game::text;
 namespace slot = game::text_sprite_slot;
 namespace record = game::text_string_record;
@@ -42,8 +39,7 @@ protected:
     }
     u32 sprite(u32 key, u32 flags) { return w.call(func_80008EE8, {key, flags}); }
     u32 slot_at(u32 i) const { return slots + slot::size * i; }
-    // Blocks the heap has given out and not taken back.
-    std::size_t blocks_held() const { return heap_view::allocated(w).size(); }
+    std::size_t allocations() const { return neighbours().allocations.size(); }
 
     TextWorld w;
     u32 slots = 0;
@@ -51,23 +47,23 @@ protected:
 };
 
 TEST_F(TextSprites, StartUpLoadsTheFontsAndClearsTheTables) {
-    const std::vector<character_test::Load> read = loads();
-    ASSERT_EQ(read.size(), 3u);
-    EXPECT_EQ(read[0].id, text::icons_asset);
-    EXPECT_EQ(read[0].destination, text::icons);
-    EXPECT_EQ(read[1].id, text::small_font_asset);
-    EXPECT_EQ(read[1].destination, text::small_font);
-    EXPECT_EQ(read[2].id, text::large_font_asset);
-    EXPECT_EQ(read[2].destination, text::large_font);
+    ASSERT_EQ(neighbours().loads.size(), 3u);
+    EXPECT_EQ(neighbours().loads[0].id, text::icons_asset);
+    EXPECT_EQ(neighbours().loads[0].destination, text::icons);
+    EXPECT_EQ(neighbours().loads[1].id, text::small_font_asset);
+    EXPECT_EQ(neighbours().loads[1].destination, text::small_font);
+    EXPECT_EQ(neighbours().loads[2].id, text::large_font_asset);
+    EXPECT_EQ(neighbours().loads[2].destination, text::large_font);
     EXPECT_EQ(w.bytes_at(text::small_font, 28 * 10), small_font_file());
-    ASSERT_EQ(blocks_held(), 2u);
-    EXPECT_EQ(heap_view::units_at(w, slots), heap_view::units_for(3072));
-    EXPECT_EQ(heap_view::units_at(w, strings), heap_view::units_for(2880));
-    EXPECT_LT(strings, slots) << "the string table is allocated second, below the slots";
+    ASSERT_EQ(allocations(), 2u);
+    EXPECT_EQ(neighbours().allocations[0].size, 3072u);
+    EXPECT_EQ(neighbours().allocations[1].size, 2880u);
+    EXPECT_EQ(slots, neighbours().allocations[0].address);
+    EXPECT_EQ(strings, neighbours().allocations[1].address);
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
 
     // Stale keys from an earlier mode are cleared on the next start: the mode's
-    // end gives the tables back and the heap hands out the same memory again.
+    // end gives the tables back and the heap hands the same memory out again.
     w.call(func_80009780);
     w.fill_bytes(slots, 0xEE, slot::table_size);
     w.fill_bytes(strings, 0xEE, record::table_size);
@@ -94,15 +90,15 @@ TEST_F(TextSprites, BuiltOnceWhileTheTextStaysTheSame) {
     EXPECT_EQ(w.u16_at(first + slot::flags), 0x8030);
     EXPECT_EQ(w.u16_at(first + slot::text_length), 3);
     EXPECT_EQ(w.u16_at(first + slot::checksum), 'I' + ('W' << 1) + ('.' << 2));
-    const std::size_t built = blocks_held();
+    const std::size_t built = allocations();
     EXPECT_EQ(sprite(t, 0x8030), first);
-    EXPECT_EQ(blocks_held(), built);
+    EXPECT_EQ(allocations(), built);
 
     // New bytes at the same address are a new sprite; the old one stays cached.
     w.put_u8(t + 1, 'I');
     const u32 second = sprite(t, 0x8030);
     EXPECT_EQ(second, slot_at(1));
-    EXPECT_GT(blocks_held(), built);
+    EXPECT_GT(allocations(), built);
     w.put_u8(t + 1, 'W');
     EXPECT_EQ(sprite(t, 0x8030), first);
     // Other flags are another sprite too.
@@ -148,11 +144,11 @@ TEST_F(TextSprites, ABudgetThatWouldBeExceededIsRefused) {
     const u32 cost = w.u32_at(probe + slot::image_size);
     EXPECT_EQ(w.u32_at(text::budget), cost);
     w.call(func_80009290, {probe});
-    const std::size_t before = blocks_held();
+    const std::size_t before = allocations();
 
     w.put_u32(text::budget, 0x8000 - cost);
     EXPECT_EQ(sprite(t, 0), 0u);
-    EXPECT_EQ(blocks_held(), before);
+    EXPECT_EQ(allocations(), before);
     EXPECT_EQ(w.u32_at(slot_at(0) + slot::key), 0u);
     EXPECT_EQ(w.u32_at(text::budget), 0x8000 - cost);
 
@@ -174,23 +170,14 @@ TEST_F(TextSprites, ABudgetThatWouldBeExceededIsRefused) {
 
 TEST_F(TextSprites, AFullHeapLeavesTheSlotFree) {
     const u32 t = text_at(0, "I");
-    // Learn the image's size, then give it back.
-    const u32 probe = sprite(t, 0x30);
-    const u32 image_units = heap_view::units_for(w.u32_at(probe + slot::image_size));
-    w.call(func_80009290, {probe});
-    w.put_u32(text::budget, 0);
-
-    const std::vector<u32> filler = heap_view::leave_free(w, 1);
+    neighbours().fail_allocations_from = static_cast<int>(allocations());
     EXPECT_EQ(sprite(t, 0x30), 0u);
     EXPECT_EQ(w.u32_at(slot_at(0) + slot::key), 0u);
     EXPECT_EQ(w.u32_at(slot_at(0) + slot::image), 0u);
     EXPECT_EQ(w.u32_at(text::budget), 0u);
 
     // Without room for the scratch buffer the sprite is built without its outline.
-    for (const u32 block : filler) {
-        w.call(func_800009A0, {block});
-    }
-    heap_view::leave_free(w, image_units + 1);
+    neighbours().fail_allocations_from = static_cast<int>(allocations()) + 1;
     const u32 s = sprite(t, 0x30);
     ASSERT_EQ(s, slot_at(0));
     const std::vector<std::string> p = w.picture_of(s);
@@ -228,17 +215,17 @@ TEST_F(TextSprites, ReleasingFreesTheImageAndTheStringRecord) {
     const u32 s = sprite(r, 0);
     ASSERT_NE(s, 0u);
     const u32 image = w.u32_at(s + slot::image);
-    ASSERT_NE(heap_view::units_at(w, image), 0u);
     w.call(func_80009290, {s});
     EXPECT_EQ(w.u32_at(s + slot::key), 0u);
-    EXPECT_EQ(heap_view::units_at(w, image), 0u);
+    ASSERT_FALSE(neighbours().frees.empty());
+    EXPECT_EQ(neighbours().frees.back(), image);
     EXPECT_EQ(w.u32_at(r + record::first_key), 0u);
     EXPECT_EQ(w.u32_at(r + record::second_key), 0u);
     EXPECT_EQ(w.u8_at(r), record::blank_mark);
     // A freed slot releases nothing more.
-    const std::vector<heap_view::Block> held = heap_view::allocated(w);
+    const std::size_t frees = neighbours().frees.size();
     w.call(func_80009290, {s});
-    EXPECT_EQ(heap_view::allocated(w), held);
+    EXPECT_EQ(neighbours().frees.size(), frees);
 }
 
 TEST_F(TextSprites, MarkedSlotsWaitForTheSweep) {
@@ -246,18 +233,19 @@ TEST_F(TextSprites, MarkedSlotsWaitForTheSweep) {
     w.put_string(r, "I.");
     const u32 s = sprite(r, 0x30);
     const u32 image = w.u32_at(s + slot::image);
+    const std::size_t frees = neighbours().frees.size();
     EXPECT_EQ(w.call(func_800094C0, {r, 0x30}), 0xFFFFFFFFu);
     EXPECT_EQ(w.u32_at(s + slot::key), slot::key_released);
     EXPECT_EQ(w.u32_at(r + record::first_key), 0u);
-    EXPECT_NE(heap_view::units_at(w, image), 0u) << "still held until the sweep";
+    EXPECT_EQ(neighbours().frees.size(), frees);
     // The same text is built anew meanwhile.
     w.put_string(r, "I.");
     EXPECT_EQ(sprite(r, 0x30), slot_at(1));
-    const std::size_t held_after_build = blocks_held();
+    const std::size_t frees_after_build = neighbours().frees.size();
     w.call(func_800092F4);
     EXPECT_EQ(w.u32_at(s + slot::key), 0u);
-    EXPECT_EQ(blocks_held(), held_after_build - 1);
-    EXPECT_EQ(heap_view::units_at(w, image), 0u);
+    ASSERT_EQ(neighbours().frees.size(), frees_after_build + 1);
+    EXPECT_EQ(neighbours().frees.back(), image);
     EXPECT_EQ(w.u32_at(slot_at(1) + slot::key), r);
 }
 
@@ -278,9 +266,9 @@ TEST_F(TextSprites, ReleasesByKeyAndAFullTable) {
     EXPECT_EQ(sprite(extra, 0), slot_at(9));
     // A key that finds a free slot answers -1 and releases nothing.
     w.call(func_80009290, {slot_at(3)});
-    const std::vector<heap_view::Block> held = heap_view::allocated(w);
+    const std::size_t frees = neighbours().frees.size();
     EXPECT_EQ(w.call(func_80009358, {text_at(200, "W.W"), 0}), 0xFFFFFFFFu);
-    EXPECT_EQ(heap_view::allocated(w), held);
+    EXPECT_EQ(neighbours().frees.size(), frees);
     EXPECT_EQ(w.u32_at(slot_at(3) + slot::key), 0u);
 }
 
@@ -289,11 +277,10 @@ TEST_F(TextSprites, ShutDownReleasesEverything) {
     const u32 b = sprite(text_at(1, "W"), 0);
     const u32 c = sprite(text_at(2, "L"), 0);
     w.call(func_800094C0, {text_at(1, "W"), 0});
-    ASSERT_EQ(blocks_held(), 5u) << "three images and the two tables";
+    neighbours().frees.clear();
     w.call(func_80009780);
-    EXPECT_TRUE(heap_view::allocated(w).empty());
-    EXPECT_EQ(w.u32_at(game::heap::allocated_blocks), 0u);
-    EXPECT_EQ(heap_view::free_list(w).size(), 1u);
+    EXPECT_EQ(neighbours().frees, (std::vector<u32>{w.u32_at(b + slot::image), w.u32_at(a + slot::image),
+                                                    w.u32_at(c + slot::image), strings, slots}));
     for (const u32 s : {a, b, c}) {
         EXPECT_EQ(w.u32_at(s + slot::key), 0u);
     }
