@@ -2,6 +2,7 @@
 // the call of the loaded overlay's entry, and the save-memory handle.
 #include "game/functions.hpp"
 #include "game/kernel/rom_dma.hpp"
+#include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 
 #include <cstdio>
@@ -10,8 +11,6 @@ using namespace guest;
 using namespace game::rom_dma;
 
 namespace {
-
-constexpr s32 mesg_block = 1;
 
 // The caller's one-slot reply queue, above the outgoing argument area.
 constexpr u32 reply_queue_offset = 16;
@@ -37,7 +36,7 @@ GUEST_INLINE void copy_pieces(u8* rdram, guest_context* ctx, u32 queue, u32 rom,
         write_u32(rdram, request + pi_request::length, piece);
         while (call(rdram, ctx, start_pi_dma_ctx, {handle, request, direction_read}) != 0) {
         }
-        call(rdram, ctx, receive_message_ctx, {queue, 0, static_cast<u32>(mesg_block)});
+        call(rdram, ctx, receive_message_ctx, {queue, 0, static_cast<u32>(vetrin::mesg_block)});
         rom += piece;
         ram += piece;
         size -= static_cast<s32>(piece);
