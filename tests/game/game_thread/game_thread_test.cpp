@@ -1,5 +1,6 @@
 // The game thread: its creation, the start-up before the loop, the order of
 // loads and runs the loop flags give, and the probes after each loop call.
+#include "heap_view.hpp"
 #include "kernel_world.hpp"
 
 #include "game/functions.hpp"
@@ -81,13 +82,15 @@ std::vector<ThreadCall>& thread_calls() {
 
 } // namespace
 
-// ---- Stand-ins for the overlay loader and runner and the thread entries ----
+// ---- The overlay loader and runner, taken over at the link, and the thread entries ----
 
-void func_80000744(std::uint8_t* rdram, guest_context* ctx) {
+// The link wraps the loader and the runner: the game thread's calls of them come
+// here, and only the calls are of interest, not the overlays.
+extern "C" void __wrap__Z13func_80000744PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     visit('L', rdram, ctx);
 }
 
-void func_80000870(std::uint8_t* rdram, guest_context* ctx) {
+extern "C" void __wrap__Z13func_80000870PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     visit('R', rdram, ctx);
 }
 
@@ -162,7 +165,8 @@ TEST_F(GameThread, StartsTheServicesThenHandsEachCallItsDescriptorAndBases) {
             const auto& n = kernel_test::neighbours();
             // Sound driver started, controllers polled, the asset tables allocated.
             started = !m.driver_calls("start").empty() && n.polled == 4 &&
-                      guest::read_u32(rdram, game::controllers::si_queue + 0x10) == 1 && n.allocations.size() > 5;
+                      guest::read_u32(rdram, game::controllers::si_queue + 0x10) == 1 &&
+                      heap_view::allocated(m).size() > 5;
         }
     };
     run(0, 7);

@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/rom_dma.hpp"
+#include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/guest.hpp"
@@ -84,10 +85,10 @@ std::vector<Transfer> copies() {
 
 } // namespace cartridge
 
-// ---- Stand-ins for the runtime entries and SDK calls a ROM copy makes ----
+// ---- Stand-ins for the runtime entries a ROM copy makes ----
 
 using namespace guest;
-namespace pi = game::rom_dma::pi_request;
+namespace pi = game::pi_io_request;
 
 // A read goes at once, tells the overlay bookkeeping what landed where, and
 // posts its completion from outside, as the runtime's DMA does.
@@ -96,7 +97,7 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     EXPECT_EQ(reg_u32(ctx, a2), 0u) << "only reads";
     const u32 base = read_u32(rdram, reg_u32(ctx, a0) + cartridge::handle_base);
     const u32 rom = ((read_u32(rdram, request + pi::device) | base) & cartridge::address_mask) - cartridge::physical_rom;
-    const u32 ram = read_u32(rdram, request + pi::ram);
+    const u32 ram = read_u32(rdram, request + pi::memory);
     const u32 size = read_u32(rdram, request + pi::length);
     for (u32 i = 0; i < size; i++) {
         write_u8(rdram, ram + i, cartridge::byte_at(rom + i));
@@ -107,7 +108,7 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
         s.transfers.push_back({rom, ram, size});
     }
     zarn::load_overlay_section(rom, ram);
-    vetrin::enqueue_external_message(read_u32(rdram, request + pi::queue), 0, false, true);
+    vetrin::enqueue_external_message(read_u32(rdram, request + pi::reply_queue), 0, false, true);
     set_reg(ctx, v0, 0);
 }
 
@@ -126,6 +127,3 @@ void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
     }
     set_reg(ctx, v0, static_cast<u32>(vetrin::receive_message(rdram, queue, reg_u32(ctx, a1), reg_s32(ctx, a2))));
 }
-
-// Data-cache maintenance has nothing to do here.
-void func_8002F480(std::uint8_t*, guest_context*) {}

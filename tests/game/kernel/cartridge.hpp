@@ -3,8 +3,7 @@
 // A cartridge for the kernel's tests: ROM bytes placed by ROM address, served
 // by a stand-in of the runtime's DMA entry that records every transfer, with a
 // receive entry that fails the test where the runtime's would hang it (a
-// blocking receive on an empty queue from test code on no guest thread) and the
-// data-cache call that does nothing.
+// blocking receive on an empty queue from test code on no guest thread).
 
 #include "guest_machine.hpp"
 

@@ -2,6 +2,7 @@
 // with the small calls other code makes to the scheduler.
 #include "system_threads.hpp"
 
+#include "game/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "vetrin/scheduler.hpp"
 #include "zarn/pi.hpp"
@@ -30,13 +31,13 @@ void func_80000460(u8* rdram, guest_context* ctx) {
 // then idles at the lowest priority for the rest of the run.
 void func_800004D0(u8* rdram, guest_context* ctx) {
     const u32 game_arg = reg_u32(ctx, a0);
-    const Frame frame(ctx, boot_frame.frame_size);
-    save_registers(rdram, ctx, frame.address(), boot_frame);
+    const Frame frame(ctx, boot_frame.size);
+    save_frame(rdram, ctx, frame.address(), boot_frame);
 
     call(rdram, ctx, noop_8002A380_ctx, {pi_manager_priority, pi_manager_queue, pi_manager_slots, pi_manager_slot_count});
     write_u32(rdram, rom_dma::cart_handle, call(rdram, ctx, init_cart_rom_ctx));
     call(rdram, ctx, init_drive_rom_ctx);
-    write_u32(rdram, rom_dma::save_handle + rom_dma::pi_handle::base, 0);
+    write_u32(rdram, rom_dma::save_handle + game::guest_pi_handle::base, 0);
 
     const u32 tv = read_u32(rdram, tv_type);
     const u32 mode = tv == 1 ? vi_mode_ntsc : tv == 2 ? vi_mode_mpal : vi_mode_pal;

@@ -36,8 +36,8 @@ void func_80001018(u8*, guest_context* ctx) {
 // Audio task thread: runs each request's task, first taking the RSP from a
 // graphics task, and replies with the request's message.
 void func_80001024(u8* rdram, guest_context* ctx) {
-    const Frame frame(ctx, audio_frame.frame_size);
-    save_registers(rdram, ctx, frame.address(), audio_frame);
+    const Frame frame(ctx, audio_frame.size);
+    save_frame(rdram, ctx, frame.address(), audio_frame);
     const u32 request_word = frame.address(16);
     const u32 event_word = frame.address(20);
 
@@ -85,8 +85,8 @@ void func_8000115C(u8* rdram, guest_context* ctx) {
 // Graphics task thread: waits for a request's frame buffer and for a running
 // audio task, runs the task, shows the frame buffer when asked, and replies.
 void func_80001180(u8* rdram, guest_context* ctx) {
-    const Frame frame(ctx, graphics_frame.frame_size);
-    save_registers(rdram, ctx, frame.address(), graphics_frame);
+    const Frame frame(ctx, graphics_frame.size);
+    save_frame(rdram, ctx, frame.address(), graphics_frame);
     const u32 client = frame.address(16);
     const u32 request_word = frame.address(24);
     const u32 event_word = frame.address(28);

@@ -104,8 +104,8 @@ void func_80000ED0(u8*, guest_context* ctx) {
 // pre-NMI it counts down and then keeps the screen black.
 void func_80000EDC(u8* rdram, guest_context* ctx) {
     const u32 sc = reg_u32(ctx, a0);
-    const Frame frame(ctx, event_frame.frame_size);
-    save_registers(rdram, ctx, frame.address(), event_frame);
+    const Frame frame(ctx, event_frame.size);
+    save_frame(rdram, ctx, frame.address(), event_frame);
     const u32 message_word = frame.address(16);
     u16 countdown = 0;
 

@@ -6,9 +6,12 @@
 #include "game/functions.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/retrace_client.hpp"
+#include "game/saved_registers.hpp"
 #include "game/scheduler_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
+
+#include <cstddef>
 
 namespace game::boot {
 
@@ -56,35 +59,31 @@ GUEST_INLINE void create_and_start(u8* rdram, guest_context* ctx, u32 record, co
     call(rdram, ctx, start_thread_ctx, {record});
 }
 
-// A routine's frame with ra in its top word and s0 upwards just below it.
-struct SavedRegisters {
-    u32 frame_size;
-    unsigned s_count;
+// A routine's frame, its saved registers in the top words: s0 upwards, then ra.
+template <std::size_t N>
+struct FrameLayout {
+    u32 size;
+    unsigned saved[N];
 
-    constexpr u32 ra_slot() const { return frame_size - 4; }
-    constexpr u32 s_slot(unsigned i) const { return frame_size - 4 - 4 * (s_count - i); }
+    constexpr u32 saved_at() const { return size - 4 * static_cast<u32>(N); }
 };
 
-GUEST_INLINE void save_registers(u8* rdram, const guest_context* ctx, u32 frame, const SavedRegisters& layout) {
-    for (unsigned i = 0; i < layout.s_count; i++) {
-        write_u32(rdram, frame + layout.s_slot(i), reg_u32(ctx, s0 + i));
-    }
-    write_u32(rdram, frame + layout.ra_slot(), reg_u32(ctx, ra));
+template <std::size_t N>
+GUEST_INLINE void save_frame(u8* rdram, const guest_context* ctx, u32 frame, const FrameLayout<N>& layout) {
+    save_registers(rdram, ctx, frame + layout.saved_at(), layout.saved);
 }
 
 // A routine's tail: takes its registers back from the frame at sp and pops it.
-GUEST_INLINE void restore_and_pop(u8* rdram, guest_context* ctx, const SavedRegisters& layout) {
+template <std::size_t N>
+GUEST_INLINE void restore_and_pop(u8* rdram, guest_context* ctx, const FrameLayout<N>& layout) {
     const u32 frame = reg_u32(ctx, sp);
-    for (unsigned i = 0; i < layout.s_count; i++) {
-        set_reg(ctx, s0 + i, read_u32(rdram, frame + layout.s_slot(i)));
-    }
-    set_reg(ctx, ra, read_u32(rdram, frame + layout.ra_slot()));
-    set_reg(ctx, sp, frame + layout.frame_size);
+    restore_registers(rdram, ctx, frame + layout.saved_at(), layout.saved);
+    set_reg(ctx, sp, frame + layout.size);
 }
 
-inline constexpr SavedRegisters boot_frame{32, 1};
-inline constexpr SavedRegisters event_frame{56, 6};
-inline constexpr SavedRegisters audio_frame{56, 6};
-inline constexpr SavedRegisters graphics_frame{48, 3};
+inline constexpr FrameLayout<2> boot_frame{32, {s0, ra}};
+inline constexpr FrameLayout<7> event_frame{56, {s0, s1, s2, s3, s4, s5, ra}};
+inline constexpr FrameLayout<7> audio_frame{56, {s0, s1, s2, s3, s4, s5, ra}};
+inline constexpr FrameLayout<4> graphics_frame{48, {s0, s1, s2, ra}};
 
 } // namespace game::boot

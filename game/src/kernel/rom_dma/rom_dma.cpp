@@ -1,7 +1,9 @@
 // Cartridge reads of the resident game: the ROM copy, the mode overlay loader,
 // the call of the loaded overlay's entry, and the save-memory handle.
 #include "game/functions.hpp"
+#include "game/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
+#include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 
@@ -9,6 +11,8 @@
 
 using namespace guest;
 using namespace game::rom_dma;
+namespace pi_request = game::pi_io_request;
+namespace pi_handle = game::guest_pi_handle;
 
 namespace {
 
@@ -29,10 +33,10 @@ GUEST_INLINE void copy_pieces(u8* rdram, guest_context* ctx, u32 queue, u32 rom,
     const u32 handle = read_u32(rdram, cart_handle);
     while (size > 0) {
         const u32 piece = size < static_cast<s32>(piece_size) ? static_cast<u32>(size) : piece_size;
-        write_u32(rdram, request + pi_request::queue, queue);
+        write_u32(rdram, request + pi_request::reply_queue, queue);
         write_u8(rdram, request + pi_request::priority, 0);
         write_u32(rdram, request + pi_request::device, rom);
-        write_u32(rdram, request + pi_request::ram, ram);
+        write_u32(rdram, request + pi_request::memory, ram);
         write_u32(rdram, request + pi_request::length, piece);
         while (call(rdram, ctx, start_pi_dma_ctx, {handle, request, direction_read}) != 0) {
         }
@@ -119,7 +123,7 @@ void func_80000A88(u8* rdram, guest_context* ctx) {
         write_u8(rdram, h + pi_handle::domain, save_domain);
         write_u32(rdram, h + pi_handle::base, save_base);
         write_u32(rdram, h + pi_handle::speed, 0);
-        call(rdram, ctx, func_80031770, {h + pi_handle::transfer_state, pi_handle::transfer_state_size});
+        call(rdram, ctx, func_80031770, {h + pi_handle::transfer, pi_handle::transfer_size});
         call(rdram, ctx, func_8002A7A0, {h});
     }
     set_reg(ctx, v0, h);

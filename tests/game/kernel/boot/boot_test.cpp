@@ -4,6 +4,7 @@
 #include "boot_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "vetrin/audio.hpp"
 #include "vetrin/message_queue.hpp"
@@ -153,7 +154,7 @@ TEST_P(Boot, TheEntryStartsTheKernelThreadsAndTheBootThreadIdles) {
     EXPECT_EQ(wake, 2u);
 
     EXPECT_EQ(machine.u32_at(game::rom_dma::cart_handle), zarn::cart_rom_handle);
-    EXPECT_EQ(machine.u32_at(game::rom_dma::save_handle + game::rom_dma::pi_handle::base), 0u);
+    EXPECT_EQ(machine.u32_at(game::rom_dma::save_handle + game::guest_pi_handle::base), 0u);
     EXPECT_EQ(vetrin::audio_frequency(), boot::audio_frequency);
     EXPECT_EQ(world().named("vi mode"),
               (std::vector<Call>{{"vi mode", {boot::vi_mode_table + boot::vi_mode_size * c.mode}}}));

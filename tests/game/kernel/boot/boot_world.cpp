@@ -262,32 +262,3 @@ void set_vi_black_ctx(std::uint8_t*, guest_context* ctx) {
 void set_vi_y_scale_ctx(std::uint8_t*, guest_context* ctx) {
     world().record("vi y scale", {fpr_bits(ctx, 12)});
 }
-
-// ---- Stand-ins for the neighbours not written yet ----
-
-// The game thread's creation: its record, id, entry, stack and priority.
-void func_80022280(std::uint8_t* rdram, guest_context* ctx) {
-    world().record("game thread", register_args(ctx, 1));
-    call(rdram, ctx, osCreateThread_ctx, {0x800807F0u, 6, 0x800222D8u, reg_u32(ctx, a0), 0x800839A0u, 8});
-    call(rdram, ctx, start_thread_ctx, {0x800807F0u});
-}
-
-// Cache maintenance does nothing in this system.
-void func_8002F530(std::uint8_t*, guest_context*) {}
-void func_8002F630(std::uint8_t*, guest_context*) {}
-
-// The PI handle list: the handle becomes its head.
-void func_8002A7A0(std::uint8_t* rdram, guest_context* ctx) {
-    constexpr u32 list_head = 0x800484ECu;
-    const u32 handle = reg_u32(ctx, a0);
-    world().record("link pi handle", {handle});
-    write_u32(rdram, handle, read_u32(rdram, list_head));
-    write_u32(rdram, list_head, handle);
-    set_reg(ctx, v0, 0);
-}
-
-// The RSP halt of the reset path.
-void func_800363C0(std::uint8_t*, guest_context* ctx) {
-    world().record("halt rsp", {});
-    set_reg(ctx, v0, 0);
-}

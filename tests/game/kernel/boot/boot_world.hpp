@@ -2,8 +2,8 @@
 
 // The kernel's boot, scheduler and RSP task threads under test: the OS entries
 // they call are watched (each call is recorded, then served by the OS layer's
-// own service), the neighbours not written yet stand in, and fixtures give a
-// guest machine with or without live guest threads.
+// own service), and fixtures give a guest machine with or without live guest
+// threads.
 
 #include "guest_machine.hpp"
 #include "guest_threads.hpp"
@@ -39,7 +39,7 @@ struct World {
     bool live_threads = false;
     // Records the code under test creates, handed to the harness for the teardown.
     std::function<void(u32)> track;
-    // The game thread's body (entry 0x800222D8), run by the boot thread's start of it.
+    // What the game thread (entry 0x800222D8) runs here once the boot thread started it.
     std::function<void(u8*, guest_context*)> game_thread;
 
     void record(std::string name, std::vector<u32> args);

@@ -4,7 +4,9 @@
 #include "cartridge.hpp"
 
 #include "game/functions.hpp"
+#include "game/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
+#include "game/pi_io_request.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
@@ -49,7 +51,7 @@ TEST_F(RomCopy, CopiesGoInPiecesOfAtMost512Bytes) {
         std::vector<u8> image = pattern(offset, 3);
         image.resize(offset + 16, 0xEE);
         EXPECT_EQ(m.bytes_at(ram, offset + 16), image) << c.size;
-        EXPECT_EQ(m.u8_at(rom_dma::request + rom_dma::pi_request::priority), 0u);
+        EXPECT_EQ(m.u8_at(rom_dma::request + game::pi_io_request::priority), 0u);
         EXPECT_EQ(m.reg(guest::sp), zarn::test::GuestMachine::stack_top);
     }
 }
@@ -148,30 +150,32 @@ TEST_F(OverlayLoader, AnEntryThatMovesTheStackIsReportedAndTheGameGoesOn) {
 class SaveHandle : public KernelMachine {};
 
 TEST_F(SaveHandle, IsSetUpAndLinkedOnceUntilTheBootClearsItsBase) {
-    namespace h = rom_dma::pi_handle;
+    namespace h = game::guest_pi_handle;
     constexpr u32 handle = 0x8004BFA8;
     constexpr u32 list_head = 0x800484EC;
     m.put_u32(list_head, 0x80123450);
-    guest::fill_guest(m.rdram(), handle + h::transfer_state, 0xEE, h::transfer_state_size + 4);
+    guest::fill_guest(m.rdram(), handle + h::transfer, 0xEE, h::transfer_size + 4);
 
     EXPECT_EQ(call(func_80000A88), handle);
     EXPECT_EQ(m.bytes_at(handle + h::type, 6), (std::vector<u8>{3, 5, 0x0D, 2, 0x0C, 1}));
     EXPECT_EQ(m.u32_at(handle + h::base), 0xA8000000u);
     EXPECT_EQ(m.u32_at(handle + h::speed), 0u);
-    EXPECT_EQ(m.bytes_at(handle + h::transfer_state, 96), std::vector<u8>(96, 0));
-    EXPECT_EQ(m.u8_at(handle + h::transfer_state + 96), 0xEE);
+    EXPECT_EQ(m.bytes_at(handle + h::transfer, 96), std::vector<u8>(96, 0));
+    EXPECT_EQ(m.u8_at(handle + h::transfer + 96), 0xEE);
     EXPECT_EQ(m.u32_at(list_head), handle);
     EXPECT_EQ(m.u32_at(handle + h::next), 0x80123450u);
 
     m.put_u8(handle + h::latency, 9);
     EXPECT_EQ(call(func_80000A88), handle);
     EXPECT_EQ(m.u8_at(handle + h::latency), 9u) << "the second call changes nothing";
-    EXPECT_EQ(world().named("link pi handle").size(), 1u);
+    EXPECT_EQ(m.u32_at(handle + h::next), 0x80123450u) << "nor links the handle again";
 
     m.put_u32(handle + h::base, 0);
+    m.put_u32(list_head, 0x80123460);
     EXPECT_EQ(call(func_80000A88), handle);
     EXPECT_EQ(m.u8_at(handle + h::latency), 5u);
-    EXPECT_EQ(world().named("link pi handle").size(), 2u);
+    EXPECT_EQ(m.u32_at(list_head), handle);
+    EXPECT_EQ(m.u32_at(handle + h::next), 0x80123460u);
 }
 
 } // namespace

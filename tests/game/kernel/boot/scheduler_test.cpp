@@ -7,6 +7,7 @@
 #include "game/scheduler_message.hpp"
 #include "game/scheduler_record.hpp"
 #include "vetrin/message_queue.hpp"
+#include "zarn/device_registers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,10 @@ TEST_F(EventThread, AfterThePreNmiTheCountdownRunsOutAndTheScreenStaysBlack) {
     const u32 word = new_word();
     u32 pre_nmi = 0;
     std::vector<u16> states;
-    std::size_t halts_before_end = 0;
+    // The reset path points the (halted) RSP at address 0.
+    constexpr u32 rsp_pc = 0x04080000;
+    zarn::device_write32(rsp_pc, 0x1234);
+    u32 pc_before_end = 0;
     u32 late_message = 0;
     u32 graphics_reply = 0;
     u32 audio_reply = 0;
@@ -210,7 +214,7 @@ TEST_F(EventThread, AfterThePreNmiTheCountdownRunsOutAndTheScreenStaysBlack) {
             post_and_wait(mem, boot::message_retrace, q, word);
         }
         states.push_back(guest::read_u16(mem, boot::reset_state));
-        halts_before_end = world().named("halt rsp").size();
+        pc_before_end = zarn::device_read32(rsp_pc);
         post_and_wait(mem, boot::message_retrace, q, word);
         states.push_back(guest::read_u16(mem, boot::reset_state));
 
@@ -227,8 +231,8 @@ TEST_F(EventThread, AfterThePreNmiTheCountdownRunsOutAndTheScreenStaysBlack) {
     EXPECT_EQ(kind_at(pre_nmi), game::scheduler_message::kind_pre_nmi);
     EXPECT_EQ(late_message, sc + sched::pre_nmi_message);
     EXPECT_EQ(states, (std::vector<u16>{1, 1, 3}));
-    EXPECT_EQ(halts_before_end, 0u);
-    EXPECT_EQ(world().named("halt rsp").size(), 1u);
+    EXPECT_EQ(pc_before_end, 0x1234u);
+    EXPECT_EQ(zarn::device_read32(rsp_pc), 0u);
     EXPECT_EQ(world().named("vi y scale"), (std::vector<Call>{{"vi y scale", {0x3F800000}}}));
     EXPECT_EQ(world().named("vi black"), (std::vector<Call>{{"vi black", {1}}, {"vi black", {1}}}))
         << "black at the start-up, and again once the countdown ran out";

@@ -4,7 +4,7 @@
 #include "game/frame_request.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/boot.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/pi_io_request.hpp"
 #include "game/os_task.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/scene_object.hpp"
@@ -283,17 +283,17 @@ void noop_8002A2E0_ctx(std::uint8_t*, guest_context* ctx) {
 
 // ROM reads from the synthetic cartridge; each completes at once on its queue.
 void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    namespace pi = game::rom_dma::pi_request;
+    namespace pi = game::pi_io_request;
     const u32 request = guest::reg_u32(ctx, guest::a1);
     const u32 rom = guest::read_u32(rdram, request + pi::device);
-    const u32 ram = guest::read_u32(rdram, request + pi::ram);
+    const u32 ram = guest::read_u32(rdram, request + pi::memory);
     const u32 size = guest::read_u32(rdram, request + pi::length);
     record("rom copy", {rom, ram, size});
     const auto& cartridge = world().rom;
     for (u32 i = 0; i < size; i++) {
         guest::write_u8(rdram, ram + i, rom + i < cartridge.size() ? cartridge[rom + i] : 0);
     }
-    world().queues[guest::read_u32(rdram, request + pi::queue)].push_back(0);
+    world().queues[guest::read_u32(rdram, request + pi::reply_queue)].push_back(0);
     guest::set_reg(ctx, guest::v0, 0);
 }
 
