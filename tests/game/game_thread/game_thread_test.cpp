@@ -1,6 +1,5 @@
 // The game thread: its creation, the start-up before the loop, the order of
 // loads and runs the loop flags give, and the probes after each loop call.
-#include "heap_view.hpp"
 #include "kernel_world.hpp"
 
 #include "game/functions.hpp"
@@ -165,8 +164,7 @@ TEST_F(GameThread, StartsTheServicesThenHandsEachCallItsDescriptorAndBases) {
             const auto& n = kernel_test::neighbours();
             // Sound driver started, controllers polled, the asset tables allocated.
             started = !m.driver_calls("start").empty() && n.polled == 4 &&
-                      guest::read_u32(rdram, game::controllers::si_queue + 0x10) == 1 &&
-                      heap_view::allocated(m).size() > 5;
+                      guest::read_u32(rdram, game::controllers::si_queue + 0x10) == 1 && n.allocations.size() > 5;
         }
     };
     run(0, 7);

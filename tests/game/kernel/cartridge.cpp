@@ -4,28 +4,20 @@
 #include "game/kernel/rom_dma.hpp"
 #include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
-#include "vetrin/threads.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
+#include "zarn/pi.hpp"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <mutex>
 
 namespace cartridge {
 
 namespace {
 
-constexpr u32 handle = 0x80800000u;
-constexpr u32 handle_base = 0x0C;
-constexpr u32 rom_base = 0xB0000000u;
-constexpr u32 address_mask = 0x1FFFFFFFu;
-constexpr u32 physical_rom = 0x10000000u;
-
 struct State {
     std::mutex mutex;
-    std::map<u32, std::vector<u8>> rom;
     std::vector<Transfer> transfers;
 };
 
@@ -37,30 +29,13 @@ State& state() {
 } // namespace
 
 void insert(zarn::test::GuestMachine& machine) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.rom.clear();
-    s.transfers.clear();
-    machine.put_u32(handle + handle_base, rom_base);
-    machine.put_u32(game::rom_dma::cart_handle, handle);
-}
-
-void put(u32 rom, std::vector<u8> bytes) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.rom[rom] = std::move(bytes);
-}
-
-u8 byte_at(u32 rom) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    auto it = s.rom.upper_bound(rom);
-    if (it == s.rom.begin()) {
-        return 0;
+    fake_rom::clear();
+    {
+        std::lock_guard lock(state().mutex);
+        state().transfers.clear();
     }
-    --it;
-    const u32 offset = rom - it->first;
-    return offset < it->second.size() ? it->second[offset] : 0;
+    machine.put_u32(zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
+    machine.put_u32(game::rom_dma::cart_handle, zarn::cart_rom_handle);
 }
 
 const std::vector<Transfer>& transfers() {
@@ -85,45 +60,28 @@ std::vector<Transfer> copies() {
 
 } // namespace cartridge
 
-// ---- Stand-ins for the runtime entries a ROM copy makes ----
+// ---- Stand-in for the runtime's DMA entry ----
 
 using namespace guest;
-namespace pi = game::pi_io_request;
 
-// A read goes at once, tells the overlay bookkeeping what landed where, and
-// posts its completion from outside, as the runtime's DMA does.
 void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    namespace pi = game::pi_io_request;
     const u32 request = reg_u32(ctx, a1);
     EXPECT_EQ(reg_u32(ctx, a2), 0u) << "only reads";
-    const u32 base = read_u32(rdram, reg_u32(ctx, a0) + cartridge::handle_base);
-    const u32 rom = ((read_u32(rdram, request + pi::device) | base) & cartridge::address_mask) - cartridge::physical_rom;
+    const u32 base = read_u32(rdram, reg_u32(ctx, a0) + zarn::pi_handle::base);
+    const u32 rom = ((read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask) - zarn::pi_rom_base;
     const u32 ram = read_u32(rdram, request + pi::memory);
     const u32 size = read_u32(rdram, request + pi::length);
     for (u32 i = 0; i < size; i++) {
-        write_u8(rdram, ram + i, cartridge::byte_at(rom + i));
+        write_u8(rdram, ram + i, fake_rom::byte_at(rom + i));
     }
     {
-        cartridge::State& s = cartridge::state();
-        std::lock_guard lock(s.mutex);
-        s.transfers.push_back({rom, ram, size});
+        std::lock_guard lock(cartridge::state().mutex);
+        cartridge::state().transfers.push_back({rom, ram, size});
     }
     zarn::load_overlay_section(rom, ram);
-    vetrin::enqueue_external_message(read_u32(rdram, request + pi::reply_queue), 0, false, true);
-    set_reg(ctx, v0, 0);
-}
-
-// Test code on no guest thread can never be woken, so a receive there that
-// would block fails the test instead of hanging it.
-void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 queue = reg_u32(ctx, a0);
-    if (vetrin::get_current_thread() == 0) {
-        vetrin::handle_external_messages(rdram);
-        const bool empty = read_s32(rdram, queue + vetrin::guest_mesg_queue::valid_count) == 0;
-        if (empty && reg_s32(ctx, a2) == vetrin::mesg_block) {
-            ADD_FAILURE() << "blocking receive on an empty queue 0x" << std::hex << queue;
-            set_reg(ctx, v0, 0xFFFFFFFFu);
-            return;
-        }
+    if (!vetrin::message_queue_send(rdram, read_u32(rdram, request + pi::reply_queue), 0, false, false)) {
+        ADD_FAILURE() << "a transfer was started before the last one was waited for";
     }
-    set_reg(ctx, v0, static_cast<u32>(vetrin::receive_message(rdram, queue, reg_u32(ctx, a1), reg_s32(ctx, a2))));
+    set_reg(ctx, v0, 0);
 }

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/kernel/heap.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
@@ -142,7 +143,7 @@ CharacterWorld::CharacterWorld(Block block) {
 
 void CharacterWorld::put_asset(u32 id, std::vector<u8> bytes) {
     put_u32(u32_at(assets::size_table) + 4 * (id - 1), static_cast<u32>(bytes.size()));
-    cartridge::put(asset_rom(id), std::move(bytes));
+    fake_rom::put(asset_rom(id), std::move(bytes));
 }
 
 CharacterWorld::~CharacterWorld() {
@@ -213,13 +214,6 @@ bool CharacterWorld::defaults_are_zero() const {
 using character_test::neighbours;
 using character_test::u32;
 
-namespace {
-
-constexpr u32 arena = 0x80172000u;
-constexpr u32 arena_end = 0x8038F800u;
-
-} // namespace
-
 extern "C" {
 
 void __real__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
@@ -240,7 +234,7 @@ void __wrap__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_conte
 void __wrap__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     const u32 block = guest::reg_u32(ctx, guest::a0);
     neighbours().frees.push_back(block);
-    if (block == 0 || (block > arena && block <= arena_end)) {
+    if (block == 0 || (block > game::heap::arena && block <= game::heap::arena_end)) {
         __real__Z13func_800009A0PhP13guest_context(rdram, ctx);
     }
 }

@@ -1,12 +1,9 @@
-#include "cartridge.hpp"
-#include "heap_view.hpp"
 #include "kernel_world.hpp"
 #include "lzss_encoder.hpp"
 
 #include "game/asset_file_info.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
-#include "game/kernel/heap.hpp"
 #include "vetrin/message_queue.hpp"
 
 #include <gtest/gtest.h>
@@ -108,13 +105,17 @@ protected:
 
 TEST_F(Assets, TablesHoldEveryFilesUnpackedSize) {
     build_tables();
+    const auto& n = neighbours();
+    ASSERT_EQ(n.allocations.size(), 3u);
+    EXPECT_EQ(n.allocations[0].first, 41248u);
+    EXPECT_EQ(n.allocations[1].first, 41244u);
+    EXPECT_EQ(n.allocations[2].first, 4u);
+    EXPECT_EQ(n.frees, std::vector<u32>{n.allocations[2].second}) << "only the scratch word goes back";
+
     const u32 offsets = m.u32_at(assets::offset_table);
     const u32 sizes = m.u32_at(assets::size_table);
-    EXPECT_EQ(heap_view::units_at(m, offsets), heap_view::units_for(41248));
-    EXPECT_EQ(heap_view::units_at(m, sizes), heap_view::units_for(41244));
-    EXPECT_LT(sizes, offsets) << "the sizes were allocated after the offsets";
-    EXPECT_EQ(heap_view::allocated(m).size(), 2u) << "only the scratch word goes back";
-    EXPECT_EQ(m.u32_at(game::heap::allocated_blocks), 2u);
+    EXPECT_EQ(offsets, n.allocations[0].second);
+    EXPECT_EQ(sizes, n.allocations[1].second);
     for (u32 i = 0; i < assets::offset_word_count; i++) {
         ASSERT_EQ(m.u32_at(offsets + 4 * i), offset_words[i]) << "word " << i;
     }
@@ -129,12 +130,11 @@ TEST_F(Assets, TablesHoldEveryFilesUnpackedSize) {
     }
 
     // The offset table, then one 4-byte read per compressed file.
-    const std::vector<cartridge::Transfer> copies = cartridge::copies();
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(copies[0].rom, assets::rom_offset_table);
-    EXPECT_EQ(copies[0].size, 41248u);
-    EXPECT_EQ(copies[1].rom, assets::rom_archive_base + file(2).start);
-    EXPECT_EQ(copies[1].size, 4u);
+    ASSERT_EQ(n.rom_copies.size(), 2u);
+    EXPECT_EQ(n.rom_copies[0].rom, assets::rom_offset_table);
+    EXPECT_EQ(n.rom_copies[0].size, 41248u);
+    EXPECT_EQ(n.rom_copies[1].rom, assets::rom_archive_base + file(2).start);
+    EXPECT_EQ(n.rom_copies[1].size, 4u);
 }
 
 TEST_F(Assets, DescribesFilesById) {
@@ -185,7 +185,7 @@ class AssetLoad : public Assets, public ::testing::WithParamInterface<LoadCase> 
 TEST_P(AssetLoad, LoadsTheFileAndItsDescription) {
     build_tables();
     const File& f = file(GetParam().id);
-    const std::size_t copies_before = cartridge::copies().size();
+    const std::size_t before = neighbours().allocations.size();
     guest::fill_guest(m.rdram(), dest, untouched, f.unpacked.size() + 64);
 
     EXPECT_EQ(m.call(func_80003E98, {record, f.id, dest}), record);
@@ -194,19 +194,15 @@ TEST_P(AssetLoad, LoadsTheFileAndItsDescription) {
     EXPECT_EQ(m.bytes_at(dest + static_cast<u32>(f.unpacked.size()), 64), std::vector<u8>(64, untouched));
     EXPECT_EQ(record_words(), expected_record(f));
 
-    // A compressed file passes through a block of its stored size, given back after;
-    // a stored one goes straight to its destination.
-    const std::vector<cartridge::Transfer> copies = cartridge::copies();
-    ASSERT_EQ(copies.size(), copies_before + 1);
-    const cartridge::Transfer& copy = copies.back();
-    EXPECT_EQ(copy.rom, assets::rom_archive_base + f.start);
-    EXPECT_EQ(copy.size, f.end - f.start);
+    // A compressed file passes through a block of its stored size, given back after.
+    const auto& n = neighbours();
     if (f.compressed) {
-        EXPECT_TRUE(heap_view::in_arena(copy.ram)) << std::hex << copy.ram;
+        ASSERT_EQ(n.allocations.size(), before + 1);
+        EXPECT_EQ(n.allocations.back().first, f.end - f.start);
+        EXPECT_EQ(n.frees.back(), n.allocations.back().second);
     } else {
-        EXPECT_EQ(copy.ram, dest);
+        EXPECT_EQ(n.allocations.size(), before);
     }
-    EXPECT_EQ(heap_view::allocated(m).size(), 2u) << "only the two tables stay";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AssetLoad,

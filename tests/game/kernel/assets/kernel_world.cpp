@@ -1,6 +1,10 @@
 #include "kernel_world.hpp"
 
-#include "cartridge.hpp"
+#include "fake_rom.hpp"
+#include "game/kernel/heap.hpp"
+#include "game/kernel/rom_dma.hpp"
+#include "zarn/pi.hpp"
+
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
 #include "vetrin/message_queue.hpp"
@@ -20,11 +24,14 @@ Neighbours& neighbours() {
 
 KernelMachine::KernelMachine() {
     neighbours() = Neighbours{};
-    cartridge::insert(*this);
+    fake_rom::clear();
+    // The cartridge handle, as the boot thread leaves it.
+    put_u32(zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
+    put_u32(game::rom_dma::cart_handle, zarn::cart_rom_handle);
 }
 
 void KernelMachine::put_rom(u32 address, std::vector<u8> bytes) {
-    cartridge::put(address, std::move(bytes));
+    fake_rom::put(address, std::move(bytes));
 }
 
 std::vector<std::vector<u32>> KernelMachine::driver_calls(const std::string& name) const {
@@ -40,6 +47,10 @@ std::vector<std::vector<u32>> KernelMachine::driver_calls(const std::string& nam
 void KernelMachine::dirty_stack(u32 bytes, u8 value) {
     const u32 top = reg(guest::sp);
     guest::fill_guest(rdram(), top - bytes, value, bytes);
+}
+
+u8 rom_byte(u32 address) {
+    return fake_rom::byte_at(address);
 }
 
 namespace {
@@ -86,6 +97,38 @@ void write_status(u8* rdram, u32 records) {
 using kernel_test::neighbours;
 using kernel_test::u32;
 using namespace guest;
+
+// ---- The kernel's heap and ROM copy, watched ----
+//
+// The link wraps the real functions: every call made to them reaches these
+// first, which record it and pass it on.
+
+extern "C" {
+
+void __real__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 size = reg_u32(ctx, a0);
+    __real__Z13func_80000898PhP13guest_context(rdram, ctx);
+    neighbours().allocations.emplace_back(size, reg_u32(ctx, v0));
+}
+
+void __wrap__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 block = reg_u32(ctx, a0);
+    neighbours().frees.push_back(block);
+    if (block == 0 || (block > game::heap::arena && block <= game::heap::arena_end)) {
+        __real__Z13func_800009A0PhP13guest_context(rdram, ctx);
+    }
+}
+
+void __wrap__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    neighbours().rom_copies.push_back({reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)});
+    __real__Z13func_80000660PhP13guest_context(rdram, ctx);
+}
+
+} // extern "C"
 
 // ---- Sound driver ----
 
@@ -153,6 +196,21 @@ void func_80025624(std::uint8_t*, guest_context* ctx) {
 }
 
 // ---- OS entries ----
+
+void osCreateMesgQueue_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    vetrin::osCreateMesgQueue(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_s32(ctx, a2));
+}
+
+// Test code runs on no guest thread, so a receive that would block can never be woken.
+void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 queue = reg_u32(ctx, a0);
+    const bool block = reg_s32(ctx, a2) == vetrin::mesg_block;
+    const bool taken = vetrin::message_queue_receive(rdram, queue, reg_u32(ctx, a1), false);
+    if (!taken && block) {
+        ADD_FAILURE() << "blocking receive on an empty queue 0x" << std::hex << queue;
+    }
+    set_reg(ctx, v0, taken ? 0u : 0xFFFFFFFFu);
+}
 
 void osSetEventMesg_ctx(std::uint8_t*, guest_context* ctx) {
     neighbours().events.push_back({"event", {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)}});

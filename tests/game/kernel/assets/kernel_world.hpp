@@ -1,9 +1,10 @@
 #pragma once
 
-// A guest machine for the asset, sound and controller routines, with the fake
-// cartridge and the stand-ins for the neighbours they call that are not written
-// yet: the sound driver, the event entries and the SDK's serial-interface
-// routines over four fake controllers.
+// A guest machine for the asset, sound and controller routines: the fake ROM,
+// the kernel's heap and ROM copy watched (the library kernel_world wraps them at
+// the link), and stand-ins for the neighbours they call that are not written
+// yet: the sound driver, the message-queue and event entries and the SDK's
+// serial-interface routines over four fake controllers.
 
 #include "guest_machine.hpp"
 
@@ -49,6 +50,19 @@ struct Pad {
 };
 
 struct Neighbours {
+    // The game heap's calls; a block the test placed outside the heap's arena is
+    // recorded as freed but not handed to the heap.
+    std::vector<std::pair<u32, u32>> allocations; // size, address
+    std::vector<u32> frees;
+
+    // The ROM copies made.
+    struct Copy {
+        u32 rom;
+        u32 ram;
+        u32 size;
+    };
+    std::vector<Copy> rom_copies;
+
     // Sound driver.
     std::vector<Call> driver;
     std::vector<u8> config;     // the configuration record as the driver got it
@@ -74,7 +88,7 @@ class KernelMachine : public zarn::test::GuestMachine {
 public:
     KernelMachine();
 
-    // Places bytes in the fake cartridge.
+    // Places bytes in the fake ROM.
     void put_rom(u32 address, std::vector<u8> bytes);
     // The driver calls of one name, in order.
     std::vector<std::vector<u32>> driver_calls(const std::string& name) const;

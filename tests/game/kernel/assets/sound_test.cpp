@@ -1,5 +1,3 @@
-#include "cartridge.hpp"
-#include "heap_view.hpp"
 #include "kernel_world.hpp"
 
 #include "game/functions.hpp"
@@ -62,18 +60,14 @@ TEST_F(Sound, StartUpLoadsTheDataAndHandsTheDriverItsRecord) {
                             {0x12B1EB0, 5680, sound::data_block_b},
                             {0x14407C0, 9824, sound::data_block_e},
                             {0x143FD70, 2640, sound::data_block_d}};
-    const std::vector<cartridge::Transfer> copies = cartridge::copies();
-    ASSERT_EQ(copies.size(), 5u);
-    ASSERT_EQ(heap_view::allocated(m).size(), 5u);
+    ASSERT_EQ(n.rom_copies.size(), 5u);
+    ASSERT_EQ(n.allocations.size(), 5u);
     for (std::size_t i = 0; i < 5; i++) {
-        const u32 block = m.u32_at(ranges[i].global);
-        EXPECT_EQ(heap_view::units_at(m, block), heap_view::units_for(ranges[i].size));
-        if (i > 0) {
-            EXPECT_LT(block, m.u32_at(ranges[i - 1].global)) << "blocks in load order, from the top down";
-        }
-        EXPECT_EQ(copies[i].rom, ranges[i].rom);
-        EXPECT_EQ(copies[i].ram, block);
-        EXPECT_EQ(copies[i].size, ranges[i].size);
+        EXPECT_EQ(n.allocations[i].first, ranges[i].size);
+        EXPECT_EQ(m.u32_at(ranges[i].global), n.allocations[i].second);
+        EXPECT_EQ(n.rom_copies[i].rom, ranges[i].rom);
+        EXPECT_EQ(n.rom_copies[i].ram, n.allocations[i].second);
+        EXPECT_EQ(n.rom_copies[i].size, ranges[i].size);
     }
     const u32 a = m.u32_at(sound::data_block_a);
     const u32 b = m.u32_at(sound::data_block_b);

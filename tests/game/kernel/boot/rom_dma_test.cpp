@@ -37,7 +37,7 @@ TEST_F(RomCopy, CopiesGoInPiecesOfAtMost512Bytes) {
     } cases[] = {{1000, {512, 488}}, {512, {512}}, {513, {512, 1}}, {1, {1}}, {0, {}}, {0xFFFFFFFCu, {}}};
     for (const auto& c : cases) {
         cartridge::insert(m);
-        cartridge::put(rom, pattern(2048, 3));
+        fake_rom::put(rom, pattern(2048, 3));
         guest::fill_guest(m.rdram(), ram, 0xEE, 2048);
         call(func_80000660, {rom, ram, c.size});
 
@@ -92,8 +92,8 @@ protected:
         sections.install();
         entries_run.clear();
         entry_args.clear();
-        cartridge::put(rom_a, pattern(size_a, 1));
-        cartridge::put(rom_b, pattern(size_b, 2));
+        fake_rom::put(rom_a, pattern(size_a, 1));
+        fake_rom::put(rom_b, pattern(size_b, 2));
     }
 
     // The descriptor's nine words, as the game thread passes them.
