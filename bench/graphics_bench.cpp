@@ -140,5 +140,7 @@ BENCHMARK(BM_ScenePassesAndDisplayLists);
 void virtual_to_physical_ctx(std::uint8_t*, guest_context* ctx) {
     guest::set_reg_zext(ctx, guest::v0, guest::reg_u32(ctx, guest::a0) & 0x1FFFFFFFu);
 }
-// The frame task thread takes the request; nothing runs it here.
-void func_80000614(std::uint8_t*, guest_context*) {}
+// The frame task thread's queue takes the request; nothing runs it here.
+void send_message_ctx(std::uint8_t*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}

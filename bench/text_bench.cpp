@@ -26,16 +26,11 @@ namespace text = game::text;
 namespace slot = game::text_sprite_slot;
 
 constexpr u32 stack_top = 0x81F00000u;
-constexpr u32 slots_at = 0x80200000u;
-constexpr u32 text_at = 0x80210000u;
-constexpr u32 heap_base = 0x80400000u;
+// Clear of the game heap's arena, which the sprite images come from.
+constexpr u32 slots_at = 0x80400000u;
+constexpr u32 text_at = 0x80410000u;
 constexpr std::string_view sample = "Round 3 KNOCKOUT - Player 1 wins";
 constexpr u32 flags = 0x8030; // large font, one outline pass
-
-// The game heap is not in this program: blocks come one after another and the
-// arena starts over once all are back.
-u32 heap_next = heap_base;
-int heap_live = 0;
 
 using zarn::bench::Machine;
 
@@ -106,16 +101,3 @@ void BM_OutlinedTextSprite(benchmark::State& state) {
 BENCHMARK(BM_OutlinedTextSprite)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-void func_80000898(u8*, guest_context* ctx) {
-    const u32 size = guest::reg_u32(ctx, guest::a0);
-    guest::set_reg(ctx, guest::v0, heap_next);
-    heap_next += (size + 31u) & ~15u;
-    heap_live++;
-}
-
-void func_800009A0(u8*, guest_context* ctx) {
-    if (guest::reg_u32(ctx, guest::a0) != 0 && --heap_live == 0) {
-        heap_next = heap_base;
-    }
-}

@@ -15,6 +15,11 @@ inline constexpr std::uint32_t release = 0x07;       // u8: release duration
 inline constexpr std::uint32_t pulse_width = 0x08;   // u8
 inline constexpr std::uint32_t domain = 0x09;        // u8
 inline constexpr std::uint32_t base = 0x0C;          // u32
+inline constexpr std::uint32_t speed = 0x10;         // u32
+
+// Transfer record: 96 bytes from here.
+inline constexpr std::uint32_t transfer = 0x14;
+inline constexpr std::uint32_t transfer_size = 96;
 
 // Disk-drive transfer record.
 inline constexpr std::uint32_t transfer_command = 0x14; // s32

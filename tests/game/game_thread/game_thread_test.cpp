@@ -81,13 +81,15 @@ std::vector<ThreadCall>& thread_calls() {
 
 } // namespace
 
-// ---- Stand-ins for the overlay loader and runner and the thread entries ----
+// ---- The overlay loader and runner, taken over at the link, and the thread entries ----
 
-void func_80000744(std::uint8_t* rdram, guest_context* ctx) {
+// The link wraps the loader and the runner: the game thread's calls of them come
+// here, and only the calls are of interest, not the overlays.
+extern "C" void __wrap__Z13func_80000744PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     visit('L', rdram, ctx);
 }
 
-void func_80000870(std::uint8_t* rdram, guest_context* ctx) {
+extern "C" void __wrap__Z13func_80000870PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     visit('R', rdram, ctx);
 }
 

@@ -1,4 +1,5 @@
 #include "character_world.hpp"
+#include "heap_view.hpp"
 
 #include "game/character_definition.hpp"
 #include "game/character_record.hpp"
@@ -149,7 +150,7 @@ TEST(RecordLoading, FilesLargerThanTheirBuffersGiveTheirFirstBytes) {
     // Each large file went through a heap block of its own size, freed again.
     ASSERT_EQ(neighbours().loads.size(), 2u);
     for (const Neighbours::Load& load : neighbours().loads) {
-        EXPECT_GE(load.destination, heap_at);
+        EXPECT_TRUE(heap_view::in_arena(load.destination)) << std::hex << load.destination;
     }
     ASSERT_EQ(neighbours().allocations.size(), 2u);
     EXPECT_EQ(neighbours().allocations[0].size, 230u);

@@ -1,4 +1,5 @@
 #include "character_world.hpp"
+#include "heap_view.hpp"
 
 #include "game/character_group_row.hpp"
 #include "game/functions.hpp"
@@ -126,7 +127,7 @@ TEST(CharacterBlocks, StartingAllocatesOnceAndAlwaysResetsTheGroups) {
 
 TEST(CharacterBlocks, ARecordOfIndexZeroStartsCleared) {
     CharacterWorld w;
-    w.fill_bytes(character_test::heap_at, 0xEE, 400);
+    heap_view::dirty(w, 0xEE); // as earlier use leaves the heap
     EXPECT_EQ(w.call(func_8000A414), 1u);
     const u32 block = w.u32_at(chars::regular_record_block);
     EXPECT_EQ(w.bytes_at(block, 188), std::vector<u8>(188, 0));

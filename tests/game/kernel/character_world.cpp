@@ -1,9 +1,11 @@
 #include "character_world.hpp"
 
+#include "cartridge.hpp"
 #include "game/character_definition.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/kernel/heap.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
@@ -33,9 +35,10 @@ Neighbours& neighbours() {
     return state;
 }
 
+
 namespace {
 
-constexpr u32 group_sources_at = 0x80238000;
+constexpr u32 group_sources_at = 0x80438000;
 
 std::vector<u8> guest_bytes(const std::uint8_t* rdram, u32 address, std::size_t size) {
     std::vector<u8> bytes(size);
@@ -101,6 +104,7 @@ void fake_read_field(std::uint8_t*, guest_context* ctx) {
 
 CharacterWorld::CharacterWorld(Block block) {
     neighbours() = Neighbours{};
+    cartridge::insert(*this);
     zarn::init_function_map();
     const bool s2 = block == Block::section2;
     zarn::set_function(chars::style_continuation, s2 ? func_8003B4D0_s2 : func_8003B4D0_s3);
@@ -139,7 +143,7 @@ CharacterWorld::CharacterWorld(Block block) {
 
 void CharacterWorld::put_asset(u32 id, std::vector<u8> bytes) {
     put_u32(u32_at(assets::size_table) + 4 * (id - 1), static_cast<u32>(bytes.size()));
-    neighbours().assets[id] = std::move(bytes);
+    fake_rom::put(asset_rom(id), std::move(bytes));
 }
 
 CharacterWorld::~CharacterWorld() {
@@ -202,38 +206,44 @@ bool CharacterWorld::defaults_are_zero() const {
 
 } // namespace character_test
 
-// ---- Stand-ins for neighbours not written yet ----
+// ---- The kernel's heap and ROM copy, watched ----
+//
+// The link wraps the real functions: every call made to them reaches these
+// first, which record it and pass it on.
 
 using character_test::neighbours;
 using character_test::u32;
 
-// Game heap: hands out blocks one after another; can be made to run out.
-void func_80000898(std::uint8_t*, guest_context* ctx) {
+extern "C" {
+
+void __real__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     auto& n = neighbours();
     const u32 size = guest::reg_u32(ctx, guest::a0);
-    u32 address = 0;
-    if (n.fail_allocations_from < 0 || static_cast<int>(n.allocations.size()) < n.fail_allocations_from) {
-        address = n.next_heap;
-        n.next_heap += (size + 15u) & ~15u;
+    if (n.fail_allocations_from >= 0 && static_cast<int>(n.allocations.size()) >= n.fail_allocations_from) {
+        guest::set_reg(ctx, guest::v0, 0);
+    } else {
+        __real__Z13func_80000898PhP13guest_context(rdram, ctx);
     }
-    n.allocations.push_back({size, address});
-    guest::set_reg(ctx, guest::v0, address);
+    n.allocations.push_back({size, guest::reg_u32(ctx, guest::v0)});
 }
 
-void func_800009A0(std::uint8_t*, guest_context* ctx) {
-    neighbours().frees.push_back(guest::reg_u32(ctx, guest::a0));
+void __wrap__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 block = guest::reg_u32(ctx, guest::a0);
+    neighbours().frees.push_back(block);
+    if (block == 0 || (block > game::heap::arena && block <= game::heap::arena_end)) {
+        __real__Z13func_800009A0PhP13guest_context(rdram, ctx);
+    }
 }
 
-// ROM reads: the files placed with put_asset, each in a ROM slot of its own.
-void func_80000660(std::uint8_t* rdram, guest_context* ctx) {
+void __wrap__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     const u32 rom = guest::reg_u32(ctx, guest::a0);
-    const u32 destination = guest::reg_u32(ctx, guest::a1);
-    const u32 size = guest::reg_u32(ctx, guest::a2);
-    const u32 id = character_test::asset_id_at(rom);
-    const std::vector<std::uint8_t>& file = neighbours().assets.at(id);
-    const u32 offset = rom - character_test::asset_rom(id);
-    for (u32 i = 0; i < size; i++) {
-        guest::write_u8(rdram, destination + i, offset + i < file.size() ? file[offset + i] : 0);
-    }
-    neighbours().loads.push_back({id, destination, size});
+    neighbours().loads.push_back(
+        {character_test::asset_id_at(rom), guest::reg_u32(ctx, guest::a1), guest::reg_u32(ctx, guest::a2)});
+    __real__Z13func_80000660PhP13guest_context(rdram, ctx);
 }
+
+} // extern "C"

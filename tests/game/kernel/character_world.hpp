@@ -1,12 +1,13 @@
 #pragma once
 
-// A guest machine with synthetic character data, and the stand-ins for the
+// A guest machine with synthetic character data and its files in a fake
+// cartridge, the kernel's heap and ROM copy watched (the library
+// kernel_character_world wraps them at the link), and the stand-ins for the
 // neighbours the character code calls that are not written yet.
 
 #include "guest_machine.hpp"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,11 @@ using u32 = std::uint32_t;
 using u16 = std::uint16_t;
 using u8 = std::uint8_t;
 
-// Where the fixtures place their game data; far from the fixed globals.
-inline constexpr u32 definitions_at = 0x80200000;
-inline constexpr u32 names_at = 0x80210000;
-inline constexpr u32 sub_definitions_at = 0x80220000;
-inline constexpr u32 scratch_at = 0x80230000;
-inline constexpr u32 heap_at = 0x80400000;
+// Where the fixtures place their game data; clear of the fixed globals and the heap arena.
+inline constexpr u32 definitions_at = 0x80400000;
+inline constexpr u32 names_at = 0x80410000;
+inline constexpr u32 sub_definitions_at = 0x80420000;
+inline constexpr u32 scratch_at = 0x80430000;
 // The asset loader's offset and size tables.
 inline constexpr u32 asset_tables_at = 0x80600000;
 
@@ -42,13 +42,13 @@ struct Neighbours {
         std::vector<u8> bytes_b; // ... at the second or third, as the call records
     };
 
+    // The game heap's calls; a block the test placed outside the heap's arena is
+    // recorded as freed but not handed to the heap.
     std::vector<Allocation> allocations;
     std::vector<u32> frees;
-    u32 next_heap = heap_at;
-    int fail_allocations_from = -1; // allocation number from which the heap is exhausted
+    int fail_allocations_from = -1; // allocation number from which the heap answers 0
 
-    std::map<u32, std::vector<u8>> assets; // stored files by id, placed with put_asset
-    std::vector<Load> loads;               // ROM reads of those files
+    std::vector<Load> loads; // ROM copies of the files placed with put_asset
 
     std::vector<Call> pack_colours;    // image (57 bytes), sub-record
     std::vector<Call> pack_profile;    // 50 fields

@@ -9,6 +9,7 @@
 #include "game/kernel/animation.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/kernel/rom_dma.hpp"
 #include "game/pi_io_request.hpp"
 #include "game/scene_object.hpp"
 #include "vetrin/message_queue.hpp"
@@ -278,13 +279,19 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     namespace rq = game::pi_io_request;
     namespace slots = game::anim_stream_slot;
     auto& n = neighbours();
-    n.attempts++;
-    if (n.busy_seen < n.busy_answers) {
+    // The ROM copy's own pieces (asset tables at set-up) are not the streams' reads.
+    const bool rom_copy = reg_u32(ctx, a1) == game::rom_dma::request;
+    if (!rom_copy) {
+        n.attempts++;
+    }
+    if (!rom_copy && n.busy_seen < n.busy_answers) {
         n.busy_seen++;
         set_reg(ctx, v0, 1);
         return;
     }
-    n.busy_seen = 0;
+    if (!rom_copy) {
+        n.busy_seen = 0;
+    }
     const u32 handle = reg_u32(ctx, a0);
     const u32 r = reg_u32(ctx, a1);
     animation_test::Dma dma{handle,
@@ -303,7 +310,9 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
             dma.held[b] = read_s32(rdram, slots::queue(slot, b) + vetrin::guest_mesg_queue::valid_count);
         }
     }
-    n.dmas.push_back(dma);
+    if (!rom_copy) {
+        n.dmas.push_back(dma);
+    }
     const u32 physical = (dma.device | read_u32(rdram, handle + zarn::pi_handle::base)) & zarn::pi_address_mask;
     for (u32 i = 0; i < dma.length; i++) {
         write_u8(rdram, dma.ram + i, kernel_test::rom_byte(physical - zarn::pi_rom_base + i));

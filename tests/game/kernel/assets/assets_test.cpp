@@ -19,8 +19,8 @@ namespace {
 namespace assets = game::assets;
 namespace info = game::asset_file_info;
 
-constexpr u32 record = 0x80250000;
-constexpr u32 dest = 0x80300000;
+constexpr u32 record = 0x80450000;
+constexpr u32 dest = 0x80500000;
 constexpr u8 untouched = 0xCC;
 
 struct File {
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Files, AssetLoad,
 // The caller never comes back: it serves the idle loop, which delivers a
 // message posted from another host thread.
 [[noreturn]] void load_and_watch(KernelMachine& m, u32 id) {
-    constexpr u32 probe_queue = 0x80260000;
+    constexpr u32 probe_queue = 0x80460000;
     vetrin::osCreateMesgQueue(m.rdram(), probe_queue, probe_queue + 24, 1);
     guest::fill_guest(m.rdram(), dest, untouched, 64);
     std::uint8_t* rdram = m.rdram();

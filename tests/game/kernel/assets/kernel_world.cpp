@@ -1,5 +1,10 @@
 #include "kernel_world.hpp"
 
+#include "fake_rom.hpp"
+#include "game/kernel/heap.hpp"
+#include "game/kernel/rom_dma.hpp"
+#include "zarn/pi.hpp"
+
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
 #include "vetrin/message_queue.hpp"
@@ -19,10 +24,14 @@ Neighbours& neighbours() {
 
 KernelMachine::KernelMachine() {
     neighbours() = Neighbours{};
+    fake_rom::clear();
+    // The cartridge handle, as the boot thread leaves it.
+    put_u32(zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
+    put_u32(game::rom_dma::cart_handle, zarn::cart_rom_handle);
 }
 
 void KernelMachine::put_rom(u32 address, std::vector<u8> bytes) {
-    neighbours().rom[address] = std::move(bytes);
+    fake_rom::put(address, std::move(bytes));
 }
 
 std::vector<std::vector<u32>> KernelMachine::driver_calls(const std::string& name) const {
@@ -41,14 +50,7 @@ void KernelMachine::dirty_stack(u32 bytes, u8 value) {
 }
 
 u8 rom_byte(u32 address) {
-    const auto& rom = neighbours().rom;
-    auto it = rom.upper_bound(address);
-    if (it == rom.begin()) {
-        return 0;
-    }
-    --it;
-    const u32 offset = address - it->first;
-    return offset < it->second.size() ? it->second[offset] : 0;
+    return fake_rom::byte_at(address);
 }
 
 namespace {
@@ -96,34 +98,37 @@ using kernel_test::neighbours;
 using kernel_test::u32;
 using namespace guest;
 
-// ---- Game heap and ROM copy ----
+// ---- The kernel's heap and ROM copy, watched ----
+//
+// The link wraps the real functions: every call made to them reaches these
+// first, which record it and pass it on.
 
-void func_80000898(std::uint8_t*, guest_context* ctx) {
-    auto& n = neighbours();
+extern "C" {
+
+void __real__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     const u32 size = reg_u32(ctx, a0);
-    const u32 address = n.next_heap;
-    n.next_heap += (size + 15u) & ~15u;
-    n.allocations.emplace_back(size, address);
-    set_reg(ctx, v0, address);
+    __real__Z13func_80000898PhP13guest_context(rdram, ctx);
+    neighbours().allocations.emplace_back(size, reg_u32(ctx, v0));
 }
 
-void func_800009A0(std::uint8_t*, guest_context* ctx) {
-    neighbours().frees.push_back(reg_u32(ctx, a0));
-}
-
-void func_80000654(std::uint8_t*, guest_context* ctx) {
-    set_reg(ctx, v0, kernel_test::scheduler_record);
-}
-
-void func_80000660(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 rom = reg_u32(ctx, a0);
-    const u32 ram = reg_u32(ctx, a1);
-    const u32 size = reg_u32(ctx, a2);
-    neighbours().rom_copies.push_back({rom, ram, size});
-    for (u32 i = 0; i < size; i++) {
-        write_u8(rdram, ram + i, kernel_test::rom_byte(rom + i));
+void __wrap__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    const u32 block = reg_u32(ctx, a0);
+    neighbours().frees.push_back(block);
+    if (block == 0 || (block > game::heap::arena && block <= game::heap::arena_end)) {
+        __real__Z13func_800009A0PhP13guest_context(rdram, ctx);
     }
 }
+
+void __wrap__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    neighbours().rom_copies.push_back({reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)});
+    __real__Z13func_80000660PhP13guest_context(rdram, ctx);
+}
+
+} // extern "C"
 
 // ---- Sound driver ----
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// A guest machine for the asset, sound and controller routines, with the
-// stand-ins for the neighbours they call that are not written yet: the game
-// heap, ROM copies, the sound driver, the message-queue and event entries and
-// the SDK's serial-interface routines over four fake controllers.
+// A guest machine for the asset, sound and controller routines: the fake ROM,
+// the kernel's heap and ROM copy watched (the library kernel_world wraps them at
+// the link), and stand-ins for the neighbours they call that are not written
+// yet: the sound driver, the message-queue and event entries and the SDK's
+// serial-interface routines over four fake controllers.
 
 #include "guest_machine.hpp"
 
@@ -22,7 +23,6 @@ using guest::u16;
 using guest::u32;
 using guest::u8;
 
-inline constexpr u32 heap_at = 0x80400000;
 inline constexpr u32 scheduler_record = 0x8004C020;
 
 struct Call {
@@ -50,13 +50,12 @@ struct Pad {
 };
 
 struct Neighbours {
-    // Game heap: blocks one after another.
-    u32 next_heap = heap_at;
+    // The game heap's calls; a block the test placed outside the heap's arena is
+    // recorded as freed but not handed to the heap.
     std::vector<std::pair<u32, u32>> allocations; // size, address
     std::vector<u32> frees;
 
-    // ROM contents by start address, and the copies made.
-    std::map<u32, std::vector<u8>> rom;
+    // The ROM copies made.
     struct Copy {
         u32 rom;
         u32 ram;

@@ -2,6 +2,11 @@
 // frame buffers, frame parity, retraces, tasks in flight and the pre-NMI.
 #include "graphics_world.hpp"
 
+#include "../heap_view.hpp"
+#include "game/kernel/boot.hpp"
+#include "game/retrace_client.hpp"
+#include "game/scheduler_record.hpp"
+
 #include "game/draw_node.hpp"
 #include "game/frame_request.hpp"
 #include "game/functions.hpp"
@@ -33,45 +38,43 @@ TEST(GraphicsStartUp, CreatesThreadQueuesBuffersAndTables) {
     for (u32 i = 0; i < 160; i++) {
         m.rom[0x4C0C0 + i] = static_cast<u8>(i + 1);
     }
-    for (u32 a = 0; a < 0x20000; a += 4) {
-        m.put_u32(heap_at + 0x4000 + a, 0xABABABAB);  // where the pool lands
-    }
+    heap_view::dirty(m, 0xAB);  // so the pool is clear only if the start-up clears it
     m.put_u32(gfx::node_count, 0x00050006);
     m.put_u16(gfx::draw_count, 9);
     m.put_u8(gfx::setup_flag, 1);
     m.call(func_80001410);
 
-    const Names expected = {"alloc", "rom copy", "create queue", "retrace client", "create thread", "create queue",
-                            "create queue", "start thread", "interrupt mask", "interrupt mask", "vi mode",
-                            "vi features", "vi black", "alloc", "alloc", "alloc"};
+    // The static block's ROM copy waits on a queue of its own; the retrace client
+    // is linked under the interrupt mask.
+    const Names expected = {"create queue", "rom copy",       "receive",        "create queue", "interrupt mask",
+                            "interrupt mask", "create thread", "create queue",   "create queue", "start thread",
+                            "interrupt mask", "interrupt mask", "vi mode",       "vi features",  "vi black"};
     EXPECT_EQ(m.trace(), expected);
-    const u32 statics = m.calls[0].args[1];
-    EXPECT_EQ(m.calls[0].args[0], 160u);
+    const u32 statics = m.u32_at(gfx::static_block);
+    EXPECT_EQ(heap_view::units_at(m, statics), heap_view::units_for(160));
     EXPECT_EQ(m.calls[1].args, (std::vector<u32>{0x4C0C0, statics, 160}));
-    EXPECT_EQ(m.u32_at(gfx::static_block), statics);
+    EXPECT_EQ(m.calls[2].args[0], m.calls[0].args[0]);
     EXPECT_EQ(m.bytes_at(statics, 3), (std::vector<u8>{1, 2, 3}));
-    EXPECT_EQ(m.calls[2].args, (std::vector<u32>{0x80055948, 0x80055960, 16}));
-    EXPECT_EQ(m.calls[3].args, (std::vector<u32>{0x80055940, 0x80055948}));
-    EXPECT_EQ(m.calls[4].args, (std::vector<u32>{0x80053790, 3, 0x800033D4, 0, 0x80055940, 70}));
-    EXPECT_EQ(m.calls[5].args, (std::vector<u32>{0x800559A0, 0x800559B8, 1}));
-    EXPECT_EQ(m.calls[6].args, (std::vector<u32>{0x800559C0, 0x800559D8, 1}));
-    EXPECT_EQ(m.calls[7].args, (std::vector<u32>{0x80053790}));
-    EXPECT_EQ(m.calls[8].args[0], 1u);
-    EXPECT_EQ(m.calls[11].args, (std::vector<u32>{0x6A}));
-    EXPECT_EQ(m.calls[12].args, (std::vector<u32>{1}));
-    EXPECT_EQ(m.calls[13].args[0], 10520u);
-    EXPECT_EQ(m.calls[14].args[0], 10520u);
-    EXPECT_EQ(m.calls[15].args[0], 110400u);
+    EXPECT_EQ(m.calls[3].args, (std::vector<u32>{0x80055948, 0x80055960, 16}));
+    EXPECT_EQ(m.u32_at(game::boot::scheduler + game::scheduler_record::clients), 0x80055940u);
+    EXPECT_EQ(m.u32_at(0x80055940 + game::retrace_client::queue), 0x80055948u);
+    EXPECT_EQ(m.calls[6].args, (std::vector<u32>{0x80053790, 3, 0x800033D4, 0, 0x80055940, 70}));
+    EXPECT_EQ(m.calls[7].args, (std::vector<u32>{0x800559A0, 0x800559B8, 1}));
+    EXPECT_EQ(m.calls[8].args, (std::vector<u32>{0x800559C0, 0x800559D8, 1}));
+    EXPECT_EQ(m.calls[9].args, (std::vector<u32>{0x80053790}));
+    EXPECT_EQ(m.calls[10].args[0], 1u);
+    EXPECT_EQ(m.calls[13].args, (std::vector<u32>{0x6A}));
+    EXPECT_EQ(m.calls[14].args, (std::vector<u32>{1}));
 
     for (u32 i = 0; i < 2; i++) {
-        const u32 buffer = m.calls[13 + i].args[1];
-        EXPECT_EQ(m.u32_at(gfx::display_list_buffers + 4 * i), buffer);
+        const u32 buffer = m.u32_at(gfx::display_list_buffers + 4 * i);
+        EXPECT_EQ(heap_view::units_at(m, buffer), heap_view::units_for(10520));
         EXPECT_EQ(m.u16_at(buffer + 0x28F8), 2u);
         EXPECT_EQ(m.u32_at(buffer + 0x28F0), 0x80055948u);
         EXPECT_EQ(m.u32_at(buffer + 0x28F4), buffer + 0x28F8);
     }
-    const u32 pool = m.calls[15].args[1];
-    EXPECT_EQ(m.u32_at(gfx::draw_node_pool), pool);
+    const u32 pool = m.u32_at(gfx::draw_node_pool);
+    EXPECT_EQ(heap_view::units_at(m, pool), heap_view::units_for(110400));
     EXPECT_EQ(m.bytes_at(pool, 110400), std::vector<u8>(110400, 0));
     for (u32 i = 0; i < 60; i++) {
         EXPECT_EQ(m.u32_at(0x800559E0 + 4 * i), 0x1BFE1BFEu);

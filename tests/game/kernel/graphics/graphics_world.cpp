@@ -3,6 +3,8 @@
 #include "game/draw_node.hpp"
 #include "game/frame_request.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/boot.hpp"
+#include "game/pi_io_request.hpp"
 #include "game/os_task.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/scene_object.hpp"
@@ -173,6 +175,26 @@ void record(const char* name, std::vector<u32> values) {
     world().calls.push_back({name, std::move(values)});
 }
 
+// A graphics task request reaching the frame task thread, taken as it stands when posted.
+void submit(const std::uint8_t* rdram, u32 r) {
+    namespace rq = game::rsp_task_request;
+    namespace task = game::os_task;
+    graphics_test::Submission s{};
+    s.request = r;
+    s.flags = guest::read_u32(rdram, r + rq::flags);
+    s.frame_buffer = guest::read_u32(rdram, r + rq::frame_buffer);
+    for (u32 k = 0; k < 16; k++) {
+        s.task[k] = guest::read_u32(rdram, r + rq::task + 4 * k);
+    }
+    const u32 data = s.task[task::data_ptr / 4];
+    for (u32 k = 0; k < s.task[task::data_size / 4]; k += 4) {
+        s.words.push_back(guest::read_u32(rdram, data + k));
+    }
+    record("submit", {r});
+    world().submissions.push_back(std::move(s));
+    world().idle_deliveries = 0;
+}
+
 } // namespace
 
 void osCreateMesgQueue_ctx(std::uint8_t*, guest_context* ctx) {
@@ -187,8 +209,13 @@ void start_thread_ctx(std::uint8_t*, guest_context* ctx) {
     record("start thread", args(ctx, 1));
 }
 
-void send_message_ctx(std::uint8_t*, guest_context* ctx) {
+void send_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
     const std::vector<u32> a = args(ctx, 3);
+    if (a[0] == game::boot::graphics_requests) {
+        submit(rdram, a[1]);
+        guest::set_reg(ctx, guest::v0, 0);
+        return;
+    }
     record("send", a);
     world().queues[a[0]].push_back(a[1]);
     guest::set_reg(ctx, guest::v0, 0);
@@ -254,49 +281,20 @@ void noop_8002A2E0_ctx(std::uint8_t*, guest_context* ctx) {
     record("interrupt mask", args(ctx, 1));
 }
 
-// Game heap: blocks one after another.
-void func_80000898(std::uint8_t*, guest_context* ctx) {
-    auto& w = world();
-    const u32 size = guest::reg_u32(ctx, guest::a0);
-    const u32 block = w.next_heap;
-    w.next_heap += (size + 15u) & ~15u;
-    record("alloc", {size, block});
-    guest::set_reg(ctx, guest::v0, block);
-}
-
-// ROM copy from the synthetic cartridge.
-void func_80000660(std::uint8_t* rdram, guest_context* ctx) {
-    const std::vector<u32> a = args(ctx, 3);
-    record("rom copy", a);
-    const auto& rom = world().rom;
-    for (u32 i = 0; i < a[2]; i++) {
-        guest::write_u8(rdram, a[1] + i, a[0] + i < rom.size() ? rom[a[0] + i] : 0);
+// ROM reads from the synthetic cartridge; each completes at once on its queue.
+void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    namespace pi = game::pi_io_request;
+    const u32 request = guest::reg_u32(ctx, guest::a1);
+    const u32 rom = guest::read_u32(rdram, request + pi::device);
+    const u32 ram = guest::read_u32(rdram, request + pi::memory);
+    const u32 size = guest::read_u32(rdram, request + pi::length);
+    record("rom copy", {rom, ram, size});
+    const auto& cartridge = world().rom;
+    for (u32 i = 0; i < size; i++) {
+        guest::write_u8(rdram, ram + i, rom + i < cartridge.size() ? cartridge[rom + i] : 0);
     }
-}
-
-void func_800005C4(std::uint8_t*, guest_context* ctx) {
-    record("retrace client", args(ctx, 2));
-}
-
-// The frame task thread: takes the request as it stands when posted.
-void func_80000614(std::uint8_t* rdram, guest_context* ctx) {
-    namespace rq = game::rsp_task_request;
-    namespace task = game::os_task;
-    const u32 r = guest::reg_u32(ctx, guest::a0);
-    graphics_test::Submission s{};
-    s.request = r;
-    s.flags = guest::read_u32(rdram, r + rq::flags);
-    s.frame_buffer = guest::read_u32(rdram, r + rq::frame_buffer);
-    for (u32 k = 0; k < 16; k++) {
-        s.task[k] = guest::read_u32(rdram, r + rq::task + 4 * k);
-    }
-    const u32 data = s.task[task::data_ptr / 4];
-    for (u32 k = 0; k < s.task[task::data_size / 4]; k += 4) {
-        s.words.push_back(guest::read_u32(rdram, data + k));
-    }
-    record("submit", {r});
-    world().submissions.push_back(std::move(s));
-    world().idle_deliveries = 0;
+    world().queues[guest::read_u32(rdram, request + pi::reply_queue)].push_back(0);
+    guest::set_reg(ctx, guest::v0, 0);
 }
 
 void func_80022F8C(std::uint8_t*, guest_context* ctx) {

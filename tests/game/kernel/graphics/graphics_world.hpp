@@ -1,8 +1,8 @@
 #pragma once
 
-// A guest machine for the graphics kernel: stand-ins for the OS entries, the
-// kernel neighbours and the SDK calls not written yet (one message queue model,
-// a bump heap, a synthetic ROM, task submissions captured), and helpers that
+// A guest machine for the graphics kernel: stand-ins for the OS entries and the
+// neighbours not written yet (one message queue model, a synthetic cartridge,
+// task requests captured as they reach the frame task thread), and helpers that
 // build scene objects, draw nodes and frame requests.
 
 #include "guest_machine.hpp"
@@ -25,7 +25,6 @@ using u16 = std::uint16_t;
 using u8 = std::uint8_t;
 
 // Where the fixtures place their data; clear of the game's fixed globals and frame buffers.
-inline constexpr u32 heap_at = 0x80400000;
 inline constexpr u32 objects_at = 0x80500000;
 inline constexpr u32 object_stride = 0x100;
 inline constexpr u32 lists_at = 0x80700000;    // objects' display lists
@@ -65,7 +64,6 @@ public:
     std::map<u32, std::deque<u32>> queues;
     std::vector<Submission> submissions;
     std::vector<u8> rom;               // the synthetic cartridge, from ROM address 0
-    u32 next_heap = heap_at;
     std::deque<u32> requests;          // FrameRequest (or 0) handed to the graphics thread, in order
     std::deque<u32> thread_messages;   // messages for the thread's queue before the default policy
     std::vector<u32> voices_active;    // answers of the sound driver's voice count, then 0

@@ -10,8 +10,8 @@ namespace {
 using namespace text_test;
 namespace text = game::text;
 
-constexpr u32 source_at = 0x80242000;
-constexpr u32 destination_at = 0x80243000;
+constexpr u32 source_at = 0x80442000;
+constexpr u32 destination_at = 0x80443000;
 
 std::string bytes_of(TextWorld& w, u32 address, std::size_t size) {
     const std::vector<u8> bytes = w.bytes_at(address, size);

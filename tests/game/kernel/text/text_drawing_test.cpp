@@ -17,8 +17,8 @@ constexpr u32 monospace = 0x0004;
 constexpr u32 mirrored = 0x0002;
 constexpr u32 upwards = 0x0001;
 
-constexpr u32 scratch_at = 0x80260000;
-constexpr u32 glyph_image = 0x80270000;
+constexpr u32 scratch_at = 0x80460000;
+constexpr u32 glyph_image = 0x80470000;
 
 Picture crop(const Picture& picture, std::size_t top, std::size_t rows, std::size_t columns) {
     Picture out;

@@ -15,8 +15,8 @@ constexpr u32 large = 0x8000;
 constexpr u32 italic = 0x0008;
 constexpr u32 monospace = 0x0004;
 
-constexpr u32 code_at = 0x80242000;
-constexpr u32 words_at = 0x80244000;
+constexpr u32 code_at = 0x80442000;
+constexpr u32 words_at = 0x80444000;
 
 TEST(TextMeasuring, HiddenTextHasOnlyTheMargins) {
     TextWorld w;

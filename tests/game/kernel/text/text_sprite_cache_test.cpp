@@ -16,8 +16,8 @@ namespace text = game::text;
 namespace slot = game::text_sprite_slot;
 namespace record = game::text_string_record;
 
-constexpr u32 texts_at = 0x80244000;
-constexpr u32 list_at = 0x80246000;
+constexpr u32 texts_at = 0x80444000;
+constexpr u32 list_at = 0x80446000;
 constexpr u32 number_key = slot::key_number;
 
 class TextSprites : public ::testing::Test {
@@ -62,12 +62,15 @@ TEST_F(TextSprites, StartUpLoadsTheFontsAndClearsTheTables) {
     EXPECT_EQ(strings, neighbours().allocations[1].address);
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
 
-    // Stale keys from an earlier mode are cleared on the next start.
+    // Stale keys from an earlier mode are cleared on the next start: the mode's
+    // end gives the tables back and the heap hands the same memory out again.
+    w.call(func_80009780);
     w.fill_bytes(slots, 0xEE, slot::table_size);
     w.fill_bytes(strings, 0xEE, record::table_size);
     w.put_u32(text::cache_word, 7);
-    neighbours().next_heap = slots;
     w.call(func_800096D0);
+    ASSERT_EQ(w.u32_at(text::slot_table), slots);
+    ASSERT_EQ(w.u32_at(text::string_table), strings);
     for (u32 i = 0; i < slot::count; i++) {
         ASSERT_EQ(w.u32_at(slot_at(i)), 0u) << i;
     }

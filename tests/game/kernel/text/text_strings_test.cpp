@@ -13,8 +13,8 @@ using namespace text_test;
 namespace text = game::text;
 namespace record = game::text_string_record;
 
-constexpr u32 destination_at = 0x80243000;
-constexpr u32 records_at = 0x80300000;
+constexpr u32 destination_at = 0x80443000;
+constexpr u32 records_at = 0x80540000;
 
 class NumericTexts : public ::testing::Test {
 protected:

@@ -17,10 +17,10 @@ using character_test::u32;
 using character_test::u8;
 using s32 = std::int32_t;
 
-// Where the fixture measures and draws; far from the game's globals.
-inline constexpr u32 fixture_slot = 0x80240000;
-inline constexpr u32 fixture_text = 0x80241000;
-inline constexpr u32 fixture_image = 0x80250000;
+// Where the fixture measures and draws; clear of the game's globals and the heap arena.
+inline constexpr u32 fixture_slot = 0x80440000;
+inline constexpr u32 fixture_text = 0x80441000;
+inline constexpr u32 fixture_image = 0x80450000;
 inline constexpr u32 guard_size = 64;
 inline constexpr u8 guard_byte = 0xA5;
 

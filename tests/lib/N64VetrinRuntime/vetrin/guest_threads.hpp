@@ -69,6 +69,8 @@ protected:
     std::uint32_t create(std::int32_t id, std::int32_t priority, Body body);
     // A fresh record address with no thread (for tests that call osCreateThread).
     std::uint32_t new_record();
+    // A record whose thread the code under test creates; destroyed with the rest at the end.
+    void track(std::uint32_t record) { records_.push_back(record); }
     // The guest entry address that runs body.
     std::uint32_t entry(Body body);
     // A message queue of capacity count.

@@ -1,0 +1,200 @@
+// The game heap: where blocks come from, what a free puts back, and the free
+// list's invariants over a long mixed run.
+#include "boot_world.hpp"
+#include "heap_view.hpp"
+
+#include "game/functions.hpp"
+#include "game/heap_block_header.hpp"
+#include "game/kernel/heap.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace boot_test {
+namespace {
+
+namespace heap = game::heap;
+namespace hdr = game::heap_block_header;
+using heap_view::Block;
+
+class Heap : public KernelMachine {
+protected:
+    u32 alloc(u32 bytes) { return call(func_80000898, {bytes}); }
+    void free(u32 address) { call(func_800009A0, {address}); }
+    s32 count() const { return static_cast<s32>(m.u32_at(heap::allocated_blocks)); }
+
+    // The invariants every heap state keeps.
+    void expect_sound() const {
+        const std::vector<Block> all = heap_view::blocks(m);
+        u32 end = heap::arena;
+        for (const Block& b : all) {
+            EXPECT_EQ(b.address, end) << "blocks tile the arena";
+            end = b.address + b.units * heap::granule;
+        }
+        EXPECT_EQ(end, heap::arena_end);
+        s32 allocated = 0;
+        for (std::size_t i = 0; i < all.size(); i++) {
+            allocated += all[i].allocated ? 1 : 0;
+            if (i > 0) {
+                EXPECT_FALSE(!all[i].allocated && !all[i - 1].allocated) << "free neighbours are merged";
+            }
+        }
+        EXPECT_EQ(count(), allocated);
+        const std::vector<Block> free = heap_view::free_list(m);
+        std::size_t descents = 0;
+        for (std::size_t i = 0; i < free.size(); i++) {
+            EXPECT_FALSE(free[i].allocated);
+            descents += free[(i + 1) % free.size()].address <= free[i].address ? 1 : 0;
+        }
+        EXPECT_EQ(descents, 1u) << "ascending apart from the wrap";
+        EXPECT_EQ(free.size(), all.size() - static_cast<std::size_t>(allocated));
+    }
+};
+
+TEST_F(Heap, TheFirstAllocationSetsTheArenaUpAndTakesFromItsTop) {
+    m.put_u32(heap::arena + 0x1000, 0xDEADBEEF);
+    EXPECT_EQ(alloc(100), 0x8038F790u);
+    EXPECT_EQ(heap_view::blocks(m), (std::vector<Block>{{0x80172000u, 0x21D78u, false}, {0x8038F780u, 8, true}}));
+    EXPECT_EQ(m.u32_at(0x8038F780u + hdr::zero), 0u);
+    EXPECT_EQ(m.u32_at(0x80172000u + hdr::next), 0x80172000u);
+    EXPECT_EQ(m.u32_at(heap::rover), 0x80172000u);
+    EXPECT_EQ(m.u32_at(heap::arena + 0x1000), 0u) << "the arena is cleared when it is set up";
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(m.reg(guest::sp), zarn::test::GuestMachine::stack_top);
+}
+
+TEST_F(Heap, SizesRoundUpToGranulesPlusTheHeader) {
+    const struct {
+        u32 bytes;
+        u32 units;
+    } cases[] = {{0, 1}, {1, 2}, {16, 2}, {17, 3}, {100, 8}, {0x1000, 0x101}};
+    u32 top = heap::arena_end;
+    for (const auto& c : cases) {
+        const u32 block = alloc(c.bytes);
+        top -= c.units * heap::granule;
+        EXPECT_EQ(block, top + hdr::size) << c.bytes;
+        EXPECT_EQ(heap_view::units_at(m, block), c.units) << c.bytes;
+    }
+    expect_sound();
+}
+
+TEST_F(Heap, ARequestOfAFreeBlocksExactSizeTakesTheWholeBlock) {
+    const u32 a = alloc(100);
+    const u32 b = alloc(200);
+    alloc(100);
+    free(b);
+    ASSERT_EQ(heap_view::free_list(m).size(), 2u);
+    EXPECT_EQ(alloc(200), b);
+    EXPECT_EQ(heap_view::free_list(m).size(), 1u) << "the block left the list";
+    free(b);
+    // A smaller request splits it, taking the end.
+    EXPECT_EQ(alloc(100), b + (heap_view::units_for(200) - heap_view::units_for(100)) * heap::granule);
+    EXPECT_EQ(heap_view::free_list(m).size(), 2u);
+    EXPECT_EQ(heap_view::units_at(m, a), 8u);
+    expect_sound();
+}
+
+TEST_F(Heap, FreeingNeighboursInEitherOrderMergesThem) {
+    for (const bool upper_first : {true, false}) {
+        m.put_u32(heap::rover, 0); // the next allocation sets the heap up afresh
+        alloc(64);
+        const u32 upper = alloc(100);
+        const u32 lower = alloc(300);
+        alloc(64);
+        free(upper_first ? upper : lower);
+        free(upper_first ? lower : upper);
+        const std::vector<Block> free_blocks = heap_view::free_list(m);
+        ASSERT_EQ(free_blocks.size(), 2u) << upper_first;
+        const Block merged = free_blocks[0].address == lower - hdr::size ? free_blocks[0] : free_blocks[1];
+        EXPECT_EQ(merged.address, lower - hdr::size) << upper_first;
+        EXPECT_EQ(merged.units, heap_view::units_for(100) + heap_view::units_for(300)) << upper_first;
+        EXPECT_EQ(count(), 2) << upper_first;
+        expect_sound();
+    }
+}
+
+TEST_F(Heap, FreeingEverythingLeavesTheWholeArenaAsOneBlock) {
+    std::vector<u32> blocks;
+    for (u32 i = 0; i < 40; i++) {
+        blocks.push_back(alloc(16 * i + i % 5));
+    }
+    std::mt19937 order(7);
+    std::shuffle(blocks.begin(), blocks.end(), order);
+    for (const u32 b : blocks) {
+        free(b);
+    }
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(heap_view::free_list(m), (std::vector<Block>{{heap::arena, heap::arena_units, false}}));
+    EXPECT_EQ(m.u32_at(heap::arena + hdr::next), heap::arena);
+}
+
+TEST_F(Heap, FreeingZeroDoesNothing) {
+    alloc(100);
+    const std::vector<Block> before = heap_view::blocks(m);
+    const u32 rover = m.u32_at(heap::rover);
+    free(0);
+    EXPECT_EQ(heap_view::blocks(m), before);
+    EXPECT_EQ(m.u32_at(heap::rover), rover);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(Heap, AnAllocationNoFreeBlockHoldsReturnsZeroAndChangesNothing) {
+    alloc(100);
+    const std::vector<Block> before = heap_view::blocks(m);
+    EXPECT_EQ(alloc(heap::arena_size), 0u);
+    EXPECT_EQ(heap_view::blocks(m), before);
+    EXPECT_EQ(count(), 1);
+}
+
+// The list cannot go empty: handing out its last block whole would leave that
+// block linked, to be given out a second time and to stop a free from ever
+// finding its place.
+TEST_F(Heap, TheLastFreeBlockIsNeverHandedOutWhole) {
+    const std::vector<u32> filler = heap_view::leave_free(m, 10);
+    ASSERT_EQ(heap_view::free_list(m), (std::vector<Block>{{heap::arena, 10, false}}));
+    EXPECT_EQ(alloc(9 * heap::granule), 0u);
+    EXPECT_EQ(heap_view::free_list(m), (std::vector<Block>{{heap::arena, 10, false}}));
+    const u32 most = alloc(8 * heap::granule);
+    EXPECT_EQ(heap_view::units_at(m, most), 9u);
+    EXPECT_EQ(alloc(0), 0u);
+    free(most);
+    for (const u32 b : filler) {
+        free(b);
+    }
+    EXPECT_EQ(heap_view::free_list(m), (std::vector<Block>{{heap::arena, heap::arena_units, false}}));
+}
+
+TEST_F(Heap, AMixedRunKeepsTheListSound) {
+    std::mt19937 random(11);
+    std::vector<std::pair<u32, u32>> held; // address, bytes
+    for (int step = 0; step < 600; step++) {
+        if (held.empty() || random() % 3 != 0) {
+            const u32 bytes = random() % 4000;
+            const u32 block = alloc(bytes);
+            ASSERT_NE(block, 0u);
+            ASSERT_TRUE(heap_view::in_arena(block - hdr::size));
+            for (const auto& [other, other_bytes] : held) {
+                ASSERT_TRUE(block + bytes <= other || other + other_bytes <= block) << "blocks never overlap";
+            }
+            guest::fill_guest(m.rdram(), block, 0x5A, bytes);
+            held.emplace_back(block, bytes);
+        } else {
+            const std::size_t k = random() % held.size();
+            free(held[k].first);
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        if (step % 50 == 0) {
+            expect_sound();
+        }
+    }
+    expect_sound();
+    for (const auto& [block, bytes] : held) {
+        free(block);
+    }
+    EXPECT_EQ(heap_view::free_list(m), (std::vector<Block>{{heap::arena, heap::arena_units, false}}));
+}
+
+} // namespace
+} // namespace boot_test

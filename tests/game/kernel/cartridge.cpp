@@ -1,0 +1,87 @@
+#include "cartridge.hpp"
+
+#include "game/functions.hpp"
+#include "game/kernel/rom_dma.hpp"
+#include "game/pi_io_request.hpp"
+#include "vetrin/message_queue.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/pi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace cartridge {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::vector<Transfer> transfers;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void insert(zarn::test::GuestMachine& machine) {
+    fake_rom::clear();
+    {
+        std::lock_guard lock(state().mutex);
+        state().transfers.clear();
+    }
+    machine.put_u32(zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
+    machine.put_u32(game::rom_dma::cart_handle, zarn::cart_rom_handle);
+}
+
+const std::vector<Transfer>& transfers() {
+    return state().transfers;
+}
+
+std::vector<Transfer> copies() {
+    std::vector<Transfer> joined;
+    for (const Transfer& t : transfers()) {
+        if (!joined.empty()) {
+            Transfer& last = joined.back();
+            const bool full = last.size % game::rom_dma::piece_size == 0;
+            if (full && t.rom == last.rom + last.size && t.ram == last.ram + last.size) {
+                last.size += t.size;
+                continue;
+            }
+        }
+        joined.push_back(t);
+    }
+    return joined;
+}
+
+} // namespace cartridge
+
+// ---- Stand-in for the runtime's DMA entry ----
+
+using namespace guest;
+
+void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    namespace pi = game::pi_io_request;
+    const u32 request = reg_u32(ctx, a1);
+    EXPECT_EQ(reg_u32(ctx, a2), 0u) << "only reads";
+    const u32 base = read_u32(rdram, reg_u32(ctx, a0) + zarn::pi_handle::base);
+    const u32 rom = ((read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask) - zarn::pi_rom_base;
+    const u32 ram = read_u32(rdram, request + pi::memory);
+    const u32 size = read_u32(rdram, request + pi::length);
+    for (u32 i = 0; i < size; i++) {
+        write_u8(rdram, ram + i, fake_rom::byte_at(rom + i));
+    }
+    {
+        std::lock_guard lock(cartridge::state().mutex);
+        cartridge::state().transfers.push_back({rom, ram, size});
+    }
+    zarn::load_overlay_section(rom, ram);
+    if (!vetrin::message_queue_send(rdram, read_u32(rdram, request + pi::reply_queue), 0, false, false)) {
+        ADD_FAILURE() << "a transfer was started before the last one was waited for";
+    }
+    set_reg(ctx, v0, 0);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// A cartridge for the kernel's tests: a stand-in of the runtime's DMA entry
+// that serves reads from the fake ROM at once, tells the overlay bookkeeping
+// what landed where, delivers the completion to the request's queue and records
+// every transfer.
+
+#include "fake_rom.hpp"
+#include "guest_machine.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace cartridge {
+
+using u32 = std::uint32_t;
+
+// One transfer, or one copy made of consecutive full transfers.
+struct Transfer {
+    u32 rom;
+    u32 ram;
+    u32 size;
+    bool operator==(const Transfer&) const = default;
+};
+
+// Empties the ROM and the record of transfers, and gives the machine the
+// cartridge handle the boot thread would have stored.
+void insert(zarn::test::GuestMachine& machine);
+
+const std::vector<Transfer>& transfers();
+// The transfers joined where one goes on where a full piece ended.
+std::vector<Transfer> copies();
+
+} // namespace cartridge

@@ -1,0 +1,14 @@
+#pragma once
+
+// The ROM of the kernel's tests: bytes placed by ROM address, 0 elsewhere.
+
+#include <cstdint>
+#include <vector>
+
+namespace fake_rom {
+
+void clear();
+void put(std::uint32_t rom, std::vector<std::uint8_t> bytes);
+std::uint8_t byte_at(std::uint32_t rom);
+
+} // namespace fake_rom

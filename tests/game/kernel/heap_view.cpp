@@ -1,0 +1,100 @@
+#include "heap_view.hpp"
+
+#include "game/functions.hpp"
+#include "game/heap_block_header.hpp"
+#include "game/kernel/heap.hpp"
+
+#include <algorithm>
+
+namespace heap_view {
+
+namespace heap = game::heap;
+namespace hdr = game::heap_block_header;
+
+u32 units_for(u32 bytes) {
+    return (bytes + 15) / 16 + 1;
+}
+
+std::vector<Block> blocks(const zarn::test::GuestMachine& m) {
+    std::vector<Block> found;
+    if (m.u32_at(heap::rover) == 0) {
+        return found;
+    }
+    for (u32 at = heap::arena; at < heap::arena_end;) {
+        const u32 units = m.u32_at(at + hdr::units);
+        found.push_back({at, units, m.u32_at(at + hdr::magic) == hdr::magic_allocated});
+        if (units == 0) {
+            break;
+        }
+        at += units * heap::granule;
+    }
+    return found;
+}
+
+std::vector<Block> allocated(const zarn::test::GuestMachine& m) {
+    std::vector<Block> found;
+    for (const Block& b : blocks(m)) {
+        if (b.allocated) {
+            found.push_back(b);
+        }
+    }
+    return found;
+}
+
+std::vector<Block> free_list(const zarn::test::GuestMachine& m) {
+    std::vector<Block> found;
+    const u32 rover = m.u32_at(heap::rover);
+    if (rover == 0) {
+        return found;
+    }
+    u32 p = rover;
+    do {
+        p = m.u32_at(p + hdr::next);
+        found.push_back({p, m.u32_at(p + hdr::units), m.u32_at(p + hdr::magic) == hdr::magic_allocated});
+    } while (p != rover && found.size() <= heap::arena_units);
+    return found;
+}
+
+u32 units_at(const zarn::test::GuestMachine& m, u32 payload) {
+    const u32 header = payload - hdr::size;
+    for (const Block& b : allocated(m)) {
+        if (b.address == header) {
+            return b.units;
+        }
+    }
+    return 0;
+}
+
+bool in_arena(u32 address) {
+    return address >= heap::arena && address < heap::arena_end;
+}
+
+void dirty(zarn::test::GuestMachine& m, u8 value) {
+    m.call(func_800009A0, {m.call(func_80000898, {0})});
+    guest::fill_guest(m.rdram(), heap::arena + hdr::size, value, heap::arena_size - hdr::size);
+}
+
+std::vector<u32> leave_free(zarn::test::GuestMachine& m, u32 units) {
+    std::vector<u32> taken;
+    if (m.u32_at(heap::rover) == 0) {
+        m.call(func_800009A0, {m.call(func_80000898, {0})});
+    }
+    // All free blocks but the last go whole, the largest first, so each request
+    // can only be met by a block of just that size; the last one is cut down.
+    for (;;) {
+        std::vector<Block> free = free_list(m);
+        u32 largest = 0;
+        for (const Block& b : free) {
+            largest = std::max(largest, b.units);
+        }
+        if (free.size() == 1) {
+            if (largest > units) {
+                taken.push_back(m.call(func_80000898, {(largest - units - 1) * heap::granule}));
+            }
+            return taken;
+        }
+        taken.push_back(m.call(func_80000898, {(largest - 1) * heap::granule}));
+    }
+}
+
+} // namespace heap_view
