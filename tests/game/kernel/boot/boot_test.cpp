@@ -1,10 +1,14 @@
 // The game's start from its entry on a fixture ROM: the BSS, the boot thread,
 // the kernel's system threads with their ids, priorities, entries and stacks,
-// the game thread, and the boot thread's end as the idle thread.
+// the game thread and the graphics thread it starts, and the boot thread's end
+// as the idle thread.
 #include "boot_world.hpp"
 
 #include "game/functions.hpp"
 #include "game/guest_pi_handle.hpp"
+#include "game/heap_block_header.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "vetrin/audio.hpp"
 #include "vetrin/message_queue.hpp"
@@ -36,7 +40,7 @@ void put_image_word(std::vector<u8>& rom, u32 address, u32 value) {
 }
 
 // A cartridge whose boot segment holds the VI mode table, the random seed, the
-// first-frame word and marks in and just past the BSS.
+// first-frame word, the graphics set-up flag and marks in and just past the BSS.
 std::vector<u8> fixture_rom() {
     std::vector<u8> rom(0x101000);
     for (const u32 index : {boot::vi_mode_ntsc, boot::vi_mode_mpal, boot::vi_mode_pal}) {
@@ -46,6 +50,7 @@ std::vector<u8> fixture_rom() {
     }
     put_image_word(rom, seed_word, first_seed);
     put_image_word(rom, boot::first_frame, 1);
+    put_image_word(rom, game::graphics::setup_flag, 0x01000000);
     put_image_word(rom, bss_marker, 0xEEEEEEEE);
     put_image_word(rom, bss_last, 0xEEEEEEEE);
     put_image_word(rom, after_bss, 0x77777777);
@@ -75,11 +80,18 @@ protected:
 TEST_P(Boot, TheEntryStartsTheKernelThreadsAndTheBootThreadIdles) {
     const TvCase c = GetParam();
     start_game(c.tv);
+    // The heap is set up already, so its first use leaves the harness's own
+    // records in the arena alone; blocks come from the arena's top.
+    machine.put_u32(game::heap::arena + game::heap_block_header::next, game::heap::arena);
+    machine.put_u32(game::heap::arena + game::heap_block_header::units, game::heap::arena_units);
+    machine.put_u32(game::heap::rover, game::heap::arena);
     const u32 report = new_queue(4);
     const u32 game_thread_queue = new_queue(1);
     u32 game_thread_arg = 0;
     world().game_thread = [&](u8* mem, guest_context* ctx) {
         game_thread_arg = guest::reg_u32(ctx, guest::a0);
+        // The game thread's first step starts the graphics thread.
+        guest::call(mem, ctx, func_80001410);
         vetrin::send_message(mem, report, 1, vetrin::mesg_block);
         vetrin::receive_message(mem, game_thread_queue, 0, vetrin::mesg_block);
     };
@@ -120,6 +132,7 @@ TEST_P(Boot, TheEntryStartsTheKernelThreadsAndTheBootThreadIdles) {
         {"create thread", {0x80052400, 18, 0x80001024, 0x800522B0, 0x800502B0, 110}},
         {"create thread", {0x800525B0, 17, 0x80001180, 0x800522B0, 0x800522B0, 100}},
         {"create thread", {0x800807F0, 6, 0x800222D8, game_arg, 0x800839A0, 8}},
+        {"create thread", {0x80053790, 3, 0x800033D4, 0, 0x80055940, 70}},
     };
     EXPECT_EQ(created, expected);
     // Each thread is started right after it is created.
@@ -133,7 +146,8 @@ TEST_P(Boot, TheEntryStartsTheKernelThreadsAndTheBootThreadIdles) {
     for (int i = 0; i < 5; i++) {
         pairs.insert(pairs.end(), {"create thread", "start thread"});
     }
-    pairs.push_back("set priority");
+    // The game thread runs once the boot thread has given way.
+    pairs.insert(pairs.end(), {"set priority", "create thread", "start thread"});
     EXPECT_EQ(thread_calls, pairs);
     EXPECT_EQ(world().named("set priority"), (std::vector<Call>{{"set priority", {0, 0}}}));
     EXPECT_EQ(game_thread_arg, game_arg);
@@ -143,7 +157,8 @@ TEST_P(Boot, TheEntryStartsTheKernelThreadsAndTheBootThreadIdles) {
                              "[qzv][thread] id=4 entry=0x80000EDC pri=120 struct=0x8004C0D0 sp=0x8004E2A0\n",
                              "[qzv][thread] id=18 entry=0x80001024 pri=110 struct=0x80052400 sp=0x800502A0\n",
                              "[qzv][thread] id=17 entry=0x80001180 pri=100 struct=0x800525B0 sp=0x800522A0\n",
-                             "[qzv][thread] id=6 entry=0x800222D8 pri=8 struct=0x800807F0 sp=0x80083990\n"}) {
+                             "[qzv][thread] id=6 entry=0x800222D8 pri=8 struct=0x800807F0 sp=0x80083990\n",
+                             "[qzv][thread] id=3 entry=0x800033D4 pri=70 struct=0x80053790 sp=0x80055930\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line;
     }
 
@@ -156,8 +171,10 @@ TEST_P(Boot, TheEntryStartsTheKernelThreadsAndTheBootThreadIdles) {
     EXPECT_EQ(machine.u32_at(game::rom_dma::cart_handle), zarn::cart_rom_handle);
     EXPECT_EQ(machine.u32_at(game::rom_dma::save_handle + game::guest_pi_handle::base), 0u);
     EXPECT_EQ(vetrin::audio_frequency(), boot::audio_frequency);
+    // The scheduler's mode first, then the graphics start-up's own.
     EXPECT_EQ(world().named("vi mode"),
-              (std::vector<Call>{{"vi mode", {boot::vi_mode_table + boot::vi_mode_size * c.mode}}}));
+              (std::vector<Call>{{"vi mode", {boot::vi_mode_table + boot::vi_mode_size * c.mode}},
+                                 {"vi mode", {game::graphics::vi_mode}}}));
     EXPECT_EQ(machine.u32_at(boot::vi_mode_table + boot::vi_mode_size * c.mode + 4), (c.mode << 16) | 4);
     EXPECT_EQ(machine.u16_at(boot::reset_countdown), c.countdown);
 }
