@@ -92,10 +92,11 @@ bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
         return true;
     }
     const GameDescriptor* game = current_game();
-    if (game == nullptr) {
+    if (game == nullptr && s.exit_flag.load()) {
         return true; // quit cleared the request
     }
-    if (!open_stored_rom(game->game_id)) {
+    // A game id nobody registered has no stored ROM either.
+    if (game == nullptr || !open_stored_rom(game->game_id)) {
         // Running the entry on memory without the boot code would only crash.
         show_error_message("Error opening stored ROM! Please restart this program.");
         return give_up_start();

@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -310,32 +311,42 @@ void quit_before_start() {
     finish();
 }
 
+std::size_t count_of(const std::string& line) {
+    std::lock_guard lock(seen_mutex);
+    return static_cast<std::size_t>(std::count(events.begin(), events.end(), line));
+}
+
+// An unknown game id, then a game whose ROM is not stored, then the same game
+// once its ROM is there.
 void stored_rom_cannot_be_opened() {
     Child child(false);
     static Child* world = &child;
     static int phase = 0;
+    static const std::string box = "box: Error opening stored ROM! Please restart this program.";
     pump = [](int) {
+        // The thread shows the box, then goes back to waiting.
+        const bool failed_and_waiting = !zarn::is_game_started() && count_of(box) == static_cast<std::size_t>(phase);
         if (phase == 0) {
-            zarn::start_game(game_id, "mode");
+            zarn::start_game("test.runtime.unregistered", "mode");
             phase = 1;
-        } else if (phase == 1 && saw("box: Error opening stored ROM! Please restart this program.")) {
-            // Give the thread time to go back to waiting.
-            if (!zarn::is_game_started()) {
-                check(entry_calls == 0, "no entry after the failed open");
-                check(!low_memory_written(guest_rdram), "no boot words after the failed open");
-                world->write_stored_rom();
-                zarn::start_game(game_id, "mode");
-                phase = 2;
-            }
-        } else if (phase == 2 && entry_calls > 0) {
+        } else if (phase == 1 && failed_and_waiting) {
+            zarn::start_game(game_id, "mode");
+            phase = 2;
+        } else if (phase == 2 && failed_and_waiting) {
+            check(entry_calls == 0, "no entry after the failed opens");
+            check(!low_memory_written(guest_rdram), "no boot words after the failed opens");
+            world->write_stored_rom();
+            zarn::start_game(game_id, "mode");
+            phase = 3;
+        } else if (phase == 3 && entry_calls > 0) {
             zarn::quit();
         }
     };
     child.run();
-    check(saw("box: Error opening stored ROM! Please restart this program."), "the failed open is shown");
-    check(phase == 2, "the failed start went back to waiting and a new start was accepted");
-    check(entry_calls == 1, "the second start ran the entry");
-    check(low_memory_written(guest_rdram), "the second start wrote the words");
+    check(count_of(box) == 2, "each failed open is shown");
+    check(phase == 3, "each failed start went back to waiting and a new start was accepted");
+    check(entry_calls == 1, "the last start ran the entry");
+    check(low_memory_written(guest_rdram), "the last start wrote the words");
     finish();
 }
 
