@@ -12,7 +12,7 @@
 #include "fill.comp.h"
 #include "fullscreen.vert.h"
 #include "sample.frag.h"
-#include "spec.comp.h"
+#include "constants.comp.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +212,7 @@ TEST(VulkanComputePipelines, AComputeShaderFillsABufferThatReadsBack) {
 TEST(VulkanComputePipelines, SpecialisationConstantsReachTheShader) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
     const RenderSpecConstant constants[] = {{3, 0x1111}, {7, 0x2222}, {11, 0xCAFE}};
-    ComputeSetup compute(test_spec_comp, constants, 3);
+    ComputeSetup compute(test_constants_comp, constants, 3);
     auto values = device.createBuffer(bufferDesc(16, RenderHeapType::READBACK, RenderBufferFlags::STORAGE));
     compute.descriptorSet->setBuffer(0, values.get(), 16, nullptr, nullptr);
     Recorder recorder;
