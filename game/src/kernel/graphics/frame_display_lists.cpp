@@ -13,6 +13,7 @@
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::display_list;
 namespace node = game::draw_node;
 namespace object = game::scene_object;
 namespace request = game::frame_request;
@@ -62,35 +63,25 @@ bool in_view(const u8* rdram, u32 n) {
 constexpr u32 cmd_segment_0 = 0xDB060000;
 constexpr u32 cmd_segment_1 = 0xDB060004;
 constexpr u32 cmd_perspective_norm = 0xDB0E0000;
-constexpr u32 cmd_call_list = 0xDE000000;
 constexpr u32 static_list_entry = 0x01000010; // segment 1, offset 0x10
 constexpr u32 cmd_colour_image = 0xFF1001DF;  // 16-bit RGBA, 480 wide
-constexpr u32 cmd_other_mode_high = 0xE3000A01;
 constexpr u32 fill_cycle = 0x00300000;
-constexpr u32 cmd_render_mode = 0xE200001C;
 constexpr u32 cmd_fill_colour = 0xF7000000;
 constexpr u32 single_fill_colour = 0x00010001;
-constexpr u32 cmd_fill_rectangle = 0xF677C000; // right edge 479
 constexpr u32 band_rows = 4;
-constexpr u32 cmd_pipe_sync = 0xE7000000;
 constexpr u32 cmd_texture = 0xD7000002;
 constexpr u32 cmd_geometry_mode = 0xD9C0F9FA;
-constexpr u32 cmd_geometry_mode_set = 0xD9FFFFFF;
 constexpr u32 geometry_set = 0x00200404;
-constexpr u32 cmd_texture_lookup = 0xE3001001;
 constexpr u32 rgba16_lookup = 0x00008000;
 constexpr u32 cmd_full_sync = 0xE9000000;
-constexpr u32 cmd_end_list = 0xDF000000;
 constexpr u32 cmd_matrix = 0xDC38000E;
 constexpr u32 cmd_matrix_extra = 0xDB0C0000;
 constexpr u32 matrix_extra = 0x00010000;
-constexpr u32 cmd_vertices = 0x01000000;
-constexpr u32 cmd_primitive_colour = 0xFA000000;
 constexpr u32 cmd_environment_colour = 0xFB000000;
 
 void write_clear(u8* rdram, CommandWriter& list, u32 frame) {
     list.put(cmd_colour_image, read_u32(rdram, frame + request::frame_buffer) ^ 0x80000000u);
-    list.put(cmd_other_mode_high, fill_cycle);
+    list.put(cmd_cycle_type, fill_cycle);
     list.put(cmd_render_mode, 0);
     const bool banded = read_u8(rdram, frame + request::clear_mode) != 0;
     const u32 first_band = read_u8(rdram, frame + request::first_band);
@@ -209,7 +200,7 @@ void func_80002B84(u8* rdram, guest_context* ctx) {
                 list.put(cmd_primitive_colour, read_u32(rdram, primitive_colours + set_offset + k));
                 list.put(cmd_environment_colour, read_u32(rdram, environment_colours + set_offset + k));
             }
-            list.put(cmd_call_list, display_list - 0x80000000u);
+            list.put(cmd_call, display_list - 0x80000000u);
         }
     }
     write_u32(rdram, cursor_word, list.cursor());
@@ -225,14 +216,14 @@ void func_80002E40(u8* rdram, guest_context* ctx) {
     list.put(cmd_segment_0, 0);
     list.put(cmd_segment_1, call(rdram, ctx, virtual_to_physical_ctx, {read_u32(rdram, static_block)}));
     list.put(cmd_perspective_norm, read_u16(rdram, frame + request::perspective_norm));
-    list.put(cmd_call_list, static_list_entry);
+    list.put(cmd_call, static_list_entry);
     if (clear) {
         write_clear(rdram, list, frame);
     }
     list.put(cmd_texture, 0xFFFFFFFFu);
     list.put(cmd_geometry_mode, 0);
-    list.put(cmd_geometry_mode_set, geometry_set);
-    list.put(cmd_other_mode_high, 0);
+    list.put(cmd_set_geometry, geometry_set);
+    list.put(cmd_cycle_type, 0);
     list.put(cmd_texture_lookup, rgba16_lookup);
     set_reg(ctx, v0, list.cursor());
 }
@@ -247,7 +238,7 @@ void func_80003120(u8* rdram, guest_context* ctx) {
     const u32 buffer = current_buffer(rdram);
     CommandWriter list(rdram, cursor);
     list.put(cmd_full_sync, 0);
-    list.put(cmd_end_list, 0);
+    list.put(cmd_end, 0);
 
     const u32 t = buffer + buffer_task_request + task_request::task;
     write_u32(rdram, t + task::type, task::type_graphics);

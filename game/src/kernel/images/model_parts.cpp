@@ -19,8 +19,6 @@ namespace node = game::draw_node;
 
 namespace {
 
-constexpr u32 cmd_load_vertices = 0x01000000;
-constexpr u32 cmd_call = 0xDE000000;
 // The model list: two commands a part and room for its state and end.
 constexpr u32 list_bytes_per_part = 16;
 constexpr u32 list_bytes_extra = 64;
@@ -41,7 +39,7 @@ void put_part(ListWriter& list, u8* rdram, guest_context* ctx, u32 mesh) {
     if (vertices != 0) {
         const u32 n = static_cast<u32>(read_s8(rdram, mesh + record::vertex_count));
         const u32 first = static_cast<u32>(read_s8(rdram, mesh + record::first_vertex));
-        list.put(cmd_load_vertices | n << 12 | ((first + n) & 0x7Fu) << 1,
+        list.put(cmd_vertices | n << 12 | ((first + n) & 0x7Fu) << 1,
                  call(rdram, ctx, virtual_to_physical_ctx, {vertices}));
     }
     u32 lists = read_u32(rdram, mesh + record::texture_list);

@@ -32,12 +32,10 @@ constexpr u32 load_tile_word = 0x07080200;
 constexpr u32 render_tile_word = 0x00080200;
 constexpr u32 cmd_load_tile = 0xF4000000;
 constexpr u32 load_tile_index = 0x07000000;
-constexpr u32 cmd_tile_size = 0xF2000000;
 constexpr u32 cmd_rectangle = 0xE4000000;
 constexpr u32 cmd_rectangle_st = 0xE1000000;
 constexpr u32 cmd_rectangle_steps = 0xF1000000;
 constexpr u32 one_texel_steps = 0x04000400;
-constexpr u32 cmd_fill_rectangle = 0xF677C000; // right edge x 479
 constexpr u32 sprite_render_mode = 0x0F0A7008;
 constexpr u32 fill_render_mode = 0x00504240;
 constexpr u32 cmd_combine = 0xFCFFFFFF;
@@ -49,7 +47,6 @@ constexpr u32 bilinear = 0x00002000;
 constexpr u32 cmd_perspective = 0xE3000C00;
 constexpr u32 no_perspective = 0;
 constexpr u32 perspective_on = 0x00080000;
-constexpr u32 cmd_fill_colour = 0xFA000000;
 constexpr u32 sprite_format = 2;
 
 constexpr u32 mode_4 = 0;
@@ -288,7 +285,7 @@ void func_8000F33C(u8* rdram, guest_context* ctx) {
     }
     ListWriter list(rdram, start);
     list.put(cmd_pipe_sync, 0);
-    list.put(cmd_fill_colour, red << 24 | green << 16 | blue << 8 | alpha);
+    list.put(cmd_primitive_colour, red << 24 | green << 16 | blue << 8 | alpha);
     list.put(cmd_render_mode, fill_render_mode);
     list.put(cmd_combine, fill_combine);
     list.put(cmd_cycle_type, one_cycle);

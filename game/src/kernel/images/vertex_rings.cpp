@@ -13,7 +13,8 @@
 
 using namespace guest;
 using namespace game::kernel_calls;
-using game::mesh_lists::cmd_end;
+using game::display_list::cmd_call;
+using game::display_list::cmd_end;
 using game::mesh_lists::ListWriter;
 namespace ring = game::vertex_ring_record;
 namespace piece = game::mesh_piece_record;
@@ -24,7 +25,6 @@ namespace vertex = game::scene_vertex;
 
 namespace {
 
-constexpr u32 cmd_call = 0xDE000000;
 constexpr u8 colour_slot_on = 0x80;
 
 GUEST_INLINE u32 buffer_word(u32 r, u32 k) {

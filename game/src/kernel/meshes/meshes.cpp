@@ -24,7 +24,6 @@ namespace info = game::asset_file_info;
 namespace {
 
 constexpr u32 cmd_clear_geometry = 0xD9FFF9FF;
-constexpr u32 cmd_set_geometry = 0xD9FFFFFF;
 constexpr u32 cull_back = 0x00000400;
 constexpr u32 cmd_two_triangles = 0x06000000;
 constexpr u32 cmd_triangle = 0x05000000;

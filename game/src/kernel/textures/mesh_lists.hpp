@@ -11,18 +11,12 @@
 namespace game::mesh_lists {
 
 using namespace guest;
+using namespace game::display_list;
 namespace record = game::mesh_record;
 
 inline constexpr u32 cmd_cull = 0x03000000;
-inline constexpr u32 cmd_tile_sync = 0xE8000000;
-inline constexpr u32 cmd_load_sync = 0xE6000000;
-inline constexpr u32 cmd_pipe_sync = 0xE7000000;
-inline constexpr u32 cmd_end = 0xDF000000;
-inline constexpr u32 cmd_jump = 0xDE010000;
-inline constexpr u32 cmd_cycle_type = 0xE3000A01;
 inline constexpr u32 one_cycle = 0x00000000;
 inline constexpr u32 two_cycle = 0x00100000;
-inline constexpr u32 cmd_render_mode = 0xE200001C;
 
 // Meshes with more vertices than this are not culled as a whole.
 inline constexpr s32 cull_vertex_limit = 8;

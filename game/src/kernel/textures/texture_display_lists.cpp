@@ -20,10 +20,8 @@ constexpr u32 cmd_combine_plain_w0 = 0xFC15FE2B;
 constexpr u32 combine_plain_w1 = 0xFFFFF3F9;
 constexpr u32 cmd_combine_fixed_w0 = 0xFCFFB3FF;
 constexpr u32 combine_fixed_w1 = 0xFF64FE7F;
-constexpr u32 cmd_primitive_colour = 0xFA000000;
 constexpr u32 fixed_primitive = 0x000000D0; // black, alpha 0xD0
 
-constexpr u32 cmd_palette_format = 0xE3001001;
 constexpr u32 palette_rgba16 = 0x00008000;
 constexpr u32 cmd_palette_image = 0xFD100000;
 constexpr u32 cmd_palette_tile = 0xF5000100;
@@ -36,7 +34,6 @@ constexpr u32 cmd_load_tile_format = 0xF5500000;
 constexpr u32 cmd_load_block = 0xF3000000;
 constexpr u32 cmd_render_tile_8 = 0xF5480000;
 constexpr u32 cmd_render_tile_4 = 0xF5400000;
-constexpr u32 cmd_tile_size = 0xF2000000;
 
 constexpr u32 max_load_words = 2048;
 constexpr u32 line_limit = 2047;
@@ -82,7 +79,7 @@ void put_texture_loads(ListWriter& list, const u8* rdram, u32 texture, u32 palet
     const u32 h = texture_height(rdram, texture);
     const u32 tile = tile_word(rdram, texture);
 
-    list.put(cmd_palette_format, palette_rgba16);
+    list.put(cmd_texture_lookup, palette_rgba16);
     put_palette_load(list, palette, eight_bit);
 
     // The texture goes in as one block of 64-bit words; D steps the line counter once per row.
