@@ -301,7 +301,9 @@ TEST_F(EventThreads, ARendererThatFailsToStartIsShownAndNoRetraceRuns) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
     EXPECT_THAT(boxes, ElementsAre(text));
     EXPECT_FALSE(vetrin::is_vi_thread_started());
-    // The failed context is destroyed at once, never shut down.
+    // The gfx thread signals ready before it destroys the failed context: wait
+    // for the destruction, then check it was never shut down.
+    ASSERT_TRUE(renderer.wait_for("destroy"));
     EXPECT_THAT(renderer.calls(), ElementsAre("create dev=0", "destroy"));
 }
 
