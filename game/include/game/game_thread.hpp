@@ -34,4 +34,9 @@ inline constexpr std::uint32_t skip_descriptor_2 = 0x1;
 inline constexpr std::uint32_t skip_descriptor_4 = 0x2; // and the pass ends after descriptor 3
 inline constexpr std::uint32_t skip_descriptor_3 = 0x8;
 
+// The loop's probes keep host state for the life of the process: per call site
+// the first stack pointer seen and the count of clobbered-base hits. This puts
+// them back as a new process starts them (nothing seen, no hits).
+void reset_probes();
+
 } // namespace game::game_thread

@@ -115,6 +115,7 @@ class GameThread : public ::testing::Test {
 protected:
     void SetUp() override {
         script() = Script{};
+        gt::reset_probes();
         for (u32 n = 1; n <= 4; n++) {
             for (u32 w = 0; w < 9; w++) {
                 m.put_u32(gt::descriptor(n) + 4 * w, n << 24 | w);
@@ -261,6 +262,13 @@ TEST_F(GameThread, StackDriftIsReportedAtEverySiteWhileItLasts) {
     testing::internal::CaptureStderr();
     run(10, 15);
     const std::string err = testing::internal::GetCapturedStderr();
+    // Every call finds its nine words above the stack pointer it is given,
+    // drifted or not.
+    for (const Visit& v : script().visits) {
+        for (u32 w = 0; w < 9; w++) {
+            EXPECT_EQ(v.words[w], v.descriptor << 24 | w) << v.kind << v.descriptor << " word " << w;
+        }
+    }
     auto drift = [](int site) {
         return "[vosk][sreg] SP DRIFT site=after_" + std::to_string(site) +
                " sp=FFFFFFFF81EFFFB8 first-seen=FFFFFFFF81EFFFC0\n";
