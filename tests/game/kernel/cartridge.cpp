@@ -5,7 +5,6 @@
 #include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
 
 #include <gtest/gtest.h>
@@ -60,28 +59,37 @@ std::vector<Transfer> copies() {
 
 } // namespace cartridge
 
-// ---- Stand-in for the runtime's DMA entry ----
+// ---- The runtime's DMA entry, watched ----
+//
+// The link wraps the runtime's entry: every transfer the game starts is
+// recorded, then served by the real entry from the fake ROM, and its completion
+// delivered into the request's queue at once, as the guest thread's next queue
+// operation would.
 
 using namespace guest;
 
-void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+extern "C" {
+
+void __real__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     namespace pi = game::pi_io_request;
     const u32 request = reg_u32(ctx, a1);
     EXPECT_EQ(reg_u32(ctx, a2), 0u) << "only reads";
     const u32 base = read_u32(rdram, reg_u32(ctx, a0) + zarn::pi_handle::base);
     const u32 rom = ((read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask) - zarn::pi_rom_base;
-    const u32 ram = read_u32(rdram, request + pi::memory);
-    const u32 size = read_u32(rdram, request + pi::length);
-    for (u32 i = 0; i < size; i++) {
-        write_u8(rdram, ram + i, fake_rom::byte_at(rom + i));
-    }
+    const u32 queue = read_u32(rdram, request + pi::reply_queue);
     {
         std::lock_guard lock(cartridge::state().mutex);
-        cartridge::state().transfers.push_back({rom, ram, size});
+        cartridge::state().transfers.push_back(
+            {rom, read_u32(rdram, request + pi::memory), read_u32(rdram, request + pi::length)});
     }
-    zarn::load_overlay_section(rom, ram);
-    if (!vetrin::message_queue_send(rdram, read_u32(rdram, request + pi::reply_queue), 0, false, false)) {
+    if (queue != 0 && read_s32(rdram, queue + vetrin::guest_mesg_queue::valid_count) >=
+                          read_s32(rdram, queue + vetrin::guest_mesg_queue::message_count)) {
         ADD_FAILURE() << "a transfer was started before the last one was waited for";
     }
-    set_reg(ctx, v0, 0);
+    __real__Z16start_pi_dma_ctxPhP13guest_context(rdram, ctx);
+    vetrin::handle_external_messages(rdram);
 }
+
+} // extern "C"

@@ -70,6 +70,7 @@ struct Neighbours {
     u32 next_handle = 0x100;
 
     // OS events and serial interface.
+    std::vector<Call> receives; // receive_message_ctx: queue, out, flag
     std::vector<Call> events;   // osSetEventMesg bindings
     std::array<Pad, 4> pads{};
     std::array<Pad, 4> in_flight{}; // what the read in flight will report
