@@ -149,7 +149,7 @@ bool start_write_watch() {
         return false;
     }
     platform::set_write_watch_handler(write_watch_handler);
-    std::thread(write_watch_thread, *address).detach();
+    platform::start_thread(write_watch_thread, *address).detach();
     return true;
 }
 

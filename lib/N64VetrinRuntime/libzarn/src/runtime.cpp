@@ -1,5 +1,6 @@
 #include "zarn/runtime.hpp"
 
+#include "platform/threads.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "vetrin/threads.hpp"
 #include "vetrin/timers.hpp"
@@ -156,7 +157,8 @@ void start(const ProjectVersion& version, vetrin::NativeWindow& window, const Ho
     }
     register_heap_exports();
 
-    std::thread game_start(game_start_thread_entry, std::make_unique<StartRecord>(StartRecord{rdram, window}));
+    std::thread game_start =
+        platform::start_thread(game_start_thread_entry, std::make_unique<StartRecord>(StartRecord{rdram, window}));
 
     while (!s.exit_flag.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

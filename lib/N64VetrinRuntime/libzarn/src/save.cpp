@@ -1,5 +1,6 @@
 #include "zarn/save.hpp"
 
+#include "platform/threads.hpp"
 #include "zarn/backup_files.hpp"
 #include "zarn/errors.hpp"
 #include "zarn/guest.hpp"
@@ -167,7 +168,7 @@ void start_save_thread() {
     w.stop = false;
     w.running = true;
     w.timing = w.next_timing;
-    w.thread = std::thread(save_thread_main);
+    w.thread = platform::start_thread(save_thread_main);
 }
 
 // Reads the file into the buffer; the save mutex is held.

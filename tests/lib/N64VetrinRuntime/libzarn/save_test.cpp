@@ -4,6 +4,7 @@
 #include "zarn/rom.hpp"
 #include "vetrin/error.hpp"
 
+#include "fault_probe.hpp"
 #include "guest_machine.hpp"
 #include "scratch_files.hpp"
 
@@ -218,6 +219,26 @@ TEST_F(SaveData, AFailedWriteTellsTheUserAndTheNextWriteTriesAgain) {
     fs::remove(temp);
     EXPECT_TRUE(zarn::write_save_file());
     EXPECT_EQ(read_bytes(save_path)[0], 0x42);
+}
+
+void overflow_in_message_box(const char*) {
+    zarn::test::overflow_the_stack();
+}
+
+// The save thread reports a fault even once its stack is gone: here the message
+// box of a failed write, shown from the save thread, runs out of stack.
+TEST_F(SaveData, AStackOverflowOnTheSaveThreadIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            zarn::test::report_faults_by_thread();
+            vetrin::set_error_callback(overflow_in_message_box);
+            fs::create_directories(fs::path(save_path) += ".temp");
+            start(10ms);
+            write_byte(0, 0x42);
+            std::this_thread::sleep_for(10s);
+        },
+        "fault report code=C00000.. on ");
 }
 
 TEST_F(SaveData, GuestWritesCopyGuestBytesAndTransfersStayInsideTheBuffer) {
