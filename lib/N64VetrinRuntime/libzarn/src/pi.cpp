@@ -3,10 +3,10 @@
 #include "vetrin/error.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/errors.hpp"
-#include "zarn/game.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/rom_image.hpp"
+#include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 
 #include <atomic>
@@ -32,12 +32,6 @@ constexpr std::uint32_t traced_rom_end = 0x144AA0u;
 
 constexpr int logged_rom_reads = 30;
 std::atomic<int> rom_read_calls{0};
-
-bool sram_allowed() {
-    const GameDescriptor* game = current_game();
-    const SaveType type = game != nullptr ? game->save_type : SaveType::None;
-    return type == SaveType::Sram || type == SaveType::AllowAll;
-}
 
 void require_sram() {
     if (!sram_allowed()) {

@@ -38,7 +38,6 @@ struct RuntimeState {
     std::atomic<bool> exit_flag{false};
     moodycamel::LightweightSemaphore shutdown{0, 10000};
     ProjectVersion version;
-    std::atomic<SaveType> save_type{SaveType::None};
 };
 
 // Never destroyed: guest threads and the OS layer's threads may read it while
@@ -116,7 +115,6 @@ bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
     }
     // Mods are not loaded: their area stays empty and the heap starts there.
     init_heap(rdram, mod_area_start);
-    s.save_type.store(game->save_type);
     try {
         init_saving(rdram);
     } catch (const std::bad_optional_access&) {
@@ -206,7 +204,13 @@ void wait_for_shutdown() {
 }
 
 SaveType get_save_type() {
-    return state().save_type.load();
+    const GameDescriptor* game = current_game();
+    return game != nullptr ? game->save_type : SaveType::None;
+}
+
+bool sram_allowed() {
+    const SaveType type = get_save_type();
+    return type == SaveType::Sram || type == SaveType::AllowAll;
 }
 
 const ProjectVersion& get_project_version() {

@@ -69,8 +69,12 @@ bool exit_requested();
 // Blocks until the main thread has seen the exit flag.
 void wait_for_shutdown();
 
-// The running game's save type.
+// The running game's save type: the one its registration gives (None while no
+// game is current). Everything that depends on the save type asks here.
 SaveType get_save_type();
+// Whether the running game's save type accepts the cartridge's SRAM accesses:
+// SRAM (3) and all kinds (5).
+bool sram_allowed();
 
 const ProjectVersion& get_project_version();
 
