@@ -24,15 +24,6 @@ constexpr u32 thread_cursor = 0x14;
 constexpr u32 thread_saved_s0 = 0x18; // s0..s7
 constexpr u32 thread_saved_ra = 0x38;
 
-// Double to unsigned word: values from 2^31 on keep bit 31.
-GUEST_INLINE u32 trunc_unsigned(double value) {
-    constexpr double step = 2147483648.0;
-    if (value >= step) {
-        return static_cast<u32>(trunc_w(value - step)) | 0x80000000u;
-    }
-    return static_cast<u32>(trunc_w(value));
-}
-
 u32 vi_mode_for_tv(u32 tv) {
     if (tv == 1) {
         return vi_mode_tv1;
@@ -163,7 +154,7 @@ void func_800016DC(u8* rdram, guest_context* ctx) {
     const u8 level = reg_u8(ctx, a2);
     write_u8(rdram, frame + request::clear_mode, mode);
     const double band = read_f64(rdram, band_level_scale) * static_cast<double>(level);
-    write_u8(rdram, frame + request::first_band, static_cast<u8>(trunc_unsigned(band)));
+    write_u8(rdram, frame + request::first_band, static_cast<u8>(trunc_uw(band)));
 }
 
 // Forgets the request of the next frame.

@@ -48,16 +48,6 @@ GUEST_INLINE void write_point(u8* rdram, u32 address, const Point& p) {
     write_f32(rdram, address + 8, p.z);
 }
 
-// Level to an unsigned byte, as the game stores vertex shades.
-GUEST_INLINE u8 shade_byte(float level) {
-    constexpr double step = 2147483648.0;
-    const double value = level;
-    if (value >= step) {
-        return static_cast<u8>(trunc_w(value - step));
-    }
-    return static_cast<u8>(trunc_w(value));
-}
-
 // Shades the vertices of one object's nodes by the direction to the light.
 void light_nodes(u8* rdram, guest_context* ctx, const Frame& frame, u32 first) {
     const Point d = read_point(rdram, frame.address(light_x));
@@ -90,7 +80,7 @@ void light_nodes(u8* rdram, guest_context* ctx, const Frame& frame, u32 first) {
                     level = 255.0f;
                 }
             }
-            write_u8(rdram, v + vertex::light, shade_byte(level));
+            write_u8(rdram, v + vertex::light, static_cast<u8>(trunc_uw(level)));
         }
     }
 }

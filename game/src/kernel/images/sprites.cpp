@@ -63,16 +63,6 @@ GUEST_INLINE s32 at_most(s32 value, s32 limit) {
     return value > limit ? limit : value;
 }
 
-// A float as the game turns it into an unsigned count.
-GUEST_INLINE u32 unsigned_count(float value) {
-    constexpr double step = 2147483648.0;
-    const double v = value;
-    if (v >= step) {
-        return static_cast<u32>(trunc_w(v - step)) | 0x80000000u;
-    }
-    return static_cast<u32>(trunc_w(v));
-}
-
 // A texture-rectangle coordinate: the cell's start less the offset, in 10.5.
 GUEST_INLINE u32 start_coordinate(s32 at, double offset) {
     const float shifted = static_cast<float>(static_cast<double>(at) - offset);
@@ -231,7 +221,7 @@ void func_8000EF44(u8* rdram, guest_context* ctx) {
     const float x = bit_cast<float>(x_bits);
     const Frame frame(ctx, 0x20);
     if (read_u32(rdram, s + object::display_list) == 0) {
-        make_list(rdram, ctx, s, m != 0 && x == 0.0f ? sprite_list_bytes : unsigned_count(x) * 8);
+        make_list(rdram, ctx, s, m != 0 && x == 0.0f ? sprite_list_bytes : trunc_uw(x) * 8);
     }
     const u32 start = read_u32(rdram, s + object::display_list);
     if (start == 0) {

@@ -17,14 +17,6 @@ namespace file = game::texture_file;
 
 namespace {
 
-// Double to unsigned as the game converts: from the step up, bit 31 stands for it.
-GUEST_INLINE u32 to_unsigned(double value, double step) {
-    if (value >= step) {
-        return static_cast<u32>(trunc_w(value - step)) | 0x80000000u;
-    }
-    return static_cast<u32>(trunc_w(value));
-}
-
 // One file from the cache, loaded on a miss; 0 when the heap cannot hold it.
 u32 take_cached(u8* rdram, guest_context* ctx, u32 description, u16 id) {
     u32 tail = 0;
@@ -96,9 +88,9 @@ void func_8000BA34(u8* rdram, guest_context* ctx) {
         const u32 at = palette + 2 * i;
         const u32 c = read_u16(rdram, at);
         const u32 red = c >> 11;
-        const u32 green = to_unsigned(static_cast<double>((c >> 6) & 31u) * green_weight, step);
-        const u32 blue = to_unsigned(static_cast<double>((c >> 1) & 31u) * blue_weight, step);
-        const u32 v = to_unsigned(static_cast<double>(red + green + blue) * scale, step);
+        const u32 green = trunc_uw(static_cast<double>((c >> 6) & 31u) * green_weight, step);
+        const u32 blue = trunc_uw(static_cast<double>((c >> 1) & 31u) * blue_weight, step);
+        const u32 v = trunc_uw(static_cast<double>(red + green + blue) * scale, step);
         write_u16(rdram, at, static_cast<u16>(v << 11 | v << 6 | v << 1 | (c & 1u)));
     }
 }

@@ -104,7 +104,7 @@ TEST(TextMeasuring, ANameCodeCutByTheTerminatorHasNoWidth) {
     w.name_character(4, 0x190, 0, "W"); // "\0P0" read as a code
     w.measure("I%P00I", small);
     EXPECT_EQ(w.width(), 3 + 16 + 3 + 1) << "the player's name, whole";
-    for (const std::string text : {std::string("I%P\0" "0", 5), std::string("I%\0" "P0", 5),
+    for (const std::string& text : {std::string("I%P\0" "0", 5), std::string("I%\0" "P0", 5),
                                    std::string("I%P0\0", 5)}) {
         w.measure(text, small);
         EXPECT_EQ(w.width(), 3 + 1) << text.size();
