@@ -15,6 +15,7 @@
 #include "zarn/guest_memory.hpp"
 #include "zarn/pak.hpp"
 #include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 #include "vetrin/input.hpp"
 
@@ -69,6 +70,7 @@ struct Console {
         game.save_type = zarn::SaveType::Sram;
         zarn::register_game(game);
         zarn::set_current_game(game_id, "");
+        zarn::set_save_type(zarn::SaveType::Sram);
         zarn::set_save_file_path("", game_id);
         zarn::pak_image_enabled.store(true);
         rdram = zarn::allocate_guest_memory();

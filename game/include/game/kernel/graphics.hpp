@@ -39,7 +39,6 @@ inline constexpr std::uint32_t pre_nmi_seen = 0x8003BAD2;  // u16
 
 // ---- Video mode and frame buffers ----
 
-inline constexpr std::uint32_t tv_type = 0x80000300;       // u32
 inline constexpr std::uint32_t vi_mode_tv1 = 0x80049A30;   // game data: TV type 1
 inline constexpr std::uint32_t vi_mode_tv2 = 0x80049A80;   // game data: TV type 2
 inline constexpr std::uint32_t vi_mode_other = 0x80049AD0; // game data: any other type

@@ -5,6 +5,7 @@
 #include "game/frame_request.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/rsp_task_request.hpp"
+#include "zarn/low_memory.hpp"
 #include "graphics_calls.hpp"
 
 using namespace guest;
@@ -102,7 +103,8 @@ void func_80001410(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, osCreateMesgQueue_ctx, {reply_queue, reply_queue_slot, 1});
         call(rdram, ctx, start_thread_ctx, {thread_record});
 
-        call(rdram, ctx, func_80031450, {vi_mode_for_tv(read_u32(rdram, tv_type)), vi_mode, vi_mode_size});
+        const u32 mode = vi_mode_for_tv(read_u32(rdram, zarn::low_memory::tv_type));
+        call(rdram, ctx, func_80031450, {mode, vi_mode, vi_mode_size});
         const u32 mask = call(rdram, ctx, noop_8002A2E0_ctx, {1});
         write_u32(rdram, vi_mode + vi_mode_width, screen_width);
         write_u32(rdram, vi_mode + vi_mode_x_scale, 0x300);

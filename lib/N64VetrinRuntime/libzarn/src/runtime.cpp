@@ -38,6 +38,7 @@ struct RuntimeState {
     std::atomic<bool> exit_flag{false};
     moodycamel::LightweightSemaphore shutdown{0, 10000};
     ProjectVersion version;
+    std::atomic<SaveType> save_type{SaveType::None};
 };
 
 // Never destroyed: guest threads and the OS layer's threads may read it while
@@ -115,6 +116,7 @@ bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
     }
     // Mods are not loaded: their area stays empty and the heap starts there.
     init_heap(rdram, mod_area_start);
+    set_save_type(game->save_type);
     try {
         init_saving(rdram);
     } catch (const std::bad_optional_access&) {
@@ -204,8 +206,11 @@ void wait_for_shutdown() {
 }
 
 SaveType get_save_type() {
-    const GameDescriptor* game = current_game();
-    return game != nullptr ? game->save_type : SaveType::None;
+    return state().save_type.load();
+}
+
+void set_save_type(SaveType type) {
+    state().save_type.store(type);
 }
 
 bool sram_allowed() {

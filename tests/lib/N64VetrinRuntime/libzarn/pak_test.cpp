@@ -195,12 +195,14 @@ protected:
         game.save_type = zarn::SaveType::Sram;
         zarn::register_game(game);
         zarn::set_current_game(game_id, "mode");
+        zarn::set_save_type(zarn::SaveType::Sram);
         write_bytes(pak_path(), formatted_card());
     }
     void TearDown() override {
         zarn::join_save_thread();
         zarn::set_save_timing({});
         zarn::clear_current_game();
+        zarn::set_save_type(zarn::SaveType::None);
         PakImage::TearDown();
     }
     void start_saving(std::chrono::milliseconds quiet_window) {

@@ -2,6 +2,7 @@
 
 #include "zarn/game.hpp"
 #include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
 #include "vetrin/error.hpp"
 
 #include "eventually.hpp"
@@ -45,6 +46,7 @@ protected:
         game.save_type = zarn::SaveType::Sram;
         zarn::register_game(game);
         zarn::set_current_game(game_id, "mode");
+        zarn::set_save_type(zarn::SaveType::Sram);
         message_boxes.clear();
         vetrin::set_error_callback(record_message_box);
     }
@@ -53,6 +55,7 @@ protected:
         zarn::set_save_timing({});
         vetrin::set_error_callback(nullptr);
         zarn::clear_current_game();
+        zarn::set_save_type(zarn::SaveType::None);
     }
 
     void start(std::chrono::milliseconds quiet_window) {
