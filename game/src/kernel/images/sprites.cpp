@@ -264,7 +264,7 @@ void func_8000F33C(u8* rdram, guest_context* ctx) {
     const u32 green = reg_u8(ctx, a2);
     const u32 blue = reg_u8(ctx, a3);
     const u32 alpha = static_cast<u8>(read_u32(rdram, reg_u32(ctx, sp) + 16));
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     if (read_u32(rdram, s + object::display_list) == 0) {
         make_list(rdram, ctx, s, fill_list_bytes);
         write_f32(rdram, read_u32(rdram, s + object::first_node) + node::depth_bias, fill_depth_bias);
@@ -290,7 +290,7 @@ void func_8000F33C(u8* rdram, guest_context* ctx) {
 // Frees the object's vertex block and display list.
 void func_8000F4D4(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     release_word(rdram, ctx, s + object::vertices);
     release_word(rdram, ctx, s + object::display_list);
 }
@@ -298,7 +298,7 @@ void func_8000F4D4(u8* rdram, guest_context* ctx) {
 // Frees the picture's texture and palette blocks.
 void func_8000F610(u8* rdram, guest_context* ctx) {
     const u32 m = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     release_word(rdram, ctx, m + sprite::texture);
     release_word(rdram, ctx, m + sprite::palette);
 }

@@ -39,7 +39,7 @@ GUEST_INLINE u32 list_word(u32 r, u32 k) {
 // Gives the ring its three vertex buffers and three lists from the game heap.
 void func_8000D394(u8* rdram, guest_context* ctx) {
     const u32 r = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     write_u16(rdram, r + ring::in_use, 1);
     write_u16(rdram, r + ring::current, 0);
     const u32 vertices =
@@ -60,7 +60,7 @@ void func_8000D430(u8* rdram, guest_context* ctx) {
     if (read_u16(rdram, r + ring::in_use) == 0) {
         return;
     }
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     write_u16(rdram, r + ring::in_use, 0);
     release_if_held(rdram, ctx, read_u32(rdram, r + ring::vertex_block));
     zero_words(rdram, r + ring::vertex_block, ring::list_block - ring::vertex_block);

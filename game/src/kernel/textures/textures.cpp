@@ -163,7 +163,7 @@ void func_8000BCFC(u8* rdram, guest_context* ctx) {
 // Gives the record's texture and palette back to the cache and forgets them.
 void func_8000BEA8(u8* rdram, guest_context* ctx) {
     const u32 mesh = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     for (u32 field : {record::texture, record::palette}) {
         const u32 data = read_u32(rdram, mesh + field);
         if (data != 0) {
@@ -176,7 +176,7 @@ void func_8000BEA8(u8* rdram, guest_context* ctx) {
 // Mirrors the record's texture horizontally.
 void func_8000C7D4(u8* rdram, guest_context* ctx) {
     const u32 texture = read_u32(rdram, reg_u32(ctx, a0) + record::texture);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     if (texture != 0) {
         call(rdram, ctx, func_8000F660, {texture});
     }
@@ -185,7 +185,7 @@ void func_8000C7D4(u8* rdram, guest_context* ctx) {
 // Mirrors every row of a texture horizontally in place.
 void func_8000F660(u8* rdram, guest_context* ctx) {
     const u32 texture = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x28);
+    const OriginalDepth stack_depth(ctx, 0x28);
     const u32 w = sll(1, read_u8(rdram, texture + file::log2_width));
     const u32 h = sll(1, read_u8(rdram, texture + file::log2_height));
     const bool eight_bit = read_u8(rdram, texture + file::texel_size) == file::eight_bit;

@@ -510,4 +510,8 @@ private:
     u32 base_;
 };
 
+// Stack the original routine reserved though the translation keeps nothing in
+// it: the routines it calls see the stack pointer at the original's depth.
+using OriginalDepth = Frame;
+
 } // namespace guest
