@@ -100,7 +100,7 @@ AnimationWorld::AnimationWorld() {
     neighbours() = Neighbours{};
     files_[anim::descriptor_file] = std::vector<u8>(descriptor_count * 36, 0);
 
-    sdk_test::place_trig(*this, sdk_test::smooth_trig());
+    sdk_test::place_smooth_trig(*this);
     put_f32(game::graphics::degrees_to_radians, static_cast<float>(std::numbers::pi / 180.0));
 
     put_f64(anim::rotation_unit, 1.0);

@@ -31,7 +31,7 @@ class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace game::sdk;
-        sdk_test::place_trig(m, sdk_test::smooth_trig());
+        sdk_test::place_smooth_trig(m);
         put_f64(m, look_at_float_constants.view_scale, -1.0);
         put_f64(m, look_at_float_constants.side_scale, 1.0);
         put_f64(m, perspective_float_constants.fov_scale, std::numbers::pi / 180.0);
