@@ -154,6 +154,25 @@ u32 SerialMachine::call_stack(zarn::GuestFunction* func, std::array<u32, 4> regs
     return result;
 }
 
+Bytes with_id_sums(Bytes id) {
+    u32 sum = 0;
+    u32 inverted = 0;
+    for (u32 i = 0; i < 28; i += 2) {
+        const u32 half = (u32{id[i]} << 8) | id[i + 1];
+        sum += half;
+        inverted += 0xFFFFu - half;
+    }
+    id[28] = static_cast<u8>(sum >> 8);
+    id[29] = static_cast<u8>(sum);
+    id[30] = static_cast<u8>(inverted >> 8);
+    id[31] = static_cast<u8>(inverted);
+    return id;
+}
+
+u32 mount(SerialMachine& m, u32 handle) {
+    return m.call(func_80034F20, {si_queue, handle, 0});
+}
+
 u8 data_crc(const Bytes& bytes) {
     u32 r = 0;
     auto step = [&](u32 bit) {
@@ -214,6 +233,10 @@ bool MemoryPak::accessory(const zarn::test::SerialFrame& f, SerialBlock& block) 
         }
         std::copy(data.begin(), data.end(), reply);
         reply[32] = data_crc(data);
+        if (bad_read_checksums > 0) {
+            bad_read_checksums--;
+            reply[32] ^= 0x5A;
+        }
     } else if (f.command == 0x03 && f.sent == 35 && f.returned == 1) {
         std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(f.data() + 2), 32, data.begin());
         if (address >= 0x8000) {

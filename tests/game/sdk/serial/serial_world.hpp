@@ -99,6 +99,7 @@ public:
     std::vector<Bytes> banks;
     u8 bank = 0;
     int bad_checksums = 0;
+    int bad_read_checksums = 0; // the same, for block reads only
 
 protected:
     bool accessory(const zarn::test::SerialFrame& frame, SerialBlock& block) override;
@@ -116,6 +117,13 @@ public:
 protected:
     bool accessory(const zarn::test::SerialFrame& frame, SerialBlock& block) override;
 };
+
+// An id block with its checksum pair computed: the sum of halfwords 0 to 13
+// and the sum of their complements.
+Bytes with_id_sums(Bytes id);
+
+// Mounts the pak of channel 0 into a handle; the mount's result.
+u32 mount(SerialMachine& m, u32 handle);
 
 // The data checksum as the pak answers it: CRC-8 0x85 over the bytes and eight zero bits.
 u8 data_crc(const Bytes& bytes);
