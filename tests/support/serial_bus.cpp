@@ -27,6 +27,10 @@ SerialBlock guest_block(const std::uint8_t* rdram, std::uint32_t address) {
 
 } // namespace
 
+void SerialResponder::done(std::uint8_t*) {
+    vetrin::send_si_done();
+}
+
 void set_serial_responder(SerialResponder* responder) {
     bus().responder = responder;
     bus().last = {};
@@ -99,7 +103,7 @@ void __wrap__ZN4zarn14pif_ram_accessEPhP13guest_context(std::uint8_t* rdram, gue
             b.responder->read_back(address, b.last);
             guest::copy_to_guest(rdram, address, b.last.data(), b.last.size());
         }
-        vetrin::send_si_done();
+        b.responder->done(rdram);
         guest::set_reg(ctx, guest::v0, 0);
     }
     if (direction == 0) {

@@ -24,6 +24,8 @@ public:
     virtual void answer(std::uint32_t address, SerialBlock& block) = 0;
     // The game reads the last block back (the answered one, given): refresh what must be.
     virtual void read_back(std::uint32_t, SerialBlock&) {}
+    // After every transfer: posts the SI event's message, as the emulation does.
+    virtual void done(std::uint8_t* rdram);
 };
 
 // Null hands the bus back to the runtime's emulation.
