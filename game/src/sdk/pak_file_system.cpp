@@ -44,6 +44,23 @@ void adopt_id(u8* rdram, guest_context* ctx, u32 handle, u32 id) {
     write_u8(rdram, handle + handle_field::bank_count, static_cast<u8>(banks));
 }
 
+// An id block without its usable bit is rebuilt into spare, which then takes
+// its place; 11 when the rebuilt one is not usable either.
+s32 usable_id(u8* rdram, guest_context* ctx, u32 handle, u32& id, u32 spare) {
+    if ((device_id(rdram, id) & pak_device_usable) != 0) {
+        return pak_ok;
+    }
+    const s32 r = static_cast<s32>(call(rdram, ctx, func_80035548, {handle, id, spare}));
+    if (r != pak_ok) {
+        return r;
+    }
+    if ((device_id(rdram, spare) & pak_device_usable) == 0) {
+        return pak_device_error;
+    }
+    id = spare;
+    return pak_ok;
+}
+
 GUEST_INLINE bool differs(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 length) {
     return call(rdram, ctx, func_80037570, {a, b, length}) != 0;
 }
@@ -111,19 +128,12 @@ void func_80034F20(u8* rdram, guest_context* ctx) {
         }
     }
     u32 used = id;
-    if ((device_id(rdram, id) & pak_device_usable) == 0) {
-        r = static_cast<s32>(call(rdram, ctx, func_80035548, {handle, id, rebuilt}));
-        if (r == pak_no_id) {
-            set_status_bits(rdram, handle, handle_field::status_id_unusable);
-            return result(r);
-        }
-        if (r != pak_ok) {
-            return result(r);
-        }
-        if ((device_id(rdram, rebuilt) & pak_device_usable) == 0) {
-            return result(pak_device_error);
-        }
-        used = rebuilt;
+    r = usable_id(rdram, ctx, handle, used, rebuilt);
+    if (r == pak_no_id) {
+        set_status_bits(rdram, handle, handle_field::status_id_unusable);
+    }
+    if (r != pak_ok) {
+        return result(r);
     }
     adopt_id(rdram, ctx, handle, used);
     r = read_block(rdram, ctx, handle, pak_label_block, handle + handle_field::label);
@@ -345,16 +355,9 @@ void func_80035998(u8* rdram, guest_context* ctx) {
             return result(r);
         }
     }
-    if ((device_id(rdram, used) & pak_device_usable) == 0) {
-        const u32 other = used == id ? rebuilt : id;
-        r = static_cast<s32>(call(rdram, ctx, func_80035548, {handle, used, other}));
-        if (r != pak_ok) {
-            return result(r);
-        }
-        if ((device_id(rdram, other) & pak_device_usable) == 0) {
-            return result(pak_device_error);
-        }
-        used = other;
+    r = usable_id(rdram, ctx, handle, used, used == id ? rebuilt : id);
+    if (r != pak_ok) {
+        return result(r);
     }
     adopt_id(rdram, ctx, handle, used);
     result(read_block(rdram, ctx, handle, pak_label_block, handle + handle_field::label));

@@ -37,6 +37,14 @@ bool same_bytes(const u8* rdram, u32 a, u32 b, u32 length) {
     return true;
 }
 
+// Operations need a mounted file system on the same pak: 0, 5, or the check's result.
+s32 ready(u8* rdram, guest_context* ctx, u32 handle) {
+    if (!mounted(rdram, handle)) {
+        return pak_invalid;
+    }
+    return same_accessory(rdram, ctx, handle);
+}
+
 s32 find(u8* rdram, guest_context* ctx, u32 handle, u32 company, u32 game_code, u32 name, u32 extension, u32 file) {
     return static_cast<s32>(call(rdram, ctx, func_80034870, {handle, company, game_code, name, extension, file}));
 }
@@ -367,10 +375,10 @@ void func_800346D0(u8* rdram, guest_context* ctx) {
     const u32 handle = reg_u32(ctx, a0);
     const s32 file = reg_s32(ctx, a1);
     const u32 state = reg_u32(ctx, a2);
-    if (file < 0 || file >= entry_count(rdram, handle) || !mounted(rdram, handle)) {
+    if (file < 0 || file >= entry_count(rdram, handle)) {
         return set_result(ctx, pak_invalid);
     }
-    s32 r = same_accessory(rdram, ctx, handle);
+    s32 r = ready(rdram, ctx, handle);
     if (r == pak_ok) {
         r = select_bank0(rdram, ctx, handle);
     }
@@ -423,10 +431,7 @@ void func_80034870(u8* rdram, guest_context* ctx) {
     const u32 name = reg_u32(ctx, a3);
     const u32 extension = stack_word(rdram, ctx, 0x10);
     const u32 file = stack_word(rdram, ctx, 0x14);
-    if (!mounted(rdram, handle)) {
-        return set_result(ctx, pak_invalid);
-    }
-    s32 r = same_accessory(rdram, ctx, handle);
+    s32 r = ready(rdram, ctx, handle);
     if (r != pak_ok) {
         return set_result(ctx, r);
     }
@@ -457,10 +462,7 @@ void func_80034870(u8* rdram, guest_context* ctx) {
 void func_80034D10(u8* rdram, guest_context* ctx) {
     const u32 handle = reg_u32(ctx, a0);
     const u32 out = reg_u32(ctx, a1);
-    if (!mounted(rdram, handle)) {
-        return set_result(ctx, pak_invalid);
-    }
-    s32 r = same_accessory(rdram, ctx, handle);
+    s32 r = ready(rdram, ctx, handle);
     if (r != pak_ok) {
         return set_result(ctx, r);
     }
@@ -486,10 +488,7 @@ void func_80034E20(u8* rdram, guest_context* ctx) {
     const u32 handle = reg_u32(ctx, a0);
     const u32 entries_at = reg_u32(ctx, a1);
     const u32 used_at = reg_u32(ctx, a2);
-    if (!mounted(rdram, handle)) {
-        return set_result(ctx, pak_invalid);
-    }
-    s32 r = same_accessory(rdram, ctx, handle);
+    s32 r = ready(rdram, ctx, handle);
     if (r == pak_ok) {
         r = select_bank0(rdram, ctx, handle);
     }

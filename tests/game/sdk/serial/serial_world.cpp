@@ -48,6 +48,14 @@ const vetrin::InputCallbacks& input_callbacks() {
     return callbacks;
 }
 
+// While the count lasts, an answered checksum is made wrong.
+void spoil_checksum(int& count, u8* checksum) {
+    if (count > 0) {
+        count--;
+        *checksum ^= 0x5A;
+    }
+}
+
 int count_log(u32 direction, u32 address) {
     int n = 0;
     for (const auto& t : zarn::test::serial_log()) {
@@ -233,10 +241,7 @@ bool MemoryPak::accessory(const zarn::test::SerialFrame& f, SerialBlock& block) 
         }
         std::copy(data.begin(), data.end(), reply);
         reply[32] = data_crc(data);
-        if (bad_read_checksums > 0) {
-            bad_read_checksums--;
-            reply[32] ^= 0x5A;
-        }
+        spoil_checksum(bad_read_checksums, reply + 32);
     } else if (f.command == 0x03 && f.sent == 35 && f.returned == 1) {
         std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(f.data() + 2), 32, data.begin());
         if (address >= 0x8000) {
@@ -248,10 +253,7 @@ bool MemoryPak::accessory(const zarn::test::SerialFrame& f, SerialBlock& block) 
     } else {
         return false;
     }
-    if (bad_checksums > 0) {
-        bad_checksums--;
-        reply[f.returned - 1] ^= 0x5A;
-    }
+    spoil_checksum(bad_checksums, reply + f.returned - 1);
     return true;
 }
 
@@ -282,10 +284,7 @@ bool CommandAccessory::accessory(const zarn::test::SerialFrame& f, SerialBlock& 
     } else {
         return false;
     }
-    if (bad_checksums > 0) {
-        bad_checksums--;
-        reply[f.returned - 1] ^= 0x5A;
-    }
+    spoil_checksum(bad_checksums, reply + f.returned - 1);
     return true;
 }
 
