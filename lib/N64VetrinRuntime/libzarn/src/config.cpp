@@ -277,16 +277,23 @@ void Config::set_option_value(std::string_view id, ConfigValue value) {
     }
 }
 
-void Config::commit_option(const ConfigOption& option) {
+// Copies one option's value from one map over the other and tells its callback.
+void Config::copy_value(const ConfigOption& option, bool to_committed, OptionChangeContext context) {
     ConfigValue old_value;
     ConfigValue new_value;
     {
         std::lock_guard lock(mutex_);
-        old_value = value_in(state_.values, option.id);
-        new_value = value_in(state_.temp_values, option.id);
-        state_.values.insert_or_assign(option.id, new_value);
+        ConfigValueMap& target = to_committed ? state_.values : state_.temp_values;
+        const ConfigValueMap& source = to_committed ? state_.temp_values : state_.values;
+        old_value = value_in(target, option.id);
+        new_value = value_in(source, option.id);
+        target.insert_or_assign(option.id, new_value);
     }
-    notify_option_change(option.id, new_value, old_value, OptionChangeContext::Commit);
+    notify_option_change(option.id, new_value, old_value, context);
+}
+
+void Config::commit_option(const ConfigOption& option) {
+    copy_value(option, true, OptionChangeContext::Commit);
 }
 
 void Config::commit_option_value(std::string_view id) {
@@ -308,15 +315,7 @@ void Config::revert_pending() {
         state_.changed_options.clear();
     }
     for (const ConfigOption& option : schema_.options) {
-        ConfigValue old_value;
-        ConfigValue new_value;
-        {
-            std::lock_guard lock(mutex_);
-            old_value = value_in(state_.temp_values, option.id);
-            new_value = value_in(state_.values, option.id);
-            state_.temp_values.insert_or_assign(option.id, new_value);
-        }
-        notify_option_change(option.id, new_value, old_value, OptionChangeContext::Pending);
+        copy_value(option, false, OptionChangeContext::Pending);
     }
     {
         std::lock_guard lock(mutex_);

@@ -27,6 +27,15 @@ std::unordered_map<std::size_t, bool> OptionDependencies::evaluate(std::size_t s
     return result;
 }
 
+namespace {
+
+// True when the index's membership changed.
+bool set_member(std::unordered_set<std::size_t>& set, std::size_t index, bool member) {
+    return member ? set.insert(index).second : set.erase(index) != 0;
+}
+
+} // namespace
+
 void Config::add_disable_dependency(std::string_view dependent_id, std::string_view source_id,
                                     const std::vector<ConfigValue>& values) {
     std::size_t dependent = index_of(dependent_id);
@@ -56,12 +65,7 @@ void Config::update_option_dependents(std::size_t source_index) {
     }
     ConfigValue value = source_value(source_index);
     for (auto [dependent, active] : schema_.disable_dependencies.evaluate(source_index, value)) {
-        if (active != state_.disabled_options.contains(dependent)) {
-            if (active) {
-                state_.disabled_options.insert(dependent);
-            } else {
-                state_.disabled_options.erase(dependent);
-            }
+        if (set_member(state_.disabled_options, dependent, active)) {
             queue_locked(dependent, OptionUpdateType::Disabled);
         }
     }
@@ -69,12 +73,7 @@ void Config::update_option_dependents(std::size_t source_index) {
         if (dependent >= schema_.options.size() || schema_.options[dependent].hidden) {
             continue;
         }
-        if (active != state_.hidden_options.contains(dependent)) {
-            if (active) {
-                state_.hidden_options.insert(dependent);
-            } else {
-                state_.hidden_options.erase(dependent);
-            }
+        if (set_member(state_.hidden_options, dependent, active)) {
             queue_locked(dependent, OptionUpdateType::Hidden);
         }
     }
@@ -89,15 +88,9 @@ void Config::update_all_dependents() {
 void Config::set_option_disabled(std::string_view id, bool disabled) {
     std::size_t index = index_of(id);
     std::lock_guard lock(mutex_);
-    if (disabled == state_.disabled_options.contains(index)) {
-        return;
+    if (set_member(state_.disabled_options, index, disabled)) {
+        queue_locked(index, OptionUpdateType::Disabled);
     }
-    if (disabled) {
-        state_.disabled_options.insert(index);
-    } else {
-        state_.disabled_options.erase(index);
-    }
-    queue_locked(index, OptionUpdateType::Disabled);
 }
 
 void Config::set_option_disabled_reason(std::string_view id, std::string text) {

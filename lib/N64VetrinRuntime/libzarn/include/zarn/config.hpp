@@ -326,6 +326,7 @@ private:
     ConfigValue source_value(std::size_t index) const;                         // lock held
     void queue_locked(std::size_t option_index, OptionUpdateType type);
     void track_pending_locked(std::string_view id);
+    void copy_value(const ConfigOption& option, bool to_committed, OptionChangeContext context);
     void update_all_dependents();
     ConfigValue value_from_json(const ConfigOption& option, const nlohmann::json& member,
                                 const OptionJsonReader* reader) const;
