@@ -166,7 +166,8 @@ bool analyze_function(const Context& context, const FunctionEntry& function, std
         }
     }
 
-    std::sort(jump_tables.begin(), jump_tables.end(),
+    // Stable: tables at one address stay in the order of their jumps.
+    std::stable_sort(jump_tables.begin(), jump_tables.end(),
               [](const JumpTable& a, const JumpTable& b) { return a.table_vram < b.table_vram; });
 
     const std::uint64_t code_start = function.vram;
