@@ -3,9 +3,9 @@
 // A MIPS program assembled and linked at build time (see CMakeLists.txt): its
 // .text bytes, loaded at program_base, and the addresses of its code labels.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -30,8 +30,8 @@ struct MipsProgram {
                 return symbol.address;
             }
         }
-        ADD_FAILURE() << "no symbol " << name;
-        return 0;
+        std::fprintf(stderr, "no symbol %.*s in the program\n", static_cast<int>(name.size()), name.data());
+        std::abort();
     }
     std::uint32_t offset(std::string_view name) const { return address(name) - program_base; }
 

@@ -1,0 +1,1 @@
+zarn_add_benchmark(bench_translator SOURCES translator_bench.cpp LIBS n64zarn)
