@@ -70,11 +70,6 @@ void analyze_addu(const Instruction& instruction, RegisterTracks& registers) {
     }
 }
 
-std::uint32_t read_be32(const std::uint8_t* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
-}
-
 } // namespace
 
 bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables,
@@ -184,7 +179,7 @@ bool analyze_function(const Context& context, const FunctionEntry& function, std
             if (std::uint64_t{offset} + 4 > context.rom.size()) {
                 break;
             }
-            std::uint32_t target = read_be32(context.rom.data() + offset);
+            std::uint32_t target = read_big_endian(context.rom.data() + offset);
             if (target < code_start || target >= code_end) {
                 break;
             }

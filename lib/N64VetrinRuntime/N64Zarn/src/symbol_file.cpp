@@ -335,10 +335,7 @@ private:
             const std::uint8_t* record = cursor_.take(dependency_record_size);
             std::uint32_t start = le32(record + 4);
             std::uint32_t size = le32(record + 8);
-            if (!strings_.holds(start, size)) {
-                fmt::print("Dependency {} has a name start of {} and size of {}, which extend beyond the string "
-                           "data's total size of {}\n",
-                           n, start, size, strings_.size());
+            if (!name_in_strings("Dependency", n, start, size)) {
                 return false;
             }
             std::string id = strings_.text(start, size);

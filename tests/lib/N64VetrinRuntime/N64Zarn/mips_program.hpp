@@ -3,6 +3,8 @@
 // A MIPS program assembled and linked at build time (see CMakeLists.txt): its
 // .text bytes, loaded at program_base, and the addresses of its code labels.
 
+#include "n64zarn/decoder.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +39,7 @@ struct MipsProgram {
 
     // The instruction at a guest address, as the CPU reads it.
     std::uint32_t word_at(std::uint32_t vram) const {
-        std::uint32_t at = vram - program_base;
-        return (std::uint32_t{image[at]} << 24) | (std::uint32_t{image[at + 1]} << 16) |
-               (std::uint32_t{image[at + 2]} << 8) | std::uint32_t{image[at + 3]};
+        return N64Zarn::read_big_endian(image.data() + (vram - program_base));
     }
     // The words from one label up to another, as a function record keeps them
     // (code-image byte order).

@@ -46,11 +46,14 @@ struct Instruction {
 
 // A function's words are kept as the code image's bytes in file order; this is
 // the instruction they hold.
-inline std::uint32_t word_from_image_order(std::uint32_t stored) {
-    unsigned char bytes[4];
-    std::memcpy(bytes, &stored, 4);
+inline std::uint32_t read_big_endian(const std::uint8_t* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
            std::uint32_t{bytes[3]};
+}
+inline std::uint32_t word_from_image_order(std::uint32_t stored) {
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &stored, 4);
+    return read_big_endian(bytes);
 }
 
 // One disassembler session; not shared between threads.
