@@ -37,3 +37,14 @@ zarn_add_test(lanth_shader_compiler_tests
   SOURCES shader_compiler_test.cpp glslang_shader_compiler_test.cpp
   LIBS lanth)
 target_link_libraries(lanth_shader_compiler_tests PRIVATE lanth_spirv_test_support)
+
+# The libFuzzer target of the parser and optimiser. Configure with clang and
+# -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" so the
+# library is instrumented too, then run build/tests/lanth_spirv_fuzzer.
+option(ZARN_FUZZ_SPIRV "Build the SPIR-V parser and optimiser fuzz target (clang)" OFF)
+if(ZARN_FUZZ_SPIRV)
+  add_executable(lanth_spirv_fuzzer ${CMAKE_CURRENT_LIST_DIR}/spirv_fuzz_target.cpp)
+  target_link_libraries(lanth_spirv_fuzzer PRIVATE lanth)
+  target_link_options(lanth_spirv_fuzzer PRIVATE -fsanitize=fuzzer)
+  zarn_warnings(lanth_spirv_fuzzer)
+endif()
