@@ -29,9 +29,23 @@ zarn_warnings(lanth_spirv_test_support)
 
 zarn_add_test(lanth_spirv_tests
   SOURCES spirv_grammar_test.cpp spirv_parser_test.cpp spirv_optimizer_test.cpp spirv_dead_code_test.cpp
-          spirv_fuzz_target.cpp spirv_fuzz_test.cpp
   LIBS lanth)
 target_link_libraries(lanth_spirv_tests PRIVATE lanth_spirv_test_support)
+
+# The fuzz entry over mutated fixtures, with the parser and optimiser built again
+# under the address and undefined-behaviour sanitizers, whose reports fail it.
+set(lanth_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+get_target_property(lanth_sources lanth SOURCES)
+list(FILTER lanth_sources INCLUDE REGEX "spirv_[a-z_]+\\.cpp$")
+add_executable(lanth_spirv_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/spirv_fuzz_target.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/spirv_fuzz_test.cpp ${lanth_sources})
+add_dependencies(lanth_spirv_fuzz_tests lanth)
+target_include_directories(lanth_spirv_fuzz_tests PRIVATE $<TARGET_PROPERTY:lanth,INCLUDE_DIRECTORIES>)
+target_link_libraries(lanth_spirv_fuzz_tests PRIVATE lanth_spirv_test_support GTest::gtest_main)
+target_compile_options(lanth_spirv_fuzz_tests PRIVATE ${lanth_sanitize})
+target_link_options(lanth_spirv_fuzz_tests PRIVATE ${lanth_sanitize})
+zarn_warnings(lanth_spirv_fuzz_tests)
+gtest_discover_tests(lanth_spirv_fuzz_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS fuzz)
 
 zarn_add_test(lanth_shader_compiler_tests
   SOURCES shader_compiler_test.cpp glslang_shader_compiler_test.cpp
