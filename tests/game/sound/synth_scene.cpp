@@ -29,6 +29,7 @@ std::function<u32(u8*, guest_context*)>& player_body() {
 }
 
 void dma_new_stand_in(u8*, guest_context* ctx) {
+    dma_new_calls().push_back(guest::reg_u32(ctx, guest::a0));
     guest::set_reg(ctx, guest::v0, dma_routine);
 }
 
@@ -113,17 +114,18 @@ void install_functions() {
     zarn::set_function(dma_routine, dma_stand_in);
     zarn::set_function(player_handler, player_stand_in);
     fetches().clear();
+    dma_new_calls().clear();
     player_body() = nullptr;
 }
 
-u32 build(u8* rdram, guest_context* ctx, s32 voices, s32 updates) {
+u32 build(u8* rdram, guest_context* ctx, s32 voices, s32 updates, s32 rate) {
     namespace config = game::synth_config;
     guest::write_u32(rdram, config_at + config::virtual_voices, static_cast<u32>(voices));
     guest::write_u32(rdram, config_at + config::physical_voices, static_cast<u32>(voices));
     guest::write_u32(rdram, config_at + config::updates, static_cast<u32>(updates));
     guest::write_u32(rdram, config_at + config::dma_new, dma_new_callback);
     guest::write_u32(rdram, config_at + config::heap, heap_record);
-    guest::write_u32(rdram, config_at + config::output_rate, static_cast<u32>(output_rate));
+    guest::write_u32(rdram, config_at + config::output_rate, static_cast<u32>(rate));
     guest::write_u8(rdram, config_at + config::effect_kind, 2);
     guest::call(rdram, ctx, func_8002ECC0, {heap_record, heap_start, heap_size});
     guest::call(rdram, ctx, func_80025F80, {synth_globals, config_at});
@@ -134,6 +136,11 @@ void register_player(u8* rdram, guest_context* ctx, std::function<u32(u8*, guest
     player_body() = std::move(body);
     guest::write_u32(rdram, player_at + game::synth_player::handler, player_handler);
     guest::call(rdram, ctx, func_80029610, {player_at});
+}
+
+std::vector<u32>& dma_new_calls() {
+    static std::vector<u32> list;
+    return list;
 }
 
 std::vector<Fetch>& fetches() {

@@ -75,7 +75,7 @@ void install_functions();
 
 // Builds the synthesizer as the audio manager does: P physical voices, U
 // update records, the game's effect. Returns the driver.
-u32 build(u8* rdram, guest_context* ctx, s32 voices = 24, s32 updates = 256);
+u32 build(u8* rdram, guest_context* ctx, s32 voices = 24, s32 updates = 256, s32 rate = output_rate);
 
 // The sequence player's stand-in: registered, and run by the frame with this
 // body (returns microseconds to its next call).
@@ -87,6 +87,8 @@ struct Fetch {
     u32 length;
 };
 std::vector<Fetch>& fetches();
+// The addresses the DMA-new callback was called with.
+std::vector<u32>& dma_new_calls();
 
 // A looping or one-shot ADPCM square wave at a ROM address: frames of 16
 // samples alternating between +code and -code at scale 11, every
