@@ -1,34 +1,16 @@
 #pragma once
 
-// Writes an RSP audio command list: 64-bit commands as two guest words, first
-// word first. The opcode is the top byte of the first word.
+// The words of an RSP audio command list: 64-bit commands as two guest words,
+// first word first; the opcode is the top byte of the first word.
 
-#include "zarn/guest.hpp"
+#include "game/display_list_writer.hpp"
 
 #include <cstdint>
 
 namespace game {
 
-class AudioCommandWriter {
-public:
-    GUEST_INLINE AudioCommandWriter(std::uint8_t* rdram, std::uint32_t cursor) : rdram_(rdram), cursor_(cursor) {}
-    GUEST_INLINE void put(std::uint32_t w0, std::uint32_t w1) {
-        guest::write_u32(rdram_, cursor_, w0);
-        guest::write_u32(rdram_, cursor_ + 4, w1);
-        cursor_ += 8;
-    }
-    // A command whose second word keeps what the buffer held.
-    GUEST_INLINE void put_first(std::uint32_t w0) {
-        guest::write_u32(rdram_, cursor_, w0);
-        cursor_ += 8;
-    }
-    // Where the next command goes.
-    GUEST_INLINE std::uint32_t cursor() const { return cursor_; }
-
-private:
-    std::uint8_t* rdram_;
-    std::uint32_t cursor_;
-};
+// Audio commands are the same pairs of guest words as display-list commands.
+using AudioCommandWriter = DisplayListWriter;
 
 } // namespace game
 

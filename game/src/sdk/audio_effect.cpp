@@ -54,18 +54,8 @@ GUEST_INLINE float modulation_depth(const u8* rdram, s32 depth_word, u32 span, c
     return static_cast<float>(share * length);
 }
 
-} // namespace
-
-namespace game::sdk {
-
-void clear_delay_line(u8* rdram, u32 line, u32 length) {
-    // The game counts with 16 bits, which never ends for a line of 65536 samples
-    // or more: every sample of the line is cleared instead.
-    for (u32 i = 0; i < length; i++) {
-        write_u16(rdram, line + 2 * i, 0);
-    }
-}
-
+// A section's offsets, coefficients and, when it is modulated, its modulation
+// from its eight parameter words; whether it is modulated.
 bool load_delay_section(u8* rdram, u32 section, u32 words, const SectionConstants& k) {
     const auto word = [&](u32 n) { return read_u32(rdram, words + 4 * n); };
     const u32 input = word(params::input);
@@ -87,6 +77,7 @@ bool load_delay_section(u8* rdram, u32 section, u32 words, const SectionConstant
     return true;
 }
 
+// A filter's gain, first-use flag and coefficients from its cutoff.
 void compute_low_pass(u8* rdram, u32 filter, u32 scale_address) {
     const s32 h = sra(read_s16(rdram, filter + lp::cutoff), 1);
     write_u32(rdram, filter + lp::first_use, 1);
@@ -104,7 +95,74 @@ void compute_low_pass(u8* rdram, u32 filter, u32 scale_address) {
     }
 }
 
-void change_delay_section(u8* rdram, guest_context* ctx, u32 record, u32 id, s32 value, const SectionConstants& k) {
+} // namespace
+
+namespace game::sdk {
+
+void clear_delay_line(u8* rdram, u32 line, u32 length) {
+    // The game counts with 16 bits, which never ends for a line of 65536 samples
+    // or more: every sample of the line is cleared instead.
+    for (u32 i = 0; i < length; i++) {
+        write_u16(rdram, line + 2 * i, 0);
+    }
+}
+
+void load_delay_sections(u8* rdram, guest_context* ctx, u32 sections, u32 count, u32 table,
+                         const SectionConstants& k, const SectionRecords& records, LowPassUpdate update) {
+    u32 words = table + params::first_section;
+    for (u32 n = 0; n < count; n++) {
+        const u32 section = sections + n * section_field::size;
+        if (load_delay_section(rdram, section, words, k)) {
+            const u32 chorus = records.heap != 0 ? allocate_audio_block(rdram, ctx, records.heap, 1, chorus_field::size)
+                                                 : records.chorus;
+            write_u32(rdram, section + section_field::chorus, chorus);
+            const u32 state = records.heap != 0
+                                  ? allocate_audio_block(rdram, ctx, records.heap, 1, chorus_field::state_size)
+                                  : records.chorus_state;
+            write_u32(rdram, chorus + chorus_field::state, state);
+            write_f32(rdram, chorus + chorus_field::position, 0.0f);
+            write_u32(rdram, chorus + chorus_field::first_use, 1);
+        } else {
+            write_u32(rdram, section + section_field::chorus, 0);
+        }
+        const u32 cutoff = read_u32(rdram, words + 4 * params::cutoff);
+        if (cutoff != 0) {
+            const u32 filter = records.heap != 0 ? allocate_audio_block(rdram, ctx, records.heap, 1, lp::size)
+                                                 : records.filter;
+            write_u32(rdram, section + section_field::low_pass, filter);
+            const u32 state = records.heap != 0 ? allocate_audio_block(rdram, ctx, records.heap, 1, lp::state_size)
+                                                : records.filter_state;
+            write_u32(rdram, filter + lp::state, state);
+            write_u16(rdram, filter + lp::cutoff, static_cast<u16>(cutoff));
+            update(rdram, ctx, filter);
+        } else {
+            write_u32(rdram, section + section_field::low_pass, 0);
+        }
+        words += 4 * params::words_per_section;
+    }
+}
+
+void build_delay_line(u8* rdram, guest_context* ctx, u32 record, u32 table, u32 heap, const SectionConstants& k,
+                      LowPassUpdate update) {
+    write_u8(rdram, record + fx::section_count, static_cast<u8>(read_u32(rdram, table + params::section_count)));
+    const u32 length = read_u32(rdram, table + params::line_length);
+    write_u32(rdram, record + fx::line_length, length);
+    const u32 count = read_u8(rdram, record + fx::section_count);
+    const u32 sections = allocate_audio_block(rdram, ctx, heap, count, section_field::size);
+    write_u32(rdram, record + fx::sections, sections);
+    const u32 line = allocate_audio_block(rdram, ctx, heap, length, 2);
+    write_u32(rdram, record + fx::line_base, line);
+    write_u32(rdram, record + fx::write_pointer, line);
+    clear_delay_line(rdram, line, length);
+    load_delay_sections(rdram, ctx, sections, count, table, k, {heap, 0, 0, 0, 0}, update);
+}
+
+void handle_section_parameter(u8* rdram, guest_context* ctx, u32 driver_pointer, u32 rate_offset, u32 depth_divisor,
+                              u32 depth_wrap) {
+    const u32 record = reg_u32(ctx, a0);
+    const u32 id = reg_u32(ctx, a1);
+    const s32 value = read_s32(rdram, reg_u32(ctx, a2));
+    set_reg(ctx, v0, 0);
     const s32 c = static_cast<s32>(id - 2);
     const s32 which = rem_s32(c, static_cast<s32>(params::words_per_section));
     if (which < 0 || which >= static_cast<s32>(params::words_per_section)) {
@@ -130,11 +188,15 @@ void change_delay_section(u8* rdram, guest_context* ctx, u32 record, u32 id, s32
     case params::gain:
         write_u16(rdram, section + section_field::gain, static_cast<u16>(value));
         break;
-    case params::modulation_rate:
-        write_f32(rdram, section + section_field::increment, modulation_increment(value, k.output_rate));
+    case params::modulation_rate: {
+        // Only a rate change reads the driver record.
+        const s32 rate = read_s32(rdram, read_u32(rdram, driver_pointer) + rate_offset);
+        write_f32(rdram, section + section_field::increment, modulation_increment(value, rate));
         break;
+    }
     case params::modulation_depth:
-        write_f32(rdram, section + section_field::depth, modulation_depth(rdram, value, output - input, k));
+        write_f32(rdram, section + section_field::depth,
+                  modulation_depth(rdram, value, output - input, {0, depth_divisor, depth_wrap}));
         break;
     case params::cutoff: {
         const u32 filter = read_u32(rdram, section + section_field::low_pass);
@@ -165,44 +227,10 @@ void func_8002BB04(u8* rdram, guest_context* ctx) {
     write_u32(rdram, record + game::audio_filter::pull_handler, effect_pull_handler);
     write_u32(rdram, record + fx::parameter_handler, effect_parameter_handler);
 
-    const u32 table = effect_table(rdram, config);
-    write_u8(rdram, record + fx::section_count, static_cast<u8>(read_u32(rdram, table + params::section_count)));
-    const u32 length = read_u32(rdram, table + params::line_length);
-    write_u32(rdram, record + fx::line_length, length);
-    const u32 count = read_u8(rdram, record + fx::section_count);
-    const u32 sections = allocate_audio_block(rdram, ctx, heap, count, section_field::size);
-    write_u32(rdram, record + fx::sections, sections);
-    const u32 line = allocate_audio_block(rdram, ctx, heap, length, 2);
-    write_u32(rdram, record + fx::line_base, line);
-    write_u32(rdram, record + fx::write_pointer, line);
-    clear_delay_line(rdram, line, length);
-
     const SectionConstants k{read_s32(rdram, config + game::synth_config::output_rate), setup_depth_divisor,
                              setup_depth_wrap};
-    u32 words = table + params::first_section;
-    for (u32 n = 0; n < count; n++) {
-        const u32 section = sections + n * section_field::size;
-        if (load_delay_section(rdram, section, words, k)) {
-            const u32 chorus = allocate_audio_block(rdram, ctx, heap, 1, chorus_field::size);
-            write_u32(rdram, section + section_field::chorus, chorus);
-            write_u32(rdram, chorus + chorus_field::state, allocate_audio_block(rdram, ctx, heap, 1, chorus_field::state_size));
-            write_f32(rdram, chorus + chorus_field::position, 0.0f);
-            write_u32(rdram, chorus + chorus_field::first_use, 1);
-        } else {
-            write_u32(rdram, section + section_field::chorus, 0);
-        }
-        const u32 cutoff = read_u32(rdram, words + 4 * params::cutoff);
-        if (cutoff != 0) {
-            const u32 filter = allocate_audio_block(rdram, ctx, heap, 1, lp::size);
-            write_u32(rdram, section + section_field::low_pass, filter);
-            write_u32(rdram, filter + lp::state, allocate_audio_block(rdram, ctx, heap, 1, lp::state_size));
-            write_u16(rdram, filter + lp::cutoff, static_cast<u16>(cutoff));
-            compute_low_pass(rdram, filter, setup_low_pass_scale);
-        } else {
-            write_u32(rdram, section + section_field::low_pass, 0);
-        }
-        words += 4 * params::words_per_section;
-    }
+    build_delay_line(rdram, ctx, record, effect_table(rdram, config), heap, k,
+                     [](u8* r, guest_context*, u32 filter) { compute_low_pass(r, filter, setup_low_pass_scale); });
 }
 
 // The effect's parameter handler for its source: id 1 connects the stage it pulls from.
@@ -215,17 +243,8 @@ void func_8002E314(u8* rdram, guest_context* ctx) {
 
 // Changes one section value of a standard effect while it runs.
 void func_8002E328(u8* rdram, guest_context* ctx) {
-    const u32 record = reg_u32(ctx, a0);
-    const u32 id = reg_u32(ctx, a1);
-    const s32 value = read_s32(rdram, reg_u32(ctx, a2));
-    const s32 c = static_cast<s32>(id - 2);
-    // Only a rate change reads the standard driver's output rate.
-    s32 rate = 0;
-    if (rem_s32(c, static_cast<s32>(params::words_per_section)) == static_cast<s32>(params::modulation_rate)) {
-        rate = read_s32(rdram, read_u32(rdram, standard_synth_driver) + standard_driver_output_rate);
-    }
-    change_delay_section(rdram, ctx, record, id, value, {rate, handler_depth_divisor, handler_depth_wrap});
-    set_reg(ctx, v0, 0);
+    handle_section_parameter(rdram, ctx, standard_synth_driver, standard_driver_output_rate, handler_depth_divisor,
+                             handler_depth_wrap);
 }
 
 // Advances a section's chorus modulation by count samples; f0 = the read offset in samples.

@@ -131,7 +131,8 @@ void func_8002A130(u8* rdram, guest_context* ctx) {
     const u32 t = reg_u32(ctx, a0);
     const u32 cur = call(rdram, ctx, func_8002A1D0, {t, reg_u32(ctx, a1)});
     game::AudioCommandWriter list(rdram, cur);
-    list.put_first(op_interleave);
+    // The interleave's second word keeps what the buffer held.
+    list.put(op_interleave, read_u32(rdram, cur + 4));
     list.put(save_frame, read_u32(rdram, driver(rdram) + driver_field::chunk_output));
     set_reg(ctx, v0, list.cursor());
 }

@@ -102,6 +102,11 @@ GUEST_INLINE u32 effect_table(const u8* rdram, u32 config) {
     }
 }
 
+// The coefficient routine's entry, for every filter of the game's sections.
+void coefficients(u8* rdram, guest_context* ctx, u32 filter) {
+    call(rdram, ctx, func_8002BA60, {filter});
+}
+
 } // namespace
 
 // Creates the game's effect in a bus slot; returns its record.
@@ -159,30 +164,9 @@ void func_800263F0(u8* rdram, guest_context* ctx) {
 
     const game::sdk::SectionConstants k{read_s32(rdram, d + driver_field::output_rate), fx_depth_divisor,
                                         fx_depth_wrap};
-    u32 words = table + params::first_section;
-    for (u32 n = 0; n < count; n++) {
-        const u32 section = sections + n * section_field::size;
-        if (game::sdk::load_delay_section(rdram, section, words, k)) {
-            const u32 chorus = read_u32(rdram, fx_chorus_resampler);
-            write_u32(rdram, section + section_field::chorus, chorus);
-            write_u32(rdram, chorus + chorus_field::state, read_u32(rdram, fx_chorus_state));
-            write_f32(rdram, chorus + chorus_field::position, 0.0f);
-            write_u32(rdram, chorus + chorus_field::first_use, 1);
-        } else {
-            write_u32(rdram, section + section_field::chorus, 0);
-        }
-        const u32 cutoff = read_u32(rdram, words + 4 * params::cutoff);
-        if (cutoff != 0) {
-            const u32 filter = read_u32(rdram, fx_lowpass);
-            write_u32(rdram, section + section_field::low_pass, filter);
-            write_u32(rdram, filter + lp::state, read_u32(rdram, fx_lowpass_state));
-            write_u16(rdram, filter + lp::cutoff, static_cast<u16>(cutoff));
-            call(rdram, ctx, func_8002BA60, {filter});
-        } else {
-            write_u32(rdram, section + section_field::low_pass, 0);
-        }
-        words += 4 * params::words_per_section;
-    }
+    const game::sdk::SectionRecords shared{0, read_u32(rdram, fx_chorus_resampler), read_u32(rdram, fx_chorus_state),
+                                           read_u32(rdram, fx_lowpass), read_u32(rdram, fx_lowpass_state)};
+    game::sdk::load_delay_sections(rdram, ctx, sections, count, table, k, shared, coefficients);
 }
 
 // The largest section count of the presets.
@@ -203,45 +187,9 @@ void func_800273B0(u8* rdram, guest_context* ctx) {
     const u32 heap = reg_u32(ctx, a2);
     const u32 record = allocate_audio_block(rdram, ctx, heap, 1, fx::size);
     write_u32(rdram, slot_word, record);
-    const u32 table = effect_table(rdram, config);
-    write_u8(rdram, record + fx::section_count, static_cast<u8>(read_u32(rdram, table + params::section_count)));
-    const u32 length = read_u32(rdram, table + params::line_length);
-    write_u32(rdram, record + fx::line_length, length);
-    const u32 count = read_u8(rdram, record + fx::section_count);
-    const u32 sections = allocate_audio_block(rdram, ctx, heap, count, section_field::size);
-    write_u32(rdram, record + fx::sections, sections);
-    const u32 line = allocate_audio_block(rdram, ctx, heap, length, 2);
-    write_u32(rdram, record + fx::line_base, line);
-    write_u32(rdram, record + fx::write_pointer, line);
-    game::sdk::clear_delay_line(rdram, line, length);
-
     const game::sdk::SectionConstants k{read_s32(rdram, config + game::synth_config::output_rate),
                                         chain_depth_divisor, chain_depth_wrap};
-    u32 words = table + params::first_section;
-    for (u32 n = 0; n < count; n++) {
-        const u32 section = sections + n * section_field::size;
-        if (game::sdk::load_delay_section(rdram, section, words, k)) {
-            const u32 chorus = allocate_audio_block(rdram, ctx, heap, 1, chorus_field::size);
-            write_u32(rdram, section + section_field::chorus, chorus);
-            write_u32(rdram, chorus + chorus_field::state,
-                      allocate_audio_block(rdram, ctx, heap, 1, chorus_field::state_size));
-            write_f32(rdram, chorus + chorus_field::position, 0.0f);
-            write_u32(rdram, chorus + chorus_field::first_use, 1);
-        } else {
-            write_u32(rdram, section + section_field::chorus, 0);
-        }
-        const u32 cutoff = read_u32(rdram, words + 4 * params::cutoff);
-        if (cutoff != 0) {
-            const u32 filter = allocate_audio_block(rdram, ctx, heap, 1, lp::size);
-            write_u32(rdram, section + section_field::low_pass, filter);
-            write_u32(rdram, filter + lp::state, allocate_audio_block(rdram, ctx, heap, 1, lp::state_size));
-            write_u16(rdram, filter + lp::cutoff, static_cast<u16>(cutoff));
-            call(rdram, ctx, func_8002BA60, {filter});
-        } else {
-            write_u32(rdram, section + section_field::low_pass, 0);
-        }
-        words += 4 * params::words_per_section;
-    }
+    game::sdk::build_delay_line(rdram, ctx, record, effect_table(rdram, config), heap, k, coefficients);
 }
 
 // The output filter with the effect: the voice bus, then one chunk of the effect
@@ -319,16 +267,8 @@ void func_80028BA0(u8* rdram, guest_context* ctx) {
 // A section parameter handler of the standard kind with the live driver's
 // rate; nothing installs it.
 void func_80028EB0(u8* rdram, guest_context* ctx) {
-    const u32 record = reg_u32(ctx, a0);
-    const u32 id = reg_u32(ctx, a1);
-    const s32 value = read_s32(rdram, reg_u32(ctx, a2));
-    const s32 c = static_cast<s32>(id - 2);
-    s32 rate = 0;
-    if (rem_s32(c, static_cast<s32>(params::words_per_section)) == static_cast<s32>(params::modulation_rate)) {
-        rate = read_s32(rdram, driver(rdram) + driver_field::output_rate);
-    }
-    game::sdk::change_delay_section(rdram, ctx, record, id, value, {rate, spare_depth_divisor, spare_depth_wrap});
-    set_reg(ctx, v0, 0);
+    game::sdk::handle_section_parameter(rdram, ctx, synth_driver_pointer, driver_field::output_rate,
+                                        spare_depth_divisor, spare_depth_wrap);
 }
 
 // A section's output read into a DMEM buffer: straight from the line, or through

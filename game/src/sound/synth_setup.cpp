@@ -92,22 +92,29 @@ void build_driver(u8* rdram, guest_context* ctx, u32 config, zarn::GuestFunction
     write_u32(rdram, d + driver_field::heap, heap);
 }
 
-} // namespace
-
-// The synthesizer's start: builds it once, always with the game's effect.
-void func_80025F80(u8* rdram, guest_context* ctx) {
-    const u32 block = reg_u32(ctx, a0);
-    const u32 config = reg_u32(ctx, a1);
+// Builds the synthesizer in the globals block once; the game's entry forces its
+// own effect and gives the effect code the driver, the second entry does neither.
+void start(u8* rdram, guest_context* ctx, u32 block, u32 config, bool game_entry) {
     if (read_u32(rdram, synth_globals_pointer) != 0) {
         return;
     }
     write_u32(rdram, synth_globals_pointer, block);
-    if (read_u32(rdram, synth_driver_pointer) == 0) {
+    if (read_u32(rdram, synth_driver_pointer) != 0) {
+        return;
+    }
+    if (game_entry) {
         call(rdram, ctx, func_800266D0, {config});
         write_u32(rdram, fx_driver_pointer, block);
-        write_u32(rdram, synth_driver_pointer, block);
-        call(rdram, ctx, func_80025FE8, {config});
     }
+    write_u32(rdram, synth_driver_pointer, block);
+    call(rdram, ctx, game_entry ? func_80025FE8 : func_80029BD0, {config});
+}
+
+} // namespace
+
+// The synthesizer's start: builds it once, always with the game's effect.
+void func_80025F80(u8* rdram, guest_context* ctx) {
+    start(rdram, ctx, reg_u32(ctx, a0), reg_u32(ctx, a1), true);
 }
 
 // Builds the driver with the game's effect.
@@ -160,16 +167,7 @@ void func_8002779C(u8* rdram, guest_context* ctx) {
 
 // The second start-up entry: the same, with the effect the configuration names.
 void func_80029590(u8* rdram, guest_context* ctx) {
-    const u32 block = reg_u32(ctx, a0);
-    const u32 config = reg_u32(ctx, a1);
-    if (read_u32(rdram, synth_globals_pointer) != 0) {
-        return;
-    }
-    write_u32(rdram, synth_globals_pointer, block);
-    if (read_u32(rdram, synth_driver_pointer) == 0) {
-        write_u32(rdram, synth_driver_pointer, block);
-        call(rdram, ctx, func_80029BD0, {config});
-    }
+    start(rdram, ctx, reg_u32(ctx, a0), reg_u32(ctx, a1), false);
 }
 
 // Shuts the synthesizer down: no player, no driver.

@@ -195,6 +195,22 @@ TEST_F(SynthEffect, WithNoPresetsTheBuffersAreEmptyAndNothingIsLoaded) {
     EXPECT_EQ(m.call(func_8002672C), 0u);
 }
 
+// The spare handler takes its rate from the live driver.
+TEST_F(SynthEffect, TheSpareSectionHandlerUsesTheLiveDriversRate) {
+    build_with(1472, {{0, 400, 0, 0, 0, 8000, 100, 0}}, 32000);
+    constexpr u32 value_at = 0x80390000u;
+    const u32 s = m.u32_at(effect() + fx::sections);
+    m.put_u32(value_at, 4000);
+    EXPECT_EQ(m.call(func_80028EB0, {effect(), 7, value_at}), 0u);
+    EXPECT_EQ(m.f32_at(s + section::increment), 0.00025f);
+    m.put_u32(value_at, 250);
+    m.call(func_80028EB0, {effect(), 8, value_at});
+    EXPECT_EQ(m.f32_at(s + section::depth), 100.0f);
+    m.put_u32(value_at, 0x47);
+    m.call(func_80028EB0, {effect(), 2, value_at});
+    EXPECT_EQ(m.u32_at(s + section::input), 0x40u);
+}
+
 TEST_F(SynthEffect, ThePresetScanFindsTheLargestCountAndLength) {
     synth_scene::place_presets(m.rdram(), {synth_scene::effect_table(500, {{}, {}}), synth_scene::effect_table(900, {{}}),
                                            synth_scene::effect_table(100, {{}, {}, {}})});

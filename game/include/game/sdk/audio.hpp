@@ -70,17 +70,37 @@ struct SectionConstants {
 // Clears a delay line of length samples.
 void clear_delay_line(std::uint8_t* rdram, std::uint32_t line, std::uint32_t length);
 
-// Fills a DelaySection from its eight parameter words: offsets, coefficients and,
-// when the section is modulated, its modulation (the chorus record is the
-// caller's). Returns whether the section is modulated.
-bool load_delay_section(std::uint8_t* rdram, std::uint32_t section, std::uint32_t words, const SectionConstants& k);
+// Where the chorus resampler and low-pass filter of the sections come from:
+// from the heap, one of each per section that has one, or (heap 0) the given
+// shared records.
+struct SectionRecords {
+    std::uint32_t heap;
+    std::uint32_t chorus;
+    std::uint32_t chorus_state;
+    std::uint32_t filter;
+    std::uint32_t filter_state;
+};
 
-// Derives a LowPassFilter's gain, first-use flag and coefficients from its cutoff.
-void compute_low_pass(std::uint8_t* rdram, std::uint32_t filter, std::uint32_t scale);
+// Computes a filter's coefficients once its cutoff is set.
+using LowPassUpdate = void (*)(std::uint8_t* rdram, guest_context* ctx, std::uint32_t filter);
 
-// One section value changed at run time (parameter id 2 and above); the rate
-// and depth constants are those of the handler's chain.
-void change_delay_section(std::uint8_t* rdram, guest_context* ctx, std::uint32_t record, std::uint32_t id,
-                          std::int32_t value, const SectionConstants& k);
+// Fills count DelaySections from a parameter table: offsets, coefficients,
+// modulation, and the chorus and filter records of those that have one.
+void load_delay_sections(std::uint8_t* rdram, guest_context* ctx, std::uint32_t sections, std::uint32_t count,
+                         std::uint32_t table, const SectionConstants& k, const SectionRecords& records,
+                         LowPassUpdate update);
+
+// An effect record's sections and cleared delay line, carved from the heap and
+// filled from a parameter table.
+void build_delay_line(std::uint8_t* rdram, guest_context* ctx, std::uint32_t record, std::uint32_t table,
+                      std::uint32_t heap, const SectionConstants& k, LowPassUpdate update);
+
+// The body of a section parameter handler (a0 effect record, a1 id from 2 on,
+// a2 address of the s32 value; v0 0): one section value changed at run time. A
+// rate change takes the output rate at rate_offset of the driver record whose
+// address is the word at driver_pointer; a depth change uses the two f64
+// constants of the handler's chain.
+void handle_section_parameter(std::uint8_t* rdram, guest_context* ctx, std::uint32_t driver_pointer,
+                              std::uint32_t rate_offset, std::uint32_t depth_divisor, std::uint32_t depth_wrap);
 
 } // namespace game::sdk
