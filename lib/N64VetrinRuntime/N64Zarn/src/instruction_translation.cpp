@@ -113,6 +113,16 @@ int fpr_of(OperandKind kind, const InstructionContext& instruction) {
     }
 }
 
+bool transfers_control(const Instruction& instruction) {
+    switch (instruction.id) {
+    case Id::J:
+    case Id::Jal:
+    case Id::Jr:
+    case Id::Jalr: return true;
+    default: return instruction.is_branch();
+    }
+}
+
 bool nan_checked_kind(OperandKind kind) {
     return kind >= OperandKind::FdSingle && kind <= OperandKind::FtDouble;
 }
@@ -211,6 +221,12 @@ private:
     bool translate_delay_slot() {
         if (index_ + 1 >= walk_.instructions.size()) {
             return true;
+        }
+        // Its own delay slot would be translated inside it, and so on without end.
+        const Instruction& slot = walk_.instructions[index_ + 1];
+        if (transfers_control(slot)) {
+            fmt::print(stderr, "Branch or jump in the delay slot at 0x{:08X} in {}\n", slot.vram, function_.name);
+            return false;
         }
         std::size_t reloc_index = reloc_index_;
         const std::vector<RelocEntry>* relocs = section_relocs();

@@ -185,6 +185,14 @@ slot_fails_target:
   jr $ra
   nop
 slot_fails_end:
+slot_branch:
+  j slot_branch_target
+  b slot_branch_target
+  nop
+slot_branch_target:
+  jr $ra
+  nop
+slot_branch_end:
 bad_stack:
   lw $t0, -4($sp)
   jr $ra

@@ -497,6 +497,11 @@ const FailureCase failure_cases[] = {
     {"bad_jalr", nullptr, [] { return failed("Invalid return address reg for jalr: f5\n", "bad_jalr"); }},
     {"unhandled", nullptr, [] { return failed("Unhandled instruction: teq\n", "unhandled"); }},
     {"slot_fails", nullptr, [] { return failed("Unhandled instruction: teq\n", "slot_fails"); }},
+    {"slot_branch", nullptr,
+     [] {
+         return failed(fmt::format("Branch or jump in the delay slot at 0x{:08X} in slot_branch\n", at("slot_branch") + 4),
+                       "slot_branch");
+     }},
     {"call_far", nullptr,
      [] { return failed(fmt::format("No function found for jal target: 0x{:08X}\n", far), "call_far"); }},
     {"call_far",
