@@ -274,6 +274,14 @@ TEST(Translator, EveryInstructionIsIntroducedByItsAddressAndText) {
     Translation call = translate(context, "calls");
     EXPECT_EQ(call.lines[1], fmt::format("comment {}: jal {}", hex("calls"), hex("callee")));
 
+    // A jump to itself: its comment, then only the pause.
+    Translation idle = translate(context, "idle");
+    auto jump = std::find(idle.lines.begin(), idle.lines.end(),
+                          fmt::format("comment {}: b {}", hex("idle_loop"), label("idle_loop")));
+    ASSERT_NE(jump, idle.lines.end());
+    EXPECT_EQ(*(jump + 1), "pause_self");
+    EXPECT_TRUE((jump + 2)->starts_with(fmt::format("comment 0x{:08X}: ", at("idle_loop") + 4))) << *(jump + 2);
+
     // The table load becomes an addiu, but its comment still shows the lw.
     Translation sw = translate(context, "switch");
     auto load = std::find_if(sw.lines.begin(), sw.lines.end(),
