@@ -257,23 +257,15 @@ MipsInterpreter::Step MipsInterpreter::load_store(const Instruction& instruction
     case Id::Swc1: write_u32(rdram_, address, fpr_bits(ctx_, rt)); break;
     case Id::Sdc1: write_u64(rdram_, address, ctx_->fpr[rt].u64); break;
     case Id::Swl:
-        // The upper bytes, from the address to the end of the word.
-        for (u32 i = 0; k + i < 4; i++) {
-            write_u8(rdram_, address + i, static_cast<u8>(value >> (24 - 8 * i)));
+    case Id::Sdl:
+        // The upper bytes, from the address to the end of the unit.
+        for (u32 i = 0; k + i < size; i++) {
+            write_u8(rdram_, address + i, static_cast<u8>(value >> (8 * (size - 1 - i))));
         }
         break;
     case Id::Swr:
-        // The lower bytes, from the word's start to the address.
-        for (u32 i = 0; i <= k; i++) {
-            write_u8(rdram_, aligned + i, static_cast<u8>(value >> (8 * (k - i))));
-        }
-        break;
-    case Id::Sdl:
-        for (u32 i = 0; k + i < 8; i++) {
-            write_u8(rdram_, address + i, static_cast<u8>(value >> (56 - 8 * i)));
-        }
-        break;
     case Id::Sdr:
+        // The lower bytes, from the unit's start to the address.
         for (u32 i = 0; i <= k; i++) {
             write_u8(rdram_, aligned + i, static_cast<u8>(value >> (8 * (k - i))));
         }
