@@ -39,8 +39,11 @@ float axis_reading(SDL_GameController* controller, SDL_GameControllerAxis axis, 
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-// The stick of one profile: right minus left, up minus down.
-void profile_stick(int controller, const InputMappings& m, float& x, float& y) {
+// One profile's buttons ORed into the word, and its stick: right minus left, up
+// minus down. The mappings are copied once, so a rebind meanwhile never tears them.
+void read_profile(int controller, std::int32_t profile, std::uint16_t& word, float& x, float& y) {
+    const InputMappings m = get_profile_mappings(profile);
+    get_mapping_buttons(word, controller, m);
     auto value = [&](GameInput input) { return get_binding_value(controller, m[static_cast<std::size_t>(input)]); };
     x = value(GameInput::X_AXIS_POS) - value(GameInput::X_AXIS_NEG);
     y = value(GameInput::Y_AXIS_POS) - value(GameInput::Y_AXIS_NEG);
@@ -69,19 +72,15 @@ bool get_input(int controller, std::uint16_t* buttons, float* x, float* y) {
     float stick_x = 0.0f;
     float stick_y = 0.0f;
     if (controller_profile >= 0) {
-        const InputMappings mappings = get_profile_mappings(controller_profile);
-        get_mapping_buttons(word, controller, mappings);
         float raw_x = 0.0f;
         float raw_y = 0.0f;
-        profile_stick(controller, mappings, raw_x, raw_y);
+        read_profile(controller, controller_profile, word, raw_x, raw_y);
         apply_deadzone(raw_x, raw_y, stick_x, stick_y);
     }
     if (keyboard_profile >= 0) {
-        const InputMappings mappings = get_profile_mappings(keyboard_profile);
-        get_mapping_buttons(word, controller, mappings);
         float key_x = 0.0f;
         float key_y = 0.0f;
-        profile_stick(controller, mappings, key_x, key_y);
+        read_profile(controller, keyboard_profile, word, key_x, key_y);
         stick_x += key_x;
         stick_y += key_y;
     }

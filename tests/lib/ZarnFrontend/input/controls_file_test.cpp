@@ -32,16 +32,7 @@ protected:
         write_text(file, text);
         return reload(file);
     }
-    static InputMappings defaults_of(InputDevice device) {
-        InputMappings m{};
-        for (std::size_t i = 0; i < game_input_count; i++) {
-            const InputFieldList& list = get_default_mapping(device, static_cast<GameInput>(i));
-            for (std::size_t slot = 0; slot < 2 && slot < list.size(); slot++) {
-                m[i][slot] = list[slot];
-            }
-        }
-        return m;
-    }
+    static InputMappings defaults_of(InputDevice device) { return test::default_profile_mappings(device); }
     static std::vector<InputProfile> all_profiles() {
         std::vector<InputProfile> profiles;
         for (std::int32_t i = 0; i < get_profile_count(); i++) {

@@ -167,6 +167,17 @@ InputTest::Read InputTest::read(int controller) {
     return r;
 }
 
+InputMappings default_profile_mappings(InputDevice device) {
+    InputMappings m{};
+    for (std::size_t i = 0; i < game_input_count; i++) {
+        const InputFieldList& list = get_default_mapping(device, static_cast<GameInput>(i));
+        for (std::size_t slot = 0; slot < bindings_per_input && slot < list.size(); slot++) {
+            m[i][slot] = list[slot];
+        }
+    }
+    return m;
+}
+
 std::string captured_stdout(const std::function<void()>& body) {
     std::fflush(stdout);
     testing::internal::CaptureStdout();

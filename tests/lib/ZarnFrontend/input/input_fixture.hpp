@@ -112,6 +112,9 @@ protected:
     std::filesystem::path missing_controls = "/nonexistent-zarn-input/controls.json";
 };
 
+// A profile's bindings as a reset to the device's default lists gives them.
+InputMappings default_profile_mappings(InputDevice device);
+
 // Stdout captured while a block runs.
 std::string captured_stdout(const std::function<void()>& body);
 

@@ -2,6 +2,8 @@
 
 #include "zarninput/input_layer.hpp"
 
+#include "input_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -20,16 +22,7 @@ protected:
     }
     void TearDown() override { reset_input_layer(); }
 
-    static InputMappings defaults_of(InputDevice device) {
-        InputMappings m{};
-        for (std::size_t i = 0; i < game_input_count; i++) {
-            const InputFieldList& list = get_default_mapping(device, static_cast<GameInput>(i));
-            for (std::size_t slot = 0; slot < 2 && slot < list.size(); slot++) {
-                m[i][slot] = list[slot];
-            }
-        }
-        return m;
-    }
+    static InputMappings defaults_of(InputDevice device) { return test::default_profile_mappings(device); }
 
     // Commits the given number of keyboard players.
     static void commit_keyboard_players(int count) {
