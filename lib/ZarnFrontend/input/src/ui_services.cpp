@@ -14,7 +14,7 @@ namespace {
 UiServices services{};
 std::atomic<zarn::config::Config*> general{nullptr};
 
-// The dead zone the general page starts with.
+// Assumed while no general page (or no such option) exists: the dead zone the option starts with.
 constexpr double default_joystick_deadzone = 5.0;
 
 // A number value; 0 for any other.
