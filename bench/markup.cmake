@@ -1,0 +1,1 @@
+zarn_add_benchmark(bench_markup SOURCES markup_bench.cpp LIBS markup)
