@@ -1,6 +1,7 @@
 // Parsing markup text and building a 500-element document from it (the text
 // nodes come on top), against the 16.7 ms of one 60 Hz frame.
 #include "RmlUi/Core.h"
+#include "markup_hosts.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -12,23 +13,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double frame_us = 1e6 / 60.0;
 constexpr int rows = 100; // five elements each
-
-class QuietSystem : public Rml::SystemInterface {
-public:
-    bool LogMessage(Rml::Log::Type, const Rml::String&) override { return true; }
-};
-
-class NoDrawing : public Rml::RenderInterface {
-public:
-    Rml::CompiledGeometryHandle CompileGeometry(Rml::Span<const Rml::Vertex>, Rml::Span<const int>) override { return 1; }
-    void RenderGeometry(Rml::CompiledGeometryHandle, Rml::Vector2f, Rml::TextureHandle) override {}
-    void ReleaseGeometry(Rml::CompiledGeometryHandle) override {}
-    Rml::TextureHandle LoadTexture(Rml::Vector2i&, const Rml::String&) override { return 0; }
-    Rml::TextureHandle GenerateTexture(Rml::Span<const Rml::byte>, Rml::Vector2i) override { return 0; }
-    void ReleaseTexture(Rml::TextureHandle) override {}
-    void EnableScissorRegion(bool) override {}
-    void SetScissorRegion(Rml::Rectanglei) override {}
-};
 
 // A settings page as the UI builds them: rows of a label, a description with a
 // highlighted word and a line break, and a control.
@@ -47,8 +31,8 @@ std::string page() {
 }
 
 void BM_BuildDocumentFromMarkup(benchmark::State& state) {
-    QuietSystem system;
-    NoDrawing drawing;
+    markup_test::QuietSystemInterface system;
+    markup_test::NullRenderInterface drawing;
     Rml::SetSystemInterface(&system);
     Rml::SetRenderInterface(&drawing);
     Rml::Initialise();

@@ -9,7 +9,7 @@
 # The test runs every seed once in full, then fuzzes with inputs of up to MAX_LEN
 # bytes (default: as long as the longest seed).
 #
-# A target's sources define LLVMFuzzerTestOneInput and name their seeds with
+# Sources are named relative to fuzz/. A target's sources define LLVMFuzzerTestOneInput and name their seeds with
 # ZARN_FUZZ_SEEDS (fuzz/support/fuzz_seeds.hpp). The main build collects the
 # targets; zarn_fuzz_finish (at the end of fuzz/CMakeLists.txt) then configures
 # the clang build over the same tree with only the named folders, builds it as
@@ -31,18 +31,9 @@ endif()
 
 function(zarn_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "SECONDS;MAX_LEN" "SOURCES;LIBS;FOLDERS" ${ARGN})
-  set(sources)
-  foreach(src ${ARG_SOURCES})
-    if(IS_ABSOLUTE ${src})
-      list(APPEND sources ${src})
-    else()
-      list(APPEND sources ${CMAKE_CURRENT_LIST_DIR}/${src})
-    endif()
-  endforeach()
-
   if(ZARN_FUZZ_BUILD)
-    add_executable(${name} ${sources})
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support ${CMAKE_SOURCE_DIR}/tests/support)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     zarn_warnings(${name})

@@ -6,6 +6,7 @@
 #include "fuzz_seeds.hpp"
 
 #include "RmlUi/Core.h"
+#include "markup_hosts.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,23 +14,6 @@
 #include <vector>
 
 namespace {
-
-class QuietSystem : public Rml::SystemInterface {
-public:
-    bool LogMessage(Rml::Log::Type, const Rml::String&) override { return true; }
-};
-
-class NoDrawing : public Rml::RenderInterface {
-public:
-    Rml::CompiledGeometryHandle CompileGeometry(Rml::Span<const Rml::Vertex>, Rml::Span<const int>) override { return 1; }
-    void RenderGeometry(Rml::CompiledGeometryHandle, Rml::Vector2f, Rml::TextureHandle) override {}
-    void ReleaseGeometry(Rml::CompiledGeometryHandle) override {}
-    Rml::TextureHandle LoadTexture(Rml::Vector2i&, const Rml::String&) override { return 0; }
-    Rml::TextureHandle GenerateTexture(Rml::Span<const Rml::byte>, Rml::Vector2i) override { return 0; }
-    void ReleaseTexture(Rml::TextureHandle) override {}
-    void EnableScissorRegion(bool) override {}
-    void SetScissorRegion(Rml::Rectanglei) override {}
-};
 
 // A custom element that reacts to its attributes, as the UI's colour element does.
 class Tinted : public Rml::Element {
@@ -122,8 +106,8 @@ private:
 };
 
 Rml::Context* start() {
-    static QuietSystem* system = new QuietSystem();
-    static NoDrawing* drawing = new NoDrawing();
+    static auto* system = new markup_test::QuietSystemInterface();
+    static auto* drawing = new markup_test::NullRenderInterface();
     static Actions* actions = new Actions();
     static auto* tinted = new Rml::ElementInstancerGeneric<Tinted>();
     Rml::SetSystemInterface(system);

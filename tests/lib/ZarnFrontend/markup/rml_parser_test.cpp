@@ -8,17 +8,26 @@ namespace {
 using markup_test::as_text;
 using markup_test::describe;
 
+struct ParseCase {
+    const char* name;
+    const char* rml;
+    const char* tree;
+};
+
 class RmlParser : public markup_test::MarkupTest {
 protected:
     Rml::Element* fresh_div() {
         return document->AppendChild(document->CreateElement("div"));
     }
-};
 
-struct ParseCase {
-    const char* name;
-    const char* rml;
-    const char* tree;
+    template <std::size_t N>
+    void expect_trees(const ParseCase (&cases)[N]) {
+        for (const ParseCase& c : cases) {
+            Rml::Element* div = fresh_div();
+            div->SetInnerRML(c.rml);
+            EXPECT_EQ(describe(div), c.tree) << c.name;
+        }
+    }
 };
 
 const ParseCase well_formed[] = {
@@ -39,11 +48,7 @@ const ParseCase well_formed[] = {
 };
 
 TEST_F(RmlParser, BuildsTheTreeTheMarkupDescribes) {
-    for (const ParseCase& c : well_formed) {
-        Rml::Element* div = fresh_div();
-        div->SetInnerRML(c.rml);
-        EXPECT_EQ(describe(div), c.tree) << c.name;
-    }
+    expect_trees(well_formed);
 }
 
 // Kept as written, never decoded into something else.
@@ -61,11 +66,7 @@ const ParseCase bad_entities[] = {
 };
 
 TEST_F(RmlParser, KeepsBadEntitiesAsWritten) {
-    for (const ParseCase& c : bad_entities) {
-        Rml::Element* div = fresh_div();
-        div->SetInnerRML(c.rml);
-        EXPECT_EQ(describe(div), c.tree) << c.name;
-    }
+    expect_trees(bad_entities);
 }
 
 const ParseCase malformed[] = {
@@ -82,11 +83,7 @@ const ParseCase malformed[] = {
 };
 
 TEST_F(RmlParser, ReadsMalformedMarkupAsFarAsItMakesSense) {
-    for (const ParseCase& c : malformed) {
-        Rml::Element* div = fresh_div();
-        div->SetInnerRML(c.rml);
-        EXPECT_EQ(describe(div), c.tree) << c.name;
-    }
+    expect_trees(malformed);
 }
 
 TEST_F(RmlParser, KeepsNulBytesOfTheText) {
