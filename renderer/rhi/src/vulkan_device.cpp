@@ -248,6 +248,7 @@ void VulkanDevice::createNative(const std::string& preferredDeviceName) {
         for (std::uint32_t i = 0; i < queues.size(); i++) {
             vkGetDeviceQueue(vk, family, i, &queues[i].queue);
             queues[i].mutex = std::make_unique<std::mutex>();
+            queues[i].progress = &submissions.addQueue();
         }
     }
 
@@ -298,8 +299,12 @@ VulkanDevice::~VulkanDevice() {
     queueFamilies.clear();
 }
 
-void VulkanDevice::release(const VulkanSubmissionUse& use, std::function<void()> releaseNative) {
-    releaseQueue.release(use.lastSubmission(), std::move(releaseNative));
+void VulkanDevice::release(VulkanSubmissionUse::Ref& use, std::function<void()> releaseNative) {
+    if (!use) {
+        releaseQueue.release(0, std::move(releaseNative));
+        return;
+    }
+    VulkanSubmissionUse::releaseWith(use, std::move(releaseNative));
 }
 
 const VulkanDescriptorDummies& VulkanDevice::descriptorDummies() {

@@ -67,7 +67,8 @@ TEST(VulkanCommandQueues, SubmissionsWithoutListsStillSignal) {
     // The signal is consumed by the next submission.
     queue->executeCommandLists(nullptr, 0, semaphores, 1, nullptr, 0, fence.get());
     queue->waitForCommandFence(fence.get());
-    EXPECT_EQ(SharedLavapipeEnvironment::vulkan().submissions.inFlightCount(), 0u);
+    VulkanSubmissionTracker& submissions = SharedLavapipeEnvironment::vulkan().submissions;
+    EXPECT_EQ(submissions.completedMark(), submissions.lastSubmission());
 }
 
 TEST(VulkanCommandQueues, ResourcesAreReleasedOnceTheSubmissionsUsingThemFinish) {
@@ -75,6 +76,7 @@ TEST(VulkanCommandQueues, ResourcesAreReleasedOnceTheSubmissionsUsingThemFinish)
     auto queue = vulkan.createCommandQueue(RenderCommandListType::DIRECT);
     auto list = queue->createCommandList();
     auto fence = vulkan.createCommandFence();
+    const std::uint32_t before = vulkan.allocator->statistics().allocationCount;
     auto source = vulkan.createBuffer(bufferDesc(4096, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));
     auto destination = vulkan.createBuffer(bufferDesc(4096, RenderHeapType::DEFAULT, RenderBufferFlags::NONE));
     list->begin();
@@ -83,12 +85,15 @@ TEST(VulkanCommandQueues, ResourcesAreReleasedOnceTheSubmissionsUsingThemFinish)
     const RenderCommandList* lists[] = {list.get()};
     // No fence of the caller's: the queue tracks this submission itself.
     queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, nullptr);
-    std::size_t before = vulkan.releaseQueue.pendingCount();
     source.reset();
     destination.reset();
-    EXPECT_EQ(vulkan.releaseQueue.pendingCount(), before + 2) << "held while the copy may run";
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, before + 2) << "held while the copy may run";
     queue->executeCommandLists(nullptr, 0, nullptr, 0, nullptr, 0, fence.get());
     queue->waitForCommandFence(fence.get());
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, before + 2) << "held by the recording";
+    // The next recording lets go of them, and the GPU is done with them.
+    list->begin();
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, before);
     EXPECT_EQ(vulkan.releaseQueue.pendingCount(), 0u);
 }
 

@@ -246,8 +246,8 @@ TEST_F(VulkanResourcesTest, ReleaseWaitsForTheLastSubmissionThatUsedTheResource)
     VulkanMemoryAllocator& allocator = *vulkan().allocator;
     std::uint32_t before = allocator.statistics().allocationCount;
     auto buffer = device->createBuffer(bufferDesc(512, RenderHeapType::DEFAULT, RenderBufferFlags::VERTEX));
-    std::uint64_t submission = releases.nextSubmission();
-    native(buffer).use.markUsed(submission);
+    std::uint64_t submission = releases.completedSubmission() + 1;
+    native(buffer).use->markUsed(submission);
     buffer.reset();
     EXPECT_EQ(releases.pendingCount(), 1u);
     EXPECT_EQ(allocator.statistics().allocationCount, before + 1);

@@ -68,7 +68,7 @@ public:
     const VulkanPipelineLayout* activeGraphicsPipelineLayout = nullptr;
     const VulkanPipelineLayout* activeRaytracingPipelineLayout = nullptr;
     VkRenderPass activeRenderPass = VK_NULL_HANDLE;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use;
 
     explicit VulkanCommandList(VulkanCommandQueue* queue);
     ~VulkanCommandList() override;
@@ -139,7 +139,7 @@ public:
     void markSubmitted(std::uint64_t submission) const;
 
 private:
-    void track(const VulkanSubmissionUse& resourceUse);
+    void track(const VulkanSubmissionUse::Ref& resourceUse);
     void beginRenderPass();
     void endRenderPass();
     void pushConstants(const VulkanPipelineLayout* layout, VkShaderStageFlags stageMask, std::uint32_t rangeIndex,
@@ -149,10 +149,10 @@ private:
     void clearRects(const RenderRect* rects, std::uint32_t count);
 
     VulkanBarrierStageMasks stageMasks;
-    // What the current recording used, stamped at submission.
-    std::vector<const VulkanSubmissionUse*> uses;
-    std::vector<const VulkanDescriptorSet*> boundSets;
-    std::vector<const VulkanFramebuffer*> framebuffers;
+    // What the current recording used (resources, the descriptor sets it
+    // bound, the framebuffers it drew into), held until the next recording and
+    // stamped at submission.
+    std::vector<VulkanSubmissionUse::Ref> uses;
 };
 
 } // namespace kestra

@@ -20,11 +20,13 @@ class VulkanDescriptorDummies;
 class VulkanInterface;
 
 // One native queue of a family: its handle, the mutex that serialises every
-// submission and present through it, and the command queues that share it.
+// submission and present through it, the command queues that share it and
+// how far the GPU has got with what was submitted to it.
 struct VulkanQueue {
     VkQueue queue = VK_NULL_HANDLE;
     std::unique_ptr<std::mutex> mutex;
     std::unordered_set<RenderCommandQueue*> commandQueues;
+    VulkanQueueProgress* progress = nullptr;
 };
 
 struct VulkanQueueFamily {
@@ -93,8 +95,11 @@ public:
     bool unsupportedQueryA() const override;
     bool unsupportedQueryB() const override;
 
-    // Retires an object's native release through the release queue.
-    void release(const VulkanSubmissionUse& use, std::function<void()> releaseNative);
+    // The shared part of a new object, whose release goes through the release queue.
+    VulkanSubmissionUse::Ref newUse() { return VulkanSubmissionUse::create(releaseQueue); }
+    // The owner lets go of an object: its native release runs once nothing
+    // refers to it and the GPU has finished with it.
+    void release(VulkanSubmissionUse::Ref& use, std::function<void()> releaseNative);
 
     // The stand-ins for unwritten slots of fixed boundless ranges, made on first use.
     const VulkanDescriptorDummies& descriptorDummies();
