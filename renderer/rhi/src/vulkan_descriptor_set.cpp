@@ -81,7 +81,12 @@ VkDescriptorPool VulkanDescriptorSet::createDescriptorPool(
 
 VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* parentDevice, const RenderDescriptorSetDesc& desc)
     : device(parentDevice), use(parentDevice->newUse()) {
-    setLayout = std::make_unique<VulkanDescriptorSetLayout>(device, desc);
+    std::uint32_t fixedCount = 0;
+    if (vulkanHasFixedBoundlessRange(desc, device->capabilities.descriptorIndexing)) {
+        fixedCount = device->agreeFixedBoundlessCount(
+            desc, vulkanFixedBoundlessCount(desc, device->physicalDeviceProperties.limits), false);
+    }
+    setLayout = std::make_unique<VulkanDescriptorSetLayout>(device, desc, fixedCount);
     countVulkanDescriptors(setLayout->setBindings, setLayout->variableCount, desc.boundlessRangeSize, typeCountScratch);
     descriptorCapacity = setLayout->descriptorCount();
     std::uint32_t variableCount = 0;

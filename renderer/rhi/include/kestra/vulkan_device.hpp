@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -104,8 +105,18 @@ public:
     // The stand-ins for unwritten slots of fixed boundless ranges, made on first use.
     const VulkanDescriptorDummies& descriptorDummies();
 
+    // Without descriptor indexing: the fixed size of the boundless range of a
+    // set description, the same for every layout and set made from it, so that
+    // they stay compatible. fits is the most the caller has room for (a
+    // pipeline layout, or a set on its own); a layout that has less room makes
+    // the size smaller for what is made after it, and says so.
+    std::uint32_t agreeFixedBoundlessCount(const RenderDescriptorSetDesc& desc, std::uint32_t fits, bool forLayout);
+
 private:
     void createNative(const std::string& preferredDeviceName);
+
+    std::mutex fixedBoundlessMutex;
+    std::unordered_map<std::string, std::uint32_t> fixedBoundlessCounts;
 
     std::once_flag dummiesOnce;
     std::unique_ptr<VulkanDescriptorDummies> dummies;
