@@ -97,6 +97,10 @@ VkImageAspectFlags vulkanTextureAspect(const RenderTextureDesc& desc) {
     return VK_IMAGE_ASPECT_DEPTH_BIT;
 }
 
+VkImageAspectFlags vulkanFootprintAspect(const RenderTextureDesc& desc) {
+    return any(desc.flags & RenderTextureFlags::DEPTH_TARGET) ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
+}
+
 void planVulkanBarriers(RenderBarrierStage stages, const RenderBufferBarrier* bufferBarriers,
                         std::uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers,
                         std::uint32_t textureBarriersCount, const VulkanBarrierStageMasks& masks,
@@ -558,7 +562,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         track(dst->use);
         track(src->use);
         VkBufferImageCopy region =
-            vulkanFootprintCopy(srcLocation.placedFootprint, dst->desc.format, vulkanTextureAspect(dst->desc),
+            vulkanFootprintCopy(srcLocation.placedFootprint, dst->desc.format, vulkanFootprintAspect(dst->desc),
                                 dstLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyBufferToImage(vk, src->vk, dst->vk, toVk(dst->textureLayout), 1, &region);
         return;
@@ -572,7 +576,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         track(dst->use);
         track(src->use);
         VkBufferImageCopy region =
-            vulkanFootprintCopy(dstLocation.placedFootprint, src->desc.format, vulkanTextureAspect(src->desc),
+            vulkanFootprintCopy(dstLocation.placedFootprint, src->desc.format, vulkanFootprintAspect(src->desc),
                                 srcLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyImageToBuffer(vk, src->vk, toVk(src->textureLayout), dst->vk, 1, &region);
         return;

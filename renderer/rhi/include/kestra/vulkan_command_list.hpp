@@ -27,6 +27,9 @@ VkPipelineStageFlags vulkanStageGroups(RenderBarrierStage stages, const VulkanBa
 
 // Depth and stencil for a depth target with a stencil plane, depth for other depth targets, else colour.
 VkImageAspectFlags vulkanTextureAspect(const RenderTextureDesc& desc);
+// The one plane a copy between a buffer footprint and the texture moves: the
+// depth plane of any depth target, else colour.
+VkImageAspectFlags vulkanFootprintAspect(const RenderTextureDesc& desc);
 
 // One pipeline barrier derived from the tracked state of the resources.
 struct VulkanBarrierPlan {
