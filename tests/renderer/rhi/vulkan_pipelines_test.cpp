@@ -296,7 +296,7 @@ protected:
         list->end();
         const RenderCommandList* lists[] = {list.get()};
         queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
-        queue->waitForCommandFence(fence.get());
+        waitForFence(*queue, *fence);
     }
 };
 
@@ -565,7 +565,7 @@ TEST(VulkanDescriptorSets, WritesRaceSubmissionsOfListsThatBoundTheSet) {
         list->end();
         const RenderCommandList* lists[] = {list.get()};
         queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
-        queue->waitForCommandFence(fence.get());
+        waitForFence(*queue, *fence);
     }
     writer.join();
 }
