@@ -9,7 +9,9 @@
 #include "kestra/vulkan_texture.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "fill.comp.h"
@@ -544,28 +546,50 @@ TEST(VulkanDescriptorSets, WritesRaceSubmissionsOfListsThatBoundTheSet) {
     auto list = queue->createCommandList();
     auto fence = sampled.device.createCommandFence();
 
-    // One thread writes textures into the set, and now and then replaces one
-    // (an eviction), while another submits lists that bound the set.
+    // Each round one thread records a list that binds the set; then, while it
+    // submits the list and waits for it, another writes textures into the set
+    // and now and then replaces one (an eviction).
+    std::mutex mutex;
+    std::condition_variable changed;
+    int recordedRound = -1;
+    int writtenRound = -1;
+    constexpr int rounds = 50;
     std::thread writer([&] {
-        for (std::uint32_t i = 0; i < 400; i++) {
-            std::uint32_t slot = i % 4;
-            if (i % 16 == 0) {
-                Recorder upload;
-                std::unique_ptr<RenderTexture> replacement = sampled.texture(upload, texel);
-                upload.run();
-                textures[slot] = std::move(replacement);
+        for (int round = 0; round < rounds; round++) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return recordedRound >= round; });
             }
-            sampled.set->setTexture(4 + slot, textures[slot].get(), RenderTextureLayout::SHADER_READ, nullptr);
+            for (std::uint32_t i = 0; i < 8; i++) {
+                std::uint32_t slot = i % 4;
+                if (i == 0 && round % 4 == 0) {
+                    Recorder upload;
+                    std::unique_ptr<RenderTexture> replacement = sampled.texture(upload, texel);
+                    upload.run();
+                    textures[slot] = std::move(replacement);
+                }
+                sampled.set->setTexture(4 + slot, textures[slot].get(), RenderTextureLayout::SHADER_READ, nullptr);
+            }
+            std::lock_guard lock(mutex);
+            writtenRound = round;
+            changed.notify_all();
         }
     });
-    for (int i = 0; i < 100; i++) {
+    for (int round = 0; round < rounds; round++) {
         list->begin();
         list->setGraphicsPipelineLayout(sampled.sampling.layout.get());
         list->setGraphicsDescriptorSet(sampled.set.get(), 0);
         list->end();
+        {
+            std::lock_guard lock(mutex);
+            recordedRound = round;
+            changed.notify_all();
+        }
         const RenderCommandList* lists[] = {list.get()};
         queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
         waitForFence(*queue, *fence);
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return writtenRound >= round; });
     }
     writer.join();
 }
