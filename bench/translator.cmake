@@ -1,0 +1,3 @@
+if(TARGET n64zarn)
+  zarn_add_benchmark(bench_translator SOURCES translator_bench.cpp LIBS n64zarn)
+endif()
