@@ -74,22 +74,31 @@ void operator delete(void* memory, std::size_t) noexcept {
 
 #pragma GCC diagnostic pop
 
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
-    using Lock = int (*)(pthread_mutex_t*);
-    static const auto next = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-    if (counting && calledFromProgram(__builtin_return_address(0))) {
+namespace {
+
+using MutexCall = int (*)(pthread_mutex_t*);
+
+MutexCall nextMutexCall(const char* name) {
+    return reinterpret_cast<MutexCall>(dlsym(RTLD_NEXT, name));
+}
+
+int countedMutexCall(MutexCall next, pthread_mutex_t* mutex, const void* caller) {
+    if (counting && calledFromProgram(caller)) {
         locks++;
     }
     return next(mutex);
 }
 
+} // namespace
+
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
+    static const MutexCall next = nextMutexCall("pthread_mutex_lock");
+    return countedMutexCall(next, mutex, __builtin_return_address(0));
+}
+
 extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) {
-    using Lock = int (*)(pthread_mutex_t*);
-    static const auto next = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_trylock"));
-    if (counting && calledFromProgram(__builtin_return_address(0))) {
-        locks++;
-    }
-    return next(mutex);
+    static const MutexCall next = nextMutexCall("pthread_mutex_trylock");
+    return countedMutexCall(next, mutex, __builtin_return_address(0));
 }
 
 namespace {
