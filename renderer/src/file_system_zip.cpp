@@ -4,6 +4,7 @@
 #include "zarn/fnv1a.hpp"
 
 #include <zip.h>
+#include <zlib.h>
 #include <zstd.h>
 
 #include <cstdio>
@@ -68,7 +69,7 @@ private:
 };
 
 // Exactly the entry's bytes: a shorter entry, a longer one or a failed check of
-// its contents fails. Reading on to the end lets the library check the CRC.
+// its contents fails. Reading on to the end lets the library check the CRC-32.
 bool readExactly(ZipFile& file, std::uint8_t* buffer, std::uint64_t size) {
     std::uint64_t done = 0;
     while (done < size) {
@@ -122,8 +123,10 @@ bool readZstd(ZipFile& file, const ZipEntry& entry, std::uint8_t* buffer) {
             return false;
         }
     }
-    // A finished frame that filled the buffer exactly.
-    return pending == 0 && output.pos == output.size;
+    // A finished frame that filled the buffer exactly with the bytes the entry's CRC-32 names,
+    // as the library checks its own methods.
+    return pending == 0 && output.pos == output.size &&
+           crc32_z(0, buffer, static_cast<std::size_t>(entry.uncompressedSize)) == entry.crc32;
 }
 
 } // namespace
