@@ -1,38 +1,13 @@
 #include "lanth/user_paths.hpp"
 
+#include "scoped_env.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) {
-            previous = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (previous) {
-            setenv(name, previous->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using zarn::test::ScopedEnv;
 
 TEST(UserPaths, EmptyUntilAFolderIsSet) {
     Lanth::UserPaths paths;
@@ -53,18 +28,18 @@ TEST(UserPaths, EmptyUntilAFolderIsSet) {
 
 TEST(UserPaths, DataFolderIsTheUsersLocalApplicationData) {
     {
-        ScopedVariable dataHome("XDG_DATA_HOME", "/tmp/lanth-data-home");
+        ScopedEnv dataHome("XDG_DATA_HOME", "/tmp/lanth-data-home");
         EXPECT_EQ(Lanth::UserPaths::detectDataPath("lanth"), std::filesystem::path("/tmp/lanth-data-home/lanth"));
     }
     {
-        ScopedVariable dataHome("XDG_DATA_HOME", nullptr);
-        ScopedVariable home("HOME", "/home/someone");
+        ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", "/home/someone");
         EXPECT_EQ(Lanth::UserPaths::detectDataPath("lanth"),
                   std::filesystem::path("/home/someone/.local/share/lanth"));
     }
     {
-        ScopedVariable dataHome("XDG_DATA_HOME", nullptr);
-        ScopedVariable home("HOME", nullptr);
+        ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", nullptr);
         EXPECT_TRUE(Lanth::UserPaths::detectDataPath("lanth").empty()) << "no folder to be had";
     }
 }
