@@ -1,9 +1,6 @@
 # Writes a header with an assembled program's bytes and its symbols' addresses.
 # In: NAME, BIN (raw .text), SYMS (nm output), OUT.
-# Run with cmake -P; the test tree includes every .cmake file, which then does nothing.
-if(NOT CMAKE_SCRIPT_MODE_FILE)
-  return()
-endif()
+# Run with cmake -P.
 file(READ ${BIN} hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 file(STRINGS ${SYMS} lines)
