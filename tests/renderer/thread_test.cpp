@@ -37,12 +37,27 @@ TEST(Thread, PriorityLevels) {
     for (const auto& [priority, value] : levels) {
         EXPECT_EQ(Thread::priorityValue(priority), value) << static_cast<int>(priority);
     }
-    // Lowering a thread always works; the idle level is the lowest the platform offers.
-    std::thread([] {
-        const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-        Thread::setCurrentThreadPriority(P::Idle);
-        EXPECT_GT(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), before);
-    }).join();
+    // Each level lands on the platform's level of the same name: a fresh thread
+    // set through either way ends at the same scheduling priority.
+    const auto niceAfter = [](auto set) {
+        int result = 0;
+        std::thread([&] {
+            set();
+            result = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+        }).join();
+        return result;
+    };
+    using T = platform::ThreadPriority;
+    const std::pair<P, T> platformLevels[] = {
+        {P::Idle, T::idle},         {P::Lowest, T::lowest},        {P::Low, T::below_normal},
+        {P::Normal, T::normal},     {P::High, T::above_normal},    {P::Highest, T::highest},
+        {static_cast<P>(6), T::normal},
+    };
+    for (const auto& [priority, level] : platformLevels) {
+        EXPECT_EQ(niceAfter([p = priority] { Thread::setCurrentThreadPriority(p); }),
+                  niceAfter([l = level] { platform::set_current_thread_priority(l); }))
+            << static_cast<int>(priority);
+    }
 }
 
 TEST(Thread, SleepsAtLeastTheMilliseconds) {
