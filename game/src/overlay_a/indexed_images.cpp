@@ -46,6 +46,17 @@ GUEST_INLINE u32 cached(u8* rdram, guest_context* ctx, u32 id) {
     return call(rdram, ctx, func_800EBF2C, {id, 0});
 }
 
+// Looks file id up and, once it is available, hands its image to emit; v0 = its
+// header, or 0 with nothing emitted.
+template <typename Emit>
+GUEST_INLINE void with_cached(u8* rdram, guest_context* ctx, u32 id, Emit emit) {
+    const u32 h = cached(rdram, ctx, id);
+    if (h != 0) {
+        emit(image_at(rdram, h));
+    }
+    set_reg(ctx, v0, h);
+}
+
 // Bytes from the texels' start to row `row`, truncated toward zero.
 GUEST_INLINE u32 row_offset(const Image& image, s32 row) {
     const u32 bits = image.eight_bit ? 8 : 4;
@@ -165,23 +176,18 @@ void func_800ED15C(u8* rdram, guest_context* ctx) {
 void func_800ED17C(u8* rdram, guest_context* ctx) {
     const u32 texels_word = reg_u32(ctx, a1);
     const u32 palette_word = reg_u32(ctx, a2);
-    const u32 h = cached(rdram, ctx, reg_u32(ctx, a0));
-    if (h != 0) {
-        call(rdram, ctx, func_800ED15C, {h, texels_word, palette_word});
-    }
-    set_reg(ctx, v0, h);
+    with_cached(rdram, ctx, reg_u32(ctx, a0), [&](const Image& image) {
+        call(rdram, ctx, func_800ED15C, {image.header, texels_word, palette_word});
+    });
 }
 
 // Loads the whole of cached image a1; v0 = its header or 0.
 void func_800ED1D4(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
-    const u32 h = cached(rdram, ctx, reg_u32(ctx, a1));
-    if (h != 0) {
-        const Image image = image_at(rdram, h);
+    with_cached(rdram, ctx, reg_u32(ctx, a1), [&](const Image& image) {
         call(rdram, ctx, func_800EC490,
              {pointer, depth_flag(image), image.width, image.height, image.texels, image.palette});
-    }
-    set_reg(ctx, v0, h);
+    });
 }
 
 // Loads the whole of cached image a1 with wrap modes a2, a3 and masks from the stack.
@@ -192,25 +198,19 @@ void func_800ED27C(u8* rdram, guest_context* ctx) {
     const u32 stack = reg_u32(ctx, sp);
     const u32 mask_s = read_u32(rdram, stack + 16);
     const u32 mask_t = read_u32(rdram, stack + 20);
-    const u32 h = cached(rdram, ctx, reg_u32(ctx, a1));
-    if (h != 0) {
-        const Image image = image_at(rdram, h);
+    with_cached(rdram, ctx, reg_u32(ctx, a1), [&](const Image& image) {
         call(rdram, ctx, func_800EC880,
              {pointer, depth_flag(image), image.width, image.height, image.texels, image.palette, clamp_s, clamp_t,
               mask_s, mask_t});
-    }
-    set_reg(ctx, v0, h);
+    });
 }
 
 // The palette of cached image a1 and tile 0 for its rows.
 void func_800ED364(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
-    const u32 h = cached(rdram, ctx, reg_u32(ctx, a1));
-    if (h != 0) {
-        const Image image = image_at(rdram, h);
+    with_cached(rdram, ctx, reg_u32(ctx, a1), [&](const Image& image) {
         call(rdram, ctx, func_800ECD2C, {pointer, depth_flag(image), image.width, image.texels, image.palette});
-    }
-    set_reg(ctx, v0, h);
+    });
 }
 
 // The same for the image whose header is a1, without the cache.
@@ -226,13 +226,10 @@ void func_800ED478(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 row_width = reg_u32(ctx, a1);
     const u32 offset = reg_u32(ctx, a3);
-    const u32 h = cached(rdram, ctx, reg_u32(ctx, a2));
-    if (h != 0) {
-        const Image image = image_at(rdram, h);
+    with_cached(rdram, ctx, reg_u32(ctx, a2), [&](const Image& image) {
         call(rdram, ctx, func_800ECF50,
              {pointer, depth_flag(image), image.width, row_width, image.texels + offset, image.palette});
-    }
-    set_reg(ctx, v0, h);
+    });
 }
 
 // Loads a2 rows of cached image a3 from row a1 on.
@@ -240,14 +237,11 @@ void func_800ED53C(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const s32 first_row = reg_s32(ctx, a1);
     const u32 rows = reg_u32(ctx, a2);
-    const u32 h = cached(rdram, ctx, reg_u32(ctx, a3));
-    if (h != 0) {
-        const Image image = image_at(rdram, h);
+    with_cached(rdram, ctx, reg_u32(ctx, a3), [&](const Image& image) {
         call(rdram, ctx, func_800EC490,
              {pointer, depth_flag(image), image.width, rows, image.texels + row_offset(image, first_row),
               image.palette});
-    }
-    set_reg(ctx, v0, h);
+    });
 }
 
 // The palette of cached image a2 and tile 0 for its rows from row a1 on.
@@ -285,15 +279,13 @@ void func_800ED6D4(u8* rdram, guest_context* ctx) {
 // The palette of cached image a1 alone; v0 = its texels' address, or 0.
 void func_800ED710(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
-    const u32 h = cached(rdram, ctx, reg_u32(ctx, a1));
     u32 texels = 0;
-    if (h != 0) {
-        const Image image = image_at(rdram, h);
+    with_cached(rdram, ctx, reg_u32(ctx, a1), [&](const Image& image) {
         ListWriter list(rdram, read_u32(rdram, pointer));
         game::mesh_lists::put_palette_load(list, image.palette, image.eight_bit);
         finish(rdram, pointer, list);
         texels = image.texels;
-    }
+    });
     set_reg(ctx, v0, texels);
 }
 
