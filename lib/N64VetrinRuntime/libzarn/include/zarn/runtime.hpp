@@ -67,6 +67,8 @@ void set_save_type(SaveType type);
 bool sram_allowed();
 
 const ProjectVersion& get_project_version();
+// What start stores, for tools and tests that never call it.
+void set_project_version(const ProjectVersion& version);
 
 // One pass of the "Game Start Thread": waits for a request, then starts the
 // game. False when the start failed and the thread should wait again.
