@@ -220,6 +220,7 @@ protected:
         const vetrin::RspCallbacks table{nullptr, &record_task};
         vetrin::set_rsp_callbacks(&table);
         vetrin::reset_events();
+        vetrin::renderer::set_graphics_config(vetrin::renderer::GraphicsConfig{});
         drop_gfx_actions();
     }
     ~EventThreads() override {
