@@ -23,12 +23,15 @@
 namespace n64zarn_test {
 
 struct RuntimeCalls {
+    std::vector<std::string> sequence; // hooks and events in the order they ran
     std::vector<std::uint32_t> events;
     std::vector<std::uint64_t> hooks;
     std::vector<std::uint32_t> syscalls;
     std::vector<std::uint32_t> breaks;
     std::vector<std::uint32_t> lookups;
     std::vector<std::uint32_t> status_writes;
+    std::vector<std::string> switch_errors; // "function jr table"
+
     int pauses = 0;
     std::unordered_map<std::uint32_t, zarn::GuestFunction*> functions; // what the lookup finds
     std::array<std::int32_t, 8> reference_sections{};
@@ -41,8 +44,18 @@ inline RuntimeCalls& runtime_calls() {
     return calls;
 }
 
-inline void record_event(std::uint8_t*, guest_context*, std::uint32_t event) { runtime_calls().events.push_back(event); }
-inline void record_hook(std::uint8_t*, guest_context*, std::uint64_t slot) { runtime_calls().hooks.push_back(slot); }
+// Clears what was recorded and what the lookup finds; the section tables stay
+// where generated code reads them.
+inline void reset_runtime_calls() { runtime_calls() = RuntimeCalls{}; }
+
+inline void record_event(std::uint8_t*, guest_context*, std::uint32_t event) {
+    runtime_calls().events.push_back(event);
+    runtime_calls().sequence.push_back("event " + std::to_string(event));
+}
+inline void record_hook(std::uint8_t*, guest_context*, std::uint64_t slot) {
+    runtime_calls().hooks.push_back(slot);
+    runtime_calls().sequence.push_back("hook " + std::to_string(slot));
+}
 inline void record_syscall(std::uint8_t*, guest_context*, std::uint32_t vram) {
     runtime_calls().syscalls.push_back(vram);
 }
@@ -70,6 +83,13 @@ inline void write_status(guest_context* ctx, std::uint32_t value) {
 
 inline std::int64_t read_status(guest_context* ctx) { return static_cast<std::int32_t>(ctx->status_reg); }
 
+// Returns, unlike the runtime's: the stub's exit then returns from the function.
+inline void record_switch_error(const char* function, std::uint32_t jr, std::uint32_t table) {
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s 0x%08X 0x%08X", function, jr, table);
+    runtime_calls().switch_errors.push_back(text);
+}
+
 [[noreturn]] inline void unexpected_switch_error(const char* function, std::uint32_t jr, std::uint32_t table) {
     std::fprintf(stderr, "switch error in %s at 0x%08X (table 0x%08X)\n", function, jr, table);
     std::abort();
@@ -96,7 +116,10 @@ inline N64Zarn::LiveGeneratorInputs test_inputs() {
 class LiveProgram {
 public:
     explicit LiveProgram(const MipsProgram& program, const N64Zarn::LiveGeneratorInputs& inputs = test_inputs())
-        : context(program_context(program)) {
+        : LiveProgram(program_context(program), inputs) {}
+
+    explicit LiveProgram(N64Zarn::Context program, const N64Zarn::LiveGeneratorInputs& inputs = test_inputs())
+        : context(std::move(program)) {
         N64Zarn::LiveGenerator generator(context.functions.size(), inputs);
         translated = true;
         for (std::size_t i = 0; i < context.functions.size() && translated; i++) {
