@@ -6,6 +6,7 @@
 #include "translate_bench_program.hpp"
 
 #include "n64zarn/generator.hpp"
+#include "n64zarn/live_generator.hpp"
 #include "n64zarn/translator.hpp"
 
 #include <benchmark/benchmark.h>
@@ -128,5 +129,50 @@ void BM_TranslateToNullGenerator(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * instructions));
 }
 BENCHMARK(BM_TranslateToNullGenerator)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same into the live generator, with finish(): all a mod's code becomes
+// one executable block. Against the same budget and reference.
+void BM_TranslateToLiveGenerator(benchmark::State& state) {
+    static const N64Zarn::Context context = make_context();
+    std::size_t instructions = 0;
+    for (const auto& function : context.functions) {
+        instructions += function.words.size();
+    }
+    N64Zarn::LiveGeneratorInputs inputs;
+    inputs.get_function = [](std::uint32_t) -> zarn::GuestFunction* { return nullptr; };
+    inputs.switch_error = [](const char*, std::uint32_t, std::uint32_t) {};
+    double subject_total = 0;
+    double reference_total = 0;
+    for (auto _ : state) {
+        double t = seconds([&] {
+            N64Zarn::LiveGenerator generator(context.functions.size(), inputs);
+            for (std::size_t i = 0; i < context.functions.size(); i++) {
+                if (!N64Zarn::translate_function_live(generator, context, i)) {
+                    state.SkipWithError("a function did not translate");
+                }
+            }
+            if (!generator.finish().good) {
+                state.SkipWithError("no executable block");
+            }
+        });
+        reference_total += seconds([&] {
+            std::uint32_t sum = 0;
+            for (const auto& function : context.functions) {
+                for (std::uint32_t stored : function.words) {
+                    sum += N64Zarn::word_from_image_order(stored);
+                }
+            }
+            benchmark::DoNotOptimize(sum);
+        });
+        subject_total += t;
+        state.SetIterationTime(t);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["instructions"] = static_cast<double>(instructions);
+    state.counters["of_budget"] = subject_total / iterations / budget_seconds;
+    state.counters["vs_read_words"] = subject_total / reference_total;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * instructions));
+}
+BENCHMARK(BM_TranslateToLiveGenerator)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

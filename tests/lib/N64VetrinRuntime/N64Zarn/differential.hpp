@@ -29,7 +29,7 @@ namespace n64zarn_test {
 // observe, and the stack (whose part below the caller's stack pointer is dead
 // once the function returns, so it is not compared).
 inline constexpr std::uint32_t data_base = 0x80200000u;
-inline constexpr std::uint32_t data_size = 0x4000u;
+inline constexpr std::uint32_t data_size = 0x10000u;
 inline constexpr std::uint32_t observe_base = 0x80300000u;
 inline constexpr std::uint32_t observe_size = 0x100u;
 inline constexpr std::uint32_t stack_top = 0x80380000u;
@@ -108,9 +108,13 @@ inline std::string difference(Machine& native, Machine& reference) {
         return fmt::format("status: native 0x{:08X} (mode {}), interpreter 0x{:08X} (mode {})", a.status_reg,
                            a.float_mode, b.status_reg, b.float_mode);
     }
-    const std::uint32_t sp = guest::reg_u32(&a, guest::sp);
+    // The live stack, from the stack pointer up (all of it if the pointer left it).
+    std::uint32_t sp = guest::reg_u32(&a, guest::sp);
+    if (sp < stack_top - stack_size || sp > stack_top) {
+        sp = stack_top - stack_size;
+    }
     const std::uint32_t windows[][2] = {
-        {data_base, data_size}, {observe_base, observe_size}, {sp, sp < stack_top ? stack_top - sp : 0}};
+        {data_base, data_size}, {observe_base, observe_size}, {sp, stack_top - sp}};
     for (const auto& window : windows) {
         for (std::uint32_t at = window[0]; at < window[0] + window[1]; at += 4) {
             const std::uint32_t x = guest::read_u32(native.rdram(), at);
@@ -131,10 +135,11 @@ struct DifferentialRun {
 
 // Runs entry as generated code and in the interpreter from the same start. The
 // host's rounding mode is nearest at both starts and is put back after each run.
-inline DifferentialRun run_both(zarn::GuestFunction* native_function, std::uint32_t entry, const MipsProgram& program,
-                                std::span<const std::uint32_t> code, const StartState& start) {
-    Machine native;
-    Machine reference;
+// A run the interpreter stops at a syscall is compared too: generated code
+// returns after the syscall's service.
+inline DifferentialRun run_both(Machine& native, Machine& reference, zarn::GuestFunction* native_function,
+                                std::uint32_t entry, const MipsProgram& program, std::span<const std::uint32_t> code,
+                                const StartState& start) {
     prepare(native, start, program);
     prepare(reference, start, program);
 
@@ -147,7 +152,7 @@ inline DifferentialRun run_both(zarn::GuestFunction* native_function, std::uint3
     DifferentialRun run;
     run.reference = cpu.call(entry);
     std::fesetround(host_mode);
-    if (run.reference.stop == zarn::test::MipsStop::Returned) {
+    if (run.reference.stop == zarn::test::MipsStop::Returned || run.reference.stop == zarn::test::MipsStop::Syscall) {
         run.difference = difference(native, reference);
     }
     return run;

@@ -112,10 +112,13 @@ TEST_P(LiveDifferential, EndsLikeTheInterpreter) {
     const std::string& name = GetParam();
     const std::vector<std::uint32_t> words = n64zarn_test::program_words(program);
     int compared = 0;
+    n64zarn_test::Machine native;
+    n64zarn_test::Machine reference;
     for (std::size_t set = 0; set < std::size(input_sets); set++) {
         for (bool fr : {false, true}) {
-            const n64zarn_test::DifferentialRun run = n64zarn_test::run_both(
-                live->function(name), program.address(name), program, words, start_state(input_sets[set], fr));
+            const n64zarn_test::DifferentialRun run =
+                n64zarn_test::run_both(native, reference, live->function(name), program.address(name), program,
+                                       words, start_state(input_sets[set], fr));
             if (run.reference.stop != zarn::test::MipsStop::Returned) {
                 // Only the trapping forms may stop the interpreter (on overflow).
                 EXPECT_EQ(name, "int_trapping") << "start " << set << " stopped at 0x" << std::hex << run.reference.pc;
