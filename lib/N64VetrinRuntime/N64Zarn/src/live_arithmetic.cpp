@@ -745,57 +745,53 @@ void LiveGenerator::emit_mul_div(InstructionId id, int rs, int rt) {
         a.mov(hi, x86::rdx);
         return;
     case Id::Div:
-        // Sign-extended words divide as 64-bit values without overflow.
-        load32_signed(a, x86::rax, left);
-        load32_signed(a, x86::rcx, right);
-        a.test(x86::rcx, x86::rcx);
-        a.jz(zero);
-        a.cqo();
-        a.idiv(x86::rcx);
-        a.movsxd(lo, x86::eax);
-        a.movsxd(hi, x86::edx);
-        break;
     case Id::Divu:
-        load32(a, x86::rax, left);
-        load32(a, x86::rcx, right);
-        a.test(x86::ecx, x86::ecx);
-        a.jz(zero);
-        a.xor_(x86::edx, x86::edx);
-        a.div(x86::ecx);
-        a.movsxd(lo, x86::eax);
-        a.movsxd(hi, x86::edx);
-        break;
-    case Id::Ddiv: {
-        load64(a, x86::rax, left);
-        load64(a, x86::rcx, right);
+    case Id::Ddiv:
+    case Id::Ddivu: {
+        // Words arrive sign- or zero-extended and divide as 64-bit values
+        // without overflow; only ddiv can overflow, by -1.
+        const bool wide = id == Id::Ddiv || id == Id::Ddivu;
+        const bool is_signed = id == Id::Div || id == Id::Ddiv;
+        if (wide) {
+            load64(a, x86::rax, left);
+            load64(a, x86::rcx, right);
+        } else if (is_signed) {
+            load32_signed(a, x86::rax, left);
+            load32_signed(a, x86::rcx, right);
+        } else {
+            load32(a, x86::rax, left);
+            load32(a, x86::rcx, right);
+        }
         a.test(x86::rcx, x86::rcx);
         a.jz(zero);
-        // By -1 the quotient is the negation (-2^63 stays itself) and nothing
-        // remains; the host would trap on -2^63.
-        const asmjit::Label divide = a.newLabel();
-        a.cmp(x86::rcx, -1);
-        a.jne(divide);
-        a.mov(lo, x86::rax);
-        a.neg(lo);
-        a.xor_(hi.r32(), hi.r32());
-        a.jmp(done);
-        a.bind(divide);
-        a.cqo();
-        a.idiv(x86::rcx);
-        a.mov(lo, x86::rax);
-        a.mov(hi, x86::rdx);
+        if (id == Id::Ddiv) {
+            // By -1 the quotient is the negation (-2^63 stays itself) and
+            // nothing remains; the host would trap on -2^63.
+            const asmjit::Label divide = a.newLabel();
+            a.cmp(x86::rcx, -1);
+            a.jne(divide);
+            a.mov(lo, x86::rax);
+            a.neg(lo);
+            a.xor_(hi.r32(), hi.r32());
+            a.jmp(done);
+            a.bind(divide);
+        }
+        if (is_signed) {
+            a.cqo();
+            a.idiv(x86::rcx);
+        } else {
+            a.xor_(x86::edx, x86::edx);
+            a.div(wide ? x86::Gp(x86::rcx) : x86::Gp(x86::ecx));
+        }
+        if (wide) {
+            a.mov(lo, x86::rax);
+            a.mov(hi, x86::rdx);
+        } else {
+            a.movsxd(lo, x86::eax);
+            a.movsxd(hi, x86::edx);
+        }
         break;
     }
-    case Id::Ddivu:
-        load64(a, x86::rax, left);
-        load64(a, x86::rcx, right);
-        a.test(x86::rcx, x86::rcx);
-        a.jz(zero);
-        a.xor_(x86::edx, x86::edx);
-        a.div(x86::rcx);
-        a.mov(lo, x86::rax);
-        a.mov(hi, x86::rdx);
-        break;
     default: return;
     }
     a.jmp(done);

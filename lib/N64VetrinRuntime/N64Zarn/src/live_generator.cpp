@@ -60,30 +60,27 @@ void LiveGenerator::emit_function_start(std::string_view name, std::uint64_t fun
     state.started[function_index] = true;
     compiler_->emit_prolog();
 
-    auto hook = inputs_.entry_hooks.find(function_index);
-    if (hook != inputs_.entry_hooks.end()) {
-        if (inputs_.run_hook == nullptr) {
-            errored_ = true;
-            return;
-        }
-        compiler_->load_guest_arguments();
-        a.mov(compiler_->abi.args[2], asmjit::imm(hook->second));
-        compiler_->call_host(inputs_.run_hook);
-    }
+    emit_hook(inputs_.entry_hooks, function_index);
 }
 
 void LiveGenerator::emit_return(const Context&, std::uint64_t function_index) {
-    auto hook = inputs_.return_hooks.find(function_index);
-    if (hook != inputs_.return_hooks.end()) {
-        if (inputs_.run_hook == nullptr) {
-            errored_ = true;
-            return;
-        }
-        compiler_->load_guest_arguments();
-        compiler_->a.mov(compiler_->abi.args[2], asmjit::imm(hook->second));
-        compiler_->call_host(inputs_.run_hook);
-    }
+    emit_hook(inputs_.return_hooks, function_index);
     compiler_->emit_epilog();
+}
+
+void LiveGenerator::emit_hook(const std::unordered_map<std::uint64_t, std::uint64_t>& hooks,
+                              std::uint64_t function_index) {
+    auto hook = hooks.find(function_index);
+    if (hook == hooks.end()) {
+        return;
+    }
+    if (inputs_.run_hook == nullptr) {
+        errored_ = true;
+        return;
+    }
+    compiler_->load_guest_arguments();
+    compiler_->a.mov(compiler_->abi.args[2], asmjit::imm(hook->second));
+    compiler_->call_host(inputs_.run_hook);
 }
 
 void LiveGenerator::emit_function_end() {

@@ -71,6 +71,19 @@ inline Built build(const std::function<void(LiveGenerator&)>& body, std::size_t 
 
 // A switch in section 0 over a table at table_vram with three cases that set v0
 // to 10, 11 and 12.
+// Function 0, named f, running body and returning.
+inline Built one_function(const std::function<void(LiveGenerator&)>& body,
+                          const LiveGeneratorInputs& inputs = test_inputs()) {
+    return build(
+        [&](LiveGenerator& g) {
+            g.emit_function_start("f", 0);
+            body(g);
+            g.emit_return(no_context, 0);
+            g.emit_function_end();
+        },
+        1, inputs);
+}
+
 inline Built switch_function(const Context& context, std::uint32_t table_vram, const LiveGeneratorInputs& inputs) {
     return build(
         [&](LiveGenerator& g) {

@@ -30,16 +30,13 @@ void import_call(LiveGenerator& g, std::uint64_t import) {
 // Import 0 three times, import 1 once, and base-game functions at (2, 0x40)
 // and (7, 0x1234).
 Built calls_out() {
-    return build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
+    return one_function([](LiveGenerator& g) {
         import_call(g, 0);
         g.emit_call_reference_symbol(no_context, 2, 0, 0x40);
         import_call(g, 0);
         import_call(g, 1);
         import_call(g, 0);
         g.emit_call_reference_symbol(no_context, 7, 0, 0x1234);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
 }
 
@@ -188,11 +185,8 @@ TEST(LiveOutputDeathTest, NoExecutableMemoryGivesANotGoodOutput) {
 }
 
 TEST(LiveOutput, MovedOutputKeepsItsCode) {
-    Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
+    Built built = one_function([](LiveGenerator& g) {
         addiu(g, 2, 0, 9);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
     LiveGeneratorOutput moved = std::move(built.output);
     EXPECT_EQ(built.output.code, nullptr);

@@ -42,13 +42,8 @@ protected:
 // ---- Frames ----
 
 TEST_F(LiveGeneratorRun, OutputsToRegisterZeroEmitNothing) {
-    const Built empty = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
-    });
-    const Built to_zero = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
+    const Built empty = one_function([](LiveGenerator&) {});
+    const Built to_zero = one_function([](LiveGenerator& g) {
         g.emit_binary_op(binary(Id::Addu), fields(0, 4, 5));
         g.emit_binary_op(binary(Id::Lw), fields(0, 4, 0, 8));
         g.emit_binary_op(binary(Id::Sltiu), fields(0, 4, 0, 1));
@@ -56,8 +51,6 @@ TEST_F(LiveGeneratorRun, OutputsToRegisterZeroEmitNothing) {
         g.emit_unary_op(unary(Id::Mfhi), fields(0, 0, 0));
         g.emit_cop0_status_read(0);
         g.emit_fcr31_read(0);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
     ASSERT_TRUE(empty.output.good);
     ASSERT_TRUE(to_zero.output.good);
@@ -65,12 +58,9 @@ TEST_F(LiveGeneratorRun, OutputsToRegisterZeroEmitNothing) {
 }
 
 TEST_F(LiveGeneratorRun, MovesFromRegisterZeroPassZero) {
-    const Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
+    const Built built = one_function([](LiveGenerator& g) {
         g.emit_cop0_status_write(0);
         g.emit_fcr31_write(0);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
     machine.ctx()->status_reg = 0x04000000;
     std::fesetround(FE_UPWARD);
@@ -82,11 +72,8 @@ TEST_F(LiveGeneratorRun, MovesFromRegisterZeroPassZero) {
 }
 
 TEST_F(LiveGeneratorRun, StatusReadIsSignExtended) {
-    const Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
+    const Built built = one_function([](LiveGenerator& g) {
         g.emit_cop0_status_read(2);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
     machine.ctx()->status_reg = 0x84000001u;
     run(built);
@@ -163,22 +150,12 @@ void set_v0_to_5(std::uint8_t*, guest_context* ctx) { ctx->gpr[v0] = 5; }
 
 TEST_F(LiveGeneratorRun, CallsFindTheirTargetThroughTheLookup) {
     runtime_calls().functions[0x80401000u] = &set_v0_to_5;
-    const Built by_lookup = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
-        g.emit_call_by_lookup(0x80401000u);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
-    });
+    const Built by_lookup = one_function([](LiveGenerator& g) { g.emit_call_by_lookup(0x80401000u); });
     run(by_lookup);
     EXPECT_EQ(gpr(v0), 5u);
 
     // Only the register's low word is the address.
-    const Built by_register = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
-        g.emit_call_by_register(25);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
-    });
+    const Built by_register = one_function([](LiveGenerator& g) { g.emit_call_by_register(25); });
     gpr(v0) = 0;
     gpr(t9) = 0x1234567880401000ull;
     run(by_register);
@@ -210,12 +187,7 @@ TEST_F(LiveGeneratorRun, LocalCallReachesAFunctionStartedLater) {
 }
 
 TEST(LiveGeneratorCalls, CallByNameIsRefused) {
-    const Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
-        g.emit_call_named("static_0_80100000");
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
-    });
+    const Built built = one_function([](LiveGenerator& g) { g.emit_call_named("static_0_80100000"); });
     EXPECT_TRUE(built.errored);
     EXPECT_FALSE(built.output.good);
 }
@@ -224,8 +196,7 @@ TEST(LiveGeneratorCalls, CallByNameIsRefused) {
 
 TEST_F(LiveGeneratorRun, GotosReachLabelsBeforeAndAfterThem) {
     // v0 counts down from a0 to 0 through a backward goto; a forward one skips v1.
-    const Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
+    const Built built = one_function([](LiveGenerator& g) {
         addiu(g, 3, 0, 0);
         g.emit_label("L_top");
         g.emit_branch_condition(branch(Id::Beq), fields(0, 4, 0));
@@ -235,8 +206,6 @@ TEST_F(LiveGeneratorRun, GotosReachLabelsBeforeAndAfterThem) {
         addiu(g, 3, 3, 1);
         g.emit_goto("L_top");
         g.emit_label("L_done");
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
     gpr(a0) = 5;
     run(built);
@@ -245,8 +214,7 @@ TEST_F(LiveGeneratorRun, GotosReachLabelsBeforeAndAfterThem) {
 }
 
 TEST_F(LiveGeneratorRun, LabelPlacedTwiceKeepsItsFirstPlace) {
-    const Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
+    const Built built = one_function([](LiveGenerator& g) {
         g.emit_goto("L_x");
         g.emit_label("L_x");
         addiu(g, 2, 2, 1);
@@ -255,8 +223,6 @@ TEST_F(LiveGeneratorRun, LabelPlacedTwiceKeepsItsFirstPlace) {
         g.emit_branch_condition(branch(Id::Bne), fields(0, 3, 5));
         g.emit_goto("L_x");
         g.emit_branch_close();
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
     gpr(v0) = 0;
     gpr(v1) = 0;
@@ -282,14 +248,11 @@ TEST_F(LiveGeneratorRun, BranchConditionsCompareWithTheirSignedness) {
         {Id::Blez, 0x8000000000000000ull, 0, true},
     };
     for (const Case& c : cases) {
-        const Built built = build([&](LiveGenerator& g) {
-            g.emit_function_start("f", 0);
+        const Built built = one_function([&](LiveGenerator& g) {
             addiu(g, 2, 0, 0);
             g.emit_branch_condition(branch(c.id), fields(0, 4, 5));
             addiu(g, 2, 0, 1);
             g.emit_branch_close();
-            g.emit_return(no_context, 0);
-            g.emit_function_end();
         });
         gpr(a0) = c.rs;
         gpr(a1) = c.rt;
@@ -325,12 +288,7 @@ TEST(LiveGeneratorControlFlow, RefusedBlocksAndGotos) {
          }},
     };
     for (const auto& [what, body] : cases) {
-        const Built built = build([&](LiveGenerator& g) {
-            g.emit_function_start("f", 0);
-            body(g);
-            g.emit_return(no_context, 0);
-            g.emit_function_end();
-        });
+        const Built built = one_function(body);
         EXPECT_TRUE(built.errored) << what;
         EXPECT_FALSE(built.output.good) << what;
     }
@@ -387,14 +345,11 @@ TEST_F(LiveGeneratorRun, SwitchInARelocatableSectionFollowsTheSection) {
 
 TEST(LiveGeneratorSwitches, CaseLabelThatNeverComesIsRefused) {
     const Context context = one_section(false);
-    const Built built = build([&](LiveGenerator& g) {
+    const Built built = one_function([&](LiveGenerator& g) {
         JumpTable table;
         table.table_vram = 0x80100200u;
         table.targets = {0x80100030u};
-        g.emit_function_start("f", 0);
         g.emit_switch(context, table, 4);
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
     });
     EXPECT_TRUE(built.errored);
     EXPECT_FALSE(built.output.good);
@@ -405,17 +360,14 @@ TEST(LiveGeneratorSwitches, CaseLabelThatNeverComesIsRefused) {
 TEST_F(LiveGeneratorRun, TrapsAndEventsCallTheirServices) {
     LiveGeneratorInputs inputs = n64zarn_test::test_inputs();
     inputs.base_event_index = 10;
-    const Built built = build(
+    const Built built = one_function(
         [](LiveGenerator& g) {
-            g.emit_function_start("f", 0);
             g.emit_trigger_event(3);
             g.emit_syscall(0x80100004u);
             g.emit_break(0x80100008u);
             g.emit_pause_self();
-            g.emit_return(no_context, 0);
-            g.emit_function_end();
         },
-        1, inputs);
+        inputs);
     run(built);
     EXPECT_EQ(runtime_calls().events, std::vector<std::uint32_t>{13});
     EXPECT_EQ(runtime_calls().syscalls, std::vector<std::uint32_t>{0x80100004u});
@@ -478,23 +430,9 @@ TEST(LiveGeneratorInputs, MissingServicesRefuseTheOperationsThatNeedThem) {
     };
     for (const Case& c : cases) {
         LiveGeneratorInputs inputs = n64zarn_test::test_inputs();
-        const Built with = build(
-            [&](LiveGenerator& g) {
-                g.emit_function_start("f", 0);
-                c.operation(g);
-                g.emit_return(no_context, 0);
-                g.emit_function_end();
-            },
-            1, inputs);
+        const Built with = one_function(c.operation, inputs);
         c.remove(inputs);
-        const Built without = build(
-            [&](LiveGenerator& g) {
-                g.emit_function_start("f", 0);
-                c.operation(g);
-                g.emit_return(no_context, 0);
-                g.emit_function_end();
-            },
-            1, inputs);
+        const Built without = one_function(c.operation, inputs);
         EXPECT_FALSE(with.errored) << c.what;
         EXPECT_TRUE(without.errored) << c.what;
         EXPECT_FALSE(without.output.good) << c.what;

@@ -167,6 +167,9 @@ public:
     bool errored() const { return errored_; }
 
 private:
+    // A call of the hook runner when the function has a hook in the map.
+    void emit_hook(const std::unordered_map<std::uint64_t, std::uint64_t>& hooks, std::uint64_t function_index);
+
     std::unique_ptr<live::LiveCompiler> compiler_;
     LiveGeneratorInputs inputs_;
     std::unique_ptr<LiveGeneratorContext> context_;
