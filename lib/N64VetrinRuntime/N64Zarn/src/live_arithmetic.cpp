@@ -67,6 +67,16 @@ void address_low_word(x86::Assembler& a, const Place& base, const Place& offset)
     }
 }
 
+// The access of size bytes at the guest address in eax: bytes lie at the
+// address XOR 3, halfwords at XOR 2. rax becomes the sign-extended address.
+x86::Mem natural_access(x86::Assembler& a, std::uint32_t size) {
+    if (size < 4) {
+        a.xor_(x86::eax, asmjit::imm(4 - size));
+    }
+    a.movsxd(x86::rax, x86::eax);
+    return x86::ptr(memory_base, x86::rax, 0, 0, size);
+}
+
 // rax = the aligned unit's address; ecx = the shift of an unaligned access:
 // 8 k for the left forms, 8 (m - k) for the right ones (k = address AND m).
 void split_unaligned(x86::Assembler& a, std::uint32_t m, bool left) {
@@ -306,43 +316,34 @@ void LiveGenerator::emit_binary_op(const BinaryOp& op, const InstructionContext&
     case B::AlwaysFalse: a.xor_(x86::edx, x86::edx); break;
     case B::Ld:
         address_low_word(a, in1, in2);
-        a.movsxd(x86::rax, x86::eax);
-        a.mov(x86::rdx, x86::qword_ptr(memory_base, x86::rax));
+        a.mov(x86::rdx, natural_access(a, 8));
         a.rol(x86::rdx, 32);
         break;
     case B::Lw:
-    case B::Lwu:
+    case B::Lwu: {
         address_low_word(a, in1, in2);
-        a.movsxd(x86::rax, x86::eax);
+        const x86::Mem word = natural_access(a, 4);
         if (op.kind == B::Lw && !is_word_kind(op.output)) {
-            a.movsxd(x86::rdx, x86::dword_ptr(memory_base, x86::rax));
+            a.movsxd(x86::rdx, word);
         } else {
-            a.mov(x86::edx, x86::dword_ptr(memory_base, x86::rax));
+            a.mov(x86::edx, word);
             result = is_word_kind(op.output) ? Result::Word : Result::Integer;
         }
         break;
+    }
     case B::Lh:
     case B::Lhu:
-        address_low_word(a, in1, in2);
-        a.xor_(x86::eax, 2);
-        a.movsxd(x86::rax, x86::eax);
-        if (op.kind == B::Lh) {
-            a.movsx(x86::rdx, x86::word_ptr(memory_base, x86::rax));
-        } else {
-            a.movzx(x86::edx, x86::word_ptr(memory_base, x86::rax));
-        }
-        break;
     case B::Lb:
-    case B::Lbu:
+    case B::Lbu: {
         address_low_word(a, in1, in2);
-        a.xor_(x86::eax, 3);
-        a.movsxd(x86::rax, x86::eax);
-        if (op.kind == B::Lb) {
-            a.movsx(x86::rdx, x86::byte_ptr(memory_base, x86::rax));
+        const x86::Mem unit = natural_access(a, op.kind == B::Lh || op.kind == B::Lhu ? 2 : 1);
+        if (op.kind == B::Lh || op.kind == B::Lb) {
+            a.movsx(x86::rdx, unit);
         } else {
-            a.movzx(x86::edx, x86::byte_ptr(memory_base, x86::rax));
+            a.movzx(x86::edx, unit);
         }
         break;
+    }
     case B::Ldl:
     case B::Ldr:
     case B::Lwl:
@@ -651,30 +652,23 @@ void LiveGenerator::emit_store_op(const StoreOp& op, const InstructionContext& i
 
     switch (op.kind) {
     case StoreOpKind::Sd:
-    case StoreOpKind::Sdc1:
-        a.movsxd(x86::rax, x86::eax);
+    case StoreOpKind::Sdc1: {
+        const x86::Mem unit = natural_access(a, 8);
         load64(a, x86::rdx, value);
         a.rol(x86::rdx, 32);
-        a.mov(x86::qword_ptr(memory_base, x86::rax), x86::rdx);
+        a.mov(unit, x86::rdx);
         break;
+    }
     case StoreOpKind::Sw:
     case StoreOpKind::Swc1:
-        a.movsxd(x86::rax, x86::eax);
-        load32(a, x86::rdx, value);
-        a.mov(x86::dword_ptr(memory_base, x86::rax), x86::edx);
-        break;
     case StoreOpKind::Sh:
-        a.xor_(x86::eax, 2);
-        a.movsxd(x86::rax, x86::eax);
+    case StoreOpKind::Sb: {
+        const std::uint32_t size = op.kind == StoreOpKind::Sh ? 2 : op.kind == StoreOpKind::Sb ? 1 : 4;
+        const x86::Mem unit = natural_access(a, size);
         load32(a, x86::rdx, value);
-        a.mov(x86::word_ptr(memory_base, x86::rax), x86::dx);
+        a.mov(unit, size == 4 ? x86::Gp(x86::edx) : size == 2 ? x86::Gp(x86::dx) : x86::Gp(x86::dl));
         break;
-    case StoreOpKind::Sb:
-        a.xor_(x86::eax, 3);
-        a.movsxd(x86::rax, x86::eax);
-        load32(a, x86::rdx, value);
-        a.mov(x86::byte_ptr(memory_base, x86::rax), x86::dl);
-        break;
+    }
     case StoreOpKind::Swl:
     case StoreOpKind::Swr:
     case StoreOpKind::Sdl:
