@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,15 +67,36 @@ protected:
 };
 LiveProgram* LiveValues::live = nullptr;
 
-struct RegisterCase {
+// One value the Part gives: the function's arguments and what it must leave in
+// v0 and v1 (unchecked where not_checked), in one host word of memory, or in
+// one floating-point slot.
+constexpr std::uint64_t not_checked = 0xDEADDEADDEADDEADull;
+
+struct PartValue {
     const char* function;
     std::vector<std::uint64_t> args;
     std::uint64_t v0;
-    std::uint64_t v1;
+    std::uint64_t v1 = not_checked;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> host_word = {}; // guest address, host word there
+    std::optional<std::pair<unsigned, std::uint64_t>> fpr = {};           // slot, its 64 bits
+    bool fr = false;
 };
 
-TEST_F(LiveValues, ArithmeticGivesTheInstructionSetsValues) {
-    const RegisterCase cases[] = {
+// The memory the rows read, written byte by byte as the host holds it: a
+// guest byte at address A is host byte A XOR 3, a halfword at A the host
+// halfword at A XOR 2, and a doubleword the two host words at A, the upper first.
+void place_fixture(std::uint8_t* rdram) {
+    auto host = [&](std::uint32_t address) { return rdram + offset(address); };
+    host(data)[3] = 0x9C;
+    const std::uint16_t half = 0x8765;
+    std::memcpy(host(data + 4) + 2, &half, 2);
+    const std::uint32_t words[] = {0x11223344u, 0x55667788u, 0x81223344u, 0, 0xA1B2C3D4u, 0xA1B2C3D4u, 0x3F800000u};
+    std::memcpy(host(data + 8), words, sizeof(words));
+}
+
+TEST_F(LiveValues, ThePartsValues) {
+    const std::uint64_t reg = 0xFFFFFFFF11223344ull;
+    const PartValue values[] = {
         // lo to v0, hi to v1. A zero divisor gives lo -1 (1 for a negative signed
         // dividend) and hi the dividend.
         {"div_s", {7, 0}, ~0ull, 7},
@@ -91,60 +114,53 @@ TEST_F(LiveValues, ArithmeticGivesTheInstructionSetsValues) {
         {"sltiu_s", {5}, 1, 0},
         {"sltiu_s", {~0ull}, 0, 0},
         {"sltiu_s", {sext(-2)}, 1, 1},
+        {"lb_s", {sext(data), sext(data + 4)}, sext(0xFFFFFF9Cu), sext(0xFFFF8765u)},
+        {"ld_s", {sext(data + 8)}, 0x1122334455667788ull},
+        // An address is the low 32 bits of base plus offset, sign-extended: a
+        // base that is not sign-extended reaches the same guest word.
+        {"ld_s", {data + 8}, 0x1122334455667788ull},
+        {"ld_s", {0x7FFF000000000000ull | (data + 8)}, 0x1122334455667788ull},
+        // lwl at k = 0 and lwr at k = 3 load the whole word, sign-extended.
+        {"lwl_k0", {sext(data + 16)}, sext(0x81223344u)},
+        {"lwr_k3", {sext(data + 16)}, sext(0x81223344u)},
+        // swl at k = 3 stores the most significant byte of the low word at the
+        // address (the host word's low byte); swr at k = 0 the least
+        // significant byte (the host word's high byte).
+        {"swl_k3", {sext(data + 24), reg}, not_checked, not_checked, {{data + 24, 0xA1B2C311u}}},
+        {"swr_k0", {sext(data + 28), reg}, not_checked, not_checked, {{data + 28, 0x44B2C3D4u}}},
+        {"swr_k0", {0x0123456700000000ull | (data + 28), reg}, not_checked, not_checked, {{data + 28, 0x44B2C3D4u}}},
+        // lwc1 into an odd register with FR = 0 changes the even slot's upper
+        // half; with FR = 1 the odd register's own slot.
+        {"lwc1_odd", {sext(data + 32)}, not_checked, not_checked, {}, {{2, 0x3F80000089ABCDEFull}}},
+        {"lwc1_odd", {sext(data + 32)}, not_checked, not_checked, {}, {{3, 0x111111113F800000ull}}, true},
     };
-    for (const RegisterCase& c : cases) {
-        auto [r0, r1] = call(c.function, c.args);
-        EXPECT_EQ(r0, c.v0) << c.function << " " << c.args[0];
-        EXPECT_EQ(r1, c.v1) << c.function << " " << c.args[0];
+    for (const PartValue& value : values) {
+        machine.reset_context();
+        place_fixture(machine.rdram());
+        machine.ctx()->fpr[2].u64 = 0x0123456789ABCDEFull;
+        machine.ctx()->fpr[3].u64 = 0x1111111122222222ull;
+        zarn::set_fr_view(machine.ctx(), value.fr);
+        auto [r0, r1] = call(value.function, value.args);
+        const std::string row = std::string(value.function) + " " + std::to_string(value.args[0]);
+        if (value.v0 != not_checked) {
+            EXPECT_EQ(r0, value.v0) << row;
+        }
+        if (value.v1 != not_checked) {
+            EXPECT_EQ(r1, value.v1) << row;
+        }
+        if (value.host_word) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, host(value.host_word->first), 4);
+            EXPECT_EQ(word, value.host_word->second) << row;
+        }
+        if (value.fpr) {
+            EXPECT_EQ(machine.ctx()->fpr[value.fpr->first].u64, value.fpr->second) << row;
+            // The other slot stays as it was.
+            const unsigned other = value.fpr->first ^ 1u;
+            EXPECT_EQ(machine.ctx()->fpr[other].u64, other == 2 ? 0x0123456789ABCDEFull : 0x1111111122222222ull)
+                << row;
+        }
     }
-}
-
-TEST_F(LiveValues, LoadsReadTheGuestLayout) {
-    // The byte at guest address A is host byte A XOR 3; the halfword at A is
-    // the host halfword at A XOR 2.
-    host(data)[3] = 0x9C;
-    const std::uint16_t half = 0x8765;
-    std::memcpy(host(data + 4) + 2, &half, 2);
-    EXPECT_EQ(call("lb_s", {sext(data), sext(data + 4)}), std::make_pair(sext(0xFFFFFF9Cu), sext(0xFFFF8765u)));
-
-    // A doubleword is two host words, the one at A its upper half.
-    const std::uint32_t words[] = {0x11223344u, 0x55667788u};
-    std::memcpy(host(data + 8), words, 8);
-    EXPECT_EQ(call("ld_s", {sext(data + 8)}).first, 0x1122334455667788ull);
-
-    // lwl at k = 0 and lwr at k = 3 load the whole word, sign-extended.
-    const std::uint32_t word = 0x81223344u;
-    std::memcpy(host(data + 16), &word, 4);
-    EXPECT_EQ(call("lwl_k0", {sext(data + 16)}).first, sext(word));
-    EXPECT_EQ(call("lwr_k3", {sext(data + 16)}).first, sext(word));
-}
-
-TEST_F(LiveValues, UnalignedStoresWriteOnlyTheirBytes) {
-    const std::uint32_t before = 0xA1B2C3D4u;
-    std::memcpy(host(data), &before, 4);
-    std::memcpy(host(data + 4), &before, 4);
-    // swl at k = 3 stores the most significant byte of the low word at the
-    // address; swr at k = 0 the least significant byte.
-    call("swl_k3", {sext(data), 0xFFFFFFFF11223344ull});
-    call("swr_k0", {sext(data + 4), 0xFFFFFFFF11223344ull});
-    std::uint32_t after[2];
-    std::memcpy(after, host(data), 8);
-    EXPECT_EQ(after[0], 0xA1B2C311u); // guest byte data + 3 is the host word's low byte
-    EXPECT_EQ(after[1], 0x44B2C3D4u); // guest byte data + 4 is its high byte
-}
-
-TEST_F(LiveValues, LwcOneIntoAnOddRegisterInFrZeroModeChangesTheEvenSlotsUpperHalf) {
-    const std::uint32_t word = 0x3F800000u;
-    std::memcpy(host(data), &word, 4);
-    machine.ctx()->fpr[2].u64 = 0x0123456789ABCDEFull;
-    machine.ctx()->fpr[3].u64 = 0x1111111122222222ull;
-    call("lwc1_odd", {sext(data)});
-    EXPECT_EQ(machine.ctx()->fpr[2].u64, 0x3F80000089ABCDEFull);
-    EXPECT_EQ(machine.ctx()->fpr[3].u64, 0x1111111122222222ull);
-    // With FR = 1 the odd register is a slot of its own.
-    zarn::set_fr_view(machine.ctx(), true);
-    call("lwc1_odd", {sext(data)});
-    EXPECT_EQ(machine.ctx()->fpr[3].u64, 0x111111113F800000ull);
 }
 
 float single_in_f12(GuestMachine& machine, float value) {
@@ -220,6 +236,9 @@ TEST_F(LiveValues, ConversionsGiveTheLargestIntegerForNanAndOutOfRange) {
 // for the 64-bit kinds no table row uses.
 TEST(FloatToIntHelpers, LongFormsRoundLikeTheWordForms) {
     namespace h = N64Zarn::float_to_int_helpers;
+    // Nothing generated code calls may throw: it has no unwind information.
+    static_assert(noexcept(h::round_l_d(0.0)) && noexcept(h::trunc_w_s(0.0f)) && noexcept(h::cvt_w_d(0.0)));
+    static_assert(noexcept(N64Zarn::read_rounding_mode()) && noexcept(N64Zarn::write_rounding_mode(0)));
     EXPECT_EQ(h::round_l_s(2.5f), 2);
     EXPECT_EQ(h::round_l_d(3.5), 4);
     EXPECT_EQ(h::round_l_d(-2.5), -2);
