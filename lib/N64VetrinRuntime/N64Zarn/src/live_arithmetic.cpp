@@ -142,6 +142,38 @@ void store_float(x86::Assembler& a, const Place& out, bool is_double) {
     }
 }
 
+// Where an operation's result is before it is written: integers in rdx (a
+// 32-bit word sign-extended), floats in xmm0.
+enum class Result { Integer, Word, Single, Double };
+
+// Writes the result to the output, which is resolved only now: its
+// odd-register view would not survive a call made for the result. A word
+// goes whole into a 64-bit place and as its low 32 bits into a word or single.
+bool write_result(x86::Assembler& a, OperandKind output, const InstructionContext& instruction, Result result) {
+    const Place out = load_operand(a, output, instruction);
+    if (!usable(out) || out.is(Kind::Immediate)) {
+        return false;
+    }
+    switch (result) {
+    case Result::Integer: store64(a, out, x86::rdx); break;
+    case Result::Word:
+        if (is_word_kind(output) || is_single_kind(output)) {
+            store32(a, out, x86::rdx);
+        } else {
+            store64(a, out, x86::rdx);
+        }
+        break;
+    case Result::Single:
+    case Result::Double:
+        if (!out.is(Kind::Memory)) {
+            return false;
+        }
+        store_float(a, out, result == Result::Double);
+        break;
+    }
+    return true;
+}
+
 x86::Mem float_memory(const Place& place, bool is_double) {
     x86::Mem mem = place.memory;
     mem.setSize(is_double ? 8 : 4);
@@ -186,8 +218,7 @@ void LiveGenerator::emit_binary_op(const BinaryOp& op, const InstructionContext&
     }
     const bool is_signed = first == U::ToS64;
 
-    // Integer results end in rdx (64 bits), float results in xmm0.
-    enum class Result { Integer, Single, Double, Word, None } result = Result::Integer;
+    Result result = Result::Integer;
     auto shift = [&](x86::Inst::Id id, const x86::Gp& value, std::uint32_t mask) {
         if (in2.is(Kind::Immediate)) {
             a.emit(id, value, asmjit::imm(static_cast<std::uint32_t>(in2.immediate) & mask));
@@ -370,29 +401,8 @@ void LiveGenerator::emit_binary_op(const BinaryOp& op, const InstructionContext&
     case B::AlwaysTrue:
     default: ok = false; break;
     }
-    if (!ok) {
+    if (!ok || !write_result(a, op.output, instruction, result)) {
         errored_ = true;
-        return;
-    }
-
-    // The output is resolved last: its odd-register view would not survive a call.
-    const Place out = load_operand(a, op.output, instruction);
-    if (!usable(out) || out.is(Kind::Immediate)) {
-        errored_ = true;
-        return;
-    }
-    switch (result) {
-    case Result::Integer: store64(a, out, x86::rdx); break;
-    case Result::Word: store32(a, out, x86::rdx); break;
-    case Result::Single:
-    case Result::Double:
-        if (!out.is(Kind::Memory)) {
-            errored_ = true;
-            return;
-        }
-        store_float(a, out, result == Result::Double);
-        break;
-    case Result::None: break;
     }
 }
 
@@ -474,8 +484,7 @@ void LiveGenerator::emit_unary_op(const UnaryOp& op, const InstructionContext& i
         return;
     }
 
-    // Integer results end in rdx, float results in xmm0.
-    enum class Result { Integer, Word, Single, Double } result = Result::Integer;
+    Result result = Result::Integer;
     const bool narrow_output = is_word_kind(op.output) || is_single_kind(op.output);
     auto float_input = [&](bool is_double) {
         if (!in.is(Kind::Memory)) {
@@ -591,34 +600,8 @@ void LiveGenerator::emit_unary_op(const UnaryOp& op, const InstructionContext& i
         break;
     }
     }
-    if (!ok) {
+    if (!ok || !write_result(a, op.output, instruction, result)) {
         errored_ = true;
-        return;
-    }
-
-    // The output is resolved last: its odd-register view would not survive a call.
-    const Place out = load_operand(a, op.output, instruction);
-    if (!usable(out) || out.is(Kind::Immediate)) {
-        errored_ = true;
-        return;
-    }
-    switch (result) {
-    case Result::Integer: store64(a, out, x86::rdx); break;
-    case Result::Word:
-        if (narrow_output) {
-            store32(a, out, x86::rdx);
-        } else {
-            store64(a, out, x86::rdx);
-        }
-        break;
-    case Result::Single:
-    case Result::Double:
-        if (!out.is(Kind::Memory)) {
-            errored_ = true;
-            return;
-        }
-        store_float(a, out, result == Result::Double);
-        break;
     }
 }
 
