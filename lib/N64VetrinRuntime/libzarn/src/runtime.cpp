@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -35,6 +37,11 @@ enum GameStatus : std::uint32_t {
 
 struct RuntimeState {
     std::atomic<std::uint32_t> game_status{status_waiting};
+    // The Game Start Thread waits on these for a start or a quit. Not the atomic's own
+    // wait: the Windows build's library can miss a notification that comes between its
+    // check of the value and its sleep, and the start would then never be seen.
+    std::mutex status_mutex;
+    std::condition_variable status_changed;
     std::atomic<bool> exit_flag{false};
     moodycamel::LightweightSemaphore shutdown{0, 10000};
     ProjectVersion version;
@@ -52,6 +59,13 @@ struct StartRecord {
     std::uint8_t* rdram;
     vetrin::NativeWindow window;
 };
+
+// Wakes the Game Start Thread after game_status changed. Taking the mutex orders the
+// change before its check or after its sleep began, so the wake cannot be lost.
+void announce_status(RuntimeState& s) {
+    { std::lock_guard lock(s.status_mutex); }
+    s.status_changed.notify_all();
+}
 
 // Back to waiting after a failed start, unless a quit came meanwhile: then the
 // thread ends. quit only moves 0 to 2, so it must see the 0 or we must see its
@@ -82,10 +96,13 @@ void game_start_thread_entry(std::unique_ptr<StartRecord> record) {
 
 bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
     RuntimeState& s = state();
-    std::uint32_t status = s.game_status.load();
-    while (status == status_waiting) {
-        s.game_status.wait(status_waiting);
-        status = s.game_status.load();
+    std::uint32_t status = status_waiting;
+    {
+        std::unique_lock lock(s.status_mutex);
+        s.status_changed.wait(lock, [&] {
+            status = s.game_status.load();
+            return status != status_waiting;
+        });
     }
     // A start requested together with a quit is not begun: the runtime is
     // already shutting down around it.
@@ -181,7 +198,7 @@ void start_game(const std::string& game_id, const std::string& game_mode_id) {
     set_current_game(game_id, game_mode_id);
     RuntimeState& s = state();
     s.game_status.store(status_start_requested);
-    s.game_status.notify_all();
+    announce_status(s);
 }
 
 bool is_game_started() {
@@ -193,7 +210,7 @@ void quit() {
     s.exit_flag.store(true);
     std::uint32_t expected = status_waiting;
     s.game_status.compare_exchange_strong(expected, status_quit);
-    s.game_status.notify_all();
+    announce_status(s);
     clear_current_game();
 }
 
