@@ -2,6 +2,7 @@
 
 #include "CoreState.hpp"
 #include "EventDispatcher.hpp"
+#include "style/ElementStyle.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/Factory.h"
@@ -38,9 +39,18 @@ Context::~Context() {
 
 void Context::SetDimensions(Vector2i new_dimensions) { dimensions = new_dimensions; }
 
-void Context::SetDensityIndependentPixelRatio(float ratio) { density_independent_pixel_ratio = ratio; }
+void Context::SetDensityIndependentPixelRatio(float ratio) {
+    if (ratio == density_independent_pixel_ratio) {
+        return;
+    }
+    density_independent_pixel_ratio = ratio;
+    ElementStyle::MarkSubtreeComputed(*root);
+}
 
-bool Context::Update() { return true; }
+bool Context::Update() {
+    ElementStyle::Update(*root);
+    return true;
+}
 
 bool Context::Render() { return true; }
 

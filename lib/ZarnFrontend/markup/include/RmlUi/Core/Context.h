@@ -18,10 +18,11 @@ public:
 
     void SetDimensions(Vector2i new_dimensions);
     Vector2i GetDimensions() const { return dimensions; }
-    // Pixels per dp.
+    // Pixels per dp; lengths in dp are computed again when it changes.
     void SetDensityIndependentPixelRatio(float ratio);
     float GetDensityIndependentPixelRatio() const { return density_independent_pixel_ratio; }
 
+    // Brings the styles of everything a change touched up to date.
     bool Update();
     bool Render();
 
