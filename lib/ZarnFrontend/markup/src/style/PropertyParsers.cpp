@@ -217,7 +217,11 @@ bool PropertyParserKeyword::ParseValue(Property& property, const String& value, 
 
 bool PropertyParserString::ParseValue(Property& property, const String& value, const ParameterMap&) const {
     std::string_view text = trim(value);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
+    if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
+        // A quoted string must end with its quote.
+        if (text.size() < 2 || text.back() != text.front()) {
+            return false;
+        }
         text = text.substr(1, text.size() - 2);
     }
     property.value = Variant(String(text));

@@ -28,7 +28,8 @@ public:
     bool ParseValue(Property& property, const String& value, const ParameterMap& parameters) const override;
 };
 
-// Any text; one pair of enclosing quotes is taken off.
+// Any text; one pair of enclosing quotes is taken off (an opening quote needs
+// its closing one).
 class PropertyParserString final : public PropertyParser {
 public:
     bool ParseValue(Property& property, const String& value, const ParameterMap& parameters) const override;
