@@ -32,14 +32,26 @@ std::string page() {
     return rml;
 }
 
-void BM_BuildDocumentFromMarkup(benchmark::State& state) {
+// A started layer with one context and one document, shut down at the end.
+struct Layer {
+    Layer() {
+        Rml::SetSystemInterface(&system);
+        Rml::SetRenderInterface(&drawing);
+        Rml::Initialise();
+        context = Rml::CreateContext("bench", {1920, 1080});
+        document = context->CreateDocument();
+    }
+    ~Layer() { Rml::Shutdown(); }
+
     markup_test::QuietSystemInterface system;
     markup_test::NullRenderInterface drawing;
-    Rml::SetSystemInterface(&system);
-    Rml::SetRenderInterface(&drawing);
-    Rml::Initialise();
-    Rml::Context* context = Rml::CreateContext("bench", {1920, 1080});
-    Rml::ElementDocument* document = context->CreateDocument();
+    Rml::Context* context = nullptr;
+    Rml::ElementDocument* document = nullptr;
+};
+
+void BM_BuildDocumentFromMarkup(benchmark::State& state) {
+    Layer layer;
+    Rml::ElementDocument* document = layer.document;
     const std::string rml = page();
 
     double total_us = 0;
@@ -61,7 +73,6 @@ void BM_BuildDocumentFromMarkup(benchmark::State& state) {
         document->GetElementsByTagName(all, tag);
         elements += static_cast<int>(all.size());
     }
-    Rml::Shutdown();
 
     const double per_document_us = total_us / static_cast<double>(state.iterations());
     state.counters["elements"] = elements;
@@ -92,13 +103,9 @@ double restyle_us(Rml::Context* context, const std::function<void()>& change) {
 }
 
 void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
-    markup_test::QuietSystemInterface system;
-    markup_test::NullRenderInterface drawing;
-    Rml::SetSystemInterface(&system);
-    Rml::SetRenderInterface(&drawing);
-    Rml::Initialise();
-    Rml::Context* context = Rml::CreateContext("bench", {1920, 1080});
-    Rml::ElementDocument* document = context->CreateDocument();
+    Layer layer;
+    Rml::Context* context = layer.context;
+    Rml::ElementDocument* document = layer.document;
     document->SetInnerRML(page());
     const Rml::SharedPtr<Rml::StyleSheetContainer> rules = Rml::Factory::InstanceStyleSheetString(page_rules);
     document->SetStyleSheetContainer(rules);
@@ -123,7 +130,6 @@ void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
         full_total_us += restyle_us(context, [&] { document->SetStyleSheetContainer(rules); });
         state.ResumeTiming();
     }
-    Rml::Shutdown();
 
     const double iterations = static_cast<double>(state.iterations());
     state.counters["us_per_hover_restyle"] = hover_total_us / iterations;

@@ -261,33 +261,18 @@ bool PropertyParserTransform::ParseValue(Property& property, const String& value
         property.unit = Unit::TRANSFORM;
         return true;
     }
+    // Each function is one word: white space inside its parentheses does not split it.
     Transform::PrimitiveList primitives;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_space(text[i])) {
-            i++;
-        }
-        if (i == text.size()) {
-            break;
-        }
-        const std::size_t name_start = i;
-        while (i < text.size() && text[i] >= 'a' && text[i] <= 'z') {
-            i++;
-        }
-        const std::string_view name = std::string_view(text).substr(name_start, i - name_start);
-        if (name.empty() || i == text.size() || text[i] != '(') {
-            return false;
-        }
-        const std::size_t close = text.find(')', i);
-        if (close == String::npos) {
+    for (const std::string_view word : split_words(text)) {
+        const std::size_t open = word.find('(');
+        if (open == std::string_view::npos || open == 0 || word.back() != ')') {
             return false;
         }
         StringList arguments;
-        StringUtilities::ExpandString(arguments, text.substr(i + 1, close - i - 1), ',');
-        if (!parse_transform_function(name, arguments, primitives)) {
+        StringUtilities::ExpandString(arguments, String(word.substr(open + 1, word.size() - open - 2)), ',');
+        if (!parse_transform_function(word.substr(0, open), arguments, primitives)) {
             return false;
         }
-        i = close + 1;
     }
     if (primitives.empty()) {
         return false;
