@@ -21,6 +21,10 @@ bool is_inside(const Element* element, const Element* ancestor) {
     return false;
 }
 
+// Blur and focus listeners may move focus on, but two that keep handing it back
+// and forth (one focuses what the other blurs) would recurse without end.
+constexpr int max_nested_focus_changes = 32;
+
 } // namespace
 
 Context::Context(const String& in_name, RenderInterface* in_render_interface)
@@ -132,6 +136,27 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
         }
         return true;
     }
+    if (focus_change_depth > 0) {
+        if (nested_focus_changes >= max_nested_focus_changes) {
+            if (nested_focus_changes == max_nested_focus_changes) {
+                nested_focus_changes++; // said once per outermost change
+                Log::Message(Log::LT_WARNING, "Focus listeners keep moving focus; their further moves are ignored.");
+            }
+            return false;
+        }
+        nested_focus_changes++;
+    }
+    struct Depth {
+        Context& context;
+        explicit Depth(Context& in_context) : context(in_context) { context.focus_change_depth++; }
+        ~Depth() {
+            if (--context.focus_change_depth == 0) {
+                context.nested_focus_changes = 0;
+            }
+        }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(*this);
     focus = new_focus;
     for (Element* walk = new_focus; walk->parent_ != nullptr; walk = walk->parent_) {
         walk->parent_->focus_ = walk;
