@@ -109,11 +109,11 @@ void func_800E561C(u8* rdram, guest_context* ctx) {
     u32 grey = 255;
     u32 alpha = static_cast<u32>(v);
     if (v < -255) {
-        grey = static_cast<u32>(-v - 256);
+        grey = sub_u32(sub_u32(0, static_cast<u32>(v)), 256);
         alpha = 255;
     } else if (v < 0) {
         grey = 0;
-        alpha = static_cast<u32>(-v);
+        alpha = sub_u32(0, static_cast<u32>(v));
     }
     call(rdram, ctx, func_800E529C, {pointer, grey, grey, grey, alpha});
 }
