@@ -8,6 +8,7 @@
 
 #include "game/functions.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -92,12 +93,13 @@ inline u32 call_with(OverlayAWorld& w, zarn::GuestFunction* func, const std::vec
 }
 
 // What a neighbouring emitter appends for these arguments, run on a scratch list.
-inline Commands emitted(OverlayAWorld& w, zarn::GuestFunction* emitter, std::vector<u32> args_after_pointer) {
+inline Commands emitted(OverlayAWorld& w, zarn::GuestFunction* emitter, const std::vector<u32>& args_after_pointer) {
     constexpr u32 scratch_pointer = long_list_start + long_list_capacity;
     constexpr u32 scratch = scratch_pointer + 0x100;
     w.put_u32(scratch_pointer, scratch);
-    args_after_pointer.insert(args_after_pointer.begin(), scratch_pointer);
-    call_with(w, emitter, args_after_pointer);
+    std::vector<u32> args(args_after_pointer.size() + 1, scratch_pointer);
+    std::copy(args_after_pointer.begin(), args_after_pointer.end(), args.begin() + 1);
+    call_with(w, emitter, args);
     return w.commands_at(scratch, (w.u32_at(scratch_pointer) - scratch) / 8);
 }
 
