@@ -14,6 +14,10 @@ using namespace guest;
 using namespace game::display_list;
 using DisplayListWriter = game::DisplayListWriter;
 
+// Word 1 of cmd_perspective: texture perspective correction off (rectangles) or on (quads).
+inline constexpr u32 perspective_off = 0;
+inline constexpr u32 perspective_on = 0x00080000;
+
 // A list position held in a guest word, appended to in place.
 struct ListWord {
     u8* rdram;

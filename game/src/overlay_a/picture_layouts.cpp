@@ -19,8 +19,6 @@ namespace slot = game::text_sprite_slot;
 
 namespace {
 
-constexpr u32 perspective_off = 0;
-constexpr u32 perspective_on = 0x00080000;
 constexpr u8 format_4_bit = 4;
 constexpr u8 format_8_bit = 8;
 
