@@ -108,6 +108,8 @@ protected:
     static constexpr u32 small = 0xC0000005;  // 40 x 20 (rows of 48)
     static constexpr u32 medium = 0xC0000006; // 200 x 60 (rows of 208)
     static constexpr u32 large = 0xC0000007;  // 500 x 100 (rows of 512)
+    static constexpr u32 limit = 0xC0000008;  // 406 x 100 (rows of 416)
+    static constexpr u32 at_limit = 0xC000000A; // 405 x 100 (rows of 416)
     static constexpr u32 wide = 0x8000;       // the style of the 1.5 times wide copies
 
     FixedPictures() {
@@ -115,6 +117,8 @@ protected:
             w.place_text_image(small, style, 48, 20, 40, pixels_at);
             w.place_text_image(medium, style, 208, 60, 200, pixels_at + 0x1000);
             w.place_text_image(large, style, 512, 100, 500, pixels_at + 0x2000);
+            w.place_text_image(limit, style, 416, 100, 406, pixels_at + 0x3000);
+            w.place_text_image(at_limit, style, 416, 100, 405, pixels_at + 0x4000);
         }
     }
 
@@ -153,6 +157,11 @@ TEST_F(FixedPictures, AZoomIsKeptTo405PixelsWide) {
     // 500 x 100 becomes 405 x 81 before the level; flag 0x20 leaves the level out.
     EXPECT_EQ(run(func_800E4224, large, 240, 120, 128, 0, 0x20),
               boxed(emitted(w, func_800E2EF4, {pixels_at + 0x2000, 0, 240 - 202, 120 - 40, 500, 100, 405, 81, 512})));
+    // From 406 pixels on: 100 x 405 / 406 rows, truncated.
+    EXPECT_EQ(run(func_800E4224, limit, 240, 120, 128, 0, 0x20),
+              boxed(emitted(w, func_800E2EF4, {pixels_at + 0x3000, 0, 240 - 202, 120 - 49, 406, 100, 405, 99, 416})));
+    EXPECT_EQ(run(func_800E4224, at_limit, 240, 120, 128, 0, 0x20),
+              boxed(emitted(w, func_800E2EF4, {pixels_at + 0x4000, 0, 240 - 202, 120 - 50, 405, 100, 405, 100, 416})));
     // The wide copy is 300 wide, doubled 600: 405 x 81 again.
     EXPECT_EQ(run(func_800E4224, medium, 240, 120, 128, wide, 0x30),
               boxed(emitted(w, func_800E2EF4, {pixels_at + 0x1000, 0, 240 - 202, 120 - 40, 200, 60, 405, 81, 208})));
