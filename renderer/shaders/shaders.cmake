@@ -3,7 +3,10 @@
 # which this build does not have; they are left empty.
 #
 # One entry per blob: its name, its source, its stage (vert, frag or comp) and
-# any defines. The entry point follows from the stage.
+# any defines. The entry point follows from the stage. Storage images have no
+# format in the programs, so that any view fits, except in programs marked
+# TYPED_STORAGE, which read storage images: their images take the format of
+# their element type.
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 
 set(lanth_shader_blobs
@@ -11,7 +14,7 @@ set(lanth_shader_blobs
   "BicubicScalingCS bicubic_scaling_cs.hlsl comp"
   "BoxFilterCS box_filter_cs.hlsl comp"
   "ComposePS compose_ps.hlsl frag"
-  "ShadingBuffersRasterPS shading_buffers_raster_ps.hlsl frag"
+  "ShadingBuffersRasterPS shading_buffers_raster_ps.hlsl frag TYPED_STORAGE"
   "FbChangesClearCS fb_changes_clear_cs.hlsl comp"
   "FbChangesDrawColorPS fb_changes_draw_ps.hlsl frag"
   "FbChangesDrawDepthPS fb_changes_draw_ps.hlsl frag DEPTH"
@@ -22,7 +25,7 @@ set(lanth_shader_blobs
   "FbReadbackDepthCS fb_readback_cs.hlsl comp DEPTH"
   "FbReadbackDepthMSCS fb_readback_cs.hlsl comp DEPTH_MS"
   "GaussianFilterCS gaussian_filter_cs.hlsl comp"
-  "HistogramAverageCS histogram_average_cs.hlsl comp"
+  "HistogramAverageCS histogram_average_cs.hlsl comp TYPED_STORAGE"
   "HistogramClearCS histogram_clear_cs.hlsl comp"
   "HistogramSetCS histogram_set_cs.hlsl comp"
   "IdleCS idle_cs.hlsl comp"
@@ -60,8 +63,13 @@ foreach(entry ${lanth_shader_blobs})
   string(REPLACE " " ";" fields "${entry}")
   list(POP_FRONT fields name source stage)
   set(defines)
+  set(storage_format --no-storage-format)
   foreach(define ${fields})
-    list(APPEND defines -D${define})
+    if(define STREQUAL "TYPED_STORAGE")
+      set(storage_format)
+    else()
+      list(APPEND defines -D${define})
+    endif()
   endforeach()
   set(extra)
   if(stage STREQUAL "vert")
@@ -75,7 +83,7 @@ foreach(entry ${lanth_shader_blobs})
   endif()
   set(header ${lanth_shader_out}/${name}.spv.h)
   add_custom_command(OUTPUT ${header}
-    COMMAND ${GLSLANG_VALIDATOR} -D -V --target-env vulkan1.0 --no-storage-format -S ${stage} -e ${entry_point}
+    COMMAND ${GLSLANG_VALIDATOR} -D -V --target-env vulkan1.0 ${storage_format} -S ${stage} -e ${entry_point}
             ${extra} ${defines} -I${lanth_shader_dir} -I${CMAKE_CURRENT_SOURCE_DIR}/include
             --vn spirv${name} -o ${header} ${lanth_shader_dir}/${source} > /dev/null
     DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}

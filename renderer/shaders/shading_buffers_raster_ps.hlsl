@@ -22,6 +22,10 @@
 [[vk::binding(66, 0)]] RWTexture2D<float4> gFilteredIndirectLight;
 
 float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target {
+    // Read so that the coordinates stay in the interface the vertex program matches.
+    if (uv.x < 0.0) {
+        discard;
+    }
     uint2 pixel = uint2(position.xy);
     float4 direct = gDirectLightAccum[pixel];
     float4 indirect = gIndirectLightAccum[pixel];

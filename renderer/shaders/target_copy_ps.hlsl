@@ -26,6 +26,14 @@ float4 readSample(int2 pixel, uint index) {
 #endif
 }
 
+// The full-screen vertex program's coordinates are never negative. Reading
+// them keeps them in the program's interface, which must match that program's.
+void keepCoordinates(float2 uv) {
+    if (uv.x < 0.0) {
+        discard;
+    }
+}
+
 #ifdef SAMPLE_COUNT
 static const uint sampleCount = SAMPLE_COUNT;
 #else
@@ -42,7 +50,8 @@ float depthOfColor(float4 color) {
     return decodeDepth(encodeRGBA5551(color, 0, gConstants.usesHDR != 0));
 }
 
-PixelOutput PSMain(float4 position : SV_Position) {
+PixelOutput PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) {
+    keepCoordinates(uv);
     int2 pixel = int2(position.xy);
     PixelOutput output;
     output.color = 0.0;
@@ -57,7 +66,8 @@ PixelOutput PSMain(float4 position : SV_Position) {
     return output;
 }
 #else
-float4 PSMain(float4 position : SV_Position) : SV_Target {
+float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target {
+    keepCoordinates(uv);
     int2 pixel = int2(position.xy);
 #ifdef SAMPLE_COUNT
     float depth = 1.0;

@@ -121,6 +121,7 @@ RecordingDevice::createComputePipeline(const kestra::RenderComputePipelineDesc& 
     call = PipelineCall();
     call.layout = desc.pipelineLayout;
     call.compute = shaderCall(desc.computeShader);
+    pipelineOrder.push_back(pipeline.get());
     return pipeline;
 }
 
@@ -135,6 +136,7 @@ RecordingDevice::createGraphicsPipeline(const kestra::RenderGraphicsPipelineDesc
     call.vertex = shaderCall(desc.vertexShader);
     call.pixel = shaderCall(desc.pixelShader);
     call.graphicsDesc = desc;
+    pipelineOrder.push_back(pipeline.get());
     return pipeline;
 }
 

@@ -97,6 +97,8 @@ public:
     std::vector<SetCopy> descriptorSets;
     std::map<const kestra::RenderPipelineLayout*, LayoutCall> layouts;
     std::map<const kestra::RenderPipeline*, PipelineCall> pipelines;
+    // Every pipeline in the order it was made.
+    std::vector<const kestra::RenderPipeline*> pipelineOrder;
     // The call that made each shader, by the object it returned.
     std::map<const kestra::RenderShader*, ShaderCall> shaderObjects;
     // Stand-ins only: "sampler", "layout" or "pipeline" as each is destroyed.

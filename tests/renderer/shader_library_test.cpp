@@ -1,9 +1,11 @@
 #include "shader_library_fixture.hpp"
 #include "shader_library_passes.hpp"
+#include "spirv_test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace Lanth {
@@ -60,6 +62,50 @@ TEST(ShaderLibrary, EveryShaderGetsTheFormOfTheInterfacesFormat) {
         const std::string name = blob->name;
         const std::string stage = name.substr(name.size() - 2);
         EXPECT_EQ(call.entryPoint, stage == "VS" ? "VSMain" : stage == "PS" ? "PSMain" : "CSMain") << name;
+    }
+}
+
+// What the OpEntryPoint of a module declares: execution model and name.
+struct EntryPoint {
+    std::uint32_t model = ~0u;
+    std::string name;
+};
+
+std::vector<EntryPoint> entryPoints(const std::vector<std::uint32_t>& words) {
+    std::vector<EntryPoint> found;
+    for (const lanth_test::Instruction& instruction : lanth_test::instructionsOf(words)) {
+        if (instruction.opcode == 15 && instruction.words.size() > 3) {
+            const char* text = reinterpret_cast<const char*>(&instruction.words[3]);
+            found.push_back({instruction.words[1], std::string(text)});
+        }
+    }
+    return found;
+}
+
+// Every embedded program, the ones other passes dispatch included, is a valid
+// module with the one entry point of its stage; no DXIL form is built here.
+TEST(ShaderLibrary, EveryEmbeddedProgramIsValidSpirvWithTheEntryPointOfItsStage) {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(EmbeddedShader::Count); i++) {
+        const ShaderBlob& blob = embeddedShader(static_cast<EmbeddedShader>(i));
+        SCOPED_TRACE(blob.name);
+        EXPECT_EQ(blob.dxil, nullptr);
+        EXPECT_EQ(blob.dxilSize, 0u);
+        ASSERT_NE(blob.spirv, nullptr);
+        ASSERT_GT(blob.spirvSize, 20u);
+        ASSERT_EQ(blob.spirvSize % 4, 0u);
+        std::vector<std::uint32_t> words(blob.spirvSize / 4);
+        std::memcpy(words.data(), blob.spirv, blob.spirvSize);
+        EXPECT_EQ(lanth_test::validationError(words), "");
+        const std::string name = blob.name;
+        const std::string stage = name.substr(name.size() - 2);
+        // Execution models: 0 vertex, 4 fragment, 5 compute.
+        const EntryPoint expected = stage == "VS"   ? EntryPoint{0, "VSMain"}
+                                    : stage == "PS" ? EntryPoint{4, "PSMain"}
+                                                    : EntryPoint{5, "CSMain"};
+        std::vector<EntryPoint> found = entryPoints(words);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].model, expected.model);
+        EXPECT_EQ(found[0].name, expected.name);
     }
 }
 
