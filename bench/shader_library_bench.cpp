@@ -84,7 +84,17 @@ Setup& setup() {
     return shared;
 }
 
-void reportFrames(benchmark::State& state, double seconds) {
+// Times `frame` once per iteration, after one untimed run: the driver
+// compiles a pipeline on its first use.
+template <typename Frame>
+void measureFrames(benchmark::State& state, Frame&& frame) {
+    frame();
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        frame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     const double milliseconds = seconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = milliseconds;
     state.counters["share_of_60Hz_frame"] = milliseconds / frameMilliseconds;
@@ -115,15 +125,7 @@ void BM_BoxFilter2x(benchmark::State& state) {
         s.list->dispatch(outputWidth / 8, outputHeight / 8, 1);
         s.submitAndWait();
     };
-    // The driver compiles the pipeline on its first use.
-    frame();
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        frame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    reportFrames(state, seconds);
+    measureFrames(state, frame);
 }
 BENCHMARK(BM_BoxFilter2x)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -160,14 +162,7 @@ void BM_VideoInterfaceBlit(benchmark::State& state) {
         s.list->drawInstanced(3, 1, 0, 0);
         s.submitAndWait();
     };
-    frame();
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        frame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    reportFrames(state, seconds);
+    measureFrames(state, frame);
 }
 BENCHMARK(BM_VideoInterfaceBlit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -79,6 +79,13 @@ public:
         computePipeline(record, id);
     }
 
+    // A compute pass over one set of class Set, made without a device from `args`.
+    template <typename Set, typename... Args>
+    void computePass(ShaderRecord& record, std::uint32_t pushSize, EmbeddedShader id, const Args&... args) {
+        Set set(nullptr, args...);
+        computePass(record, {&set}, pushSize, id);
+    }
+
     // The fixed state of a full-screen pass into one colour target.
     kestra::RenderGraphicsPipelineDesc graphicsDesc(const ShaderRecord& record, const kestra::RenderShader* vertexShader,
                                                     const kestra::RenderShader* pixelShader,
@@ -206,14 +213,8 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
     createSamplers(nearestSamplers, device, kestra::RenderFilter::NEAREST, false);
     createSamplers(linearSamplers, device, kestra::RenderFilter::LINEAR, true);
 
-    {
-        BicubicScalingDescriptorSet set(nullptr, *this);
-        setup.computePass(bicubicScaling, {&set}, 16, EmbeddedShader::BicubicScalingCS);
-    }
-    {
-        DownsampleDescriptorSet set(nullptr);
-        setup.computePass(boxFilter, {&set}, 24, EmbeddedShader::BoxFilterCS);
-    }
+    setup.computePass<BicubicScalingDescriptorSet>(bicubicScaling, 16, EmbeddedShader::BicubicScalingCS, *this);
+    setup.computePass<DownsampleDescriptorSet>(boxFilter, 24, EmbeddedShader::BoxFilterCS);
     {
         ComposeDescriptorSet set(nullptr, *this);
         compose.pipelineLayout = setup.pixelLayout({&set}, 0);
@@ -224,20 +225,14 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         compose.pipeline = setup.graphicsPipeline(desc);
     }
     setup.computePass(idle, {}, 0, EmbeddedShader::IdleCS);
-    {
-        RAMUploadBufferDescriptorSet set(nullptr);
-        setup.computePass(fbChangesClear, {&set}, 0, EmbeddedShader::FbChangesClearCS);
-    }
+    setup.computePass<RAMUploadBufferDescriptorSet>(fbChangesClear, 0, EmbeddedShader::FbChangesClearCS);
     {
         RAMUploadTargetDescriptorSet target(nullptr);
         ScratchTextureDescriptorSet scratch(nullptr);
         setup.computePass(fbChangesUploadCompare, {&target, &scratch}, 36, EmbeddedShader::FbChangesUploadCompareCS);
         setup.computePass(fbChangesUpload, {&target, &scratch}, 36, EmbeddedShader::FbChangesUploadCS);
     }
-    {
-        ReinterpretDescriptorSet set(nullptr);
-        setup.computePass(fbReinterpret, {&set}, 52, EmbeddedShader::FbReinterpretCS);
-    }
+    setup.computePass<ReinterpretDescriptorSet>(fbReinterpret, 52, EmbeddedShader::FbReinterpretCS);
     {
         RAMReadbackDescriptorSet output(nullptr);
         RAMReadbackBufferDescriptorSet input(nullptr);
@@ -248,42 +243,15 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         setup.computePipeline(fbReadbackDepth, EmbeddedShader::FbReadbackDepthCS);
         setup.computePipeline(fbReadbackDepthMS, EmbeddedShader::FbReadbackDepthMSCS);
     }
-    {
-        TextureFilterDescriptorSet set(nullptr, *this);
-        setup.computePass(gaussianFilter, {&set}, 16, EmbeddedShader::GaussianFilterCS);
-    }
-    {
-        HistogramAverageDescriptorSet set(nullptr);
-        setup.computePass(histogramAverage, {&set}, 20, EmbeddedShader::HistogramAverageCS);
-    }
-    {
-        HistogramClearDescriptorSet set(nullptr);
-        setup.computePass(histogramClear, {&set}, 0, EmbeddedShader::HistogramClearCS);
-    }
-    {
-        HistogramSetDescriptorSet set(nullptr);
-        setup.computePass(histogramSet, {&set}, 4, EmbeddedShader::HistogramSetCS);
-    }
-    {
-        LuminanceHistogramDescriptorSet set(nullptr);
-        setup.computePass(luminanceHistogram, {&set}, 16, EmbeddedShader::LuminanceHistogramCS);
-    }
-    {
-        FramebufferRendererDescriptorSetA set(nullptr);
-        setup.computePass(rspModify, {&set}, 4, EmbeddedShader::RSPModifyCS);
-    }
-    {
-        FramebufferRendererDescriptorSetB set(nullptr);
-        setup.computePass(rspProcess, {&set}, 16, EmbeddedShader::RSPProcessCS);
-    }
-    {
-        SmoothNormalDescriptorSet set(nullptr);
-        setup.computePass(rspSmoothNormal, {&set}, 8, EmbeddedShader::RSPSmoothNormalCS);
-    }
-    {
-        DrawBuffersDescriptorSet set(nullptr);
-        setup.computePass(rspWorld, {&set}, 16, EmbeddedShader::RSPWorldCS);
-    }
+    setup.computePass<TextureFilterDescriptorSet>(gaussianFilter, 16, EmbeddedShader::GaussianFilterCS, *this);
+    setup.computePass<HistogramAverageDescriptorSet>(histogramAverage, 20, EmbeddedShader::HistogramAverageCS);
+    setup.computePass<HistogramClearDescriptorSet>(histogramClear, 0, EmbeddedShader::HistogramClearCS);
+    setup.computePass<HistogramSetDescriptorSet>(histogramSet, 4, EmbeddedShader::HistogramSetCS);
+    setup.computePass<LuminanceHistogramDescriptorSet>(luminanceHistogram, 16, EmbeddedShader::LuminanceHistogramCS);
+    setup.computePass<FramebufferRendererDescriptorSetA>(rspModify, 4, EmbeddedShader::RSPModifyCS);
+    setup.computePass<FramebufferRendererDescriptorSetB>(rspProcess, 16, EmbeddedShader::RSPProcessCS);
+    setup.computePass<SmoothNormalDescriptorSet>(rspSmoothNormal, 8, EmbeddedShader::RSPSmoothNormalCS);
+    setup.computePass<DrawBuffersDescriptorSet>(rspWorld, 16, EmbeddedShader::RSPWorldCS);
     {
         TextureCopyDescriptorSet set(nullptr);
         textureCopy.pipelineLayout = setup.pixelLayout({&set}, 16);
@@ -291,10 +259,7 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         textureCopy.pipeline =
             setup.graphicsPipeline(setup.graphicsDesc(textureCopy, vertexShader.get(), pixelShader.get(), colorFormat));
     }
-    {
-        TextureDecodeDescriptorSet set(nullptr);
-        setup.computePass(textureDecode, {&set}, 32, EmbeddedShader::TextureDecodeCS);
-    }
+    setup.computePass<TextureDecodeDescriptorSet>(textureDecode, 32, EmbeddedShader::TextureDecodeCS);
 
     // The VI blit renders into the swap chain's format whatever the targets use.
     std::unique_ptr<kestra::RenderShader> plainShader = setup.pixelShader(EmbeddedShader::VideoInterfacePS);

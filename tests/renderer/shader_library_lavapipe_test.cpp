@@ -11,11 +11,7 @@
 namespace Lanth {
 namespace {
 
-kestra::RenderMultisampling samples(std::uint32_t count) {
-    kestra::RenderMultisampling multisampling;
-    multisampling.sampleCount = count;
-    return multisampling;
-}
+using test::samples;
 
 // Set up on the real device through a recording wrapper; the validation layer
 // fails the test on any message, so every pass, dispatched here or not, is

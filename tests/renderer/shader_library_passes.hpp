@@ -38,6 +38,12 @@ struct PassExpectation {
     char viSampler = 0;
 };
 
+inline kestra::RenderMultisampling samples(std::uint32_t count) {
+    kestra::RenderMultisampling multisampling;
+    multisampling.sampleCount = count;
+    return multisampling;
+}
+
 inline std::vector<PassExpectation> passExpectations() {
     using S = kestra::RenderShaderStageFlags;
     using L = ShaderLibrary;

@@ -11,11 +11,7 @@
 namespace Lanth {
 namespace {
 
-kestra::RenderMultisampling samples(std::uint32_t count) {
-    kestra::RenderMultisampling multisampling;
-    multisampling.sampleCount = count;
-    return multisampling;
-}
+using test::samples;
 
 TEST(ShaderLibrary, EveryPassIsMadeFromItsProgramWithItsLayoutAndState) {
     for (bool usesHDR : {false, true}) {
