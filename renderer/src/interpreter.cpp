@@ -59,8 +59,10 @@ double Interpreter::processDisplayLists(std::uint32_t address, DisplayList* firs
     state->checkFramebuffers();
     if (first != nullptr && currentGBI != nullptr) {
         DisplayList* cursor = first;
+        std::uint64_t executed = 0;
         // A list that leaves guest memory, or is not 8-byte aligned there, ends.
-        while (cursor != nullptr && inRDRAM(cursor, LongestListCommand) &&
+        // A list that loads a microcode nothing matches ends there.
+        while (cursor != nullptr && currentGBI != nullptr && inRDRAM(cursor, LongestListCommand) &&
                ((reinterpret_cast<const std::uint8_t*>(cursor) - state->rdram) & 7) == 0) {
             const std::uint8_t op = cursor->opcode();
             if (extendedOpcode != 0 && op == extendedOpcode) {
@@ -68,7 +70,7 @@ double Interpreter::processDisplayLists(std::uint32_t address, DisplayList* firs
             } else if (const GBIFunction handler = currentGBI->handlers[op]) {
                 handler(state, &cursor);
             }
-            if (cursor == nullptr) {
+            if (cursor == nullptr || (commandLimit != 0 && ++executed >= commandLimit)) {
                 break;
             }
             cursor++;
@@ -82,10 +84,14 @@ void Interpreter::runRawCommand(const std::uint8_t* command) {
     std::uint32_t w0;
     std::memcpy(&w0, command, sizeof w0);
     const std::uint32_t op = (w0 >> 24) & 0x3Fu;
-    if (raw != nullptr && raw->handlers[op] != nullptr) {
-        DisplayList* copy = reinterpret_cast<DisplayList*>(const_cast<std::uint8_t*>(command));
-        raw->handlers[op](state, &copy);
+    if (raw == nullptr || raw->handlers[op] == nullptr) {
+        return;
     }
+    // Streams need not be aligned; the handlers read an aligned copy.
+    DisplayList copy[22];
+    std::memcpy(copy, command, 8u * state->rdp->commandLengths[op]);
+    DisplayList* cursor = copy;
+    raw->handlers[op](state, &cursor);
 }
 
 double Interpreter::processRDPLists(std::uint32_t address, const std::uint8_t* first, const std::uint8_t* end) {
@@ -137,15 +143,20 @@ double Interpreter::processRDPLists(std::uint32_t address, const std::uint8_t* f
             std::memcpy(&w0, cursor, sizeof w0);
             const std::uint32_t op = (w0 >> 24) & 0x3Fu;
             if (extendedOpcode != 0 && op == extendedOpcode) {
-                if (left < LongestListCommand) {
-                    break;
-                }
-                DisplayList* list = reinterpret_cast<DisplayList*>(const_cast<std::uint8_t*>(cursor));
+                // The handler reads an aligned copy of what follows (zeros past
+                // the end) and may move over the commands it consumes.
+                DisplayList words[3] = {};
+                std::memcpy(words, cursor, std::min<std::uint64_t>(left, sizeof words));
+                DisplayList* list = words;
                 extendedHandler(state, &list);
                 if (list == nullptr) {
                     break;
                 }
-                cursor = reinterpret_cast<const std::uint8_t*>(list) + 8;
+                const auto advance = static_cast<std::uint64_t>(list - words + 1) * sizeof(DisplayList);
+                if (advance >= left) {
+                    break;
+                }
+                cursor += advance;
                 continue;
             }
             const std::uint64_t length = 8ull * rdp.commandLengths[op];

@@ -30,6 +30,9 @@ public:
     GBIFunction extendedHandler = nullptr;
     std::uint32_t textAddress = 0;
     std::uint32_t dataAddress = 0;
+    // Commands one display-list run may execute before it is ended; 0 = no
+    // limit, as on the console, where a list that branches back forever hangs.
+    std::uint64_t commandLimit = 0;
 
 private:
     bool inRDRAM(const void* pointer, std::uint64_t bytes) const;
