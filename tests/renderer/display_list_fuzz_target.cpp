@@ -27,6 +27,9 @@ lanth_test::RendererCore& core() {
 
 } // namespace
 
+// Triangles recorded over all inputs, so a driver can tell the lists reach the emitters.
+std::uint64_t lanthFuzzTriangles = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) {
         return 0;
@@ -71,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.interpreter->processRDPLists(0, first + a, first + b);
         c.interpreter->processRDPLists(0, first + b, end);
     }
+    const Lanth::DrawData& drawn = state.currentWorkload().drawData;
+    lanthFuzzTriangles += drawn.triIndices.size() / 3 + drawn.rdpPositions.size() / 12;
     // Every input ends its workload, so nothing grows from one input to the next.
     state.fullSync();
     state.displayListStack.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern std::uint64_t lanthFuzzTriangles;
 
 namespace {
 
@@ -89,6 +90,9 @@ TEST(DisplayListFuzzTest, GeneratedListsRunCleanForAFixedTime) {
         inputs++;
     }
     RecordProperty("inputs", static_cast<int>(inputs));
+    RecordProperty("triangles", static_cast<int>(lanthFuzzTriangles));
+    // The generated lists reach the triangle and rectangle emitters.
+    EXPECT_GT(lanthFuzzTriangles, inputs / 100);
 }
 
 } // namespace
