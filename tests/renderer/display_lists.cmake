@@ -3,14 +3,14 @@
 pkg_check_modules(LANTH_TEST_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 
 zarn_add_test(lanth_display_list_tests
-  SOURCES gbi_manager_test.cpp interpreter_test.cpp rsp_test.cpp rdp_test.cpp
+  SOURCES gbi_manager_test.cpp gbi_f3d_test.cpp interpreter_test.cpp rsp_test.cpp rdp_test.cpp
   LIBS lanth)
 target_link_libraries(lanth_display_list_tests PRIVATE PkgConfig::LANTH_TEST_XXHASH)
 
 # The fuzz entry over generated display lists, with the display-list side of
 # the renderer built again under the address and undefined-behaviour
 # sanitizers, whose reports fail it.
-set(lanth_dl_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(lanth_dl_sanitize -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
 get_target_property(lanth_dl_sources lanth SOURCES)
 list(FILTER lanth_dl_sources INCLUDE REGEX
      "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|draw_data|draw_attribute|framebuffer_manager|framebuffer_pair|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
