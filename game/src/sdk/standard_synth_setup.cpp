@@ -168,10 +168,13 @@ void func_8002ED90(u8* rdram, guest_context* ctx) {
     const u32 aux_sources = allocate_audio_block(rdram, ctx, heap, voices, bus_field::source_size);
     call(rdram, ctx, func_8002C190, {aux, aux_sources, voices});
 
+    // The main bus always gets one source; with no voices its array would be
+    // empty and that source would land in the next block.
+    const u32 main_room = voices != 0 ? voices : 1;
     const u32 main = allocate_audio_block(rdram, ctx, heap, 1, bus_field::size);
     write_u32(rdram, d + driver_field::main_bus, main);
-    const u32 main_sources = allocate_audio_block(rdram, ctx, heap, voices, bus_field::source_size);
-    call(rdram, ctx, func_8002C1EC, {main, main_sources, voices});
+    const u32 main_sources = allocate_audio_block(rdram, ctx, heap, main_room, bus_field::source_size);
+    call(rdram, ctx, func_8002C1EC, {main, main_sources, main_room});
 
     if (read_u8(rdram, config + config_field::effect_kind) != 0) {
         call(rdram, ctx, func_8002F3E0, {d, 0, config, heap});
