@@ -87,7 +87,8 @@ void func_8002F05C(u8* rdram, guest_context* ctx) {
 
     // Every event due before the frame's end happens before a command is written.
     write_u32(rdram, d + driver_field::next_event, next_player(rdram, ctx, d, chosen));
-    while (read_s32(rdram, d + driver_field::next_event) - read_s32(rdram, d + driver_field::sample_time) < left) {
+    while (static_cast<s32>(read_u32(rdram, d + driver_field::next_event) -
+                            read_u32(rdram, d + driver_field::sample_time)) < left) {
         write_u32(rdram, d + driver_field::next_event, read_u32(rdram, d + driver_field::next_event) & sixteen_samples);
         const u32 p = read_u32(rdram, chosen);
         const u32 wait = call_address(rdram, ctx, read_u32(rdram, p + player::handler), {p});
@@ -159,10 +160,11 @@ void func_8002F32C(u8* rdram, guest_context* ctx) {
 void func_8002F378(u8* rdram, guest_context* ctx) {
     const u32 d = reg_u32(ctx, a0);
     const u32 slot = reg_u32(ctx, a1);
-    const s32 now = read_s32(rdram, d + driver_field::sample_time);
+    const u32 now = read_u32(rdram, d + driver_field::sample_time);
+    const auto distance = [&](u32 p) { return static_cast<s32>(read_u32(rdram, p + player::due) - now); };
     u32 best = read_u32(rdram, d + driver_field::first_player);
     for (u32 p = read_u32(rdram, best + player::next); p != 0; p = read_u32(rdram, p + player::next)) {
-        if (read_s32(rdram, p + player::due) - now < read_s32(rdram, best + player::due) - now) {
+        if (distance(p) < distance(best)) {
             best = p;
         }
     }

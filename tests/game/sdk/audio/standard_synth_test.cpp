@@ -222,6 +222,7 @@ TEST_F(StandardSynth, TheFirstOfEqualDistancesIsChosenEvenAcrossTheWrap) {
     add_player(p1, 0x7FFFFFF0u + 40, p2);
     add_player(p2, 0x7FFFFFF0u + 20, p3);
     add_player(p3, 0x7FFFFFF0u + 20);
+    m.put_u32(d + driver::first_player, p1);
     m.put_u32(d + driver::sample_time, 0x7FFFFFF0u);
     const u32 slot = 0x80150000u;
     EXPECT_EQ(m.call(func_8002F378, {d, slot}), 0x7FFFFFF0u + 20);
