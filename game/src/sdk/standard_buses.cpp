@@ -33,24 +33,32 @@ void add_source(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, 0);
 }
 
-GUEST_INLINE u32 source_at(const u8* rdram, u32 b, s32 i) {
-    return read_u32(rdram, read_u32(rdram, b + bus::sources) + bus::source_size * static_cast<u32>(i));
+// A bus pull: its two buffers cleared, then every source in array order,
+// each followed by what the bus adds after it.
+u32 pull_sources(u8* rdram, guest_context* ctx, const PullArgs& p, u32 left, u32 right,
+                 void (*after)(StandardList&, u32 bytes)) {
+    const u32 bytes = 2 * static_cast<u32>(p.count);
+    StandardList start(rdram, p.cur);
+    start.clear(left, bytes);
+    start.clear(right, bytes);
+    u32 cur = start.cursor();
+    const u32 sources = read_u32(rdram, p.filter + bus::sources);
+    for (s32 i = 0; i < read_s32(rdram, p.filter + bus::source_count); i++) {
+        const u32 source = read_u32(rdram, sources + bus::source_size * static_cast<u32>(i));
+        cur = pull(rdram, ctx, source, p.out, static_cast<u32>(p.count), p.offset, cur);
+        StandardList list(rdram, cur);
+        after(list, bytes);
+        cur = list.cursor();
+    }
+    return cur;
 }
 
 } // namespace
 
 // Auxiliary bus pull: the auxiliary buffers cleared, then every source.
 void func_8002CDA0(u8* rdram, guest_context* ctx) {
-    const PullArgs p = pull_args(rdram, ctx);
-    const u32 bytes = 2 * static_cast<u32>(p.count);
-    StandardList list(rdram, p.cur);
-    list.clear(layout::dmem_aux_left, bytes);
-    list.clear(layout::dmem_aux_right, bytes);
-    u32 cur = list.cursor();
-    for (s32 i = 0; i < read_s32(rdram, p.filter + bus::source_count); i++) {
-        cur = pull(rdram, ctx, source_at(rdram, p.filter, i), p.out, static_cast<u32>(p.count), p.offset, cur);
-    }
-    set_reg(ctx, v0, cur);
+    set_reg(ctx, v0, pull_sources(rdram, ctx, pull_args(rdram, ctx), layout::dmem_aux_left, layout::dmem_aux_right,
+                                  [](StandardList&, u32) {}));
 }
 
 // Auxiliary bus parameters.
@@ -61,21 +69,12 @@ void func_8002CE7C(u8* rdram, guest_context* ctx) {
 // Main bus pull: the main buffers cleared, then every source with its
 // auxiliary output added into them.
 void func_8002DB80(u8* rdram, guest_context* ctx) {
-    const PullArgs p = pull_args(rdram, ctx);
-    const u32 bytes = 2 * static_cast<u32>(p.count);
-    StandardList start(rdram, p.cur);
-    start.clear(layout::dmem_main_left, bytes);
-    start.clear(layout::dmem_main_right, bytes);
-    u32 cur = start.cursor();
-    for (s32 i = 0; i < read_s32(rdram, p.filter + bus::source_count); i++) {
-        cur = pull(rdram, ctx, source_at(rdram, p.filter, i), p.out, static_cast<u32>(p.count), p.offset, cur);
-        StandardList list(rdram, cur);
-        list.set_buffer(0, 0, bytes);
-        list.mix(unity_gain, layout::dmem_aux_left, layout::dmem_main_left);
-        list.mix(unity_gain, layout::dmem_aux_right, layout::dmem_main_right);
-        cur = list.cursor();
-    }
-    set_reg(ctx, v0, cur);
+    set_reg(ctx, v0, pull_sources(rdram, ctx, pull_args(rdram, ctx), layout::dmem_main_left, layout::dmem_main_right,
+                                  [](StandardList& list, u32 bytes) {
+                                      list.set_buffer(0, 0, bytes);
+                                      list.mix(unity_gain, layout::dmem_aux_left, layout::dmem_main_left);
+                                      list.mix(unity_gain, layout::dmem_aux_right, layout::dmem_main_right);
+                                  }));
 }
 
 // Main bus parameters.
