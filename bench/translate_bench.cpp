@@ -1,11 +1,13 @@
 // Translation of 10,000 assembled instructions (100 functions with calls,
 // branches, likely branches and a switch each) into a generator that emits
-// nothing: the translator's own share of loading a mod's code. Mods are loaded
-// with a budget of 50 ms for this much code; the reference is only reading the
-// same words from the code image, timed side by side in every iteration.
+// nothing (the translator's own share of loading a mod's code) and into the
+// live generator (all of it). Mods are loaded with a budget of 50 ms for this
+// much code; the reference is only reading the same words from the code image,
+// timed side by side in every iteration.
 #include "translate_bench_program.hpp"
 
 #include "n64zarn/generator.hpp"
+#include "n64zarn/live_generator.hpp"
 #include "n64zarn/translator.hpp"
 
 #include <benchmark/benchmark.h>
@@ -92,7 +94,10 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_TranslateToNullGenerator(benchmark::State& state) {
+// Times translate_all on the program against only reading its words, side by
+// side in every iteration.
+void time_translation(benchmark::State& state,
+                      const std::function<void(const N64Zarn::Context&, benchmark::State&)>& translate_all) {
     static const N64Zarn::Context context = make_context();
     std::size_t instructions = 0;
     for (const auto& function : context.functions) {
@@ -101,14 +106,7 @@ void BM_TranslateToNullGenerator(benchmark::State& state) {
     double subject_total = 0;
     double reference_total = 0;
     for (auto _ : state) {
-        NullGenerator generator;
-        double t = seconds([&] {
-            for (std::size_t i = 0; i < context.functions.size(); i++) {
-                if (!N64Zarn::translate_function(generator, context, i)) {
-                    state.SkipWithError("a function did not translate");
-                }
-            }
-        });
+        double t = seconds([&] { translate_all(context, state); });
         reference_total += seconds([&] {
             std::uint32_t sum = 0;
             for (const auto& function : context.functions) {
@@ -127,6 +125,37 @@ void BM_TranslateToNullGenerator(benchmark::State& state) {
     state.counters["vs_read_words"] = subject_total / reference_total;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * instructions));
 }
+
+void BM_TranslateToNullGenerator(benchmark::State& state) {
+    time_translation(state, [](const N64Zarn::Context& context, benchmark::State& s) {
+        NullGenerator generator;
+        for (std::size_t i = 0; i < context.functions.size(); i++) {
+            if (!N64Zarn::translate_function(generator, context, i)) {
+                s.SkipWithError("a function did not translate");
+            }
+        }
+    });
+}
 BENCHMARK(BM_TranslateToNullGenerator)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same into the live generator, with finish(): all a mod's code becomes
+// one executable block.
+void BM_TranslateToLiveGenerator(benchmark::State& state) {
+    N64Zarn::LiveGeneratorInputs inputs;
+    inputs.get_function = [](std::uint32_t) -> zarn::GuestFunction* { return nullptr; };
+    inputs.switch_error = [](const char*, std::uint32_t, std::uint32_t) {};
+    time_translation(state, [&](const N64Zarn::Context& context, benchmark::State& s) {
+        N64Zarn::LiveGenerator generator(context.functions.size(), inputs);
+        for (std::size_t i = 0; i < context.functions.size(); i++) {
+            if (!N64Zarn::translate_function_live(generator, context, i)) {
+                s.SkipWithError("a function did not translate");
+            }
+        }
+        if (!generator.finish().good) {
+            s.SkipWithError("no executable block");
+        }
+    });
+}
+BENCHMARK(BM_TranslateToLiveGenerator)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

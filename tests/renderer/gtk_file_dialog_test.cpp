@@ -73,8 +73,12 @@ gboolean actOnDialog(gpointer data) {
         }
         return G_SOURCE_CONTINUE;
     }
+    // The chooser may first report its current folder while the selection is
+    // still being applied: wait for the path the user "picked".
+    const std::filesystem::path wanted =
+        answer->choosesFolder ? answer->folder : answer->folder / answer->fileName;
     gchar* chosen = gtk_file_chooser_get_filename(chooser);
-    const bool ready = chosen != nullptr;
+    const bool ready = chosen != nullptr && std::filesystem::path(chosen) == wanted;
     g_free(chosen);
     if (ready || answer->ticks > 1000) {
         gtk_dialog_response(GTK_DIALOG(dialog), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);

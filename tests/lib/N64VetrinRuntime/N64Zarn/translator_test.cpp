@@ -1,3 +1,4 @@
+#include "program_context.hpp"
 #include "recording_generator.hpp"
 #include "translator_fixtures.hpp"
 
@@ -24,55 +25,14 @@ using n64zarn_test::RecordingGenerator;
 using n64zarn_test::translator_fixtures::program;
 using Lines = std::vector<std::string>;
 
-bool has_symbol(const std::string& name) {
-    for (const auto& symbol : program.symbols) {
-        if (name == symbol.name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::uint32_t at(const std::string& label) { return program.address(label); }
 std::string hex(const std::string& label) { return fmt::format("0x{:08X}", at(label)); }
 std::string label(const std::string& name) { return fmt::format("L_{:08X}", at(name)); }
 
-// Section 0 is the whole program, not relocatable; every label with a matching
-// <label>_end is a function of it.
-Context program_context() {
-    Context context;
-    context.rom.assign(program.image.begin(), program.image.end());
-    SectionEntry section;
-    section.rom = 0;
-    section.vram = program_base;
-    section.size = static_cast<std::uint32_t>(program.image.size());
-    section.name = ".text";
-    context.sections.push_back(section);
-    for (const auto& symbol : program.symbols) {
-        std::string name = symbol.name;
-        if (name.ends_with("_end") || !has_symbol(name + "_end")) {
-            continue;
-        }
-        FunctionEntry function;
-        function.vram = symbol.address;
-        function.rom = symbol.address - program_base;
-        function.words = program.stored_words(name, name + "_end");
-        function.name = name;
-        function.section_index = 0;
-        context.functions_by_vram[function.vram].push_back(context.functions.size());
-        context.functions.push_back(std::move(function));
-    }
-    return context;
-}
+Context program_context() { return n64zarn_test::program_context(program); }
 
 std::size_t index_of(const Context& context, const std::string& name) {
-    for (std::size_t i = 0; i < context.functions.size(); i++) {
-        if (context.functions[i].name == name) {
-            return i;
-        }
-    }
-    ADD_FAILURE() << "no function " << name;
-    return 0;
+    return n64zarn_test::function_index(context, name);
 }
 
 // A function of its own section at vram, with one word.
