@@ -70,12 +70,12 @@ public:
 
     // The removed value, or nothing for a key that is not live.
     std::optional<T> pop(Key key) {
-        if (!is_live(key)) {
+        T* value = find(key);
+        if (value == nullptr) {
             return std::nullopt;
         }
         Page& page = pages[page_of(key)];
         const std::uint32_t slot = slot_of(key);
-        T* value = page.values + slot;
         std::optional<T> out(std::move(*value));
         value->~T();
         const std::uint32_t version = version_of(key);
@@ -88,20 +88,10 @@ public:
 
     // Also false for a removed slot's next key, which waits in the free queue
     // with its version already advanced.
-    bool is_live(Key key) const {
-        if (index_of(key) > max_index || page_of(key) >= pages.size()) {
-            return false;
-        }
-        const Page& page = pages[page_of(key)];
-        if (page.meta == nullptr || page.values == nullptr) {
-            return false;
-        }
-        const Meta& meta = page.meta[slot_of(key)];
-        return meta.version == version_of(key) && meta.tombstone == 0;
-    }
+    bool is_live(Key key) const { return find(key) != nullptr; }
 
-    T* get(Key key) { return is_live(key) ? pages[page_of(key)].values + slot_of(key) : nullptr; }
-    const T* get(Key key) const { return is_live(key) ? pages[page_of(key)].values + slot_of(key) : nullptr; }
+    T* get(Key key) { return find(key); }
+    const T* get(Key key) const { return find(key); }
 
     std::uint32_t size() const { return live; }
     bool empty() const { return live == 0; }
@@ -154,6 +144,21 @@ private:
     static constexpr std::size_t block_alignment = std::max<std::size_t>(16, alignof(T));
     static constexpr std::size_t meta_offset =
         (sizeof(T) * page_slots + alignof(Meta) - 1) / alignof(Meta) * alignof(Meta);
+
+    // The value of a live key, else null.
+    T* find(Key key) const {
+        const std::uint32_t page_index = page_of(key);
+        if (index_of(key) > max_index || page_index >= pages.size()) {
+            return nullptr;
+        }
+        const Page& page = pages[page_index];
+        if (page.meta == nullptr || page.values == nullptr) {
+            return nullptr;
+        }
+        const std::uint32_t slot = slot_of(key);
+        const Meta meta = page.meta[slot];
+        return meta.version == version_of(key) && meta.tombstone == 0 ? page.values + slot : nullptr;
+    }
 
     void add_page() {
         if (pages.size() == max_pages) {
