@@ -107,7 +107,11 @@ void func_800F03C0(u8* rdram, guest_context* ctx) {
     const u32 length = reg_u32(ctx, a1);
     if (read_u32(rdram, write_inhibit) == 0) {
         refresh_checksums(rdram, ctx);
-        transfer(rdram, ctx, direction_write, offset + image_on_device, image_at(rdram) + offset, length);
+        // The device ends 32 bytes before the image does: what lies past it is not sent.
+        const u32 start = offset < image_backed ? offset : image_backed;
+        const u32 room = image_backed - start;
+        transfer(rdram, ctx, direction_write, start + image_on_device, image_at(rdram) + start,
+                 length < room ? length : room);
     }
     set_reg(ctx, v0, 0);
 }
