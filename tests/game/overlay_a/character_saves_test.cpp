@@ -75,12 +75,6 @@ protected:
         r[263] = w.image_bytes(record_size * index + 263, 1)[0];
         return r;
     }
-
-    bool record_sealed(u32 at, u32 summed) const {
-        const std::vector<u8> stored = w.image_bytes(at + summed, 4);
-        const u32 word = (u32{stored[0]} << 24) | (u32{stored[1]} << 16) | (u32{stored[2]} << 8) | stored[3];
-        return word == w.checksum_at(w.image() + at, summed);
-    }
 };
 
 TEST_F(CharacterSaves, StoringARegularCharacterWritesItsRecordPiecesThenTheTail) {
@@ -92,7 +86,7 @@ TEST_F(CharacterSaves, StoringARegularCharacterWritesItsRecordPiecesThenTheTail)
     EXPECT_EQ(written(), (std::vector<Range>{{256, 288}, {0x5160, 32}}));
     EXPECT_EQ(w.image_bytes(record_size, 264), expected);
     EXPECT_EQ(w.image_bytes(record_size + 256, 2), (std::vector<u8>{0x48, 0xC5}));
-    EXPECT_TRUE(record_sealed(record_size, 264));
+    EXPECT_TRUE(w.sealed(record_size, 264));
     EXPECT_TRUE(w.block_sealed(0));
     EXPECT_EQ(w.device(32 + 256, 288), w.image_bytes(256, 288));
     EXPECT_EQ(w.device(32 + 0x5160, 32), w.image_bytes(0x5160, 32));
@@ -107,7 +101,7 @@ TEST_F(CharacterSaves, ACustomFamilyIdPastIndexFiftyAlsoWritesItsExtension) {
     const u32 ext = extension_base + extension_size * 51;
     ASSERT_EQ(ext, 0x4624u);
     EXPECT_EQ(w.image_bytes(ext, 173), w.bytes_at(record(51) + 12, 173));
-    EXPECT_TRUE(record_sealed(ext, 176));
+    EXPECT_TRUE(w.sealed(ext, 176));
     EXPECT_EQ(w.device(32 + 0x4620, 0xC0), w.image_bytes(0x4620, 0xC0));
 
     // Another family refreshes the extension in the image only.
@@ -128,7 +122,7 @@ TEST_F(CharacterSaves, OneSubRecordChangesOnlyItsPart) {
     std::copy(built.begin() + 128, built.begin() + 192, expected.begin() + 128);
     std::copy(built.begin() + 256, built.begin() + 262, expected.begin() + 256);
     EXPECT_EQ(w.image_bytes(record_size, 264), expected);
-    EXPECT_TRUE(record_sealed(record_size, 264));
+    EXPECT_TRUE(w.sealed(record_size, 264));
 }
 
 TEST_F(CharacterSaves, TheLoadRestoresWhatWasSavedAndLeavesTheRest) {

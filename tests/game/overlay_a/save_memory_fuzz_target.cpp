@@ -89,16 +89,7 @@ std::vector<u8> device_from(const std::uint8_t* data, std::size_t size, bool& he
         image[i] = sparse ? (i % 97 == 0 ? from_input : 0) : static_cast<u8>((i < size - 1 ? from_input : 0) ^ state);
     }
     if (sums_right) {
-        for (u32 k = 0; k < 13; k++) {
-            const BlockEntry& e = save_blocks[k];
-            u32 sum = 0;
-            for (u32 j = 0; j < e.summed; j++) {
-                sum += j + (static_cast<u32>(image[e.offset + j]) << (j & 15));
-            }
-            for (u32 b = 0; b < 4; b++) {
-                image[e.offset + e.summed + b] = static_cast<u8>(sum >> (24 - 8 * b));
-            }
-        }
+        seal_blocks(image);
     }
     std::vector<u8> device(device_size);
     for (u32 i = 0; i < header_size; i++) {

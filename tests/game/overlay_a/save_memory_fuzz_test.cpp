@@ -1,3 +1,4 @@
+#include "fuzz_random.hpp"
 #include "save_memory_fuzz.hpp"
 
 #include <gtest/gtest.h>
@@ -7,22 +8,9 @@
 
 namespace {
 
+using overlay_a_test::Random;
 using overlay_a_test::run_save_memory_load;
 using Bytes = std::vector<std::uint8_t>;
-
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed | 1) {}
-    std::uint32_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<std::uint32_t>(state_ >> 16);
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 TEST(SaveMemoryFuzz, RandomDevicesChangeOnlyTheImageAndTheLiveRecords) {
     Random random(0x5EED0078u);

@@ -21,24 +21,10 @@ const std::vector<u8> header = {0x19, 0x99, 0x09, 0x01, 0x19, 0x99, 0x09, 0x01, 
 constexpr u32 repair_length = 0x66E0; // entry 13 of the fixture's table
 constexpr u32 image_backed = device_size - header_size;
 
-u32 checksum(const std::vector<u8>& bytes, u32 from, u32 size) {
-    u32 sum = 0;
-    for (u32 k = 0; k < size; k++) {
-        sum += k + (static_cast<u32>(bytes[from + k]) << (k & 15));
-    }
-    return sum;
-}
-
 // A patterned image whose 13 blocks all carry the right checksum.
 std::vector<u8> good_image() {
     std::vector<u8> image = patterned(save_image_size, 0x5A);
-    for (u32 k = 0; k < 13; k++) {
-        const BlockEntry& e = save_blocks[k];
-        const u32 sum = checksum(image, e.offset, e.summed);
-        for (u32 i = 0; i < 4; i++) {
-            image[e.offset + e.summed + i] = static_cast<u8>(sum >> (24 - 8 * i));
-        }
-    }
+    seal_blocks(image);
     return image;
 }
 

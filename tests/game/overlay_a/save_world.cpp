@@ -154,18 +154,31 @@ std::filesystem::path SaveWorld::save_path() const {
 }
 
 u32 SaveWorld::checksum_at(u32 address, u32 size) const {
+    return checksum_of(bytes_at(address, size), 0, size);
+}
+
+bool SaveWorld::sealed(u32 at, u32 summed) const {
+    const std::vector<u8> stored = image_bytes(at + summed, 4);
+    const u32 word = (u32{stored[0]} << 24) | (u32{stored[1]} << 16) | (u32{stored[2]} << 8) | stored[3];
+    return word == checksum_at(image() + at, summed);
+}
+
+u32 checksum_of(const std::vector<u8>& bytes, u32 from, u32 size) {
     u32 sum = 0;
     for (u32 k = 0; k < size; k++) {
-        sum += k + (static_cast<u32>(u8_at(address + k)) << (k & 15));
+        sum += k + (static_cast<u32>(bytes[from + k]) << (k & 15));
     }
     return sum;
 }
 
-bool SaveWorld::block_sealed(u32 block) const {
-    const BlockEntry& e = save_blocks[block];
-    const std::vector<u8> stored = image_bytes(e.offset + e.summed, 4);
-    const u32 word = (u32{stored[0]} << 24) | (u32{stored[1]} << 16) | (u32{stored[2]} << 8) | stored[3];
-    return word == checksum_at(image() + e.offset, e.summed);
+void seal_blocks(std::vector<u8>& image) {
+    for (u32 k = 0; k < 13; k++) {
+        const BlockEntry& e = save_blocks[k];
+        const u32 sum = checksum_of(image, e.offset, e.summed);
+        for (u32 i = 0; i < 4; i++) {
+            image[e.offset + e.summed + i] = static_cast<u8>(sum >> (24 - 8 * i));
+        }
+    }
 }
 
 } // namespace overlay_a_test

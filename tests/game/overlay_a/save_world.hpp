@@ -29,6 +29,11 @@ extern const BlockEntry save_blocks[16];
 u8 default_fill(u32 block);
 inline constexpr int repair_call = -1; // the block-0 repair in default_calls()
 
+// The block checksum of size bytes from `from`, computed here; and an image
+// with the checksums of its 13 blocks stored behind them.
+u32 checksum_of(const std::vector<u8>& bytes, u32 from, u32 size);
+void seal_blocks(std::vector<u8>& image);
+
 inline constexpr u32 save_image_size = 0x8000;
 inline constexpr u32 device_size = 0x8000;
 inline constexpr u32 header_size = 32;
@@ -62,8 +67,9 @@ public:
 
     // The block checksum of size bytes from a guest address, computed here.
     u32 checksum_at(u32 address, u32 size) const;
-    // Whether block k's stored checksum matches its bytes in the image.
-    bool block_sealed(u32 block) const;
+    // Whether the big-endian checksum behind summed bytes from image offset at matches them.
+    bool sealed(u32 at, u32 summed) const;
+    bool block_sealed(u32 block) const { return sealed(save_blocks[block].offset, save_blocks[block].summed); }
 
 private:
     zarn::test::ScratchDir dir_;
