@@ -13,6 +13,7 @@
 #include "vetrin/callbacks.hpp"
 #include "zarn/game.hpp"
 #include "zarn/guest_context.hpp"
+#include "zarn/low_memory.hpp"
 
 #include <cstdint>
 #include <string>
@@ -32,18 +33,6 @@ inline constexpr std::uint32_t boot_copy_size = 0x100000u;
 inline constexpr std::uint32_t patch_image_vram = 0x80801000u;
 // Mods load from here; the mods' heap follows them.
 inline constexpr std::uint32_t mod_area_start = 0x81000000u;
-
-// Words the console's boot code leaves in low memory for the game.
-namespace low_memory {
-inline constexpr std::uint32_t tv_type = 0x80000300u;     // 1: NTSC
-inline constexpr std::uint32_t rom_base = 0x80000308u;    // cartridge ROM in the uncached segment
-inline constexpr std::uint32_t reset_type = 0x8000030Cu;  // 0: cold reset
-inline constexpr std::uint32_t memory_size = 0x80000318u; // 8 MiB
-inline constexpr std::uint32_t tv_type_ntsc = 1u;
-inline constexpr std::uint32_t rom_base_value = 0xB0000000u;
-inline constexpr std::uint32_t cold_reset = 0u;
-inline constexpr std::uint32_t memory_size_value = 0x00800000u;
-} // namespace low_memory
 
 // Runs the program: returns once quit was called and the runtime's threads are
 // stopped. window is updated when the runtime creates the window. Guest memory
@@ -69,8 +58,13 @@ bool exit_requested();
 // Blocks until the main thread has seen the exit flag.
 void wait_for_shutdown();
 
-// The running game's save type.
+// The running game's save type, set from its registration as the game starts
+// (None before). Everything that depends on the save type asks here.
 SaveType get_save_type();
+void set_save_type(SaveType type);
+// Whether the running game's save type accepts the cartridge's SRAM accesses:
+// SRAM (3) and all kinds (5).
+bool sram_allowed();
 
 const ProjectVersion& get_project_version();
 // What start stores, for tools and tests that never call it.
