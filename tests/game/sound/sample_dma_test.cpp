@@ -52,6 +52,8 @@ protected:
         m.call(func_800270A0, {driver_memory, driver_memory_size});
     }
     ~SampleDma() override {
+        // Replies still on their way land in this test's queue, not the next one's.
+        vetrin::handle_external_messages(m.rdram());
         zarn::set_rom_image({});
         vetrin::set_game_thread_flag(false);
     }
