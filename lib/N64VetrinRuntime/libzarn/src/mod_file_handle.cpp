@@ -1,5 +1,7 @@
 #include "zarn/mod_file_handle.hpp"
 
+#include "zarn/contained_path.hpp"
+
 #include <fstream>
 #include <limits>
 #include <new>
@@ -7,24 +9,6 @@
 #include <system_error>
 
 namespace zarn::mods {
-
-bool is_contained_name(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) {
-            end = name.size();
-        }
-        if (name.compare(start, end - start, "..") == 0) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
 
 LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error) : root(path) {
     std::error_code status_error;
@@ -49,7 +33,7 @@ bool names_regular_file(const std::filesystem::path& path) {
 
 std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name, bool& exists) {
     exists = false;
-    if (!is_contained_name(name)) {
+    if (!zarn::is_contained_path(name)) {
         return {};
     }
     const std::filesystem::path path = root / std::filesystem::path(name);
@@ -84,7 +68,7 @@ std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name,
 }
 
 bool LooseModFileHandle::file_exists(const std::string& name) {
-    return is_contained_name(name) && names_regular_file(root / std::filesystem::path(name));
+    return zarn::is_contained_path(name) && names_regular_file(root / std::filesystem::path(name));
 }
 
 } // namespace zarn::mods

@@ -68,19 +68,4 @@ TEST_F(LooseModFileHandleTest, AbsentFoldersAndNamesOutsideTheModReadAsAbsent) {
     }
 }
 
-TEST(ModFileNames, ContainedNames) {
-    struct Case {
-        const char* name;
-        bool contained;
-    };
-    const Case cases[] = {
-        {"mod.json", true}, {"a/b/c", true},  {"..x/y", true},   {"x../y", true},  {"./a", true},
-        {"..", false},      {"a/..", false},  {"a/../b", false}, {"a\\..\\b", false}, {"/etc/x", false},
-        {"\\x", false},     {"C:/x", false},  {"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(zarn::mods::is_contained_name(c.name), c.contained) << c.name;
-    }
-}
-
 } // namespace

@@ -48,8 +48,8 @@ private:
     struct zip* archive = nullptr;
 };
 
-// A folder. A name that would leave the folder ("..", an absolute or drive path)
-// names no file of the mod.
+// A folder. A name that would leave the folder (zarn::is_contained_path) names
+// no file of the mod.
 class LooseModFileHandle final : public ModFileHandle {
 public:
     // 3 when the path's status cannot be read, 2 when it is no folder.
@@ -61,9 +61,5 @@ public:
 private:
     std::filesystem::path root;
 };
-
-// True for a relative name that stays inside the folder it is joined to: not
-// empty, no root or drive, no ".." component ("/" and "\\" both separate).
-bool is_contained_name(const std::string& name);
 
 } // namespace zarn::mods
