@@ -25,7 +25,7 @@ zip_t* open_archive(zip_source_t* source) {
 }
 
 // A stream of a regular file: the C library also opens folders for reading.
-std::FILE* open_package(const std::filesystem::path& path) {
+std::FILE* open_package(const std::filesystem::path& path, std::uint64_t& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         return nullptr;
@@ -35,13 +35,14 @@ std::FILE* open_package(const std::filesystem::path& path) {
         std::fclose(file);
         return nullptr;
     }
+    bytes = static_cast<std::uint64_t>(status.st_size);
     return file;
 }
 
 } // namespace
 
 ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error) {
-    std::FILE* file = open_package(path);
+    std::FILE* file = open_package(path, package_bytes);
     if (file == nullptr) {
         error = ModOpenError::ReadFailed;
         return;
@@ -63,6 +64,7 @@ ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenErr
 ZipModFileHandle::ZipModFileHandle(const std::uint8_t* data, std::size_t size, ModOpenError& error) {
     zip_error_t source_error;
     zip_error_init(&source_error);
+    package_bytes = size;
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &source_error);
     zip_error_fini(&source_error);
     if (source != nullptr) {
@@ -85,7 +87,7 @@ std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, b
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW);
     zip::EntryInfo info;
     if (index < 0 || !zip::read_entry_info(archive, static_cast<zip_uint64_t>(index), info) ||
-        !zip::size_is_plausible(info)) {
+        info.compressed_size > package_bytes || !zip::size_is_plausible(info)) {
         return {};
     }
     std::vector<std::uint8_t> bytes;

@@ -160,6 +160,29 @@ TEST_F(ZipModFileHandleTest, DamagedEntriesReadAsAbsentAndLeaveTheOthers) {
     EXPECT_TRUE(exists);
 }
 
+// Sizes that fit the compression ratio but whose compressed bytes could not lie
+// inside a package this small: refused before a buffer of the claimed size is
+// made (found by fuzzing, where a 574-byte package asked for over 1 GB).
+TEST_F(ZipModFileHandleTest, CompressedSizesBeyondThePackageReadAsAbsent) {
+    lanth_test::ZipWriter writer;
+    writer.add({"good.bin", lanth_test::patternBytes(300, 9), 8});
+    lanth_test::ZipEntry claims{"claims.bin", lanth_test::patternBytes(64, 10), 8};
+    claims.declaredCompressedSize = 1'000'000u;
+    claims.declaredUncompressedSize = 1'000'000'000u;
+    writer.add(claims);
+    const Bytes archive = writer.build();
+    ModOpenError error;
+    ZipModFileHandle handle(archive.data(), archive.size(), error);
+    if (error != ModOpenError::Good) {
+        GTEST_SKIP() << "the zip library refuses such an archive outright";
+    }
+    bool exists = true;
+    EXPECT_TRUE(handle.read_file("claims.bin", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(handle.read_file("good.bin", exists), lanth_test::patternBytes(300, 9));
+    EXPECT_TRUE(exists);
+}
+
 TEST_F(ZipModFileHandleTest, WrongCrcOfAZstdEntryReadsAsAbsent) {
     lanth_test::ZipWriter writer;
     writer.add({"b.bin", lanth_test::patternBytes(500, 33), 93});

@@ -46,6 +46,9 @@ public:
 private:
     // Owns the package file's stream, when there is one.
     struct zip* archive = nullptr;
+    // An entry's compressed bytes lie inside the package, so a size no
+    // package of this length can hold is refused before anything is read.
+    std::uint64_t package_bytes = 0;
 };
 
 // A folder. A name that would leave the folder (zarn::is_contained_path) names
