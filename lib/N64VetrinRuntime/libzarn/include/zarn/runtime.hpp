@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zarn {
 
@@ -25,6 +26,11 @@ struct ProjectVersion {
     std::int32_t minor = 0;
     std::int32_t patch = 0;
     std::string suffix;
+
+    // "major.minor.patch", each one or more decimal digits up to 65535, then
+    // optionally a suffix from a "-" or "+" to the end, kept with that sign.
+    // False for anything else, leaving out unchanged.
+    static bool from_string(std::string_view text, ProjectVersion& out);
 };
 
 // The boot copy: this ROM range lands at the game's entry address.
