@@ -8,6 +8,7 @@
 #include "zarn/game.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ SaveWorld::SaveWorld() {
     game.save_type = zarn::SaveType::Sram;
     zarn::register_game(game);
     zarn::set_current_game(game_id, "mode");
+    // A game start records the save type every save check reads; this world starts no game.
+    zarn::set_save_type(game.save_type);
     zarn::init_saving(rdram());
 
     for (u32 k = 0; k < 16; k++) {
