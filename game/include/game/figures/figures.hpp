@@ -55,3 +55,34 @@ inline constexpr u32 edit_extra_table = 0x80046750;  // u32 pointers to extra re
 inline constexpr u32 body_part_filter = 0x8004150C; // s8 a part 1..19
 
 } // namespace game::figures
+
+namespace game::screen_assets {
+
+using u32 = std::uint32_t;
+
+inline constexpr u32 screen_set_loaded = 0x80041EC8; // u32
+inline constexpr u32 geometry_pool = 0x80073CD8;
+inline constexpr u32 pool_vertices = 1912;
+inline constexpr u32 pool_commands = 928;
+inline constexpr u32 model_records = 0x80074250;  // + 176 g + 16 m
+inline constexpr u32 group_records = 0x800740D0;  // + 192 g + 64 r + 16 m
+inline constexpr u32 image_records = 0x80073F40;  // + 80 slot + 20 n
+inline constexpr u32 shared_image_records = 0x80074080; // + 20 n
+inline constexpr u32 display_records = 0x80073D00; // + 144 slot + 36 n
+
+inline constexpr u32 screen_model_lists = 0x80041C5C;
+inline constexpr u32 screen_group_lists = 0x80041CAC;
+inline constexpr u32 screen_image_ids = 0x80041CB4;
+inline constexpr u32 screen_shared_image_ids = 0x80041CBC;
+inline constexpr u32 body_group_rows = 0x80041CC4;
+inline constexpr u32 overlay_choice_tables = 0x80041D20;
+inline constexpr u32 overlay_groups = 0x80041D30;
+inline constexpr u32 overlay_parts = 0x80041D34;
+inline constexpr u32 overlay_fixed_values = 0x80041D38;
+
+inline constexpr u32 overlay_choices = 0x80073CE8; // s8 a slot
+inline constexpr u32 overlay_states = 0x80073CF0;  // s8, 4 a slot
+
+inline constexpr u32 figure_nodes = 0x80088460; // 25 SceneNodes of 220 bytes, 5500 a slot
+
+} // namespace game::screen_assets
