@@ -34,5 +34,6 @@ void __wrap__Z13func_8000BBACPhP13guest_context(std::uint8_t* rdram, guest_conte
 void __wrap__Z13func_80013E20PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("13E20", rdram, ctx, 1); }
 void __wrap__Z13func_8000EE3CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("EE3C", rdram, ctx, 0); }
 void __wrap__Z13func_8000C7D4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("C7D4", rdram, ctx, 0); }
+void __wrap__Z13func_8000D4B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("D4B4", rdram, ctx, 0); }
 
 } // extern "C"
