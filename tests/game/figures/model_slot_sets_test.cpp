@@ -174,3 +174,61 @@ TEST_F(FixedModels, FixedSetFlagLoadsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr u32 second_data_at = 0x80504000;
+constexpr u32 key_list_at = 0x80505000;
+constexpr u32 key_map_at = 0x80505100;
+constexpr u32 key_out_at = 0x80505200;
+
+class KeyColours : public ModelSlotSets {
+protected:
+    KeyColours() {
+        w.put_halves(figures::colour_key_masks, {0x003E, 0x0F00});
+        w.put_bytes(figures::colour_key_shifts, {1, 4});
+        w.put_bytes(figures::part_types + 3, {8, 0, 0, 2});
+        w.put_u32(part_slot(3) + 0x24, data_at);
+        w.put_u32(part_slot(6) + 0x24, second_data_at);
+        // Part 3 (a model, palette at 0x20): channel 0 levels 5, 6, 4 and one of 24;
+        // channel 1 only levels of 16 and more (0x300 -> 48, 0x100 -> 16).
+        put_palette(data_at, 0x20, {0x0A, 0x0C, 0x08, 0x30, 0x300, 0x100}, 0xA000);
+        // Part 6 (a texture, palette at 0): a better channel-0 attribute, channel 1 level 32.
+        put_palette(second_data_at, 0, {0x0E, 0x0200}, 0xB000);
+        w.put_bytes(key_list_at, {0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0});
+        w.put_bytes(key_map_at, {3, 4, 6, 0});
+    }
+    void put_palette(u32 data, u32 p, const std::vector<u16>& attributes, u16 colour_base) {
+        for (u32 i = 0; i < 16; i++) {
+            w.put_u16(data + 2 * (p + i), static_cast<u16>(colour_base + i));
+            w.put_u16(data + 2 * (p + i + 16), i < attributes.size() ? attributes[i] : 0);
+        }
+    }
+};
+
+TEST_F(KeyColours, OnePaletteKeepsTheBestAttributeAndFallsBackToTheLeastLevel) {
+    const u32 colours = 0x80505300;
+    const u32 best = 0x80505304;
+    w.put_u32(colours, 0);
+    w.put_u32(best, 0);
+    EXPECT_EQ(w.call(func_8001A4CC, {data_at, 0x20, colours, best}), 3u);
+    EXPECT_EQ(w.u16_at(best), 0x0C);
+    EXPECT_EQ(w.u16_at(colours), 0xA001);
+    EXPECT_EQ(w.u16_at(best + 2), 0);
+    EXPECT_EQ(w.u16_at(colours + 2), 0xA005) << "level 16 is the least seen";
+}
+
+TEST_F(KeyColours, ListSearchCarriesTheBestOverSlots) {
+    w.put_u32(key_out_at, 0xEEEEEEEE);
+    EXPECT_EQ(w.call(func_8001A65C, {set, key_list_at, key_map_at, 0x20, key_out_at}), 3u);
+    EXPECT_EQ(w.u16_at(key_out_at), 0xB000) << "part 6's attribute 0x0E beats part 3's 0x0C";
+    EXPECT_EQ(w.u16_at(key_out_at + 2), 0xB001) << "the fallback of the last slot";
+
+    // Parts of type 0 only: no match, zeros written.
+    w.put_bytes(key_map_at, {4, 5, 0});
+    w.put_u32(key_out_at, 0xEEEEEEEE);
+    EXPECT_EQ(w.call(func_8001A65C, {set, key_list_at, key_map_at, 0x20, key_out_at}), 0u);
+    EXPECT_EQ(w.u32_at(key_out_at), 0u);
+}
+
+} // namespace
