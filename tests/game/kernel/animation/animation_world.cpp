@@ -328,8 +328,13 @@ void func_80015E3C(std::uint8_t*, guest_context* ctx) {
     record("sound", ctx, 2);
 }
 
-void func_800176AC(std::uint8_t*, guest_context* ctx) {
+// The figure code's overlay choice is real; the link wraps it so the tests see the calls.
+extern "C" {
+void __real__Z13func_800176ACPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __wrap__Z13func_800176ACPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("expression", ctx, 2);
+    __real__Z13func_800176ACPhP13guest_context(rdram, ctx);
+}
 }
 
 void func_8001E640(std::uint8_t*, guest_context* ctx) {

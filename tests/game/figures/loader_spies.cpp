@@ -1,0 +1,39 @@
+#include "loader_spies.hpp"
+
+#include "zarn/guest.hpp"
+
+namespace figures_test {
+
+std::vector<LoaderCall>& loader_calls() {
+    static std::vector<LoaderCall> calls;
+    return calls;
+}
+
+} // namespace figures_test
+
+namespace {
+
+void record(const char* name, std::uint8_t* rdram, guest_context* ctx, int stack_words) {
+    figures_test::LoaderCall c{name, {}};
+    for (unsigned r = guest::a0; r <= guest::a3; r++) {
+        c.args.push_back(guest::reg_u32(ctx, r));
+    }
+    for (int i = 0; i < stack_words; i++) {
+        c.args.push_back(guest::read_u32(rdram, guest::reg_u32(ctx, guest::sp) + 0x10 + 4 * static_cast<unsigned>(i)));
+    }
+    figures_test::loader_calls().push_back(c);
+}
+
+} // namespace
+
+extern "C" {
+
+void __wrap__Z13func_8000BFE8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("BFE8", rdram, ctx, 3); }
+void __wrap__Z13func_8000C490PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("C490", rdram, ctx, 3); }
+void __wrap__Z13func_8000BBACPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("BBAC", rdram, ctx, 0); }
+void __wrap__Z13func_80013E20PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("13E20", rdram, ctx, 1); }
+void __wrap__Z13func_8000EE3CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("EE3C", rdram, ctx, 0); }
+void __wrap__Z13func_8000C7D4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("C7D4", rdram, ctx, 0); }
+void __wrap__Z13func_8000D4B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("D4B4", rdram, ctx, 0); }
+
+} // extern "C"

@@ -1,0 +1,18 @@
+#pragma once
+// Records of the calls the figure code makes to the kernel's per-entry asset
+// loaders (wrapped at the link); a call does nothing else.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace figures_test {
+
+struct LoaderCall {
+    std::string loader; // "BFE8", "C490", "BBAC", "13E20", "EE3C", "C7D4"
+    std::vector<std::uint32_t> args; // a0..a3, then the three stack words
+};
+
+std::vector<LoaderCall>& loader_calls();
+
+} // namespace figures_test
