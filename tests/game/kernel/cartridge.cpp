@@ -1,6 +1,7 @@
 #include "cartridge.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
@@ -19,6 +20,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::vector<Transfer> transfers;
+    std::vector<SaveTransfer> save_transfers;
 };
 
 State& state() {
@@ -33,6 +35,7 @@ void insert(zarn::test::GuestMachine& machine) {
     {
         std::lock_guard lock(state().mutex);
         state().transfers.clear();
+        state().save_transfers.clear();
     }
     machine.put_u32(zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
     machine.put_u32(game::rom_dma::cart_handle, zarn::cart_rom_handle);
@@ -40,6 +43,15 @@ void insert(zarn::test::GuestMachine& machine) {
 
 const std::vector<Transfer>& transfers() {
     return state().transfers;
+}
+
+const std::vector<SaveTransfer>& save_transfers() {
+    return state().save_transfers;
+}
+
+void forget_save_transfers() {
+    std::lock_guard lock(state().mutex);
+    state().save_transfers.clear();
 }
 
 std::vector<Transfer> copies() {
@@ -67,11 +79,25 @@ using namespace guest;
 void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     namespace pi = game::pi_io_request;
     const u32 request = reg_u32(ctx, a1);
-    EXPECT_EQ(reg_u32(ctx, a2), 0u) << "only reads";
+    const u32 direction = reg_u32(ctx, a2);
     const u32 base = read_u32(rdram, reg_u32(ctx, a0) + zarn::pi_handle::base);
-    const u32 rom = ((read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask) - zarn::pi_rom_base;
+    const u32 physical = (read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask;
     const u32 ram = read_u32(rdram, request + pi::memory);
     const u32 size = read_u32(rdram, request + pi::length);
+    if (physical >= zarn::pi_sram_base && physical < zarn::pi_rom_base) {
+        // The save memory is the runtime's own.
+        {
+            std::lock_guard lock(cartridge::state().mutex);
+            cartridge::state().save_transfers.push_back(
+                {direction, physical - zarn::pi_sram_base, ram, size,
+                 read_u8(rdram, game::controllers::suspended) != 0});
+        }
+        zarn::do_dma(rdram, read_u32(rdram, request + pi::reply_queue), ram, physical, size, direction);
+        set_reg(ctx, v0, 0);
+        return;
+    }
+    EXPECT_EQ(direction, 0u) << "only reads";
+    const u32 rom = physical - zarn::pi_rom_base;
     for (u32 i = 0; i < size; i++) {
         write_u8(rdram, ram + i, fake_rom::byte_at(rom + i));
     }
