@@ -95,6 +95,15 @@ TEST_F(UiTest, ErrorMessagesOfTheTable) {
 
 using UiDeathTest = UiTest;
 
+// Opens the context and returns the id of an element destroyed in it.
+ResourceId destroyed_element(ContextId id) {
+    id.open();
+    Element* element = id.create_element<Element>(id.get_root_element(), 0u, "div", false);
+    const ResourceId resource = element->get_resource_id();
+    id.get_root_element()->remove_child(resource, true);
+    return resource;
+}
+
 // Each case ends the process with status 1 after the box shows the code's message.
 TEST_F(UiDeathTest, MisuseIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -123,20 +132,12 @@ TEST_F(UiDeathTest, MisuseIsFatal) {
         {"stale destroy_resource", 16,
          [](UiTest&) {
              const ContextId id = create_context();
-             id.open();
-             Element* element = id.create_element<Element>(id.get_root_element(), 0u, "div", false);
-             const ResourceId resource = element->get_resource_id();
-             id.get_root_element()->remove_child(resource, true);
-             id.destroy_resource(resource);
+             id.destroy_resource(destroyed_element(id));
          }},
         {"stale queue_element_update", 9,
          [](UiTest&) {
              const ContextId id = create_context();
-             id.open();
-             Element* element = id.create_element<Element>(id.get_root_element(), 0u, "div", false);
-             const ResourceId resource = element->get_resource_id();
-             id.get_root_element()->remove_child(resource, true);
-             id.queue_element_update(resource);
+             id.queue_element_update(destroyed_element(id));
          }},
         {"get_focused_element with none open", 6, [](UiTest&) { create_context().get_focused_element(); }},
         {"open an unknown id", 1, [](UiTest&) { ContextId{0x00300005u}.open(); }},
