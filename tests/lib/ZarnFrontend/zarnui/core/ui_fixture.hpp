@@ -29,9 +29,9 @@ inline std::string text_of(const Rml::Element* element) {
 // An element that records its events and can run a function on each.
 class Probe : public zarnui::Element {
 public:
-    Probe(zarnui::ResourceId id, zarnui::Element* parent, std::uint32_t mask, std::string_view tag = "div",
-          bool can_set_text = false)
-        : Element(id, parent, mask, tag, can_set_text) {}
+    Probe(zarnui::ResourceId resource, zarnui::Element* in_parent, std::uint32_t mask, std::string_view tag = "div",
+          bool text = false)
+        : Element(resource, in_parent, mask, tag, text) {}
     void process_event(const zarnui::Event& event) override {
         events.push_back(event);
         if (on_event) {
