@@ -6,7 +6,6 @@
 #include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
 
 #include <gtest/gtest.h>
@@ -72,42 +71,45 @@ std::vector<Transfer> copies() {
 
 } // namespace cartridge
 
-// ---- Stand-in for the runtime's DMA entry ----
+// ---- The runtime's DMA entry, watched ----
+//
+// The link wraps the runtime's entry: every transfer the game starts is
+// recorded, then served by the real entry from the fake ROM, and its completion
+// delivered into the request's queue at once, as the guest thread's next queue
+// operation would.
 
 using namespace guest;
 
-void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+extern "C" {
+
+void __real__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     namespace pi = game::pi_io_request;
     const u32 request = reg_u32(ctx, a1);
     const u32 direction = reg_u32(ctx, a2);
     const u32 base = read_u32(rdram, reg_u32(ctx, a0) + zarn::pi_handle::base);
     const u32 physical = (read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask;
-    const u32 ram = read_u32(rdram, request + pi::memory);
-    const u32 size = read_u32(rdram, request + pi::length);
-    if (physical >= zarn::pi_sram_base && physical < zarn::pi_rom_base) {
-        // The save memory is the runtime's own.
-        {
-            std::lock_guard lock(cartridge::state().mutex);
-            cartridge::state().save_transfers.push_back(
-                {direction, physical - zarn::pi_sram_base, ram, size,
-                 read_u8(rdram, game::controllers::suspended) != 0});
-        }
-        zarn::do_dma(rdram, read_u32(rdram, request + pi::reply_queue), ram, physical, size, direction);
-        set_reg(ctx, v0, 0);
-        return;
-    }
-    EXPECT_EQ(direction, 0u) << "only reads";
-    const u32 rom = physical - zarn::pi_rom_base;
-    for (u32 i = 0; i < size; i++) {
-        write_u8(rdram, ram + i, fake_rom::byte_at(rom + i));
-    }
-    {
-        std::lock_guard lock(cartridge::state().mutex);
-        cartridge::state().transfers.push_back({rom, ram, size});
-    }
-    zarn::load_overlay_section(rom, ram);
-    if (!vetrin::message_queue_send(rdram, read_u32(rdram, request + pi::reply_queue), 0, false, false)) {
+    const u32 queue = read_u32(rdram, request + pi::reply_queue);
+    if (queue != 0 && read_s32(rdram, queue + vetrin::guest_mesg_queue::valid_count) >=
+                          read_s32(rdram, queue + vetrin::guest_mesg_queue::message_count)) {
         ADD_FAILURE() << "a transfer was started before the last one was waited for";
     }
-    set_reg(ctx, v0, 0);
+    if (physical >= zarn::pi_sram_base && physical < zarn::pi_rom_base) {
+        // The save memory is the runtime's own.
+        std::lock_guard lock(cartridge::state().mutex);
+        cartridge::state().save_transfers.push_back({direction, physical - zarn::pi_sram_base,
+                                                     read_u32(rdram, request + pi::memory),
+                                                     read_u32(rdram, request + pi::length),
+                                                     read_u8(rdram, game::controllers::suspended) != 0});
+    } else {
+        EXPECT_EQ(direction, 0u) << "only reads";
+        std::lock_guard lock(cartridge::state().mutex);
+        cartridge::state().transfers.push_back({physical - zarn::pi_rom_base, read_u32(rdram, request + pi::memory),
+                                                read_u32(rdram, request + pi::length)});
+    }
+    __real__Z16start_pi_dma_ctxPhP13guest_context(rdram, ctx);
+    vetrin::handle_external_messages(rdram);
 }
+
+} // extern "C"

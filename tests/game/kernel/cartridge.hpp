@@ -1,10 +1,9 @@
 #pragma once
 
-// A cartridge for the kernel's tests: a stand-in of the runtime's DMA entry
-// that serves reads from the fake ROM at once, hands save-memory transfers on
-// to the runtime's save data, tells the overlay bookkeeping
-// what landed where, delivers the completion to the request's queue and records
-// every transfer.
+// A cartridge for the kernel's tests: the runtime's own DMA entry serves reads
+// from the fake ROM and save-memory transfers from its save data, watched at the
+// link, which records every transfer and delivers its completion to the
+// request's queue at once.
 
 #include "fake_rom.hpp"
 #include "guest_machine.hpp"
