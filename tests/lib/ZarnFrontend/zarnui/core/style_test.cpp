@@ -204,7 +204,7 @@ TEST(StyleTest, FreshStyle) {
     EXPECT_EQ(style.get_resource_id().slot_id, 1074790401u);
     EXPECT_FALSE(style.is_element());
     EXPECT_EQ(style.get_transform(), nullptr);
-    EXPECT_TRUE(Element(no_resource_id).is_element());
+    EXPECT_TRUE(Element(no_resource_id, nullptr).is_element());
 }
 
 TEST(StyleTest, DisplayMemory) {
@@ -254,7 +254,7 @@ TEST(StyleTest, ShowStoresTheRememberedKeyword) {
 }
 
 TEST(StyleTest, NavTargetsAnElementById) {
-    Element target(ResourceId{1074790401u});
+    Element target(ResourceId{1074790401u}, nullptr);
     target.set_id("Label-1074790401");
     RecordingStyle style;
     style.set_nav(NavDirection::Down, target);
