@@ -2,11 +2,25 @@
 
 #include "zarn/guest.hpp"
 
+#include <gtest/gtest.h>
+
 namespace figures_test {
 
 std::vector<LoaderCall>& loader_calls() {
     static std::vector<LoaderCall> calls;
     return calls;
+}
+
+void expect_calls(const std::vector<LoaderCall>& want) {
+    const std::vector<LoaderCall>& got = loader_calls();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); i++) {
+        EXPECT_EQ(got[i].loader, want[i].loader) << "call " << i;
+        ASSERT_GE(got[i].args.size(), want[i].args.size()) << "call " << i;
+        const std::vector<std::uint32_t> head(got[i].args.begin(),
+                                              got[i].args.begin() + static_cast<std::ptrdiff_t>(want[i].args.size()));
+        EXPECT_EQ(head, want[i].args) << "call " << i << " (" << want[i].loader << ")";
+    }
 }
 
 } // namespace figures_test

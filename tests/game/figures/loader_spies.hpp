@@ -16,4 +16,8 @@ struct LoaderCall {
 
 std::vector<LoaderCall>& loader_calls();
 
+// Expects the recorded calls to be want, in order; only the arguments each
+// wanted call lists are compared.
+void expect_calls(const std::vector<LoaderCall>& want);
+
 } // namespace figures_test

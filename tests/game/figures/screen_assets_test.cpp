@@ -154,22 +154,11 @@ TEST_F(ScreenAssets, TheSetIsLoadedOnceInItsOrderAndFreedOnceInTheSame) {
             load.push_back({"D394", {0x80073D00 + 144 * s + 36 * n}});
         }
     }
-    // Only the record argument of each call is compared beyond the ones given.
-    auto compare = [](const Calls& got, const Calls& want) {
-        ASSERT_EQ(got.size(), want.size());
-        for (std::size_t i = 0; i < want.size(); i++) {
-            EXPECT_EQ(got[i].loader, want[i].loader) << i;
-            const std::vector<u32> head(got[i].args.begin(),
-                                        got[i].args.begin() + static_cast<std::ptrdiff_t>(want[i].args.size()));
-            EXPECT_EQ(head, want[i].args) << i;
-        }
-    };
-
     w.put_u16(game::graphics::tint_flag, 7);
     w.call(func_80016F3C, {0x10000}); // only the low half counts: no colour
     EXPECT_EQ(w.u32_at(screen::screen_set_loaded), 1u);
     EXPECT_EQ(w.u16_at(game::graphics::tint_flag), 0);
-    compare(loader_calls(), load);
+    figures_test::expect_calls(load);
 
     loader_calls().clear();
     w.call(func_80016F3C, {1});
@@ -195,7 +184,7 @@ TEST_F(ScreenAssets, TheSetIsLoadedOnceInItsOrderAndFreedOnceInTheSame) {
     release.push_back({"FFDC", {0x80073CD8}});
     w.call(func_800171F0, {});
     EXPECT_EQ(w.u32_at(screen::screen_set_loaded), 0u);
-    compare(loader_calls(), release);
+    figures_test::expect_calls(release);
 
     loader_calls().clear();
     w.call(func_800171F0, {});
