@@ -4,12 +4,7 @@
 // element's (every switch writes) and with styles equal to them (nothing is
 // written), against writing the 40 properties straight to the markup element
 // in the same run. Reports nanoseconds per set_style_enabled call and the ratios.
-#include "markup_hosts.hpp"
-#include "zarnui_standins.hpp"
-
-#include "zarnui/context.hpp"
-
-#include "RmlUi/Core.h"
+#include "support/ui_bench_host.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -66,13 +61,7 @@ void fill_state(zarnui::Style& style, std::size_t which, bool changes) {
 
 void BM_SetStyleEnabled(benchmark::State& state) {
     const bool changes = state.range(0) != 0;
-    markup_test::QuietSystemInterface system;
-    markup_test::NullRenderInterface render;
-    Rml::SetSystemInterface(&system);
-    Rml::SetRenderInterface(&render);
-    Rml::Initialise();
-    Rml::Context* main = Rml::CreateContext("main", {1280, 720});
-    zarnui_test::set_document_context(main);
+    const zarn_bench::UiBenchHost host;
     {
         const zarnui::ContextId id = zarnui::create_context();
         id.open();
@@ -114,10 +103,7 @@ void BM_SetStyleEnabled(benchmark::State& state) {
         state.counters["raw_40_writes_ns"] = per_raw;
         state.counters["ratio_to_raw_writes"] = per_raw > 0.0 ? per_switch / per_raw : 0.0;
         id.close();
-        zarnui::destroy_all_contexts();
     }
-    zarnui_test::set_document_context(nullptr);
-    Rml::Shutdown();
 }
 BENCHMARK(BM_SetStyleEnabled)->ArgName("changes")->Arg(0)->Arg(1)->UseRealTime();
 
