@@ -82,6 +82,22 @@ std::string withForwardSlashes(std::string text) {
     return text;
 }
 
+// A stored value other than auto stands; else the default, then every matching filter in turn.
+template <typename Value, typename Filter>
+Value resolveByFilters(const std::string& path, Value stored, Value autoValue, Value fallback,
+                       const std::vector<Filter>& filters, Value Filter::*field) {
+    if (stored != autoValue) {
+        return stored;
+    }
+    Value resolved = fallback;
+    for (const Filter& filter : filters) {
+        if (wildcardMatches(filter.wildcard, path)) {
+            resolved = filter.*field;
+        }
+    }
+    return resolved;
+}
+
 } // namespace
 
 json toJson(ReplacementAutoPath value) { return enumToJson(value, AutoPathNames); }
@@ -250,29 +266,13 @@ void ReplacementDatabase::buildHashIndex() {
 
 ReplacementOperation ReplacementDatabase::resolveOperation(const std::string& path,
                                                            ReplacementOperation operation) const {
-    if (operation != ReplacementOperation::Auto) {
-        return operation;
-    }
-    ReplacementOperation resolved = configuration.defaultOperation;
-    for (const ReplacementOperationFilter& filter : operationFilters) {
-        if (wildcardMatches(filter.wildcard, path)) {
-            resolved = filter.operation;
-        }
-    }
-    return resolved;
+    return resolveByFilters(path, operation, ReplacementOperation::Auto, configuration.defaultOperation,
+                            operationFilters, &ReplacementOperationFilter::operation);
 }
 
 ReplacementShift ReplacementDatabase::resolveShift(const std::string& path, ReplacementShift shift) const {
-    if (shift != ReplacementShift::Auto) {
-        return shift;
-    }
-    ReplacementShift resolved = configuration.defaultShift;
-    for (const ReplacementShiftFilter& filter : shiftFilters) {
-        if (wildcardMatches(filter.wildcard, path)) {
-            resolved = filter.shift;
-        }
-    }
-    return resolved;
+    return resolveByFilters(path, shift, ReplacementShift::Auto, configuration.defaultShift, shiftFilters,
+                            &ReplacementShiftFilter::shift);
 }
 
 std::uint64_t ReplacementDatabase::stringToHash(const std::string& text) {
