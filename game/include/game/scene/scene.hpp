@@ -87,3 +87,122 @@ namespace game::ropes {
 void reset_rope_trace();
 
 } // namespace game::ropes
+
+namespace game::venue {
+
+using u32 = std::uint32_t;
+
+inline constexpr u32 venue_node_count = 0x8007CE80;  // s16
+inline constexpr u32 venue_index = 0x8007CE82;       // s16
+inline constexpr u32 venue_variant = 0x8007CE84;     // s16
+inline constexpr u32 venue_light_timer = 0x8007CE86; // s16
+inline constexpr u32 venue_shake_target = 0x8007CE88; // f32
+inline constexpr u32 venue_shake_offset = 0x8007CE8C; // f32
+inline constexpr u32 venue_shake_step = 0x8007CE90;  // f32
+inline constexpr u32 game_option_word = 0x8008DC00;  // u32
+inline constexpr u32 variant_option = 0x20000;
+inline constexpr u32 venue4_buffers = 0x8007CE60;    // 8 u32
+
+inline constexpr u32 venue_nodes = 0x80075C90;       // 25 SceneNodes
+inline constexpr u32 venue_entries = 0x80077210;     // 25 mesh records
+inline constexpr u32 main_node_count = 25;
+inline constexpr u32 group2_nodes = 0x800755B0;      // 8 SceneNodes
+inline constexpr u32 group2_node_count = 8;
+inline constexpr u32 flat_nodes = 0x800748C0;        // 12 SceneNodes
+inline constexpr u32 flat_entries = 0x80075310;      // 12 mesh records
+inline constexpr u32 flat_heights = 0x80075580;      // 12 f32
+inline constexpr u32 flat_count = 12;
+inline constexpr u32 flat_static_list = 0x80047BD8;
+
+// A model group: its part array and the word that holds its display list.
+struct Group {
+    u32 entries;
+    u32 list;
+};
+inline constexpr Group top_a{0x80077728, 0x80077724};
+inline constexpr Group top_b{0x80077798, 0x80077790};
+inline constexpr Group centre{0x80077B48, 0x80077B40};
+inline constexpr Group side_a{0x80078000, 0x80077FFC};
+inline constexpr Group side_b{0x800780A0, 0x8007809C};
+inline constexpr Group side_a0{0x80078140, 0x8007813C};
+inline constexpr Group side_b0{0x800781E0, 0x800781DC};
+inline constexpr Group light_rig{0x80077EF8, 0x80077EF0};
+inline constexpr Group turned{0x8007B6A8, 0x8007B6A0};
+inline constexpr Group turned_alternate{0x8007B780, 0x8007B778};
+inline constexpr Group large_part(u32 i) { return {0x80078290 + 0x680 * i, 0x80078280 + 4 * i}; }
+inline constexpr Group large_alternate(u32 i) { return {0x80079CA0 + 0x680 * i, 0x80079C90 + 4 * i}; }
+inline constexpr Group venue4_part(u32 i) { return {0x8007B870 + 936 * i, 0x8007B850 + 4 * i}; }
+inline constexpr u32 light_rig_count = 5;
+inline constexpr u32 top_b_lights = 0x8007789C; // entries 5..9 of top B
+
+// Per-venue tables of the game data ([v] by venue, [w] by variant).
+inline constexpr u32 top_a_models = 0x80047A1C;   // [w] u32 list
+inline constexpr u32 top_a_textures = 0x80047A28; // [v] u32 list
+inline constexpr u32 top_a_counts = 0x80047A48;   // [w] s16
+inline constexpr u32 top_b_models = 0x80047A50;   // [w]
+inline constexpr u32 top_b_textures = 0x80047A5C; // [v]: 0 = no top parts
+inline constexpr u32 top_b_counts = 0x80047A7C;   // [w] s16
+inline constexpr u32 centre_models = 0x80047A84;  // [v]
+inline constexpr u32 centre_textures = 0x80047AA4; // [v]
+inline constexpr u32 centre_counts = 0x80047AC4;  // [v] s16
+inline constexpr u32 side_a_models = 0x8004797C;  // [v]
+inline constexpr u32 side_b_models = 0x8004799C;  // [v]
+inline constexpr u32 side_0_textures = 0x800479BC; // [v]
+inline constexpr u32 side_a_textures = 0x800479DC; // [v]
+inline constexpr u32 side_b_textures = 0x800479FC; // [v]
+inline constexpr u32 side_part_models[2] = {0x8004790C, 0x80047924};   // 3 s16 by variant
+inline constexpr u32 side_part_textures[2] = {0x80047914, 0x8004792C};
+inline constexpr u32 side_part_palettes[2] = {0x8004791C, 0x80047934};
+inline constexpr u32 light_rig_models = 0x8004721C;
+inline constexpr u32 light_rig_textures = 0x80047228;
+inline constexpr u32 large_counts = 0x80047AD4;   // [v] pointer to s8 counts
+inline constexpr u32 large_models = 0x80047AF4;   // [v] pointer to list words
+inline constexpr u32 large_textures = 0x80047B14; // [v]
+inline constexpr u32 large_alt_textures = 0x80047B34; // [v]
+inline constexpr u32 large2_counts = 0x80047B54;  // s8 by venue
+inline constexpr u32 large2_models = 0x80047B5C;  // [v]
+inline constexpr u32 large2_textures = 0x80047B7C; // [v]
+inline constexpr u32 large2_alt_textures = 0x80047B9C; // [v]
+inline constexpr u32 turned_models = 0x80047160;
+inline constexpr u32 turned_textures = 0x80047168;
+inline constexpr u32 turned_alt_textures = 0x80047170;
+inline constexpr u32 turned_models_7 = 0x80047178;
+inline constexpr u32 turned_textures_7 = 0x8004717C;
+inline constexpr u32 turned_alt_textures_7 = 0x80047180;
+inline constexpr u32 flat_textures = 0x80047BBC;  // 12 s16
+inline constexpr u32 flat_first_model = 1449;
+inline constexpr u32 venue4_lists = 0x80047BF0;   // 2 u32: lists of four u16 ids at +0x10
+inline constexpr u32 venue4_models = 0x8004773C;
+inline constexpr u32 venue4_textures = 0x80047744;
+inline constexpr u32 venue4_patched_id = 0x8004774A;
+inline constexpr u32 venue4_first_texture = 1689;
+inline constexpr u32 venue4_part_numbers = 0x80047BF8; // 9 u8
+
+inline constexpr u32 side_step = 0x8004AD78;      // f64
+inline constexpr u32 turned_step = 0x8004ADD8;    // f64
+inline constexpr u32 turned_base = 0x8004ADE0;    // f64
+
+// Animation.
+inline constexpr u32 light_alpha_prev = 0x80047C10; // u8
+inline constexpr u32 light_swing_prev = 0x80047C11; // s8
+inline constexpr u32 blink_frame = 0x80047C12;      // u16
+inline constexpr u32 blink_phase = 0x80047C14;      // u16
+inline constexpr u32 shake_amplitudes = 0x80047C04; // f32
+inline constexpr u32 shake_start_a = 0x8004AD80;
+inline constexpr u32 shake_start_b = 0x8004AD88;
+inline constexpr u32 shake_threshold = 0x8004AD90;
+inline constexpr u32 shake_rebound = 0x8004AD98;
+inline constexpr u32 shake_step_factor = 0x8004ADA0;
+inline constexpr u32 light_offset = 0x8004ADA8;
+inline constexpr u32 light_scale = 0x8004ADB0;
+inline constexpr u32 light_ceiling = 0x8004ADB8;
+inline constexpr u32 light_alpha_scale = 0x8004ADC0;
+inline constexpr u32 light_conversion = 0x8004ADC8;
+inline constexpr u32 flat_angle_limit = 0x8004ADE8;
+inline constexpr u32 flat_angle_scale = 0x8004ADF0;
+inline constexpr u32 flat_alpha_scale = 0x8004ADF8;
+inline constexpr u32 flat_conversion = 0x8004AE00;
+
+inline constexpr u32 grey_palette_mode = 0x800413A0; // u16
+
+} // namespace game::venue
