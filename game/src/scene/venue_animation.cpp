@@ -17,7 +17,7 @@ namespace {
 constexpr u32 point_at = 16; // three f32 the camera reads write
 constexpr u32 target_at = point_at + 12;
 constexpr u32 camera_frame = target_at + 12;
-constexpr u32 blob_palette_bytes = 32;
+constexpr u32 palette_bytes = 32;
 constexpr u32 venue4_palette_entry = 8;
 constexpr u8 flat_shown = 5;
 
@@ -153,7 +153,7 @@ void func_8001CFA8(u8* rdram, guest_context* ctx) {
         for (u32 c = 0; c < 4; c++) {
             const u32 source = read_u32(rdram, vn::venue4_buffers + 4 * (4 * (f & 1u) + c));
             const u32 e = g.entries + game::mesh_record::size * (venue4_palette_entry + c);
-            call(rdram, ctx, func_80031450, {source, read_u32(rdram, e + game::mesh_record::palette), blob_palette_bytes});
+            call(rdram, ctx, func_80031450, {source, read_u32(rdram, e + game::mesh_record::palette), palette_bytes});
         }
         const u32 part = read_u8(rdram, vn::venue4_part_numbers + rem_u32(f, 9));
         write_u32(rdram, node(2) + so::display_list, read_u32(rdram, vn::venue4_part(part).list));

@@ -206,3 +206,116 @@ inline constexpr u32 flat_conversion = 0x8004AE00;
 inline constexpr u32 grey_palette_mode = 0x800413A0; // u16
 
 } // namespace game::venue
+
+namespace game::scene_extras {
+
+using u32 = std::uint32_t;
+
+inline constexpr u32 prop_group_lists = 0x8007D840;   // 21 u32
+inline constexpr u32 group_count = 21;
+inline constexpr u32 extra_vertex_pool = 0x8007F9B0;
+inline constexpr u32 extra_pool_vertices = 0x274;
+inline constexpr u32 extra_pool_commands = 0x164;
+inline constexpr u32 held_item_dl_records = 0x8007FD30; // 36 bytes an item
+inline constexpr u32 held_item_assets = 0x8007FDC0;     // 18 x 16 bytes
+inline constexpr u32 held_item_asset_count = 18;
+inline constexpr u32 held_item_first_asset = 0x15DB;
+inline constexpr u32 held_item_images = 0x8007FEE0;     // 16 x 20 bytes
+inline constexpr u32 held_item_image_count = 16;
+inline constexpr u32 held_item_first_texture = 0x15EE;
+inline constexpr u32 held_item_first_palette = 0x15ED;
+inline constexpr u32 prop_quad_vertices = 0x8007F890;
+inline constexpr u32 flipbook_images = 0x8007F8D0;      // 26 x 8 bytes
+inline constexpr u32 flipbook_image_count = 26;
+inline constexpr u32 flipbook_first_texture = 0x71F;
+inline constexpr u32 flipbook_first_palette = 0x712;
+inline constexpr u32 flipbook_shared_palette = 0x71E;
+inline constexpr u32 marker_images = 0x80080390;        // 2 x 8 bytes
+inline constexpr u32 marker_lists = 0x800803A0;         // 2 x 192 bytes
+inline constexpr u32 marker_list_size = 0x200;
+inline constexpr u32 marker_quad_vertices = 0x800807A0;
+inline constexpr u32 prop_nodes = 0x8007D4D0;
+inline constexpr u32 held_item_nodes = 0x8007F9C0;
+inline constexpr u32 marker_nodes = 0x80080020;
+inline constexpr u32 prop_states = 0x8009F128;          // 92 bytes a prop
+inline constexpr u32 prop_state_size = 92;
+inline constexpr u32 flipbook_buffers = 0x8007E070;     // 1544 bytes a prop
+inline constexpr u32 flipbook_buffer_size = 1544;
+inline constexpr u32 prop_kind22_bytes = 0x8007F9A0;    // u8 a prop
+inline constexpr u32 held_item_links = 0x8007F9A4;      // s8 figure, u8 node, a slot
+inline constexpr u32 marker_flags = 0x800807E0;         // u8 counter, s8 shown, a marker
+inline constexpr u32 prop_colours = 0x800974B8;         // u16 a prop
+inline constexpr u32 slot_count = 4;
+
+// A model group of the extras: list word, entry array, id lists and count.
+struct ModelGroup {
+    u32 list;
+    u32 entries;
+    u32 models;
+    u32 textures;
+    u32 count;
+};
+inline constexpr ModelGroup model_groups[group_count] = {
+    {0x8007D880, 0x8007D8A0, 0x80047CD8, 0x80047CDC, 2}, {0x8007D884, 0x8007D908, 0x80047CE4, 0x80047CEC, 3},
+    {0x8007D888, 0x8007D9A8, 0x80047CF4, 0x80047CFC, 3}, {0x8007D890, 0x8007DA48, 0x80047D14, 0x80047D1C, 3},
+    {0x8007D878, 0x8007DAE8, 0x80047D2C, 0x80047D34, 3}, {0x8007D86C, 0x8007DB88, 0x80047D24, 0x80047D28, 1},
+    {0x8007D870, 0x8007DC90, 0x80047D6C, 0x80047D70, 2}, {0x8007D87C, 0x8007DBC0, 0x80047D5C, 0x80047D60, 2},
+    {0x8007D840, 0x8007DC28, 0x80047D64, 0x80047D68, 2}, {0x8007D844, 0x8007DCF8, 0x80047D74, 0x80047D78, 1},
+    {0x8007D848, 0x8007DD30, 0x80047D7C, 0x80047D80, 1}, {0x8007D84C, 0x8007DD68, 0x80047D84, 0x80047D8C, 3},
+    {0x8007D850, 0x8007DE08, 0x80047D94, 0x80047D98, 1}, {0x8007D854, 0x8007DE40, 0x80047D9C, 0x80047DA4, 1},
+    {0x8007D874, 0x8007DE78, 0x80047DA0, 0x80047DA4, 1}, {0x8007D858, 0x8007DEB0, 0x80047DA8, 0x80047DAC, 1},
+    {0x8007D85C, 0x8007DEE8, 0x80047DB0, 0x80047DB4, 1}, {0x8007D860, 0x8007DF20, 0x80047DB8, 0x80047DBC, 1},
+    {0x8007D864, 0x8007DF58, 0x80047DC0, 0x80047DC4, 1}, {0x8007D868, 0x8007DF90, 0x80047DC8, 0x80047DCC, 1},
+    {0x8007D88C, 0x8007DFC8, 0x80047DD0, 0x80047DD8, 3},
+};
+inline constexpr u32 first_group = 0x8007D8A0; // group 16's entries: every node's first binding
+
+// Game data.
+inline constexpr u32 prop_kind_entries = 0x80047E28;    // u32 a kind
+inline constexpr u32 prop_point_counts = 0x80047CB0;    // u8 a kind
+inline constexpr u32 prop_point_x = 0x80047CC8;         // s8
+inline constexpr u32 prop_point_z = 0x80047CD0;         // s8
+inline constexpr u32 flipbook_frame_counts = 0x80047DE0;
+inline constexpr u32 flipbook_first_image = 0x80047DE8;
+inline constexpr u32 flipbook_red = 0x80047DF0;
+inline constexpr u32 flipbook_green = 0x80047DF8;
+inline constexpr u32 flipbook_blue = 0x80047E00;
+inline constexpr u32 flipbook_alpha = 0x80047E08;
+inline constexpr u32 kind22_flipbook = 0x80047E12;      // u8
+inline constexpr u32 held_item_node_of_variant = 0x80047E24; // s8
+inline constexpr u32 held_item_node_table = 0x80047E18; // s8
+inline constexpr u32 figure_angle_scale = 0x8004AE90;   // f64
+inline constexpr u32 prop_angle_scale = 0x8004AE98;     // f64
+inline constexpr u32 height_limit_high = 0x8004AEA0;    // f64
+inline constexpr u32 height_limit_low = 0x8004AEA8;     // f64
+inline constexpr u32 marker_actor_value = 0x27E0;
+
+} // namespace game::scene_extras
+
+namespace game::prop_state {
+
+using u32 = std::uint32_t;
+
+inline constexpr u32 finished = 0x00;  // u8
+inline constexpr u32 points = 0x01;    // u8
+inline constexpr u32 figure = 0x02;    // s8
+inline constexpr u32 kind = 0x03;      // s8
+inline constexpr u32 position = 0x04; // 3 x f32
+inline constexpr u32 angles = 0x10;    // 3 x s32
+inline constexpr u32 turn = 0x1C;      // s32
+inline constexpr u32 origin = 0x20;    // 3 x f32
+inline constexpr u32 contacts = 0x2C;  // 3 x f32 each
+
+} // namespace game::prop_state
+
+namespace game::flipbook_buffer {
+
+using u32 = std::uint32_t;
+
+inline constexpr u32 list_size = 512;
+inline constexpr u32 next_list = 0x600; // u8
+inline constexpr u32 kind = 0x601;      // u8
+inline constexpr u32 frame = 0x602;     // u8
+inline constexpr u32 delay = 0x603;     // s8
+
+} // namespace game::flipbook_buffer
