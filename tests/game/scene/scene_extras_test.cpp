@@ -52,28 +52,17 @@ protected:
             w.put_asset(id, image_file());
         }
     }
-    std::set<u32> outstanding() const {
-        std::set<u32> held;
-        for (const auto& a : neighbours().allocations) {
-            held.insert(a.address);
-        }
-        for (u32 f : neighbours().frees) {
-            held.erase(f);
-        }
-        held.erase(0);
-        return held;
-    }
     CharacterWorld w;
 };
 
 TEST_F(SceneExtras, LoadThenReleaseLeavesNoHeapBlock) {
     w.call(func_80020460);
-    EXPECT_FALSE(outstanding().empty());
+    EXPECT_FALSE(venue_test::outstanding_blocks().empty());
     for (u32 g = 0; g < 21; g++) {
         EXPECT_NE(w.u32_at(sx::prop_group_lists + 4 * g), 0u) << g;
     }
     w.call(func_80020D2C);
-    EXPECT_EQ(outstanding(), std::set<u32>{});
+    EXPECT_EQ(venue_test::outstanding_blocks(), std::set<u32>{});
     for (u32 g = 0; g < 21; g++) {
         EXPECT_EQ(w.u32_at(sx::prop_group_lists + 4 * g), 0u) << g;
     }

@@ -3,6 +3,7 @@
 // given back), a single model gives its node a render node of its own.
 #include "venue_spies.hpp"
 
+#include "character_world.hpp"
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 
@@ -14,6 +15,18 @@ std::vector<Call>& calls() {
 }
 std::uint32_t render_node_of(std::uint32_t node) {
     return render_nodes_at + (node - 0x80070000u);
+}
+
+std::set<std::uint32_t> outstanding_blocks() {
+    std::set<std::uint32_t> held;
+    for (const auto& a : character_test::neighbours().allocations) {
+        held.insert(a.address);
+    }
+    for (std::uint32_t f : character_test::neighbours().frees) {
+        held.erase(f);
+    }
+    held.erase(0);
+    return held;
 }
 
 } // namespace venue_test

@@ -62,17 +62,6 @@ protected:
     }
     void variant(bool on) { w.put_u32(vn::game_option_word, on ? vn::variant_option : 0); }
     void build(u32 venue) { w.call(func_8001B06C, {0, venue}); }
-    std::set<u32> outstanding() const {
-        std::set<u32> held;
-        for (const auto& a : neighbours().allocations) {
-            held.insert(a.address);
-        }
-        for (u32 f : neighbours().frees) {
-            held.erase(f);
-        }
-        held.erase(0);
-        return held;
-    }
     CharacterWorld w;
 };
 
@@ -155,7 +144,7 @@ TEST_F(Venue, RepeatedSwitchesAndTheReleaseLeakNothing) {
     EXPECT_EQ(w.u32_at(node(0) + 8), node(2));
     EXPECT_EQ(w.u16_at(vn::venue_node_count), 24);
     w.call(func_8001C078);
-    EXPECT_EQ(outstanding(), std::set<u32>{});
+    EXPECT_EQ(venue_test::outstanding_blocks(), std::set<u32>{});
     EXPECT_FALSE(neighbours().allocations.empty());
 }
 
