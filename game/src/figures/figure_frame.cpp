@@ -63,6 +63,9 @@ void func_80015404(u8* rdram, guest_context* ctx) {
     Frame frame(ctx, blob_frame_size);
     const u32 tx_at = frame.address(aim_x);
     const u32 tz_at = frame.address(aim_z);
+    // A kind above 4 keeps the previous part's aiming point; before the first one it is (0, 0).
+    write_f32(rdram, tx_at, 0.0f);
+    write_f32(rdram, tz_at, 0.0f);
     const double unit = read_f64(rdram, fs::blob_size_unit);
     const double angle_factor = read_f64(rdram, fs::blob_angle_factor);
     const double floor_half_width = read_f64(rdram, fs::blob_floor_half_width);
