@@ -1,9 +1,8 @@
 # Texture packs from outside: "lanth.json" and the file names of a pack.
-find_package(nlohmann_json REQUIRED)
 zarn_add_fuzz_target(texture_pack_fuzz
   SOURCES texture_pack_fuzz.cpp ../renderer/src/replacement_database.cpp ../renderer/src/replacement_map.cpp
     ../renderer/src/file_system.cpp
-  LIBS zarn nlohmann_json::nlohmann_json
+  LIBS zarn
   FOLDERS lib/N64VetrinRuntime/libzarn
   MAX_LEN 4096)
 if(TARGET texture_pack_fuzz)
