@@ -249,8 +249,9 @@ void scaledBackground(State* state, DisplayList** cursor) {
     RSP& rsp = *state->rsp;
     RDP& rdp = *state->rdp;
     const bool flipped = (bg.flipFlags & 1u) != 0;
-    const std::int64_t sw = bg.scaleX != 0 ? bg.scaleX : 1;
-    const std::int64_t sh = bg.scaleY != 0 ? bg.scaleY : 1;
+    // A scale of 0 draws at 1.0.
+    const std::int64_t sw = bg.scaleX != 0 ? bg.scaleX : 1024;
+    const std::int64_t sh = bg.scaleY != 0 ? bg.scaleY : 1024;
     const std::int64_t imageWidth = bg.imageWidth;
     const std::int64_t imageHeight = bg.imageHeight;
     const std::int64_t frameWidth = bg.frameWidth;
