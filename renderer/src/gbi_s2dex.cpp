@@ -42,7 +42,7 @@ struct Background {
 
 constexpr std::uint32_t BackgroundBytes = 36;
 
-// False when the record does not lie in guest memory.
+// False when the record does not lie in guest memory or its image is empty.
 bool readBackground(const State* state, std::uint32_t address, Background& bg) {
     if (!state->inRDRAM(address, BackgroundBytes)) {
         return false;
@@ -69,7 +69,9 @@ bool readBackground(const State* state, std::uint32_t address, Background& bg) {
     bg.scaleX = u16(28);
     bg.scaleY = u16(30);
     bg.imageOriginY = static_cast<std::int32_t>(Rdram::wordAt(r, address + 32));
-    return true;
+    // An empty image draws nothing: the strip count would divide by zero and
+    // the wrap loops would never end.
+    return bg.imageWidth != 0 && bg.imageHeight != 0;
 }
 
 // Division of a possibly negative value, rounded toward minus infinity.
@@ -120,10 +122,6 @@ bool wholeImageKnown(State* state, const Background& bg, std::uint16_t uls, std:
 void copyBackground(State* state, DisplayList** cursor) {
     Background bg;
     if (!readBackground(state, state->rsp->fromSegmented((*cursor)->w1), bg)) {
-        return;
-    }
-    // An empty image draws nothing (the strip count would divide by zero).
-    if (bg.imageWidth == 0 || bg.imageHeight == 0) {
         return;
     }
     RSP& rsp = *state->rsp;
@@ -240,10 +238,6 @@ struct StripLoader {
 void scaledBackground(State* state, DisplayList** cursor) {
     Background bg;
     if (!readBackground(state, state->rsp->fromSegmented((*cursor)->w1), bg)) {
-        return;
-    }
-    // An empty image draws nothing (its wrap loops would never end).
-    if (bg.imageWidth == 0 || bg.imageHeight == 0) {
         return;
     }
     RSP& rsp = *state->rsp;

@@ -547,9 +547,7 @@ void State::endDrawCallGroup() {
     }
     flush();
     if (drawCallGroup.count != 0) {
-        currentWorkload().drawCallGroups.push_back({drawCallGroup.framebufferPairIndex, drawCallGroup.projectionIndex,
-                                                    drawCallGroup.drawCallIndex, drawCallGroup.count,
-                                                    drawCallGroup.tag});
+        currentWorkload().drawCallGroups.push_back(drawCallGroup);
     }
     drawCallGroup.tag = nullptr;
 }
@@ -610,6 +608,15 @@ void State::setTexcoordParameters(float x, float y) {
     texcoordParameters[1] = y;
 }
 
+void State::movePendingOperations(FramebufferPair& pair) {
+    pair.preOperations.insert(pair.preOperations.end(), pendingFramebufferOperations.begin(),
+                              pendingFramebufferOperations.end());
+    pair.discardAddresses.insert(pair.discardAddresses.end(), pendingFramebufferKeys.begin(),
+                                 pendingFramebufferKeys.end());
+    pendingFramebufferOperations.clear();
+    pendingFramebufferKeys.clear();
+}
+
 void State::submitFramebufferPair(FramebufferPair::EndReason reason) {
     Workload& workload = currentWorkload();
     if (workload.submittedPairCount >= workload.framebufferPairCount) {
@@ -618,12 +625,7 @@ void State::submitFramebufferPair(FramebufferPair::EndReason reason) {
     const std::uint32_t pairIndex = workload.framebufferPairCount - 1;
     FramebufferPair& pair = workload.framebufferPairs[pairIndex];
     pair.endReason = reason;
-    pair.preOperations.insert(pair.preOperations.end(), pendingFramebufferOperations.begin(),
-                              pendingFramebufferOperations.end());
-    pair.discardAddresses.insert(pair.discardAddresses.end(), pendingFramebufferKeys.begin(),
-                                 pendingFramebufferKeys.end());
-    pendingFramebufferOperations.clear();
-    pendingFramebufferKeys.clear();
+    movePendingOperations(pair);
 
     const std::uint32_t width = pair.colorImage.width;
     // A one-line pair is tracked with what it drew, not the image width.
@@ -957,13 +959,7 @@ void State::fullSync() {
             workload.addFramebufferPair(rdp->colorImage.address, rdp->colorImage.fmt, rdp->colorImage.siz,
                                         rdp->colorImage.width, rdp->depthImageAddress);
         }
-        FramebufferPair& pair = workload.currentFramebufferPair();
-        pair.preOperations.insert(pair.preOperations.end(), pendingFramebufferOperations.begin(),
-                                  pendingFramebufferOperations.end());
-        pair.discardAddresses.insert(pair.discardAddresses.end(), pendingFramebufferKeys.begin(),
-                                     pendingFramebufferKeys.end());
-        pendingFramebufferOperations.clear();
-        pendingFramebufferKeys.clear();
+        movePendingOperations(workload.currentFramebufferPair());
     }
     workload.ditherNoiseStrength = ditherNoiseStrength;
     workload.texcoordParameters[0] = texcoordParameters[0];

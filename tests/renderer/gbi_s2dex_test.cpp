@@ -58,13 +58,7 @@ protected:
         rdp().setScissor(0, 0, 0, 320 << 2, 240 << 2);
     }
 
-    void use(void (*setup)(Lanth::GBI&)) {
-        table = Lanth::GBI{};
-        Lanth::GBI::setupRDP(table, true);
-        setup(table);
-        core.interpreter->currentGBI = &table;
-        core.state->rsp->setGBI(table);
-    }
+    void use(void (*setup)(Lanth::GBI&)) { core.useTable(table, setup); }
 
     Lanth::RDP& rdp() { return *core.state->rdp; }
 

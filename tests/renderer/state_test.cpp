@@ -392,6 +392,20 @@ TEST_F(StateTest, APairClosedTwiceClosesOnce) {
     EXPECT_EQ(state().framebufferManager.find(ColorImage)->writeTimestamp, stamp);
 }
 
+TEST_F(StateTest, AnEmptyClosedPairThatIsUsedAgainIsClosedAgain) {
+    rdp().setColorImage(0, 2, 320, ColorImage);
+    rdp().checkFramebufferPair();
+    state().submitFramebufferPair(Lanth::FramebufferPair::EndReason::ColorImageChanged);
+    // The next draw reuses the empty pair.
+    fill();
+    state().fullSync();
+    const Lanth::Workload& done = lastWorkload();
+    ASSERT_EQ(done.framebufferPairCount, 1u);
+    EXPECT_EQ(done.submittedPairCount, 1u);
+    EXPECT_EQ(done.framebufferPairs[0].endReason, Lanth::FramebufferPair::EndReason::FullSync);
+    EXPECT_NE(state().framebufferManager.find(ColorImage), nullptr);
+}
+
 TEST_F(StateTest, ClosingAPairTracksWhatItDrew) {
     rdp().setColorImage(0, 2, 320, ColorImage);
     rdp().fillRect(0, 0, 100 << 2, 40 << 2);

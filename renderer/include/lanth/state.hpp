@@ -68,15 +68,6 @@ public:
         std::function<void(Framebuffer& framebuffer, std::vector<FramebufferOperation>& operations)> uploadRAM;
     };
 
-    // An open draw-call group: where its first draw call went and how many followed.
-    struct OpenDrawCallGroup {
-        std::uint32_t framebufferPairIndex = 0;
-        std::uint32_t projectionIndex = 0;
-        std::uint32_t drawCallIndex = 0;
-        std::uint32_t count = 0;
-        const void* tag = nullptr;
-    };
-
     // rdramSize bounds every guest address a display list names.
     State(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint32_t* miInterrupt, CheckInterrupts checkInterrupts);
     ~State();
@@ -152,7 +143,8 @@ public:
     std::vector<FramebufferOperation> pendingFramebufferOperations;
     std::vector<std::uint32_t> pendingFramebufferKeys;
     std::vector<std::uint64_t> displayListStack;
-    OpenDrawCallGroup drawCallGroup;
+    // The open draw-call group; its tag is null when none is open.
+    DrawCallGroup drawCallGroup;
     std::vector<Framebuffer*> changedFramebuffers;
     float rspLightMix = 1.0f;
     bool rspLightMixEnabled = false;
@@ -186,6 +178,7 @@ public:
 
 private:
     void resetExtendedSettings();
+    void movePendingOperations(FramebufferPair& pair);
     void updateTiles();
     void finishTiles(Workload& workload, bool developer);
     void finishDrawCalls(Workload& workload, bool developer);
