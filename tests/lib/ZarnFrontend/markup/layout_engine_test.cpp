@@ -357,3 +357,27 @@ TEST_F(TextLayoutTest, UpdateLaysOutOnlyWhatChanged) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutTest, BoxesNestedTooDeepAreLeftOutWithAWarning) {
+    std::string rml;
+    for (int i = 0; i < 10000; i++) {
+        rml += "<div>";
+    }
+    build("div { padding-top: 1px; }", "<div id=\"after\"/>" + rml);
+    int said = 0;
+    for (const auto& [type, message] : system.messages) {
+        said += message.find("nested deeper") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(said, 1);
+    // What is laid out still stands where it should.
+    EXPECT_EQ(border_size("after").y, 1.0f);
+    Rml::Element* deep = element("after")->GetNextSibling();
+    ASSERT_NE(deep, nullptr);
+    EXPECT_GT(border_size("after").y, 0.0f);
+    EXPECT_GT(deep->GetBox().GetSize(Rml::BoxArea::Border).y, 200.0f);
+    EXPECT_LT(deep->GetBox().GetSize(Rml::BoxArea::Border).y, 300.0f);
+}
+
+} // namespace

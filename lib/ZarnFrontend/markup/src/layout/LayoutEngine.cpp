@@ -7,6 +7,7 @@
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/ElementText.h"
 #include "RmlUi/Core/Factory.h"
+#include "RmlUi/Core/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,9 @@ using Style::Overflow;
 using Style::Position;
 
 constexpr float unbounded = 1e9f; // an available width without limit
+// Layout recurses once per nested box; boxes nested deeper than this are left
+// out (laid out empty) so a runaway document cannot exhaust the thread's stack.
+constexpr int max_layout_depth = 256;
 
 // Negative and non-finite sizes lay out as 0.
 float size_or_zero(float value) { return std::isfinite(value) && value > 0.0f ? value : 0.0f; }
@@ -347,6 +351,11 @@ public:
     }
 
     void LayoutContent(Element& element, const Sizing& s, std::optional<float> content_height) {
+        const Depth depth(*this);
+        if (depth.too_deep()) {
+            HideSubtree(element);
+            return;
+        }
         const ComputedValues& v = values_of(element);
         const float content_width = element.box_.GetSize().x;
         const bool scrollable = v.overflow_x != Overflow::Visible || v.overflow_y != Overflow::Visible;
@@ -420,6 +429,10 @@ public:
     }
 
     float MaxContentWidth(Element& element, float cb_width) {
+        const Depth depth(*this);
+        if (depth.too_deep()) {
+            return 0.0f;
+        }
         if (element.is_text_) {
             const String text = prepare_text(static_cast<ElementText&>(element).GetText(), values_of(element));
             const font::Font font = font_of(values_of(element));
@@ -454,8 +467,11 @@ public:
                 const bool row = v.flex_direction == Style::FlexDirection::Row ||
                                  v.flex_direction == Style::FlexDirection::RowReverse;
                 int count = 0;
-                for (int i = 0; i < element.GetNumChildren(); i++) {
+                for (int i = 0; i < element.GetNumChildren(true); i++) {
                     Element& child = *element.GetChild(i);
+                    if (child.scroll_part_) {
+                        continue;
+                    }
                     if (!child.is_text_ && (values_of(child).display == Display::None || is_out_of_flow(values_of(child)))) {
                         continue;
                     }
@@ -468,8 +484,11 @@ public:
                 }
             } else {
                 float run = 0.0f;
-                for (int i = 0; i < element.GetNumChildren(); i++) {
+                for (int i = 0; i < element.GetNumChildren(true); i++) {
                     Element& child = *element.GetChild(i);
+                    if (child.scroll_part_) {
+                        continue;
+                    }
                     if (child.is_text_) {
                         run += MaxContentWidth(child, inner_base);
                         continue;
@@ -496,6 +515,21 @@ public:
 
 private:
     class Lines;
+
+    struct Depth {
+        explicit Depth(Formatter& in_formatter) : formatter(in_formatter) {
+            if (++formatter.nesting == max_layout_depth + 1 && !formatter.warned) {
+                formatter.warned = true;
+                Log::Message(Log::LT_WARNING, "Boxes nested deeper than %d levels are left out of the layout.",
+                             max_layout_depth);
+            }
+        }
+        ~Depth() { formatter.nesting--; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+        bool too_deep() const { return formatter.nesting > max_layout_depth; }
+        Formatter& formatter;
+    };
 
     Extent FlowChildren(Element& element, float width, std::optional<float> height);
     Extent FlexChildren(Element& element, float width, std::optional<float> height);
@@ -548,6 +582,8 @@ private:
 
     Vector2f viewport;
     std::vector<Absolute> absolutes;
+    int nesting = 0;
+    bool warned = false;
 };
 
 // Inline formatting: text, inline boxes and atomic inline boxes in line boxes.
@@ -902,8 +938,10 @@ Extent LayoutEngine::Formatter::FlowChildren(Element& element, float width, std:
         bool closing;
     };
     std::vector<Step> steps;
-    for (int i = element.GetNumChildren() - 1; i >= 0; i--) {
-        steps.push_back({element.GetChild(i), false});
+    for (int i = element.GetNumChildren(true) - 1; i >= 0; i--) {
+        if (!element.GetChild(i)->scroll_part_) {
+            steps.push_back({element.GetChild(i), false});
+        }
     }
     while (!steps.empty()) {
         const Step step = steps.back();
@@ -936,8 +974,10 @@ Extent LayoutEngine::Formatter::FlowChildren(Element& element, float width, std:
         if (v.display == Display::Inline) {
             inline_context().OpenInline(child, make_sizing(v, cb));
             steps.push_back({&child, true});
-            for (int i = child.GetNumChildren() - 1; i >= 0; i--) {
-                steps.push_back({child.GetChild(i), false});
+            for (int i = child.GetNumChildren(true) - 1; i >= 0; i--) {
+                if (!child.GetChild(i)->scroll_part_) {
+                    steps.push_back({child.GetChild(i), false});
+                }
             }
             continue;
         }
@@ -989,8 +1029,11 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
         return box.GetEdge(BoxArea::Border, a) + box.GetEdge(BoxArea::Border, b) + box.GetEdge(BoxArea::Padding, a) +
                box.GetEdge(BoxArea::Padding, b);
     };
-    for (int i = 0; i < element.GetNumChildren(); i++) {
+    for (int i = 0; i < element.GetNumChildren(true); i++) {
         Element& child = *element.GetChild(i);
+        if (child.scroll_part_) {
+            continue;
+        }
         Item item{&child, Sizing()};
         if (child.is_text_) {
             // Text directly in a flex box is one item on one line.
@@ -1296,15 +1339,18 @@ void LayoutEngine::Formatter::PlaceAbsolute(const Absolute& absolute) {
 }
 
 void LayoutEngine::MarkDirty(Element& element) {
+    // A dirty parent has its chain up to the boundary dirty already, and a
+    // pending one its chain to the root pending: both walks end there.
     Element* walk = &element;
     while (true) {
+        const bool was_dirty = walk->layout_dirty_;
         walk->layout_dirty_ = true;
-        if (walk->parent_ == nullptr || Formatter::IsBoundary(*walk)) {
+        if (walk->parent_ == nullptr || Formatter::IsBoundary(*walk) || (was_dirty && walk != &element)) {
             break;
         }
         walk = walk->parent_;
     }
-    for (Element* up = &element; up != nullptr; up = up->parent_) {
+    for (Element* up = &element; up != nullptr && !(up->layout_pending_ && up != &element); up = up->parent_) {
         up->layout_pending_ = true;
     }
 }
