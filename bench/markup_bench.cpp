@@ -1,6 +1,8 @@
 // Parsing markup text and building a 500-element document from it (the text
 // nodes come on top), against the 16.7 ms of one 60 Hz frame; restyling that
-// document after one hover change, against restyling all of it.
+// document after one hover change, against restyling all of it; updating it
+// after one text change (styles and layout), against the frame and against
+// laying all of it out.
 #include "RmlUi/Core.h"
 #include "markup_hosts.hpp"
 
@@ -138,5 +140,47 @@ void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
     state.counters["frame_share"] = hover_total_us / iterations / frame_us;
 }
 BENCHMARK(BM_RestyleAfterOneHoverChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The page with its rules and a real face, laid out once; then one row's label
+// changes per iteration, as a widget's set_text does.
+void BM_UpdateAfterOneTextChange(benchmark::State& state) {
+    Layer layer;
+    Rml::Context* context = layer.context;
+    Rml::ElementDocument* document = layer.document;
+    if (!Rml::LoadFontFace("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf") &&
+        !Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+        state.SkipWithError("no font face to lay text out with");
+        return;
+    }
+    document->SetInnerRML(page());
+    const Rml::SharedPtr<Rml::StyleSheetContainer> rules = Rml::Factory::InstanceStyleSheetString(page_rules);
+    document->SetStyleSheetContainer(rules);
+    document->Show();
+    context->Update();
+
+    double change_total_us = 0;
+    double full_total_us = 0;
+    int row = 0;
+    int changes = 0;
+    for (auto _ : state) {
+        Rml::Element* label = document->GetElementById("row-" + std::to_string(row))->GetChild(0);
+        row = (row + 1) % rows;
+        const std::string text = "Option " + std::to_string(changes++) + " changed";
+        const double us = restyle_us(context, [&] { static_cast<Rml::ElementText*>(label)->SetText(text); });
+        change_total_us += us;
+        state.SetIterationTime(us / 1e6);
+        state.PauseTiming();
+        // The whole document again: a new context size lays everything out.
+        full_total_us += restyle_us(context, [&] { context->SetDimensions({1920 - (changes % 2), 1080}); });
+        state.ResumeTiming();
+    }
+
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["us_per_text_change"] = change_total_us / iterations;
+    state.counters["us_per_full_layout"] = full_total_us / iterations;
+    state.counters["change_to_full"] = change_total_us / full_total_us;
+    state.counters["frame_share"] = change_total_us / iterations / frame_us;
+}
+BENCHMARK(BM_UpdateAfterOneTextChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -381,3 +381,25 @@ TEST_F(LayoutTest, BoxesNestedTooDeepAreLeftOutWithAWarning) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutTest, ShownAgainAfterDisplayNoneLaysOutAfresh) {
+    build(".box { height: 30px; } #abs { position: absolute; top: 0; left: 0; width: 10px; height: 10px; }",
+          R"(<div id="outer"><div class="box" id="inner"/></div><div id="grows"><div class="box" id="extra"/></div><div id="wrap"><div id="abs"/></div>)");
+    EXPECT_EQ(element("wrap")->GetAbsoluteTop(), 60.0f);
+    element("outer")->SetProperty("display", "none");
+    context->Update();
+    EXPECT_EQ(border_size("inner").y, 0.0f);
+    EXPECT_EQ(element("wrap")->GetAbsoluteTop(), 30.0f);
+    element("outer")->SetProperty("display", "block");
+    context->Update();
+    EXPECT_EQ(border_size("inner").y, 30.0f);
+    // A box that moves keeps an absolute box inside it at its containing block's place.
+    element("extra")->SetProperty("height", "50px");
+    context->Update();
+    EXPECT_EQ(element("wrap")->GetAbsoluteTop(), 80.0f);
+    EXPECT_EQ(element("abs")->GetAbsoluteTop(), 0.0f);
+}
+
+} // namespace

@@ -250,6 +250,7 @@ public:
             e->box_ = Box();
             e->layout_offset_ = {};
             e->scrollbar_size_ = {};
+            e->has_layout_ = false; // laid out afresh when shown again
             e->layout_dirty_ = false;
             e->layout_pending_ = false;
             if (e->is_text_) {
@@ -308,6 +309,17 @@ public:
 
     void Format(Element& element, Vector2f cb, float available, bool shrink, std::optional<float> forced_width,
                 std::optional<float> forced_height) {
+        const float forced[2] = {forced_width.value_or(-1.0f), forced_height.value_or(-1.0f)};
+        if (!element.layout_dirty_ && !element.layout_pending_ && element.has_layout_ && !element.layout_escapes_ &&
+            element.layout_containing_block_ == cb && element.layout_available_ == available &&
+            element.layout_shrink_ == shrink && element.layout_forced_[0] == forced[0] &&
+            element.layout_forced_[1] == forced[1]) {
+            return; // nothing in it changed, and it is given what it had
+        }
+        element.layout_available_ = available;
+        element.layout_shrink_ = shrink;
+        element.layout_forced_[0] = forced[0];
+        element.layout_forced_[1] = forced[1];
         const ComputedValues& v = values_of(element);
         Sizing s = make_sizing(v, cb);
         element.layout_containing_block_ = cb;
@@ -403,6 +415,7 @@ public:
         if (is_positioned(element, v)) {
             PlaceAbsolutes(&element);
         }
+        element.layout_escapes_ = absolutes.size() > absolutes_before;
         if (scrollable || element.scrollbars_[0] != nullptr || element.scrollbars_[1] != nullptr) {
             ClampScroll(element);
         }

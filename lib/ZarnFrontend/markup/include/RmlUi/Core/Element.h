@@ -257,6 +257,11 @@ private:
     Box box_;
     Vector2f layout_offset_;
     Vector2f layout_containing_block_; // what percentages resolved against
+    // What the parent gave the last layout (a clean box given the same again keeps it).
+    float layout_available_ = -1.0f;
+    float layout_forced_[2] = {-1.0f, -1.0f};
+    bool layout_shrink_ = false;
+    bool layout_escapes_ = false; // holds absolute or fixed boxes placed by a block outside it
     Vector2f scroll_offset_;
     Vector2f scroll_size_;    // content extent with padding
     Vector2f scrollbar_size_; // x: width of the vertical bar, y: height of the horizontal bar
