@@ -1351,6 +1351,10 @@ void LayoutEngine::Formatter::PlaceAbsolute(const Absolute& absolute) {
     element.layout_offset_ = fixed ? Vector2f{x, y} : cb_origin + Vector2f{x, y};
 }
 
+Vector2f LayoutEngine::ChainOffset(const Element* descendant, const Element* ancestor) {
+    return Formatter::ChainOffset(descendant, ancestor);
+}
+
 void LayoutEngine::MarkDirty(Element& element) {
     // A dirty parent has its chain up to the boundary dirty already, and a
     // pending one its chain to the root pending: both walks end there.
@@ -1495,20 +1499,28 @@ Element* Element::GetOffsetParent() const {
     return nullptr;
 }
 
+namespace {
+
+// The border box from the offset parent's padding box, as laid out (scrolling
+// inside the offset parent does not count).
+template <typename Chain>
+Vector2f offset_from_parent(const Element& element, const Element* parent, Chain chain) {
+    if (parent == nullptr) {
+        return element.GetAbsoluteOffset(BoxArea::Border);
+    }
+    return chain() - parent->GetBox().GetPosition(BoxArea::Padding);
+}
+
+} // namespace
+
 float Element::GetOffsetLeft() const {
     const Element* parent = GetOffsetParent();
-    if (parent == nullptr) {
-        return GetAbsoluteLeft();
-    }
-    return GetAbsoluteLeft() - parent->GetAbsoluteOffset(BoxArea::Padding).x - parent->scroll_offset_.x;
+    return offset_from_parent(*this, parent, [&] { return LayoutEngine::ChainOffset(this, parent); }).x;
 }
 
 float Element::GetOffsetTop() const {
     const Element* parent = GetOffsetParent();
-    if (parent == nullptr) {
-        return GetAbsoluteTop();
-    }
-    return GetAbsoluteTop() - parent->GetAbsoluteOffset(BoxArea::Padding).y - parent->scroll_offset_.y;
+    return offset_from_parent(*this, parent, [&] { return LayoutEngine::ChainOffset(this, parent); }).y;
 }
 
 float Element::GetClientWidth() const { return std::max(box_.GetSize(BoxArea::Padding).x - scrollbar_size_.x, 0.0f); }

@@ -29,6 +29,8 @@ public:
 
     // Keeps the scroll offsets inside the extent and places the scrollbar parts.
     static void ClampScroll(Element& element);
+    // The border box of descendant from ancestor's border box, without scrolling.
+    static Vector2f ChainOffset(const Element* descendant, const Element* ancestor);
 
 private:
     class Formatter;
