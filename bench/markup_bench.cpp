@@ -104,6 +104,39 @@ double restyle_us(Rml::Context* context, const std::function<void()>& change) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// Times one change per iteration, each followed (untimed) by the whole work
+// again; reports both per iteration, their ratio and the change's frame share.
+struct ChangeCounters {
+    const char* change;
+    const char* full;
+    const char* ratio;
+};
+
+void time_change_against_full(benchmark::State& state, Rml::Context* context, const ChangeCounters& names,
+                              const std::function<void(int)>& change, const std::function<void(int)>& full) {
+    double change_total_us = 0;
+    double full_total_us = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        const double us = restyle_us(context, [&] { change(iteration); });
+        change_total_us += us;
+        state.SetIterationTime(us / 1e6);
+        state.PauseTiming();
+        full_total_us += restyle_us(context, [&] { full(iteration); });
+        iteration++;
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters[names.change] = change_total_us / iterations;
+    state.counters[names.full] = full_total_us / iterations;
+    state.counters[names.ratio] = change_total_us / full_total_us;
+    state.counters["frame_share"] = change_total_us / iterations / frame_us;
+}
+
+Rml::Element* row_element(Rml::ElementDocument* document, int row) {
+    return document->GetElementById("row-" + std::to_string(row % rows));
+}
+
 void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
     Layer layer;
     Rml::Context* context = layer.context;
@@ -113,31 +146,14 @@ void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
     document->SetStyleSheetContainer(rules);
     document->Show();
     context->Update();
-
-    double hover_total_us = 0;
-    double full_total_us = 0;
-    int row = 0;
-    for (auto _ : state) {
-        // The pointer moves from one row to the next.
-        Rml::Element* leaving = document->GetElementById("row-" + std::to_string(row));
-        row = (row + 1) % rows;
-        Rml::Element* entering = document->GetElementById("row-" + std::to_string(row));
-        const double us = restyle_us(context, [&] {
-            leaving->SetPseudoClass("hover", false);
-            entering->SetPseudoClass("hover", true);
-        });
-        hover_total_us += us;
-        state.SetIterationTime(us / 1e6);
-        state.PauseTiming();
-        full_total_us += restyle_us(context, [&] { document->SetStyleSheetContainer(rules); });
-        state.ResumeTiming();
-    }
-
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["us_per_hover_restyle"] = hover_total_us / iterations;
-    state.counters["us_per_full_restyle"] = full_total_us / iterations;
-    state.counters["hover_to_full"] = hover_total_us / full_total_us;
-    state.counters["frame_share"] = hover_total_us / iterations / frame_us;
+    time_change_against_full(
+        state, context, {"us_per_hover_restyle", "us_per_full_restyle", "hover_to_full"},
+        [&](int i) {
+            // The pointer moves from one row to the next.
+            row_element(document, i)->SetPseudoClass("hover", false);
+            row_element(document, i + 1)->SetPseudoClass("hover", true);
+        },
+        [&](int) { document->SetStyleSheetContainer(rules); });
 }
 BENCHMARK(BM_RestyleAfterOneHoverChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -153,33 +169,17 @@ void BM_UpdateAfterOneTextChange(benchmark::State& state) {
         return;
     }
     document->SetInnerRML(page());
-    const Rml::SharedPtr<Rml::StyleSheetContainer> rules = Rml::Factory::InstanceStyleSheetString(page_rules);
-    document->SetStyleSheetContainer(rules);
+    document->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(page_rules));
     document->Show();
     context->Update();
-
-    double change_total_us = 0;
-    double full_total_us = 0;
-    int row = 0;
-    int changes = 0;
-    for (auto _ : state) {
-        Rml::Element* label = document->GetElementById("row-" + std::to_string(row))->GetChild(0);
-        row = (row + 1) % rows;
-        const std::string text = "Option " + std::to_string(changes++) + " changed";
-        const double us = restyle_us(context, [&] { static_cast<Rml::ElementText*>(label)->SetText(text); });
-        change_total_us += us;
-        state.SetIterationTime(us / 1e6);
-        state.PauseTiming();
-        // The whole document again: a new context size lays everything out.
-        full_total_us += restyle_us(context, [&] { context->SetDimensions({1920 - (changes % 2), 1080}); });
-        state.ResumeTiming();
-    }
-
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["us_per_text_change"] = change_total_us / iterations;
-    state.counters["us_per_full_layout"] = full_total_us / iterations;
-    state.counters["change_to_full"] = change_total_us / full_total_us;
-    state.counters["frame_share"] = change_total_us / iterations / frame_us;
+    time_change_against_full(
+        state, context, {"us_per_text_change", "us_per_full_layout", "change_to_full"},
+        [&](int i) {
+            auto* label = static_cast<Rml::ElementText*>(row_element(document, i)->GetChild(0));
+            label->SetText("Option " + std::to_string(i) + " changed");
+        },
+        // A new context size lays everything out again.
+        [&](int i) { context->SetDimensions({1920 - (i % 2), 1080}); });
 }
 BENCHMARK(BM_UpdateAfterOneTextChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

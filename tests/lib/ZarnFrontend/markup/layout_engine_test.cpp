@@ -403,3 +403,23 @@ TEST_F(LayoutTest, ShownAgainAfterDisplayNoneLaysOutAfresh) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextLayoutTest, InlineBoxesWrapTheirTextAndTheirOwnEdges) {
+    const float word = width_of("word");
+    std::string nested = "word";
+    for (int i = 0; i < 2000; i++) {
+        nested = "<span>" + nested + "</span>";
+    }
+    build(".p { font-family: DejaVu Sans; font-size: 20px; } #outer { padding-left: 5px; border-right-width: 3px; }",
+          "<div class=\"p\"><span id=\"outer\"><span id=\"inner\">" + nested + "</span></span>after</div>");
+    EXPECT_NEAR(border_size("inner").x, word, 1e-3f);
+    EXPECT_NEAR(border_size("outer").x, word + 8.0f, 1e-3f);
+    EXPECT_NEAR(element("inner")->GetAbsoluteLeft(), 5.0f, 1e-3f);
+    const Rml::Element* after = element("outer")->GetNextSibling();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NEAR(after->GetAbsoluteLeft(), word + 8.0f, 1e-3f);
+}
+
+} // namespace

@@ -30,7 +30,7 @@ constexpr FT_ULong weight_axis_tag = FT_MAKE_TAG('w', 'g', 'h', 't');
 
 struct Face {
     FT_Face face = nullptr;
-    std::vector<byte> owned_data; // empty when the caller keeps the bytes
+    std::vector<byte> owned_data; // FreeType reads the face from these
     String family;
     String family_key; // lower case
     Style::FontStyle style = Style::FontStyle::Normal;
@@ -151,13 +151,13 @@ void mark_all_layouts() {
     }
 }
 
-bool add_face(FT_Face ft_face, std::vector<byte> owned, const String& family, Style::FontStyle style,
-              Style::FontWeight weight, bool fallback, const String& source) {
+bool add_face(FT_Face ft_face, std::vector<byte> owned, Style::FontStyle style, Style::FontWeight weight, bool fallback,
+              const String& source) {
     Database& d = db();
     auto face = std::make_unique<Face>();
     face->face = ft_face;
     face->owned_data = std::move(owned);
-    face->family = family.empty() ? String(ft_face->family_name != nullptr ? ft_face->family_name : "") : family;
+    face->family = ft_face->family_name != nullptr ? ft_face->family_name : "";
     face->family_key = lower(face->family);
     face->style = style;
     face->fallback = fallback;
@@ -191,17 +191,15 @@ bool add_face(FT_Face ft_face, std::vector<byte> owned, const String& family, St
     return true;
 }
 
-bool load(std::vector<byte> owned, Span<const byte> data, const String& family, Style::FontStyle style,
-          bool style_from_face, Style::FontWeight weight, bool fallback, const String& source) {
+bool load(std::vector<byte> owned, Style::FontWeight weight, bool fallback, const String& source) {
     Database& d = db();
     if (d.library == nullptr && FT_Init_FreeType(&d.library) != 0) {
         d.library = nullptr;
         Log::Message(Log::LT_ERROR, "FreeType cannot start; no font faces load.");
         return false;
     }
-    const Span<const byte> bytes = owned.empty() ? data : Span<const byte>(owned.data(), owned.size());
     FT_Face ft_face = nullptr;
-    if (bytes.empty() || FT_New_Memory_Face(d.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &ft_face) != 0) {
+    if (owned.empty() || FT_New_Memory_Face(d.library, owned.data(), static_cast<FT_Long>(owned.size()), 0, &ft_face) != 0) {
         Log::Message(Log::LT_ERROR, "Cannot load the font face from %s: it is no font FreeType reads.", source.c_str());
         return false;
     }
@@ -210,10 +208,9 @@ bool load(std::vector<byte> owned, Span<const byte> data, const String& family, 
         Log::Message(Log::LT_ERROR, "Cannot load the font face from %s: it has no scalable outlines.", source.c_str());
         return false;
     }
-    if (style_from_face) {
-        style = (ft_face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ? Style::FontStyle::Italic : Style::FontStyle::Normal;
-    }
-    return add_face(ft_face, std::move(owned), family, style, weight, fallback, source);
+    const Style::FontStyle style =
+        (ft_face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ? Style::FontStyle::Italic : Style::FontStyle::Normal;
+    return add_face(ft_face, std::move(owned), style, weight, fallback, source);
 }
 
 } // namespace
@@ -276,19 +273,6 @@ float MeasureString(const Font& font, std::string_view text, float letter_spacin
     return width;
 }
 
-int FaceForCodepoint(const Font& font, char32_t codepoint) {
-    Database& d = db();
-    std::lock_guard lock(d.mutex);
-    return face_for(d, font, codepoint);
-}
-
-String GetFaceFamily(int face) {
-    Database& d = db();
-    std::lock_guard lock(d.mutex);
-    return face >= 0 && static_cast<std::size_t>(face) < d.faces.size() ? d.faces[static_cast<std::size_t>(face)]->family
-                                                                        : String();
-}
-
 void Reset() {
     Database& d = db();
     std::lock_guard lock(d.mutex);
@@ -345,20 +329,7 @@ bool LoadFontFace(const String& file_path, bool fallback_face, Style::FontWeight
     bool loaded = false;
     {
         std::lock_guard lock(font::db().mutex);
-        loaded = font::load(std::move(data), {}, String(), Style::FontStyle::Normal, true, weight, fallback_face, file_path);
-    }
-    if (loaded) {
-        font::mark_all_layouts();
-    }
-    return loaded;
-}
-
-bool LoadFontFace(Span<const byte> data, const String& family, Style::FontStyle style, Style::FontWeight weight,
-                  bool fallback_face) {
-    bool loaded = false;
-    {
-        std::lock_guard lock(font::db().mutex);
-        loaded = font::load({}, data, family, style, false, weight, fallback_face, "memory");
+        loaded = font::load(std::move(data), weight, fallback_face, file_path);
     }
     if (loaded) {
         font::mark_all_layouts();

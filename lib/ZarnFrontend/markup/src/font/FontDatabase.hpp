@@ -29,12 +29,6 @@ Font Resolve(const String& family, Style::FontStyle style, Style::FontWeight wei
 Metrics GetMetrics(const Font& font);
 // Width of UTF-8 text: every glyph's advance plus letter_spacing after each glyph.
 float MeasureString(const Font& font, std::string_view text, float letter_spacing);
-// The index of the face that gives the code point's glyph (its own, else a
-// fallback face); -1 when none has it.
-int FaceForCodepoint(const Font& font, char32_t codepoint);
-// Family name of a loaded face as the face names it.
-String GetFaceFamily(int face);
-
 // Forgets every face (at shutdown).
 void Reset();
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace Rml {
@@ -602,8 +603,8 @@ private:
 // Inline formatting: text, inline boxes and atomic inline boxes in line boxes.
 class LayoutEngine::Formatter::Lines {
 public:
-    Lines(Formatter& in_formatter, Element& in_container, float in_width, Vector2f in_origin, float in_top)
-        : formatter(in_formatter), container(in_container), width(in_width), origin(in_origin), top(in_top) {
+    Lines(Element& in_container, float in_width, Vector2f in_origin, float in_top)
+        : container(in_container), width(in_width), origin(in_origin), top(in_top) {
         const ComputedValues& v = values_of(container);
         align = v.text_align;
         wrap = wraps(v);
@@ -641,7 +642,7 @@ public:
                     continue;
                 }
                 const std::string_view run(prepared.data() + i, end - i);
-                Push({&text, Owner(), String(run), font::MeasureString(font, run, v.letter_spacing), above, below,
+                Push({&text, String(run), font::MeasureString(font, run, v.letter_spacing), above, below,
                       ascent, keep_spaces ? Kind::Text : Kind::Space});
                 last_space = !keep_spaces;
                 i = end;
@@ -655,7 +656,7 @@ public:
             if (may_wrap && HasContent() && x + w > width + 0.001f) {
                 NewLine(false);
             }
-            Push({&text, Owner(), String(word), w, above, below, ascent, Kind::Text});
+            Push({&text, String(word), w, above, below, ascent, Kind::Text});
             last_space = false;
             i = end;
         }
@@ -666,7 +667,7 @@ public:
         if (wrap && HasContent() && x + w > width + 0.001f) {
             NewLine(false);
         }
-        Push({&element, Owner(), String(), w, element.box_.GetSize(BoxArea::Margin).y, 0.0f, 0.0f, Kind::Atomic});
+        Push({&element, String(), w, element.box_.GetSize(BoxArea::Margin).y, 0.0f, 0.0f, Kind::Atomic});
         last_space = false;
     }
 
@@ -678,23 +679,21 @@ public:
         const float lead = sizing.box.GetEdge(BoxArea::Margin, BoxEdge::Left) +
                            sizing.box.GetEdge(BoxArea::Border, BoxEdge::Left) +
                            sizing.box.GetEdge(BoxArea::Padding, BoxEdge::Left);
-        Push({&element, Owner(), String(), lead, 0, 0, 0, Kind::Edge});
-        open.push_back(&element);
+        Push({&element, String(), lead, 0, 0, 0, Kind::Edge});
     }
 
     void CloseInline(Element& element) {
-        open.pop_back();
         const Box& box = element.box_;
         const float tail = box.GetEdge(BoxArea::Margin, BoxEdge::Right) + box.GetEdge(BoxArea::Border, BoxEdge::Right) +
                            box.GetEdge(BoxArea::Padding, BoxEdge::Right);
-        Push({&element, Owner(), String(), tail, 0, 0, 0, Kind::Edge});
+        Push({&element, String(), tail, 0, 0, 0, Kind::Edge});
     }
 
     void AddBreak(Element& br) {
         br.box_ = Box();
         br.layout_dirty_ = br.layout_pending_ = false;
         Note(br);
-        Push({&br, Owner(), String(), 0, 0, 0, 0, Kind::Edge});
+        Push({&br, String(), 0, 0, 0, 0, Kind::Edge});
         Break(strut_above, strut_below);
     }
 
@@ -711,6 +710,14 @@ public:
     // Turns the positions found (content box of the container) into offsets from each parent.
     void Resolve() {
         NewLine(false);
+        // Every box's fragments count for the inline boxes around it: children
+        // come after their parents, so one backward pass gathers them.
+        for (std::size_t i = placed_elements.size(); i-- > 0;) {
+            const Placed& placed = placed_elements[i];
+            if (placed.bounds_set && placed.element->parent_ != &container) {
+                Grow(placed.element->parent_, placed.min, placed.max);
+            }
+        }
         for (Placed& placed : placed_elements) {
             Element& e = *placed.element;
             if (placed.bounds_set && !e.is_text_ && e.GetTagName() != "br" && !placed.atomic) {
@@ -742,14 +749,8 @@ public:
         }
         for (Placed& placed : placed_elements) {
             Element& e = *placed.element;
-            const Element* parent = e.parent_;
-            Vector2f parent_position = Vector2f{} - origin;
-            for (const Placed& other : placed_elements) {
-                if (other.element == parent) {
-                    parent_position = other.position;
-                    break;
-                }
-            }
+            const Placed* parent = e.parent_ != &container ? Find(e.parent_) : nullptr;
+            const Vector2f parent_position = parent != nullptr ? parent->position : Vector2f{} - origin;
             e.layout_offset_ = placed.position - parent_position;
             if (placed.atomic) {
                 ApplyRelative(e, {width, -1.0f});
@@ -761,7 +762,6 @@ private:
     enum class Kind { Text, Space, Atomic, Edge };
     struct Item {
         Element* element;
-        Element* owner; // innermost open inline box
         String text;
         float width;
         float above, below, ascent;
@@ -775,30 +775,27 @@ private:
         bool atomic = false;
     };
 
-    Element* Owner() const { return open.empty() ? nullptr : open.back(); }
-    void Note(Element& element) { placed_elements.push_back({&element, {}, {}, {}, false, false}); }
-    Placed* Find(const Element* element) {
-        for (std::size_t i = placed_elements.size(); i-- > 0;) {
-            if (placed_elements[i].element == element) {
-                return &placed_elements[i];
-            }
-        }
-        return nullptr;
+    void Note(Element& element) {
+        index.emplace(&element, placed_elements.size());
+        placed_elements.push_back({&element, {}, {}, {}, false, false});
     }
-    void Grow(Element* element, Vector2f min, Vector2f max) {
-        for (Element* walk = element; walk != nullptr && walk != &container; walk = walk->parent_) {
-            Placed* placed = Find(walk);
-            if (placed == nullptr) {
-                break;
-            }
-            if (!placed->bounds_set) {
-                placed->min = min;
-                placed->max = max;
-                placed->bounds_set = true;
-            } else {
-                placed->min = {std::min(placed->min.x, min.x), std::min(placed->min.y, min.y)};
-                placed->max = {std::max(placed->max.x, max.x), std::max(placed->max.y, max.y)};
-            }
+    Placed* Find(const Element* element) {
+        const auto found = index.find(element);
+        return found != index.end() ? &placed_elements[found->second] : nullptr;
+    }
+    // Widens one box's bounds (Resolve passes them on to the boxes around it).
+    void Grow(const Element* element, Vector2f min, Vector2f max) {
+        Placed* placed = element != nullptr ? Find(element) : nullptr;
+        if (placed == nullptr) {
+            return;
+        }
+        if (!placed->bounds_set) {
+            placed->min = min;
+            placed->max = max;
+            placed->bounds_set = true;
+        } else {
+            placed->min = {std::min(placed->min.x, min.x), std::min(placed->min.y, min.y)};
+            placed->max = {std::max(placed->max.x, max.x), std::max(placed->max.y, max.y)};
         }
     }
 
@@ -853,12 +850,12 @@ private:
             case Kind::Text:
             case Kind::Space: {
                 auto& text = static_cast<ElementText&>(*item.element);
-                if (!text.lines.empty() && last_line_of(text) == line_number) {
+                if (!text.lines.empty() && last_line[&text] == line_number) {
                     text.lines.back().text += item.text;
                     text.lines.back().width += item.width;
                 } else {
                     text.lines.push_back({item.text, min, item.width, baseline});
-                    text_line_numbers.emplace_back(&text, line_number);
+                    last_line[&text] = line_number;
                 }
                 Grow(item.element, min, max);
                 break;
@@ -872,7 +869,7 @@ private:
                 placed->atomic = true;
                 placed->position = {at + item.element->box_.GetEdge(BoxArea::Margin, BoxEdge::Left),
                                     baseline - item.above + item.element->box_.GetEdge(BoxArea::Margin, BoxEdge::Top)};
-                Grow(item.owner, min, max);
+                Grow(item.element, min, max);
                 break;
             }
             case Kind::Edge: {
@@ -880,7 +877,7 @@ private:
                     if (Placed* placed = Find(item.element)) {
                         placed->position = {at, top};
                     }
-                    Grow(item.owner, min, {max.x, baseline + below});
+                    Grow(item.element, min, {max.x, baseline + below});
                 } else {
                     Grow(item.element, {min.x, baseline - above}, {max.x, baseline + below});
                 }
@@ -897,16 +894,6 @@ private:
         line_number++;
     }
 
-    int last_line_of(const ElementText& text) const {
-        for (std::size_t i = text_line_numbers.size(); i-- > 0;) {
-            if (text_line_numbers[i].first == &text) {
-                return text_line_numbers[i].second;
-            }
-        }
-        return -1;
-    }
-
-    Formatter& formatter;
     Element& container;
     float width;
     Vector2f origin;
@@ -920,9 +907,9 @@ private:
     float right = 0;
     bool last_space = true;
     int line_number = 0;
-    std::vector<Element*> open;
     std::vector<Placed> placed_elements;
-    std::vector<std::pair<const ElementText*, int>> text_line_numbers;
+    std::unordered_map<const Element*, std::size_t> index; // into placed_elements
+    std::unordered_map<const ElementText*, int> last_line; // the line a text's last piece is on
 };
 
 Extent LayoutEngine::Formatter::FlowChildren(Element& element, float width, std::optional<float> height) {
@@ -933,7 +920,7 @@ Extent LayoutEngine::Formatter::FlowChildren(Element& element, float width, std:
     std::optional<Lines> lines;
     const auto inline_context = [&]() -> Lines& {
         if (!lines) {
-            lines.emplace(*this, element, width, origin, y);
+            lines.emplace(element, width, origin, y);
         }
         return *lines;
     };
@@ -1284,7 +1271,7 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
         if (item.text) {
             // One line at the item's place.
             const Vector2f place = row ? Vector2f{item.main_position, cross_position} : Vector2f{cross_position, item.main_position};
-            Lines lines(*this, element, unbounded, origin + place, 0.0f);
+            Lines lines(element, unbounded, origin + place, 0.0f);
             lines.AddText(static_cast<ElementText&>(child));
             lines.Resolve();
             continue;

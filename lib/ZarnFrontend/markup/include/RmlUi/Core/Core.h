@@ -43,8 +43,5 @@ void UnregisterPlugin(Plugin* plugin);
 // gives the glyphs that the faces of an element's family lack. False (logged)
 // for a file that cannot be read or holds no font.
 bool LoadFontFace(const String& file_path, bool fallback_face = false, Style::FontWeight weight = Style::FontWeight::Auto);
-// The same from bytes the caller keeps alive; an empty family takes the face's own.
-bool LoadFontFace(Span<const byte> data, const String& family, Style::FontStyle style,
-                  Style::FontWeight weight = Style::FontWeight::Auto, bool fallback_face = false);
 
 } // namespace Rml
