@@ -8,15 +8,16 @@
 #include "game/scene_object.hpp"
 #include "game/sprite_record.hpp"
 
-#include "../kernel/graphics/graphics_calls.hpp"
 #include "emitter_lists.hpp"
+#include "sprite_pool.hpp"
 #include "texture_commands.hpp"
 
 using namespace guest;
 using namespace game::item_objects;
-using game::graphics::bits;
 using game::overlay_a_emitters::divide;
 using game::overlay_a_emitters::ListWord;
+using game::sprite_pool::build_matrix;
+using game::sprite_pool::store_s16;
 namespace dl = game::display_list;
 namespace textures = game::overlay_a_textures;
 namespace item = game::item_object;
@@ -111,10 +112,6 @@ GUEST_INLINE void flash(u8* rdram, guest_context* ctx, s32 r, s32 g, s32 b) {
     call(rdram, ctx, func_800EAC5C, {static_cast<u32>(r), static_cast<u32>(g), static_cast<u32>(b)});
 }
 
-GUEST_INLINE void store_s16(u8* rdram, u32 address, s32 value) {
-    write_u16(rdram, address, static_cast<u16>(value));
-}
-
 struct Spawn {
     s32 height, origin_x, origin_z, age_step, vertical_speed, size, spread, heading, lifetime;
 };
@@ -165,9 +162,8 @@ void flying_item(u8* rdram, guest_context* ctx, u32 pointer, u32 o, const Place&
     const s32 x1 = back ? at.x - reach : at.x + reach;
     const s32 x2 = back ? at.x - reach - gap : at.x + reach + gap;
     const u32 n = read_u32(rdram, o + item::node);
-    call(rdram, ctx, func_80030EC0,
-         {n + object::local_matrix, bits(0.0f), bits(0.0f), bits(0.0f), bits(1.0f), bits(static_cast<float>(x1)),
-          bits(static_cast<float>(y1)), bits(static_cast<float>(at.z))});
+    build_matrix(rdram, ctx, n + object::local_matrix, 0.0f, 0.0f, 0.0f, 1.0f, static_cast<float>(x1),
+                 static_cast<float>(y1), static_cast<float>(at.z));
     item_draw(rdram, ctx, pointer, descriptor(7), 0);
     spawn(rdram, trail(6 * y1, x1, at.z, 160, f));
     spawn(rdram, trail(6 * y2, x2, at.z, 156, f));

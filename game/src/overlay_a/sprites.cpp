@@ -9,11 +9,14 @@
 
 #include "../kernel/graphics/graphics_calls.hpp"
 #include "emitter_lists.hpp"
+#include "sprite_pool.hpp"
 
 using namespace guest;
 using namespace game::sprites;
 using game::graphics::bits;
 using game::overlay_a_emitters::divide;
+using game::sprite_pool::build_matrix;
+using game::sprite_pool::store_s16;
 namespace dl = game::display_list;
 namespace object = game::scene_object;
 namespace node = game::draw_node;
@@ -30,12 +33,6 @@ constexpr u8 hidden = object::class_matrix_only;
 // func_800E6178 turns vertex j of the quad to 90 j degrees past the angle;
 // its vertex slots, as the strip order of the quad's triangles wants them.
 constexpr u32 quad_slot[4] = {0, 1, 3, 2};
-
-// A matrix from three angles in degrees, a scale and a translation.
-GUEST_INLINE void build_matrix(u8* rdram, guest_context* ctx, u32 m, float ax, float ay, float az, float scale,
-                               float tx, float ty, float tz) {
-    call(rdram, ctx, func_80030EC0, {m, bits(ax), bits(ay), bits(az), bits(scale), bits(tx), bits(ty), bits(tz)});
-}
 
 GUEST_INLINE void set_hidden(u8* rdram, u32 s, bool hide) {
     const u8 kind = read_u8(rdram, s + object::draw_class);
@@ -59,10 +56,6 @@ GUEST_INLINE void write_sprite_list(u8* rdram, u32 list, u32 quad) {
     l.put(cmd_vertices_0_to_3, quad);
     l.put(dl::cmd_call, quad_draw_list);
     l.put(dl::cmd_end, 0);
-}
-
-GUEST_INLINE void store_s16(u8* rdram, u32 address, s32 value) {
-    write_u16(rdram, address, static_cast<u16>(value));
 }
 
 GUEST_INLINE u32 colour_part(s32 level) {
