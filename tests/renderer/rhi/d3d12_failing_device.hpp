@@ -2,13 +2,17 @@
 
 // A device whose every call fails: what a back-end object does when the
 // native call it makes fails. Creation calls answer `failure`; queries answer
-// zero records, one node and a 32-byte descriptor increment. Written out from
+// zero records, one node, a 32-byte descriptor increment and custom heap
+// properties. Written out from
 // the cross compiler's view of the device interface.
 
 #include "kestra/d3d12_common.hpp"
 
 namespace kestra::test {
 
+// The interface is released through Release, never deleted through its base.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class FailingD3D12Device final : public ID3D12Device8 {
 public:
     HRESULT failure = E_OUTOFMEMORY;
@@ -40,7 +44,7 @@ public:
     void STDMETHODCALLTYPE CopyDescriptors(UINT NumDestDescriptorRanges, const D3D12_CPU_DESCRIPTOR_HANDLE *pDestDescriptorRangeStarts, const UINT *pDestDescriptorRangeSizes, UINT NumSrcDescriptorRanges, const D3D12_CPU_DESCRIPTOR_HANDLE *pSrcDescriptorRangeStarts, const UINT *pSrcDescriptorRangeSizes, D3D12_DESCRIPTOR_HEAP_TYPE DescriptorHeapsType) override { static_cast<void>(NumDestDescriptorRanges); static_cast<void>(pDestDescriptorRangeStarts); static_cast<void>(pDestDescriptorRangeSizes); static_cast<void>(NumSrcDescriptorRanges); static_cast<void>(pSrcDescriptorRangeStarts); static_cast<void>(pSrcDescriptorRangeSizes); static_cast<void>(DescriptorHeapsType); }
     void STDMETHODCALLTYPE CopyDescriptorsSimple(UINT NumDescriptors, D3D12_CPU_DESCRIPTOR_HANDLE DestDescriptorRangeStart, D3D12_CPU_DESCRIPTOR_HANDLE SrcDescriptorRangeStart, D3D12_DESCRIPTOR_HEAP_TYPE DescriptorHeapsType) override { static_cast<void>(NumDescriptors); static_cast<void>(DestDescriptorRangeStart); static_cast<void>(SrcDescriptorRangeStart); static_cast<void>(DescriptorHeapsType); }
     D3D12_RESOURCE_ALLOCATION_INFO * STDMETHODCALLTYPE GetResourceAllocationInfo(D3D12_RESOURCE_ALLOCATION_INFO * RetVal, UINT visibleMask, UINT numResourceDescs, const D3D12_RESOURCE_DESC *pResourceDescs) override { static_cast<void>(RetVal); static_cast<void>(visibleMask); static_cast<void>(numResourceDescs); static_cast<void>(pResourceDescs); *RetVal = {}; return RetVal; }
-    D3D12_HEAP_PROPERTIES * STDMETHODCALLTYPE GetCustomHeapProperties(D3D12_HEAP_PROPERTIES * RetVal, UINT nodeMask, D3D12_HEAP_TYPE heapType) override { static_cast<void>(RetVal); static_cast<void>(nodeMask); static_cast<void>(heapType); *RetVal = {}; return RetVal; }
+    D3D12_HEAP_PROPERTIES * STDMETHODCALLTYPE GetCustomHeapProperties(D3D12_HEAP_PROPERTIES * RetVal, UINT nodeMask, D3D12_HEAP_TYPE heapType) override { static_cast<void>(nodeMask); static_cast<void>(heapType); *RetVal = {}; RetVal->Type = D3D12_HEAP_TYPE_CUSTOM; return RetVal; }
     HRESULT STDMETHODCALLTYPE CreateCommittedResource(const D3D12_HEAP_PROPERTIES *pHeapProperties, D3D12_HEAP_FLAGS HeapFlags, const D3D12_RESOURCE_DESC *pDesc, D3D12_RESOURCE_STATES InitialResourceState, const D3D12_CLEAR_VALUE *pOptimizedClearValue, const IID & riidResource, void **ppvResource) override { static_cast<void>(pHeapProperties); static_cast<void>(HeapFlags); static_cast<void>(pDesc); static_cast<void>(InitialResourceState); static_cast<void>(pOptimizedClearValue); static_cast<void>(riidResource); static_cast<void>(ppvResource); return failure; }
     HRESULT STDMETHODCALLTYPE CreateHeap(const D3D12_HEAP_DESC *pDesc, const IID & riid, void **ppvHeap) override { static_cast<void>(pDesc); static_cast<void>(riid); static_cast<void>(ppvHeap); return failure; }
     HRESULT STDMETHODCALLTYPE CreatePlacedResource(ID3D12Heap *pHeap, UINT64 HeapOffset, const D3D12_RESOURCE_DESC *pDesc, D3D12_RESOURCE_STATES InitialState, const D3D12_CLEAR_VALUE *pOptimizedClearValue, const IID & riid, void **ppvResource) override { static_cast<void>(pHeap); static_cast<void>(HeapOffset); static_cast<void>(pDesc); static_cast<void>(InitialState); static_cast<void>(pOptimizedClearValue); static_cast<void>(riid); static_cast<void>(ppvResource); return failure; }
@@ -88,5 +92,6 @@ public:
     void STDMETHODCALLTYPE CreateSamplerFeedbackUnorderedAccessView(ID3D12Resource *pTargetedResource, ID3D12Resource *pFeedbackResource, D3D12_CPU_DESCRIPTOR_HANDLE DestDescriptor) override { static_cast<void>(pTargetedResource); static_cast<void>(pFeedbackResource); static_cast<void>(DestDescriptor); }
     void STDMETHODCALLTYPE GetCopyableFootprints1(const D3D12_RESOURCE_DESC1 *pResourceDesc, UINT FirstSubresource, UINT NumSubresources, UINT64 BaseOffset, D3D12_PLACED_SUBRESOURCE_FOOTPRINT *pLayouts, UINT *pNumRows, UINT64 *pRowSizeInBytes, UINT64 *pTotalBytes) override { static_cast<void>(pResourceDesc); static_cast<void>(FirstSubresource); static_cast<void>(NumSubresources); static_cast<void>(BaseOffset); static_cast<void>(pLayouts); static_cast<void>(pNumRows); static_cast<void>(pRowSizeInBytes); static_cast<void>(pTotalBytes); }
 };
+#pragma GCC diagnostic pop
 
 } // namespace kestra::test
