@@ -2,8 +2,8 @@
 
 // A device whose every call fails: what a back-end object does when the
 // native call it makes fails. Creation calls answer `failure`; queries answer
-// zero records, one node, a 32-byte descriptor increment and custom heap
-// properties. Written out from
+// zero records, one node, a 32-byte descriptor increment, custom heap
+// properties and the build sizes a test sets. Written out from
 // the cross compiler's view of the device interface.
 
 #include "kestra/d3d12_common.hpp"
@@ -17,6 +17,9 @@ class FailingD3D12Device final : public ID3D12Device8 {
 public:
     HRESULT failure = E_OUTOFMEMORY;
     ULONG references = 1;
+    // The sizes a build query answers, and what it was last asked.
+    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO prebuildAnswer = {};
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS lastBuildInputs = {};
 
     HRESULT STDMETHODCALLTYPE QueryInterface(const IID & riid, void **ppvObject) override { static_cast<void>(riid); *ppvObject = nullptr; return E_NOINTERFACE; }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
@@ -81,7 +84,7 @@ public:
     HRESULT STDMETHODCALLTYPE EnumerateMetaCommandParameters(const GUID & CommandId, D3D12_META_COMMAND_PARAMETER_STAGE Stage, UINT *pTotalStructureSizeInBytes, UINT *pParameterCount, D3D12_META_COMMAND_PARAMETER_DESC *pParameterDescs) override { static_cast<void>(CommandId); static_cast<void>(Stage); static_cast<void>(pTotalStructureSizeInBytes); static_cast<void>(pParameterCount); static_cast<void>(pParameterDescs); return failure; }
     HRESULT STDMETHODCALLTYPE CreateMetaCommand(const GUID & CommandId, UINT NodeMask, const void *pCreationParametersData, SIZE_T CreationParametersDataSizeInBytes, const IID & riid, void **ppMetaCommand) override { static_cast<void>(CommandId); static_cast<void>(NodeMask); static_cast<void>(pCreationParametersData); static_cast<void>(CreationParametersDataSizeInBytes); static_cast<void>(riid); static_cast<void>(ppMetaCommand); return failure; }
     HRESULT STDMETHODCALLTYPE CreateStateObject(const D3D12_STATE_OBJECT_DESC *pDesc, const IID & riid, void **ppStateObject) override { static_cast<void>(pDesc); static_cast<void>(riid); static_cast<void>(ppStateObject); return failure; }
-    void STDMETHODCALLTYPE GetRaytracingAccelerationStructurePrebuildInfo(const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS *pDesc, D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO *pInfo) override { static_cast<void>(pDesc); static_cast<void>(pInfo); }
+    void STDMETHODCALLTYPE GetRaytracingAccelerationStructurePrebuildInfo(const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS *pDesc, D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO *pInfo) override { lastBuildInputs = *pDesc; *pInfo = prebuildAnswer; }
     D3D12_DRIVER_MATCHING_IDENTIFIER_STATUS STDMETHODCALLTYPE CheckDriverMatchingIdentifier(D3D12_SERIALIZED_DATA_TYPE SerializedDataType, const D3D12_SERIALIZED_DATA_DRIVER_MATCHING_IDENTIFIER *pIdentifierToCheck) override { static_cast<void>(SerializedDataType); static_cast<void>(pIdentifierToCheck); return {}; }
     HRESULT STDMETHODCALLTYPE SetBackgroundProcessingMode(D3D12_BACKGROUND_PROCESSING_MODE Mode, D3D12_MEASUREMENTS_ACTION MeasurementsAction, HANDLE hEventToSignalUponCompletion, BOOL *pbFurtherMeasurementsDesired) override { static_cast<void>(Mode); static_cast<void>(MeasurementsAction); static_cast<void>(hEventToSignalUponCompletion); static_cast<void>(pbFurtherMeasurementsDesired); return failure; }
     HRESULT STDMETHODCALLTYPE AddToStateObject(const D3D12_STATE_OBJECT_DESC *pAddition, ID3D12StateObject *pStateObjectToGrowFrom, const IID & riid, void **ppNewStateObject) override { static_cast<void>(pAddition); static_cast<void>(pStateObjectToGrowFrom); static_cast<void>(riid); static_cast<void>(ppNewStateObject); return failure; }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace kestra {
 namespace {
 
@@ -223,6 +225,72 @@ TEST(D3D12Objects, SamplersShadersAndAccelerationStructuresAreRecords) {
     EXPECT_EQ(d3d12Structure->type, RenderAccelerationStructureType::TOP_LEVEL);
     EXPECT_EQ(d3d12Structure->buffer.offset, 512u);
     EXPECT_EQ(d3d12Structure->size, 4096u);
+}
+
+TEST(D3D12Objects, RayTracingBuildRecords) {
+    FailingD3D12Device native;
+    native.prebuildAnswer.ScratchDataSizeInBytes = 1000;
+    native.prebuildAnswer.ResultDataMaxSizeInBytes = 300;
+    testing::internal::CaptureStderr();
+    D3D12Device device(&native, {});
+    testing::internal::GetCapturedStderr();
+
+    RenderBottomLevelASMesh meshes[2];
+    meshes[0].indexFormat = RenderFormat::R16_UINT;
+    meshes[0].vertexFormat = RenderFormat::R32G32B32_FLOAT;
+    meshes[0].indexCount = 36;
+    meshes[0].vertexCount = 24;
+    meshes[0].vertexStride = 12;
+    meshes[0].isOpaque = true;
+    meshes[1].indexFormat = RenderFormat::R32_UINT;
+    meshes[1].vertexFormat = RenderFormat::R16G16B16A16_FLOAT;
+    meshes[1].vertexCount = 3;
+    meshes[1].vertexStride = 20;
+    RenderBottomLevelASBuildInfo bottom;
+    bottom.primitiveCount = 77;
+    device.setBottomLevelASBuildInfo(bottom, meshes, 2, true, false);
+    ASSERT_EQ(bottom.buildData.size(), 112u);
+    const auto* geometries = reinterpret_cast<const D3D12_RAYTRACING_GEOMETRY_DESC*>(bottom.buildData.data());
+    EXPECT_EQ(geometries[0].Type, D3D12_RAYTRACING_GEOMETRY_TYPE_TRIANGLES);
+    EXPECT_EQ(geometries[0].Flags,
+              D3D12_RAYTRACING_GEOMETRY_FLAG_NO_DUPLICATE_ANYHIT_INVOCATION | D3D12_RAYTRACING_GEOMETRY_FLAG_OPAQUE);
+    EXPECT_EQ(geometries[0].Triangles.IndexFormat, DXGI_FORMAT_R16_UINT);
+    EXPECT_EQ(geometries[0].Triangles.VertexFormat, DXGI_FORMAT_R32G32B32_FLOAT);
+    EXPECT_EQ(geometries[0].Triangles.IndexCount, 36u);
+    EXPECT_EQ(geometries[0].Triangles.VertexCount, 24u);
+    EXPECT_EQ(geometries[0].Triangles.VertexBuffer.StrideInBytes, 12u);
+    EXPECT_EQ(geometries[0].Triangles.IndexBuffer, 0u) << "no index buffer";
+    EXPECT_EQ(geometries[0].Triangles.Transform3x4, 0u);
+    EXPECT_EQ(geometries[1].Flags, D3D12_RAYTRACING_GEOMETRY_FLAG_NO_DUPLICATE_ANYHIT_INVOCATION);
+    EXPECT_EQ(geometries[1].Triangles.IndexFormat, DXGI_FORMAT_R32_UINT);
+    EXPECT_EQ(geometries[1].Triangles.VertexBuffer.StrideInBytes, 20u);
+    EXPECT_EQ(native.lastBuildInputs.Type, D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL);
+    EXPECT_EQ(static_cast<int>(native.lastBuildInputs.Flags), 8);
+    EXPECT_EQ(native.lastBuildInputs.NumDescs, 2u);
+    EXPECT_EQ(bottom.meshCount, 2u);
+    EXPECT_TRUE(bottom.preferFastBuild);
+    EXPECT_FALSE(bottom.preferFastTrace);
+    EXPECT_EQ(bottom.scratchSize, 1024u);
+    EXPECT_EQ(bottom.accelerationStructureSize, 512u);
+    EXPECT_EQ(bottom.primitiveCount, 77u) << "left as it was";
+
+    RenderTopLevelASInstance instances[3];
+    instances[1].instanceID = 0x123456;
+    instances[1].instanceMask = 0xAB;
+    RenderTopLevelASBuildInfo top;
+    device.setTopLevelASBuildInfo(top, instances, 3, false, true);
+    EXPECT_EQ(top.instancesBufferData.size(), 256u) << "192 bytes of records, aligned up";
+    std::uint32_t idAndMask = 0;
+    std::memcpy(&idAndMask, top.instancesBufferData.data() + 64 + 48, 4);
+    EXPECT_EQ(idAndMask, 0xAB123456u);
+    EXPECT_EQ(native.lastBuildInputs.Type, D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL);
+    EXPECT_EQ(static_cast<int>(native.lastBuildInputs.Flags), 4);
+    EXPECT_EQ(native.lastBuildInputs.NumDescs, 3u);
+    EXPECT_EQ(top.instanceCount, 3u);
+    EXPECT_FALSE(top.preferFastBuild);
+    EXPECT_TRUE(top.preferFastTrace);
+    EXPECT_EQ(top.scratchSize, 1024u);
+    EXPECT_EQ(top.accelerationStructureSize, 512u);
 }
 
 } // namespace

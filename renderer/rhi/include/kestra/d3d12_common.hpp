@@ -34,6 +34,10 @@ void releaseD3D12(Object*& object) {
     }
 }
 
+constexpr std::uint64_t d3d12AlignUp(std::uint64_t value, std::uint64_t alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
+
 // Adapter descriptions and debug names cross between UTF-16 and UTF-8.
 std::string narrowD3D12String(const wchar_t* text);
 std::wstring wideD3D12String(const std::string& text);

@@ -65,4 +65,14 @@ D3D12_UNORDERED_ACCESS_VIEW_DESC d3d12TextureUAVDesc(const D3D12TextureViewRecor
 // What a TEXTURE slot without a texture reads: zeros.
 D3D12_SHADER_RESOURCE_VIEW_DESC d3d12NullTextureSRVDesc();
 
+// Ray-tracing build records: one geometry record per mesh, sizes in 256-byte steps.
+inline constexpr std::uint32_t D3D12GeometryRecordSize = 56;
+inline constexpr std::uint64_t D3D12BuildSizeAlignment = 256;
+
+// 8 to prefer a fast build, 4 a fast trace.
+D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS d3d12BuildFlags(bool preferFastBuild, bool preferFastTrace);
+// The GPU address of a place in a buffer; 0 without a buffer.
+std::uint64_t d3d12BufferAddress(const RenderBufferReference& reference);
+D3D12_RAYTRACING_GEOMETRY_DESC d3d12GeometryDesc(const RenderBottomLevelASMesh& mesh);
+
 } // namespace kestra

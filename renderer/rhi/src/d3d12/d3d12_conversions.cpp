@@ -1,5 +1,7 @@
 #include "kestra/d3d12_conversions.hpp"
 
+#include "kestra/d3d12_buffer.hpp"
+
 #include <cstring>
 
 namespace kestra {
@@ -366,6 +368,44 @@ D3D12_SHADER_RESOURCE_VIEW_DESC d3d12NullTextureSRVDesc() {
     srv.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
     srv.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
     return srv;
+}
+
+D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS d3d12BuildFlags(bool preferFastBuild, bool preferFastTrace) {
+    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS flags = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_NONE;
+    if (preferFastBuild) {
+        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_BUILD;
+    }
+    if (preferFastTrace) {
+        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_TRACE;
+    }
+    return flags;
+}
+
+std::uint64_t d3d12BufferAddress(const RenderBufferReference& reference) {
+    if (reference.ref == nullptr) {
+        return 0;
+    }
+    const auto* buffer = static_cast<const D3D12Buffer*>(reference.ref);
+    return buffer->d3d->GetGPUVirtualAddress() + reference.offset;
+}
+
+D3D12_RAYTRACING_GEOMETRY_DESC d3d12GeometryDesc(const RenderBottomLevelASMesh& mesh) {
+    D3D12_RAYTRACING_GEOMETRY_DESC geometry = {};
+    geometry.Type = D3D12_RAYTRACING_GEOMETRY_TYPE_TRIANGLES;
+    geometry.Flags = D3D12_RAYTRACING_GEOMETRY_FLAG_NO_DUPLICATE_ANYHIT_INVOCATION;
+    if (mesh.isOpaque) {
+        geometry.Flags |= D3D12_RAYTRACING_GEOMETRY_FLAG_OPAQUE;
+    }
+    D3D12_RAYTRACING_GEOMETRY_TRIANGLES_DESC& triangles = geometry.Triangles;
+    triangles.Transform3x4 = 0;
+    triangles.IndexFormat = toDXGI(mesh.indexFormat);
+    triangles.VertexFormat = toDXGI(mesh.vertexFormat);
+    triangles.IndexCount = mesh.indexCount;
+    triangles.VertexCount = mesh.vertexCount;
+    triangles.IndexBuffer = d3d12BufferAddress(mesh.indexBuffer);
+    triangles.VertexBuffer.StartAddress = d3d12BufferAddress(mesh.vertexBuffer);
+    triangles.VertexBuffer.StrideInBytes = mesh.vertexStride;
+    return geometry;
 }
 
 } // namespace kestra

@@ -38,6 +38,10 @@ D3D12FeatureAnswers queryFeatures(ID3D12Device8* device, std::uint64_t dedicated
     return answers;
 }
 
+void notAvailable(const char* operation) {
+    std::fprintf(stderr, "kestra: %s is not available in the Direct3D 12 back end yet.\n", operation);
+}
+
 } // namespace
 
 D3D12Device::D3D12Device(D3D12Interface* parentInterface, const std::string& preferredDeviceName)
@@ -196,21 +200,26 @@ std::unique_ptr<RenderSampler> D3D12Device::createSampler(const RenderSamplerDes
 }
 
 // Pipelines, queues, fences, semaphores, framebuffers, query pools and the
-// shader binding table come with the command lists; until then they are not made.
+// shader binding table come with the command lists; until then they are not
+// made, and say so.
 std::unique_ptr<RenderPipeline> D3D12Device::createComputePipeline(const RenderComputePipelineDesc&) {
+    notAvailable("createComputePipeline");
     return nullptr;
 }
 
 std::unique_ptr<RenderPipeline> D3D12Device::createGraphicsPipeline(const RenderGraphicsPipelineDesc&) {
+    notAvailable("createGraphicsPipeline");
     return nullptr;
 }
 
 std::unique_ptr<RenderPipeline> D3D12Device::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
                                                                       const RenderPipeline*) {
+    notAvailable("createRaytracingPipeline");
     return nullptr;
 }
 
 std::unique_ptr<RenderCommandQueue> D3D12Device::createCommandQueue(RenderCommandListType) {
+    notAvailable("createCommandQueue");
     return nullptr;
 }
 
@@ -237,29 +246,77 @@ std::unique_ptr<RenderPipelineLayout> D3D12Device::createPipelineLayout(const Re
 }
 
 std::unique_ptr<RenderCommandFence> D3D12Device::createCommandFence() {
+    notAvailable("createCommandFence");
     return nullptr;
 }
 
 std::unique_ptr<RenderCommandSemaphore> D3D12Device::createCommandSemaphore() {
+    notAvailable("createCommandSemaphore");
     return nullptr;
 }
 
 std::unique_ptr<RenderFramebuffer> D3D12Device::createFramebuffer(const RenderFramebufferDesc&) {
+    notAvailable("createFramebuffer");
     return nullptr;
 }
 
 std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(std::uint32_t) {
+    notAvailable("createQueryPool");
     return nullptr;
 }
 
-void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*,
-                                            std::uint32_t, bool, bool) {}
+void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
+                                            const RenderBottomLevelASMesh* meshes, std::uint32_t meshCount,
+                                            bool preferFastBuild, bool preferFastTrace) {
+    static_assert(sizeof(D3D12_RAYTRACING_GEOMETRY_DESC) == D3D12GeometryRecordSize);
+    buildInfo.buildData.resize(D3D12GeometryRecordSize * meshCount);
+    auto* geometries = reinterpret_cast<D3D12_RAYTRACING_GEOMETRY_DESC*>(buildInfo.buildData.data());
+    for (std::uint32_t i = 0; i < meshCount; i++) {
+        geometries[i] = d3d12GeometryDesc(meshes[i]);
+    }
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
+    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
+    inputs.Flags = d3d12BuildFlags(preferFastBuild, preferFastTrace);
+    inputs.NumDescs = meshCount;
+    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    inputs.pGeometryDescs = geometries;
+    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO info = {};
+    device->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &info);
+    buildInfo.meshCount = meshCount;
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    buildInfo.scratchSize = d3d12AlignUp(info.ScratchDataSizeInBytes, D3D12BuildSizeAlignment);
+    buildInfo.accelerationStructureSize = d3d12AlignUp(info.ResultDataMaxSizeInBytes, D3D12BuildSizeAlignment);
+}
 
-void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo&, const RenderTopLevelASInstance*, std::uint32_t,
-                                         bool, bool) {}
+void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
+                                         const RenderTopLevelASInstance* instances, std::uint32_t instanceCount,
+                                         bool preferFastBuild, bool preferFastTrace) {
+    buildInfo.instancesBufferData.assign(
+        d3d12AlignUp(std::uint64_t(RenderTopLevelASInstanceRecordSize) * instanceCount, D3D12BuildSizeAlignment), 0);
+    for (std::uint32_t i = 0; i < instanceCount; i++) {
+        writeTopLevelASInstanceRecord(instances[i], d3d12BufferAddress(instances[i].bottomLevelAS),
+                                      buildInfo.instancesBufferData.data() + RenderTopLevelASInstanceRecordSize * i);
+    }
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
+    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
+    inputs.Flags = d3d12BuildFlags(preferFastBuild, preferFastTrace);
+    inputs.NumDescs = instanceCount;
+    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO info = {};
+    device->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &info);
+    buildInfo.instanceCount = instanceCount;
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    buildInfo.scratchSize = d3d12AlignUp(info.ScratchDataSizeInBytes, D3D12BuildSizeAlignment);
+    buildInfo.accelerationStructureSize = d3d12AlignUp(info.ResultDataMaxSizeInBytes, D3D12BuildSizeAlignment);
+}
 
 void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingPrograms&,
-                                            const RenderPipeline*, const RenderDescriptorSet* const*) {}
+                                            const RenderPipeline*, const RenderDescriptorSet* const*) {
+    // Needs the shader identifiers of a ray-tracing pipeline; the record stays as it was.
+    notAvailable("setShaderBindingTableInfo");
+}
 
 const RenderDeviceCapabilities& D3D12Device::getCapabilities() const {
     return capabilities;
