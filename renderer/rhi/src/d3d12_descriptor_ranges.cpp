@@ -52,7 +52,8 @@ bool D3D12DescriptorRanges::free(std::uint32_t offset, std::uint32_t count) {
     auto previous = next == byOffset.begin() ? byOffset.end() : std::prev(next);
     std::uint64_t end = std::uint64_t(offset) + count;
     bool outside = count == 0 || end > capacity;
-    bool overlapsPrevious = previous != byOffset.end() && std::uint64_t(previous->first) + previous->second.count > offset;
+    bool overlapsPrevious =
+        previous != byOffset.end() && std::uint64_t(previous->first) + previous->second.count > offset;
     bool overlapsNext = next != byOffset.end() && next->first < end;
     if (outside || overlapsPrevious || overlapsNext) {
         std::fprintf(stderr, "Descriptor range (%u, %u) is not in use; it was not released.\n", offset, count);

@@ -21,10 +21,7 @@ TEST(D3D12AdapterChoice, AdaptersAreTakenByMemoryThenByName) {
         {"more dedicated memory wins", {{"A", 0, 4 * GiB}, {"B", 0, 8 * GiB}}, "", 1},
         {"and keeps winning over less", {{"A", 0, 8 * GiB}, {"B", 0, 4 * GiB}}, "", 0},
         {"equal memory keeps the first", {{"A", 0, 8 * GiB}, {"B", 0, 8 * GiB}}, "", 0},
-        {"the preferred name ends the walk",
-         {{"A", 0, 4 * GiB}, {"B", 0, 8 * GiB}, {"C", 0, 16 * GiB}},
-         "A",
-         0},
+        {"the preferred name ends the walk", {{"A", 0, 4 * GiB}, {"B", 0, 8 * GiB}, {"C", 0, 16 * GiB}}, "A", 0},
         {"the preferred name after a larger adapter", {{"A", 0, 8 * GiB}, {"B", 0, 2 * GiB}}, "B", 1},
         {"a name matching nothing", {{"A", 0, 4 * GiB}, {"B", 0, 8 * GiB}}, "Z", 1},
         {"a name must match exactly", {{"A", 0, 8 * GiB}, {"Big", 0, 1 * GiB}}, "Bi", 0},
@@ -35,10 +32,7 @@ TEST(D3D12AdapterChoice, AdaptersAreTakenByMemoryThenByName) {
         {"a software adapter is not taken even by name", {{"A", 0, 1 * GiB}, {"warp", software, 0}}, "warp", 0},
         {"nor when it is the only one", {{"warp", software, 8 * GiB}}, "", -1},
         {"remote adapters are passed over", {{"far", remote, 8 * GiB}, {"A", 0, 1 * GiB}}, "", 1},
-        {"adapters without a device are passed over",
-         {{"old", 0, 16 * GiB, false}, {"A", 0, 1 * GiB}},
-         "old",
-         1},
+        {"adapters without a device are passed over", {{"old", 0, 16 * GiB, false}, {"A", 0, 1 * GiB}}, "old", 1},
         {"an adapter with an empty name is not the preferred one", {{"A", 0, 8 * GiB}, {"", 0, 1 * GiB}}, "", 0},
     };
     for (const Case& c : cases) {

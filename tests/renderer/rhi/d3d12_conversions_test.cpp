@@ -90,7 +90,8 @@ TEST(D3D12Conversions, EveryFormatConvertsToTheFormatOfItsName) {
         {RenderFormat::BC6H_SF16, DXGI_FORMAT_BC6H_SF16},
         {RenderFormat::BC7_TYPELESS, DXGI_FORMAT_BC7_TYPELESS},
         {RenderFormat::BC7_UNORM, DXGI_FORMAT_BC7_UNORM},
-        {RenderFormat::BC7_UNORM_SRGB, DXGI_FORMAT_BC7_UNORM_SRGB},    };
+        {RenderFormat::BC7_UNORM_SRGB, DXGI_FORMAT_BC7_UNORM_SRGB},
+    };
     static_assert(sizeof(rows) / sizeof(rows[0]) == RenderFormatCount);
     for (std::uint32_t i = 0; i < RenderFormatCount; i++) {
         EXPECT_EQ(static_cast<std::uint32_t>(rows[i].format), i);
@@ -106,8 +107,10 @@ TEST(D3D12Conversions, HeapTypes) {
         D3D12_HEAP_TYPE heap;
     };
     const Row rows[] = {
-        {RenderHeapType::UNKNOWN, D3D12_HEAP_TYPE_DEFAULT},     {RenderHeapType::DEFAULT, D3D12_HEAP_TYPE_DEFAULT},
-        {RenderHeapType::UPLOAD, D3D12_HEAP_TYPE_UPLOAD},       {RenderHeapType::READBACK, D3D12_HEAP_TYPE_READBACK},
+        {RenderHeapType::UNKNOWN, D3D12_HEAP_TYPE_DEFAULT},
+        {RenderHeapType::DEFAULT, D3D12_HEAP_TYPE_DEFAULT},
+        {RenderHeapType::UPLOAD, D3D12_HEAP_TYPE_UPLOAD},
+        {RenderHeapType::READBACK, D3D12_HEAP_TYPE_READBACK},
         {RenderHeapType::GPU_UPLOAD, static_cast<D3D12_HEAP_TYPE>(5)},
         {static_cast<RenderHeapType>(9), D3D12_HEAP_TYPE_DEFAULT},
     };
@@ -124,9 +127,14 @@ TEST(D3D12Conversions, HeapTypes) {
 TEST(D3D12Conversions, BufferFlagsGiveUnorderedAccessAndTheFirstState) {
     using F = RenderBufferFlags;
     const F uavFlags[] = {F::UNORDERED_ACCESS, F::ACCELERATION_STRUCTURE, F::ACCELERATION_STRUCTURE_SCRATCH};
-    const F otherFlags[] = {F::NONE,     F::VERTEX,    F::INDEX,
-                            F::STORAGE,  F::CONSTANT,  F::FORMATTED,
-                            F::ACCELERATION_STRUCTURE_INPUT, F::SHADER_BINDING_TABLE};
+    const F otherFlags[] = {F::NONE,
+                            F::VERTEX,
+                            F::INDEX,
+                            F::STORAGE,
+                            F::CONSTANT,
+                            F::FORMATTED,
+                            F::ACCELERATION_STRUCTURE_INPUT,
+                            F::SHADER_BINDING_TABLE};
     for (F flag : uavFlags) {
         EXPECT_EQ(d3d12BufferResourceFlags(flag), D3D12_RESOURCE_FLAG_ALLOW_UNORDERED_ACCESS) << static_cast<int>(flag);
         EXPECT_EQ(d3d12BufferResourceFlags(flag | F::VERTEX), D3D12_RESOURCE_FLAG_ALLOW_UNORDERED_ACCESS);
@@ -258,9 +266,9 @@ TEST(D3D12Conversions, SamplerAddressingComparisonAndBorders) {
         D3D12_TEXTURE_ADDRESS_MODE native;
     };
     const AddressRow addressRows[] = {
-        {A::UNKNOWN, D3D12_TEXTURE_ADDRESS_MODE_WRAP},   {A::WRAP, D3D12_TEXTURE_ADDRESS_MODE_WRAP},
-        {A::MIRROR, D3D12_TEXTURE_ADDRESS_MODE_MIRROR},  {A::CLAMP, D3D12_TEXTURE_ADDRESS_MODE_CLAMP},
-        {A::BORDER, D3D12_TEXTURE_ADDRESS_MODE_BORDER},  {A::MIRROR_ONCE, D3D12_TEXTURE_ADDRESS_MODE_MIRROR_ONCE},
+        {A::UNKNOWN, D3D12_TEXTURE_ADDRESS_MODE_WRAP},        {A::WRAP, D3D12_TEXTURE_ADDRESS_MODE_WRAP},
+        {A::MIRROR, D3D12_TEXTURE_ADDRESS_MODE_MIRROR},       {A::CLAMP, D3D12_TEXTURE_ADDRESS_MODE_CLAMP},
+        {A::BORDER, D3D12_TEXTURE_ADDRESS_MODE_BORDER},       {A::MIRROR_ONCE, D3D12_TEXTURE_ADDRESS_MODE_MIRROR_ONCE},
         {static_cast<A>(6), D3D12_TEXTURE_ADDRESS_MODE_WRAP},
     };
     for (const AddressRow& row : addressRows) {
@@ -316,9 +324,9 @@ TEST(D3D12Conversions, SamplerAddressingComparisonAndBorders) {
         std::uint32_t value;
         D3D12_SHADER_VISIBILITY native;
     };
-    const VisibilityRow visibilityRows[] = {{0, D3D12_SHADER_VISIBILITY_ALL},     {1, D3D12_SHADER_VISIBILITY_ALL},
-                                            {2, D3D12_SHADER_VISIBILITY_VERTEX},  {3, D3D12_SHADER_VISIBILITY_GEOMETRY},
-                                            {4, D3D12_SHADER_VISIBILITY_PIXEL},   {5, D3D12_SHADER_VISIBILITY_ALL},
+    const VisibilityRow visibilityRows[] = {{0, D3D12_SHADER_VISIBILITY_ALL},    {1, D3D12_SHADER_VISIBILITY_ALL},
+                                            {2, D3D12_SHADER_VISIBILITY_VERTEX}, {3, D3D12_SHADER_VISIBILITY_GEOMETRY},
+                                            {4, D3D12_SHADER_VISIBILITY_PIXEL},  {5, D3D12_SHADER_VISIBILITY_ALL},
                                             {99, D3D12_SHADER_VISIBILITY_ALL}};
     for (const VisibilityRow& row : visibilityRows) {
         EXPECT_EQ(d3d12SamplerVisibility(row.value), row.native) << row.value;
@@ -380,8 +388,7 @@ TEST(D3D12Conversions, SamplerFilters) {
     EXPECT_EQ(sampler.MaxAnisotropy, 8u);
     EXPECT_EQ(sampler.ComparisonFunc, D3D12_COMPARISON_FUNC_GREATER);
 
-    D3D12_STATIC_SAMPLER_DESC fixed =
-        d3d12StaticSamplerDesc(sampler, RenderBorderColor::OPAQUE_WHITE, 4, 3, 1);
+    D3D12_STATIC_SAMPLER_DESC fixed = d3d12StaticSamplerDesc(sampler, RenderBorderColor::OPAQUE_WHITE, 4, 3, 1);
     EXPECT_EQ(fixed.Filter, D3D12_FILTER_COMPARISON_ANISOTROPIC);
     EXPECT_EQ(fixed.AddressW, D3D12_TEXTURE_ADDRESS_MODE_BORDER);
     EXPECT_EQ(fixed.MaxAnisotropy, 8u);
@@ -468,8 +475,9 @@ TEST(D3D12Conversions, TextureViewsByDimension) {
     EXPECT_EQ(srv.ViewDimension, D3D12_SRV_DIMENSION_TEXTURECUBEARRAY);
     EXPECT_EQ(srv.TextureCubeArray.First2DArrayFace, 6u);
     EXPECT_EQ(srv.TextureCubeArray.NumCubes, 2u);
-    EXPECT_EQ(d3d12TextureUAVDesc(viewOf(D::TEXTURE_CUBE, RenderFormat::R8G8B8A8_UNORM, 0, 1, 0, 6, 1, 6)).ViewDimension,
-              D3D12_UAV_DIMENSION_UNKNOWN);
+    EXPECT_EQ(
+        d3d12TextureUAVDesc(viewOf(D::TEXTURE_CUBE, RenderFormat::R8G8B8A8_UNORM, 0, 1, 0, 6, 1, 6)).ViewDimension,
+        D3D12_UAV_DIMENSION_UNKNOWN);
 
     D3D12_SHADER_RESOURCE_VIEW_DESC null = d3d12NullTextureSRVDesc();
     EXPECT_EQ(null.Format, DXGI_FORMAT_R32_FLOAT);

@@ -25,10 +25,9 @@ TEST(D3D12DescriptorSlots, ViewsAndSamplersTakeSlotsOfTheirOwnHeaps) {
                                             {Type::TEXTURE, 3, 2, nullptr},
                                             {Type::SAMPLER, 1, 6, nullptr}};
     D3D12DescriptorSlots slots(setOf(ranges, 5));
-    EXPECT_EQ(slots.descriptorTypes,
-              (std::vector<Type>{Type::CONSTANT_BUFFER, Type::CONSTANT_BUFFER, Type::SAMPLER, Type::SAMPLER,
-                                 Type::SAMPLER, Type::SAMPLER, Type::TEXTURE, Type::TEXTURE, Type::TEXTURE,
-                                 Type::SAMPLER}));
+    EXPECT_EQ(slots.descriptorTypes, (std::vector<Type>{Type::CONSTANT_BUFFER, Type::CONSTANT_BUFFER, Type::SAMPLER,
+                                                        Type::SAMPLER, Type::SAMPLER, Type::SAMPLER, Type::TEXTURE,
+                                                        Type::TEXTURE, Type::TEXTURE, Type::SAMPLER}));
     EXPECT_EQ(slots.viewCount, 5u);
     EXPECT_EQ(slots.samplerCount, 3u);
     EXPECT_EQ(slots.descriptorTypeMaxIndex, 9u);
@@ -62,9 +61,8 @@ TEST(D3D12DescriptorSlots, ABoundlessRangeReservesItsSizeAndContinuesPastTheLast
     D3D12DescriptorSlots empty(setOf(only, 1, true, 0));
     EXPECT_EQ(empty.viewCount, 0u);
 
-    const RenderDescriptorRange mixed[] = {{Type::CONSTANT_BUFFER, 1, 0, nullptr},
-                                           {Type::SAMPLER, 2, 0, nullptr},
-                                           {Type::SAMPLER, 64, 2, nullptr}};
+    const RenderDescriptorRange mixed[] = {
+        {Type::CONSTANT_BUFFER, 1, 0, nullptr}, {Type::SAMPLER, 2, 0, nullptr}, {Type::SAMPLER, 64, 2, nullptr}};
     D3D12DescriptorSlots samplers(setOf(mixed, 3, true, 10));
     EXPECT_EQ(samplers.viewCount, 1u);
     EXPECT_EQ(samplers.samplerCount, 12u);

@@ -19,9 +19,9 @@ TEST(D3D12Interface, StartsAndTriesEveryAdapter) {
         EXPECT_NE(printed.find("CreateDXGIFactory2 failed with error code 0x"), std::string::npos) << printed;
         GTEST_SKIP() << "no DXGI factory here: " << printed;
     }
-    EXPECT_NE(printed.find("[kestrad3d12] ctor done, " + std::to_string(created->getDeviceNames().size()) +
-                           " adapters\n"),
-              std::string::npos)
+    EXPECT_NE(
+        printed.find("[kestrad3d12] ctor done, " + std::to_string(created->getDeviceNames().size()) + " adapters\n"),
+        std::string::npos)
         << printed;
     EXPECT_EQ(created->getCapabilities().shaderFormat, RenderShaderFormat::DXIL);
 

@@ -31,7 +31,8 @@ TEST(D3D12RootSignaturePlan, PushConstantsComeFirstThenEachSetsTables) {
 
     D3D12RootSignaturePlan plan;
     planD3D12RootSignature(desc, plan);
-    EXPECT_EQ(kinds(plan), (std::vector<Kind>{Kind::CONSTANTS, Kind::CONSTANTS, Kind::VIEW_TABLE, Kind::SAMPLER_TABLE}));
+    EXPECT_EQ(kinds(plan),
+              (std::vector<Kind>{Kind::CONSTANTS, Kind::CONSTANTS, Kind::VIEW_TABLE, Kind::SAMPLER_TABLE}));
     EXPECT_EQ(plan.viewTableIndices, std::vector<std::uint32_t>{2});
     EXPECT_EQ(plan.samplerTableIndices, std::vector<std::uint32_t>{3});
 

@@ -20,8 +20,14 @@ TEST(D3D12ViewRecords, ComponentMappingsEncodeEachChannelInThreeBits) {
         Swizzle swizzle;
         std::uint32_t source;
     };
-    const Case cases[] = {{Swizzle::IDENTITY, 99}, {Swizzle::ZERO, 4}, {Swizzle::ONE, 5}, {Swizzle::R, 0},
-                          {Swizzle::G, 1},         {Swizzle::B, 2},    {Swizzle::A, 3},   {static_cast<Swizzle>(7), 99},
+    const Case cases[] = {{Swizzle::IDENTITY, 99},
+                          {Swizzle::ZERO, 4},
+                          {Swizzle::ONE, 5},
+                          {Swizzle::R, 0},
+                          {Swizzle::G, 1},
+                          {Swizzle::B, 2},
+                          {Swizzle::A, 3},
+                          {static_cast<Swizzle>(7), 99},
                           {static_cast<Swizzle>(200), 99}};
     for (std::uint32_t channel = 0; channel < 4; channel++) {
         for (const Case& c : cases) {

@@ -82,7 +82,10 @@ public:
 private:
     // Ray-tracing layouts, heaps, unified-memory pool and timestamp frequency.
     void createShared();
-    void releaseAll();
+    // The build sizes of a structure, aligned up to 256 bytes.
+    void querySizes(D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE type, bool preferFastBuild, bool preferFastTrace,
+                    std::uint32_t count, const D3D12_RAYTRACING_GEOMETRY_DESC* geometries, std::uint64_t& scratchSize,
+                    std::uint64_t& structureSize) const;
 };
 
 } // namespace kestra

@@ -11,7 +11,8 @@ static_assert(static_cast<int>(D3D12_DESCRIPTOR_RANGE_TYPE_UAV) == static_cast<i
 static_assert(static_cast<int>(D3D12_DESCRIPTOR_RANGE_TYPE_CBV) == static_cast<int>(D3D12RangeClass::CBV));
 static_assert(static_cast<int>(D3D12_DESCRIPTOR_RANGE_TYPE_SAMPLER) == static_cast<int>(D3D12RangeClass::SAMPLER));
 static_assert(D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING == D3D12IdentityComponentMapping);
-static_assert(D3D12_SHADER_COMPONENT_MAPPING_ALWAYS_SET_BIT_AVOIDING_ZEROMEM_MISTAKES == D3D12ComponentMappingAlwaysSet);
+static_assert(D3D12_SHADER_COMPONENT_MAPPING_ALWAYS_SET_BIT_AVOIDING_ZEROMEM_MISTAKES ==
+              D3D12ComponentMappingAlwaysSet);
 static_assert(D3D12_SHADER_COMPONENT_MAPPING_FORCE_VALUE_0 == D3D12ComponentForceZero);
 static_assert(D3D12_SHADER_COMPONENT_MAPPING_FORCE_VALUE_1 == D3D12ComponentForceOne);
 static_assert(D3D12_CONSTANT_BUFFER_DATA_PLACEMENT_ALIGNMENT == D3D12ConstantBufferAlignment);

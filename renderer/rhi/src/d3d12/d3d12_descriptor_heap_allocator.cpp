@@ -28,11 +28,8 @@ ID3D12DescriptorHeap* createHeap(ID3D12Device* device, std::uint32_t capacity, D
 
 D3D12DescriptorHeapAllocator::D3D12DescriptorHeapAllocator(ID3D12Device* parentDevice, std::uint32_t heapCapacity,
                                                            D3D12_DESCRIPTOR_HEAP_TYPE type)
-    : heap(createHeap(parentDevice, heapCapacity, type)),
-      capacity(heapCapacity),
-      device(parentDevice),
-      descriptorSize(parentDevice->GetDescriptorHandleIncrementSize(type)),
-      ranges(heap != nullptr ? heapCapacity : 0) {
+    : heap(createHeap(parentDevice, heapCapacity, type)), capacity(heapCapacity), device(parentDevice),
+      descriptorSize(parentDevice->GetDescriptorHandleIncrementSize(type)), ranges(heap != nullptr ? heapCapacity : 0) {
     if (heap == nullptr) {
         return;
     }

@@ -173,7 +173,8 @@ void D3D12DescriptorSet::setTexture(std::uint32_t descriptorIndex, const RenderT
 void D3D12DescriptorSet::setSampler(std::uint32_t descriptorIndex, const RenderSampler* sampler) {
     D3D12_CPU_DESCRIPTOR_HANDLE handle;
     RenderDescriptorRangeType type;
-    if (sampler == nullptr || !hostHandle(descriptorIndex, handle, type) || type != RenderDescriptorRangeType::SAMPLER) {
+    if (sampler == nullptr || !hostHandle(descriptorIndex, handle, type) ||
+        type != RenderDescriptorRangeType::SAMPLER) {
         return;
     }
     device->device->CreateSampler(&static_cast<const D3D12Sampler*>(sampler)->samplerDesc, handle);

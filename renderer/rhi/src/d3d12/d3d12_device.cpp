@@ -25,10 +25,12 @@ namespace {
 D3D12FeatureAnswers queryFeatures(ID3D12Device8* device, std::uint64_t dedicatedVideoMemory) {
     D3D12FeatureAnswers answers;
     D3D12_FEATURE_DATA_D3D12_OPTIONS2 options2 = {};
-    answers.options2 = SUCCEEDED(device->CheckFeatureSupport(D3D12_FEATURE_D3D12_OPTIONS2, &options2, sizeof(options2)));
+    answers.options2 =
+        SUCCEEDED(device->CheckFeatureSupport(D3D12_FEATURE_D3D12_OPTIONS2, &options2, sizeof(options2)));
     answers.programmableSamplePositionsTier = options2.ProgrammableSamplePositionsTier;
     D3D12_FEATURE_DATA_D3D12_OPTIONS5 options5 = {};
-    answers.options5 = SUCCEEDED(device->CheckFeatureSupport(D3D12_FEATURE_D3D12_OPTIONS5, &options5, sizeof(options5)));
+    answers.options5 =
+        SUCCEEDED(device->CheckFeatureSupport(D3D12_FEATURE_D3D12_OPTIONS5, &options5, sizeof(options5)));
     answers.raytracingTier = options5.RaytracingTier;
     D3D12_FEATURE_DATA_ARCHITECTURE1 architecture = {};
     answers.architecture1 =
@@ -137,10 +139,10 @@ void D3D12Device::createShared() {
                                                               D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
     samplerHeap = std::make_unique<D3D12DescriptorHeapAllocator>(device, D3D12SamplerHeapSize,
                                                                  D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER);
-    colorTargetHeap =
-        std::make_unique<D3D12DescriptorHeapAllocator>(device, D3D12ColorTargetHeapSize, D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
-    depthTargetHeap =
-        std::make_unique<D3D12DescriptorHeapAllocator>(device, D3D12DepthTargetHeapSize, D3D12_DESCRIPTOR_HEAP_TYPE_DSV);
+    colorTargetHeap = std::make_unique<D3D12DescriptorHeapAllocator>(device, D3D12ColorTargetHeapSize,
+                                                                     D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
+    depthTargetHeap = std::make_unique<D3D12DescriptorHeapAllocator>(device, D3D12DepthTargetHeapSize,
+                                                                     D3D12_DESCRIPTOR_HEAP_TYPE_DSV);
 
     if (unifiedMemory) {
         RenderPoolDesc poolDesc;
@@ -161,8 +163,7 @@ void D3D12Device::createShared() {
     UINT64 frequency = 0;
     result = queue->GetTimestampFrequency(&frequency);
     if (FAILED(result)) {
-        std::fprintf(stderr,
-                     "GetTimestampFrequency failed with error code 0x%lX. Timestamps will be inaccurate.\n",
+        std::fprintf(stderr, "GetTimestampFrequency failed with error code 0x%lX. Timestamps will be inaccurate.\n",
                      static_cast<unsigned long>(result));
     } else {
         timestampFrequency = frequency;
@@ -170,11 +171,8 @@ void D3D12Device::createShared() {
     queue->Release();
 }
 
+// Every object the device made must be gone first.
 D3D12Device::~D3D12Device() {
-    releaseAll();
-}
-
-void D3D12Device::releaseAll() {
     viewHeap.reset();
     samplerHeap.reset();
     rtGlobalLayout.reset();
@@ -265,6 +263,22 @@ std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(std::uint32_t) {
     return nullptr;
 }
 
+void D3D12Device::querySizes(D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE type, bool preferFastBuild,
+                             bool preferFastTrace, std::uint32_t count,
+                             const D3D12_RAYTRACING_GEOMETRY_DESC* geometries, std::uint64_t& scratchSize,
+                             std::uint64_t& structureSize) const {
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
+    inputs.Type = type;
+    inputs.Flags = d3d12BuildFlags(preferFastBuild, preferFastTrace);
+    inputs.NumDescs = count;
+    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    inputs.pGeometryDescs = geometries;
+    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO info = {};
+    device->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &info);
+    scratchSize = d3d12AlignUp(info.ScratchDataSizeInBytes, D3D12BuildSizeAlignment);
+    structureSize = d3d12AlignUp(info.ResultDataMaxSizeInBytes, D3D12BuildSizeAlignment);
+}
+
 void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
                                             const RenderBottomLevelASMesh* meshes, std::uint32_t meshCount,
                                             bool preferFastBuild, bool preferFastTrace) {
@@ -274,19 +288,11 @@ void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildI
     for (std::uint32_t i = 0; i < meshCount; i++) {
         geometries[i] = d3d12GeometryDesc(meshes[i]);
     }
-    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
-    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
-    inputs.Flags = d3d12BuildFlags(preferFastBuild, preferFastTrace);
-    inputs.NumDescs = meshCount;
-    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
-    inputs.pGeometryDescs = geometries;
-    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO info = {};
-    device->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &info);
     buildInfo.meshCount = meshCount;
     buildInfo.preferFastBuild = preferFastBuild;
     buildInfo.preferFastTrace = preferFastTrace;
-    buildInfo.scratchSize = d3d12AlignUp(info.ScratchDataSizeInBytes, D3D12BuildSizeAlignment);
-    buildInfo.accelerationStructureSize = d3d12AlignUp(info.ResultDataMaxSizeInBytes, D3D12BuildSizeAlignment);
+    querySizes(D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL, preferFastBuild, preferFastTrace, meshCount,
+               geometries, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
 void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
@@ -298,18 +304,11 @@ void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
         writeTopLevelASInstanceRecord(instances[i], d3d12BufferAddress(instances[i].bottomLevelAS),
                                       buildInfo.instancesBufferData.data() + RenderTopLevelASInstanceRecordSize * i);
     }
-    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
-    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
-    inputs.Flags = d3d12BuildFlags(preferFastBuild, preferFastTrace);
-    inputs.NumDescs = instanceCount;
-    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
-    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO info = {};
-    device->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &info);
     buildInfo.instanceCount = instanceCount;
     buildInfo.preferFastBuild = preferFastBuild;
     buildInfo.preferFastTrace = preferFastTrace;
-    buildInfo.scratchSize = d3d12AlignUp(info.ScratchDataSizeInBytes, D3D12BuildSizeAlignment);
-    buildInfo.accelerationStructureSize = d3d12AlignUp(info.ResultDataMaxSizeInBytes, D3D12BuildSizeAlignment);
+    querySizes(D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL, preferFastBuild, preferFastTrace, instanceCount,
+               nullptr, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
 void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingPrograms&,

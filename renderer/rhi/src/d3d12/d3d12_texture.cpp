@@ -51,8 +51,7 @@ std::uint32_t D3D12Texture::layerCount() const {
 }
 
 D3D12TextureView::D3D12TextureView(D3D12Texture* viewedTexture, const RenderTextureViewDesc& viewDesc)
-    : texture(viewedTexture),
-      desc(viewDesc),
+    : texture(viewedTexture), desc(viewDesc),
       record(d3d12TextureViewRecord(viewDesc, viewedTexture->desc.mipLevels, viewedTexture->layerCount())) {}
 
 } // namespace kestra
