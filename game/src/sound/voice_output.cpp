@@ -113,13 +113,13 @@ void func_800244CC(u8* rdram, guest_context* ctx) {
         write_u8(rdram, c + ch::release_level, read_u8(rdram, c + ch::envelope_level));
     }
     const u32 scale = read_u32(rdram, c + ch::envelope_scale);
-    s32 level = 0;
+    u32 level = 0;
     switch (read_u8(rdram, c + ch::envelope_phase)) {
     case ch::phase_attack: {
         const u32 x = envelope_steps(ticks_since(now, read_u32(rdram, c + ch::note_start)), scale);
         if (x < read_u8(rdram, c + ch::attack_time)) {
-            level = read_u8(rdram, c + ch::start_level) +
-                    whole(read_f32(rdram, c + ch::attack_slope) * static_cast<float>(x));
+            level = add_u32(read_u8(rdram, c + ch::start_level),
+                            static_cast<u32>(whole(read_f32(rdram, c + ch::attack_slope) * static_cast<float>(x))));
         } else {
             write_u8(rdram, c + ch::envelope_phase, ch::phase_decay);
             level = read_u8(rdram, c + ch::peak_level);
@@ -130,8 +130,8 @@ void func_800244CC(u8* rdram, guest_context* ctx) {
         const u32 ticks = ticks_since(now, read_u32(rdram, c + ch::note_start)) - read_u8(rdram, c + ch::attack_time);
         const u32 x = envelope_steps(ticks, scale);
         if (x < read_u8(rdram, c + ch::decay_time)) {
-            level = read_u8(rdram, c + ch::peak_level) +
-                    whole(read_f32(rdram, c + ch::decay_slope) * static_cast<float>(x));
+            level = add_u32(read_u8(rdram, c + ch::peak_level),
+                            static_cast<u32>(whole(read_f32(rdram, c + ch::decay_slope) * static_cast<float>(x))));
         } else {
             write_u8(rdram, c + ch::envelope_phase, ch::phase_sustain);
             level = read_u8(rdram, c + ch::sustain_level);
@@ -142,8 +142,8 @@ void func_800244CC(u8* rdram, guest_context* ctx) {
         const u32 x = envelope_steps(ticks_since(now, read_u32(rdram, c + ch::release_at)), scale);
         if (x < read_u8(rdram, c + ch::release_time)) {
             const float from = static_cast<float>(read_u8(rdram, c + ch::release_level));
-            level = read_u8(rdram, c + ch::release_level) -
-                    whole(from * (read_f32(rdram, c + ch::release_rate) * static_cast<float>(x)));
+            level = sub_u32(read_u8(rdram, c + ch::release_level),
+                            static_cast<u32>(whole(from * (read_f32(rdram, c + ch::release_rate) * static_cast<float>(x)))));
         } else {
             write_u8(rdram, c + ch::envelope_phase, ch::phase_finished);
             level = 0;
