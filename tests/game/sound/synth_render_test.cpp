@@ -5,15 +5,10 @@
 
 #include "spectrum.hpp"
 
-#include "audio_commands.hpp"
+#include "microcode_frames.hpp"
+
 #include "game/functions.hpp"
 #include "game/voice.hpp"
-#include "rsp/vosk_audio.hpp"
-#include "vetrin/message_queue.hpp"
-#include "vetrin/os_task.hpp"
-#include "vetrin/threads.hpp"
-#include "zarn/rom_image.hpp"
-#include "zarn/rsp.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -25,14 +20,8 @@ namespace {
 
 using namespace sound_test;
 
-constexpr u32 task_at = 0x80001000u;
-constexpr u32 ucode_data_at = 0x80002000u;
 constexpr u32 frame_samples = 552;
 constexpr u32 sample_rom = 0x1000;
-
-zarn::MicrocodeFn* select_audio(const OSTask* task) {
-    return task->type == vetrin::task_type_audio ? &vosk_audio_ucode : nullptr;
-}
 
 struct RenderCase {
     float pitch;
@@ -41,38 +30,9 @@ struct RenderCase {
 
 class SynthRender : public SynthWorld, public testing::WithParamInterface<RenderCase> {
 protected:
-    SynthRender() {
-        const zarn::HostRspCallbacks callbacks{&select_audio};
-        zarn::set_rsp_callbacks(&callbacks);
-        m.put_bytes(ucode_data_at, audio_test::game_ucode_image().bytes);
-        vetrin::set_game_thread_flag(true);
-    }
-    ~SynthRender() override {
-        zarn::set_rsp_callbacks(nullptr);
-        vetrin::handle_external_messages(m.rdram());
-        vetrin::set_game_thread_flag(false);
-        zarn::set_rom_image({});
-    }
+    std::vector<std::int16_t> render_frame() { return frames.render(frame_samples); }
 
-    // Builds one frame's list and runs it as the audio thread's task would,
-    // after the collection of the sample DMA cache.
-    std::vector<std::int16_t> render_frame() {
-        m.call(func_80026944);
-        synth_scene::frame(m.rdram(), m.ctx(), frame_samples);
-        OSTask* task = reinterpret_cast<OSTask*>(guest::word_ptr(m.rdram(), task_at));
-        *task = OSTask{};
-        task->type = vetrin::task_type_audio;
-        task->ucode_data = ucode_data_at;
-        task->ucode_data_size = static_cast<u32>(audio_test::game_ucode_image().bytes.size());
-        task->data_ptr = synth_scene::list_at;
-        task->data_size = 8 * m.u32_at(synth_scene::count_at);
-        EXPECT_TRUE(zarn::rsp_run_task(m.rdram(), task));
-        std::vector<std::int16_t> left;
-        for (u32 i = 0; i < frame_samples; i++) {
-            left.push_back(static_cast<std::int16_t>(m.u16_at(synth_scene::output_at + 4 * i)));
-        }
-        return left;
-    }
+    MicrocodeFrames frames{m};
 };
 
 // A 64-frame looped square wave of period 32 samples: at pitch r it plays at
