@@ -13,3 +13,6 @@ endif()
 zarn_add_test(zarn_mod_context_tests
   SOURCES mod_context_test.cpp mod_config_file_test.cpp mod_enable_test.cpp mod_queries_test.cpp
   LIBS zarn vetrin)
+
+# The locked entry points over the process-wide context: a program of their own.
+zarn_add_test(zarn_mods_api_tests SOURCES mods_test.cpp LIBS zarn vetrin)
