@@ -22,6 +22,18 @@ protected:
     void SetUp() override { zarn::test::take_pack_actions(); }
 
     std::filesystem::path file() const { return dir / "mods.json"; }
+
+    struct Stored {
+        std::unordered_set<std::string> enabled;
+        std::vector<std::string> order;
+        std::string mode;
+    };
+    // What "mods.json" holds now.
+    Stored stored() const {
+        Stored list;
+        EXPECT_TRUE(zarn::mods::read_mods_config(file(), list.mode, list.enabled, list.order));
+        return list;
+    }
     void write_file(const std::string& text) const { zarn::test::write_text(file(), text); }
 
     zarn::test::ScratchDir dir;
@@ -226,12 +238,9 @@ TEST_F(ModsConfigSavingTest, BurstOfTogglesIsOneWriteAfterASecondOfQuiet) {
     const double after = seconds(seen[0] - last);
     EXPECT_GE(after, 1.0);
     EXPECT_LE(after, 1.3);
-    std::unordered_set<std::string> enabled;
-    std::vector<std::string> order;
-    std::string mode;
-    ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
-    EXPECT_EQ(enabled, (std::unordered_set<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C"}));
+    const Stored list = stored();
+    EXPECT_EQ(list.enabled, (std::unordered_set<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(list.order, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(ModsConfigSavingTest, AMessageEvery900MillisecondsPostponesTheWrite) {
@@ -274,12 +283,9 @@ TEST_F(ModsConfigSavingTest, DestroyingTheContextRightAfterAChangeStillWritesIt)
         quick.load_mods_config();
         quick.enable_mod("Q", true, true);
     }
-    std::unordered_set<std::string> enabled;
-    std::vector<std::string> order;
-    std::string mode;
-    ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
-    EXPECT_EQ(enabled, (std::unordered_set<std::string>{"Q"}));
-    EXPECT_EQ(order, (std::vector<std::string>{"Q"}));
+    const Stored list = stored();
+    EXPECT_EQ(list.enabled, (std::unordered_set<std::string>{"Q"}));
+    EXPECT_EQ(list.order, (std::vector<std::string>{"Q"}));
 }
 
 TEST_F(ModsConfigSavingTest, ASaveWhileTheModsAreRebuiltWaitsForTheList) {
@@ -296,12 +302,9 @@ TEST_F(ModsConfigSavingTest, ASaveWhileTheModsAreRebuiltWaitsForTheList) {
     context.load_mods_config();
     ASSERT_TRUE(zarn::test::eventually([&] { return !taken_writes().empty(); }));
     std::this_thread::sleep_for(100ms);
-    std::unordered_set<std::string> enabled;
-    std::vector<std::string> order;
-    std::string mode;
-    ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
-    EXPECT_EQ(enabled, (std::unordered_set<std::string>{"B"}));
-    EXPECT_EQ(order, (std::vector<std::string>{"C", "B", "A"}));
+    const Stored list = stored();
+    EXPECT_EQ(list.enabled, (std::unordered_set<std::string>{"B"}));
+    EXPECT_EQ(list.order, (std::vector<std::string>{"C", "B", "A"}));
 }
 
 TEST_F(ModsConfigSavingTest, GameModeAndModConfigurationsAreSaved) {
@@ -313,11 +316,8 @@ TEST_F(ModsConfigSavingTest, GameModeAndModConfigurationsAreSaved) {
     context.set_latest_game_mode("hard");
     ASSERT_TRUE(zarn::test::eventually([&] { return !taken_writes().empty(); }));
     std::this_thread::sleep_for(100ms);
-    std::unordered_set<std::string> enabled;
-    std::vector<std::string> order;
-    std::string mode;
-    ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
-    EXPECT_EQ(mode, "hard");
+    const Stored list = stored();
+    EXPECT_EQ(list.mode, "hard");
     const nlohmann::json stored = nlohmann::json::parse(zarn::test::read_text(dir / "mod_config" / "B.json"));
     EXPECT_EQ(stored["mod_id"], "B");
     EXPECT_EQ(stored["storage"]["flag"], true);
