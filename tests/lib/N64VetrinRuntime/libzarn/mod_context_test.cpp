@@ -149,8 +149,10 @@ TEST_F(ModOpeningTest, TexturePackMarkerMatchesInAnyCase) {
     ASSERT_EQ(context.open_mod_path(dir / "Pack", detail, {}, true), zarn::mods::ModOpenError::Good) << detail;
     ASSERT_EQ(context.open_mod_path(dir / "Code", detail, {}, true), zarn::mods::ModOpenError::Good) << detail;
     EXPECT_EQ(ModContextTestAccess::handle(context, 0).content_types, std::vector<std::size_t>{2});
-    // Other markers keep their exact case.
-    EXPECT_TRUE(ModContextTestAccess::handle(context, 1).content_types.empty());
+    // Other markers keep their exact case (where the file system tells cases apart).
+    if (!std::filesystem::exists(dir / "Code" / "mod_syms.bin")) {
+        EXPECT_TRUE(ModContextTestAccess::handle(context, 1).content_types.empty());
+    }
     EXPECT_EQ(context.mod_id_for_path("Pack"), "pack");
     EXPECT_EQ(context.mod_path_for_id("code"), dir / "Code");
 }

@@ -1,4 +1,5 @@
 #include "eventually.hpp"
+#include "mod_context_fixture.hpp"
 #include "scratch_files.hpp"
 #include "zarn/game.hpp"
 #include "zarn/mods.hpp"
@@ -49,7 +50,10 @@ protected:
         // A save still waiting must not land in the next test's folder.
         {
             std::lock_guard lock(zarn::mods::mod_mutex());
-            zarn::mods::mod_context().set_mods_config_path({});
+            zarn::mods::ModContext& context = zarn::mods::mod_context();
+            context.set_mods_config_path({});
+            std::lock_guard inner(zarn::mods::ModContextTestAccess::mods_mutex(context));
+            zarn::mods::ModContextTestAccess::on_mods_config_written(context, {});
         }
         zarn::set_data_folder(saved_folder);
     }
@@ -84,11 +88,18 @@ TEST_F(ModsApiTest, EnablingThroughTheWrapperIsSaved) {
     testing::internal::CaptureStdout();
     zarn::scan_mods();
     testing::internal::GetCapturedStdout();
+    std::atomic<int> writes = 0;
+    {
+        std::lock_guard lock(zarn::mods::mod_mutex());
+        zarn::mods::ModContext& context = zarn::mods::mod_context();
+        std::lock_guard inner(zarn::mods::ModContextTestAccess::mods_mutex(context));
+        zarn::mods::ModContextTestAccess::on_mods_config_written(context, [&](auto) { writes++; });
+    }
     zarn::mods::enable_mod("B", true);
     zarn::mods::set_mod_index("game", "B", 0);
-    ASSERT_TRUE(zarn::test::eventually([&] {
-        return zarn::test::read_text(dir / "mods.json").find("\"B\"\n    ],") != std::string::npos;
-    }));
+    // Reading while the file is swapped in would make the swap fail on Windows.
+    ASSERT_TRUE(zarn::test::eventually([&] { return writes.load() == 1; }));
+    ASSERT_TRUE(zarn::test::eventually([&] { return !std::filesystem::exists(dir / "mods.json.temp"); }));
     EXPECT_EQ(zarn::test::read_text(dir / "mods.json"), "{\n"
                                                        "    \"enabled_mods\": [\n"
                                                        "        \"A\",\n"
