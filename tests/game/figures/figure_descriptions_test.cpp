@@ -1,6 +1,7 @@
 #include "character_world.hpp"
 #include "loader_spies.hpp"
 
+#include "game/edit_record.hpp"
 #include "game/figure_description.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
@@ -75,6 +76,16 @@ protected:
     u16 model(u32 part) const { return w.u16_at(d_at + 8 * part); }
     u16 texture(u32 part) const { return w.u16_at(d_at + 8 * part + 2); }
     u16 palette(u32 part) const { return w.u16_at(d_at + 8 * part + 4); }
+    u16 half(u32 offset) const { return w.u16_at(d_at + offset); }
+    // Accessory code x of the record at list: body A's model row W and the texture row T.
+    void accessory(u32 list_address, u8 x, u32 a, u32 n, std::initializer_list<u16> row_w,
+                   std::initializer_list<u16> row_t) {
+        w.put_u8(list_address + 0x23, x);
+        const u32 rows = lists_at + 0x100 * n;
+        w.put_u32(0x80043CE8 + 4 * x, rows);
+        w.put_u32(rows + 4 * a, list(n + 1, row_w));
+        w.put_u32(0x80043C68 + 4 * x, list(n + 2, row_t));
+    }
     u32 list(u32 n, std::initializer_list<u16> halves) {
         const u32 at = lists_at + 0x100 * n;
         w.put_halves(at, halves);
@@ -193,6 +204,178 @@ TEST_F(Descriptions, TextureProbeTakesHeapOnlyForANonzeroReference) {
     EXPECT_EQ(neighbours().allocations[0].size, 8u);
     ASSERT_EQ(neighbours().frees.size(), 1u);
     EXPECT_EQ(neighbours().frees[0], neighbours().allocations[0].address);
+}
+
+TEST_F(Descriptions, PackedCodeBuildsAsItsRecordDoes) {
+    w.put_u32(0x800468C8 + 4 * 6, list(0, {0x0A05, 0x0A04, 0x0A20, 0x0B03, 0x0B04, 0x0B20}));
+    record[9] = 5;
+    record[3] = 6;
+    record[4] = 0x11;
+    record[5] = 0x16;
+    build();
+    const std::vector<u8> direct = w.bytes_at(d_at, fd::size);
+    EXPECT_EQ(model(20), 0x0A20);
+
+    constexpr u32 code_at = 0x80530003; // any alignment
+    w.put_bytes(record_at, record);
+    w.call(func_8001A9D4, {record_at, code_at});
+    w.put_bytes(record_at, std::vector<u8>(54, 0x7F)); // the code alone must carry the record
+    w.put_bytes(d_at, std::vector<u8>(fd::size, 0xAB));
+    const u32 sp = w.reg(guest::sp);
+    w.call(func_800178C8, {code_at, d_at});
+    EXPECT_EQ(w.reg(guest::sp), sp);
+    EXPECT_EQ(w.bytes_at(d_at, fd::size), direct);
+}
+
+TEST_F(Descriptions, AccessorySetTakesModelsFromTheBodyRowAndIdsFromTheTextureRow) {
+    w.put_bytes(0x80041EE0, {1, 3, 5});
+    w.put_bytes(0x80041EE4, {2, 4, 6});
+    const u32 style = list(0, {});
+    w.put_u32(figures::edit_style_table + 4 * 4, style);
+    accessory(style, 3, 2, 1, {0x0601, 0x0602, 0x0603, 0x0660}, {0, 0x0A11, 0x0B22, 0, 0x0B44, 0x0A55, 0x0B66});
+    record[0] = 2;
+    record[3] = 4;
+    build();
+    EXPECT_EQ(half(fd::accessory_copy_code), 0x0660);
+    // Accessory 23's attachment id is 0: it is left out.
+    EXPECT_EQ(w.bytes_at(d_at + fd::attachment_codes, 6), (std::vector<u8>{0x0A, 0x11, 0, 0, 0x0A, 0x55}));
+    EXPECT_EQ(model(22), 0x0601);
+    EXPECT_EQ(palette(22), 0x0B22);
+    EXPECT_EQ(texture(22), 0x0B23);
+    EXPECT_EQ(model(23), 0u);
+    EXPECT_EQ(palette(23), 0u);
+    EXPECT_EQ(model(24), 0x0603);
+    EXPECT_EQ(palette(24), 0x0B66);
+    EXPECT_EQ(texture(24), 0x0B67);
+
+    // Code 0 sets no accessory.
+    w.put_u8(style + 0x23, 0);
+    build();
+    EXPECT_EQ(half(fd::accessory_copy_code), 0u);
+    EXPECT_EQ(model(22), 0u);
+    EXPECT_EQ(w.bytes_at(d_at + fd::attachment_codes, 6), std::vector<u8>(6, 0));
+}
+
+TEST_F(Descriptions, OutfitReplacesTheBodyListsAndSetsItsFixedModel) {
+    for (u32 t = 0; t < 16; t++) {
+        w.put_u32(0x80046510 + 4 * t, pointer_block_2);
+    }
+    w.put_bytes(0x80041EE0, {0, 1, 2});
+    w.put_bytes(0x80041EE4, {3, 4, 5});
+    record[0] = 1;    // A
+    record[0x33] = 5; // D, below 21 for an open style
+    record[0x34] = 0x21;
+    record[0x35] = 0x22;
+    record[15] = 3;
+    record[12] = 7;
+    record[6] = 1; // C: left out while the outfit has its own models
+    w.put_u32(0x80045914 + 4 * 1, list(9, {0x0F01}));
+    const u32 models = list(0, {});
+    w.put_u32(0x80045B64 + 4 * 5, models);
+    w.put_u32(models + 4 * 1, list(1, {0x0C01, 0, 0x0C03}));
+    const u32 references = list(2, {0x0D01, 0x0D02});
+    w.put_u32(0x80045BB8 + 4 * 5, references);
+    accessory(references, 2, 1, 3, {0x1233, 0x126D, 0x1240, 0x0777}, {0x0301, 0x0302, 0x0303, 0x0304, 0x0305, 0x0306});
+    w.put_u8(0x80046790 + 3, 2);
+    w.put_u8(0x8004655C + 2, 0xFD); // -3
+    w.put_u8(0x80045C0C + 5, 0x30);
+    w.put_u8(0x800467E8 + 0x30, 4);
+    w.put_u8(0x8004659C + 7, 10);
+    build();
+    EXPECT_EQ(model(1), 0x0C01);
+    EXPECT_EQ(model(3), 0x0C03);
+    EXPECT_EQ(w.bytes_at(d_at + fd::alternative_list, 8), (std::vector<u8>{0x0D, 0x01, 0x21, 0x22, 0x0D, 0x02, 0x21, 0x22}));
+    EXPECT_EQ(w.bytes_at(d_at + fd::primary_list, 4), (std::vector<u8>{0x0D, 0x01, 0x21, 0x22}));
+    EXPECT_EQ(half(fd::fallback_list), 0u) << "the extra body's list is left out";
+    EXPECT_EQ(w.u8_at(d_at + fd::colour_choices), 0x21);
+    EXPECT_EQ(w.u8_at(d_at + fd::colour_choices + 1), 0x22);
+    EXPECT_EQ(model(22), 0x1233 - 3);
+    EXPECT_EQ(model(23), 0x126D) << "outside the adjusted range";
+    EXPECT_EQ(model(24), 0x1240 - 3);
+    EXPECT_EQ(half(0x240), 0x30 + 0x11D3);
+    EXPECT_EQ(half(0x242), 0x112E);
+    EXPECT_EQ(w.u8_at(d_at + fd::model_value_2), 10 - 4);
+    EXPECT_EQ(flags() & fd::mirrored_images, 0u);
+
+    // Outfit 18 mirrors the images.
+    record[0x33] = 18;
+    build();
+    EXPECT_EQ(flags() & fd::mirrored_images, fd::mirrored_images);
+
+    // Outfit 2 with an extra whose order byte is 0: the outfit's extra becomes the extra.
+    w.put_u8(0x80045C0C + 2, 9);
+    record[0x33] = 2;
+    build();
+    EXPECT_EQ(half(0x240), 0u);
+    EXPECT_EQ(half(0x234), 9 + 0x11D3);
+    EXPECT_EQ(half(0x23C), 0x114B);
+}
+
+TEST_F(Descriptions, ExtraBodyListsRunWithoutAnOutfit) {
+    record[0] = 1;
+    record[6] = 4; // C, below 58 for an open style
+    record[7] = 0x31;
+    record[8] = 0x32;
+    w.put_u32(0x80045004 + 4 * 4, 0x80042DFC);
+    w.put_u32(0x80042DFC + 4 * 1, list(1, {0, 0x0E02}));
+    w.put_u32(0x80045914 + 4 * 4, list(2, {0x0E11, 0x0E12}));
+    build();
+    EXPECT_EQ(model(2), 0x0E02);
+    EXPECT_EQ(w.bytes_at(d_at + fd::fallback_list, 8), (std::vector<u8>{0x0E, 0x11, 0x31, 0x32, 0x0E, 0x12, 0x31, 0x32}));
+    EXPECT_EQ(w.u8_at(d_at + fd::colour_choices), 0x31);
+    EXPECT_EQ(flags() & fd::body_lists_first, fd::body_lists_first);
+
+    // A closed style offers no extra body: the value counts as 0.
+    const u32 style = list(3, {});
+    w.put_u16(style + 0x22, 0x0100); // no accessory code in its low byte
+    w.put_u32(figures::edit_style_table, style);
+    build();
+    EXPECT_EQ(model(2), 0u);
+    EXPECT_EQ(half(fd::fallback_list), 0u);
+}
+
+TEST_F(Descriptions, ExtraValueSetsItsFixedModelsByItsLevel) {
+    record[15] = 2;
+    record[12] = 6;
+    w.put_u8(0x8004659C + 6, 20);
+    w.put_u32(0x800467D4, list(0, {0x0E01, 0x0E02}));
+    w.put_u32(0x800467D8, list(1, {0x0E21, 0x0E22}));
+    struct Case {
+        u8 extra;
+        u8 level; // b(0x800467E8 + E)
+        u8 order; // b(0x80046808 + E)
+        u8 keep;  // b(0x80046828 + R[15])
+        u16 h238, h23c, h240;
+        u8 value_1;
+    };
+    const Case cases[] = {
+        {23, 0xFF, 1, 0, 0x0E01, 0x0E02, 0, 0},       // level -1: row 0 kept, no model value
+        {5, 0xFE, 0, 0, 0, 0x0E22, 0x11D8, 0},        // level -2 cleared by a zero keep byte
+        {5, 0xFE, 0, 1, 0x0E21, 0x0E22, 0x11D8, 0},   // ... kept by a nonzero one
+        {9, 0, 0, 1, 0, 0x114B, 0x11D8, 20},          // level 0: 0x114B for extra 9
+        {23, 3, 0, 1, 0, 0x114E, 0x11D8, 20 - 3},     // 0x114E for extra 23
+        {7, 3, 0, 1, 0, 0, 0x11D8, 20 - 3},
+    };
+    for (const Case& c : cases) {
+        record[0x18] = c.extra;
+        w.put_u8(0x800467E8 + c.extra, c.level);
+        w.put_u8(0x80046808 + c.extra, c.order);
+        w.put_u8(0x80046828 + 2, c.keep);
+        // An outfit extra sets 0x240 first (order byte 0 for it); an order byte of 1 clears it.
+        record[0x33] = 3;
+        w.put_u8(0x80045C0C + 3, 5);
+        build();
+        EXPECT_EQ(half(0x234), c.extra + 0x11D3) << int{c.extra};
+        EXPECT_EQ(half(0x238), c.h238) << int{c.extra};
+        EXPECT_EQ(half(0x23C), c.h23c) << int{c.extra};
+        EXPECT_EQ(half(0x240), c.h240) << int{c.extra} << " (0x11D8: the outfit's extra 5)";
+        EXPECT_EQ(half(0x236), 0x112E);
+        EXPECT_EQ(half(0x23A), 0x112E);
+        EXPECT_EQ(half(0x23E), 0x112E);
+        EXPECT_EQ(w.u8_at(d_at + fd::model_value_1), c.value_1) << int{c.extra};
+        w.put_u8(0x800467E8 + c.extra, 0);
+        w.put_u8(0x80046808 + c.extra, 0);
+    }
 }
 
 } // namespace

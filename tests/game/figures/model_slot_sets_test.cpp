@@ -232,3 +232,192 @@ TEST_F(KeyColours, ListSearchCarriesTheBestOverSlots) {
 }
 
 } // namespace
+
+namespace {
+
+using figures_test::LoaderCall;
+
+constexpr u32 slot_data_at = 0x80510000; // 0x100 bytes a part
+constexpr u32 headers_at = 0x80518000;   // 0x10 bytes a part
+
+u32 slot_data(u32 part) { return slot_data_at + 0x100 * part; }
+u32 at(u32 offset) { return description_at + offset; }
+u32 id_of(u32 offset, u32 i) { return 0x1000 + offset + 0x40 * i; } // a distinct id per list entry
+
+// A figure whose lists each load something: parts 1, 9 and 18 are models, the
+// others up to 24 textures, part 17 has no asset. The main map names parts
+// 1..17; every other map names one part.
+class FullSetUp : public ModelSlotSets {
+protected:
+    FullSetUp() {
+        for (u32 k = 0; k < 25; k++) {
+            w.put_u32(part_slot(k) + 0x20, headers_at + 0x10 * k);
+            w.put_u32(part_slot(k) + 0x24, slot_data(k));
+            w.put_u8(figures::part_types + k, k == 0 || k == 17 ? 0 : k == 1 || k == 9 || k == 18 ? 8 : 4);
+        }
+        for (u32 j = 0; j < 17; j++) {
+            w.put_u8(figures::part_map_main + j, static_cast<u8>(j + 1));
+        }
+        w.put_bytes(figures::part_map_1118, {18, 0});
+        w.put_bytes(figures::part_map_1120, {19, 0});
+        w.put_bytes(figures::part_map_1124, {20, 0});
+        w.put_bytes(figures::part_map_1128, {21, 0});
+        w.put_bytes(figures::part_map_112C, {22, 0});
+        w.put_bytes(figures::part_map_1130, {23, 0});
+        w.put_bytes(figures::part_map_1134, {24, 0});
+        w.put_bytes(figures::part_map_1138, {9, 0});
+        // The extra list: a model for part 1, textures for parts 2, 3 and 5.
+        for (u32 i : {0u, 1u, 2u, 4u}) {
+            entry(fd::extra_list, i, 0x03, 0x0F);
+        }
+        // Primary, with entry 2 falling back; the alternative replaces entry 0 only.
+        for (u32 i : {0u, 1u, 3u}) {
+            entry(fd::primary_list, i);
+        }
+        entry(fd::fallback_list, 2);
+        entry(fd::fallback_list, 3);
+        entry(fd::alternative_list, 0);
+        entry(fd::alternative_list, 3);
+        for (u32 list : {fd::list_1D8, fd::list_1DC, fd::list_1F4, fd::list_1FC, fd::list_204, fd::list_20C,
+                         fd::list_214}) {
+            entry(list, 0);
+        }
+        w.put_u8(at(fd::palette_variant), 0x23); // heads at palette position 0x30
+        for (u32 part : {2u, 3u}) {
+            w.put_u16(at(8 * part + 2), static_cast<u16>(0x0E00 + part));
+            w.put_u16(at(8 * part + 4), static_cast<u16>(0x0F00 + part));
+        }
+    }
+    void entry(u32 list, u32 i, u8 choice_0 = 0, u8 choice_1 = 0) {
+        w.put_u16(at(list + 4 * i), static_cast<u16>(id_of(list, i)));
+        w.put_bytes(at(list + 4 * i + 2), {choice_0, choice_1});
+    }
+    void set_up() {
+        loader_calls().clear();
+        w.call(func_80019954, {set, description_at});
+    }
+    static LoaderCall model(u32 part, u32 id, u32 position, u32 flag = 0) {
+        return {"BFE8", {part_slot(part), id + 1, id, position, 32, 0, flag}};
+    }
+    static LoaderCall texture(u32 part, u32 id) { return {"BBAC", {part_slot(part), id + 1, id}}; }
+    static LoaderCall variant(u32 part, u32 id, u32 flag) {
+        return {"C490", {part_slot(part), id + 1, id, 11, 4, 0x30, flag}}; // choice 3: position 0x30
+    }
+    static LoaderCall head(u32 part, u32 first, u32 second, u32 kind, u32 size) {
+        return {"C490", {part_slot(part), first, second, kind, size, 0x30, 0}};
+    }
+    static std::vector<LoaderCall> body_lists() {
+        return {texture(21, id_of(fd::list_1D8, 0)), texture(22, id_of(fd::list_1D8, 0)),
+                texture(19, id_of(fd::list_1F4, 0)), texture(20, id_of(fd::list_1FC, 0)),
+                model(18, id_of(fd::list_1DC, 0), 0xA0)};
+    }
+    static std::vector<LoaderCall> primary() {
+        return {model(1, id_of(fd::alternative_list, 0), 0x40), texture(2, id_of(fd::primary_list, 1)),
+                texture(3, id_of(fd::fallback_list, 2)), texture(4, id_of(fd::primary_list, 3))};
+    }
+    static std::vector<LoaderCall> late_lists(u32 extra_value) {
+        return {model(9, id_of(fd::list_214, 0), 0xC0, extra_value), texture(23, id_of(fd::list_204, 0)),
+                texture(24, id_of(fd::list_20C, 0))};
+    }
+};
+
+std::vector<LoaderCall> join(std::initializer_list<std::vector<LoaderCall>> parts) {
+    std::vector<LoaderCall> all;
+    for (const auto& p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    return all;
+}
+
+TEST_F(FullSetUp, ListsLoadInOrderAndBodyListsMoveWithFlagBit4) {
+    const LoaderCall extra_model{"BFE8", {part_slot(1), id_of(fd::extra_list, 0) + 1, id_of(fd::extra_list, 0), 96, 32, 0, 0}};
+    const std::vector<LoaderCall> extra_textures = {variant(2, id_of(fd::extra_list, 1), 0),
+                                                    variant(3, id_of(fd::extra_list, 2), 0),
+                                                    variant(5, id_of(fd::extra_list, 4), 0)};
+    w.put_u8(headers_at + 0x10 * 3, 0x3F);
+    const std::vector<LoaderCall> heads = {head(3, 2665, 2664, 7, 4), head(2, 2667, 2666, 7, 4)};
+    // Only model parts take the alternative list last.
+    const std::vector<LoaderCall> last = {model(1, id_of(fd::alternative_list, 0), 0xE0)};
+
+    set_up();
+    figures_test::expect_calls(join({{extra_model}, primary(), extra_textures, heads, body_lists(), late_lists(0), last}));
+
+    w.put_u32(at(fd::flags), fd::body_lists_first | fd::extra_value_list | fd::mirrored_images);
+    set_up();
+    figures_test::expect_calls(join({{extra_model}, body_lists(), primary(), extra_textures, heads, late_lists(43),
+                                     {{"C7D4", {part_slot(7)}}, {"C7D4", {part_slot(14)}}}, last}));
+}
+
+TEST_F(FullSetUp, HeadsAreCompletedByStyleUnlessTheirDataHasThem) {
+    struct Case {
+        u8 style;
+        u32 slot_3_half, slot_2_half; // data halfwords set to 1
+        std::vector<LoaderCall> heads;
+    };
+    const Case cases[] = {
+        {0x3F, 0, 0, {head(3, 2665, 2664, 7, 4), head(2, 2667, 2666, 7, 4)}},
+        {0x3F, 0x0E, 0x0E, {}},
+        {0x3F, 0x0A, 0x08, {head(3, 2665, 2664, 7, 4), head(2, 2667, 2666, 7, 4)}},
+        {0x21, 0, 0, {head(3, 0x0E03, 0x0F03, 5, 10), head(2, 0x0E02, 0x0F02, 5, 10)}},
+        {0x21, 0x0A, 0, {head(2, 0x0E02, 0x0F02, 5, 10)}},
+        {0x21, 0, 0x08, {head(3, 0x0E03, 0x0F03, 5, 10)}},
+        {0x21, 0x0E, 0x0E, {head(3, 0x0E03, 0x0F03, 5, 10), head(2, 0x0E02, 0x0F02, 5, 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int{c.style} << ", halves " << c.slot_3_half << " "
+                                        << c.slot_2_half);
+        w.put_u8(headers_at + 0x10 * 3, c.style);
+        w.put_bytes(slot_data(3), std::vector<u8>(0x20, 0));
+        w.put_bytes(slot_data(2), std::vector<u8>(0x20, 0));
+        if (c.slot_3_half != 0) {
+            w.put_u16(slot_data(3) + c.slot_3_half, 1);
+        }
+        if (c.slot_2_half != 0) {
+            w.put_u16(slot_data(2) + c.slot_2_half, 1);
+        }
+        // A texture part whose data has +0x0E takes the variant loader's flag.
+        const u32 flag_2 = c.slot_2_half == 0x0E ? 1 : 0;
+        const u32 flag_3 = c.slot_3_half == 0x0E ? 1 : 0;
+        set_up();
+        figures_test::expect_calls(join({{model(1, id_of(fd::extra_list, 0), 96)},
+                                         primary(),
+                                         {variant(2, id_of(fd::extra_list, 1), flag_2),
+                                          variant(3, id_of(fd::extra_list, 2), flag_3),
+                                          variant(5, id_of(fd::extra_list, 4), 0)},
+                                         c.heads, body_lists(), late_lists(0),
+                                         {model(1, id_of(fd::alternative_list, 0), 0xE0)}}));
+    }
+}
+
+TEST_F(FullSetUp, AHeadWithItsOwnFaceSetDropsTheExtraFaceTexturesForGood) {
+    w.put_u8(headers_at + 0x10 * 3, 0x3F);
+    w.put_u16(slot_data(3) + 0x16, 1);
+    w.put_u16(slot_data(2) + 0x16, 1);
+    const std::vector<LoaderCall> want =
+        join({{model(1, id_of(fd::extra_list, 0), 96)}, primary(), {variant(5, id_of(fd::extra_list, 4), 0)},
+              {head(3, 2665, 2664, 7, 4), head(2, 2667, 2666, 7, 4)}, body_lists(), late_lists(0),
+              {model(1, id_of(fd::alternative_list, 0), 0xE0)}});
+    set_up();
+    figures_test::expect_calls(want);
+    EXPECT_EQ(w.u16_at(at(0x198)), 0u);
+    EXPECT_EQ(w.u16_at(at(0x19C)), 0u);
+    EXPECT_EQ(w.u8_at(at(0x19A)), 0x03) << "only the ids are cleared";
+
+    // The description stays changed: without the face sets the entries are still gone.
+    w.put_u16(slot_data(3) + 0x16, 0);
+    w.put_u16(slot_data(2) + 0x16, 0);
+    set_up();
+    figures_test::expect_calls(want);
+
+    // Each id goes with its own head entry: without a model in entry 2, only entry 1's is cleared.
+    entry(fd::extra_list, 1, 0x03, 0x0F);
+    entry(fd::extra_list, 2, 0x03, 0x0F);
+    w.put_u16(at(fd::fallback_list + 8), 0);
+    w.put_u16(slot_data(3) + 0x16, 1);
+    w.put_u16(slot_data(2) + 0x16, 1);
+    set_up();
+    EXPECT_EQ(w.u16_at(at(0x19C)), id_of(fd::extra_list, 2));
+    EXPECT_EQ(w.u16_at(at(0x198)), 0u);
+}
+
+} // namespace

@@ -133,4 +133,42 @@ TEST_F(PartTextures, BlendedPartSwapsBackOnlyWhenAskedAndMarked) {
     }
 }
 
+TEST_F(PartTextures, PassOneLoadsPartsFourAndFiveTheSlotImageAndTheBlendedPart) {
+    w.put_u32(d_at + fd::flags, fd::fixed_set); // no fixed models after the pass
+    w.put_asset(0x315, std::vector<u8>(0x12345, 0)); // the slot image's palette file
+    w.put_u8(figures::slot_image_loaded + slot, 0);
+    w.call(func_80014D60, {slot, 1});
+    ASSERT_EQ(loader_calls().size(), 4u);
+    EXPECT_EQ(loaded_parts(), (std::vector<u32>{4}));
+    EXPECT_EQ(loader_calls()[0].loader, "13E20");
+    EXPECT_EQ(loader_calls()[1].loader, "BBAC");
+    EXPECT_EQ(loader_calls()[1].args, (std::vector<u32>{part_slot(5), 0x205, 0x305, loader_calls()[1].args[3]}));
+    EXPECT_EQ(loader_calls()[2].loader, "EE3C");
+    EXPECT_EQ(loader_calls()[2].args,
+              (std::vector<u32>{figures::slot_images + 8 * slot, 0x215, 0x315, loader_calls()[2].args[3]}));
+    EXPECT_EQ(loader_calls()[3].loader, "BBAC");
+    EXPECT_EQ(loader_calls()[3].args, (std::vector<u32>{part_slot(20), 0x214, 0x314, loader_calls()[3].args[3]}));
+    EXPECT_EQ(w.u16_at(figures::slot_image_sizes + 2 * slot), 0x2345) << "the low half of the unpacked size";
+    EXPECT_EQ(w.u8_at(figures::slot_image_loaded + slot), 1);
+
+    // No slot image palette: the flag drops, the image record stays as it was;
+    // no blended part palette: entry 20 is not loaded; the fixed models follow.
+    loader_calls().clear();
+    w.put_u32(figures::slot_images + 8 * slot, 0x80580000);
+    w.put_u32(figures::slot_images + 8 * slot + 4, 0x80581000);
+    w.put_u16(d_at + 0xAC, 0);
+    w.put_u16(d_at + 0xA4, 0);
+    w.put_u32(d_at + fd::flags, 0);
+    w.call(func_80014D60, {slot, 1});
+    EXPECT_EQ(w.u8_at(figures::slot_image_loaded + slot), 0);
+    EXPECT_EQ(w.u32_at(figures::slot_images + 8 * slot), 0x80580000u);
+    EXPECT_EQ(w.u32_at(figures::slot_images + 8 * slot + 4), 0x80581000u);
+    ASSERT_GE(loader_calls().size(), 3u);
+    EXPECT_EQ(loader_calls()[1].loader, "BBAC");
+    for (std::size_t i = 2; i < loader_calls().size(); i++) {
+        EXPECT_EQ(loader_calls()[i].loader, "BFE8") << "only fixed models after part 5";
+    }
+    EXPECT_EQ(loader_calls()[2].args[0], part_slot(5)) << "the first fixed model is part 5's";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/figure_description.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/graphics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@ namespace screen = game::screen_assets;
 namespace fd = game::figure_description;
 
 constexpr u32 choice_tables_at = 0x80500000;
+constexpr u32 id_lists_at = 0x80501000;
+
+using Calls = std::vector<figures_test::LoaderCall>;
 
 class ScreenAssets : public ::testing::Test {
 protected:
@@ -94,6 +98,101 @@ TEST_F(ScreenAssets, ChangedOverlaysAreRebuiltFromTheirGroups) {
     EXPECT_EQ(loader_calls()[3].loader, "BFE8");
     EXPECT_EQ(loader_calls()[3].args,
               (std::vector<u32>{figures::model_slot_sets + 1300 * 2 + 52 * 16, 4654, 4653, 224, 32, 0, 0}));
+}
+
+// The set's id lists: group g's eleven models 0x100 g + m; group g, row r's four
+// models 0x400 + 0x40 g + 0x10 r + m; slot images 0x700 + 2n; shared 0x780 + 2n.
+void put_id_lists(CharacterWorld& w) {
+    for (u32 g = 0; g < 2; g++) {
+        const u32 list = id_lists_at + 0x40 * g;
+        w.put_u32(screen::screen_model_lists + 4 * g, list);
+        for (u32 m = 0; m < 11; m++) {
+            w.put_u16(list + 2 * m, static_cast<std::uint16_t>(0x100 * g + m));
+        }
+        const u32 rows = id_lists_at + 0x100 + 0x10 * g;
+        w.put_u32(screen::screen_group_lists + 4 * g, rows);
+        for (u32 r = 0; r < 3; r++) {
+            const u32 ids = id_lists_at + 0x200 + 0x40 * g + 0x10 * r;
+            w.put_u32(rows + 4 * r, ids);
+            for (u32 m = 0; m < 4; m++) {
+                w.put_u16(ids + 2 * m, static_cast<std::uint16_t>(0x400 + 0x40 * g + 0x10 * r + m));
+            }
+        }
+    }
+    for (u32 n = 0; n < 4; n++) {
+        w.put_u16(screen::screen_image_ids + 2 * n, static_cast<std::uint16_t>(0x700 + 2 * n));
+        w.put_u16(screen::screen_shared_image_ids + 2 * n, static_cast<std::uint16_t>(0x780 + 2 * n));
+    }
+}
+
+TEST_F(ScreenAssets, TheSetIsLoadedOnceInItsOrderAndFreedOnceInTheSame) {
+    put_id_lists(w);
+    Calls load{{"FF48", {0x80073CD8, 1912, 928}}};
+    for (u32 g = 0; g < 2; g++) {
+        for (u32 m = 0; m < 11; m++) {
+            load.push_back({"CB04", {0x80074250 + 176 * g + 16 * m, 0x80073CD8, 0x100 * g + m}});
+        }
+    }
+    for (u32 g = 0; g < 2; g++) {
+        for (u32 r = 0; r < 3; r++) {
+            for (u32 m = 0; m < 4; m++) {
+                load.push_back({"CB04", {0x800740D0 + 192 * g + 64 * r + 16 * m, 0x80073CD8,
+                                         0x400 + 0x40 * g + 0x10 * r + m}});
+            }
+        }
+    }
+    for (u32 s = 0; s < 4; s++) {
+        for (u32 n = 0; n < 4; n++) {
+            load.push_back({"CC78", {0x80073F40 + 80 * s + 20 * n, 0x701 + 2 * n, 0x700 + 2 * n}});
+        }
+    }
+    for (u32 n = 0; n < 4; n++) {
+        load.push_back({"CC78", {0x80074080 + 20 * n, 0x781 + 2 * n, 0x780 + 2 * n}});
+    }
+    for (u32 s = 0; s < 4; s++) {
+        for (u32 n = 0; n < 4; n++) {
+            load.push_back({"D394", {0x80073D00 + 144 * s + 36 * n}});
+        }
+    }
+    w.put_u16(game::graphics::tint_flag, 7);
+    w.call(func_80016F3C, {0x10000}); // only the low half counts: no colour
+    EXPECT_EQ(w.u32_at(screen::screen_set_loaded), 1u);
+    EXPECT_EQ(w.u16_at(game::graphics::tint_flag), 0);
+    figures_test::expect_calls(load);
+
+    loader_calls().clear();
+    w.call(func_80016F3C, {1});
+    EXPECT_TRUE(loader_calls().empty()) << "a loaded set is not loaded again";
+    EXPECT_EQ(w.u16_at(game::graphics::tint_flag), 0);
+
+    Calls release;
+    for (const auto& c : load) {
+        if (c.loader == "CB04") {
+            release.push_back({"CC00", {c.args[0]}});
+        }
+    }
+    for (const auto& c : load) {
+        if (c.loader == "CC78") {
+            release.push_back({"D320", {c.args[0]}});
+        }
+    }
+    for (const auto& c : load) {
+        if (c.loader == "D394") {
+            release.push_back({"D430", {c.args[0]}});
+        }
+    }
+    release.push_back({"FFDC", {0x80073CD8}});
+    w.call(func_800171F0, {});
+    EXPECT_EQ(w.u32_at(screen::screen_set_loaded), 0u);
+    figures_test::expect_calls(release);
+
+    loader_calls().clear();
+    w.call(func_800171F0, {});
+    EXPECT_TRUE(loader_calls().empty()) << "a freed set is not freed again";
+
+    // Loaded in colour, the draw colour is the grey tint.
+    w.call(func_80016F3C, {1});
+    EXPECT_EQ(w.u16_at(game::graphics::tint_flag), 1);
 }
 
 } // namespace
