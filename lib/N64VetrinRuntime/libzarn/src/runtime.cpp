@@ -199,6 +199,7 @@ void start(const ProjectVersion& version, vetrin::NativeWindow& window, const Ho
 
 void start_game(const std::string& game_id, const std::string& game_mode_id) {
     set_current_game(game_id, game_mode_id);
+    mods::set_latest_game_mode(game_mode_id);
     RuntimeState& s = state();
     s.game_status.store(status_start_requested);
     announce_status(s);
