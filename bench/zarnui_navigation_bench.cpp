@@ -1,12 +1,8 @@
 // One arrow press among 1,000 focusable elements in a vertical list: the
 // Document rebuilds every navigation list and moves focus. Reports
 // microseconds per press (the goal is under one millisecond).
-#include "markup_hosts.hpp"
-#include "zarnui_standins.hpp"
+#include "support/ui_bench_host.hpp"
 
-#include "zarnui/context.hpp"
-
-#include "RmlUi/Core.h"
 #include "RmlUi/Core/Input.h"
 
 #include <benchmark/benchmark.h>
@@ -17,13 +13,8 @@
 namespace {
 
 void BM_ArrowPressAmongFocusables(benchmark::State& state) {
-    markup_test::QuietSystemInterface system;
-    markup_test::NullRenderInterface render;
-    Rml::SetSystemInterface(&system);
-    Rml::SetRenderInterface(&render);
-    Rml::Initialise();
-    Rml::Context* main = Rml::CreateContext("main", {1280, 720});
-    zarnui_test::set_document_context(main);
+    const zarn_bench::UiBenchHost host;
+    Rml::Context* main = host.main;
     {
         const zarnui::ContextId id = zarnui::create_context();
         id.get_rml_document()->Show();
@@ -46,10 +37,7 @@ void BM_ArrowPressAmongFocusables(benchmark::State& state) {
             total_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         }
         state.counters["press_us"] = total_us / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-        zarnui::destroy_all_contexts();
     }
-    zarnui_test::set_document_context(nullptr);
-    Rml::Shutdown();
 }
 BENCHMARK(BM_ArrowPressAmongFocusables)->Arg(1000)->UseRealTime();
 

@@ -13,7 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -103,6 +106,15 @@ public:
     bool get_is_primary_focus() const { return is_primary_focus; }
     const std::vector<Element*>& get_nav_children() const { return nav_children; }
 
+    // State styles: a style is layered over the element's own values while all of
+    // its state names are on. Names are kept as views and must outlive the element.
+    void add_style(Style* style, std::string_view state_name);
+    void add_style(Style* style, std::initializer_list<std::string_view> state_names);
+    void set_style_enabled(std::string_view state_name, bool enable);
+    bool is_style_enabled(std::string_view state_name) const;
+    void apply_styles();
+    const std::vector<std::uint32_t>& get_style_pending_counts() const { return style_pending_counts; }
+
     // Geometry.
     Box get_content_box() const;
 
@@ -117,6 +129,10 @@ protected:
     Rml::Element* base = nullptr;
     Rml::ElementPtr base_owning;
     std::uint32_t event_mask = 0;
+    std::vector<Style*> styles;
+    std::vector<std::uint32_t> style_pending_counts;
+    std::unordered_set<std::string_view> enabled_style_names;
+    std::unordered_multimap<std::string_view, std::size_t> style_name_index;
     Element* parent = nullptr;
     std::vector<Element*> children;
     std::string id;
@@ -131,8 +147,14 @@ protected:
     bool is_primary_focus = false;
     std::vector<Element*> nav_children;
 
+    // Writes one property of a state style or of the element's own set to the
+    // markup element, leaving the element's own set alone.
+    virtual void write_applied_property(Rml::PropertyId id, const Rml::Property& property);
+
 private:
     void adopt_into(Element* new_parent);
+    void add_style_names(Style* style, const std::string_view* names, std::size_t count);
+    void apply_style(const Style& style);
     bool is_focus_candidate() const;
 };
 

@@ -212,6 +212,73 @@ void Element::enable_focus() {
 
 void Element::queue_update() { get_current_context().queue_element_update(resource_id); }
 
+// State styles.
+
+void Element::add_style(Style* style, std::string_view state_name) { add_style_names(style, &state_name, 1); }
+
+void Element::add_style(Style* style, std::initializer_list<std::string_view> state_names) {
+    add_style_names(style, state_names.begin(), state_names.size());
+}
+
+void Element::add_style_names(Style* style, const std::string_view* names, std::size_t count) {
+    const std::size_t index = styles.size();
+    auto pending = static_cast<std::uint32_t>(count);
+    for (std::size_t i = 0; i < count; i++) {
+        style_name_index.emplace(names[i], index);
+        if (enabled_style_names.count(names[i]) != 0) {
+            pending--;
+        }
+    }
+    styles.push_back(style);
+    style_pending_counts.push_back(pending);
+}
+
+void Element::set_style_enabled(std::string_view state_name, bool enable) {
+    if (enable) {
+        if (!enabled_style_names.insert(state_name).second) {
+            return;
+        }
+    } else if (enabled_style_names.erase(state_name) == 0) {
+        return;
+    }
+    const auto [first, last] = style_name_index.equal_range(state_name);
+    for (auto it = first; it != last; ++it) {
+        if (enable) {
+            style_pending_counts[it->second]--;
+        } else {
+            style_pending_counts[it->second]++;
+        }
+    }
+    apply_styles();
+}
+
+bool Element::is_style_enabled(std::string_view state_name) const { return enabled_style_names.count(state_name) != 0; }
+
+void Element::apply_styles() {
+    apply_style(*this);
+    for (std::size_t i = 0; i < styles.size(); i++) {
+        if (style_pending_counts[i] == 0) {
+            apply_style(*styles[i]);
+        }
+    }
+}
+
+void Element::apply_style(const Style& style) {
+    if (base == nullptr) {
+        return;
+    }
+    for (const auto& [property_id, property] : style.get_properties()) {
+        const Rml::Property* current = base->GetLocalProperty(property_id);
+        if (current == nullptr || !(*current == property)) {
+            write_applied_property(property_id, property);
+        }
+    }
+}
+
+void Element::write_applied_property(Rml::PropertyId property_id, const Rml::Property& property) {
+    base->SetProperty(property_id, property);
+}
+
 Box Element::get_content_box() const {
     // Boxes placed by their left, top, width and height lengths in px, offset by every ancestor's.
     Box box{0, 0, 0, 0};

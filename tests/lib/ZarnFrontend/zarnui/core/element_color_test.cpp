@@ -1,0 +1,82 @@
+// The "zarn-color" element: words inside running text in one of five theme colours.
+#include "ui_fixture.hpp"
+
+#include "zarnui/color_parser.hpp"
+#include "zarnui/element_color.hpp"
+
+#include "RmlUi/Core/ElementDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zarnui::ElementColor;
+using zarnui_test::UiTest;
+
+constexpr Rml::Colourb running_text{16, 32, 48, 255};
+constexpr Rml::Colourb primary{29, 93, 226, 255};
+constexpr Rml::Colourb secondary{247, 158, 8, 255};
+constexpr Rml::Colourb warning{255, 254, 0, 255};
+constexpr Rml::Colourb danger{255, 53, 31, 255};
+constexpr Rml::Colourb success{40, 238, 32, 255};
+
+class ColorElement : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        zarnui::register_color_parser();
+        zarnui::register_element_color();
+        document = main->CreateDocument("body");
+        ASSERT_NE(document, nullptr);
+    }
+    // The colour element inside a paragraph of the given attributes.
+    Rml::Element* word(const std::string& attributes) {
+        document->SetInnerRML("<p id=\"para\" style=\"color: #102030\">Press <zarn-color id=\"word\" " + attributes +
+                              ">start</zarn-color> to begin</p>");
+        Rml::Element* element = document->GetElementById("word");
+        EXPECT_NE(element, nullptr);
+        return element;
+    }
+    Rml::ElementDocument* document = nullptr;
+};
+
+TEST_F(ColorElement, EachAttributeGivesItsThemeColourWhateverItsValue) {
+    const struct {
+        const char* attributes;
+        Rml::Colourb colour;
+    } cases[] = {
+        {"primary", primary},           {"secondary=\"no\"", secondary}, {"warning=\"\"", warning},
+        {"danger=\"\"", danger},        {"danger=\"false\"", danger},    {"success=\"1\"", success},
+        {"Primary", running_text},      {"DANGER=\"\"", running_text},   {"dangerous", running_text},
+        {"primary danger", danger},     {"danger primary", primary},
+    };
+    for (const auto& c : cases) {
+        Rml::Element* element = word(c.attributes);
+        ASSERT_NE(element, nullptr);
+        EXPECT_NE(dynamic_cast<ElementColor*>(element), nullptr);
+        EXPECT_EQ(element->GetComputedValues().color, c.colour) << c.attributes;
+        EXPECT_EQ(element->GetComputedValues().display, Rml::Style::Display::Inline) << c.attributes;
+        // The running text around it keeps its own colour.
+        EXPECT_EQ(document->GetElementById("para")->GetComputedValues().color, running_text);
+    }
+}
+
+TEST_F(ColorElement, AnAttributeSetLaterRecoloursTheWord) {
+    Rml::Element* element = word("primary");
+    ASSERT_NE(element, nullptr);
+    element->SetAttribute("success", Rml::String("yes"));
+    EXPECT_EQ(element->GetComputedValues().color, success);
+    element->SetAttribute("title", Rml::String("tip")); // not one of the five
+    EXPECT_EQ(element->GetComputedValues().color, success);
+    EXPECT_EQ(element->GetParentNode()->GetId(), "para"); // the passing wrapper leaves it in place
+}
+
+TEST_F(ColorElement, NewElementsAreInlineBeforeAnyAttribute) {
+    ElementColor element("zarn-color");
+    const Rml::Property* display = element.GetLocalProperty(Rml::PropertyId::Display);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(element.GetComputedValues().display, Rml::Style::Display::Inline);
+    EXPECT_EQ(element.GetLocalProperty(Rml::PropertyId::Color), nullptr);
+}
+
+} // namespace
