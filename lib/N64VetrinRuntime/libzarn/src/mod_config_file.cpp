@@ -206,11 +206,13 @@ void ModContext::write_pending(StringSet& pending_mods, bool& write_mods_json) {
             }
             game_mode = latest_game_mode;
             path = mods_config_path;
-            if (mods_config_written) {
-                mods_config_written(std::chrono::steady_clock::now());
-            }
         }
+        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
         write_mods_config(path, game_mode, enabled, order);
+        std::lock_guard lock(mods_mutex);
+        if (mods_config_written) {
+            mods_config_written(started);
+        }
     }
 }
 

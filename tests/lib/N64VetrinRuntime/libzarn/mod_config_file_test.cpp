@@ -301,7 +301,6 @@ TEST_F(ModsConfigSavingTest, ASaveWhileTheModsAreRebuiltWaitsForTheList) {
     }
     context.load_mods_config();
     ASSERT_TRUE(zarn::test::eventually([&] { return !taken_writes().empty(); }));
-    std::this_thread::sleep_for(100ms);
     const Stored list = stored();
     EXPECT_EQ(list.enabled, (std::unordered_set<std::string>{"B"}));
     EXPECT_EQ(list.order, (std::vector<std::string>{"C", "B", "A"}));
@@ -315,7 +314,6 @@ TEST_F(ModsConfigSavingTest, GameModeAndModConfigurationsAreSaved) {
     context.queue_save_mod("nobody");
     context.set_latest_game_mode("hard");
     ASSERT_TRUE(zarn::test::eventually([&] { return !taken_writes().empty(); }));
-    std::this_thread::sleep_for(100ms);
     const Stored list = stored();
     EXPECT_EQ(list.mode, "hard");
     const nlohmann::json stored = nlohmann::json::parse(zarn::test::read_text(dir / "mod_config" / "B.json"));

@@ -99,7 +99,6 @@ TEST_F(ModsApiTest, EnablingThroughTheWrapperIsSaved) {
     zarn::mods::set_mod_index("game", "B", 0);
     // Reading while the file is swapped in would make the swap fail on Windows.
     ASSERT_TRUE(zarn::test::eventually([&] { return writes.load() == 1; }));
-    ASSERT_TRUE(zarn::test::eventually([&] { return !std::filesystem::exists(dir / "mods.json.temp"); }));
     EXPECT_EQ(zarn::test::read_text(dir / "mods.json"), "{\n"
                                                        "    \"enabled_mods\": [\n"
                                                        "        \"A\",\n"

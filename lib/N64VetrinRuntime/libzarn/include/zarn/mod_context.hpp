@@ -264,7 +264,7 @@ private:
     std::uint64_t event_count = 0;
     std::int64_t loaded_game_index = -1;
     std::string latest_game_mode;
-    // Called by the save thread with the moment it starts writing "mods.json".
+    // Called by the save thread once it wrote "mods.json", with the moment it began.
     std::function<void(std::chrono::steady_clock::time_point)> mods_config_written;
     std::thread mod_config_thread;
 };
