@@ -337,10 +337,16 @@ void __wrap__Z13func_800176ACPhP13guest_context(std::uint8_t* rdram, guest_conte
 }
 }
 
-void func_8001E640(std::uint8_t*, guest_context* ctx) {
+// The rope grab and impulse are real too, wrapped the same way.
+extern "C" {
+void __real__Z13func_8001E640PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __wrap__Z13func_8001E640PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("cell", ctx, 4);
+    __real__Z13func_8001E640PhP13guest_context(rdram, ctx);
 }
-
-void func_8001E7F0(std::uint8_t*, guest_context* ctx) {
+void __real__Z13func_8001E7F0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __wrap__Z13func_8001E7F0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("object", ctx, 3);
+    __real__Z13func_8001E7F0PhP13guest_context(rdram, ctx);
+}
 }
