@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the runtime core and its tests for 64-bit Windows and runs them under Wine.
+# Builds the runtime core, the RSP microcode and the render hardware interface with
+# their tests for 64-bit Windows and runs them under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
@@ -7,9 +8,10 @@ build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 [ -n "${ZARN_SKIP_SETUP:-}" ] || "$root/scripts/setup.sh"
 
 # What the Windows tests need; the rest waits for libraries with mingw packages.
-folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;game"
-# Game tests that stand in for single SDK entries, which a weak fallback file here cannot allow.
-test_folders="game/kernel;game/game_thread;game/sdk/devices"
+folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;renderer/rhi;game"
+# Game tests that stand in for single SDK entries, which a weak fallback file here cannot allow,
+# and those built on their fixtures.
+test_folders="game/kernel;game/game_thread;game/sdk/devices;game/sdk/serial;game/overlay_a"
 
 # The native build's optimisation, without debug information.
 cmake -S "$root" -B "$build" -G Ninja \
@@ -29,6 +31,9 @@ export WINEPREFIX="$build/wine-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Wine's own Vulkan layer makes window surfaces through an X display; the session
+# gets the one on :99 when it is there (scripts/test.sh starts one).
+[ -S /tmp/.X11-unix/X99 ] && export DISPLAY=:99
 mkdir -p "$WINEPREFIX"
 "$wine_bin/wineserver" -p
 trap '"$wine_bin/wineserver" -k || true' EXIT
@@ -36,5 +41,21 @@ trap '"$wine_bin/wineserver" -k || true' EXIT
 # No debugger on a crash (the named one does not exist): the process ends with its exception code.
 "$wine_bin/wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d false /f \
   >/dev/null 2>&1 || true
+
+# Wine reaches the host's Vulkan driver (lavapipe) through its own Vulkan layer.
+# When no driver answers, the Vulkan tests are left out and that is said once;
+# when one does, the host's validation layer, which Wine's loader cannot list,
+# checks them from underneath.
+vulkan_probe="$build/tests/renderer/rhi/kestra_rhi_lavapipe_tests.exe"
+if [ -e "$vulkan_probe" ]; then
+  probe_runtime="$build/tests/renderer/rhi/xdg-runtime"
+  if VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json XDG_RUNTIME_DIR="$probe_runtime" \
+      "$wine_bin/wine64" "$vulkan_probe" --gtest_filter=VulkanInterfaceTest.StartsWithoutDiagnostics >/dev/null 2>&1; then
+    export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
+  else
+    echo "test-windows: no Vulkan driver answers under Wine; the Vulkan tests are skipped"
+    set -- -LE lavapipe "$@"
+  fi
+fi
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,10 @@ void* find_symbol(LibraryHandle library, const char* name);
 void close_library(LibraryHandle library);
 
 std::string last_library_error();
+
+// Full file name of the module (the program or a shared library) whose code holds
+// the address. Empty on failure, with error naming the failed call and its error code.
+std::filesystem::path module_file_containing(const void* address, std::string& error);
 
 // File name of the frame-capture tool's library on this system.
 const char* capture_tool_library_name();

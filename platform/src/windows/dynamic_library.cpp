@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace platform {
@@ -79,6 +80,29 @@ std::string last_library_error() {
 
 const char* capture_tool_library_name() {
     return "renderdoc.dll";
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::filesystem::path module_file_containing(const void* address, std::string& error) {
+    char hex[16];
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module)) {
+        std::snprintf(hex, sizeof hex, "0x%lX", GetLastError());
+        error = std::string("GetModuleHandleExW failed with error code ") + hex;
+        return {};
+    }
+    wchar_t name[520];
+    const DWORD length = GetModuleFileNameW(module, name, 520);
+    if (length == 0 || length >= 520) {
+        std::snprintf(hex, sizeof hex, "0x%lX", GetLastError());
+        error = std::string("GetModuleFileNameW failed with error code ") + hex;
+        return {};
+    }
+    return std::filesystem::path(std::wstring(name, length));
 }
 
 } // namespace platform

@@ -8,7 +8,7 @@
 namespace kestra {
 
 VulkanBuffer::VulkanBuffer(VulkanDevice* parentDevice, VulkanPool* parentPool, const RenderBufferDesc& createDesc)
-    : device(parentDevice), pool(parentPool), desc(createDesc) {
+    : device(parentDevice), pool(parentPool), desc(createDesc), use(parentDevice->newUse()) {
     VkBufferCreateInfo bufferInfo = vulkanRecord<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
     bufferInfo.size = desc.size;
     bufferInfo.usage = vulkanBufferUsage(desc.flags, desc.heapType, device->capabilities.bufferDeviceAddress);
@@ -35,8 +35,11 @@ VulkanBuffer::~VulkanBuffer() {
     if (vk == VK_NULL_HANDLE && allocation == nullptr) {
         return;
     }
-    device->release(use, [allocator = device->allocator.get(), buffer = vk, memory = allocation] {
+    // The pool's memory stays until the buffer has given its place back.
+    device->release(use, [allocator = device->allocator.get(), buffer = vk, memory = allocation,
+                          poolUse = pool != nullptr ? pool->use : VulkanSubmissionUse::Ref()]() mutable {
         allocator->destroyBuffer(buffer, memory);
+        poolUse.reset();
     });
 }
 

@@ -7,7 +7,7 @@
 namespace kestra {
 
 VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer* viewedBuffer, RenderFormat format)
-    : buffer(viewedBuffer) {
+    : buffer(viewedBuffer), use(viewedBuffer->device->newUse()) {
     VkBufferViewCreateInfo info = vulkanRecord<VkBufferViewCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO);
     info.buffer = buffer->vk;
     info.format = toVk(format);
@@ -24,8 +24,12 @@ VulkanBufferFormattedView::~VulkanBufferFormattedView() {
     if (vk == VK_NULL_HANDLE) {
         return;
     }
+    // The buffer stays until its view is gone.
     VkDevice device = buffer->device->vk;
-    buffer->device->release(use, [device, view = vk] { vkDestroyBufferView(device, view, nullptr); });
+    buffer->device->release(use, [device, view = vk, bufferUse = buffer->use]() mutable {
+        vkDestroyBufferView(device, view, nullptr);
+        bufferUse.reset();
+    });
 }
 
 } // namespace kestra

@@ -97,6 +97,10 @@ VkImageAspectFlags vulkanTextureAspect(const RenderTextureDesc& desc) {
     return VK_IMAGE_ASPECT_DEPTH_BIT;
 }
 
+VkImageAspectFlags vulkanFootprintAspect(const RenderTextureDesc& desc) {
+    return any(desc.flags & RenderTextureFlags::DEPTH_TARGET) ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
+}
+
 void planVulkanBarriers(RenderBarrierStage stages, const RenderBufferBarrier* bufferBarriers,
                         std::uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers,
                         std::uint32_t textureBarriersCount, const VulkanBarrierStageMasks& masks,
@@ -186,7 +190,7 @@ void vulkanShaderBindingRegions(VkDeviceAddress base, const RenderShaderBindingG
 }
 
 VulkanCommandList::VulkanCommandList(VulkanCommandQueue* parentQueue)
-    : queue(parentQueue), device(parentQueue->device) {
+    : queue(parentQueue), device(parentQueue->device), use(parentQueue->device->newUse()) {
     stageMasks = vulkanBarrierStageMasks(device->capabilities.geometryShader, device->capabilities.raytracing);
     VkCommandPoolCreateInfo poolInfo =
         vulkanRecord<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
@@ -222,29 +226,21 @@ VulkanCommandList::~VulkanCommandList() {
     });
 }
 
-void VulkanCommandList::track(const VulkanSubmissionUse& resourceUse) {
-    if (uses.empty() || uses.back() != &resourceUse) {
-        uses.push_back(&resourceUse);
+void VulkanCommandList::track(const VulkanSubmissionUse::Ref& resourceUse) {
+    if (resourceUse && (uses.empty() || !(uses.back() == resourceUse))) {
+        uses.push_back(resourceUse);
     }
 }
 
 void VulkanCommandList::markSubmitted(std::uint64_t submission) const {
-    use.markUsed(submission);
-    for (const VulkanSubmissionUse* resourceUse : uses) {
+    use->markUsed(submission);
+    for (const VulkanSubmissionUse::Ref& resourceUse : uses) {
         resourceUse->markUsed(submission);
-    }
-    for (const VulkanDescriptorSet* set : boundSets) {
-        set->markUsed(submission);
-    }
-    for (const VulkanFramebuffer* framebuffer : framebuffers) {
-        framebuffer->markUsed(submission);
     }
 }
 
 void VulkanCommandList::begin() {
     uses.clear();
-    boundSets.clear();
-    framebuffers.clear();
     activeRenderPass = VK_NULL_HANDLE;
     vkResetCommandBuffer(vk, 0);
     VkCommandBufferBeginInfo info = vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
@@ -396,9 +392,7 @@ void VulkanCommandList::setRaytracingPushConstants(std::uint32_t rangeIndex, con
 void VulkanCommandList::bindDescriptorSet(VkPipelineBindPoint bindPoint, const VulkanPipelineLayout* layout,
                                           RenderDescriptorSet* descriptorSet, std::uint32_t setIndex) {
     const auto* set = static_cast<const VulkanDescriptorSet*>(descriptorSet);
-    if (boundSets.empty() || boundSets.back() != set) {
-        boundSets.push_back(set);
-    }
+    track(set->use);
     vkCmdBindDescriptorSets(vk, bindPoint, layout->vk, setIndex, 1, &set->vk, 0, nullptr);
 }
 
@@ -494,8 +488,8 @@ void VulkanCommandList::setScissors(const RenderRect* scissorRects, std::uint32_
 void VulkanCommandList::setFramebuffer(const RenderFramebuffer* framebuffer) {
     endRenderPass();
     targetFramebuffer = static_cast<const VulkanFramebuffer*>(framebuffer);
-    if (targetFramebuffer != nullptr && (framebuffers.empty() || framebuffers.back() != targetFramebuffer)) {
-        framebuffers.push_back(targetFramebuffer);
+    if (targetFramebuffer != nullptr) {
+        track(targetFramebuffer->use);
     }
 }
 
@@ -568,7 +562,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         track(dst->use);
         track(src->use);
         VkBufferImageCopy region =
-            vulkanFootprintCopy(srcLocation.placedFootprint, dst->desc.format, vulkanTextureAspect(dst->desc),
+            vulkanFootprintCopy(srcLocation.placedFootprint, dst->desc.format, vulkanFootprintAspect(dst->desc),
                                 dstLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyBufferToImage(vk, src->vk, dst->vk, toVk(dst->textureLayout), 1, &region);
         return;
@@ -582,7 +576,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         track(dst->use);
         track(src->use);
         VkBufferImageCopy region =
-            vulkanFootprintCopy(dstLocation.placedFootprint, src->desc.format, vulkanTextureAspect(src->desc),
+            vulkanFootprintCopy(dstLocation.placedFootprint, src->desc.format, vulkanFootprintAspect(src->desc),
                                 srcLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyImageToBuffer(vk, src->vk, toVk(src->textureLayout), dst->vk, 1, &region);
         return;

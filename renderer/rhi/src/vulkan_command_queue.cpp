@@ -17,7 +17,6 @@ thread_local std::vector<VkCommandBuffer> commandBufferScratch;
 thread_local std::vector<VkSemaphore> waitSemaphoreScratch;
 thread_local std::vector<VkPipelineStageFlags> waitStageScratch;
 thread_local std::vector<VkSemaphore> signalSemaphoreScratch;
-thread_local std::vector<std::uint64_t> finishedScratch;
 
 std::uint32_t familyFor(const VulkanDevice& device, RenderCommandListType type) {
     switch (type) {
@@ -28,13 +27,6 @@ std::uint32_t familyFor(const VulkanDevice& device, RenderCommandListType type) 
     default:
         return device.directQueueFamilyIndex;
     }
-}
-
-void completeAll(VulkanDevice& device, std::vector<std::uint64_t>& finished) {
-    for (std::uint64_t submission : finished) {
-        device.submissions.complete(submission);
-    }
-    finished.clear();
 }
 
 } // namespace
@@ -69,7 +61,7 @@ VulkanCommandQueue::~VulkanCommandQueue() {
     queue->commandQueues.erase(this);
     for (const Tracked& entry : tracked) {
         vkWaitForFences(device->vk, 1, &entry.fence, VK_TRUE, std::numeric_limits<std::uint64_t>::max());
-        finishedScratch.push_back(entry.submission);
+        device->submissions.complete(*queue->progress, entry.submission);
         vkDestroyFence(device->vk, entry.fence, nullptr);
     }
     tracked.clear();
@@ -78,7 +70,7 @@ VulkanCommandQueue::~VulkanCommandQueue() {
     }
     spareFences.clear();
     lock.unlock();
-    completeAll(*device, finishedScratch);
+    device->submissions.retire();
 }
 
 std::unique_ptr<RenderCommandList> VulkanCommandQueue::createCommandList() {
@@ -107,16 +99,17 @@ VkFence VulkanCommandQueue::takeFence() {
 }
 
 void VulkanCommandQueue::retireFinished() {
-    for (auto it = tracked.begin(); it != tracked.end();) {
-        if (vkGetFenceStatus(device->vk, it->fence) != VK_SUCCESS) {
-            ++it;
+    std::size_t kept = 0;
+    for (const Tracked& entry : tracked) {
+        if (vkGetFenceStatus(device->vk, entry.fence) != VK_SUCCESS) {
+            tracked[kept++] = entry;
             continue;
         }
-        vkResetFences(device->vk, 1, &it->fence);
-        spareFences.push_back(it->fence);
-        finishedScratch.push_back(it->submission);
-        it = tracked.erase(it);
+        vkResetFences(device->vk, 1, &entry.fence);
+        spareFences.push_back(entry.fence);
+        device->submissions.complete(*queue->progress, entry.submission);
     }
+    tracked.resize(kept);
 }
 
 void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLists, std::uint32_t commandListCount,
@@ -147,15 +140,18 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
     info.pSignalSemaphores = signalSemaphoreCount > 0 ? signalSemaphoreScratch.data() : nullptr;
 
     auto* callerFence = static_cast<VulkanCommandFence*>(signalFence);
+    VulkanQueueProgress& progress = *queue->progress;
     std::unique_lock lock(*queue->mutex);
     retireFinished();
-    std::uint64_t submission = device->submissions.begin();
+    std::uint64_t previous = progress.lastSubmitted.load();
+    std::uint64_t submission = device->submissions.begin(progress);
     for (std::uint32_t i = 0; i < commandListCount; i++) {
         static_cast<const VulkanCommandList*>(commandLists[i])->markSubmitted(submission);
     }
     VkFence fence = callerFence != nullptr ? callerFence->vk : takeFence();
     if (callerFence != nullptr) {
         // Before the submission, so that a waiter on another thread finds it.
+        callerFence->queue.store(&progress);
         callerFence->submission.store(submission);
     }
     VkResult result = vkQueueSubmit(queue->queue, 1, &info, fence);
@@ -168,12 +164,12 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
             callerFence->submission.store(0);
         }
         // Nothing runs, so nothing waits for this number.
-        finishedScratch.push_back(submission);
+        device->submissions.abandon(progress, submission, previous);
     } else if (callerFence == nullptr && fence != VK_NULL_HANDLE) {
         tracked.push_back({fence, submission});
     }
     lock.unlock();
-    completeAll(*device, finishedScratch);
+    device->submissions.retire();
 }
 
 void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
@@ -185,16 +181,11 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
     }
     vkResetFences(device->vk, 1, &native->vk);
     std::uint64_t submission = native->submission.exchange(0);
-    if (submission != 0) {
-        finishedScratch.push_back(submission);
+    VulkanQueueProgress* progress = native->queue.load();
+    if (submission != 0 && progress != nullptr) {
+        device->submissions.complete(*progress, submission);
     }
-    // Housekeeping only when no submission holds the queue: waiting takes no lock.
-    std::unique_lock lock(*queue->mutex, std::try_to_lock);
-    if (lock.owns_lock()) {
-        retireFinished();
-        lock.unlock();
-    }
-    completeAll(*device, finishedScratch);
+    device->submissions.retire();
 }
 
 } // namespace kestra

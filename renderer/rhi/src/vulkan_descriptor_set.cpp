@@ -10,6 +10,9 @@
 #include "kestra/vulkan_texture.hpp"
 #include "kestra/vulkan_texture_view.hpp"
 
+#include <cstdio>
+#include <utility>
+
 namespace kestra {
 
 namespace {
@@ -77,8 +80,13 @@ VkDescriptorPool VulkanDescriptorSet::createDescriptorPool(
 }
 
 VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* parentDevice, const RenderDescriptorSetDesc& desc)
-    : device(parentDevice) {
-    setLayout = std::make_unique<VulkanDescriptorSetLayout>(device, desc);
+    : device(parentDevice), use(parentDevice->newUse()) {
+    std::uint32_t fixedCount = 0;
+    if (vulkanHasFixedBoundlessRange(desc, device->capabilities.descriptorIndexing)) {
+        fixedCount = device->agreeFixedBoundlessCount(
+            desc, vulkanFixedBoundlessCount(desc, device->physicalDeviceProperties.limits), false);
+    }
+    setLayout = std::make_unique<VulkanDescriptorSetLayout>(device, desc, fixedCount);
     countVulkanDescriptors(setLayout->setBindings, setLayout->variableCount, desc.boundlessRangeSize, typeCountScratch);
     descriptorCapacity = setLayout->descriptorCount();
     std::uint32_t variableCount = 0;
@@ -118,11 +126,14 @@ VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* parentDevice, const Rende
 }
 
 VulkanDescriptorSet::~VulkanDescriptorSet() {
-    if (descriptorPool != VK_NULL_HANDLE) {
-        // Destroying the pool frees the set, which a pending submission may still read.
-        device->release(
-            use, [native = device->vk, pool = descriptorPool] { vkDestroyDescriptorPool(native, pool, nullptr); });
-    }
+    // Destroying the pool frees the set, which a pending submission may still
+    // read, and so may it read what the slots hold.
+    device->release(use, [native = device->vk, pool = descriptorPool, slots = std::move(slotUses)]() mutable {
+        if (pool != VK_NULL_HANDLE) {
+            vkDestroyDescriptorPool(native, pool, nullptr);
+        }
+        slots.clear();
+    });
     // The set layout is not needed by submitted work.
     setLayout.reset();
 }
@@ -151,8 +162,16 @@ void VulkanDescriptorSet::fillFixedBoundlessRange() {
 }
 
 bool VulkanDescriptorSet::write(std::uint32_t descriptorIndex, VkWriteDescriptorSet& write, SlotUses uses) {
+    if (vk == VK_NULL_HANDLE) {
+        return false;
+    }
     VulkanDescriptorSlot slot;
-    if (vk == VK_NULL_HANDLE || descriptorIndex >= descriptorCapacity || !setLayout->slot(descriptorIndex, slot)) {
+    if (descriptorIndex >= descriptorCapacity || !setLayout->slot(descriptorIndex, slot)) {
+        if (!reportedOverflow) {
+            reportedOverflow = true;
+            std::fprintf(stderr, "kestra: descriptor index %u is past the %u descriptors of its set; not written.\n",
+                         descriptorIndex, descriptorCapacity);
+        }
         return false;
     }
     const VkDescriptorSetLayoutBinding& binding = setLayout->setBindings[slot.bindingIndex];
@@ -163,7 +182,15 @@ bool VulkanDescriptorSet::write(std::uint32_t descriptorIndex, VkWriteDescriptor
     write.descriptorCount = 1;
     write.descriptorType = binding.descriptorType;
     vkUpdateDescriptorSets(device->vk, 1, &write, 0, nullptr);
-    slotUses[descriptorIndex] = uses;
+    // Any submission numbered so far may have bound the set with the old contents.
+    SlotUses replaced = std::exchange(slotUses[descriptorIndex], std::move(uses));
+    std::uint64_t lastSubmission = device->submissions.lastSubmission();
+    if (replaced.resource) {
+        replaced.resource->markUsed(lastSubmission);
+    }
+    if (replaced.view) {
+        replaced.view->markUsed(lastSubmission);
+    }
     return true;
 }
 
@@ -182,7 +209,8 @@ void VulkanDescriptorSet::setBuffer(std::uint32_t descriptorIndex, const RenderB
     VkWriteDescriptorSet descriptorWrite = {};
     descriptorWrite.pBufferInfo = &bufferInfo;
     descriptorWrite.pTexelBufferView = formatted != nullptr ? &texelView : nullptr;
-    write(descriptorIndex, descriptorWrite, {&native->use, formatted != nullptr ? &formatted->use : nullptr});
+    write(descriptorIndex, descriptorWrite,
+          {native->use, formatted != nullptr ? formatted->use : VulkanSubmissionUse::Ref()});
 }
 
 void VulkanDescriptorSet::setTexture(std::uint32_t descriptorIndex, const RenderTexture* texture,
@@ -196,7 +224,7 @@ void VulkanDescriptorSet::setTexture(std::uint32_t descriptorIndex, const Render
                                        toVk(textureLayout)};
     VkWriteDescriptorSet descriptorWrite = {};
     descriptorWrite.pImageInfo = &imageInfo;
-    write(descriptorIndex, descriptorWrite, {&native->use, view != nullptr ? &view->use : nullptr});
+    write(descriptorIndex, descriptorWrite, {native->use, view != nullptr ? view->use : VulkanSubmissionUse::Ref()});
 }
 
 void VulkanDescriptorSet::setSampler(std::uint32_t descriptorIndex, const RenderSampler* sampler) {
@@ -207,7 +235,7 @@ void VulkanDescriptorSet::setSampler(std::uint32_t descriptorIndex, const Render
     VkDescriptorImageInfo imageInfo = {native->vk, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
     VkWriteDescriptorSet descriptorWrite = {};
     descriptorWrite.pImageInfo = &imageInfo;
-    write(descriptorIndex, descriptorWrite, {&native->use, nullptr});
+    write(descriptorIndex, descriptorWrite, {native->use, VulkanSubmissionUse::Ref()});
 }
 
 void VulkanDescriptorSet::setAccelerationStructure(std::uint32_t descriptorIndex,
@@ -224,18 +252,6 @@ void VulkanDescriptorSet::setAccelerationStructure(std::uint32_t descriptorIndex
     VkWriteDescriptorSet descriptorWrite = {};
     descriptorWrite.pNext = &structureWrite;
     write(descriptorIndex, descriptorWrite, {});
-}
-
-void VulkanDescriptorSet::markUsed(std::uint64_t submission) const {
-    use.markUsed(submission);
-    for (const SlotUses& uses : slotUses) {
-        if (uses.resource != nullptr) {
-            uses.resource->markUsed(submission);
-        }
-        if (uses.view != nullptr) {
-            uses.view->markUsed(submission);
-        }
-    }
 }
 
 } // namespace kestra

@@ -89,70 +89,100 @@ VkShaderStageFlags toVk(RenderShaderStageFlags flags) {
 }
 
 std::uint32_t vulkanDescriptorLimit(VkDescriptorType type, const VkPhysicalDeviceLimits& limits) {
-    std::uint32_t perStage = limits.maxPerStageResources;
-    std::uint32_t perSet = limits.maxPerStageResources;
+    // The per-set limits count the descriptors of all sets of a pipeline layout.
     switch (descriptorClass(type)) {
     case DescriptorClass::Sampler:
-        perStage = limits.maxPerStageDescriptorSamplers;
-        perSet = limits.maxDescriptorSetSamplers;
-        break;
+        return std::min(limits.maxPerStageDescriptorSamplers, limits.maxDescriptorSetSamplers);
     case DescriptorClass::UniformBuffer:
-        perStage = limits.maxPerStageDescriptorUniformBuffers;
-        perSet = limits.maxDescriptorSetUniformBuffers;
-        break;
+        return std::min(limits.maxPerStageDescriptorUniformBuffers, limits.maxDescriptorSetUniformBuffers);
     case DescriptorClass::StorageBuffer:
-        perStage = limits.maxPerStageDescriptorStorageBuffers;
-        perSet = limits.maxDescriptorSetStorageBuffers;
-        break;
+        return std::min(limits.maxPerStageDescriptorStorageBuffers, limits.maxDescriptorSetStorageBuffers);
     case DescriptorClass::SampledImage:
-        perStage = limits.maxPerStageDescriptorSampledImages;
-        perSet = limits.maxDescriptorSetSampledImages;
-        break;
+        return std::min(limits.maxPerStageDescriptorSampledImages, limits.maxDescriptorSetSampledImages);
     case DescriptorClass::StorageImage:
-        perStage = limits.maxPerStageDescriptorStorageImages;
-        perSet = limits.maxDescriptorSetStorageImages;
-        break;
+        return std::min(limits.maxPerStageDescriptorStorageImages, limits.maxDescriptorSetStorageImages);
     case DescriptorClass::Other:
         break;
     }
-    return std::min({perStage, perSet, limits.maxPerStageResources});
+    return limits.maxPerStageResources;
+}
+
+bool vulkanDescriptorIsResource(VkDescriptorType type) {
+    DescriptorClass kind = descriptorClass(type);
+    return kind != DescriptorClass::Sampler && kind != DescriptorClass::Other;
+}
+
+bool vulkanHasFixedBoundlessRange(const RenderDescriptorSetDesc& desc, bool descriptorIndexing) {
+    return desc.lastRangeIsBoundless && desc.descriptorRangesCount > 0 && !descriptorIndexing;
+}
+
+void vulkanFixedBoundlessCounts(const RenderDescriptorSetDesc* sets, std::uint32_t setCount,
+                                const VkPhysicalDeviceLimits& limits, std::vector<std::uint32_t>& counts) {
+    constexpr std::size_t classCount = static_cast<std::size_t>(DescriptorClass::Other) + 1;
+    std::uint64_t fixed[classCount] = {};
+    std::uint64_t boundless[classCount] = {};
+    std::uint64_t fixedResources = 0;
+    std::uint64_t boundlessResources = 0;
+    auto tally = [&](const RenderDescriptorRange& range, std::uint64_t* perClass, std::uint64_t& resources,
+                     std::uint64_t amount) {
+        VkDescriptorType type = toVk(range.type);
+        perClass[static_cast<std::size_t>(descriptorClass(type))] += amount;
+        if (vulkanDescriptorIsResource(type)) {
+            resources += amount;
+        }
+    };
+    for (std::uint32_t s = 0; s < setCount; s++) {
+        const RenderDescriptorSetDesc& set = sets[s];
+        bool hasBoundless = vulkanHasFixedBoundlessRange(set, false);
+        for (std::uint32_t i = 0; i < set.descriptorRangesCount; i++) {
+            const RenderDescriptorRange& range = set.descriptorRanges[i];
+            if (hasBoundless && i + 1 == set.descriptorRangesCount) {
+                tally(range, boundless, boundlessResources, 1);
+            } else {
+                tally(range, fixed, fixedResources, range.count);
+            }
+        }
+    }
+    auto room = [](std::uint64_t limit, std::uint64_t used) { return limit > used ? limit - used : 0; };
+    // A pixel stage also counts its colour attachments among its resources.
+    std::uint64_t resourceRoom =
+        room(room(limits.maxPerStageResources, limits.maxColorAttachments), fixedResources);
+    counts.assign(setCount, 0);
+    for (std::uint32_t s = 0; s < setCount; s++) {
+        const RenderDescriptorSetDesc& set = sets[s];
+        if (!vulkanHasFixedBoundlessRange(set, false)) {
+            continue;
+        }
+        const RenderDescriptorRange& range = set.descriptorRanges[set.descriptorRangesCount - 1];
+        VkDescriptorType type = toVk(range.type);
+        auto kind = static_cast<std::size_t>(descriptorClass(type));
+        std::uint64_t share = room(vulkanDescriptorLimit(type, limits), fixed[kind]) / boundless[kind];
+        if (vulkanDescriptorIsResource(type)) {
+            share = std::min(share, resourceRoom / boundlessResources);
+        }
+        counts[s] = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(range.count, share)));
+    }
 }
 
 std::uint32_t vulkanFixedBoundlessCount(const RenderDescriptorSetDesc& desc, const VkPhysicalDeviceLimits& limits) {
-    if (desc.descriptorRangesCount == 0) {
-        return 0;
-    }
-    const RenderDescriptorRange& last = desc.descriptorRanges[desc.descriptorRangesCount - 1];
-    VkDescriptorType type = toVk(last.type);
-    std::uint64_t sameClass = 0;
-    std::uint64_t all = 0;
-    for (std::uint32_t i = 0; i + 1 < desc.descriptorRangesCount; i++) {
-        const RenderDescriptorRange& range = desc.descriptorRanges[i];
-        all += range.count;
-        if (descriptorClass(toVk(range.type)) == descriptorClass(type)) {
-            sameClass += range.count;
-        }
-    }
-    // Room within the class's own limit and within the stage's limit on all resources.
-    auto room = [](std::uint64_t limit, std::uint64_t used) { return limit > used ? limit - used : 0; };
-    std::uint64_t left =
-        std::min(room(vulkanDescriptorLimit(type, limits), sameClass), room(limits.maxPerStageResources, all));
-    return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(last.count, left)));
+    thread_local std::vector<std::uint32_t> counts;
+    vulkanFixedBoundlessCounts(&desc, 1, limits, counts);
+    return counts[0];
 }
 
 void planVulkanDescriptorSet(const RenderDescriptorSetDesc& desc, bool descriptorIndexing,
-                             const VkPhysicalDeviceLimits& limits, VulkanDescriptorSetPlan& plan) {
+                             std::uint32_t fixedBoundlessCount, VulkanDescriptorSetPlan& plan) {
     plan.setBindings.clear();
     plan.descriptorIndexBases.clear();
     plan.descriptorBindingIndices.clear();
     plan.bindingFlags.clear();
     bool boundless = desc.lastRangeIsBoundless && desc.descriptorRangesCount > 0;
-    plan.fixedBoundless = boundless && !descriptorIndexing;
+    plan.fixedBoundless = vulkanHasFixedBoundlessRange(desc, descriptorIndexing);
     for (std::uint32_t i = 0; i < desc.descriptorRangesCount; i++) {
         const RenderDescriptorRange& range = desc.descriptorRanges[i];
         std::uint32_t count = range.count;
         if (plan.fixedBoundless && i + 1 == desc.descriptorRangesCount) {
-            count = vulkanFixedBoundlessCount(desc, limits);
+            count = std::max<std::uint32_t>(1, fixedBoundlessCount);
         }
         VkDescriptorSetLayoutBinding binding = {};
         binding.binding = range.binding;
@@ -172,11 +202,11 @@ void planVulkanDescriptorSet(const RenderDescriptorSetDesc& desc, bool descripto
     }
 }
 
-VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice* parentDevice, const RenderDescriptorSetDesc& desc)
+VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice* parentDevice, const RenderDescriptorSetDesc& desc,
+                                                     std::uint32_t fixedBoundlessCount)
     : device(parentDevice) {
     VulkanDescriptorSetPlan& plan = planScratch;
-    planVulkanDescriptorSet(desc, device->capabilities.descriptorIndexing, device->physicalDeviceProperties.limits,
-                            plan);
+    planVulkanDescriptorSet(desc, device->capabilities.descriptorIndexing, fixedBoundlessCount, plan);
 
     immutableSamplerScratch.clear();
     for (std::uint32_t i = 0; i < desc.descriptorRangesCount; i++) {

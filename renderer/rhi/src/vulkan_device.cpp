@@ -63,6 +63,24 @@ VkIndexType indexType(RenderFormat format) {
     }
 }
 
+// What makes two set descriptions lay out alike: their ranges.
+std::string setDescriptionKey(const RenderDescriptorSetDesc& desc) {
+    std::string key;
+    auto append = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    for (std::uint32_t i = 0; i < desc.descriptorRangesCount; i++) {
+        const RenderDescriptorRange& range = desc.descriptorRanges[i];
+        append(range.type);
+        append(range.count);
+        append(range.binding);
+        for (std::uint32_t j = 0; range.immutableSampler != nullptr && j < range.count; j++) {
+            append(range.immutableSampler[j]);
+        }
+    }
+    return key;
+}
+
 // Per-thread so that the factory slots take no lock and allocate little.
 thread_local std::vector<std::uint32_t> primitiveCountScratch;
 
@@ -248,6 +266,7 @@ void VulkanDevice::createNative(const std::string& preferredDeviceName) {
         for (std::uint32_t i = 0; i < queues.size(); i++) {
             vkGetDeviceQueue(vk, family, i, &queues[i].queue);
             queues[i].mutex = std::make_unique<std::mutex>();
+            queues[i].progress = &submissions.addQueue();
         }
     }
 
@@ -298,13 +317,33 @@ VulkanDevice::~VulkanDevice() {
     queueFamilies.clear();
 }
 
-void VulkanDevice::release(const VulkanSubmissionUse& use, std::function<void()> releaseNative) {
-    releaseQueue.release(use.lastSubmission(), std::move(releaseNative));
+void VulkanDevice::release(VulkanSubmissionUse::Ref& use, std::function<void()> releaseNative) {
+    if (!use) {
+        releaseQueue.release(0, std::move(releaseNative));
+        return;
+    }
+    VulkanSubmissionUse::releaseWith(use, std::move(releaseNative));
 }
 
 const VulkanDescriptorDummies& VulkanDevice::descriptorDummies() {
     std::call_once(dummiesOnce, [this] { dummies = std::make_unique<VulkanDescriptorDummies>(this); });
     return *dummies;
+}
+
+std::uint32_t VulkanDevice::agreeFixedBoundlessCount(const RenderDescriptorSetDesc& desc, std::uint32_t fits,
+                                                     bool forLayout) {
+    std::string key = setDescriptionKey(desc);
+    std::lock_guard lock(fixedBoundlessMutex);
+    auto [entry, added] = fixedBoundlessCounts.try_emplace(std::move(key), fits);
+    if (added || !forLayout || fits >= entry->second) {
+        return entry->second;
+    }
+    std::fprintf(stderr,
+                 "kestra: a pipeline layout has room for a boundless range of %u descriptors where sets and layouts "
+                 "made before it have %u; those are not compatible with it.\n",
+                 fits, entry->second);
+    entry->second = fits;
+    return fits;
 }
 
 std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {

@@ -17,7 +17,7 @@ thread_local std::vector<VkImageView> viewScratch;
 } // namespace
 
 VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFramebufferDesc& desc)
-    : device(parentDevice), depthAttachmentReadOnly(desc.depthAttachmentReadOnly) {
+    : device(parentDevice), depthAttachmentReadOnly(desc.depthAttachmentReadOnly), use(parentDevice->newUse()) {
     attachmentScratch.clear();
     referenceScratch.clear();
     viewScratch.clear();
@@ -28,8 +28,9 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFra
         const VulkanTexture* texture =
             view != nullptr ? view->texture : static_cast<const VulkanTexture*>(desc.colorAttachments[i]);
         colorAttachments.push_back(texture);
+        attachmentUses.push_back(texture->use);
         if (view != nullptr) {
-            viewUses.push_back(&view->use);
+            attachmentUses.push_back(view->use);
         }
         if (i == 0) {
             width = texture->desc.width;
@@ -47,9 +48,10 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFra
     depthAttachment =
         depthView != nullptr ? depthView->texture : static_cast<const VulkanTexture*>(desc.depthAttachment);
     if (depthView != nullptr) {
-        viewUses.push_back(&depthView->use);
+        attachmentUses.push_back(depthView->use);
     }
     if (depthAttachment != nullptr) {
+        attachmentUses.push_back(depthAttachment->use);
         if (colorAttachments.empty()) {
             width = depthAttachment->desc.width;
             height = depthAttachment->desc.height;
@@ -133,7 +135,8 @@ VulkanFramebuffer::~VulkanFramebuffer() {
     if (vk == VK_NULL_HANDLE && renderPass == VK_NULL_HANDLE && depthStencilView == VK_NULL_HANDLE) {
         return;
     }
-    device->release(use, [native = device->vk, framebuffer = vk, pass = renderPass, view = depthStencilView] {
+    device->release(use, [native = device->vk, framebuffer = vk, pass = renderPass, view = depthStencilView,
+                          attachments = std::move(attachmentUses)]() mutable {
         if (framebuffer != VK_NULL_HANDLE) {
             vkDestroyFramebuffer(native, framebuffer, nullptr);
         }
@@ -143,6 +146,7 @@ VulkanFramebuffer::~VulkanFramebuffer() {
         if (view != VK_NULL_HANDLE) {
             vkDestroyImageView(native, view, nullptr);
         }
+        attachments.clear();
     });
 }
 
@@ -152,19 +156,6 @@ std::uint32_t VulkanFramebuffer::getWidth() const {
 
 std::uint32_t VulkanFramebuffer::getHeight() const {
     return height;
-}
-
-void VulkanFramebuffer::markUsed(std::uint64_t submission) const {
-    use.markUsed(submission);
-    for (const VulkanTexture* texture : colorAttachments) {
-        texture->use.markUsed(submission);
-    }
-    if (depthAttachment != nullptr) {
-        depthAttachment->use.markUsed(submission);
-    }
-    for (const VulkanSubmissionUse* viewUse : viewUses) {
-        viewUse->markUsed(submission);
-    }
 }
 
 } // namespace kestra

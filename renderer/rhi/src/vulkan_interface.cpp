@@ -3,6 +3,7 @@
 #include "kestra/vulkan_device.hpp"
 #include "kestra/vulkan_device_choice.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -54,8 +55,9 @@ VulkanInterface::VulkanInterface(const VulkanInterfaceOptions& options) {
     appInfo.engineVersion = VK_MAKE_VERSION(1, 0, 0);
     appInfo.apiVersion = VK_API_VERSION_1_2;
 
-    VulkanExtensionCheck check = checkVulkanExtensions(instanceExtensions(nullptr), vulkanRequiredInstanceExtensions(),
-                                                       vulkanOptionalInstanceExtensions());
+    std::vector<std::string> offered = instanceExtensions(nullptr);
+    VulkanExtensionCheck check =
+        checkVulkanExtensions(offered, vulkanRequiredInstanceExtensions(), vulkanOptionalInstanceExtensions());
     if (!check.missing.empty()) {
         for (const std::string& name : check.missing) {
             std::fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
@@ -64,6 +66,7 @@ VulkanInterface::VulkanInterface(const VulkanInterfaceOptions& options) {
         return;
     }
     std::vector<std::string> extensionNames = vulkanExtensionList(vulkanRequiredInstanceExtensions(), check.supported);
+    bool debugUtilsOffered = std::find(offered.begin(), offered.end(), debugUtilsExtensionName) != offered.end();
 
     std::vector<const char*> layers;
     bool debugMessages = false;
@@ -74,6 +77,10 @@ VulkanInterface::VulkanInterface(const VulkanInterfaceOptions& options) {
                 extensionNames.emplace_back(debugUtilsExtensionName);
                 debugMessages = true;
             }
+        } else if (options.debugCallback != nullptr && debugUtilsOffered) {
+            // A layer the loader underneath was told to enable still reports here.
+            extensionNames.emplace_back(debugUtilsExtensionName);
+            debugMessages = true;
         } else {
             std::fprintf(stderr, "Validation layer %s is not installed.\n", validationLayerName);
         }

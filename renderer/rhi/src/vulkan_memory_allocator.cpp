@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace kestra {
 
@@ -59,6 +60,75 @@ public:
 private:
     VkDevice device;
     bool bufferDeviceAddress;
+};
+
+// Keeps the memory asked of the device within each heap's size and within the
+// device's count of memory objects; a request past either fails with the
+// device's own result and is never made.
+class BudgetedMemorySource final : public VulkanDeviceMemorySource {
+public:
+    BudgetedMemorySource(std::unique_ptr<VulkanDeviceMemorySource> memorySource,
+                         const VkPhysicalDeviceMemoryProperties& memoryProperties, std::uint32_t maxObjects)
+        : source(std::move(memorySource)), properties(memoryProperties), maxAllocations(maxObjects) {}
+
+    VkResult allocate(std::uint32_t memoryType, VkDeviceSize size, const VkMemoryDedicatedAllocateInfo* dedicated,
+                      VkDeviceMemory* memory) override {
+        std::uint32_t heap = properties.memoryTypes[memoryType].heapIndex;
+        {
+            std::lock_guard lock(mutex);
+            if (size > properties.memoryHeaps[heap].size - heapUsed[heap]) {
+                return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+            }
+            if (allocations.size() + reserved >= maxAllocations) {
+                return VK_ERROR_TOO_MANY_OBJECTS;
+            }
+            heapUsed[heap] += size;
+            reserved++;
+        }
+        VkResult result = source->allocate(memoryType, size, dedicated, memory);
+        std::lock_guard lock(mutex);
+        reserved--;
+        if (result != VK_SUCCESS) {
+            heapUsed[heap] -= size;
+            return result;
+        }
+        allocations[*memory] = {heap, size};
+        return VK_SUCCESS;
+    }
+
+    void free(VkDeviceMemory memory) override {
+        {
+            std::lock_guard lock(mutex);
+            auto found = allocations.find(memory);
+            if (found != allocations.end()) {
+                heapUsed[found->second.heap] -= found->second.size;
+                allocations.erase(found);
+            }
+        }
+        source->free(memory);
+    }
+
+    VkResult map(VkDeviceMemory memory, void** data) override { return source->map(memory, data); }
+    void unmap(VkDeviceMemory memory) override { source->unmap(memory); }
+    void flush(VkDeviceMemory memory, VkDeviceSize offset, VkDeviceSize size) override {
+        source->flush(memory, offset, size);
+    }
+    void invalidate(VkDeviceMemory memory, VkDeviceSize offset, VkDeviceSize size) override {
+        source->invalidate(memory, offset, size);
+    }
+
+private:
+    struct Allocation {
+        std::uint32_t heap;
+        VkDeviceSize size;
+    };
+    std::unique_ptr<VulkanDeviceMemorySource> source;
+    VkPhysicalDeviceMemoryProperties properties;
+    std::uint32_t maxAllocations;
+    std::mutex mutex;
+    VkDeviceSize heapUsed[VK_MAX_MEMORY_HEAPS] = {};
+    std::size_t reserved = 0;
+    std::unordered_map<VkDeviceMemory, Allocation> allocations;
 };
 
 VkPhysicalDeviceMemoryProperties queryMemoryProperties(VkPhysicalDevice physicalDevice) {
@@ -263,13 +333,16 @@ VulkanMemoryAllocator::VulkanMemoryAllocator(const VulkanMemoryAllocatorCreateIn
                             queryLimits(createInfo.physicalDevice).bufferImageGranularity,
                             queryLimits(createInfo.physicalDevice).nonCoherentAtomSize,
                             std::make_unique<DeviceMemorySource>(createInfo.device, createInfo.bufferDeviceAddress),
-                            createInfo.device) {}
+                            createInfo.device, queryLimits(createInfo.physicalDevice).maxMemoryAllocationCount) {}
 
 VulkanMemoryAllocator::VulkanMemoryAllocator(const VkPhysicalDeviceMemoryProperties& memoryProperties,
                                              VkDeviceSize bufferImageGranularity, VkDeviceSize nonCoherentAtomSize,
-                                             std::unique_ptr<VulkanDeviceMemorySource> memorySource, VkDevice native)
+                                             std::unique_ptr<VulkanDeviceMemorySource> memorySource, VkDevice native,
+                                             std::uint32_t maxMemoryAllocationCount)
     : device(native), properties(memoryProperties), granularity(std::max<VkDeviceSize>(bufferImageGranularity, 1)),
-      atomSize(std::max<VkDeviceSize>(nonCoherentAtomSize, 1)), source(std::move(memorySource)) {
+      atomSize(std::max<VkDeviceSize>(nonCoherentAtomSize, 1)),
+      source(std::make_unique<BudgetedMemorySource>(std::move(memorySource), memoryProperties,
+                                                    maxMemoryAllocationCount)) {
     for (std::uint32_t i = 0; i < properties.memoryTypeCount; i++) {
         defaultSets.push_back(std::make_unique<BlockSet>(*source, i, preferredBlockSize(i), false, 0, 0, false));
     }

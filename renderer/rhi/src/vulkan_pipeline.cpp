@@ -23,7 +23,7 @@ VkPipelineLayout layoutHandle(const RenderPipelineLayout* layout) {
 } // namespace
 
 VulkanPipeline::VulkanPipeline(VulkanDevice* parentDevice, RenderPipelineType pipelineType)
-    : device(parentDevice), type(pipelineType) {}
+    : device(parentDevice), type(pipelineType), use(parentDevice->newUse()) {}
 
 VulkanPipeline::~VulkanPipeline() {
     if (vk != VK_NULL_HANDLE) {
@@ -80,13 +80,18 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* parentDevice, const
 VulkanGraphicsPipeline::~VulkanGraphicsPipeline() {
     // The pipeline is released before its render pass; the base destructor
     // then finds nothing left.
-    if (vk != VK_NULL_HANDLE) {
-        device->release(use, [native = device->vk, pipeline = vk] { vkDestroyPipeline(native, pipeline, nullptr); });
-        vk = VK_NULL_HANDLE;
+    if (vk == VK_NULL_HANDLE && renderPass == VK_NULL_HANDLE) {
+        return;
     }
-    if (renderPass != VK_NULL_HANDLE) {
-        device->release(use, [native = device->vk, pass = renderPass] { vkDestroyRenderPass(native, pass, nullptr); });
-    }
+    device->release(use, [native = device->vk, pipeline = vk, pass = renderPass] {
+        if (pipeline != VK_NULL_HANDLE) {
+            vkDestroyPipeline(native, pipeline, nullptr);
+        }
+        if (pass != VK_NULL_HANDLE) {
+            vkDestroyRenderPass(native, pass, nullptr);
+        }
+    });
+    vk = VK_NULL_HANDLE;
 }
 
 VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, const VkFormat* colorFormats,

@@ -7,6 +7,7 @@ namespace kestra {
 namespace {
 
 thread_local std::vector<VkDescriptorSetLayout> setLayoutScratch;
+thread_local std::vector<std::uint32_t> fixedCountScratch;
 
 } // namespace
 
@@ -17,8 +18,17 @@ VulkanPipelineLayout::VulkanPipelineLayout(VulkanDevice* parentDevice, const Ren
         pushConstantRanges.push_back({toVk(range.stageFlags), range.offset, range.size});
     }
     setLayoutScratch.clear();
+    // Without descriptor indexing, boundless ranges share the room the layout's other sets leave.
+    bool descriptorIndexing = device->capabilities.descriptorIndexing;
+    vulkanFixedBoundlessCounts(desc.descriptorSetDescs, desc.descriptorSetDescsCount,
+                               device->physicalDeviceProperties.limits, fixedCountScratch);
     for (std::uint32_t i = 0; i < desc.descriptorSetDescsCount; i++) {
-        descriptorSetLayouts.push_back(std::make_unique<VulkanDescriptorSetLayout>(device, desc.descriptorSetDescs[i]));
+        const RenderDescriptorSetDesc& setDesc = desc.descriptorSetDescs[i];
+        std::uint32_t fixedCount = 0;
+        if (vulkanHasFixedBoundlessRange(setDesc, descriptorIndexing)) {
+            fixedCount = device->agreeFixedBoundlessCount(setDesc, fixedCountScratch[i], true);
+        }
+        descriptorSetLayouts.push_back(std::make_unique<VulkanDescriptorSetLayout>(device, setDesc, fixedCount));
         setLayoutScratch.push_back(descriptorSetLayouts.back()->vk);
     }
     VkPipelineLayoutCreateInfo info =

@@ -8,7 +8,8 @@
 
 namespace kestra {
 
-VulkanPool::VulkanPool(VulkanDevice* parentDevice, const RenderPoolDesc& createDesc) : device(parentDevice) {
+VulkanPool::VulkanPool(VulkanDevice* parentDevice, const RenderPoolDesc& createDesc)
+    : device(parentDevice), use(parentDevice->newUse()) {
     std::uint32_t memoryType = 0;
     VkResult result =
         device->allocator->findMemoryTypeIndex(UINT32_MAX, vulkanPoolMemoryRequest(createDesc.heapType), &memoryType);
@@ -32,9 +33,8 @@ VulkanPool::~VulkanPool() {
     if (vk == nullptr) {
         return;
     }
-    // Released in order after the pool's own resources.
-    device->release(VulkanSubmissionUse(),
-                    [allocator = device->allocator.get(), pool = vk] { allocator->destroyPool(pool); });
+    // The pool's resources hold it until they are released.
+    device->release(use, [allocator = device->allocator.get(), pool = vk] { allocator->destroyPool(pool); });
 }
 
 std::unique_ptr<RenderBuffer> VulkanPool::createBuffer(const RenderBufferDesc& desc) {

@@ -19,7 +19,8 @@ std::uint64_t vulkanTicksToNanoseconds(std::uint64_t ticks, float timestampPerio
     return static_cast<std::uint64_t>(product / 65536);
 }
 
-VulkanQueryPool::VulkanQueryPool(VulkanDevice* parentDevice, std::uint32_t queryCount) : device(parentDevice) {
+VulkanQueryPool::VulkanQueryPool(VulkanDevice* parentDevice, std::uint32_t queryCount)
+    : device(parentDevice), use(parentDevice->newUse()) {
     VkQueryPoolCreateInfo info = vulkanRecord<VkQueryPoolCreateInfo>(VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO);
     info.queryType = VK_QUERY_TYPE_TIMESTAMP;
     info.queryCount = queryCount;

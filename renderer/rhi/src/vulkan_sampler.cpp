@@ -5,7 +5,8 @@
 
 namespace kestra {
 
-VulkanSampler::VulkanSampler(VulkanDevice* parentDevice, const RenderSamplerDesc& createDesc) : device(parentDevice) {
+VulkanSampler::VulkanSampler(VulkanDevice* parentDevice, const RenderSamplerDesc& createDesc)
+    : device(parentDevice), use(parentDevice->newUse()) {
     VkSamplerCreateInfo info = vulkanSamplerCreateInfo(createDesc);
     VkResult result = vkCreateSampler(device->vk, &info, nullptr, &vk);
     if (result != VK_SUCCESS) {

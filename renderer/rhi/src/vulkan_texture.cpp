@@ -8,7 +8,7 @@
 namespace kestra {
 
 VulkanTexture::VulkanTexture(VulkanDevice* parentDevice, VulkanPool* parentPool, const RenderTextureDesc& createDesc)
-    : device(parentDevice), pool(parentPool), ownership(true), desc(createDesc) {
+    : device(parentDevice), pool(parentPool), ownership(true), desc(createDesc), use(parentDevice->newUse()) {
     this->desc.committed = false;
     VkImageCreateInfo imageInfo = vulkanImageCreateInfo(desc);
 
@@ -32,13 +32,15 @@ VulkanTexture::~VulkanTexture() {
         return;
     }
     VulkanMemoryAllocator* allocator = ownership ? device->allocator.get() : nullptr;
-    device->release(use, [allocator, native = device->vk, view = imageView, image = vk, memory = allocation] {
+    device->release(use, [allocator, native = device->vk, view = imageView, image = vk, memory = allocation,
+                          poolUse = pool != nullptr ? pool->use : VulkanSubmissionUse::Ref()]() mutable {
         if (view != VK_NULL_HANDLE) {
             vkDestroyImageView(native, view, nullptr);
         }
         if (allocator != nullptr) {
             allocator->destroyImage(image, memory);
         }
+        poolUse.reset();
     });
 }
 

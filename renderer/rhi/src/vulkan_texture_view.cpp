@@ -7,7 +7,7 @@
 namespace kestra {
 
 VulkanTextureView::VulkanTextureView(VulkanTexture* viewedTexture, const RenderTextureViewDesc& createDesc)
-    : texture(viewedTexture), desc(createDesc) {
+    : texture(viewedTexture), desc(createDesc), use(viewedTexture->device->newUse()) {
     VkImageViewCreateInfo info = vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
     info.image = texture->vk;
     info.subresourceRange = vulkanViewRange(desc, texture->desc.mipLevels, texture->desc.arraySize, texture->aspect());
@@ -26,8 +26,12 @@ VulkanTextureView::~VulkanTextureView() {
     if (vk == VK_NULL_HANDLE) {
         return;
     }
+    // The texture's image stays until its view is gone.
     VkDevice device = texture->device->vk;
-    texture->device->release(use, [device, view = vk] { vkDestroyImageView(device, view, nullptr); });
+    texture->device->release(use, [device, view = vk, textureUse = texture->use]() mutable {
+        vkDestroyImageView(device, view, nullptr);
+        textureUse.reset();
+    });
 }
 
 } // namespace kestra

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/game_thread.hpp"
 #include "game/kernel/controllers.hpp"
+#include "game/sdk/serial.hpp"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST_F(GameThread, StartsTheServicesThenHandsEachCallItsDescriptorAndBases) {
         if (script().visits.size() == 1) {
             const auto& n = kernel_test::neighbours();
             // Sound driver started, controllers polled, the asset tables allocated.
-            started = !m.driver_calls("start").empty() && n.polled == 4 &&
+            started = !m.driver_calls("start").empty() && guest::read_u8(rdram, game::sdk::si_channel_count) == 4 &&
                       guest::read_u32(rdram, game::controllers::si_queue + 0x10) == 1 && n.allocations.size() > 5;
         }
     };

@@ -1,5 +1,7 @@
 #include "lavapipe_fixture.hpp"
 
+#include "kestra/vulkan_command_fence.hpp"
+
 namespace kestra::test {
 
 VKAPI_ATTR VkBool32 VKAPI_CALL failOnValidationMessage(VkDebugUtilsMessageSeverityFlagBitsEXT,
@@ -7,6 +9,19 @@ VKAPI_ATTR VkBool32 VKAPI_CALL failOnValidationMessage(VkDebugUtilsMessageSeveri
                                                        const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
     ADD_FAILURE() << "Vulkan validation: " << (data->pMessage != nullptr ? data->pMessage : "");
     return VK_FALSE;
+}
+
+bool waitForFence(RenderCommandQueue& queue, RenderCommandFence& fence, std::chrono::nanoseconds timeout) {
+    auto& native = static_cast<VulkanCommandFence&>(fence);
+    VkResult result = vkWaitForFences(native.device->vk, 1, &native.vk, VK_TRUE,
+                                      static_cast<std::uint64_t>(timeout.count()));
+    if (result == VK_TIMEOUT) {
+        ADD_FAILURE() << "the fence did not signal within "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count() << " ms";
+        return false;
+    }
+    queue.waitForCommandFence(&fence);
+    return true;
 }
 
 std::unique_ptr<RenderInterface> createValidatedInterface() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace kestra::test {
@@ -14,6 +15,15 @@ VKAPI_ATTR VkBool32 VKAPI_CALL failOnValidationMessage(VkDebugUtilsMessageSeveri
                                                        VkDebugUtilsMessageTypeFlagsEXT types,
                                                        const VkDebugUtilsMessengerCallbackDataEXT* data,
                                                        void* userData);
+
+// How long a test waits for the GPU to signal a fence before it gives up.
+constexpr std::chrono::seconds fenceTimeout{60};
+
+// The queue's wait for the fence, except that a fence that does not signal
+// within the time-out fails the running test instead of hanging it: false
+// then, and the queue's own wait is not made.
+bool waitForFence(RenderCommandQueue& queue, RenderCommandFence& fence,
+                  std::chrono::nanoseconds timeout = fenceTimeout);
 
 // A Vulkan interface on lavapipe with the validation layer on; every warning
 // or error the layer sends fails the running test.

@@ -48,7 +48,7 @@ public:
         list->end();
         const RenderCommandList* lists[] = {list.get()};
         queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
-        queue->waitForCommandFence(fence.get());
+        waitForFence(*queue, *fence);
         list->begin();
     }
 

@@ -12,7 +12,7 @@ find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 set(rhi_shader_dir ${CMAKE_CURRENT_BINARY_DIR}/renderer/rhi/shaders)
 file(MAKE_DIRECTORY ${rhi_shader_dir})
 set(rhi_shader_headers)
-foreach(shader fill.comp constants.comp fullscreen.vert sample.frag)
+foreach(shader fill.comp constants.comp fullscreen.vert sample.frag two_sets.frag raster_layout.frag)
   string(REPLACE "." "_" shader_name ${shader})
   set(header ${rhi_shader_dir}/${shader}.h)
   add_custom_command(OUTPUT ${header}

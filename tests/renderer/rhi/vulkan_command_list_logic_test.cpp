@@ -75,13 +75,18 @@ TEST(VulkanBarriers, DepthTexturesBarrierTheirPlanes) {
         RenderFormat format;
         RenderTextureFlags flags;
         VkImageAspectFlags aspect;
+        // A copy to or from a buffer moves one plane only.
+        VkImageAspectFlags footprintAspect;
     };
     const Case cases[] = {
         {RenderFormat::D32_FLOAT_S8_UINT, RenderTextureFlags::DEPTH_TARGET,
-         VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT},
-        {RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET, VK_IMAGE_ASPECT_DEPTH_BIT},
-        {RenderFormat::D16_UNORM, RenderTextureFlags::DEPTH_TARGET, VK_IMAGE_ASPECT_DEPTH_BIT},
-        {RenderFormat::R32_FLOAT, RenderTextureFlags::RENDER_TARGET, VK_IMAGE_ASPECT_COLOR_BIT},
+         VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, VK_IMAGE_ASPECT_DEPTH_BIT},
+        {RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET, VK_IMAGE_ASPECT_DEPTH_BIT,
+         VK_IMAGE_ASPECT_DEPTH_BIT},
+        {RenderFormat::D16_UNORM, RenderTextureFlags::DEPTH_TARGET, VK_IMAGE_ASPECT_DEPTH_BIT,
+         VK_IMAGE_ASPECT_DEPTH_BIT},
+        {RenderFormat::R32_FLOAT, RenderTextureFlags::RENDER_TARGET, VK_IMAGE_ASPECT_COLOR_BIT,
+         VK_IMAGE_ASPECT_COLOR_BIT},
     };
     for (const Case& c : cases) {
         VulkanTexture texture;
@@ -93,6 +98,7 @@ TEST(VulkanBarriers, DepthTexturesBarrierTheirPlanes) {
                            plan);
         EXPECT_EQ(plan.imageBarriers[0].subresourceRange.aspectMask, c.aspect) << renderFormatName(c.format);
         EXPECT_EQ(plan.imageBarriers[0].subresourceRange.layerCount, 6u);
+        EXPECT_EQ(vulkanFootprintAspect(texture.desc), c.footprintAspect) << renderFormatName(c.format);
     }
 }
 

@@ -124,6 +124,33 @@ TEST(VulkanCommandLists, WholeTextureCopiesCarryEveryMipLevel) {
     EXPECT_EQ(read, (std::vector<std::uint32_t>{0x01020304u, 0x02040608u, 0x0306090Cu, 0x04080C10u}));
 }
 
+TEST(VulkanCommandLists, DepthUploadsAndReadbacksMoveTheDepthPlaneOfADepthStencilTarget) {
+    RenderDevice& device = SharedLavapipeEnvironment::device();
+    auto depth = device.createTexture(textureDesc(4, 4, RenderFormat::D32_FLOAT_S8_UINT, RenderTextureFlags::DEPTH_TARGET));
+    auto upload = device.createBuffer(bufferDesc(64, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));
+    // Depths that survive the plane unchanged, bit for bit.
+    std::vector<float> depths(16);
+    for (std::size_t i = 0; i < depths.size(); i++) {
+        depths[i] = static_cast<float>(i) / 16.0f + 0.015625f;
+    }
+    std::memcpy(upload->map(), depths.data(), 64);
+    upload->unmap();
+
+    Recorder recorder;
+    RenderTextureBarrier toWrite{depth.get(), RenderTextureLayout::COPY_DEST};
+    recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toWrite, 1);
+    recorder->copyTextureRegion(
+        RenderTextureCopyLocation::Subresource(depth.get()),
+        RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::D32_FLOAT, 4, 4, 1, 4), 0, 0, 0, nullptr);
+    RenderTextureBarrier toRead{depth.get(), RenderTextureLayout::COPY_SOURCE};
+    recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toRead, 1);
+    auto readback = readTexture(recorder, *depth, RenderFormat::D32_FLOAT, 4, 4, 4);
+    std::vector<std::uint32_t> read = readBufferAs<std::uint32_t>(*readback, 16);
+    std::vector<std::uint32_t> expected(16);
+    std::memcpy(expected.data(), depths.data(), 64);
+    EXPECT_EQ(read, expected);
+}
+
 TEST(VulkanCommandLists, IndexAndVertexBuffersBindWithTheirOffsets) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
     auto buffer = device.createBuffer(

@@ -41,25 +41,57 @@ TEST(VulkanQueryPool, TicksBecomeNanosecondsThroughTheTimestampPeriod) {
 TEST(VulkanSubmissionTracker, ReleasesWaitForEveryOlderSubmissionInFlight) {
     VulkanReleaseQueue releases;
     VulkanSubmissionTracker tracker(releases);
-    std::uint64_t first = tracker.begin();
-    std::uint64_t second = tracker.begin();
-    std::uint64_t third = tracker.begin();
-    EXPECT_EQ(tracker.inFlightCount(), 3u);
+    VulkanQueueProgress& a = tracker.addQueue();
+    VulkanQueueProgress& b = tracker.addQueue();
+    std::uint64_t first = tracker.begin(a);
+    std::uint64_t second = tracker.begin(b);
+    std::uint64_t third = tracker.begin(a);
+    EXPECT_EQ(tracker.lastSubmission(), third);
     std::vector<int> released;
     releases.release(second, [&] { released.push_back(2); });
 
     // The second finished first: the first may still use what the second did.
-    tracker.complete(second);
-    EXPECT_EQ(releases.completedSubmission(), 0u);
+    tracker.complete(b, second);
+    tracker.retire();
+    EXPECT_EQ(tracker.completedMark(), 0u);
     EXPECT_TRUE(released.empty());
-    tracker.complete(first);
-    EXPECT_EQ(releases.completedSubmission(), second);
+    tracker.complete(a, first);
+    tracker.retire();
+    EXPECT_EQ(tracker.completedMark(), first) << "the third is still in flight";
+    EXPECT_TRUE(released.empty());
+    // The third finishing finishes everything before it on its queue.
+    tracker.complete(a, third);
+    tracker.complete(a, first);
+    tracker.retire();
+    EXPECT_EQ(tracker.completedMark(), third);
     EXPECT_EQ(released, std::vector<int>{2});
-    // Completing twice changes nothing.
-    tracker.complete(first);
-    tracker.complete(third);
-    EXPECT_EQ(releases.completedSubmission(), third);
-    EXPECT_EQ(tracker.inFlightCount(), 0u);
+}
+
+TEST(VulkanSubmissionTracker, IdleQueuesHoldNothingBackAndBusyOnesTheirUnfinishedWork) {
+    VulkanReleaseQueue releases;
+    VulkanSubmissionTracker tracker(releases);
+    VulkanQueueProgress& a = tracker.addQueue();
+    VulkanQueueProgress& b = tracker.addQueue();
+    EXPECT_EQ(tracker.completedMark(), 0u);
+    std::uint64_t onA = tracker.begin(a);
+    tracker.complete(a, onA);
+    for (int i = 0; i < 5; i++) {
+        tracker.complete(b, tracker.begin(b));
+    }
+    // Queue a has been idle since its first submission; it does not hold b's back.
+    EXPECT_EQ(tracker.completedMark(), tracker.lastSubmission());
+
+    // While a queue is being given a number it counts as busy from what it finished.
+    a.submitting.store(true);
+    EXPECT_EQ(tracker.completedMark(), onA);
+    a.submitting.store(false);
+
+    // A submission that failed gives its number back: nothing waits for it.
+    std::uint64_t previous = b.lastSubmitted.load();
+    std::uint64_t failed = tracker.begin(b);
+    EXPECT_LT(tracker.completedMark(), failed);
+    tracker.abandon(b, failed, previous);
+    EXPECT_EQ(tracker.completedMark(), failed);
 }
 
 } // namespace

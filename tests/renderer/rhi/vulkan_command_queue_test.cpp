@@ -4,6 +4,7 @@
 #include "kestra/vulkan_command_queue.hpp"
 #include "kestra/vulkan_query_pool.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -38,7 +39,7 @@ TEST(VulkanCommandQueues, TwoDirectQueuesShareTheOneQueueFromTwoThreads) {
             list->end();
             const RenderCommandList* lists[] = {list.get()};
             queue.executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
-            queue.waitForCommandFence(fence.get());
+            waitForFence(queue, *fence);
         }
         return readBuffer(*destination, 1024);
     };
@@ -61,13 +62,14 @@ TEST(VulkanCommandQueues, SubmissionsWithoutListsStillSignal) {
     auto semaphore = device.createCommandSemaphore();
     RenderCommandSemaphore* semaphores[] = {semaphore.get()};
     queue->executeCommandLists(nullptr, 0, nullptr, 0, semaphores, 1, fence.get());
-    queue->waitForCommandFence(fence.get());
+    waitForFence(*queue, *fence);
     VkFence native = static_cast<VulkanCommandFence&>(*fence).vk;
     EXPECT_EQ(vkGetFenceStatus(SharedLavapipeEnvironment::vulkan().vk, native), VK_NOT_READY) << "re-armed";
     // The signal is consumed by the next submission.
     queue->executeCommandLists(nullptr, 0, semaphores, 1, nullptr, 0, fence.get());
-    queue->waitForCommandFence(fence.get());
-    EXPECT_EQ(SharedLavapipeEnvironment::vulkan().submissions.inFlightCount(), 0u);
+    waitForFence(*queue, *fence);
+    VulkanSubmissionTracker& submissions = SharedLavapipeEnvironment::vulkan().submissions;
+    EXPECT_EQ(submissions.completedMark(), submissions.lastSubmission());
 }
 
 TEST(VulkanCommandQueues, ResourcesAreReleasedOnceTheSubmissionsUsingThemFinish) {
@@ -75,6 +77,7 @@ TEST(VulkanCommandQueues, ResourcesAreReleasedOnceTheSubmissionsUsingThemFinish)
     auto queue = vulkan.createCommandQueue(RenderCommandListType::DIRECT);
     auto list = queue->createCommandList();
     auto fence = vulkan.createCommandFence();
+    const std::uint32_t before = vulkan.allocator->statistics().allocationCount;
     auto source = vulkan.createBuffer(bufferDesc(4096, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));
     auto destination = vulkan.createBuffer(bufferDesc(4096, RenderHeapType::DEFAULT, RenderBufferFlags::NONE));
     list->begin();
@@ -83,13 +86,33 @@ TEST(VulkanCommandQueues, ResourcesAreReleasedOnceTheSubmissionsUsingThemFinish)
     const RenderCommandList* lists[] = {list.get()};
     // No fence of the caller's: the queue tracks this submission itself.
     queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, nullptr);
-    std::size_t before = vulkan.releaseQueue.pendingCount();
     source.reset();
     destination.reset();
-    EXPECT_EQ(vulkan.releaseQueue.pendingCount(), before + 2) << "held while the copy may run";
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, before + 2) << "held while the copy may run";
     queue->executeCommandLists(nullptr, 0, nullptr, 0, nullptr, 0, fence.get());
-    queue->waitForCommandFence(fence.get());
+    waitForFence(*queue, *fence);
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, before + 2) << "held by the recording";
+    // The next recording lets go of them, and the GPU is done with them.
+    list->begin();
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, before);
     EXPECT_EQ(vulkan.releaseQueue.pendingCount(), 0u);
+}
+
+TEST(VulkanCommandQueues, AFenceThatNeverSignalsFailsTheTestInsteadOfHangingIt) {
+    RenderDevice& device = SharedLavapipeEnvironment::device();
+    auto queue = device.createCommandQueue(RenderCommandListType::DIRECT);
+    auto fence = device.createCommandFence();
+    ::testing::TestPartResultArray failures;
+    bool waited = true;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        // Nothing was submitted with it.
+        waited = waitForFence(*queue, *fence, std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(waited);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("did not signal"), std::string::npos);
 }
 
 TEST(VulkanQueryPools, TimestampsReadBackInNanoseconds) {

@@ -1,6 +1,8 @@
 #include "kestra/vulkan_descriptor_set.hpp"
 #include "kestra/vulkan_descriptor_set_layout.hpp"
 
+#include "raster_layout_descs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,6 +34,7 @@ VkPhysicalDeviceLimits lavapipeLimits() {
     limits.maxPerStageDescriptorUniformBuffers = 15;
     limits.maxDescriptorSetUniformBuffers = 256;
     limits.maxPerStageResources = 128;
+    limits.maxColorAttachments = 8;
     return limits;
 }
 
@@ -39,7 +42,7 @@ TEST(VulkanDescriptorSetPlan, FlatIndicesRunAcrossTheRangesInOrder) {
     std::vector<RenderDescriptorRange> ranges = {{RenderDescriptorRangeType::SAMPLER, 2, 4, nullptr},
                                                  {RenderDescriptorRangeType::TEXTURE, 4, 9, nullptr}};
     VulkanDescriptorSetPlan plan;
-    planVulkanDescriptorSet(setDesc(ranges), false, lavapipeLimits(), plan);
+    planVulkanDescriptorSet(setDesc(ranges), false, 0, plan);
     ASSERT_EQ(plan.setBindings.size(), 2u);
     EXPECT_EQ(plan.setBindings[0].binding, 4u);
     EXPECT_EQ(plan.setBindings[0].descriptorType, VK_DESCRIPTOR_TYPE_SAMPLER);
@@ -89,7 +92,7 @@ TEST(VulkanDescriptorSetPlan, BoundlessRangesAreVariableWithDescriptorIndexing) 
     std::vector<RenderDescriptorRange> ranges = {{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr},
                                                  {RenderDescriptorRangeType::TEXTURE, 8192, 1, nullptr}};
     VulkanDescriptorSetPlan plan;
-    planVulkanDescriptorSet(setDesc(ranges, true, 0), true, lavapipeLimits(), plan);
+    planVulkanDescriptorSet(setDesc(ranges, true, 0), true, 0, plan);
     ASSERT_EQ(plan.bindingFlags.size(), 2u);
     EXPECT_EQ(plan.bindingFlags[0], 0u);
     EXPECT_EQ(plan.bindingFlags[1],
@@ -114,14 +117,16 @@ TEST(VulkanDescriptorSetPlan, WithoutDescriptorIndexingBoundlessRangesBecomeFixe
         std::uint32_t expected;
     };
     const RenderDescriptorRangeType texture = RenderDescriptorRangeType::TEXTURE;
+    // Of lavapipe's 128 resources a stage may see, 8 are kept for colour attachments.
     const Case cases[] = {
-        // A sampler leaves room for 127 resources of a stage.
-        {{{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr}, {texture, 8192, 1, nullptr}}, 127},
-        {{{texture, 8192, 1, nullptr}}, 128},
-        // Other sampled images of the set leave less room.
-        {{{texture, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 120},
-        {{{RenderDescriptorRangeType::FORMATTED_BUFFER, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 120},
-        {{{RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 120},
+        // Samplers are not resources.
+        {{{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr}, {texture, 8192, 1, nullptr}}, 120},
+        {{{texture, 8192, 1, nullptr}}, 120},
+        // Other resources of the set leave less room.
+        {{{texture, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 112},
+        {{{RenderDescriptorRangeType::FORMATTED_BUFFER, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 112},
+        {{{RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8, 0, nullptr}, {texture, 8192, 1, nullptr}}, 112},
+        // Storage images have a limit of their own: 64.
         {{{RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8, 0, nullptr},
           {RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8192, 1, nullptr}},
          56},
@@ -133,9 +138,10 @@ TEST(VulkanDescriptorSetPlan, WithoutDescriptorIndexingBoundlessRangesBecomeFixe
     };
     for (const Case& c : cases) {
         RenderDescriptorSetDesc desc = setDesc(c.ranges, true, 4);
-        EXPECT_EQ(vulkanFixedBoundlessCount(desc, lavapipeLimits()), c.expected);
+        std::uint32_t fixed = vulkanFixedBoundlessCount(desc, lavapipeLimits());
+        EXPECT_EQ(fixed, c.expected);
         VulkanDescriptorSetPlan plan;
-        planVulkanDescriptorSet(desc, false, lavapipeLimits(), plan);
+        planVulkanDescriptorSet(desc, false, fixed, plan);
         EXPECT_TRUE(plan.fixedBoundless);
         EXPECT_TRUE(plan.bindingFlags.empty());
         EXPECT_EQ(plan.setBindings.back().descriptorCount, c.expected);
@@ -149,6 +155,33 @@ TEST(VulkanDescriptorSetPlan, WithoutDescriptorIndexingBoundlessRangesBecomeFixe
         countVulkanDescriptors(plan.setBindings, false, 4, counts);
         EXPECT_EQ(counts[plan.setBindings.back().descriptorType] >= c.expected, true);
     }
+}
+
+TEST(VulkanDescriptorSetPlan, FixedBoundlessRangesShareWhatTheWholeLayoutLeaves) {
+    const RenderDescriptorRangeType texture = RenderDescriptorRangeType::TEXTURE;
+    std::vector<std::uint32_t> counts;
+
+    // A sampler and 4 textures in set 0 leave 128 - 8 - 4 for the boundless set 1.
+    std::vector<RenderDescriptorRange> fixedSet = {{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr},
+                                                   {texture, 4, 1, nullptr}};
+    std::vector<RenderDescriptorRange> boundlessSet = {{texture, 8192, 0, nullptr}};
+    const RenderDescriptorSetDesc twoSets[] = {setDesc(fixedSet), setDesc(boundlessSet, true, 0)};
+    vulkanFixedBoundlessCounts(twoSets, 2, lavapipeLimits(), counts);
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{0, 116}));
+
+    // The raster layout's sets 0 and 3 hold 48 + 3 resources (its 18 samplers
+    // are none); the two boundless sets share the 128 - 8 - 51 that remain.
+    test::RasterLayoutDescs raster;
+    vulkanFixedBoundlessCounts(raster.sets.data(), 4, lavapipeLimits(), counts);
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{0, 34, 34, 0}));
+
+    // Boundless ranges of two classes: each within its own limit and both within the resources.
+    std::vector<RenderDescriptorRange> storage = {{RenderDescriptorRangeType::READ_WRITE_TEXTURE, 8192, 0, nullptr}};
+    std::vector<RenderDescriptorRange> samplers = {{RenderDescriptorRangeType::SAMPLER, 8192, 0, nullptr}};
+    const RenderDescriptorSetDesc mixed[] = {setDesc(storage, true, 0), setDesc(boundlessSet, true, 0),
+                                             setDesc(samplers, true, 0)};
+    vulkanFixedBoundlessCounts(mixed, 3, lavapipeLimits(), counts);
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{60, 60, 32}));
 }
 
 TEST(VulkanDescriptorSetPlan, BufferRangesStartAtTheStructuredViewAndCoverWhatRemains) {

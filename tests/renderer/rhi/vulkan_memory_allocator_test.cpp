@@ -27,6 +27,8 @@ struct FakeLedger {
     int flushes = 0;
     int invalidates = 0;
     std::set<std::uint32_t> exhaustedTypes;
+    // Every size asked for, by memory type.
+    std::vector<std::pair<std::uint32_t, VkDeviceSize>> requests;
 };
 
 class FakeSource final : public VulkanDeviceMemorySource {
@@ -36,6 +38,7 @@ public:
     VkResult allocate(std::uint32_t memoryType, VkDeviceSize size, const VkMemoryDedicatedAllocateInfo* dedicated,
                       VkDeviceMemory* memory) override {
         std::lock_guard lock(ledger.mutex);
+        ledger.requests.emplace_back(memoryType, size);
         if (ledger.exhaustedTypes.count(memoryType) > 0) {
             return VK_ERROR_OUT_OF_DEVICE_MEMORY;
         }
@@ -163,6 +166,118 @@ TEST_F(VulkanMemoryAllocatorTest, AnExhaustedTypeFallsBackToTheNextBest) {
     EXPECT_EQ(lastResult, VK_ERROR_OUT_OF_DEVICE_MEMORY);
     EXPECT_EQ(allocate(4096, RenderHeapType::UPLOAD, 0b1001), nullptr);
     EXPECT_EQ(lastResult, VK_ERROR_FEATURE_NOT_PRESENT);
+}
+
+// Two memory types on one device heap of 16 MiB, and a 16 MiB host heap.
+class VulkanMemoryAllocatorHeapTest : public ::testing::Test {
+protected:
+    VulkanMemoryAllocatorHeapTest() {
+        VkPhysicalDeviceMemoryProperties memory = {};
+        memory.memoryHeapCount = 2;
+        memory.memoryHeaps[0] = {16ull << 20, VK_MEMORY_HEAP_DEVICE_LOCAL_BIT};
+        memory.memoryHeaps[1] = {16ull << 20, 0};
+        memory.memoryTypeCount = 3;
+        memory.memoryTypes[0] = {DL, 0};
+        memory.memoryTypes[1] = {DL, 0};
+        memory.memoryTypes[2] = {HV | HC, 1};
+        allocator = std::make_unique<VulkanMemoryAllocator>(memory, 1, 1, std::make_unique<FakeSource>(ledger));
+    }
+
+    VulkanAllocation* allocate(VkDeviceSize size, std::uint32_t bits) {
+        VulkanAllocationCreateInfo createInfo;
+        createInfo.request = vulkanMemoryRequest(RenderHeapType::DEFAULT);
+        VulkanAllocation* allocation = nullptr;
+        lastResult = allocator->allocate({size, 256, bits}, VulkanResourceKind::Buffer, false, nullptr, createInfo,
+                                         &allocation);
+        return allocation;
+    }
+
+    VkDeviceSize heapUsed(std::uint32_t heap) {
+        VkDeviceSize used = 0;
+        for (const auto& [handle, memory] : ledger.memories) {
+            used += (memory.type == 2 ? 1u : 0u) == heap ? memory.size : 0;
+        }
+        return used;
+    }
+
+    FakeLedger ledger;
+    std::unique_ptr<VulkanMemoryAllocator> allocator;
+    VkResult lastResult = VK_SUCCESS;
+};
+
+TEST_F(VulkanMemoryAllocatorHeapTest, NothingIsAskedBeyondWhatAHeapHolds) {
+    // Larger than any heap: refused without asking for it.
+    EXPECT_EQ(allocate((16ull << 20) + 1, 0b111), nullptr);
+    EXPECT_EQ(lastResult, VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    EXPECT_TRUE(ledger.requests.empty());
+
+    // The heap fills up: what no longer fits is refused, until memory is given back.
+    VulkanAllocation* first = allocate(12ull << 20, 0b001);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(allocate(6ull << 20, 0b011), nullptr) << "types 0 and 1 share heap 0";
+    EXPECT_EQ(lastResult, VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    // Small resources still find room in smaller blocks of what is left.
+    VulkanAllocation* small = allocate(4096, 0b001);
+    ASSERT_NE(small, nullptr);
+    EXPECT_LE(heapUsed(0), 16ull << 20);
+    allocator->free(first);
+    VulkanAllocation* second = allocate(6ull << 20, 0b011);
+    EXPECT_NE(second, nullptr);
+    EXPECT_LE(heapUsed(0), 16ull << 20);
+    for (const auto& [type, size] : ledger.requests) {
+        EXPECT_LE(size, 16ull << 20) << "type " << type;
+    }
+    allocator->free(small);
+    allocator->free(second);
+}
+
+TEST(VulkanMemoryAllocatorLimits, TheDeviceRefusingOrItsObjectLimitFailsTheAllocationAndLeavesNothing) {
+    VkPhysicalDeviceMemoryProperties memory = {};
+    memory.memoryHeapCount = 1;
+    memory.memoryHeaps[0] = {1ull << 30, VK_MEMORY_HEAP_DEVICE_LOCAL_BIT};
+    memory.memoryTypeCount = 2;
+    memory.memoryTypes[0] = {DL, 0};
+    memory.memoryTypes[1] = {DL | HV | HC, 0};
+    FakeLedger ledger;
+    VulkanMemoryAllocator allocator(memory, 1, 1, std::make_unique<FakeSource>(ledger), VK_NULL_HANDLE, 2);
+    VulkanAllocationCreateInfo createInfo;
+    createInfo.request = vulkanMemoryRequest(RenderHeapType::DEFAULT);
+    createInfo.dedicated = true;
+    const VkMemoryRequirements requirements = {1 << 20, 256, 0b11};
+    VulkanAllocation* kept[2] = {};
+    for (VulkanAllocation*& allocation : kept) {
+        ASSERT_EQ(allocator.allocate(requirements, VulkanResourceKind::Buffer, false, nullptr, createInfo, &allocation),
+                  VK_SUCCESS);
+    }
+    // A third memory object is past the device's limit of two.
+    VulkanAllocation* refused = nullptr;
+    std::size_t asked = ledger.requests.size();
+    EXPECT_EQ(allocator.allocate(requirements, VulkanResourceKind::Buffer, false, nullptr, createInfo, &refused),
+              VK_ERROR_TOO_MANY_OBJECTS);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(ledger.requests.size(), asked);
+    allocator.free(kept[0]);
+
+    // The device has no memory left of any type.
+    ledger.exhaustedTypes = {0, 1};
+    EXPECT_EQ(allocator.allocate(requirements, VulkanResourceKind::Buffer, false, nullptr, createInfo, &refused),
+              VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    EXPECT_EQ(refused, nullptr);
+    createInfo.dedicated = false;
+    EXPECT_EQ(allocator.allocate({4096, 256, 0b11}, VulkanResourceKind::Buffer, false, nullptr, createInfo, &refused),
+              VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    EXPECT_EQ(allocator.statistics().allocationCount, 1u);
+    ledger.exhaustedTypes.clear();
+    allocator.free(kept[1]);
+    EXPECT_TRUE(ledger.memories.empty());
+    // What failed left no memory object counted against the limit.
+    for (VulkanAllocation*& allocation : kept) {
+        ASSERT_EQ(allocator.allocate(requirements, VulkanResourceKind::Buffer, false, nullptr, createInfo, &allocation),
+                  VK_SUCCESS);
+    }
+    for (VulkanAllocation* allocation : kept) {
+        allocator.free(allocation);
+    }
 }
 
 TEST_F(VulkanMemoryAllocatorTest, MappingIsCountedPerBlock) {

@@ -1,17 +1,24 @@
 #include "lavapipe_helpers.hpp"
+#include "raster_layout_descs.hpp"
 
 #include "kestra/vulkan_descriptor_set.hpp"
 #include "kestra/vulkan_pipeline.hpp"
 #include "kestra/vulkan_pipeline_layout.hpp"
 #include "kestra/vulkan_pipeline_state.hpp"
 #include "kestra/vulkan_shader.hpp"
+#include "kestra/vulkan_texture.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "fill.comp.h"
 #include "fullscreen.vert.h"
+#include "raster_layout.frag.h"
 #include "sample.frag.h"
+#include "two_sets.frag.h"
 #include "constants.comp.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +27,9 @@ namespace kestra::test {
 namespace {
 
 template <std::size_t N>
-std::unique_ptr<RenderShader> shader(const std::uint32_t (&words)[N]) {
-    return SharedLavapipeEnvironment::device().createShader(words, sizeof(words), "main", RenderShaderFormat::SPIRV);
+std::unique_ptr<RenderShader> shader(const std::uint32_t (&words)[N],
+                                     RenderDevice& device = SharedLavapipeEnvironment::device()) {
+    return device.createShader(words, sizeof(words), "main", RenderShaderFormat::SPIRV);
 }
 
 RenderDescriptorSetDesc setDesc(const RenderDescriptorRange* ranges, std::uint32_t count, bool boundless = false,
@@ -105,6 +113,75 @@ struct SamplingPipeline {
     }
 };
 
+// The sampling pipeline over a set whose texture range is boundless (16
+// descriptors asked for), drawing into a 4x4 RGBA8 target.
+struct SampledDraw {
+    RenderDevice& device = SharedLavapipeEnvironment::device();
+    SamplingPipeline sampling{8192, true, 16};
+    std::unique_ptr<RenderPipeline> pipeline = device.createGraphicsPipeline(sampling.desc);
+    std::unique_ptr<RenderDescriptorSet> set = device.createDescriptorSet(sampling.set);
+    std::unique_ptr<RenderSampler> sampler = device.createSampler(RenderSamplerDesc());
+    std::unique_ptr<RenderTexture> target =
+        device.createTexture(textureDesc(4, 4, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET));
+    std::unique_ptr<RenderFramebuffer> framebuffer;
+    std::vector<std::unique_ptr<RenderBuffer>> uploads;
+
+    SampledDraw() {
+        set->setSampler(0, sampler.get());
+        const RenderTexture* attachments[] = {target.get()};
+        RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = attachments;
+        framebufferDesc.colorAttachmentsCount = 1;
+        framebuffer = device.createFramebuffer(framebufferDesc);
+    }
+
+    // A 1x1 texture holding texel, uploaded and ready to be sampled once the recording has run.
+    std::unique_ptr<RenderTexture> texture(Recorder& recorder, const std::uint8_t (&texel)[4]) {
+        auto created = device.createTexture(textureDesc(1, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
+        auto& upload = uploads.emplace_back(
+            device.createBuffer(bufferDesc(256, RenderHeapType::UPLOAD, RenderBufferFlags::NONE)));
+        std::memcpy(upload->map(), texel, 4);
+        upload->unmap();
+        RenderTextureBarrier toCopy{created.get(), RenderTextureLayout::COPY_DEST};
+        recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
+        recorder->copyTextureRegion(
+            RenderTextureCopyLocation::Subresource(created.get()),
+            RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R8G8B8A8_UNORM, 1, 1, 1, 1), 0, 0,
+            0, nullptr);
+        RenderTextureBarrier toRead{created.get(), RenderTextureLayout::SHADER_READ};
+        recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        return created;
+    }
+
+    // Binds the set and draws the texture at this position of the range.
+    void bindAndDraw(Recorder& recorder, std::uint32_t textureIndex) {
+        RenderTextureBarrier toTarget{target.get(), RenderTextureLayout::RENDER_TARGET};
+        recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+        recorder->setFramebuffer(framebuffer.get());
+        recorder->setPipeline(pipeline.get());
+        recorder->setGraphicsPipelineLayout(sampling.layout.get());
+        recorder->setGraphicsDescriptorSet(set.get(), 0);
+        recorder->setGraphicsPushConstants(0, &textureIndex, 0, 0);
+        drawFullscreen(recorder, 4, 4, {0, 0, 4, 4});
+    }
+
+    // Runs the recording and reads the target back.
+    std::vector<std::uint8_t> read(Recorder& recorder) {
+        RenderTextureBarrier toReadback{target.get(), RenderTextureLayout::COPY_SOURCE};
+        recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toReadback, 1);
+        auto readback = readTexture(recorder, *target, RenderFormat::R8G8B8A8_UNORM, 4, 4, 4);
+        return readBuffer(*readback, 64);
+    }
+};
+
+void expectEveryTexel(const std::vector<std::uint8_t>& read, const std::uint8_t (&texel)[4]) {
+    for (std::size_t texelIndex = 0; texelIndex < read.size() / 4; texelIndex++) {
+        for (std::size_t channel = 0; channel < 4; channel++) {
+            ASSERT_EQ(read[texelIndex * 4 + channel], texel[channel]) << texelIndex << " " << channel;
+        }
+    }
+}
+
 TEST(VulkanDescriptorSets, FlatIndicesWriteTheirBindingsElement) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
     const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::SAMPLER, 2, 0, nullptr},
@@ -122,10 +199,14 @@ TEST(VulkanDescriptorSets, FlatIndicesWriteTheirBindingsElement) {
     auto texture = device.createTexture(textureDesc(4, 4, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
     set->setSampler(1, sampler.get());
     set->setTexture(5, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
-    // Nothing is written for a null resource or an index past the set.
+    // Nothing is written for a null resource or an index past the set; the
+    // first write past it is reported.
+    ::testing::internal::CaptureStderr();
     set->setTexture(4, nullptr, RenderTextureLayout::SHADER_READ, nullptr);
     set->setTexture(6, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
     set->setSampler(100, sampler.get());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "kestra: descriptor index 6 is past the 6 descriptors of its set; not written.\n");
 }
 
 TEST(VulkanDescriptorSets, ImmutableSamplersAreBakedIntoTheLayout) {
@@ -155,12 +236,129 @@ TEST(VulkanDescriptorSets, BoundlessRangesBecomeFixedRangesWithinTheDeviceLimit)
     auto set = device.createDescriptorSet(setDesc(ranges, 2, true, 0));
     auto& native = static_cast<VulkanDescriptorSet&>(*set);
     ASSERT_NE(native.vk, VK_NULL_HANDLE);
-    // Within both the sampled-image limit and the limit on all resources of a stage.
+    // Within both the sampled-image limit and the limit on all resources of a
+    // stage, less the colour attachments a pixel stage counts; the sampler is no resource.
     const VkPhysicalDeviceLimits& limits = SharedLavapipeEnvironment::vulkan().physicalDeviceProperties.limits;
-    const std::uint32_t expected = std::min(limits.maxPerStageDescriptorSampledImages, limits.maxPerStageResources - 1);
+    const std::uint32_t expected = std::min(limits.maxPerStageDescriptorSampledImages,
+                                            limits.maxPerStageResources - limits.maxColorAttachments);
     EXPECT_EQ(native.setLayout->setBindings[1].descriptorCount, expected);
     EXPECT_TRUE(native.setLayout->fixedBoundless);
     EXPECT_EQ(native.descriptorCapacity, 1 + expected);
+}
+
+TEST(VulkanDescriptorSets, AWritePastTheFixedRangeIsReportedOnce) {
+    SampledDraw sampled;
+    const VkPhysicalDeviceLimits& limits = SharedLavapipeEnvironment::vulkan().physicalDeviceProperties.limits;
+    const std::uint32_t capacity = 1 + limits.maxPerStageResources - limits.maxColorAttachments;
+    auto texture = sampled.device.createTexture(textureDesc(1, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
+    ::testing::internal::CaptureStderr();
+    sampled.set->setTexture(capacity - 1, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    sampled.set->setTexture(capacity, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    sampled.set->setTexture(capacity + 40, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported, "kestra: descriptor index " + std::to_string(capacity) + " is past the " +
+                            std::to_string(capacity) + " descriptors of its set; not written.\n");
+}
+
+// Pipeline layouts on a device of their own, so that the sizes agreed for
+// their boundless ranges are theirs alone.
+class VulkanBoundlessLayouts : public LavapipeTest {
+protected:
+    const VkPhysicalDeviceLimits& limits() { return vulkan().physicalDeviceProperties.limits; }
+
+    std::uint32_t boundCount(const RenderPipelineLayout& layout, std::uint32_t set) {
+        return static_cast<const VulkanPipelineLayout&>(layout).descriptorSetLayouts[set]->setBindings.back()
+            .descriptorCount;
+    }
+
+    // A graphics pipeline of the full-screen triangle and the pixel shader over the layout.
+    template <std::size_t N>
+    std::unique_ptr<RenderPipeline> pipeline(const RenderPipelineLayout& layout, const std::uint32_t (&pixel)[N]) {
+        auto vertexShader = shader(test_fullscreen_vert, *device);
+        auto pixelShader = shader(pixel, *device);
+        RenderGraphicsPipelineDesc desc;
+        desc.pipelineLayout = &layout;
+        desc.vertexShader = vertexShader.get();
+        desc.pixelShader = pixelShader.get();
+        desc.renderTargetCount = 1;
+        desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
+        return device->createGraphicsPipeline(desc);
+    }
+
+    // Binds sets made after the layout at their places in it, and submits.
+    void bindAndSubmit(const RenderPipelineLayout& layout, const std::vector<std::pair<RenderDescriptorSet*, std::uint32_t>>& sets) {
+        auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        auto list = queue->createCommandList();
+        auto fence = device->createCommandFence();
+        list->begin();
+        list->setGraphicsPipelineLayout(&layout);
+        for (const auto& [set, index] : sets) {
+            list->setGraphicsDescriptorSet(set, index);
+        }
+        list->end();
+        const RenderCommandList* lists[] = {list.get()};
+        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+        waitForFence(*queue, *fence);
+    }
+};
+
+TEST_F(VulkanBoundlessLayouts, ABoundlessSetBesideASetOfTexturesFitsTheStageWithIt) {
+    const RenderDescriptorRange fixedRanges[] = {{RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr},
+                                                 {RenderDescriptorRangeType::TEXTURE, 4, 1, nullptr}};
+    const RenderDescriptorRange boundlessRanges[] = {{RenderDescriptorRangeType::TEXTURE, 8192, 0, nullptr}};
+    const RenderDescriptorSetDesc sets[] = {setDesc(fixedRanges, 2), setDesc(boundlessRanges, 1, true, 16)};
+    const RenderPushConstantRange pushConstants[] = {{0, 0, 0, 4, RenderShaderStageFlags::PIXEL}};
+    auto layout = device->createPipelineLayout(layoutDesc(sets, 2, pushConstants, 1));
+    ASSERT_NE(static_cast<VulkanPipelineLayout&>(*layout).vk, VK_NULL_HANDLE);
+    // The four textures of set 0 count against the same stage.
+    EXPECT_EQ(boundCount(*layout, 1), limits().maxPerStageResources - limits().maxColorAttachments - 4);
+    auto created = pipeline(*layout, test_two_sets_frag);
+    EXPECT_NE(static_cast<VulkanPipeline&>(*created).vk, VK_NULL_HANDLE);
+
+    auto boundless = device->createDescriptorSet(sets[1]);
+    EXPECT_EQ(static_cast<VulkanDescriptorSet&>(*boundless).descriptorCapacity, boundCount(*layout, 1))
+        << "a set made from the description agrees with the layout";
+    bindAndSubmit(*layout, {{boundless.get(), 1}});
+}
+
+TEST_F(VulkanBoundlessLayouts, TheRasterLayoutsTwoBoundlessSetsShareTheStage) {
+    auto sampler = device->createSampler(RenderSamplerDesc());
+    std::vector<const RenderSampler*> samplers(18, sampler.get());
+    RasterLayoutDescs raster(samplers.data());
+    const RenderPushConstantRange pushConstants[] = {
+        {0, 0, 0, 32, RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL}};
+    auto layout = device->createPipelineLayout(layoutDesc(raster.sets.data(), 4, pushConstants, 1));
+    ASSERT_NE(static_cast<VulkanPipelineLayout&>(*layout).vk, VK_NULL_HANDLE);
+    // Sets 0 and 3 hold 48 and 3 resources; sets 1 and 2 share what is left.
+    const std::uint32_t share = (limits().maxPerStageResources - limits().maxColorAttachments - 51) / 2;
+    EXPECT_EQ(boundCount(*layout, 1), share);
+    EXPECT_EQ(boundCount(*layout, 2), share);
+    auto created = pipeline(*layout, test_raster_layout_frag);
+    EXPECT_NE(static_cast<VulkanPipeline&>(*created).vk, VK_NULL_HANDLE);
+
+    auto first = device->createDescriptorSet(raster.sets[1]);
+    auto second = device->createDescriptorSet(raster.sets[2]);
+    EXPECT_EQ(static_cast<VulkanDescriptorSet&>(*first).descriptorCapacity, share);
+    bindAndSubmit(*layout, {{first.get(), 1}, {second.get(), 2}});
+}
+
+TEST_F(VulkanBoundlessLayouts, ALayoutWithLessRoomShrinksTheRangeForWhatComesAfterItAndSaysSo) {
+    RasterLayoutDescs raster;
+    // Made alone first, the boundless set takes the whole stage.
+    auto early = device->createDescriptorSet(raster.sets[1]);
+    const std::uint32_t alone = limits().maxPerStageResources - limits().maxColorAttachments;
+    EXPECT_EQ(static_cast<VulkanDescriptorSet&>(*early).descriptorCapacity, alone);
+    ::testing::internal::CaptureStderr();
+    auto layout = device->createPipelineLayout(layoutDesc(raster.sets.data(), 4));
+    std::string reported = ::testing::internal::GetCapturedStderr();
+    const std::uint32_t share = (alone - 51) / 2;
+    EXPECT_NE(reported.find("room for a boundless range of " + std::to_string(share) + " descriptors"),
+              std::string::npos)
+        << reported;
+    EXPECT_NE(reported.find("have " + std::to_string(alone) + ";"), std::string::npos) << reported;
+    auto late = device->createDescriptorSet(raster.sets[1]);
+    EXPECT_EQ(static_cast<VulkanDescriptorSet&>(*late).descriptorCapacity, share);
+    bindAndSubmit(*layout, {{late.get(), 1}});
 }
 
 TEST(VulkanComputePipelines, AComputeShaderFillsABufferThatReadsBack) {
@@ -293,55 +491,107 @@ TEST(VulkanGraphicsPipelines, LineStripsRestartAndStagesShareTheirSpecialisation
 }
 
 TEST(VulkanGraphicsPipelines, UnwrittenSlotsOfAFixedBoundlessRangeHoldStandIns) {
-    RenderDevice& device = SharedLavapipeEnvironment::device();
-    SamplingPipeline sampling(8192, true, 16);
-    auto pipeline = device.createGraphicsPipeline(sampling.desc);
-    auto descriptorSet = device.createDescriptorSet(sampling.set);
-    auto sampler = device.createSampler(RenderSamplerDesc());
-    descriptorSet->setSampler(0, sampler.get());
-
-    // The texture at slot 2 of the range gets one texel uploaded from a footprint.
-    auto texture = device.createTexture(textureDesc(1, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
-    auto upload = device.createBuffer(bufferDesc(256, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));
-    const std::uint8_t texel[4] = {10, 20, 30, 40};
-    std::memcpy(upload->map(), texel, 4);
-    upload->unmap();
-    descriptorSet->setTexture(1 + 2, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
-
-    auto target =
-        device.createTexture(textureDesc(4, 4, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET));
-    const RenderTexture* attachments[] = {target.get()};
-    RenderFramebufferDesc framebufferDesc;
-    framebufferDesc.colorAttachments = attachments;
-    framebufferDesc.colorAttachmentsCount = 1;
-    auto framebuffer = device.createFramebuffer(framebufferDesc);
-
+    SampledDraw sampled;
     Recorder recorder;
-    RenderTextureBarrier toCopy{texture.get(), RenderTextureLayout::COPY_DEST};
-    recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
-    recorder->copyTextureRegion(
-        RenderTextureCopyLocation::Subresource(texture.get()),
-        RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R8G8B8A8_UNORM, 1, 1, 1, 1), 0, 0, 0,
-        nullptr);
-    RenderTextureBarrier toRead[] = {{texture.get(), RenderTextureLayout::SHADER_READ},
-                                     {target.get(), RenderTextureLayout::RENDER_TARGET}};
-    recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toRead, 2);
-    recorder->setFramebuffer(framebuffer.get());
-    recorder->setPipeline(pipeline.get());
-    recorder->setGraphicsPipelineLayout(sampling.layout.get());
-    recorder->setGraphicsDescriptorSet(descriptorSet.get(), 0);
-    const std::uint32_t textureIndex = 2;
-    recorder->setGraphicsPushConstants(0, &textureIndex, 0, 0);
-    drawFullscreen(recorder, 4, 4, {0, 0, 4, 4});
-    RenderTextureBarrier toReadback{target.get(), RenderTextureLayout::COPY_SOURCE};
-    recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toReadback, 1);
-    auto readback = readTexture(recorder, *target, RenderFormat::R8G8B8A8_UNORM, 4, 4, 4);
-    std::vector<std::uint8_t> read = readBuffer(*readback, 64);
-    for (int texelIndex = 0; texelIndex < 16; texelIndex++) {
-        for (int channel = 0; channel < 4; channel++) {
-            ASSERT_EQ(read[texelIndex * 4 + channel], texel[channel]) << texelIndex << " " << channel;
-        }
+    // Only the texture at slot 2 of the range is written.
+    const std::uint8_t texel[4] = {10, 20, 30, 40};
+    auto texture = sampled.texture(recorder, texel);
+    sampled.set->setTexture(1 + 2, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    sampled.bindAndDraw(recorder, 2);
+    expectEveryTexel(sampled.read(recorder), texel);
+}
+
+TEST(VulkanDescriptorSets, ATextureEvictedWhileItsSlotStillNamesItMayBeBoundAndDrawnWith) {
+    RenderDevice& device = SharedLavapipeEnvironment::device();
+    VulkanDevice& vulkan = SharedLavapipeEnvironment::vulkan();
+    SampledDraw sampled;
+    Recorder recorder;
+    const std::uint8_t keptTexel[4] = {10, 20, 30, 40};
+    const std::uint8_t evictedTexel[4] = {50, 60, 70, 80};
+    auto kept = sampled.texture(recorder, keptTexel);
+    auto evicted = sampled.texture(recorder, evictedTexel);
+    recorder.run();
+    sampled.set->setTexture(1 + 0, kept.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    sampled.set->setTexture(1 + 1, evicted.get(), RenderTextureLayout::SHADER_READ, nullptr);
+
+    // The cache lets the texture go; its slot still names it. Something new may
+    // now take the place it had in memory.
+    const std::uint32_t allocations = vulkan.allocator->statistics().allocationCount;
+    evicted.reset();
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, allocations) << "held by its slot";
+    auto unrelated = device.createTexture(textureDesc(1, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
+
+    sampled.bindAndDraw(recorder, 0);
+    expectEveryTexel(sampled.read(recorder), keptTexel);
+    EXPECT_EQ(static_cast<VulkanTexture&>(*unrelated).use->lastSubmission(), 0u)
+        << "a submission that never used it left its stamp";
+
+    // Written over, the evicted texture goes once no submission may read it.
+    const std::uint32_t beforeOverwrite = vulkan.allocator->statistics().allocationCount;
+    sampled.set->setTexture(1 + 1, kept.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    recorder.run();
+    EXPECT_EQ(vulkan.allocator->statistics().allocationCount, beforeOverwrite - 1);
+}
+
+TEST(VulkanDescriptorSets, WritesRaceSubmissionsOfListsThatBoundTheSet) {
+    SampledDraw sampled;
+    Recorder recorder;
+    const std::uint8_t texel[4] = {1, 2, 3, 4};
+    std::vector<std::unique_ptr<RenderTexture>> textures;
+    for (int i = 0; i < 4; i++) {
+        textures.push_back(sampled.texture(recorder, texel));
     }
+    recorder.run();
+    auto queue = sampled.device.createCommandQueue(RenderCommandListType::DIRECT);
+    auto list = queue->createCommandList();
+    auto fence = sampled.device.createCommandFence();
+
+    // Each round one thread records a list that binds the set; then, while it
+    // submits the list and waits for it, another writes textures into the set
+    // and now and then replaces one (an eviction).
+    std::mutex mutex;
+    std::condition_variable changed;
+    int recordedRound = -1;
+    int writtenRound = -1;
+    constexpr int rounds = 50;
+    std::thread writer([&] {
+        for (int round = 0; round < rounds; round++) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return recordedRound >= round; });
+            }
+            for (std::uint32_t i = 0; i < 8; i++) {
+                std::uint32_t slot = i % 4;
+                if (i == 0 && round % 4 == 0) {
+                    Recorder upload;
+                    std::unique_ptr<RenderTexture> replacement = sampled.texture(upload, texel);
+                    upload.run();
+                    textures[slot] = std::move(replacement);
+                }
+                sampled.set->setTexture(4 + slot, textures[slot].get(), RenderTextureLayout::SHADER_READ, nullptr);
+            }
+            std::lock_guard lock(mutex);
+            writtenRound = round;
+            changed.notify_all();
+        }
+    });
+    for (int round = 0; round < rounds; round++) {
+        list->begin();
+        list->setGraphicsPipelineLayout(sampled.sampling.layout.get());
+        list->setGraphicsDescriptorSet(sampled.set.get(), 0);
+        list->end();
+        {
+            std::lock_guard lock(mutex);
+            recordedRound = round;
+            changed.notify_all();
+        }
+        const RenderCommandList* lists[] = {list.get()};
+        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+        waitForFence(*queue, *fence);
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return writtenRound >= round; });
+    }
+    writer.join();
 }
 
 TEST(VulkanShaders, ModulesKeepTheirEntryPoint) {

@@ -9,9 +9,10 @@ namespace {
 
 TEST(VulkanReleaseQueue, UnusedObjectsAreReleasedAtOnce) {
     VulkanReleaseQueue queue;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use = VulkanSubmissionUse::create(queue);
     int released = 0;
-    queue.release(use.lastSubmission(), [&] { released++; });
+    VulkanSubmissionUse::releaseWith(use, [&] { released++; });
+    EXPECT_FALSE(use);
     EXPECT_EQ(released, 1);
     EXPECT_EQ(queue.pendingCount(), 0u);
 }
@@ -19,13 +20,13 @@ TEST(VulkanReleaseQueue, UnusedObjectsAreReleasedAtOnce) {
 TEST(VulkanReleaseQueue, ReleasesWaitForTheirSubmissionAndKeepTheirOrder) {
     VulkanReleaseQueue queue;
     std::vector<int> order;
-    std::uint64_t first = queue.nextSubmission();
-    std::uint64_t second = queue.nextSubmission();
-    VulkanSubmissionUse child;
-    child.markUsed(second);
-    child.markUsed(first); // never moves back
-    EXPECT_EQ(child.lastSubmission(), second);
-    queue.release(child.lastSubmission(), [&] { order.push_back(1); });
+    const std::uint64_t first = 1;
+    const std::uint64_t second = 2;
+    VulkanSubmissionUse::Ref child = VulkanSubmissionUse::create(queue);
+    child->markUsed(second);
+    child->markUsed(first); // never moves back
+    EXPECT_EQ(child->lastSubmission(), second);
+    VulkanSubmissionUse::releaseWith(child, [&] { order.push_back(1); });
     // A parent no submission used still waits behind its child.
     queue.release(0, [&] { order.push_back(2); });
     EXPECT_TRUE(order.empty());
@@ -37,11 +38,56 @@ TEST(VulkanReleaseQueue, ReleasesWaitForTheirSubmissionAndKeepTheirOrder) {
     EXPECT_EQ(queue.completedSubmission(), second) << "completion never goes back";
 }
 
+TEST(VulkanReleaseQueue, HoldersKeepAnObjectAfterItsOwnerLetGo) {
+    VulkanReleaseQueue queue;
+    int released = 0;
+    VulkanSubmissionUse::Ref owner = VulkanSubmissionUse::create(queue);
+    VulkanSubmissionUse::Ref holder = owner;
+    VulkanSubmissionUse::releaseWith(owner, [&] { released++; });
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(queue.pendingCount(), 0u) << "not handed in while held";
+
+    // The holder may still stamp it; the release then waits for that submission.
+    holder->markUsed(7);
+    VulkanSubmissionUse::Ref second = holder;
+    holder.reset();
+    EXPECT_EQ(released, 0);
+    second.reset();
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    EXPECT_FALSE(queue.noteCompleted(6));
+    EXPECT_TRUE(queue.noteCompleted(7)) << "ready, and left for completedUpTo to run";
+    EXPECT_EQ(released, 0);
+    queue.completedUpTo(7);
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(queue.noteCompleted(8)) << "nothing left";
+}
+
+TEST(VulkanReleaseQueue, AChildHoldingItsParentIsReleasedFirst) {
+    VulkanReleaseQueue queue;
+    std::vector<int> order;
+    VulkanSubmissionUse::Ref parent = VulkanSubmissionUse::create(queue);
+    VulkanSubmissionUse::Ref child = VulkanSubmissionUse::create(queue);
+    child->markUsed(3);
+    VulkanSubmissionUse::Ref childHolder = child;
+    // The child's release holds the parent, as a view holds its texture.
+    VulkanSubmissionUse::releaseWith(child, [&order, held = parent]() mutable {
+        order.push_back(1);
+        held.reset();
+    });
+    // The parent's owner lets go first; nothing may run while the child is held.
+    VulkanSubmissionUse::releaseWith(parent, [&] { order.push_back(2); });
+    queue.completedUpTo(10);
+    EXPECT_TRUE(order.empty());
+    childHolder.reset();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(queue.pendingCount(), 0u);
+}
+
 TEST(VulkanReleaseQueue, ReleaseAllRunsEverythingIncludingNestedReleases) {
     std::vector<int> order;
     {
         VulkanReleaseQueue queue;
-        std::uint64_t submission = queue.nextSubmission();
+        const std::uint64_t submission = 1;
         queue.release(submission, [&] {
             order.push_back(1);
             queue.release(0, [&] { order.push_back(3); });

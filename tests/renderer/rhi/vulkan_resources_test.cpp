@@ -213,6 +213,33 @@ TEST_F(VulkanResourcesTest, PoolsPlaceTheirResourcesInTheirOwnMemory) {
     }
 }
 
+TEST_F(VulkanResourcesTest, MemoryBeyondAHeapOrAPoolFailsTheCreation) {
+    // lavapipe's one heap holds 2 GiB: the buffer fails as a creation does,
+    // without the device ever being asked for more than its heap.
+    const VkDeviceSize heap = vulkan().allocator->memoryProperties().memoryHeaps[0].size;
+    ::testing::internal::CaptureStderr();
+    auto tooLarge = device->createBuffer(bufferDesc(heap + (1u << 20), RenderHeapType::DEFAULT, RenderBufferFlags::NONE));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vmaCreateBuffer failed with error code 0xFFFFFFFE.\n");
+    EXPECT_EQ(native(tooLarge).vk, VK_NULL_HANDLE);
+    EXPECT_EQ(native(tooLarge).allocation, nullptr);
+
+    // A pool of one block takes what fits in it and no more.
+    RenderPoolDesc poolDesc;
+    poolDesc.heapType = RenderHeapType::UPLOAD;
+    poolDesc.minBlockCount = 1;
+    poolDesc.maxBlockCount = 1;
+    auto pool = device->createPool(poolDesc);
+    VulkanMemoryAllocator& allocator = *vulkan().allocator;
+    ASSERT_EQ(allocator.memoryProperties().memoryTypeCount, 1u);
+    const VkDeviceSize block = allocator.preferredBlockSize(0);
+    auto fits = pool->createBuffer(bufferDesc(block / 2 + 1, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));
+    EXPECT_NE(native(fits).vk, VK_NULL_HANDLE);
+    ::testing::internal::CaptureStderr();
+    auto beyond = pool->createBuffer(bufferDesc(block / 2 + 1, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vmaCreateBuffer failed with error code 0xFFFFFFFE.\n");
+    EXPECT_EQ(native(beyond).vk, VK_NULL_HANDLE);
+}
+
 TEST_F(VulkanResourcesTest, SamplersOfEveryModeAreCreated) {
     std::vector<RenderSamplerDesc> descs(6);
     descs[0].addressU = RenderTextureAddressMode::MIRROR_ONCE;
@@ -246,8 +273,8 @@ TEST_F(VulkanResourcesTest, ReleaseWaitsForTheLastSubmissionThatUsedTheResource)
     VulkanMemoryAllocator& allocator = *vulkan().allocator;
     std::uint32_t before = allocator.statistics().allocationCount;
     auto buffer = device->createBuffer(bufferDesc(512, RenderHeapType::DEFAULT, RenderBufferFlags::VERTEX));
-    std::uint64_t submission = releases.nextSubmission();
-    native(buffer).use.markUsed(submission);
+    std::uint64_t submission = releases.completedSubmission() + 1;
+    native(buffer).use->markUsed(submission);
     buffer.reset();
     EXPECT_EQ(releases.pendingCount(), 1u);
     EXPECT_EQ(allocator.statistics().allocationCount, before + 1);

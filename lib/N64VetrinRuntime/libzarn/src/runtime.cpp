@@ -211,4 +211,8 @@ const ProjectVersion& get_project_version() {
     return state().version;
 }
 
+void set_project_version(const ProjectVersion& version) {
+    state().version = version;
+}
+
 } // namespace zarn

@@ -19,7 +19,7 @@ public:
     VulkanAllocationInfo allocationInfo;
     RenderBufferDesc desc;
     RenderBarrierStage barrierStages = RenderBarrierStage::NONE;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use;
 
     VulkanBuffer(VulkanDevice* device, VulkanPool* pool, const RenderBufferDesc& desc);
     ~VulkanBuffer() override;

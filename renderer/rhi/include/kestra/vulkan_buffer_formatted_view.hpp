@@ -12,8 +12,8 @@ class VulkanBuffer;
 class VulkanBufferFormattedView : public RenderBufferFormattedView {
 public:
     VkBufferView vk = VK_NULL_HANDLE;
-    VulkanSubmissionUse use;
     VulkanBuffer* buffer = nullptr;
+    VulkanSubmissionUse::Ref use;
 
     VulkanBufferFormattedView(VulkanBuffer* buffer, RenderFormat format);
     ~VulkanBufferFormattedView() override;

@@ -9,14 +9,17 @@
 namespace kestra {
 
 class VulkanDevice;
+struct VulkanQueueProgress;
 
 // Created unsignalled.
 class VulkanCommandFence : public RenderCommandFence {
 public:
     VkFence vk = VK_NULL_HANDLE;
     VulkanDevice* device = nullptr;
-    // The submission that signals the fence next; 0 when none does.
+    // The submission that signals the fence next (0 when none does) and the
+    // native queue it went to.
     std::atomic<std::uint64_t> submission{0};
+    std::atomic<VulkanQueueProgress*> queue{nullptr};
 
     explicit VulkanCommandFence(VulkanDevice* device);
     ~VulkanCommandFence() override;

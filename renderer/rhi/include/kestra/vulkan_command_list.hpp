@@ -27,6 +27,9 @@ VkPipelineStageFlags vulkanStageGroups(RenderBarrierStage stages, const VulkanBa
 
 // Depth and stencil for a depth target with a stencil plane, depth for other depth targets, else colour.
 VkImageAspectFlags vulkanTextureAspect(const RenderTextureDesc& desc);
+// The one plane a copy between a buffer footprint and the texture moves: the
+// depth plane of any depth target, else colour.
+VkImageAspectFlags vulkanFootprintAspect(const RenderTextureDesc& desc);
 
 // One pipeline barrier derived from the tracked state of the resources.
 struct VulkanBarrierPlan {
@@ -68,7 +71,7 @@ public:
     const VulkanPipelineLayout* activeGraphicsPipelineLayout = nullptr;
     const VulkanPipelineLayout* activeRaytracingPipelineLayout = nullptr;
     VkRenderPass activeRenderPass = VK_NULL_HANDLE;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use;
 
     explicit VulkanCommandList(VulkanCommandQueue* queue);
     ~VulkanCommandList() override;
@@ -139,7 +142,7 @@ public:
     void markSubmitted(std::uint64_t submission) const;
 
 private:
-    void track(const VulkanSubmissionUse& resourceUse);
+    void track(const VulkanSubmissionUse::Ref& resourceUse);
     void beginRenderPass();
     void endRenderPass();
     void pushConstants(const VulkanPipelineLayout* layout, VkShaderStageFlags stageMask, std::uint32_t rangeIndex,
@@ -149,10 +152,10 @@ private:
     void clearRects(const RenderRect* rects, std::uint32_t count);
 
     VulkanBarrierStageMasks stageMasks;
-    // What the current recording used, stamped at submission.
-    std::vector<const VulkanSubmissionUse*> uses;
-    std::vector<const VulkanDescriptorSet*> boundSets;
-    std::vector<const VulkanFramebuffer*> framebuffers;
+    // What the current recording used (resources, the descriptor sets it
+    // bound, the framebuffers it drew into), held until the next recording and
+    // stamped at submission.
+    std::vector<VulkanSubmissionUse::Ref> uses;
 };
 
 } // namespace kestra

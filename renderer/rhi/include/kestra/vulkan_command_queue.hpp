@@ -4,7 +4,6 @@
 #include "kestra/vulkan_common.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -49,7 +48,8 @@ private:
     void retireFinished();
     VkFence takeFence();
 
-    std::deque<Tracked> tracked;
+    // Oldest first; kept and reused, so that a warm submission allocates nothing.
+    std::vector<Tracked> tracked;
     std::vector<VkFence> spareFences;
 };
 

@@ -39,7 +39,7 @@ public:
     VulkanDevice* device = nullptr;
     // Descriptors that can be written: fewer than declared for a boundless range.
     std::uint32_t descriptorCapacity = 0;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use;
 
     VulkanDescriptorSet(VulkanDevice* device, const RenderDescriptorSetDesc& desc);
     ~VulkanDescriptorSet() override;
@@ -53,24 +53,26 @@ public:
     void setAccelerationStructure(std::uint32_t descriptorIndex,
                                   const RenderAccelerationStructure* accelerationStructure) override;
 
-    // Stamps the set and what is written in it with a submission that binds it.
-    void markUsed(std::uint64_t submission) const;
-
     // A pool for one set; null after printing its failure.
     static VkDescriptorPool createDescriptorPool(VulkanDevice* device,
                                                  const std::unordered_map<VkDescriptorType, std::uint32_t>& counts,
                                                  bool updateAfterBind);
 
 private:
+    // What a slot holds: the resource and the view written there, kept while
+    // the slot holds them and, after that, until every submission that may
+    // have read them is done.
     struct SlotUses {
-        const VulkanSubmissionUse* resource = nullptr;
-        const VulkanSubmissionUse* view = nullptr;
+        VulkanSubmissionUse::Ref resource;
+        VulkanSubmissionUse::Ref view;
     };
     // Writes one descriptor; false when the index is outside the set.
     bool write(std::uint32_t descriptorIndex, VkWriteDescriptorSet& write, SlotUses uses);
     void fillFixedBoundlessRange();
 
     std::vector<SlotUses> slotUses;
+    // A write past the set's descriptors is reported the first time only.
+    bool reportedOverflow = false;
 };
 
 } // namespace kestra

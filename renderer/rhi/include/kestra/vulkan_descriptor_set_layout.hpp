@@ -18,13 +18,26 @@ VkDescriptorType toVk(RenderDescriptorRangeType type);
 // Bit by bit; bits without a meaning add nothing.
 VkShaderStageFlags toVk(RenderShaderStageFlags flags);
 
-// The most descriptors of this type's class one stage may see on the device.
+// The most descriptors of this type's class one stage of a pipeline layout may
+// see on the device (the class's own limits, not the one on all resources).
 std::uint32_t vulkanDescriptorLimit(VkDescriptorType type, const VkPhysicalDeviceLimits& limits);
+// Whether descriptors of this type count against the limit on all resources of a stage.
+bool vulkanDescriptorIsResource(VkDescriptorType type);
 
-// Without descriptor indexing a boundless last range becomes a fixed range:
-// its declared count, capped so that the set stays within the device limits
-// of the range's descriptor class and of all resources of a stage, and at least 1.
+// Without descriptor indexing a boundless last range becomes a fixed range.
+// Its size is chosen per pipeline layout: every stage sees every set, so the
+// sets together stay within each descriptor class's limits and the limit on
+// all resources of a stage, with room kept for the colour attachments that a
+// pixel stage counts too; boundless ranges share what is left evenly, each
+// gets at most its declared count and at least 1. One entry per set, 0 for a
+// set without a boundless range.
+void vulkanFixedBoundlessCounts(const RenderDescriptorSetDesc* sets, std::uint32_t setCount,
+                                const VkPhysicalDeviceLimits& limits, std::vector<std::uint32_t>& counts);
+// The same for a set on its own.
 std::uint32_t vulkanFixedBoundlessCount(const RenderDescriptorSetDesc& desc, const VkPhysicalDeviceLimits& limits);
+// Whether the description's last range is boundless and, without descriptor
+// indexing, becomes a fixed range.
+bool vulkanHasFixedBoundlessRange(const RenderDescriptorSetDesc& desc, bool descriptorIndexing);
 
 // What a set description becomes, before any API call.
 struct VulkanDescriptorSetPlan {
@@ -39,8 +52,9 @@ struct VulkanDescriptorSetPlan {
     bool fixedBoundless = false;
 };
 
+// fixedBoundlessCount is the size a boundless last range gets without descriptor indexing.
 void planVulkanDescriptorSet(const RenderDescriptorSetDesc& desc, bool descriptorIndexing,
-                             const VkPhysicalDeviceLimits& limits, VulkanDescriptorSetPlan& plan);
+                             std::uint32_t fixedBoundlessCount, VulkanDescriptorSetPlan& plan);
 
 // Where a flat descriptor index lands.
 struct VulkanDescriptorSlot {
@@ -58,7 +72,9 @@ public:
     bool fixedBoundless = false;
     VulkanDevice* device = nullptr;
 
-    VulkanDescriptorSetLayout(VulkanDevice* device, const RenderDescriptorSetDesc& desc);
+    // fixedBoundlessCount as for planVulkanDescriptorSet.
+    VulkanDescriptorSetLayout(VulkanDevice* device, const RenderDescriptorSetDesc& desc,
+                              std::uint32_t fixedBoundlessCount);
     ~VulkanDescriptorSetLayout();
     VulkanDescriptorSetLayout(const VulkanDescriptorSetLayout&) = delete;
     VulkanDescriptorSetLayout& operator=(const VulkanDescriptorSetLayout&) = delete;

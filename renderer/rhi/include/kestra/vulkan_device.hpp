@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -20,11 +21,13 @@ class VulkanDescriptorDummies;
 class VulkanInterface;
 
 // One native queue of a family: its handle, the mutex that serialises every
-// submission and present through it, and the command queues that share it.
+// submission and present through it, the command queues that share it and
+// how far the GPU has got with what was submitted to it.
 struct VulkanQueue {
     VkQueue queue = VK_NULL_HANDLE;
     std::unique_ptr<std::mutex> mutex;
     std::unordered_set<RenderCommandQueue*> commandQueues;
+    VulkanQueueProgress* progress = nullptr;
 };
 
 struct VulkanQueueFamily {
@@ -93,14 +96,27 @@ public:
     bool unsupportedQueryA() const override;
     bool unsupportedQueryB() const override;
 
-    // Retires an object's native release through the release queue.
-    void release(const VulkanSubmissionUse& use, std::function<void()> releaseNative);
+    // The shared part of a new object, whose release goes through the release queue.
+    VulkanSubmissionUse::Ref newUse() { return VulkanSubmissionUse::create(releaseQueue); }
+    // The owner lets go of an object: its native release runs once nothing
+    // refers to it and the GPU has finished with it.
+    void release(VulkanSubmissionUse::Ref& use, std::function<void()> releaseNative);
 
     // The stand-ins for unwritten slots of fixed boundless ranges, made on first use.
     const VulkanDescriptorDummies& descriptorDummies();
 
+    // Without descriptor indexing: the fixed size of the boundless range of a
+    // set description, the same for every layout and set made from it, so that
+    // they stay compatible. fits is the most the caller has room for (a
+    // pipeline layout, or a set on its own); a layout that has less room makes
+    // the size smaller for what is made after it, and says so.
+    std::uint32_t agreeFixedBoundlessCount(const RenderDescriptorSetDesc& desc, std::uint32_t fits, bool forLayout);
+
 private:
     void createNative(const std::string& preferredDeviceName);
+
+    std::mutex fixedBoundlessMutex;
+    std::unordered_map<std::string, std::uint32_t> fixedBoundlessCounts;
 
     std::once_flag dummiesOnce;
     std::unique_ptr<VulkanDescriptorDummies> dummies;

@@ -25,9 +25,9 @@ public:
     bool depthAttachmentReadOnly = false;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    VulkanSubmissionUse use;
-    // Of the attachment views the caller gave.
-    std::vector<const VulkanSubmissionUse*> viewUses;
+    VulkanSubmissionUse::Ref use;
+    // The attachments' textures and views, kept until the framebuffer is released.
+    std::vector<VulkanSubmissionUse::Ref> attachmentUses;
 
     VulkanFramebuffer(VulkanDevice* device, const RenderFramebufferDesc& desc);
     ~VulkanFramebuffer() override;
@@ -35,8 +35,6 @@ public:
     std::uint32_t getWidth() const override;
     std::uint32_t getHeight() const override;
 
-    // Stamps the framebuffer and its attachments with a submission that draws into it.
-    void markUsed(std::uint64_t submission) const;
 };
 
 } // namespace kestra

@@ -11,7 +11,9 @@ namespace kestra {
 
 // Diagnostics for developers and tests; the program runs without them.
 struct VulkanInterfaceOptions {
-    // Enables the validation layer when it is installed.
+    // Enables the validation layer when it is installed. Where the loader does
+    // not list it (Wine's lists no layers) the messages of a layer that the
+    // loader underneath enables by its environment still reach debugCallback.
     bool validation = false;
     // With validation: receives the layer's messages from instance creation on.
     PFN_vkDebugUtilsMessengerCallbackEXT debugCallback = nullptr;

@@ -5,7 +5,9 @@
 // get memory of their own. Pools are block sets on one memory type with
 // their own limits and, optionally, the linear algorithm. Mapping is counted
 // per block, so any number of resources in a block may be mapped at once.
-// Every operation may be called from several threads.
+// No memory is asked of the device beyond what its heap holds or beyond its
+// limit on memory objects: such a request fails here, as the device would
+// fail it. Every operation may be called from several threads.
 
 #include "kestra/vulkan_common.hpp"
 #include "kestra/vulkan_memory_type_selector.hpp"
@@ -85,10 +87,11 @@ class VulkanMemoryAllocator {
 public:
     // On a real device.
     explicit VulkanMemoryAllocator(const VulkanMemoryAllocatorCreateInfo& createInfo);
-    // Over any memory source with the given properties.
+    // Over any memory source with the given properties and limit on memory objects.
     VulkanMemoryAllocator(const VkPhysicalDeviceMemoryProperties& memoryProperties, VkDeviceSize bufferImageGranularity,
                           VkDeviceSize nonCoherentAtomSize, std::unique_ptr<VulkanDeviceMemorySource> source,
-                          VkDevice native = VK_NULL_HANDLE);
+                          VkDevice native = VK_NULL_HANDLE,
+                          std::uint32_t maxMemoryAllocationCount = UINT32_MAX);
     ~VulkanMemoryAllocator();
 
     VulkanMemoryAllocator(const VulkanMemoryAllocator&) = delete;

@@ -14,7 +14,7 @@ public:
     VulkanDevice* device = nullptr;
     RenderPipelineType type = RenderPipelineType::UNKNOWN;
     VkPipeline vk = VK_NULL_HANDLE;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use;
 
     VulkanPipeline(VulkanDevice* device, RenderPipelineType type);
     ~VulkanPipeline() override;

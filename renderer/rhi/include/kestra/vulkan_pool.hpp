@@ -3,17 +3,20 @@
 #include "kestra/render_interface.hpp"
 #include "kestra/vulkan_common.hpp"
 #include "kestra/vulkan_memory_allocator.hpp"
+#include "kestra/vulkan_release_queue.hpp"
 
 namespace kestra {
 
 class VulkanDevice;
 
 // Memory of one type from which buffers and textures are placed; its
-// resources must be destroyed before it.
+// resources must be destroyed before it, and its memory stays until every one
+// of them has been released.
 class VulkanPool : public RenderPool {
 public:
     VulkanMemoryPool* vk = nullptr;
     VulkanDevice* device = nullptr;
+    VulkanSubmissionUse::Ref use;
 
     VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc);
     ~VulkanPool() override;

@@ -20,7 +20,7 @@ public:
     VulkanDevice* device = nullptr;
     std::vector<std::uint64_t> results;
     VkQueryPool vk = VK_NULL_HANDLE;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use;
 
     VulkanQueryPool(VulkanDevice* device, std::uint32_t queryCount);
     ~VulkanQueryPool() override;

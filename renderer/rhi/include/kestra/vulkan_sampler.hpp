@@ -11,8 +11,8 @@ class VulkanDevice;
 class VulkanSampler : public RenderSampler {
 public:
     VkSampler vk = VK_NULL_HANDLE;
-    VulkanSubmissionUse use;
     VulkanDevice* device = nullptr;
+    VulkanSubmissionUse::Ref use;
 
     VulkanSampler(VulkanDevice* device, const RenderSamplerDesc& desc);
     ~VulkanSampler() override;

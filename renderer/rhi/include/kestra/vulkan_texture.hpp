@@ -27,7 +27,7 @@ public:
     bool ownership = false;
     // The creation record; committed is not kept.
     RenderTextureDesc desc;
-    VulkanSubmissionUse use;
+    VulkanSubmissionUse::Ref use;
 
     // Wraps an image owned elsewhere; only its full view is made and released here.
     VulkanTexture() = default;

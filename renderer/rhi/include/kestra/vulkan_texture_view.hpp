@@ -11,9 +11,9 @@ class VulkanTexture;
 class VulkanTextureView : public RenderTextureView {
 public:
     VkImageView vk = VK_NULL_HANDLE;
-    VulkanSubmissionUse use;
     VulkanTexture* texture = nullptr;
     RenderTextureViewDesc desc;
+    VulkanSubmissionUse::Ref use;
 
     VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc);
     ~VulkanTextureView() override;

@@ -3,6 +3,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/pad_state.hpp"
+#include "game/sdk/serial.hpp"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(Controllers, StartUpFindsPadsAndRumblePaks) {
     }
     EXPECT_EQ(m.u8_at(pads::active_mask), 0x07);
     EXPECT_EQ(m.u8_at(pads::rumble_mask), 0x02);
-    EXPECT_EQ(neighbours().polled, 4u);
+    EXPECT_EQ(m.u8_at(game::sdk::si_channel_count), 4);
     // The start-up's own queue for SI events, then the kernel's SI queue.
     ASSERT_EQ(neighbours().events.size(), 2u);
     EXPECT_EQ(neighbours().events[0].args[0], 5u);
@@ -278,10 +279,10 @@ TEST_F(Controllers, PreNmiStopsEveryMotorWithReinitialisation) {
     m.put_u16(pads::pre_nmi_seen, 1);
     m.put_u8(pads::probe_index, 4); // keep the probe round out of the log
     read(pads::mode_status);       // the status mode gives way to the stop
-    // Every port, rumble pak or not: set up again, then switched off; the
-    // first off attempt already counts.
-    EXPECT_EQ(neighbours().rumble, (Calls{probe(0), motor(0, 0), probe(1), motor(1, 0), probe(2), motor(2, 0),
-                                          probe(3), motor(3, 0)}));
+    // Every port, rumble pak or not, is set up again and switched off; only
+    // the rumble pak's motor is written (the others refuse without a
+    // transfer), and the first off attempt already counts.
+    EXPECT_EQ(neighbours().rumble, (Calls{probe(0), motor(0, 0), probe(1), probe(2), probe(3)}));
     for (u32 port = 0; port < 4; port++) {
         EXPECT_EQ(counter(port), -2);
         EXPECT_EQ(m.u8_at(pads::reinit_flags + port), 1);

@@ -7,10 +7,15 @@
 
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
+#include "game/sdk/serial.hpp"
+#include "serial_bus.hpp"
 #include "vetrin/message_queue.hpp"
+#include "zarn/controllers.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kernel_test {
 
@@ -22,8 +27,100 @@ Neighbours& neighbours() {
     return n;
 }
 
+namespace {
+
+// The four controllers on the serial bus. A rumble pak answers its bank
+// register with 0x80 and takes motor writes; a controller without one answers
+// accessory frames with a wrong checksum and no pak in its status.
+class FakePads : public zarn::test::SerialResponder {
+public:
+    void answer(u32 address, zarn::test::SerialBlock& block) override {
+        for (const auto& f : zarn::test::serial_frames(block)) {
+            answer_frame(f, block);
+        }
+        (void)address;
+    }
+
+    // The SI event's message goes to the queue the kernel bound.
+    void done(u8* rdram) override {
+        const auto& n = neighbours();
+        if (n.si_queue != 0 && !vetrin::message_queue_send(rdram, n.si_queue, n.si_message, false, false)) {
+            ADD_FAILURE() << "the SI queue was full: a transfer's message was never taken";
+        }
+    }
+
+    void read_back(u32 address, zarn::test::SerialBlock& block) override {
+        if (address != game::sdk::si_command_block) {
+            return;
+        }
+        // Controller frames are answered again from the pads as they are now.
+        const auto frames = zarn::test::serial_frames(block);
+        for (const auto& f : frames) {
+            if (f.command == 0x00 || f.command == 0x01) {
+                answer_frame(f, block);
+            }
+        }
+        if (!frames.empty()) {
+            (frames.front().command == 0x01 ? neighbours().reads_started : neighbours().status_queries)++;
+        }
+    }
+
+private:
+    static void answer_frame(const zarn::test::SerialFrame& f, zarn::test::SerialBlock& block) {
+        block[f.at + 1] &= 0x3F;
+        u8* reply = block.data() + f.reply();
+        const Pad& pad = neighbours().pads[static_cast<std::size_t>(f.channel)];
+        const u32 port = static_cast<u32>(f.channel);
+        if (!pad.present) {
+            block[f.at + 1] |= 0x80;
+            return;
+        }
+        const u32 address = (u32{block[f.data()]} << 8) | block[f.data() + 1];
+        if ((f.command == 0x00 || f.command == 0xFF) && f.returned >= 3) {
+            reply[0] = 0x05;
+            reply[1] = 0x00;
+            reply[2] = pad.rumble_pak ? 1 : 0;
+        } else if (f.command == 0x01 && f.returned >= 4) {
+            reply[0] = static_cast<u8>(pad.buttons >> 8);
+            reply[1] = static_cast<u8>(pad.buttons);
+            reply[2] = static_cast<u8>(pad.x);
+            reply[3] = static_cast<u8>(pad.y);
+        } else if (f.command == 0x02 && f.returned == 33) {
+            std::fill(reply, reply + 32, pad.rumble_pak && address >= 0x8000 ? u8{0x80} : u8{0});
+            reply[32] = checksum(reply, pad.rumble_pak);
+        } else if (f.command == 0x03 && f.sent == 35) {
+            const u8* data = block.data() + f.data() + 2;
+            bool good = pad.rumble_pak;
+            if (address >= 0xC000) {
+                neighbours().rumble.push_back({"motor", {port, data[0]}});
+                good = good && (data[0] != 0 || pad.motor_off_answer != 4);
+            } else if (address >= 0x8000 && data[0] == 0xFE) {
+                neighbours().rumble.push_back({"probe", {port}});
+            }
+            reply[0] = checksum(data, good);
+        } else {
+            block[f.at + 1] |= 0x80;
+        }
+    }
+
+    // The data checksum of 32 bytes, or a wrong one.
+    static u8 checksum(const u8* data, bool good) {
+        const u8 crc = zarn::pak_data_crc(data);
+        return good ? crc : static_cast<u8>(crc ^ 0xFF);
+    }
+};
+
+FakePads& fake_pads() {
+    static FakePads pads;
+    return pads;
+}
+
+} // namespace
+
 KernelMachine::KernelMachine() {
     neighbours() = Neighbours{};
+    zarn::test::set_serial_responder(&fake_pads());
+    zarn::test::serial_log().clear();
     fake_rom::clear();
     // The cartridge handle, as the boot thread leaves it.
     put_u32(zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
@@ -67,17 +164,6 @@ u32 new_handle() {
     const u32 handle = neighbours().next_handle++;
     neighbours().voices[handle] = 1;
     return handle;
-}
-
-// The SI event message of a finished transfer.
-void post_si_event(u8* rdram, u32 queue) {
-    if (!vetrin::message_queue_send(rdram, queue, pads::si_message, false, false)) {
-        ADD_FAILURE() << "the SI queue was full: a transfer was started twice";
-    }
-}
-
-u32 port_of_rumble_record(u32 record) {
-    return (record - pads::rumble_records) / pads::rumble_record_size;
 }
 
 void write_status(u8* rdram, u32 records) {
@@ -212,8 +298,22 @@ void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
     set_reg(ctx, v0, taken ? 0u : 0xFFFFFFFFu);
 }
 
+void send_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    const bool sent = vetrin::message_queue_send(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), false, false);
+    if (!sent && reg_s32(ctx, a2) == vetrin::mesg_block) {
+        ADD_FAILURE() << "blocking send to a full queue 0x" << std::hex << reg_u32(ctx, a0);
+    }
+    set_reg(ctx, v0, sent ? 0u : 0xFFFFFFFFu);
+}
+
+// Recorded; the fake controllers post the SI event's message to the queue bound last.
 void osSetEventMesg_ctx(std::uint8_t*, guest_context* ctx) {
-    neighbours().events.push_back({"event", {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)}});
+    auto& n = neighbours();
+    n.events.push_back({"event", {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2)}});
+    if (reg_u32(ctx, a0) == game::controllers::si_event) {
+        n.si_queue = reg_u32(ctx, a1);
+        n.si_message = reg_u32(ctx, a2);
+    }
 }
 
 void init_controllers_ctx(std::uint8_t* rdram, guest_context* ctx) {
@@ -227,55 +327,4 @@ void init_controllers_ctx(std::uint8_t* rdram, guest_context* ctx) {
     write_u8(rdram, reg_u32(ctx, a1), mask);
     kernel_test::write_status(rdram, reg_u32(ctx, a2));
     set_reg(ctx, v0, 0);
-}
-
-// ---- SDK serial-interface routines ----
-
-void func_8002FBF0(std::uint8_t*, guest_context* ctx) {
-    neighbours().polled = reg_u32(ctx, a0);
-}
-
-// Status query; its SI event arrives at once.
-void func_8002F660(std::uint8_t* rdram, guest_context* ctx) {
-    neighbours().status_queries++;
-    kernel_test::post_si_event(rdram, reg_u32(ctx, a0));
-}
-
-void func_8002F6E0(std::uint8_t* rdram, guest_context* ctx) {
-    kernel_test::write_status(rdram, reg_u32(ctx, a0));
-}
-
-// Controller read: takes the pads as they are now; its SI event arrives at once.
-void func_8002F700(std::uint8_t* rdram, guest_context* ctx) {
-    auto& n = neighbours();
-    n.reads_started++;
-    n.in_flight = n.pads;
-    kernel_test::post_si_event(rdram, reg_u32(ctx, a0));
-}
-
-void func_8002F788(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 records = reg_u32(ctx, a0);
-    const auto& read = neighbours().in_flight;
-    for (u32 i = 0; i < 4; i++) {
-        const u32 at = records + 6 * i;
-        write_u16(rdram, at, read[i].present ? read[i].buttons : 0);
-        write_u8(rdram, at + 2, read[i].present ? static_cast<u8>(read[i].x) : 0);
-        write_u8(rdram, at + 3, read[i].present ? static_cast<u8>(read[i].y) : 0);
-        write_u8(rdram, at + 4, read[i].present ? 0 : 8);
-    }
-}
-
-void func_800338B0(std::uint8_t*, guest_context* ctx) {
-    const u32 port = kernel_test::port_of_rumble_record(reg_u32(ctx, a0));
-    const u32 on = reg_u32(ctx, a1);
-    neighbours().rumble.push_back({"motor", {port, on}});
-    set_reg(ctx, v0, on != 0 ? 0u : neighbours().pads[port].motor_off_answer);
-}
-
-void func_800339F4(std::uint8_t*, guest_context* ctx) {
-    const u32 port = reg_u32(ctx, a2);
-    EXPECT_EQ(kernel_test::port_of_rumble_record(reg_u32(ctx, a1)), port);
-    neighbours().rumble.push_back({"probe", {port}});
-    const auto& pad = neighbours().pads[port];
-    set_reg(ctx, v0, pad.present && pad.rumble_pak ? 0u : 11u);
 }

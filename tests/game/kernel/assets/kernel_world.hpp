@@ -2,9 +2,10 @@
 
 // A guest machine for the asset, sound and controller routines: the fake ROM,
 // the kernel's heap and ROM copy watched (the library kernel_world wraps them at
-// the link), and stand-ins for the neighbours they call that are not written
-// yet: the sound driver, the message-queue and event entries and the SDK's
-// serial-interface routines over four fake controllers.
+// the link), stand-ins for the neighbours they call that are not written yet
+// (the sound driver, the message-queue and event entries), and four fake
+// controllers with rumble paks on the serial bus, which the SDK's real serial
+// routines talk to.
 
 #include "guest_machine.hpp"
 
@@ -43,7 +44,7 @@ inline void PrintTo(const Call& c, std::ostream* out) {
 struct Pad {
     bool present = true;
     bool rumble_pak = false;   // answers the accessory probe
-    u32 motor_off_answer = 0;  // 4 = busy, retried by the kernel
+    u32 motor_off_answer = 0;  // 4 = busy (a wrong checksum), retried by the kernel
     u16 buttons = 0;
     s8 x = 0;
     s8 y = 0;
@@ -71,12 +72,14 @@ struct Neighbours {
 
     // OS events and serial interface.
     std::vector<Call> events;   // osSetEventMesg bindings
+    u32 si_queue = 0;           // the SI event's queue and message, bound last
+    u32 si_message = 0;
     std::array<Pad, 4> pads{};
-    std::array<Pad, 4> in_flight{}; // what the read in flight will report
-    u32 polled = 0;
-    int reads_started = 0;
-    int status_queries = 0;
-    std::vector<Call> rumble;   // probes ("probe", port) and motor commands ("motor", port, on)
+    int reads_started = 0;      // controller blocks read back with read frames
+    int status_queries = 0;     // and with status frames
+    // Rumble set-ups as their first bank-register write ("probe", port), and
+    // motor writes ("motor", port, on).
+    std::vector<Call> rumble;
 };
 
 Neighbours& neighbours();

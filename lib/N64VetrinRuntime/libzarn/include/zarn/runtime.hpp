@@ -73,6 +73,8 @@ void wait_for_shutdown();
 SaveType get_save_type();
 
 const ProjectVersion& get_project_version();
+// What start stores, for tools and tests that never call it.
+void set_project_version(const ProjectVersion& version);
 
 // One pass of the "Game Start Thread": waits for a request, then starts the
 // game. False when the start failed and the thread should wait again.

@@ -1,0 +1,210 @@
+// Generated code of three kernels as compiled MIPS code has them (checksum,
+// word copy, 4x4 single-precision matrix product; live_kernels.s), timed side
+// by side with the same kernels in C built here at -O2 and with the reference
+// interpreter running the same words. vs_c: generated code's time over C's;
+// interpreter_over_generated: the interpreter's time over generated code's.
+#include "live_kernels.hpp"
+#include "program_context.hpp"
+#include "support/bench_machine.hpp"
+
+#include "mips_interpreter.hpp"
+#include "n64zarn/live_generator.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using n64zarn_test::program_base;
+using n64zarn_test::live_kernels::program;
+using namespace guest;
+
+constexpr std::uint32_t source = 0x80200000u;
+constexpr std::uint32_t destination = 0x80300000u;
+constexpr std::uint32_t words = 4096;
+constexpr std::uint32_t matrix_a = 0x80400000u;
+constexpr std::uint32_t matrix_b = 0x80400040u;
+constexpr std::uint32_t matrix_c = 0x80400080u;
+constexpr std::uint32_t products = 256;
+
+// ---- The kernels in C ----
+
+__attribute__((noinline)) std::uint32_t checksum_c(const std::uint32_t* data, std::uint32_t count) {
+    std::uint32_t hash = 0x811C9DC5u;
+    for (std::uint32_t i = 0; i < count; i++) {
+        hash ^= data[i];
+        hash *= 0x01000193u;
+    }
+    return hash;
+}
+
+__attribute__((noinline)) void copy_words_c(std::uint32_t* to, const std::uint32_t* from, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; i++) {
+        to[i] = from[i];
+    }
+}
+
+__attribute__((noinline)) void matmul4_c(float* c, const float* a, const float* b, std::uint32_t times) {
+    for (std::uint32_t n = 0; n < times; n++) {
+        for (int i = 0; i < 4; i++) {
+            for (int j = 0; j < 4; j++) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; k++) {
+                    sum += a[4 * i + k] * b[4 * k + j];
+                }
+                c[4 * i + j] = sum;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+double seconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The kernels translated once, and a guest machine holding their data.
+struct Kernels {
+    Kernels() : context(n64zarn_test::program_context(program)), machine(zarn::bench::new_machine(0x80800000u)) {
+        N64Zarn::LiveGenerator generator(context.functions.size(), N64Zarn::LiveGeneratorInputs{});
+        for (std::size_t i = 0; i < context.functions.size(); i++) {
+            N64Zarn::translate_function_live(generator, context, i);
+        }
+        output = generator.finish();
+        std::mt19937 rng(7);
+        host_source.resize(words);
+        host_destination.resize(words);
+        for (std::uint32_t i = 0; i < words; i++) {
+            host_source[i] = static_cast<std::uint32_t>(rng());
+            write_u32(machine.rdram, source + 4 * i, host_source[i]);
+        }
+        for (int i = 0; i < 16; i++) {
+            a[i] = static_cast<float>(i % 5) * 0.5f - 1.0f;
+            b[i] = static_cast<float>(i % 7) * 0.25f + 0.5f;
+            write_f32(machine.rdram, matrix_a + 4 * i, a[i]);
+            write_f32(machine.rdram, matrix_b + 4 * i, b[i]);
+        }
+        for (std::uint32_t at = 0; at < program.image.size(); at += 4) {
+            code.push_back(program.word_at(program_base + at));
+        }
+    }
+
+    zarn::GuestFunction* function(const char* name) const {
+        return output.function_addresses[n64zarn_test::function_index(context, name)];
+    }
+
+    N64Zarn::Context context;
+    N64Zarn::LiveGeneratorOutput output;
+    zarn::bench::Machine machine;
+    std::vector<std::uint32_t> host_source;
+    std::vector<std::uint32_t> host_destination;
+    float a[16];
+    float b[16];
+    float c[16];
+    std::vector<std::uint32_t> code;
+};
+
+Kernels& kernels() {
+    static Kernels instance;
+    return instance;
+}
+
+struct Kernel {
+    const char* name;
+    std::function<void(guest_context*)> arguments;
+    std::function<void()> in_c;
+    // Whether the guest's result matches C's.
+    std::function<bool(Kernels&)> same_result;
+};
+
+void run_kernel(benchmark::State& state, const Kernel& kernel) {
+    Kernels& k = kernels();
+    if (!k.output.good) {
+        state.SkipWithError("the kernels did not translate");
+        return;
+    }
+    zarn::GuestFunction* generated = k.function(kernel.name);
+    zarn::test::MipsInterpreter interpreter(k.machine.rdram, &k.machine.ctx);
+    interpreter.load(program_base, k.code);
+    double generated_total = 0;
+    double c_total = 0;
+    double interpreter_total = 0;
+    for (auto _ : state) {
+        kernel.arguments(&k.machine.ctx);
+        const double t = seconds([&] { generated(k.machine.rdram, &k.machine.ctx); });
+        c_total += seconds(kernel.in_c);
+        if (!kernel.same_result(k)) {
+            state.SkipWithError("generated code and C disagree");
+            break;
+        }
+        kernel.arguments(&k.machine.ctx);
+        interpreter_total += seconds([&] { interpreter.call(program.address(kernel.name), 100000000); });
+        generated_total += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["vs_c"] = generated_total / c_total;
+    state.counters["interpreter_over_generated"] = interpreter_total / generated_total;
+}
+
+void BM_LiveChecksum(benchmark::State& state) {
+    std::uint32_t in_c = 0;
+    run_kernel(state, {"checksum",
+                       [](guest_context* ctx) {
+                           set_reg(ctx, a0, source);
+                           set_reg(ctx, a1, words);
+                       },
+                       [&] { in_c = checksum_c(kernels().host_source.data(), words); },
+                       [&](Kernels& k) { return reg_u32(&k.machine.ctx, v0) == in_c; }});
+}
+BENCHMARK(BM_LiveChecksum)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LiveCopyWords(benchmark::State& state) {
+    run_kernel(state, {"copy_words",
+                       [](guest_context* ctx) {
+                           set_reg(ctx, a0, destination);
+                           set_reg(ctx, a1, source);
+                           set_reg(ctx, a2, words);
+                       },
+                       [] {
+                           Kernels& k = kernels();
+                           copy_words_c(k.host_destination.data(), k.host_source.data(), words);
+                       },
+                       [](Kernels& k) {
+                           return read_u32(k.machine.rdram, destination + 4 * (words - 1)) ==
+                                  k.host_destination[words - 1];
+                       }});
+}
+BENCHMARK(BM_LiveCopyWords)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LiveMatmul4(benchmark::State& state) {
+    run_kernel(state, {"matmul4",
+                       [](guest_context* ctx) {
+                           set_reg(ctx, a0, matrix_c);
+                           set_reg(ctx, a1, matrix_a);
+                           set_reg(ctx, a2, matrix_b);
+                           set_reg(ctx, a3, products);
+                       },
+                       [] {
+                           Kernels& k = kernels();
+                           matmul4_c(k.c, k.a, k.b, products);
+                       },
+                       [](Kernels& k) {
+                           for (int i = 0; i < 16; i++) {
+                               if (std::memcmp(&k.c[i], k.machine.rdram + (matrix_c + 4 * i - 0x80000000u), 4) != 0) {
+                                   return false;
+                               }
+                           }
+                           return true;
+                       }});
+}
+BENCHMARK(BM_LiveMatmul4)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,1 @@
+zarn_add_benchmark(bench_sleep_pacing SOURCES sleep_pacing_bench.cpp LIBS lanth)

@@ -1,0 +1,129 @@
+# Fuzz targets: libFuzzer programs under AddressSanitizer, built by clang in a
+# build of their own (the main compiler is g++), each run by one CTest test for
+# a fixed time over a seed corpus the test writes first.
+#
+#   zarn_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...>
+#                        FOLDERS <tree folders the LIBS come from...>
+#                        [SECONDS <n>] [MAX_LEN <bytes>])
+#
+# The test runs every seed once in full, then fuzzes with inputs of up to MAX_LEN
+# bytes (default: as long as the longest seed).
+#
+# Sources are named relative to fuzz/. A target's sources define LLVMFuzzerTestOneInput and name their seeds with
+# ZARN_FUZZ_SEEDS (fuzz/support/fuzz_seeds.hpp). The main build collects the
+# targets; zarn_fuzz_finish (at the end of fuzz/CMakeLists.txt) then configures
+# the clang build over the same tree with only the named folders, builds it as
+# part of the main build, and registers the tests "fuzz_<name>" (label "fuzz").
+# Without clang and its fuzzer runtime the targets are left out with a message.
+
+option(ZARN_FUZZ_BUILD "This build makes the fuzz targets (clang, libFuzzer, AddressSanitizer)" OFF)
+set(ZARN_FUZZ_SECONDS "" CACHE STRING "When set, how long every fuzz test runs, in seconds")
+set(ZARN_FUZZ_DEFAULT_SECONDS 60)
+
+if(ZARN_FUZZ_BUILD)
+  # Everything of the fuzz build is instrumented, libraries included.
+  add_compile_options(-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+  if(NOT TARGET zarn_fuzz_targets)
+    add_custom_target(zarn_fuzz_targets)
+  endif()
+endif()
+
+function(zarn_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SECONDS;MAX_LEN" "SOURCES;LIBS;FOLDERS" ${ARGN})
+  if(ZARN_FUZZ_BUILD)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support ${CMAKE_SOURCE_DIR}/tests/support)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    zarn_warnings(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(zarn_fuzz_targets ${name})
+    return()
+  endif()
+
+  # The main build: only where every folder the target needs is built here.
+  if(CMAKE_CROSSCOMPILING OR NOT ZARN_BUILD_TESTS)
+    return()
+  endif()
+  foreach(folder ${ARG_FOLDERS})
+    if(NOT folder IN_LIST ZARN_FOLDERS OR folder IN_LIST ZARN_LEFT_OUT_FOLDERS)
+      return()
+    endif()
+  endforeach()
+  set(seconds ${ZARN_FUZZ_DEFAULT_SECONDS})
+  if(ARG_SECONDS)
+    set(seconds ${ARG_SECONDS})
+  endif()
+  if(ZARN_FUZZ_SECONDS)
+    set(seconds ${ZARN_FUZZ_SECONDS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZARN_FUZZ_TARGETS "${name}")
+  set_property(GLOBAL PROPERTY ZARN_FUZZ_SECONDS_${name} "${seconds}")
+  set_property(GLOBAL PROPERTY ZARN_FUZZ_MAX_LEN_${name} "${ARG_MAX_LEN}")
+  set_property(GLOBAL APPEND PROPERTY ZARN_FUZZ_FOLDERS ${ARG_FOLDERS})
+endfunction()
+
+# The clang build of all collected targets and their tests.
+function(zarn_fuzz_finish)
+  if(ZARN_FUZZ_BUILD)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY ZARN_FUZZ_TARGETS)
+  if(NOT targets)
+    return()
+  endif()
+
+  find_program(ZARN_FUZZ_CC NAMES clang clang-14)
+  find_program(ZARN_FUZZ_CXX NAMES clang++ clang++-14)
+  set(runtime "")
+  if(ZARN_FUZZ_CXX)
+    execute_process(COMMAND ${ZARN_FUZZ_CXX} -print-file-name=libclang_rt.fuzzer-x86_64.a
+                    OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT ZARN_FUZZ_CC OR NOT ZARN_FUZZ_CXX OR NOT IS_ABSOLUTE "${runtime}" OR NOT EXISTS "${runtime}")
+    message(STATUS "Fuzz targets left out (no clang with its fuzzer runtime): ${targets}")
+    return()
+  endif()
+
+  get_property(folders GLOBAL PROPERTY ZARN_FUZZ_FOLDERS)
+  list(REMOVE_DUPLICATES folders)
+  string(REPLACE ";" "|" folders "${folders}")
+  set(fuzz_build ${CMAKE_BINARY_DIR}/fuzz-build)
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+
+  include(ExternalProject)
+  ExternalProject_Add(zarn_fuzz
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${fuzz_build}
+    LIST_SEPARATOR |
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS
+      -DCMAKE_C_COMPILER=${ZARN_FUZZ_CC}
+      -DCMAKE_CXX_COMPILER=${ZARN_FUZZ_CXX}
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DZARN_FUZZ_BUILD=ON
+      -DZARN_BUILD_TESTS=OFF
+      -DZARN_BUILD_BENCHMARKS=OFF
+      -DZARN_ONLY_FOLDERS=${folders}
+    # Keeps to the machine's load next to the main build's own jobs.
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${fuzz_build} --target zarn_fuzz_targets -- -l ${cores}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_CONFIGURE OFF)
+
+  foreach(name ${targets})
+    get_property(seconds GLOBAL PROPERTY ZARN_FUZZ_SECONDS_${name})
+    get_property(max_len GLOBAL PROPERTY ZARN_FUZZ_MAX_LEN_${name})
+    add_test(NAME fuzz_${name}
+      COMMAND ${CMAKE_COMMAND}
+        -DFUZZER=${fuzz_build}/fuzz/${name}
+        -DCORPUS=${CMAKE_BINARY_DIR}/fuzz-runs/${name}/corpus
+        -DARTIFACTS=${CMAKE_BINARY_DIR}/fuzz-runs/${name}/artifacts
+        -DSECONDS=${seconds}
+        -DMAX_LEN=${max_len}
+        -P ${CMAKE_SOURCE_DIR}/cmake/ZarnRunFuzz.cmake)
+    math(EXPR limit "${seconds} + 300")
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
+  endforeach()
+endfunction()

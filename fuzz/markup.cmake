@@ -1,0 +1,5 @@
+zarn_add_fuzz_target(markup_inner_rml_fuzz
+  SOURCES markup_inner_rml_fuzz.cpp
+  LIBS markup
+  FOLDERS lib/ZarnFrontend/markup
+  MAX_LEN 8192)

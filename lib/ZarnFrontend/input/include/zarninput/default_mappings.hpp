@@ -1,0 +1,25 @@
+#pragma once
+
+// The bindings a new or reset profile gets, one table per device kind. The host
+// may replace entries during start-up; the first lookup freezes both tables.
+
+#include "zarninput/game_inputs.hpp"
+
+#include <vector>
+
+namespace zarninput {
+
+using InputFieldList = std::vector<InputField>;
+
+// The input's list in the device's table; the empty list for another device
+// kind or an input without an entry. Every call freezes the tables. The
+// reference stays valid for the life of the process.
+const InputFieldList& get_default_mapping(InputDevice device, GameInput input);
+
+// Replace the input's list with a copy of the given one. After the first
+// lookup they throw std::runtime_error "Cannot set default mapping after it has
+// been used." and change nothing.
+void set_default_controller_mapping(GameInput input, const InputFieldList& mapping);
+void set_default_keyboard_mapping(GameInput input, const InputFieldList& mapping);
+
+} // namespace zarninput

@@ -1,0 +1,31 @@
+#pragma once
+
+// Changing the players: single-player mode, the assign-players window's
+// assignment (every controller whose button is pressed, and the keyboard when
+// a key is, joins as the next player; Confirm commits, Keep players keeps the
+// committed one), and controllers that take the first free player by
+// themselves when they are plugged in.
+
+#include <SDL.h>
+
+namespace zarninput {
+
+// Leaving single-player mode gives every controller first seen in it its own profile.
+void set_single_player_mode(bool single_player);
+
+void start_player_assignment();
+// "Keep players": ends the assignment, the committed players stay.
+void finish_player_assignment();
+// "Confirm": the pending players become the committed ones, each with its profile.
+void commit_player_assignment();
+void add_keyboard_player();
+
+// After a controller was connected and registered: the lowest free player, or
+// a new one below the maximum, gets it.
+void auto_assign_controller(SDL_GameController* controller);
+// The controller leaves every slot; the players keep their numbers.
+void unassign_controller(SDL_GameController* controller);
+// Every event the handler processed: presses join players while assigning.
+void handle_assignment_event(const SDL_Event& event);
+
+} // namespace zarninput

@@ -1,0 +1,173 @@
+#pragma once
+
+// A node of a document: tag, id, classes, attributes, pseudo-classes, local style
+// properties, children and event listeners.
+//
+// Children come in two kinds: DOM children (what markup builds, what
+// GetNumChildren() counts and SetInnerRML replaces) and non-DOM children that an
+// element makes for itself (parts of a control), kept after the DOM children.
+
+#include "RmlUi/Core/Dictionary.h"
+#include "RmlUi/Core/ID.h"
+#include "RmlUi/Core/Property.h"
+#include "RmlUi/Core/Types.h"
+#include "RmlUi/Core/Variant.h"
+
+#include <vector>
+
+namespace Rml {
+
+class Element : public NonCopyMoveable {
+public:
+    explicit Element(const String& tag);
+    virtual ~Element();
+
+    // Identity.
+    const String& GetTagName() const { return tag_; }
+    const String& GetId() const { return id_; }
+    void SetId(const String& new_id);
+
+    // Classes: the "class" attribute sets the whole list.
+    void SetClass(const String& class_name, bool activate);
+    bool IsClassSet(const String& class_name) const;
+    void SetClassNames(const String& class_names);
+    String GetClassNames() const;
+
+    // Pseudo-classes ("focus", "hover", "checked", ...), set by the layer or by code.
+    void SetPseudoClass(const String& pseudo_class, bool activate);
+    bool IsPseudoClassSet(const String& pseudo_class) const;
+    bool ArePseudoClassesSet(const StringList& pseudo_classes) const;
+    const StringList& GetActivePseudoClasses() const { return pseudo_classes_; }
+
+    // Attributes. Each change is reported to OnAttributeChange.
+    template <typename T>
+    void SetAttribute(const String& name, const T& value) {
+        SetAttributeValue(name, Variant(value));
+    }
+    void SetAttributes(const ElementAttributes& attributes);
+    Variant* GetAttribute(const String& name);
+    const Variant* GetAttribute(const String& name) const;
+    template <typename T>
+    T GetAttribute(const String& name, const T& default_value) const {
+        const Variant* value = GetAttribute(name);
+        return value != nullptr ? value->Get<T>(default_value) : default_value;
+    }
+    bool HasAttribute(const String& name) const;
+    void RemoveAttribute(const String& name);
+    const ElementAttributes& GetAttributes() const { return attributes_; }
+    int GetNumAttributes() const { return static_cast<int>(attributes_.size()); }
+
+    // Local style properties: set on this element itself, replacing an earlier value.
+    bool SetProperty(PropertyId id, const Property& property);
+    void RemoveProperty(PropertyId id);
+    // Null when the property is not set on this element.
+    const Property* GetLocalProperty(PropertyId id) const;
+    const PropertyMap& GetLocalStyleProperties() const { return local_properties_; }
+
+    // False while display is none or visibility hidden (on this element, or with
+    // include_ancestors on any ancestor).
+    bool IsVisible(bool include_ancestors = false) const;
+
+    // Tree.
+    Element* GetParentNode() const { return parent_; }
+    Element* GetNextSibling() const;
+    Element* GetPreviousSibling() const;
+    Element* GetFirstChild() const;
+    Element* GetLastChild() const;
+    // Children by index, DOM children first; null past the end.
+    Element* GetChild(int index) const;
+    int GetNumChildren(bool include_non_dom_elements = false) const;
+    bool HasChildNodes() const { return GetNumChildren() > 0; }
+
+    Element* AppendChild(ElementPtr element, bool dom_element = true);
+    // Before adjacent_element, which must be a DOM child of this element; else appended.
+    Element* InsertBefore(ElementPtr element, Element* adjacent_element);
+    ElementPtr ReplaceChild(ElementPtr inserted_element, Element* replaced_element);
+    // Detaches a child and hands it over; null when it is not a child of this element.
+    ElementPtr RemoveChild(Element* element);
+
+    // The first element in this subtree (this one included), in tree order, with the id.
+    Element* GetElementById(const String& element_id);
+    void GetElementsByTagName(ElementList& elements, const String& tag_name);
+
+    Context* GetContext() const;
+    // The nearest document at or above this element.
+    ElementDocument* GetOwnerDocument() const;
+
+    // Replaces the DOM children with what the markup text describes (none for an
+    // empty text). Malformed markup is read as far as it makes sense.
+    void SetInnerRML(const String& rml);
+
+    // Focus through the context; false when this element is not in one or the
+    // context keeps focus elsewhere (a modal document).
+    bool Focus(bool focus_visible = false);
+    // Gives up focus: to the parent when this element has it.
+    void Blur();
+    // The child on the way to the focused element (or the one last focused).
+    Element* GetFocusedElement() const { return focus_; }
+    // Following GetFocusedElement down to its end.
+    Element* GetFocusLeafNode();
+
+    // Events. A listener is added once per kind and phase.
+    void AddEventListener(const String& event, EventListener* listener, bool in_capture_phase = false);
+    void AddEventListener(EventId id, EventListener* listener, bool in_capture_phase = false);
+    void RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase = false);
+    void RemoveEventListener(EventId id, EventListener* listener, bool in_capture_phase = false);
+    // True when the event was not stopped.
+    bool DispatchEvent(const String& type, const Dictionary& parameters);
+    bool DispatchEvent(EventId id, const Dictionary& parameters);
+
+    ElementInstancer* GetInstancer() const { return instancer_; }
+    void SetInstancer(ElementInstancer* new_instancer) { instancer_ = new_instancer; }
+
+protected:
+    // The attributes that changed, with their new values (an empty value for a removed one).
+    virtual void OnAttributeChange(const ElementAttributes& changed_attributes);
+    // The element's own reaction to an event that was not stopped.
+    virtual void ProcessDefaultAction(Event& event);
+    virtual void OnChildAdd(Element* child);
+    virtual void OnChildRemove(Element* child);
+
+private:
+    friend class Context;
+    friend class ElementDocument;
+    friend struct ElementReleaser;
+    friend class EventDispatcher;
+
+    struct ListenerEntry {
+        EventId id;
+        EventListener* listener;
+        bool in_capture_phase;
+    };
+
+    void SetAttributeValue(const String& name, Variant value);
+    int DomChildCount() const { return static_cast<int>(children_.size()) - num_non_dom_children_; }
+    int IndexOfChild(const Element* child) const;
+    Element* AttachChild(ElementPtr element, int index, bool dom_element);
+    ElementPtr DetachChild(int index);
+    // Lets every listener of this element go (OnDetach) and forgets them.
+    void DetachListeners();
+    void SetAttributeListener(const String& event_name, const Variant& value);
+    bool HasListener(const ListenerEntry& entry) const;
+
+    String tag_;
+    String id_;
+    StringList classes_;
+    StringList pseudo_classes_;
+    ElementAttributes attributes_;
+    PropertyMap local_properties_;
+
+    Element* parent_ = nullptr;
+    std::vector<ElementPtr> children_;
+    int num_non_dom_children_ = 0;
+    Element* focus_ = nullptr;
+    Context* context_ = nullptr; // set on a context's root element only
+    bool is_document_ = false;
+
+    std::vector<ListenerEntry> listeners_;
+    std::vector<ListenerEntry> attribute_listeners_; // made from on* attributes, also in listeners_
+
+    ElementInstancer* instancer_ = nullptr;
+};
+
+} // namespace Rml

@@ -1,0 +1,181 @@
+#include "overlay_a_world.hpp"
+
+#include "character_world.hpp"
+#include "lzss_encoder.hpp"
+
+#include "game/functions.hpp"
+#include "game/image_cache_entry.hpp"
+#include "game/kernel/assets.hpp"
+#include "game/kernel/byte_strings.hpp"
+#include "game/kernel/text.hpp"
+#include "game/overlay_a/image_cache.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/sections.hpp"
+
+#include <gtest/gtest.h>
+
+namespace overlay_a_test {
+
+namespace assets = game::assets;
+namespace text = game::text;
+namespace cache = game::image_cache;
+namespace entry_field = game::image_cache_entry;
+
+namespace {
+
+// The boot copy: 1 MiB of ROM from 0x1000 lands at the entry address.
+constexpr u32 boot_rom = 0x1000;
+constexpr u32 boot_entry = 0x80000400;
+constexpr u32 boot_size = 0x100000;
+
+const zarn::SectionInfo& section(std::uint64_t number) {
+    const zarn::SectionInfo* sections = zarn::registered_sections();
+    for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
+        if (sections[i].index == number) {
+            return sections[i];
+        }
+    }
+    ADD_FAILURE() << "no section " << number;
+    return sections[0];
+}
+
+// What the overlay loader's first transfer of a section tells the runtime.
+void load_section(std::uint64_t number) {
+    const zarn::SectionInfo& s = section(number);
+    if (!zarn::load_overlay_section(s.rom, s.vram)) {
+        ADD_FAILURE() << "section " << number << " did not register";
+    }
+}
+
+} // namespace
+
+OverlayAWorld::OverlayAWorld() {
+    game::register_game_sections();
+    zarn::init_function_map();
+    zarn::load_overlays(boot_rom, boot_entry, boot_size);
+    load_section(overlay_a_section);
+    start_text();
+    empty_cache();
+}
+
+OverlayAWorld::~OverlayAWorld() {
+    zarn::register_sections(nullptr, 0, 0);
+    zarn::init_function_map();
+}
+
+void OverlayAWorld::load_sub_overlay(SubOverlay which) {
+    load_section(which == SubOverlay::s6 ? s6_section : s7_section);
+}
+
+void OverlayAWorld::stand_in(u32 vram, zarn::GuestFunction* func) {
+    zarn::set_function(vram, func);
+}
+
+void OverlayAWorld::start_text() {
+    put_asset(text::icons_asset, text_test::icon_file());
+    put_asset(text::small_font_asset, text_test::small_font_file());
+    put_asset(text::large_font_asset, text_test::large_font_file());
+    // Numbers are drawn with the bar glyph, so they have ink.
+    put_string(game::byte_strings::digit_characters, "IIIIIIIIII");
+    call(func_800096D0);
+}
+
+u32 OverlayAWorld::text(u32 n, std::string_view content) {
+    const u32 address = texts_at + 64 * n;
+    put_string(address, content);
+    return address;
+}
+
+void OverlayAWorld::put_file(u32 id, std::vector<u8> bytes) {
+    put_asset(id, std::move(bytes));
+}
+
+void OverlayAWorld::put_packed_file(u32 id, const std::vector<u8>& bytes) {
+    std::vector<u8> packed = lzss_test::lzss_encode(bytes);
+    EXPECT_LE(packed.size(), 0x1000u) << "a compressed file keeps to its ROM slot";
+    const u32 offsets = u32_at(assets::offset_table);
+    const u32 word = offsets + 4 * (id - 1);
+    put_asset(id, std::move(packed));
+    put_u32(word, u32_at(word) | assets::compressed_bit);
+    put_u32(u32_at(assets::size_table) + 4 * (id - 1), static_cast<u32>(bytes.size()));
+}
+
+void OverlayAWorld::empty_cache() {
+    call(func_800EBEF0);
+}
+
+CacheEntry OverlayAWorld::cache_entry(u32 index) const {
+    const u32 e = cache::entry(index);
+    return {static_cast<s32>(u32_at(e + entry_field::key)), u32_at(e + entry_field::data),
+            static_cast<s32>(u32_at(e + entry_field::keep)), u32_at(e + entry_field::flags)};
+}
+
+std::vector<CacheEntry> OverlayAWorld::cache_entries() const {
+    std::vector<CacheEntry> all;
+    for (u32 i = 0; i < cache::entry_count; i++) {
+        all.push_back(cache_entry(i));
+    }
+    return all;
+}
+
+void OverlayAWorld::end_frame() {
+    call(func_800EC274);
+    call(func_800EC374);
+}
+
+void OverlayAWorld::open_list() {
+    fill_bytes(list_start, list_fill, list_capacity);
+    put_u32(list_pointer, list_start);
+}
+
+std::vector<Command> OverlayAWorld::commands() const {
+    const u32 end = list_end();
+    if (end < list_start || end > list_start + list_capacity || (end - list_start) % 8 != 0) {
+        ADD_FAILURE() << "the list end 0x" << std::hex << end << " is not a command boundary of the list";
+        return {};
+    }
+    return commands_at(list_start, (end - list_start) / 8);
+}
+
+std::vector<Command> OverlayAWorld::commands_at(u32 address, u32 count) const {
+    std::vector<Command> all;
+    for (u32 i = 0; i < count; i++) {
+        all.push_back({u32_at(address + 8 * i), u32_at(address + 8 * i + 4)});
+    }
+    return all;
+}
+
+std::vector<u8> indexed_image(u32 width, u32 height, u8 bits, u16 colours) {
+    std::vector<u8> file = {0xA1,
+                            0xA2,
+                            0xA3,
+                            0xA4,
+                            static_cast<u8>(width >> 8),
+                            static_cast<u8>(width),
+                            static_cast<u8>(height >> 8),
+                            static_cast<u8>(height),
+                            bits,
+                            0xA9,
+                            static_cast<u8>(colours >> 8),
+                            static_cast<u8>(colours),
+                            0xAC,
+                            0xAD,
+                            0xAE,
+                            0xAF};
+    const std::size_t texel_bytes = (static_cast<std::size_t>(width) * height * (bits == 8 ? 8 : 4) + 7) / 8;
+    const std::vector<u8> body = patterned(2u * colours + texel_bytes, bits);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+std::vector<u8> patterned(std::size_t size, u8 seed) {
+    std::vector<u8> bytes(size);
+    u32 state = 0x9E3779B9u ^ seed;
+    for (u8& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<u8>(state >> 24);
+    }
+    return bytes;
+}
+
+} // namespace overlay_a_test
