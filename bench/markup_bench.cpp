@@ -1,11 +1,13 @@
 // Parsing markup text and building a 500-element document from it (the text
-// nodes come on top), against the 16.7 ms of one 60 Hz frame.
+// nodes come on top), against the 16.7 ms of one 60 Hz frame; restyling that
+// document after one hover change, against restyling all of it.
 #include "RmlUi/Core.h"
 #include "markup_hosts.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace {
@@ -30,14 +32,26 @@ std::string page() {
     return rml;
 }
 
-void BM_BuildDocumentFromMarkup(benchmark::State& state) {
+// A started layer with one context and one document, shut down at the end.
+struct Layer {
+    Layer() {
+        Rml::SetSystemInterface(&system);
+        Rml::SetRenderInterface(&drawing);
+        Rml::Initialise();
+        context = Rml::CreateContext("bench", {1920, 1080});
+        document = context->CreateDocument();
+    }
+    ~Layer() { Rml::Shutdown(); }
+
     markup_test::QuietSystemInterface system;
     markup_test::NullRenderInterface drawing;
-    Rml::SetSystemInterface(&system);
-    Rml::SetRenderInterface(&drawing);
-    Rml::Initialise();
-    Rml::Context* context = Rml::CreateContext("bench", {1920, 1080});
-    Rml::ElementDocument* document = context->CreateDocument();
+    Rml::Context* context = nullptr;
+    Rml::ElementDocument* document = nullptr;
+};
+
+void BM_BuildDocumentFromMarkup(benchmark::State& state) {
+    Layer layer;
+    Rml::ElementDocument* document = layer.document;
     const std::string rml = page();
 
     double total_us = 0;
@@ -59,7 +73,6 @@ void BM_BuildDocumentFromMarkup(benchmark::State& state) {
         document->GetElementsByTagName(all, tag);
         elements += static_cast<int>(all.size());
     }
-    Rml::Shutdown();
 
     const double per_document_us = total_us / static_cast<double>(state.iterations());
     state.counters["elements"] = elements;
@@ -67,5 +80,63 @@ void BM_BuildDocumentFromMarkup(benchmark::State& state) {
     state.counters["frame_share"] = per_document_us / frame_us;
 }
 BENCHMARK(BM_BuildDocumentFromMarkup)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Rules like a settings page's: looks per class, hover on rows and on what is
+// inside a hovered row.
+const char* const page_rules = R"(
+body { color: #f2f2f2; font-size: 20dp; line-height: 20dp; font-family: "Inter"; }
+div, p { display: block; }
+.config-option { display: flex; flex-direction: row; padding: 8dp 16dp; border-bottom: 1.1dp #ffffff33; }
+.config-option:hover { background-color: rgba(182, 194, 221, 0.1); }
+.config-option:hover .description { color: #ffffff; }
+.description { font-size: 18dp; letter-spacing: 2.52dp; color: #cccccc; }
+input.checkbox { width: 20dp; height: 20dp; nav-up: auto; nav-down: auto; tab-index: auto; }
+input.checkbox:checked { background-color: #1d5de2; }
+zarn-color { display: inline; }
+)";
+
+double restyle_us(Rml::Context* context, const std::function<void()>& change) {
+    const Clock::time_point start = Clock::now();
+    change();
+    context->Update();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
+    Layer layer;
+    Rml::Context* context = layer.context;
+    Rml::ElementDocument* document = layer.document;
+    document->SetInnerRML(page());
+    const Rml::SharedPtr<Rml::StyleSheetContainer> rules = Rml::Factory::InstanceStyleSheetString(page_rules);
+    document->SetStyleSheetContainer(rules);
+    document->Show();
+    context->Update();
+
+    double hover_total_us = 0;
+    double full_total_us = 0;
+    int row = 0;
+    for (auto _ : state) {
+        // The pointer moves from one row to the next.
+        Rml::Element* leaving = document->GetElementById("row-" + std::to_string(row));
+        row = (row + 1) % rows;
+        Rml::Element* entering = document->GetElementById("row-" + std::to_string(row));
+        const double us = restyle_us(context, [&] {
+            leaving->SetPseudoClass("hover", false);
+            entering->SetPseudoClass("hover", true);
+        });
+        hover_total_us += us;
+        state.SetIterationTime(us / 1e6);
+        state.PauseTiming();
+        full_total_us += restyle_us(context, [&] { document->SetStyleSheetContainer(rules); });
+        state.ResumeTiming();
+    }
+
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["us_per_hover_restyle"] = hover_total_us / iterations;
+    state.counters["us_per_full_restyle"] = full_total_us / iterations;
+    state.counters["hover_to_full"] = hover_total_us / full_total_us;
+    state.counters["frame_share"] = hover_total_us / iterations / frame_us;
+}
+BENCHMARK(BM_RestyleAfterOneHoverChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 // Overlay A's image cache over one menu frame: 85 requests that all hit loaded
 // entries (about as many as the menus' drawing code makes) and the ageing pass,
-// reported as a share of a 60 Hz frame (the target is under 1%).
+// reported as a share of a 60 Hz frame (the target is under 1%). And two of its
+// 2D emitters, the whole-screen fill and a 480 x 240 image as textured quads:
+// nanoseconds per command written, against memcpy of the same bytes.
 #include "game/functions.hpp"
 #include "game/image_cache_entry.hpp"
 #include "game/kernel/text.hpp"
@@ -12,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -66,5 +70,54 @@ void BM_CacheHitsAndAgeingPass(benchmark::State& state) {
     state.counters["share_of_frame"] = us / frame_us;
 }
 BENCHMARK(BM_CacheHitsAndAgeingPass);
+
+constexpr u32 list_pointer = 0x80420000u;
+constexpr u32 list_start = 0x80420100u;
+constexpr u32 picture = 0x80500000u; // 480 x 240 16-bit texels
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs an emitter on a fresh list each iteration; counters per command written.
+void emitter_run(benchmark::State& state, zarn::GuestFunction* emitter, std::initializer_list<u32> args) {
+    Machine& m = machine();
+    u32 commands = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::write_u32(m.rdram, list_pointer, list_start);
+        guest::call(m.rdram, &m.ctx, emitter, args);
+        commands = (guest::read_u32(m.rdram, list_pointer) - list_start) / 8;
+        benchmark::ClobberMemory();
+    }
+    const double emitter_seconds = seconds_since(start);
+
+    const std::size_t bytes = std::size_t{commands} * 8;
+    std::vector<std::uint8_t> from(bytes, 0x5A);
+    std::vector<std::uint8_t> to(bytes);
+    const Clock::time_point reference_start = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    const double memcpy_seconds = seconds_since(reference_start);
+
+    const double written = static_cast<double>(commands) * static_cast<double>(state.iterations());
+    state.counters["commands"] = commands;
+    state.counters["ns_per_command"] = emitter_seconds * 1e9 / written;
+    state.counters["memcpy_ns_per_command"] = memcpy_seconds * 1e9 / written;
+    state.counters["vs_memcpy"] = emitter_seconds / memcpy_seconds;
+}
+
+void BM_WholeScreenFill(benchmark::State& state) {
+    emitter_run(state, func_800E529C, {list_pointer, 0x20, 0x40, 0x60, 0xFF});
+}
+BENCHMARK(BM_WholeScreenFill);
+
+void BM_ScreenImageAsQuads(benchmark::State& state) {
+    // texels, 48-row pieces, at (0, 0), 480 x 240 drawn 480 x 240, rows of 480.
+    emitter_run(state, func_800E2EF4, {list_pointer, picture, 0, 0, 0, 480, 240, 480, 240, 480});
+}
+BENCHMARK(BM_ScreenImageAsQuads);
 
 } // namespace

@@ -3,3 +3,8 @@ zarn_add_fuzz_target(markup_inner_rml_fuzz
   LIBS markup
   FOLDERS lib/ZarnFrontend/markup
   MAX_LEN 8192)
+zarn_add_fuzz_target(markup_style_sheet_fuzz
+  SOURCES markup_style_sheet_fuzz.cpp
+  LIBS markup
+  FOLDERS lib/ZarnFrontend/markup
+  MAX_LEN 16384)

@@ -153,6 +153,7 @@ zarn::fuzz::Seeds seeds() {
         R"(<div onclick="stop"><p onclick="remove-self" autofocus>x</p><p onmousedown="remove-parent">y</p></div>)",
         R"(<div><div onclick="clear-parent"><span onclick="replace-document">z</span></div></div>)",
         R"(<p onclick="focus" onfocus="blur" onblur="hide">f</p><p onclick="nested" onmousedown="remove-self">n</p>)",
+        R"(<p onblur="focus"onfocus="blur">)", // listeners that hand focus back and forth
         R"(<ul><li onclick="stop-now">1<li>2</ul></span><div><b>unclosed)",
         "&#65;&#x1F600;&#xD800;&#0;&#99999999999;&bogus;&nbsp;&",
         "<!-- comment --><![CDATA[<raw>&amp;]]><?pi?><!DOCTYPE x>text<!-- open",

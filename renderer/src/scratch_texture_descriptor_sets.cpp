@@ -2,29 +2,20 @@
 
 namespace Lanth {
 
-namespace {
+using Type = kestra::RenderDescriptorRangeType;
 
-std::unique_ptr<kestra::RenderDescriptorSet> createThreeTextures(kestra::RenderDevice* device,
-                                                                 kestra::RenderDescriptorRangeType type,
-                                                                 std::uint32_t firstBinding) {
-    kestra::RenderDescriptorRange ranges[3];
-    for (std::uint32_t i = 0; i < 3; i++) {
-        ranges[i].type = type;
-        ranges[i].count = 1;
-        ranges[i].binding = firstBinding + i;
-    }
-    kestra::RenderDescriptorSetDesc desc;
-    desc.descriptorRanges = ranges;
-    desc.descriptorRangesCount = 3;
-    return device->createDescriptorSet(desc);
+ScratchTextureDescriptorSet::ScratchTextureDescriptorSet(kestra::RenderDevice* device) {
+    changeColorIndex = addRange(Type::READ_WRITE_TEXTURE, 0);
+    changeDepthIndex = addRange(Type::READ_WRITE_TEXTURE, 1);
+    changeBooleanIndex = addRange(Type::READ_WRITE_TEXTURE, 2);
+    finish(device);
 }
 
-} // namespace
-
-ScratchTextureDescriptorSet::ScratchTextureDescriptorSet(kestra::RenderDevice* device)
-    : descriptorSet(createThreeTextures(device, kestra::RenderDescriptorRangeType::READ_WRITE_TEXTURE, 0)) {}
-
-ScratchTextureMSDescriptorSet::ScratchTextureMSDescriptorSet(kestra::RenderDevice* device)
-    : descriptorSet(createThreeTextures(device, kestra::RenderDescriptorRangeType::TEXTURE, 1)) {}
+ScratchTextureMSDescriptorSet::ScratchTextureMSDescriptorSet(kestra::RenderDevice* device) {
+    colorIndex = addRange(Type::TEXTURE, 1);
+    depthIndex = addRange(Type::TEXTURE, 2);
+    booleanIndex = addRange(Type::TEXTURE, 3);
+    finish(device);
+}
 
 } // namespace Lanth

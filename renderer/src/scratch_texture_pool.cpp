@@ -1,5 +1,7 @@
 #include "lanth/scratch_texture_pool.hpp"
 
+#include "lanth/render_target.hpp"
+
 namespace Lanth {
 
 ScratchTexture::~ScratchTexture() {
@@ -37,11 +39,7 @@ ScratchTexture* ScratchTexturePool::getTexture(kestra::RenderDevice* device, std
     desc.arraySize = 1;
     desc.flags = kestra::RenderTextureFlags::STORAGE | kestra::RenderTextureFlags::UNORDERED_ACCESS;
     // The render targets' colour format for colour scratch textures.
-    if (depth != 0) {
-        desc.format = kestra::RenderFormat::R32_FLOAT;
-    } else {
-        desc.format = highPrecision ? kestra::RenderFormat::R16G16B16A16_UNORM : kestra::RenderFormat::R8G8B8A8_UNORM;
-    }
+    desc.format = depth != 0 ? kestra::RenderFormat::R32_FLOAT : RenderTarget::colorFormat(highPrecision);
     entry->texture = device->createTexture(desc);
     desc.format = kestra::RenderFormat::R8_UINT;
     entry->companionTexture = device->createTexture(desc);

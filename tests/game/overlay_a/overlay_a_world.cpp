@@ -9,6 +9,7 @@
 #include "game/kernel/byte_strings.hpp"
 #include "game/kernel/text.hpp"
 #include "game/overlay_a/image_cache.hpp"
+#include "game/text_sprite_slot.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
@@ -20,6 +21,7 @@ namespace assets = game::assets;
 namespace text = game::text;
 namespace cache = game::image_cache;
 namespace entry_field = game::image_cache_entry;
+namespace slot = game::text_sprite_slot;
 
 namespace {
 
@@ -143,6 +145,42 @@ std::vector<Command> OverlayAWorld::commands_at(u32 address, u32 count) const {
         all.push_back({u32_at(address + 8 * i), u32_at(address + 8 * i + 4)});
     }
     return all;
+}
+
+void OverlayAWorld::open_long_list() {
+    fill_bytes(long_list_start, list_fill, long_list_capacity);
+    put_u32(list_pointer, long_list_start);
+}
+
+std::vector<Command> OverlayAWorld::long_list_commands() const {
+    const u32 end = list_end();
+    if (end < long_list_start || end > long_list_start + long_list_capacity || (end - long_list_start) % 8 != 0) {
+        ADD_FAILURE() << "the list end 0x" << std::hex << end << " is not a command boundary of the long list";
+        return {};
+    }
+    return commands_at(long_list_start, (end - long_list_start) / 8);
+}
+
+u32 OverlayAWorld::place_text_image(u32 key, u32 style, u16 row_width, u16 height, u16 width, u32 pixels) {
+    EXPECT_NE(key & slot::key_number, 0u) << "only number keys have no text to sign";
+    const u32 table = u32_at(text::slot_table);
+    for (u32 i = 0; i < slot::count; i++) {
+        const u32 s = table + slot::size * i;
+        if (u32_at(s + slot::key) != slot::key_free) {
+            continue;
+        }
+        put_u32(s + slot::key, key);
+        put_u32(s + slot::image, pixels);
+        put_u32(s + slot::image_size, static_cast<u32>(row_width) * height / 2);
+        put_u16(s + slot::row_width, row_width);
+        put_u16(s + slot::height, height);
+        put_u16(s + slot::width, width);
+        put_u16(s + slot::flags, static_cast<u16>(style));
+        put_u32(s + slot::text_signature, 0);
+        return s;
+    }
+    ADD_FAILURE() << "no free text slot";
+    return 0;
 }
 
 std::vector<u8> indexed_image(u32 width, u32 height, u8 bits, u16 colours) {

@@ -40,6 +40,9 @@ inline constexpr u32 list_capacity = 0x1000;
 inline constexpr u8 list_fill = 0xEE;            // what a list's unwritten bytes hold
 inline constexpr u32 texts_at = 0x80470000;
 inline constexpr u32 data_at = 0x80480000;
+// A list for emitters that cover the whole screen, far from everything else.
+inline constexpr u32 long_list_start = 0x80800000;
+inline constexpr u32 long_list_capacity = 0x20000;
 
 // One 64-bit display-list command.
 struct Command {
@@ -103,6 +106,14 @@ public:
     // The commands from list_start to the list's end.
     std::vector<Command> commands() const;
     std::vector<Command> commands_at(u32 address, u32 count) const;
+    // The same for a list at long_list_start, which the word at list_pointer holds.
+    void open_long_list();
+    std::vector<Command> long_list_commands() const;
+
+    // A text image of the text renderer for a number key (bit 30 set) and
+    // style, as if drawn already: the cache answers it for that key and style.
+    // Returns its slot.
+    u32 place_text_image(u32 key, u32 style, u16 row_width, u16 height, u16 width, u32 pixels);
 };
 
 // An indexed image file: header, colours x u16 palette, width x height texels

@@ -96,6 +96,15 @@ void func_800009A0(u8* rdram, guest_context* ctx) {
     }
 
     const u32 above = next_of(rdram, p);
+    if (above == p && end_of(rdram, bp) == p) {
+        // bp absorbs the only free block: leaving that block linked as well
+        // would hand its memory out twice.
+        write_u32(rdram, bp + hdr::units, units_of(rdram, bp) + units_of(rdram, p));
+        write_u32(rdram, bp + hdr::next, bp);
+        write_u32(rdram, rover, bp);
+        write_u32(rdram, allocated_blocks, read_u32(rdram, allocated_blocks) - 1);
+        return;
+    }
     if (end_of(rdram, bp) == above) {
         write_u32(rdram, bp + hdr::units, units_of(rdram, bp) + units_of(rdram, above));
         write_u32(rdram, bp + hdr::next, next_of(rdram, above));

@@ -166,6 +166,34 @@ TEST_F(Heap, TheLastFreeBlockIsNeverHandedOutWhole) {
     EXPECT_EQ(heap_view::free_list(m), (std::vector<Block>{{heap::arena, heap::arena_units, false}}));
 }
 
+// With one free block left, freeing the block just below it must leave one
+// merged block, not the absorbed block still linked.
+TEST_F(Heap, FreeingTheBlockJustBelowTheOnlyFreeBlockLeavesOneMergedBlock) {
+    alloc(100);
+    const u32 b = alloc(200);
+    const u32 c = alloc(300);
+    free(b);
+    const std::vector<Block> before = heap_view::free_list(m);
+    ASSERT_EQ(before.size(), 2u);
+    const Block low = before[0].address == heap::arena ? before[0] : before[1];
+    ASSERT_EQ(low.address, heap::arena);
+    EXPECT_EQ(alloc((low.units - 1) * heap::granule), heap::arena + hdr::size) << "the low block is taken whole";
+    ASSERT_EQ(heap_view::free_list(m), (std::vector<Block>{{b - hdr::size, heap_view::units_for(200), false}}));
+
+    free(c);
+    const u32 merged_units = heap_view::units_for(200) + heap_view::units_for(300);
+    EXPECT_EQ(heap_view::free_list(m), (std::vector<Block>{{c - hdr::size, merged_units, false}}));
+    EXPECT_EQ(m.u32_at(heap::rover), c - hdr::size);
+    expect_sound();
+    // The merged block is handed out once: two allocations that fill it never overlap.
+    const u32 first = alloc(200);
+    const u32 second = alloc(200);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_TRUE(first + 200 <= second - hdr::size || second + 200 <= first - hdr::size);
+    expect_sound();
+}
+
 TEST_F(Heap, AMixedRunKeepsTheListSound) {
     std::mt19937 random(11);
     std::vector<std::pair<u32, u32>> held; // address, bytes

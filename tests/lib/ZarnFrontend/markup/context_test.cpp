@@ -141,4 +141,86 @@ TEST_F(Context, FocusChangesMadeByABlurListenerWin) {
     EXPECT_FALSE(b->IsPseudoClassSet("focus"));
 }
 
+// Each element's focus listener hands focus to the next: every move arrives.
+TEST_F(Context, FocusListenersMayHandFocusOnAlongAChain) {
+    constexpr int count = 20;
+    std::string rml;
+    for (int i = 0; i < count; i++) {
+        rml += "<p id=\"p" + std::to_string(i) + "\"/>";
+    }
+    document->SetInnerRML(rml);
+    std::vector<Rml::Element*> chain;
+    for (int i = 0; i < count; i++) {
+        chain.push_back(document->GetElementById("p" + std::to_string(i)));
+    }
+    std::vector<FunctionListener*> focused;
+    std::vector<FunctionListener*> blurred;
+    for (int i = 0; i < count; i++) {
+        Rml::Element* next = i + 1 < count ? chain[static_cast<std::size_t>(i + 1)] : nullptr;
+        focused.push_back(&keep([next](Rml::Event&) {
+            if (next != nullptr) {
+                next->Focus();
+            }
+        }));
+        blurred.push_back(&keep());
+        chain[static_cast<std::size_t>(i)]->AddEventListener(Rml::EventId::Focus, focused.back());
+        chain[static_cast<std::size_t>(i)]->AddEventListener(Rml::EventId::Blur, blurred.back());
+    }
+    EXPECT_TRUE(chain[0]->Focus());
+    EXPECT_EQ(context->GetFocusElement(), chain.back());
+    for (int i = 0; i < count; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(focused[static_cast<std::size_t>(i)]->heard, 1);
+        EXPECT_EQ(blurred[static_cast<std::size_t>(i)]->heard, i + 1 < count ? 1 : 0);
+        EXPECT_EQ(chain[static_cast<std::size_t>(i)]->IsPseudoClassSet("focus"), i + 1 == count);
+    }
+    EXPECT_TRUE(system.messages.empty());
+}
+
+// Found by fuzzing: <p onblur="focus" onfocus="blur"> focused p, whose listeners
+// then handed focus back and forth until the stack ran out.
+TEST_F(Context, ListenersThatKeepMovingFocusAreCutOff) {
+    document->SetInnerRML(R"(<p id="p"/><p id="q"/>)");
+    Rml::Element* p = document->GetElementById("p");
+    Rml::Element* q = document->GetElementById("q");
+    FunctionListener& refocus = keep([p](Rml::Event&) { p->Focus(); });
+    FunctionListener& unfocus = keep([p](Rml::Event&) { p->Blur(); });
+    p->AddEventListener(Rml::EventId::Blur, &refocus);
+    p->AddEventListener(Rml::EventId::Focus, &unfocus);
+
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        system.messages.clear();
+        refocus.heard = 0;
+        unfocus.heard = 0;
+        // From the document's focus to p, and from q to p.
+        if (round == 1) {
+            p->RemoveEventListener(Rml::EventId::Blur, &refocus);
+            q->Focus();
+            p->AddEventListener(Rml::EventId::Blur, &refocus);
+            system.messages.clear();
+        }
+        p->Focus();
+        // The loop ran a while and then stopped, said once; focus is where the
+        // last move that went through put it, and only there.
+        EXPECT_GT(unfocus.heard, 2);
+        EXPECT_LE(refocus.heard + unfocus.heard, 100);
+        ASSERT_EQ(system.messages.size(), 1u);
+        EXPECT_EQ(system.messages[0].first, Rml::Log::LT_WARNING);
+        Rml::Element* focus = context->GetFocusElement();
+        ASSERT_TRUE(focus == p || focus == document);
+        EXPECT_EQ(p->IsPseudoClassSet("focus"), focus == p);
+        EXPECT_FALSE(q->IsPseudoClassSet("focus"));
+        EXPECT_EQ(document->GetFocusLeafNode(), focus);
+    }
+
+    // Once the listeners are gone, focus moves as before.
+    p->RemoveEventListener(Rml::EventId::Blur, &refocus);
+    p->RemoveEventListener(Rml::EventId::Focus, &unfocus);
+    EXPECT_TRUE(q->Focus());
+    EXPECT_EQ(context->GetFocusElement(), q);
+    EXPECT_TRUE(q->IsPseudoClassSet("focus"));
+    EXPECT_FALSE(p->IsPseudoClassSet("focus"));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 // Everything of the markup layer's core in one include.
 
+#include "RmlUi/Core/ComputedValues.h"
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/Core.h"
 #include "RmlUi/Core/Dictionary.h"
@@ -20,12 +21,20 @@
 #include "RmlUi/Core/Matrix4.h"
 #include "RmlUi/Core/Plugin.h"
 #include "RmlUi/Core/Property.h"
+#include "RmlUi/Core/PropertyDefinition.h"
+#include "RmlUi/Core/PropertyDictionary.h"
+#include "RmlUi/Core/PropertyIdSet.h"
+#include "RmlUi/Core/PropertyParser.h"
 #include "RmlUi/Core/RenderInterface.h"
 #include "RmlUi/Core/RenderInterfaceCompatibility.h"
 #include "RmlUi/Core/Stream.h"
 #include "RmlUi/Core/StreamMemory.h"
+#include "RmlUi/Core/StringUtilities.h"
+#include "RmlUi/Core/StyleSheetContainer.h"
+#include "RmlUi/Core/StyleSheetSpecification.h"
 #include "RmlUi/Core/StyleTypes.h"
 #include "RmlUi/Core/SystemInterface.h"
+#include "RmlUi/Core/Transform.h"
 #include "RmlUi/Core/Types.h"
 #include "RmlUi/Core/Variant.h"
 #include "RmlUi/Core/Vertex.h"

@@ -2,6 +2,7 @@
 
 #include "CoreState.hpp"
 #include "EventDispatcher.hpp"
+#include "style/ElementStyle.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/Factory.h"
@@ -19,6 +20,10 @@ bool is_inside(const Element* element, const Element* ancestor) {
     }
     return false;
 }
+
+// Blur and focus listeners may move focus on, but two that keep handing it back
+// and forth (one focuses what the other blurs) would recurse without end.
+constexpr int max_nested_focus_changes = 32;
 
 } // namespace
 
@@ -38,9 +43,18 @@ Context::~Context() {
 
 void Context::SetDimensions(Vector2i new_dimensions) { dimensions = new_dimensions; }
 
-void Context::SetDensityIndependentPixelRatio(float ratio) { density_independent_pixel_ratio = ratio; }
+void Context::SetDensityIndependentPixelRatio(float ratio) {
+    if (ratio == density_independent_pixel_ratio) {
+        return;
+    }
+    density_independent_pixel_ratio = ratio;
+    ElementStyle::MarkSubtreeComputed(*root);
+}
 
-bool Context::Update() { return true; }
+bool Context::Update() {
+    ElementStyle::Update(*root);
+    return true;
+}
 
 bool Context::Render() { return true; }
 
@@ -122,6 +136,27 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
         }
         return true;
     }
+    if (focus_change_depth > 0) {
+        if (nested_focus_changes >= max_nested_focus_changes) {
+            if (nested_focus_changes == max_nested_focus_changes) {
+                nested_focus_changes++; // said once per outermost change
+                Log::Message(Log::LT_WARNING, "Focus listeners keep moving focus; their further moves are ignored.");
+            }
+            return false;
+        }
+        nested_focus_changes++;
+    }
+    struct Depth {
+        Context& context;
+        explicit Depth(Context& in_context) : context(in_context) { context.focus_change_depth++; }
+        ~Depth() {
+            if (--context.focus_change_depth == 0) {
+                context.nested_focus_changes = 0;
+            }
+        }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(*this);
     focus = new_focus;
     for (Element* walk = new_focus; walk->parent_ != nullptr; walk = walk->parent_) {
         walk->parent_->focus_ = walk;

@@ -1,6 +1,7 @@
 #include "RmlUi/Core/Core.h"
 
 #include "CoreState.hpp"
+#include "style/ParserRegistry.hpp"
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/Factory.h"
@@ -100,6 +101,7 @@ void Shutdown() {
         }
     }
     Factory::Reset();
+    style::ResetParserSlots();
     s.initialised = false;
     s.system_interface = nullptr;
     s.render_interface = nullptr;

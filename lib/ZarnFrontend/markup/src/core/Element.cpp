@@ -3,11 +3,18 @@
 #include "EventDispatcher.hpp"
 #include "EventSpecification.hpp"
 #include "markup/RmlParser.hpp"
+#include "style/ElementStyle.hpp"
+#include "style/Specification.hpp"
+#include "style/StyleSheet.hpp"
+#include "style/StyleSheetParser.hpp"
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/EventListener.h"
 #include "RmlUi/Core/Factory.h"
+#include "RmlUi/Core/Log.h"
+#include "RmlUi/Core/PropertyDictionary.h"
+#include "RmlUi/Core/StyleSheetSpecification.h"
 #include "RmlUi/Core/StyleTypes.h"
 
 #include <algorithm>
@@ -37,10 +44,6 @@ StringList split_class_names(const String& names) {
         }
     }
     return result;
-}
-
-bool keyword_is(const Property* property, int keyword) {
-    return property != nullptr && property->unit == Unit::KEYWORD && property->Get<int>() == keyword;
 }
 
 } // namespace
@@ -82,7 +85,10 @@ void Element::SetClass(const String& class_name, bool activate) {
         classes_.push_back(class_name);
     } else if (!activate && found != classes_.end()) {
         classes_.erase(found);
+    } else {
+        return;
     }
+    ElementStyle::MarkFeature(*this, '.', class_name);
 }
 
 bool Element::IsClassSet(const String& class_name) const {
@@ -108,7 +114,10 @@ void Element::SetPseudoClass(const String& pseudo_class, bool activate) {
         pseudo_classes_.push_back(pseudo_class);
     } else if (!activate && found != pseudo_classes_.end()) {
         pseudo_classes_.erase(found);
+    } else {
+        return;
     }
+    ElementStyle::MarkFeature(*this, ':', pseudo_class);
 }
 
 bool Element::IsPseudoClassSet(const String& pseudo_class) const {
@@ -123,7 +132,10 @@ void Element::SetAttributeValue(const String& name, Variant value) {
     attributes_[name] = value;
     ElementAttributes changed;
     changed.emplace(name, std::move(value));
+    const String id_before = id_;
+    const StringList classes_before = classes_;
     OnAttributeChange(changed);
+    NoteAttributeChanges(changed, id_before, classes_before);
 }
 
 void Element::SetAttributes(const ElementAttributes& new_attributes) {
@@ -133,7 +145,32 @@ void Element::SetAttributes(const ElementAttributes& new_attributes) {
     for (const auto& [name, value] : new_attributes) {
         attributes_[name] = value;
     }
+    const String id_before = id_;
+    const StringList classes_before = classes_;
     OnAttributeChange(new_attributes);
+    NoteAttributeChanges(new_attributes, id_before, classes_before);
+}
+
+void Element::NoteAttributeChanges(const ElementAttributes& changed, const String& id_before,
+                                   const StringList& classes_before) {
+    for (const auto& entry : changed) {
+        ElementStyle::MarkFeature(*this, '[', entry.first);
+    }
+    if (id_ != id_before) {
+        ElementStyle::MarkFeature(*this, '#', id_before);
+        ElementStyle::MarkFeature(*this, '#', id_);
+    }
+    if (classes_ != classes_before) {
+        const auto mark_missing = [&](const StringList& from, const StringList& in) {
+            for (const String& name : from) {
+                if (std::find(in.begin(), in.end(), name) == in.end()) {
+                    ElementStyle::MarkFeature(*this, '.', name);
+                }
+            }
+        };
+        mark_missing(classes_before, classes_);
+        mark_missing(classes_, classes_before);
+    }
 }
 
 Variant* Element::GetAttribute(const String& name) {
@@ -154,7 +191,10 @@ void Element::RemoveAttribute(const String& name) {
     }
     ElementAttributes changed;
     changed.emplace(name, Variant());
+    const String id_before = id_;
+    const StringList classes_before = classes_;
     OnAttributeChange(changed);
+    NoteAttributeChanges(changed, id_before, classes_before);
 }
 
 void Element::OnAttributeChange(const ElementAttributes& changed_attributes) {
@@ -163,6 +203,14 @@ void Element::OnAttributeChange(const ElementAttributes& changed_attributes) {
             id_ = value.Get<String>();
         } else if (name == "class") {
             classes_ = split_class_names(value.Get<String>());
+        } else if (name == "style") {
+            // Inline declarations become local properties.
+            PropertyDictionary declared;
+            style::ParseProblems problems("style attribute of <" + tag_ + ">");
+            style::ParseDeclarations(value.Get<String>(), declared, problems, 1);
+            for (const auto& [id, property] : declared.GetProperties()) {
+                SetProperty(id, property);
+            }
         } else if (name.size() > 2 && name[0] == 'o' && name[1] == 'n') {
             SetAttributeListener(name.substr(2), value);
         }
@@ -197,28 +245,87 @@ void Element::SetAttributeListener(const String& event_name, const Variant& valu
 }
 
 bool Element::SetProperty(PropertyId property_id, const Property& property) {
-    if (property_id == PropertyId::Invalid) {
+    if (property_id == PropertyId::Invalid || property_id >= PropertyId::NumDefinedIds) {
         return false;
     }
-    local_properties_[property_id] = property;
+    Property& stored = local_properties_[property_id];
+    const bool same = stored == property && stored.unit != Unit::UNKNOWN;
+    stored = property;
+    if (!same) {
+        ElementStyle::MarkComputed(*this);
+    }
     return true;
 }
 
-void Element::RemoveProperty(PropertyId property_id) { local_properties_.erase(property_id); }
+bool Element::SetProperty(const String& name, const String& value) {
+    PropertyDictionary parsed;
+    if (!StyleSheetSpecification::ParsePropertyDeclaration(parsed, name, value)) {
+        Log::Message(Log::LT_WARNING, "Cannot set the property '%s' of <%s> to '%s'.", name.c_str(), tag_.c_str(),
+                     value.c_str());
+        return false;
+    }
+    for (const auto& [id, property] : parsed.GetProperties()) {
+        SetProperty(id, property);
+    }
+    return true;
+}
+
+void Element::RemoveProperty(PropertyId property_id) {
+    if (local_properties_.erase(property_id) != 0) {
+        ElementStyle::MarkComputed(*this);
+    }
+}
+
+void Element::RemoveProperty(const String& name) {
+    if (const PropertyId id = StyleSheetSpecification::GetPropertyId(name); id != PropertyId::Invalid) {
+        RemoveProperty(id);
+    } else if (const ShorthandId shorthand = StyleSheetSpecification::GetShorthandId(name);
+               shorthand != ShorthandId::Invalid) {
+        for (const PropertyId part : style::ShorthandProperties(shorthand)) {
+            RemoveProperty(part);
+        }
+    }
+}
 
 const Property* Element::GetLocalProperty(PropertyId property_id) const {
-    const auto found = local_properties_.find(property_id);
-    return found != local_properties_.end() ? &found->second : nullptr;
+    if (const auto found = local_properties_.find(property_id); found != local_properties_.end()) {
+        return &found->second;
+    }
+    ElementStyle::EnsureDefinition(*this);
+    return definition_ != nullptr ? definition_->GetProperty(property_id) : nullptr;
+}
+
+const Property* Element::GetProperty(PropertyId property_id) const {
+    if (StyleSheetSpecification::GetProperty(property_id) == nullptr) {
+        return nullptr;
+    }
+    const bool inherited = StyleSheetSpecification::GetRegisteredInheritedProperties().Contains(property_id);
+    for (const Element* walk = this; walk != nullptr; walk = inherited ? walk->parent_ : nullptr) {
+        if (const Property* property = walk->GetLocalProperty(property_id)) {
+            return property;
+        }
+    }
+    return &style::DefaultValue(property_id);
+}
+
+const Property* Element::GetProperty(const String& name) const {
+    return GetProperty(StyleSheetSpecification::GetPropertyId(name));
+}
+
+const Style::ComputedValues& Element::GetComputedValues() const {
+    ElementStyle::EnsureComputed(*this);
+    return computed_;
 }
 
 bool Element::IsVisible(bool include_ancestors) const {
+    ElementStyle::EnsureComputed(*this);
+    // Up to date now, this element and everything above it.
     for (const Element* walk = this; walk != nullptr; walk = include_ancestors ? walk->parent_ : nullptr) {
-        if (keyword_is(walk->GetLocalProperty(PropertyId::Display), static_cast<int>(Style::Display::None)) ||
-            keyword_is(walk->GetLocalProperty(PropertyId::Visibility), static_cast<int>(Style::Visibility::Hidden))) {
+        if (walk->computed_.display == Style::Display::None) {
             return false;
         }
     }
-    return true;
+    return computed_.visibility == Style::Visibility::Visible;
 }
 
 int Element::IndexOfChild(const Element* child) const {
@@ -275,6 +382,7 @@ Element* Element::AttachChild(ElementPtr element, int index, bool dom_element) {
         num_non_dom_children_++;
     }
     EventDispatcher::NoteTreeChange();
+    ElementStyle::MarkSubtreeDefinition(*child);
     OnChildAdd(child);
     return child;
 }
@@ -300,6 +408,7 @@ ElementPtr Element::DetachChild(int index) {
     }
     child->parent_ = nullptr;
     EventDispatcher::NoteTreeChange();
+    ElementStyle::MarkSubtreeDefinition(*child);
     return detached;
 }
 
@@ -399,7 +508,10 @@ void Element::SetInnerRML(const String& rml) {
 
 bool Element::Focus(bool focus_visible) {
     Context* owner = GetContext();
-    return owner != nullptr && owner->OnFocusChange(this, focus_visible, false);
+    if (owner == nullptr || GetComputedValues().focus == Style::Focus::None) {
+        return false;
+    }
+    return owner->OnFocusChange(this, focus_visible, false);
 }
 
 void Element::Blur() {
@@ -483,5 +595,6 @@ bool Element::DispatchEvent(EventId event_id, const Dictionary& parameters) {
 void Element::ProcessDefaultAction(Event&) {}
 void Element::OnChildAdd(Element*) {}
 void Element::OnChildRemove(Element*) {}
+void Element::OnPropertyChange(const PropertyIdSet&) {}
 
 } // namespace Rml

@@ -1,10 +1,19 @@
 #include "RmlUi/Core/ElementDocument.h"
 
+#include "CoreState.hpp"
+#include "style/ElementStyle.hpp"
+#include "style/StyleSheet.hpp"
+
 #include "RmlUi/Core/Context.h"
+#include "RmlUi/Core/Log.h"
+#include "RmlUi/Core/StreamMemory.h"
+#include "RmlUi/Core/StyleSheetContainer.h"
+#include "RmlUi/Core/SystemInterface.h"
 #include "RmlUi/Core/ElementText.h"
 #include "RmlUi/Core/Factory.h"
 #include "RmlUi/Core/StyleTypes.h"
 
+#include <fstream>
 #include <vector>
 
 namespace Rml {
@@ -43,9 +52,47 @@ ElementDocument::ElementDocument(const String& in_tag) : Element(in_tag) {
 ElementDocument::~ElementDocument() = default;
 
 void ElementDocument::ProcessHeader(const DocumentHeader* header) {
-    if (header != nullptr) {
-        source_url = header->source;
+    if (header == nullptr) {
+        return;
     }
+    source_url = header->source;
+    if (header->rcss.empty()) {
+        return;
+    }
+    auto sheets = std::make_shared<StyleSheetContainer>();
+    for (const DocumentHeader::Resource& resource : header->rcss) {
+        String text;
+        String url = resource.path;
+        if (resource.is_inline) {
+            text = resource.content;
+            if (url.empty()) {
+                url = source_url;
+            }
+        } else {
+            core::System().JoinPath(url, source_url, resource.path);
+            std::ifstream file(url, std::ios::binary | std::ios::ate);
+            const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+            if (size >= 0) {
+                text.resize(static_cast<std::size_t>(size));
+                file.seekg(0);
+                file.read(text.data(), size);
+            }
+            if (size < 0 || !file) {
+                Log::Message(Log::LT_ERROR, "Cannot read the style sheet '%s'.", url.c_str());
+                continue;
+            }
+        }
+        StreamMemory stream(reinterpret_cast<const byte*>(text.data()), text.size());
+        stream.SetSourceURL(url);
+        sheets->LoadStyleSheetContainer(&stream, resource.is_inline ? resource.line : 1);
+    }
+    SetStyleSheetContainer(style_sheet_container ? style_sheet_container->CombineStyleSheetContainer(*sheets) : sheets);
+}
+
+void ElementDocument::SetStyleSheetContainer(SharedPtr<StyleSheetContainer> style_sheet_container_in) {
+    style_sheet_container = std::move(style_sheet_container_in);
+    style_sheet = style_sheet_container ? style_sheet_container->GetCompiledStyleSheet() : nullptr;
+    ElementStyle::MarkSubtreeDefinition(*this);
 }
 
 void ElementDocument::PullToFront() {

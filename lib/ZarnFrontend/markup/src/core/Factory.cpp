@@ -7,6 +7,8 @@
 #include "RmlUi/Core/ElementInstancer.h"
 #include "RmlUi/Core/ElementText.h"
 #include "RmlUi/Core/EventListenerInstancer.h"
+#include "RmlUi/Core/StreamMemory.h"
+#include "RmlUi/Core/StyleSheetContainer.h"
 #include "RmlUi/Core/SystemInterface.h"
 
 #include <unordered_map>
@@ -130,6 +132,20 @@ void Factory::RegisterEventListenerInstancer(EventListenerInstancer* instancer) 
 EventListener* Factory::InstanceEventListener(const String& value, Element* element) {
     EventListenerInstancer* instancer = registry().listener_instancer;
     return instancer != nullptr ? instancer->InstanceEventListener(value, element) : nullptr;
+}
+
+SharedPtr<StyleSheetContainer> Factory::InstanceStyleSheetStream(Stream* stream) {
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    auto container = std::make_shared<StyleSheetContainer>();
+    container->LoadStyleSheetContainer(stream);
+    return container;
+}
+
+SharedPtr<StyleSheetContainer> Factory::InstanceStyleSheetString(const String& string) {
+    StreamMemory stream(reinterpret_cast<const byte*>(string.data()), string.size());
+    return InstanceStyleSheetStream(&stream);
 }
 
 void Factory::Reset() {

@@ -18,10 +18,11 @@ public:
 
     void SetDimensions(Vector2i new_dimensions);
     Vector2i GetDimensions() const { return dimensions; }
-    // Pixels per dp.
+    // Pixels per dp; lengths in dp are computed again when it changes.
     void SetDensityIndependentPixelRatio(float ratio);
     float GetDensityIndependentPixelRatio() const { return density_independent_pixel_ratio; }
 
+    // Brings the styles of everything a change touched up to date.
     bool Update();
     bool Render();
 
@@ -46,7 +47,9 @@ private:
     friend class Element;
     friend class ElementDocument;
 
-    // Moves focus; false when a shown modal document keeps it. forced skips that check.
+    // Moves focus; false when a shown modal document keeps it (forced skips that
+    // check), or when blur and focus listeners have already moved focus
+    // max_nested_focus_changes times during the change that started them.
     bool OnFocusChange(Element* new_focus, bool focus_visible, bool forced);
     // element leaves the tree: focus inside it goes to its parent.
     void OnElementDetach(Element* element);
@@ -62,6 +65,10 @@ private:
     RenderInterface* render_interface = nullptr;
     ElementPtr root;
     Element* focus = nullptr;
+    // Focus changes under way (a listener's change runs inside the one that
+    // sent the event), and how many listeners made inside the outermost one.
+    int focus_change_depth = 0;
+    int nested_focus_changes = 0;
 };
 
 } // namespace Rml

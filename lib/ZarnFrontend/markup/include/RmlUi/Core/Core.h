@@ -13,7 +13,8 @@ class SystemInterface;
 // Registers the built-in element instancers and tells the plug-ins. True on success.
 bool Initialise();
 // Releases every context (and its documents), tells the plug-ins and forgets
-// them, the registered instancers and the host interfaces.
+// them, the registered instancers and property parsers (the built-in parsers
+// serve again) and the host interfaces.
 void Shutdown();
 
 // The host interfaces are not owned. Without a system interface a default one

@@ -7,15 +7,20 @@
 // GetNumChildren() counts and SetInnerRML replaces) and non-DOM children that an
 // element makes for itself (parts of a control), kept after the DOM children.
 
+#include "RmlUi/Core/ComputedValues.h"
 #include "RmlUi/Core/Dictionary.h"
 #include "RmlUi/Core/ID.h"
 #include "RmlUi/Core/Property.h"
+#include "RmlUi/Core/PropertyIdSet.h"
 #include "RmlUi/Core/Types.h"
 #include "RmlUi/Core/Variant.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Rml {
+
+class ElementDefinition;
 
 class Element : public NonCopyMoveable {
 public:
@@ -32,6 +37,7 @@ public:
     bool IsClassSet(const String& class_name) const;
     void SetClassNames(const String& class_names);
     String GetClassNames() const;
+    const StringList& GetClassList() const { return classes_; }
 
     // Pseudo-classes ("focus", "hover", "checked", ...), set by the layer or by code.
     void SetPseudoClass(const String& pseudo_class, bool activate);
@@ -57,15 +63,31 @@ public:
     const ElementAttributes& GetAttributes() const { return attributes_; }
     int GetNumAttributes() const { return static_cast<int>(attributes_.size()); }
 
-    // Local style properties: set on this element itself, replacing an earlier value.
+    // Style properties set on this element itself (over every rule), replacing an
+    // earlier value. False for an id that is no property.
     bool SetProperty(PropertyId id, const Property& property);
+    // Reads the value as a style sheet would; a shorthand sets every property it
+    // stands for. False (logged) for an unknown name or a value it does not take.
+    bool SetProperty(const String& name, const String& value);
     void RemoveProperty(PropertyId id);
-    // Null when the property is not set on this element.
+    // A shorthand removes every property it stands for.
+    void RemoveProperty(const String& name);
+    // The value set on this element or taken from the rules it matches; null when
+    // neither gives one (inherited and initial values do not count).
     const Property* GetLocalProperty(PropertyId id) const;
+    // Only what was set on this element itself.
     const PropertyMap& GetLocalStyleProperties() const { return local_properties_; }
+    // The value in force: local, else inherited for inherited properties, else
+    // the initial value. Null for an id that is no property.
+    const Property* GetProperty(PropertyId id) const;
+    const Property* GetProperty(const String& name) const;
 
-    // False while display is none or visibility hidden (on this element, or with
-    // include_ancestors on any ancestor).
+    // The element's values after the cascade, brought up to date on the spot.
+    const Style::ComputedValues& GetComputedValues() const;
+
+    // False while the element's own computed display is none or its visibility
+    // hidden (visibility passes down to children); with include_ancestors also
+    // while an ancestor's display is none.
     bool IsVisible(bool include_ancestors = false) const;
 
     // Tree.
@@ -127,12 +149,17 @@ protected:
     virtual void ProcessDefaultAction(Event& event);
     virtual void OnChildAdd(Element* child);
     virtual void OnChildRemove(Element* child);
+    // Computed values of these properties changed (on the thread that updated them,
+    // in Context::Update or when a value was read).
+    virtual void OnPropertyChange(const PropertyIdSet& changed_properties);
 
 private:
     friend class Context;
     friend class ElementDocument;
     friend struct ElementReleaser;
     friend class EventDispatcher;
+    friend class ElementStyle;
+    friend class ElementText;
 
     struct ListenerEntry {
         EventId id;
@@ -141,6 +168,8 @@ private:
     };
 
     void SetAttributeValue(const String& name, Variant value);
+    // Marks what an attribute change touches; before: the id and classes before it.
+    void NoteAttributeChanges(const ElementAttributes& changed, const String& id_before, const StringList& classes_before);
     int DomChildCount() const { return static_cast<int>(children_.size()) - num_non_dom_children_; }
     int IndexOfChild(const Element* child) const;
     Element* AttachChild(ElementPtr element, int index, bool dom_element);
@@ -168,6 +197,16 @@ private:
     std::vector<ListenerEntry> attribute_listeners_; // made from on* attributes, also in listeners_
 
     ElementInstancer* instancer_ = nullptr;
+
+    // Style state (ElementStyle): the rules' properties, the computed values and
+    // what must be done again.
+    bool is_text_ = false;
+    mutable SharedPtr<const ElementDefinition> definition_;
+    mutable Style::ComputedValues computed_;
+    mutable bool definition_dirty_ = true;
+    mutable bool computed_dirty_ = true;
+    mutable bool style_pending_ = true;
+    mutable std::uint64_t style_checked_epoch_ = 0;
 };
 
 } // namespace Rml

@@ -21,12 +21,17 @@ enum class FocusFlag {
     Auto,     // the first element with the "autofocus" attribute, else the document
 };
 
+class StyleSheet;
+class StyleSheetContainer;
+
 class ElementDocument : public Element {
 public:
     explicit ElementDocument(const String& tag);
     ~ElementDocument() override;
 
-    // Takes the header's source as the document's source URL.
+    // Takes the header's source as the document's source URL and its style sheets
+    // (inline ones and files, resolved against the source), in order, after the
+    // rules the document has already.
     void ProcessHeader(const DocumentHeader* header);
     const String& GetSourceURL() const { return source_url; }
 
@@ -47,10 +52,20 @@ public:
     ElementPtr CreateElement(const String& name);
     ElementPtr CreateTextNode(const String& text);
 
+    // The rules the document's elements match, compiled from the container now;
+    // null for none. Every element of the document is styled again.
+    void SetStyleSheetContainer(SharedPtr<StyleSheetContainer> style_sheet_container);
+    const StyleSheetContainer* GetStyleSheetContainer() const { return style_sheet_container.get(); }
+    const StyleSheet* GetStyleSheet() const { return style_sheet.get(); }
+
 private:
+    friend class ElementStyle;
+
     String source_url;
     String title;
     bool modal = false;
+    SharedPtr<StyleSheetContainer> style_sheet_container;
+    SharedPtr<const StyleSheet> style_sheet;
 };
 
 } // namespace Rml

@@ -11,6 +11,8 @@
 namespace Rml {
 
 class EventListenerInstancer;
+class Stream;
+class StyleSheetContainer;
 
 class Factory {
 public:
@@ -29,6 +31,11 @@ public:
     static void RegisterEventListenerInstancer(EventListenerInstancer* instancer);
     // Null when no instancer is registered or it makes nothing of the value.
     static EventListener* InstanceEventListener(const String& value, Element* element);
+
+    // The rules of a style sheet's text, from the stream's position to its end; the
+    // stream's source URL names it in messages. Null without a stream.
+    static SharedPtr<StyleSheetContainer> InstanceStyleSheetStream(Stream* stream);
+    static SharedPtr<StyleSheetContainer> InstanceStyleSheetString(const String& string);
 
     // Forgets every registration (at Shutdown).
     static void Reset();

@@ -25,7 +25,7 @@ enum class Unit : std::uint32_t {
     TRANSFORM = 1u << 9,
 };
 
-struct PropertyDefinition;
+class PropertyDefinition;
 struct PropertySource;
 
 class Property {

@@ -97,6 +97,8 @@ class ElementInstancer;
 class Context;
 class Event;
 class EventListener;
+class Transform;
+using TransformPtr = SharedPtr<Transform>;
 
 // Gives an element back to its instancer (or deletes it when none made it).
 // While an event is being dispatched on this thread, the release waits until the

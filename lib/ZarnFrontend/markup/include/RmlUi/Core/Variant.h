@@ -1,7 +1,8 @@
 #pragma once
 
 // A value of one of a few types: attribute values, event parameters and property
-// values. Get<T> converts between the numeric types and strings; a value that
+// values (a transform is shared, and two are the same value when they are one
+// object). Get<T> converts between the numeric types and strings; a value that
 // cannot become T gives the default.
 
 #include "RmlUi/Core/Types.h"
@@ -26,6 +27,7 @@ public:
         VECTOR2,
         COLOURB,
         VOIDPTR,
+        TRANSFORMPTR,
     };
 
     Variant() = default;
@@ -40,6 +42,7 @@ public:
     Variant(Vector2f value) : storage(value) {}
     Variant(Colourb value) : storage(value) {}
     Variant(void* value) : storage(value) {}
+    Variant(TransformPtr value) : storage(std::move(value)) {}
 
     Type GetType() const { return static_cast<Type>(storage.index()); }
     void Clear() { storage = std::monostate{}; }
@@ -63,7 +66,8 @@ private:
     bool GetString(String& out) const;
 
     // Alternatives in the order of Type.
-    std::variant<std::monostate, bool, int, std::int64_t, float, double, String, Vector2f, Colourb, void*> storage;
+    std::variant<std::monostate, bool, int, std::int64_t, float, double, String, Vector2f, Colourb, void*, TransformPtr>
+        storage;
 };
 
 template <typename T>

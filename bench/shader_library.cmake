@@ -1,0 +1,1 @@
+zarn_add_benchmark(bench_shader_library SOURCES shader_library_bench.cpp LIBS lanth)

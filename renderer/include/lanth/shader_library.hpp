@@ -1,0 +1,99 @@
+#pragma once
+
+// Every prebuilt pipeline of the renderer that is not a generated raster
+// shader: full-screen pixel passes and compute passes with their layouts, and
+// the two sets of immutable samplers. Set up once; the multisampled passes are
+// made again when the multisampling changes. The users read the members
+// directly; nothing writes them while the renderer's threads run.
+
+#include "kestra/render_interface.hpp"
+
+#include <cstdint>
+#include <memory>
+
+namespace Lanth {
+
+struct ShaderRecord {
+    std::unique_ptr<kestra::RenderPipeline> pipeline;
+    std::unique_ptr<kestra::RenderPipelineLayout> pipelineLayout;
+
+    ShaderRecord() = default;
+    ShaderRecord(ShaderRecord&&) = default;
+    ShaderRecord& operator=(ShaderRecord&&) = default;
+    // The layout goes first.
+    ~ShaderRecord();
+};
+
+// Ten samplers by address modes (U, V): wrap, mirror and clamp for both in
+// that order (index = 3 x U + V), and border/border at 9.
+class SamplerSet {
+public:
+    static constexpr std::uint32_t Count = 10;
+
+    SamplerSet() = default;
+    SamplerSet(SamplerSet&&) = default;
+    SamplerSet& operator=(SamplerSet&&) = default;
+    // From index 9 down to 0.
+    ~SamplerSet();
+
+    const kestra::RenderSampler* operator[](std::uint32_t index) const { return samplers[index].get(); }
+
+    std::unique_ptr<kestra::RenderSampler> samplers[Count];
+};
+
+class ShaderLibrary {
+public:
+    ShaderLibrary(bool usesHDR, bool usesHardwareResolve);
+    ShaderLibrary(const ShaderLibrary&) = delete;
+    ShaderLibrary& operator=(const ShaderLibrary&) = delete;
+
+    // The samplers and the passes that do not depend on multisampling.
+    void setupCommonShaders(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device);
+    // Creates or replaces the passes that depend on multisampling. The three
+    // passes built for 2, 4 and 8 samples are left as they are for other counts.
+    void setupMultisamplingShaders(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device,
+                                   const kestra::RenderMultisampling& multisampling);
+
+    SamplerSet linearSamplers;
+    SamplerSet nearestSamplers;
+    bool usesHDR;
+    bool usesHardwareResolve;
+    ShaderRecord bicubicScaling;
+    ShaderRecord boxFilter;
+    ShaderRecord compose;
+    ShaderRecord shadingBuffersRaster;
+    ShaderRecord fbChangesClear;
+    ShaderRecord fbChangesDrawColor;
+    ShaderRecord fbChangesDrawDepth;
+    ShaderRecord fbChangesUploadCompare;
+    ShaderRecord fbChangesUpload;
+    ShaderRecord fbReinterpret;
+    ShaderRecord fbReadbackColor;
+    ShaderRecord fbReadbackDepth;
+    ShaderRecord fbReadbackDepthMS;
+    ShaderRecord gaussianFilter;
+    ShaderRecord histogramAverage;
+    ShaderRecord histogramClear;
+    ShaderRecord histogramSet;
+    ShaderRecord idle;
+    ShaderRecord luminanceHistogram;
+    ShaderRecord postProcess;
+    ShaderRecord rspModify;
+    ShaderRecord rspProcess;
+    ShaderRecord rspSmoothNormal;
+    ShaderRecord rspVertexTestZ;
+    ShaderRecord rspVertexTestZMS;
+    ShaderRecord rspWorld;
+    ShaderRecord targetCopyToDepth;
+    ShaderRecord targetCopyToColor;
+    ShaderRecord targetCopyToDepthMS;
+    ShaderRecord targetCopyToColorMS;
+    ShaderRecord textureDecode;
+    ShaderRecord textureCopy;
+    ShaderRecord textureResolve;
+    ShaderRecord videoInterfaceLinear;
+    ShaderRecord videoInterfacePoint;
+    ShaderRecord videoInterfacePixelScaling;
+};
+
+} // namespace Lanth

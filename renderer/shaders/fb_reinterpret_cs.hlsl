@@ -1,0 +1,77 @@
+// Reads a framebuffer as if it had been written in another pixel format.
+
+#include "pixel_formats.hlsli"
+
+struct FbReinterpretCB {
+    uint2 resolution;
+    float sampleScale;
+    uint srcSiz;
+    uint srcFmt;
+    uint dstSiz;
+    uint dstFmt;
+    uint tlutFormat;
+    uint ditherPattern;
+    uint ditherRandomSeed;
+    uint2 ditherOffset;
+    uint usesHDR;
+};
+
+[[vk::push_constant]] ConstantBuffer<FbReinterpretCB> gConstants;
+[[vk::binding(1, 0)]] Texture2D<float4> gInputColor;
+[[vk::binding(2, 0)]] Texture1D<uint> gInputTLUT;
+[[vk::binding(3, 0)]] RWTexture2D<float4> gOutput;
+
+uint tlutByte(uint address) {
+    return gInputTLUT.Load(int2(address & 4095u, 0)) & 0xFFu;
+}
+
+float4 reinterpret(uint2 pixel) {
+    uint2 source = uint2(uint(floor(float(pixel.x) * gConstants.sampleScale)), pixel.y);
+    float4 color = gInputColor.Load(int3(source, 0));
+    uint srcFmt = gConstants.srcFmt;
+    uint srcSiz = gConstants.srcSiz;
+    uint dstFmt = gConstants.dstFmt;
+    uint dstSiz = gConstants.dstSiz;
+    if (srcFmt == FmtRGBA && srcSiz == Siz16 && dstSiz == Siz8 && gConstants.tlutFormat > 0) {
+        // 16-bit colour read as 8-bit palette indices.
+        uint2 ditherPixel = source + gConstants.ditherOffset;
+        uint seed = initRand(gConstants.ditherRandomSeed, ditherPixel.y * gConstants.resolution.x + ditherPixel.x);
+        uint dither = ditherValue(gConstants.ditherPattern, ditherPixel, seed);
+        uint word = encodeRGBA5551(color, dither, gConstants.usesHDR != 0);
+        uint index = (pixel.x & 1u) == 0 ? (word >> 8) : (word & 0xFFu);
+        uint address = 2048 + index * 8;
+        uint entry = (tlutByte(address) << 8) | tlutByte(address + 1);
+        uint tlut = gConstants.tlutFormat - 1;
+        if (tlut == 0x8000) {
+            return decodeRGBA5551(entry);
+        }
+        if (tlut == 0xC000) {
+            return float4((entry >> 8).xxx, entry & 0xFFu) / 255.0;
+        }
+        return float4(0.0, 0.0, 0.0, 1.0);
+    }
+    if (srcSiz == Siz8 && dstSiz == Siz8 && (dstFmt == FmtCI || dstFmt == FmtI || dstFmt == FmtIA)) {
+        uint value = toByte(saturate((source.x & 1u) != 0 ? color.g : color.r));
+        if (dstFmt != FmtIA) {
+            return value.xxxx / 255.0;
+        }
+        uint high = value >> 4;
+        uint low = value & 15u;
+        return float4(((high << 4) | high).xxx, (low << 4) | low) / 255.0;
+    }
+    if (srcFmt == FmtRGBA && srcSiz == Siz16 && dstFmt == FmtIA && dstSiz == Siz16) {
+        uint4 u = uint4(round(clamp(color * 1023.0, 0.0, 1023.0)));
+        uint word = (u.r << 22) | (u.g << 12) | (u.b << 2) | (u.a > 0 ? 3u : 0u);
+        float intensity = float(word >> 16) / 65535.0;
+        return float4(intensity.xxx, float(word & 0xFFFFu) / 65535.0);
+    }
+    return color;
+}
+
+[numthreads(8, 8, 1)]
+void CSMain(uint3 id : SV_DispatchThreadID) {
+    if (any(id.xy >= gConstants.resolution)) {
+        return;
+    }
+    gOutput[id.xy] = reinterpret(id.xy);
+}

@@ -1,0 +1,14 @@
+// One triangle that covers the target, with texture coordinates 0 to 1 over it.
+// Written for clip space with y up; the SPIR-V form is built with y inverted.
+
+struct VertexOutput {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+};
+
+VertexOutput VSMain(uint vertexIndex : SV_VertexID) {
+    VertexOutput output;
+    output.uv = float2(vertexIndex == 2 ? 2.0 : 0.0, vertexIndex == 1 ? 2.0 : 0.0);
+    output.position = float4(output.uv.x * 2.0 - 1.0, 1.0 - output.uv.y * 2.0, 1.0, 1.0);
+    return output;
+}

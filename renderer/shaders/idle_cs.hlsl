@@ -1,0 +1,5 @@
+// The idle thread's pass: no work.
+
+[numthreads(1, 1, 1)]
+void CSMain() {
+}

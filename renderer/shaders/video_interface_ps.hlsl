@@ -1,0 +1,29 @@
+// Blits the video area of a texture with the VI's gamma; black outside it.
+// PIXEL_SCALING moves each sample towards its texel centre by the pixel's
+// footprint, so that scaled texels keep sharp, anti-aliased edges.
+
+struct VideoInterfaceCB {
+    float2 videoResolution;
+    float2 textureResolution;
+    float gamma;
+};
+
+[[vk::push_constant]] ConstantBuffer<VideoInterfaceCB> gConstants;
+[[vk::binding(1, 0)]] Texture2D<float4> gInput;
+[[vk::binding(2, 0)]] SamplerState gSampler;
+
+float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target {
+#ifdef PIXEL_SCALING
+    float2 q = uv * gConstants.videoResolution;
+    float2 f = floor(q + 0.5);
+    float2 s = clamp((q - f) / fwidth(q) + f, f - 0.5, f + 0.5) / gConstants.textureResolution;
+#else
+    float2 s = uv * gConstants.videoResolution / gConstants.textureResolution;
+#endif
+    float2 edge = gConstants.videoResolution / gConstants.textureResolution;
+    float2 halfTexel = 0.5 / gConstants.textureResolution;
+    float4 color = pow(gInput.SampleLevel(gSampler, clamp(s, halfTexel, edge - halfTexel), 0), gConstants.gamma);
+    color.rgb *= max(1.0 - step(edge.x, s.x) - step(edge.y, s.y), 0.0);
+    color.a = 1.0;
+    return color;
+}

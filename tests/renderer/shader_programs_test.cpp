@@ -1,0 +1,414 @@
+// What the prebuilt programs compute, on lavapipe, against a CPU model of
+// their written rules (shader_program_model.hpp).
+
+#include "shader_gpu.hpp"
+#include "shader_program_model.hpp"
+
+#include "lanth/descriptor_sets.hpp"
+#include "lanth/embedded_shaders.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "wide_fullscreen.vert.h"
+
+namespace Lanth {
+namespace {
+
+using kestra::RenderFormat;
+using kestra::RenderTextureFlags;
+using kestra::RenderTextureLayout;
+using model::Bytes;
+using test::Gpu;
+
+ShaderLibrary& library() { return test::LibraryEnvironment::library(); }
+
+constexpr RenderTextureFlags storageFlags = RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS;
+
+// An image of 8-bit texels whose channels differ from texel to texel and from each other.
+std::vector<Bytes> patternImage(std::uint32_t width, std::uint32_t height, std::uint32_t salt) {
+    std::vector<Bytes> image(static_cast<std::size_t>(width) * height);
+    std::uint32_t state = 0x9E3779B9u ^ salt;
+    for (Bytes& texel : image) {
+        for (std::uint32_t& channel : texel) {
+            state = state * 1664525u + 1013904223u;
+            channel = state >> 24;
+        }
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> packed(const std::vector<Bytes>& image) {
+    std::vector<std::uint8_t> bytes;
+    for (const Bytes& texel : image) {
+        for (std::uint32_t channel : texel) {
+            bytes.push_back(static_cast<std::uint8_t>(channel));
+        }
+    }
+    return bytes;
+}
+
+std::unique_ptr<kestra::RenderTexture> rgba8Texture(Gpu& gpu, const std::vector<Bytes>& image, std::uint32_t width,
+                                                    std::uint32_t height) {
+    std::vector<std::uint8_t> bytes = packed(image);
+    return gpu.texture(width, height, RenderFormat::R8G8B8A8_UNORM, bytes.data(), 4);
+}
+
+std::uint32_t scaled(float value, std::uint32_t scale) {
+    return static_cast<std::uint32_t>(std::lround(static_cast<double>(value) * scale));
+}
+
+std::string at(std::uint32_t x, std::uint32_t y) { return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// The four cases of reading one pixel format as another, and the fallback.
+TEST(PrebuiltPrograms, ReinterpretationFollowsItsCases) {
+    struct Case {
+        const char* name;
+        model::Reinterpret constants;
+    };
+    const std::uint32_t w = 16;
+    const std::uint32_t h = 8;
+    const Case cases[] = {
+        {"palette, random dither, 5551 entries", {{w, h}, 1.0f, 2, 0, 1, 2, 0x8001, 2, 0x1234567u, {3, 5}, 0}},
+        {"palette, magic square, IA entries", {{w, h}, 1.0f, 2, 0, 1, 2, 0xC001, 0, 77, {1, 0}, 0}},
+        {"palette, Bayer, HDR alpha, other entries", {{w, h}, 0.5f, 2, 0, 1, 4, 0x0001, 1, 9, {0, 2}, 1}},
+        {"8-bit as CI", {{w, h}, 1.0f, 1, 2, 1, 2, 0, 0, 0, {0, 0}, 0}},
+        {"8-bit as I, half scale", {{w, h}, 0.5f, 1, 4, 1, 4, 0, 0, 0, {0, 0}, 0}},
+        {"8-bit as IA", {{w, h}, 1.0f, 1, 2, 1, 3, 0, 0, 0, {0, 0}, 0}},
+        {"16-bit colour as IA", {{w, h}, 1.0f, 2, 0, 2, 3, 0, 0, 0, {0, 0}, 0}},
+        {"anything else keeps the colour", {{w, h}, 1.0f, 3, 0, 2, 0, 0x8001, 0, 0, {0, 0}, 0}},
+    };
+    std::vector<Bytes> image = patternImage(w, h, 1);
+    // A few texels with zero alpha for the IA case.
+    image[3][3] = 0;
+    image[w + 4][3] = 0;
+    std::vector<std::uint8_t> tlut(4096);
+    for (std::size_t i = 0; i < tlut.size(); i++) {
+        tlut[i] = static_cast<std::uint8_t>((i * 37 + (i >> 8) * 11) ^ 0x5A);
+    }
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Gpu gpu;
+        auto input = rgba8Texture(gpu, image, w, h);
+        auto palette = gpu.texture(4096, 1, RenderFormat::R8_UINT, tlut.data(), 1, kestra::RenderTextureDimension::TEXTURE_1D);
+        auto output = gpu.target(w, h, RenderFormat::R32G32B32A32_FLOAT, storageFlags, RenderTextureLayout::GENERAL);
+        ReinterpretDescriptorSet set(&gpu.device);
+        set.get()->setTexture(set.inputColorIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        set.get()->setTexture(set.inputTLUTIndex, palette.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        set.get()->setTexture(set.outputIndex, output.get(), RenderTextureLayout::GENERAL, nullptr);
+        gpu.dispatch(library().fbReinterpret, set.get(), &testCase.constants, w / 8, h / 8);
+        std::vector<float> read = gpu.read<float>(*output, RenderFormat::R32G32B32A32_FLOAT, w, h, 16);
+        for (std::uint32_t y = 0; y < h; y++) {
+            for (std::uint32_t x = 0; x < w; x++) {
+                std::uint32_t scale = 0;
+                Bytes expected = model::reinterpret(testCase.constants, image.data(), w, tlut.data(), x, y, scale);
+                for (std::uint32_t c = 0; c < 4; c++) {
+                    ASSERT_EQ(scaled(read[(y * w + x) * 4 + c], scale), expected[c]) << at(x, y) << " channel " << c;
+                }
+            }
+        }
+    }
+}
+
+struct TargetCopyPush {
+    std::uint32_t usesHDR;
+};
+
+// Depth to colour: the depth rule's word read as a 16-bit colour.
+TEST(PrebuiltPrograms, DepthCopiesToColourThroughTheDepthWord) {
+    const std::uint32_t values[] = {262143, 0, 131072, 1, 200000, 262000, 4096, 65535};
+    const std::uint32_t w = 8;
+    std::vector<float> depths;
+    for (std::uint32_t value : values) {
+        depths.push_back(static_cast<float>(value) / 262143.0f);
+    }
+    Gpu gpu;
+    auto input = gpu.texture(w, 1, RenderFormat::R32_FLOAT, depths.data(), 4);
+    auto color = gpu.target(w, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+                            RenderTextureLayout::RENDER_TARGET);
+    auto framebuffer = gpu.framebuffer(color.get());
+    TargetCopyDescriptorSet set(&gpu.device);
+    set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    TargetCopyPush push{0};
+    gpu.draw(*framebuffer, library().targetCopyToColor, set.get(), &push, w, 1);
+    std::vector<std::uint8_t> read = gpu.read<std::uint8_t>(*color, RenderFormat::R8G8B8A8_UNORM, w, 1, 4);
+    EXPECT_EQ(model::encodeDepthValue(262143), 0xFFFCu);
+    EXPECT_EQ(model::encodeDepthValue(0), 0u);
+    for (std::uint32_t x = 0; x < w; x++) {
+        Bytes expected = model::decodeRGBA5551(model::encodeDepthValue(values[x]));
+        for (std::uint32_t c = 0; c < 4; c++) {
+            EXPECT_EQ(read[x * 4 + c], expected[c]) << "depth value " << values[x] << " channel " << c;
+        }
+    }
+}
+
+// Colour to depth: the colour's 16-bit word read as a depth word.
+TEST(PrebuiltPrograms, ColourCopiesToDepthThroughTheColourWord) {
+    for (std::uint32_t usesHDR : {0u, 1u}) {
+        SCOPED_TRACE(usesHDR != 0 ? "HDR alpha" : "8-bit alpha");
+        std::vector<Bytes> image = patternImage(8, 2, 7);
+        image[0] = {255, 255, 255, 0};
+        image[1] = {0, 0, 0, 0};
+        image[2] = {255, 255, 255, 255};
+        const std::uint32_t w = 8;
+        const std::uint32_t h = 2;
+        Gpu gpu;
+        auto input = rgba8Texture(gpu, image, w, h);
+        auto color = gpu.target(w, h, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+                                RenderTextureLayout::RENDER_TARGET);
+        auto depth = gpu.target(w, h, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET,
+                                RenderTextureLayout::DEPTH_WRITE);
+        auto framebuffer = gpu.framebuffer(color.get(), depth.get());
+        TargetCopyDescriptorSet set(&gpu.device);
+        set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        TargetCopyPush push{usesHDR};
+        gpu.recorder->setFramebuffer(framebuffer.get());
+        gpu.recorder->clearDepth(true, false, 0.5f, 0, nullptr, 0);
+        gpu.draw(*framebuffer, library().targetCopyToDepth, set.get(), &push, w, h);
+        std::vector<float> read = gpu.read<float>(*depth, RenderFormat::D32_FLOAT, w, h, 4);
+        EXPECT_EQ(scaled(read[0], 262143), 262143u) << "white is word 0xFFFE, depth 1";
+        EXPECT_EQ(read[1], 0.0f) << "word 0 is depth 0";
+        for (std::uint32_t i = 0; i < w * h; i++) {
+            std::uint32_t expected = model::decodeDepthValue(model::encodeRGBA5551(image[i], 0, usesHDR != 0));
+            EXPECT_EQ(scaled(read[i], 262143), expected) << "texel " << i;
+        }
+    }
+}
+
+struct ChangesPush {
+    std::uint32_t resolution[2];
+};
+
+// Pixels whose change flag is 0 keep what the target held.
+TEST(PrebuiltPrograms, ChangeDrawsDiscardUnchangedPixels) {
+    const std::uint32_t w = 8;
+    const std::uint32_t h = 4;
+    std::vector<Bytes> colors = patternImage(w, h, 3);
+    std::vector<float> depths;
+    std::vector<std::uint8_t> changed;
+    for (std::uint32_t i = 0; i < w * h; i++) {
+        depths.push_back(static_cast<float>(i + 1) / 64.0f);
+        changed.push_back(static_cast<std::uint8_t>((i * 7) % 3 == 0 ? 0 : 1 + i % 2));
+    }
+    const std::array<std::uint8_t, 4> cleared = {10, 20, 30, 40};
+    const float clearedDepth = 0.75f;
+    for (bool depthPass : {false, true}) {
+        SCOPED_TRACE(depthPass ? "depth" : "colour");
+        Gpu gpu;
+        auto colorInput = rgba8Texture(gpu, colors, w, h);
+        auto depthInput = gpu.texture(w, h, RenderFormat::R32_FLOAT, depths.data(), 4);
+        auto booleanInput = gpu.texture(w, h, RenderFormat::R8_UINT, changed.data(), 1);
+        auto color = gpu.target(w, h, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+                                RenderTextureLayout::RENDER_TARGET);
+        auto depth = gpu.target(w, h, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET,
+                                RenderTextureLayout::DEPTH_WRITE);
+        auto framebuffer = depthPass ? gpu.framebuffer(color.get(), depth.get()) : gpu.framebuffer(color.get());
+        ScratchTextureMSDescriptorSet set(&gpu.device);
+        set.get()->setTexture(set.colorIndex, colorInput.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        set.get()->setTexture(set.depthIndex, depthInput.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        set.get()->setTexture(set.booleanIndex, booleanInput.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        gpu.recorder->setFramebuffer(framebuffer.get());
+        gpu.recorder->clearColor(0, {cleared[0] / 255.0f, cleared[1] / 255.0f, cleared[2] / 255.0f, cleared[3] / 255.0f},
+                                 nullptr, 0);
+        if (depthPass) {
+            gpu.recorder->clearDepth(true, false, clearedDepth, 0, nullptr, 0);
+        }
+        ChangesPush push{{w, h}};
+        gpu.draw(*framebuffer, depthPass ? library().fbChangesDrawDepth : library().fbChangesDrawColor, set.get(), &push,
+                 w, h);
+        std::vector<std::uint8_t> readColor = gpu.read<std::uint8_t>(*color, RenderFormat::R8G8B8A8_UNORM, w, h, 4);
+        std::vector<float> readDepth;
+        if (depthPass) {
+            readDepth = gpu.read<float>(*depth, RenderFormat::D32_FLOAT, w, h, 4);
+        }
+        for (std::uint32_t i = 0; i < w * h; i++) {
+            const bool drawn = changed[i] != 0;
+            for (std::uint32_t c = 0; c < 4; c++) {
+                std::uint32_t expected = !drawn ? cleared[c] : depthPass ? 0 : colors[i][c];
+                EXPECT_EQ(readColor[i * 4 + c], expected) << "texel " << i << " channel " << c;
+            }
+            if (depthPass) {
+                EXPECT_EQ(readDepth[i], drawn ? depths[i] : clearedDepth) << "texel " << i;
+            }
+        }
+    }
+}
+
+struct TextureCopyPush {
+    float uvScroll[2];
+    float uvScale[2];
+};
+
+// Each target pixel takes one whole texel, unfiltered.
+TEST(PrebuiltPrograms, TextureCopyReadsWholeTexels) {
+    struct Case {
+        TextureCopyPush push;
+    };
+    const Case cases[] = {{{{0, 0}, {4, 4}}}, {{{1, 2}, {2, 2}}}, {{{0.5f, 0}, {3, 2}}}};
+    const std::uint32_t size = 4;
+    const std::uint32_t targetSize = 8;
+    std::vector<Bytes> image = patternImage(size, size, 5);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE("scroll " + std::to_string(testCase.push.uvScroll[0]) + " scale " +
+                     std::to_string(testCase.push.uvScale[0]));
+        Gpu gpu;
+        auto input = rgba8Texture(gpu, image, size, size);
+        auto color = gpu.target(targetSize, targetSize, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+                                RenderTextureLayout::RENDER_TARGET);
+        auto framebuffer = gpu.framebuffer(color.get());
+        TextureCopyDescriptorSet set(&gpu.device);
+        set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        gpu.draw(*framebuffer, library().textureCopy, set.get(), &testCase.push, targetSize, targetSize);
+        std::vector<std::uint8_t> read =
+            gpu.read<std::uint8_t>(*color, RenderFormat::R8G8B8A8_UNORM, targetSize, targetSize, 4);
+        for (std::uint32_t y = 0; y < targetSize; y++) {
+            for (std::uint32_t x = 0; x < targetSize; x++) {
+                const double u = (x + 0.5) / targetSize;
+                const double v = (y + 0.5) / targetSize;
+                auto tx = static_cast<std::uint32_t>(testCase.push.uvScroll[0] + u * testCase.push.uvScale[0]);
+                auto ty = static_cast<std::uint32_t>(testCase.push.uvScroll[1] + v * testCase.push.uvScale[1]);
+                const Bytes& expected = image[ty * size + tx];
+                for (std::uint32_t c = 0; c < 4; c++) {
+                    ASSERT_EQ(read[(y * targetSize + x) * 4 + c], expected[c]) << at(x, y) << " channel " << c;
+                }
+            }
+        }
+    }
+}
+
+struct BoxFilterPush {
+    std::int32_t resolution[2];
+    std::int32_t resolutionScale[2];
+    std::int32_t misalignment[2];
+};
+
+// Each output pixel averages its block of input texels, clamped to the input.
+TEST(PrebuiltPrograms, BoxFilterAveragesEachBlock) {
+    const std::uint32_t w = 8;
+    const std::uint32_t h = 6;
+    const BoxFilterPush cases[] = {
+        {{8, 6}, {2, 2}, {0, 0}},
+        {{8, 6}, {2, 2}, {1, 1}},
+        {{8, 6}, {3, 3}, {0, -1}},
+        {{8, 6}, {2, 1}, {0, 0}},
+    };
+    std::vector<Bytes> image = patternImage(w, h, 11);
+    for (const BoxFilterPush& push : cases) {
+        SCOPED_TRACE("scale " + std::to_string(push.resolutionScale[0]) + "x" + std::to_string(push.resolutionScale[1]) +
+                     " misalignment " + std::to_string(push.misalignment[0]) + "," +
+                     std::to_string(push.misalignment[1]));
+        const std::uint32_t ow = (w + push.resolutionScale[0] - 1) / push.resolutionScale[0];
+        const std::uint32_t oh = (h + push.resolutionScale[1] - 1) / push.resolutionScale[1];
+        Gpu gpu;
+        auto input = rgba8Texture(gpu, image, w, h);
+        auto output = gpu.target(ow, oh, RenderFormat::R32G32B32A32_FLOAT, storageFlags, RenderTextureLayout::GENERAL);
+        DownsampleDescriptorSet set(&gpu.device);
+        set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        set.get()->setTexture(set.outputIndex, output.get(), RenderTextureLayout::GENERAL, nullptr);
+        gpu.dispatch(library().boxFilter, set.get(), &push, 1, 1);
+        std::vector<float> read = gpu.read<float>(*output, RenderFormat::R32G32B32A32_FLOAT, ow, oh, 16);
+        for (std::uint32_t y = 0; y < oh; y++) {
+            for (std::uint32_t x = 0; x < ow; x++) {
+                for (std::uint32_t c = 0; c < 4; c++) {
+                    double sum = 0;
+                    for (std::int32_t j = 0; j < push.resolutionScale[1]; j++) {
+                        for (std::int32_t i = 0; i < push.resolutionScale[0]; i++) {
+                            std::int32_t sx = std::clamp<std::int32_t>(
+                                static_cast<std::int32_t>(x) * push.resolutionScale[0] + i + push.misalignment[0], 0,
+                                push.resolution[0] - 1);
+                            std::int32_t sy = std::clamp<std::int32_t>(
+                                static_cast<std::int32_t>(y) * push.resolutionScale[1] + j + push.misalignment[1], 0,
+                                push.resolution[1] - 1);
+                            sum += image[sy * w + sx][c] / 255.0;
+                        }
+                    }
+                    const double expected = sum / (push.resolutionScale[0] * push.resolutionScale[1]);
+                    ASSERT_NEAR(read[(y * ow + x) * 4 + c], expected, 1e-6) << at(x, y) << " channel " << c;
+                }
+            }
+        }
+    }
+}
+
+struct VideoInterfacePush {
+    float videoResolution[2];
+    float textureResolution[2];
+    float gamma;
+};
+
+// The video area of the texture scaled over the target with the gamma applied,
+// black past it, and opaque everywhere. The library's own vertex program keeps
+// its coordinates below 1; a wider one shows what lies past the area.
+TEST(PrebuiltPrograms, VideoInterfaceBlitIsBlackOutsideTheVideoAreaAndOpaque) {
+    const std::uint32_t size = 8;
+    std::vector<Bytes> image = patternImage(size, size, 13);
+    for (std::size_t i = 0; i < image.size(); i += 3) {
+        image[i][3] = 0;
+    }
+    auto wideVertex = test::SharedLavapipeEnvironment::device().createShader(
+        test_wide_fullscreen_vert, sizeof(test_wide_fullscreen_vert), "main", kestra::RenderShaderFormat::SPIRV);
+    const ShaderBlob& blob = embeddedShader(EmbeddedShader::VideoInterfacePS);
+    auto pixel = test::SharedLavapipeEnvironment::device().createShader(blob.spirv, blob.spirvSize, "PSMain",
+                                                                         kestra::RenderShaderFormat::SPIRV);
+    for (float gamma : {1.0f, 2.2f}) {
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(std::string(wide ? "coordinates to 2" : "coordinates to 1") + ", gamma " +
+                         std::to_string(gamma));
+            Gpu gpu;
+            auto input = rgba8Texture(gpu, image, size, size);
+            auto color = gpu.target(size, size, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+                                    RenderTextureLayout::RENDER_TARGET);
+            auto framebuffer = gpu.framebuffer(color.get());
+            const ShaderRecord& record = library().videoInterfacePoint;
+            std::unique_ptr<kestra::RenderPipeline> widePipeline;
+            if (wide) {
+                kestra::RenderGraphicsPipelineDesc desc;
+                desc.pipelineLayout = record.pipelineLayout.get();
+                desc.vertexShader = wideVertex.get();
+                desc.pixelShader = pixel.get();
+                desc.renderTargetCount = 1;
+                desc.renderTargetFormat[0] = RenderFormat::B8G8R8A8_UNORM;
+                desc.cullMode = kestra::RenderCullMode::NONE;
+                widePipeline = gpu.device.createGraphicsPipeline(desc);
+            }
+            VIDescriptorSet set(&gpu.device, library().nearestSamplers[9]);
+            set.get()->setTexture(set.textureIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+            gpu.recorder->setFramebuffer(framebuffer.get());
+            gpu.recorder->clearColor(0, {0.5f, 0.5f, 0.5f, 0.5f}, nullptr, 0);
+            const VideoInterfacePush push{{6, 4}, {8, 8}, gamma};
+            gpu.draw(*framebuffer, wide ? widePipeline.get() : record.pipeline.get(), record.pipelineLayout.get(),
+                     set.get(), &push, size, size);
+            std::vector<std::uint8_t> read = gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, size, size, 4);
+            for (std::uint32_t y = 0; y < size; y++) {
+                for (std::uint32_t x = 0; x < size; x++) {
+                    SCOPED_TRACE(at(x, y));
+                    const std::uint8_t* bgra = &read[(y * size + x) * 4];
+                    EXPECT_EQ(bgra[3], 255);
+                    const double span = wide ? 2.0 : 1.0;
+                    const double u = (x + 0.5) / size * span;
+                    const double v = (y + 0.5) / size * span;
+                    if (u >= 1.0 || v >= 1.0) {
+                        EXPECT_EQ(bgra[0], 0);
+                        EXPECT_EQ(bgra[1], 0);
+                        EXPECT_EQ(bgra[2], 0);
+                        continue;
+                    }
+                    // Nearest texel of the clamped position in the video area.
+                    const double sx = std::clamp(u * 6.0 / 8.0, 0.5 / 8.0, 6.0 / 8.0 - 0.5 / 8.0) * 8.0;
+                    const double sy = std::clamp(v * 4.0 / 8.0, 0.5 / 8.0, 4.0 / 8.0 - 0.5 / 8.0) * 8.0;
+                    const Bytes& texel = image[static_cast<std::size_t>(sy) * size + static_cast<std::size_t>(sx)];
+                    for (std::uint32_t c = 0; c < 3; c++) {
+                        const double expected = std::pow(texel[c] / 255.0, gamma) * 255.0;
+                        EXPECT_NEAR(bgra[2 - c], expected, 0.6) << "channel " << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Lanth
