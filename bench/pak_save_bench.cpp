@@ -2,14 +2,20 @@
 // 256 data blocks, both copies of the page table and one directory block, one
 // 32-byte pak write per serial transfer as the game sends them. Reported as
 // bytes written by the process (the kernel's count of write calls, which
-// includes the ".bak" copies) against the 8 KiB payload, with the payload
-// written once through the same backup scheme as the reference.
+// includes the ".bak" copies) and card file writes per note, against the 8 KiB
+// payload written once through the same backup scheme as the reference. The
+// note is saved as the game saves it, with the save thread writing the card
+// back, and once without a save thread, where every transfer writes the card
+// itself (how each transfer cost before the save thread took the write-back).
+// The time is the guest thread's: the transfers of one note.
 #include "zarn/backup_files.hpp"
 #include "zarn/controllers.hpp"
+#include "zarn/game.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 #include "zarn/pak.hpp"
 #include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 #include "vetrin/input.hpp"
 
@@ -43,6 +49,8 @@ std::uint64_t bytes_written() {
     return 0;
 }
 
+constexpr const char* game_id = "bench";
+
 struct Console {
     fs::path folder;
     std::uint8_t* rdram = nullptr;
@@ -56,7 +64,14 @@ struct Console {
         folder = pattern;
         fs::create_directories(folder / "saves");
         zarn::set_data_folder(folder);
-        zarn::set_save_file_path("", "bench");
+        zarn::GameDescriptor game;
+        game.game_id = game_id;
+        game.display_name = "Pak benchmark";
+        game.save_type = zarn::SaveType::Sram;
+        zarn::register_game(game);
+        zarn::set_current_game(game_id, "");
+        zarn::set_save_type(zarn::SaveType::Sram);
+        zarn::set_save_file_path("", game_id);
         zarn::pak_image_enabled.store(true);
         rdram = zarn::allocate_guest_memory();
         if (rdram == nullptr) {
@@ -66,6 +81,8 @@ struct Console {
         vetrin::get_connected_device_info(rdram, 0, &pattern_byte, 0x80057248);
     }
     ~Console() {
+        zarn::join_save_thread();
+        zarn::clear_current_game();
         zarn::release_guest_memory(rdram);
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -115,7 +132,9 @@ void report(benchmark::State& state, std::uint64_t bytes, std::uint64_t saves) {
     state.counters["ratio_to_payload"] = per_save / payload_size;
 }
 
-void BM_PakNoteSave(benchmark::State& state) {
+// One note per iteration on a fresh card; the write-back's bytes count once it
+// is done (with the save thread: after the thread's flush at its stop).
+void save_notes(benchmark::State& state, bool save_thread) {
     Console console;
     std::uint64_t bytes = 0;
     std::uint64_t saves = 0;
@@ -124,11 +143,15 @@ void BM_PakNoteSave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         console.blank_card();
+        if (save_thread) {
+            zarn::init_saving(console.rdram);
+        }
         const std::uint64_t write_backs_before = zarn::pak_stats().write_backs;
         const std::uint64_t before = bytes_written();
         state.ResumeTiming();
         console.save_note(fill++);
         state.PauseTiming();
+        zarn::join_save_thread();
         bytes += bytes_written() - before;
         write_backs += zarn::pak_stats().write_backs - write_backs_before;
         saves++;
@@ -137,7 +160,16 @@ void BM_PakNoteSave(benchmark::State& state) {
     report(state, bytes, saves);
     state.counters["file_writes_per_save"] = static_cast<double>(write_backs) / static_cast<double>(saves);
 }
-BENCHMARK(BM_PakNoteSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PakNoteSave(benchmark::State& state) {
+    save_notes(state, true);
+}
+BENCHMARK(BM_PakNoteSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PakNoteSaveWithoutSaveThread(benchmark::State& state) {
+    save_notes(state, false);
+}
+BENCHMARK(BM_PakNoteSaveWithoutSaveThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: the 8 KiB payload written once through the backup scheme.
 void BM_PayloadWrittenOnce(benchmark::State& state) {

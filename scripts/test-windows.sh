@@ -11,7 +11,7 @@ build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;renderer/rhi;game"
 # Game tests that stand in for single SDK entries, which a weak fallback file here cannot allow,
 # and those built on their fixtures.
-test_folders="game/kernel;game/game_thread;game/sdk/devices;game/sdk/serial;game/overlay_a"
+test_folders="game/kernel;game/game_thread;game/sdk/devices;game/sdk/serial;game/overlay_a;game/figures"
 
 # The native build's optimisation, without debug information.
 cmake -S "$root" -B "$build" -G Ninja \

@@ -1,9 +1,11 @@
 #include "platform/crash.hpp"
+#include "platform/threads.hpp"
 #include "platform/virtual_memory.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -116,6 +118,32 @@ TEST(FaultReporterDeathTest, ReportsEvenWhenTheStackOverflowed) {
         {
             platform::install_fault_reporter(print_report);
             platform_test_recurse(0);
+        },
+        OVERFLOW_REPORT);
+}
+
+// Every thread started through the platform layer can report its own overflow.
+TEST(FaultReporterDeathTest, ReportsAnOverflowOnAnyThreadThePlatformStarted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            platform::install_fault_reporter(print_report);
+            platform::start_thread([] { platform_test_recurse(0); }).join();
+        },
+        OVERFLOW_REPORT);
+    // A thread started before the reporter was installed is covered as well.
+    EXPECT_DEATH(
+        {
+            std::atomic<bool> go{false};
+            std::thread overflowing = platform::start_thread([&go] {
+                while (!go.load()) {
+                    std::this_thread::yield();
+                }
+                platform_test_recurse(0);
+            });
+            platform::install_fault_reporter(print_report);
+            go.store(true);
+            overflowing.join();
         },
         OVERFLOW_REPORT);
 }

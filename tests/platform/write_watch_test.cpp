@@ -32,11 +32,25 @@ void count_hit(const platform::WatchHit& hit) {
     hits.fetch_add(1);
 }
 
+// The counters start anew in every test, in any order and repeated.
+void reset_counts() {
+    hits.store(0);
+    hit_thread.store(0);
+    hit_had_frames.store(false);
+#ifndef _WIN32
+    other_traps.store(0);
+#endif
+}
+
 #ifndef _WIN32
 // Breakpoint hits arrive as traps among others only here.
 void count_other_trap(int) {
     other_traps.fetch_add(1);
 }
+
+// The handler that stood before the watch's, set as the program starts so that it comes
+// first whichever test sets the watch's handler first.
+const bool other_trap_handler_set = std::signal(SIGTRAP, count_other_trap) != SIG_ERR;
 
 // Queues a trap as the kernel reports a breakpoint hit. Only the main thread may queue
 // kernel-style codes to itself.
@@ -48,7 +62,8 @@ bool queue_trap_to_self(int code) {
 }
 
 TEST(WriteWatchTraps, HitsReachTheHandlerOtherTrapsTheHandlerBefore) {
-    std::signal(SIGTRAP, count_other_trap);
+    reset_counts();
+    ASSERT_TRUE(other_trap_handler_set);
     platform::set_write_watch_handler(count_hit);
     if (getpid() != static_cast<pid_t>(syscall(SYS_gettid)) || !queue_trap_to_self(TRAP_PERF)) {
         GTEST_SKIP() << "cannot queue a breakpoint trap here";
@@ -65,6 +80,7 @@ TEST(WriteWatchTraps, HitsReachTheHandlerOtherTrapsTheHandlerBefore) {
 #endif
 
 TEST(WriteWatchArming, ArmsAThreadOrSaysWhyTheMachineRefuses) {
+    reset_counts();
     platform::set_write_watch_handler(count_hit);
     alignas(4) static std::uint32_t watched = 0;
     std::atomic<std::uint64_t> writer_id{0};

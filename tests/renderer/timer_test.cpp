@@ -121,7 +121,8 @@ TEST(TimerSleep, RealClockReturnsAtOrAfterTheTarget) {
             Timer::sleepUntil(target);
             EXPECT_GE(Timer::current(), target);
         }
-        EXPECT_GT(Timer::currentThreadStatistics().count, 1u);
+        // Which of these real sleeps count as samples depends on the machine's load (a
+        // sleep of 2 ms or more is not one); the fake clock's cases check the sampling.
     }).join();
 }
 

@@ -25,13 +25,15 @@ inline constexpr std::uint32_t descriptor(std::uint32_t number) {
 // reads the last word through it.
 inline constexpr std::uint32_t base_register_offset = 0x10;
 
-// Mode overlays are entered here.
-inline constexpr std::uint32_t mode_overlay_entry = 0x800E1B90u;
-
 // u32 written by the menu sub-overlays (game data initially).
 inline constexpr std::uint32_t overlay_loop_flags = 0x8003DD0Cu;
 inline constexpr std::uint32_t skip_descriptor_2 = 0x1;
 inline constexpr std::uint32_t skip_descriptor_4 = 0x2; // and the pass ends after descriptor 3
 inline constexpr std::uint32_t skip_descriptor_3 = 0x8;
+
+// The loop's probes keep host state for the life of the process: per call site
+// the first stack pointer seen and the count of clobbered-base hits. This puts
+// them back as a new process starts them (nothing seen, no hits).
+void reset_probes();
 
 } // namespace game::game_thread

@@ -26,5 +26,6 @@ inline constexpr std::uint32_t yield_data_ptr = 0x38;
 inline constexpr std::uint32_t yield_data_size = 0x3C;
 
 inline constexpr std::uint32_t type_graphics = 1;
+inline constexpr std::uint32_t type_audio = 2;
 
 } // namespace game::os_task

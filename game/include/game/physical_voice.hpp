@@ -50,6 +50,10 @@ inline constexpr std::uint32_t last_update = 0x80;    // u32: VoiceUpdate
 inline constexpr std::uint32_t playing = 0x84;        // s32
 inline constexpr std::uint32_t steal_delay = 0x88;    // s32: samples
 
+// From the decoder state to the next ROM address the fields are the audio
+// library's SampleLoader fields, 8 bytes lower.
+inline constexpr std::uint32_t loader_fields_shift = 8;
+
 inline constexpr std::uint32_t state_size = 32;
 inline constexpr std::uint32_t mixer_state_size = 80;
 

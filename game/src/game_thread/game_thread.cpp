@@ -88,15 +88,17 @@ void probe(guest_context* ctx, int site) {
 }
 
 // Hands one descriptor's nine words to the loader or the runner: four in a0..a3,
-// five in the frame's argument words, the last read through the base register.
-void call_with_descriptor(u8* rdram, guest_context* ctx, zarn::GuestFunction* func, u32 number, u32 frame,
-                          int site) {
+// five in the argument words above the current stack pointer, the last read
+// through the base register. Written where sp is now, so a call after a stack
+// drift still finds its arguments where it looks for them.
+void call_with_descriptor(u8* rdram, guest_context* ctx, zarn::GuestFunction* func, u32 number, int site) {
     const u32 d = descriptor(number);
+    const u32 arguments = reg_u32(ctx, sp) + frame_arguments;
     for (u32 word = 4; word < descriptor_word::word_count - 1; word++) {
-        write_u32(rdram, frame + frame_arguments + 4 * (word - 4), read_u32(rdram, d + 4 * word));
+        write_u32(rdram, arguments + 4 * (word - 4), read_u32(rdram, d + 4 * word));
     }
     const u32 last = reg_u32(ctx, base_register(number)) + base_register_offset;
-    write_u32(rdram, frame + frame_arguments + 0x10, read_u32(rdram, last));
+    write_u32(rdram, arguments + 0x10, read_u32(rdram, last));
     call(rdram, ctx, func,
          {read_u32(rdram, d + descriptor_word::rom_start), read_u32(rdram, d + descriptor_word::rom_end),
           read_u32(rdram, d + descriptor_word::load_address), read_u32(rdram, d + descriptor_word::first_range_start)});
@@ -128,22 +130,27 @@ void func_800222D8(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80003CC0);
     set_bases(ctx);
 
-    const u32 f = frame.address();
     for (;;) {
-        call_with_descriptor(rdram, ctx, func_80000744, 1, f, 4);
+        call_with_descriptor(rdram, ctx, func_80000744, 1, 4);
         if ((loop_flags(rdram) & skip_descriptor_2) == 0) {
-            call_with_descriptor(rdram, ctx, func_80000744, 2, f, 5);
-            call_with_descriptor(rdram, ctx, func_80000870, 2, f, 6);
+            call_with_descriptor(rdram, ctx, func_80000744, 2, 5);
+            call_with_descriptor(rdram, ctx, func_80000870, 2, 6);
         }
         if ((loop_flags(rdram) & skip_descriptor_3) == 0) {
-            call_with_descriptor(rdram, ctx, func_80000744, 3, f, 7);
-            call_with_descriptor(rdram, ctx, func_80000870, 3, f, 8);
+            call_with_descriptor(rdram, ctx, func_80000744, 3, 7);
+            call_with_descriptor(rdram, ctx, func_80000870, 3, 8);
         }
         if ((loop_flags(rdram) & skip_descriptor_4) != 0) {
             continue;
         }
-        call_with_descriptor(rdram, ctx, func_80000744, 4, f, 9);
-        call_with_descriptor(rdram, ctx, func_80000870, 4, f, 10);
+        call_with_descriptor(rdram, ctx, func_80000744, 4, 9);
+        call_with_descriptor(rdram, ctx, func_80000870, 4, 10);
+    }
+}
+
+void game::game_thread::reset_probes() {
+    for (Probe& p : probes) {
+        p = Probe{};
     }
 }
 

@@ -3,6 +3,7 @@
 // suspension of polling around other users of the serial interface.
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/pad_state.hpp"
 #include "zarn/guest.hpp"
 
@@ -122,7 +123,7 @@ void func_80004628(u8* rdram, guest_context* ctx) {
         write_u8(rdram, active_mask, requested);
     }
 
-    const bool pre_nmi = read_u16(rdram, pre_nmi_seen) != 0;
+    const bool pre_nmi = read_u16(rdram, game::graphics::pre_nmi_seen) != 0;
     if (pre_nmi) {
         call(rdram, ctx, func_80004BB4, {1});
     }

@@ -9,6 +9,7 @@
 #include "game/pi_io_request.hpp"
 #include "game/saved_registers.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/low_memory.hpp"
 
 using namespace guest;
 using namespace game::sdk;
@@ -265,7 +266,8 @@ void func_80037180(u8* rdram, guest_context* ctx) {
     const u32 memory = reg_u32(ctx, a2);
     const u32 length = reg_u32(ctx, a3);
     wait_for_bus(rdram);
-    set_reg(ctx, v0, program_transfer(rdram, ctx, direction, read_u32(rdram, rom_base_word) | device, memory, length));
+    const u32 address = read_u32(rdram, zarn::low_memory::rom_base) | device;
+    set_reg(ctx, v0, program_transfer(rdram, ctx, direction, address, memory, length));
 }
 
 // The device manager's command queue while it runs, else 0.

@@ -209,14 +209,6 @@ PerspectiveArgs read_perspective_args(const u8* rdram, const guest_context* ctx)
             stack_f32(rdram, stack, 0x18)};
 }
 
-// Double to unsigned word: values of the step or more convert with bit 31 set.
-GUEST_INLINE u32 trunc_unsigned(double q, double step) {
-    if (q >= step) {
-        return static_cast<u32>(trunc_w(q - step)) | 0x80000000u;
-    }
-    return static_cast<u32>(trunc_w(q));
-}
-
 void build_perspective(u8* rdram, guest_context* ctx, u32 m, const PerspectiveArgs& p,
                        const PerspectiveConstants& constants) {
     set_identity(rdram, ctx, m);
@@ -237,7 +229,7 @@ void build_perspective(u8* rdram, guest_context* ctx, u32 m, const PerspectiveAr
         u16 norm = 0xFFFF;
         if (read_f64(rdram, constants.depth_threshold) < depth) {
             const double q = read_f64(rdram, constants.norm_numerator) / depth;
-            norm = static_cast<u16>(trunc_unsigned(q, read_f64(rdram, constants.unsigned_step)));
+            norm = static_cast<u16>(trunc_uw(q, read_f64(rdram, constants.unsigned_step)));
             if (norm == 0) {
                 norm = 1;
             }

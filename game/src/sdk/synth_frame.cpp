@@ -5,12 +5,10 @@
 #include "game/audio_command_list.hpp"
 #include "game/audio_filter.hpp"
 #include "game/functions.hpp"
-#include "game/list_link.hpp"
 #include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
 #include "game/synth_driver.hpp"
 #include "game/synth_player.hpp"
-#include "game/voice_update.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -27,12 +25,9 @@ GUEST_INLINE u32 driver(const u8* rdram) {
     return read_u32(rdram, game::sound::synth_driver_pointer);
 }
 
-// (us x rate) / divisor + rounding, truncated toward zero.
 GUEST_INLINE s32 to_samples(const u8* rdram, s32 microseconds, u32 divisor, u32 rounding) {
-    const float product = static_cast<float>(microseconds) *
-                          static_cast<float>(read_s32(rdram, driver(rdram) + driver_field::output_rate));
-    const double samples = static_cast<double>(product) / read_f64(rdram, divisor) + read_f64(rdram, rounding);
-    return trunc_w_s(static_cast<float>(samples));
+    return microseconds_to_samples(rdram, microseconds, read_s32(rdram, driver(rdram) + driver_field::output_rate),
+                                   divisor, rounding);
 }
 
 } // namespace
@@ -78,41 +73,23 @@ void func_80029E40(u8* rdram, guest_context* ctx) {
 
 // Takes a free parameter-update record; 0 when none is left.
 void func_80029FA8(u8* rdram, guest_context* ctx) {
-    const u32 d = driver(rdram);
-    const u32 record = read_u32(rdram, d + driver_field::free_updates);
-    if (record != 0) {
-        write_u32(rdram, d + driver_field::free_updates, read_u32(rdram, record + game::voice_update::next));
-        write_u32(rdram, record + game::voice_update::next, 0);
-    }
-    set_reg(ctx, v0, record);
+    set_reg(ctx, v0, take_update(rdram, driver(rdram) + driver_field::free_updates));
 }
 
 // Gives a parameter-update record back to the free list.
 void func_80029FD4(u8* rdram, guest_context* ctx) {
-    const u32 record = reg_u32(ctx, a0);
-    const u32 d = driver(rdram);
-    write_u32(rdram, record + game::voice_update::next, read_u32(rdram, d + driver_field::free_updates));
-    write_u32(rdram, d + driver_field::free_updates, record);
+    give_update(rdram, driver(rdram) + driver_field::free_updates, reg_u32(ctx, a0));
 }
 
 // At the end of a frame the voices released during it become free.
 void func_80029FEC(u8* rdram, guest_context* ctx) {
     const u32 d = driver(rdram);
-    for (;;) {
-        const u32 voice = read_u32(rdram, d + driver_field::released_voices + game::list_link::next);
-        if (voice == 0) {
-            break;
-        }
-        call(rdram, ctx, func_8002EC8C, {voice});
-        call(rdram, ctx, func_8002EC6C, {voice, d + driver_field::free_voices});
-    }
+    move_all_voices(rdram, ctx, d + driver_field::released_voices, d + driver_field::free_voices);
 }
 
 // Moves a physical voice to the list of voices released this frame.
 void func_8002A04C(u8* rdram, guest_context* ctx) {
-    const u32 voice = reg_u32(ctx, a0);
-    call(rdram, ctx, func_8002EC8C, {voice});
-    call(rdram, ctx, func_8002EC6C, {voice, driver(rdram) + driver_field::released_voices});
+    move_voice(rdram, ctx, reg_u32(ctx, a0), driver(rdram) + driver_field::released_voices);
 }
 
 // Microseconds to output sample frames.

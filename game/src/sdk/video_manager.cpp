@@ -10,6 +10,7 @@
 #include "game/vi_context.hpp"
 #include "game/vi_mode.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/low_memory.hpp"
 
 using namespace guest;
 using namespace game::sdk;
@@ -158,7 +159,7 @@ void func_80037A20(u8* rdram, guest_context* ctx) {
         write_u16(rdram, c + context::retraces_per_message, 1);
         write_u32(rdram, c + context::frame_buffer, vi_initial_frame_buffer);
     }
-    const u32 m = mode_for_tv(read_u32(rdram, tv_type_word));
+    const u32 m = mode_for_tv(read_u32(rdram, zarn::low_memory::tv_type));
     write_u32(rdram, vi_second_context + context::mode, m);
     write_u16(rdram, vi_second_context + context::state, context::state_black);
     write_u32(rdram, vi_second_context + context::control, read_u32(rdram, m + mode::control));

@@ -31,8 +31,6 @@ namespace driver_field = game::synth_driver;
 
 namespace {
 
-constexpr u32 fold_left_gain = 0xDA83;  // -0.2929
-constexpr u32 fold_right_gain = 0x5A82; // 0.7071
 constexpr u32 filter_table_size = 32;
 constexpr float q15 = 32768.0f;
 
@@ -100,6 +98,20 @@ GUEST_INLINE u32 effect_table(const u8* rdram, u32 config) {
     case game::synth_config::effect_kind_custom: return read_u32(rdram, config + game::synth_config::effect_table);
     default: return chain_fx_table_default;
     }
+}
+
+// The section steps of the game's chunk.
+u32 line_load(u8* rdram, guest_context* ctx, u32 record, u32 at, u32 buffer, s32 count, u32 cur) {
+    return call(rdram, ctx, func_800292B0, {record, at, buffer, static_cast<u32>(count), cur});
+}
+u32 line_save(u8* rdram, guest_context* ctx, u32 record, u32 at, u32 buffer, s32, u32 cur) {
+    return call(rdram, ctx, func_800293D8, {record, at, buffer, cur});
+}
+u32 section_read(u8* rdram, guest_context* ctx, u32 record, u32 section, u32 buffer, s32, u32 cur) {
+    return call(rdram, ctx, func_800290A0, {record, section, buffer, cur});
+}
+u32 low_pass(u8* rdram, guest_context* ctx, u32 filter, u32 buffer, s32, u32 cur) {
+    return call(rdram, ctx, func_800294F0, {filter, buffer, cur});
 }
 
 // The coefficient routine's entry, for every filter of the game's sections.
@@ -200,68 +212,12 @@ void func_80028BA0(u8* rdram, guest_context* ctx) {
     const u32 record = read_u32(rdram, bus(rdram) + game::voice_bus::effect);
     cur = put_mix(rdram, cur, fold_left_gain, dmem_wet_left, dmem_wet_left);
     cur = put_mix(rdram, cur, fold_right_gain, dmem_wet_right, dmem_wet_left);
-    const u32 wp = read_u32(rdram, record + fx::write_pointer);
-    cur = call(rdram, ctx, func_800293D8, {record, wp, dmem_wet_left, cur});
+    cur = call(rdram, ctx, func_800293D8, {record, read_u32(rdram, record + fx::write_pointer), dmem_wet_left, cur});
     game::AudioCommandWriter clear(rdram, cur);
     clear.put(op_clear | dmem_wet_right, chunk_bytes);
-    cur = clear.cursor();
-
-    u32 a = dmem_section_a;
-    u32 b = dmem_section_b;
-    u32 previous = 0;
-    const u32 sections = read_u32(rdram, record + fx::sections);
-    const u32 count = read_u8(rdram, record + fx::section_count);
-    for (u32 n = 0; n < count; n++) {
-        const u32 s = sections + n * section_field::size;
-        const u32 input = read_u32(rdram, s + section_field::input);
-        const u32 output = read_u32(rdram, s + section_field::output);
-        const u32 in = wp - 2 * input;
-        const u32 out = wp - 2 * output;
-        if (in == previous) {
-            const u32 swap = a;
-            a = b;
-            b = swap;
-        } else {
-            cur = call(rdram, ctx, func_800292B0, {record, in, a, static_cast<u32>(chunk_samples), cur});
-        }
-        cur = call(rdram, ctx, func_800290A0, {record, s, b, cur});
-        const u32 chorus = read_u32(rdram, s + section_field::chorus);
-        const u32 filter = read_u32(rdram, s + section_field::low_pass);
-        const u16 feed_forward = read_u16(rdram, s + section_field::feed_forward);
-        if (feed_forward != 0) {
-            cur = put_mix(rdram, cur, feed_forward, a, b);
-            if (chorus == 0 && filter == 0) {
-                cur = call(rdram, ctx, func_800293D8, {record, out, b, cur});
-            }
-        }
-        const u16 feedback = read_u16(rdram, s + section_field::feedback);
-        if (feedback != 0) {
-            cur = put_mix(rdram, cur, feedback, b, a);
-            cur = call(rdram, ctx, func_800293D8, {record, in, a, cur});
-        }
-        if (filter != 0) {
-            cur = call(rdram, ctx, func_800294F0, {filter, b, cur});
-        }
-        if (chorus == 0) {
-            cur = call(rdram, ctx, func_800293D8, {record, out, b, cur});
-        }
-        const u16 gain = read_u16(rdram, s + section_field::gain);
-        if (gain != 0) {
-            cur = put_mix(rdram, cur, gain, b, dmem_wet_right);
-        }
-        previous = wp + 2 * output;
-    }
-
-    const u32 base = read_u32(rdram, record + fx::line_base);
-    const u32 span = 2 * read_u32(rdram, record + fx::line_length);
-    u32 next = wp + chunk_bytes;
-    if (base + span < next) {
-        next -= span;
-    }
-    write_u32(rdram, record + fx::write_pointer, next);
-    game::AudioCommandWriter copy(rdram, cur);
-    copy.put(op_move | dmem_wet_right, (dmem_wet_left << 16) | chunk_bytes);
-    set_reg(ctx, v0, copy.cursor());
+    const game::sdk::DelayPass pass{dmem_section_a, dmem_section_b, dmem_wet_left, dmem_wet_right, chunk_samples,
+                                    line_load,      line_save,      section_read,  low_pass};
+    set_reg(ctx, v0, game::sdk::run_delay_sections(rdram, ctx, record, clear.cursor(), pass));
 }
 
 // A section parameter handler of the standard kind with the live driver's
@@ -279,7 +235,6 @@ void func_800290A0(u8* rdram, guest_context* ctx) {
     const u32 buffer = reg_u32(ctx, a2);
     u32 cur = reg_u32(ctx, a3);
     const u32 wp = read_u32(rdram, record + fx::write_pointer);
-    const u32 input = read_u32(rdram, s + section_field::input);
     const u32 output = read_u32(rdram, s + section_field::output);
     const u32 chorus = read_u32(rdram, s + section_field::chorus);
     if (chorus == 0) {
@@ -287,26 +242,16 @@ void func_800290A0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, cur);
         return;
     }
-    call(rdram, ctx, func_8002EAAC, {s, static_cast<u32>(chunk_samples)});
-    const float m = reg_f32(ctx, 0);
-    const s32 q = trunc_w_s(m / static_cast<float>(static_cast<s32>(output - input)) * q15);
-    const float ratio =
-        static_cast<float>(read_f64(rdram, chorus_ratio_base) - static_cast<double>(static_cast<float>(q) / q15));
-    const float x = static_cast<float>(chunk_samples) * ratio + read_f32(rdram, chorus + chorus_field::position);
-    const s32 k = trunc_w_s(x);
-    write_f32(rdram, chorus + chorus_field::position, x - static_cast<float>(k));
-    const s32 drift = read_s32(rdram, s + section_field::drift);
-    const u32 p = wp + 2 * (static_cast<u32>(drift) - output);
-    const u32 align = srl(p, 1) & 3;
-    cur = call(rdram, ctx, func_800292B0, {record, p - 2 * align, dmem_chorus, static_cast<u32>(k) + align, cur});
-    const u32 pitch = static_cast<u16>(trunc_w_s(ratio * q15));
+    const game::sdk::ChorusRead read = game::sdk::chorus_read(rdram, ctx, record, s, chunk_samples, chorus_ratio_base);
+    cur = call(rdram, ctx, func_800292B0, {record, read.line, dmem_chorus, read.samples, cur});
+    const u32 pitch = read.pitch;
+    const u32 align = read.align;
     const u32 state = physical_of(rdram, ctx, read_u32(rdram, chorus + chorus_field::state));
     game::AudioCommandWriter list(rdram, cur);
     list.put(op_resample | (state & low24), sll(read_u32(rdram, chorus + chorus_field::first_use), 30) |
                                                 (pitch << 14) | (sll(dmem_chorus | (2 * align), 2) & resample_input_field) |
                                                 (srl(buffer, 8) & 3));
     write_u32(rdram, chorus + chorus_field::first_use, 0);
-    write_u32(rdram, s + section_field::drift, static_cast<u32>(drift + k - chunk_samples));
     set_reg(ctx, v0, list.cursor());
 }
 

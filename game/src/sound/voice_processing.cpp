@@ -6,13 +6,11 @@
 #include "game/audio_filter.hpp"
 #include "game/functions.hpp"
 #include "game/physical_voice.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
 #include "game/synth_driver.hpp"
 #include "game/voice_bus.hpp"
 #include "game/voice_update.hpp"
-#include "game/wave_codebook.hpp"
-#include "game/wave_loop.hpp"
-#include "game/wave_table.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -20,7 +18,6 @@ using namespace game::sound;
 using namespace game::audio_command;
 namespace pv_field = game::physical_voice;
 namespace update = game::voice_update;
-namespace wave = game::wave_table;
 
 namespace {
 
@@ -330,54 +327,6 @@ void func_8002824C(u8*, guest_context* ctx) {
 // The sample loader's parameters: a restart from the sample's start, or a new wave table.
 void func_800286E8(u8* rdram, guest_context* ctx) {
     const u32 pv = reg_u32(ctx, a0);
-    const u32 kind = reg_u32(ctx, a1);
-    const u32 value = reg_u32(ctx, a2);
-    if (kind == loader_restart) {
-        write_u32(rdram, pv + pv_field::frame_phase, 0);
-        write_u32(rdram, pv + pv_field::first_decode, 1);
-        write_u32(rdram, pv + pv_field::position, 0);
-        const u32 table = read_u32(rdram, pv + pv_field::wave_table);
-        if (table != 0) {
-            write_u32(rdram, pv + pv_field::next_rom, read_u32(rdram, table + wave::rom_address));
-            const u32 loop = read_u32(rdram, table + wave::loop);
-            if (read_u8(rdram, table + wave::kind) <= wave::kind_raw16 && loop != 0) {
-                write_u32(rdram, pv + pv_field::loop_count, read_u32(rdram, loop + game::wave_loop::count));
-            }
-        }
-        return;
-    }
-    if (kind != loader_wave_table) {
-        return;
-    }
-    write_u32(rdram, pv + pv_field::wave_table, value);
-    write_u32(rdram, pv + pv_field::next_rom, read_u32(rdram, value + wave::rom_address));
-    write_u32(rdram, pv + pv_field::position, 0);
-    const u8 data = read_u8(rdram, value + wave::kind);
-    const u32 loop = read_u32(rdram, value + wave::loop);
-    const auto take_loop = [&] {
-        for (u32 field : {pv_field::loop_start, pv_field::loop_end, pv_field::loop_count}) {
-            write_u32(rdram, pv + field, 0);
-        }
-        if (loop != 0) {
-            write_u32(rdram, pv + pv_field::loop_start, read_u32(rdram, loop + game::wave_loop::start));
-            write_u32(rdram, pv + pv_field::loop_end, read_u32(rdram, loop + game::wave_loop::end));
-            write_u32(rdram, pv + pv_field::loop_count, read_u32(rdram, loop + game::wave_loop::count));
-        }
-    };
-    if (data == wave::kind_raw16) {
-        take_loop();
-    } else if (data == wave::kind_adpcm) {
-        const s32 length = read_s32(rdram, value + wave::length);
-        const s32 frames = quot_s32(length, static_cast<s32>(wave::frame_bytes));
-        write_u32(rdram, value + wave::length, static_cast<u32>(frames * static_cast<s32>(wave::frame_bytes)));
-        const u32 book = read_u32(rdram, value + wave::codebook);
-        const s32 size = read_s32(rdram, book + game::wave_codebook::order) *
-                         read_s32(rdram, book + game::wave_codebook::predictors) * 16;
-        write_u32(rdram, pv + pv_field::codebook_size, static_cast<u32>(size));
-        take_loop();
-        if (loop != 0) {
-            call(rdram, ctx, func_8002ED50,
-                 {loop + game::wave_loop::state, read_u32(rdram, pv + pv_field::loop_state), game::wave_loop::state_size});
-        }
-    }
+    game::sdk::set_loader_parameter(rdram, ctx, pv - pv_field::loader_fields_shift, reg_u32(ctx, a1),
+                                    reg_u32(ctx, a2));
 }

@@ -53,7 +53,8 @@ using FaultReporter = void (*)(const FaultReport& report);
 void install_fault_reporter(FaultReporter reporter);
 
 // Lets reports run on the calling thread even after its own stack overflowed. The installing
-// thread gets this from install_fault_reporter; other long-lived threads call it themselves.
+// thread gets this from install_fault_reporter; every thread started through
+// platform::start_thread (threads.hpp) gets it as it starts.
 void prepare_thread_for_fault_reports();
 
 } // namespace platform

@@ -59,7 +59,7 @@ void install_exception_handler() {
 WatchArmResult set_breakpoint(std::uint64_t thread_id, const void* word) {
     if (thread_id == current_thread_id()) {
         WatchArmResult result;
-        std::thread([&] { result = set_breakpoint(thread_id, word); }).join();
+        start_thread([&] { result = set_breakpoint(thread_id, word); }).join();
         return result;
     }
     HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT |
@@ -95,7 +95,7 @@ WatchArmResult probe_machine() {
     static volatile std::uint32_t probe_word = 0;
     std::atomic<DWORD> id{0};
     std::atomic<bool> go{false};
-    std::thread probe([&] {
+    std::thread probe = start_thread([&] {
         id.store(GetCurrentThreadId());
         while (!go.load()) {
             Sleep(0);

@@ -5,6 +5,7 @@
 #include "zarn_host/diagnostic_sleep.hpp"
 
 #include "platform/dynamic_library.hpp"
+#include "platform/threads.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -57,7 +58,7 @@ std::optional<int> start_capture_trigger() {
     capture_api.store(api);
     const int delay = capture_delay_from(std::getenv("QZV_RDC_T"));
     std::fprintf(stderr, "[qzv][renderdoc] in-app API active; capture will trigger at t+%ds\n", delay);
-    std::thread(capture_trigger_thread, delay).detach();
+    platform::start_thread(capture_trigger_thread, delay).detach();
     return delay;
 }
 

@@ -51,7 +51,7 @@ bool start_sampling_profiler() {
     if (text == nullptr) {
         return false;
     }
-    std::thread(sampling_profiler_thread, sample_delay_from(text)).detach();
+    platform::start_thread(sampling_profiler_thread, sample_delay_from(text)).detach();
     return true;
 }
 

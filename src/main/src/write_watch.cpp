@@ -46,6 +46,10 @@ std::uint64_t write_watch_hit_count() {
     return hits.load();
 }
 
+void reset_write_watch_hit_count() {
+    hits.store(0);
+}
+
 void write_watch_handler(const platform::WatchHit& hit) {
     const std::uint32_t* word = watched_word.load();
     const std::uint32_t value_now = word != nullptr ? *static_cast<const volatile std::uint32_t*>(word) : 0;
@@ -149,7 +153,7 @@ bool start_write_watch() {
         return false;
     }
     platform::set_write_watch_handler(write_watch_handler);
-    std::thread(write_watch_thread, *address).detach();
+    platform::start_thread(write_watch_thread, *address).detach();
     return true;
 }
 

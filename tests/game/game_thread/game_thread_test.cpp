@@ -116,6 +116,7 @@ class GameThread : public ::testing::Test {
 protected:
     void SetUp() override {
         script() = Script{};
+        gt::reset_probes();
         for (u32 n = 1; n <= 4; n++) {
             for (u32 w = 0; w < 9; w++) {
                 m.put_u32(gt::descriptor(n) + 4 * w, n << 24 | w);
@@ -141,6 +142,18 @@ protected:
 
     kernel_test::KernelMachine m;
 };
+
+// The probes' lines among what the start-up's ROM reads also print.
+std::string probe_lines(const std::string& err) {
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string text; std::getline(lines, text);) {
+        if (text.starts_with("[vosk][sreg]")) {
+            kept += text + "\n";
+        }
+    }
+    return kept;
+}
 
 constexpr u64 base(u32 n) {
     return 0xFFFFFFFF00000000ull | (gt::descriptor(n) + 0x10);
@@ -235,6 +248,9 @@ TEST_F(GameThread, ClobberedBaseIsReportedAtTheListedHitsAndRepairedEveryTime) {
                           R"(s2=FFFFFFFF80047EB4 s3=FFFFFFFF80047E90 sp=FFFFFFFF81EFFFC0)");
     int printed = 0;
     for (std::string text; std::getline(lines, text);) {
+        if (!text.starts_with("[vosk][sreg]")) {
+            continue; // the runtime's own lines about the start-up's ROM reads
+        }
         std::smatch match;
         ASSERT_TRUE(std::regex_match(text, match, line)) << text;
         hits.insert(static_cast<u32>(std::stoul(match[1])));
@@ -262,11 +278,18 @@ TEST_F(GameThread, StackDriftIsReportedAtEverySiteWhileItLasts) {
     testing::internal::CaptureStderr();
     run(10, 15);
     const std::string err = testing::internal::GetCapturedStderr();
+    // Every call finds its nine words above the stack pointer it is given,
+    // drifted or not.
+    for (const Visit& v : script().visits) {
+        for (u32 w = 0; w < 9; w++) {
+            EXPECT_EQ(v.words[w], v.descriptor << 24 | w) << v.kind << v.descriptor << " word " << w;
+        }
+    }
     auto drift = [](int site) {
         return "[vosk][sreg] SP DRIFT site=after_" + std::to_string(site) +
                " sp=FFFFFFFF81EFFFB8 first-seen=FFFFFFFF81EFFFC0\n";
     };
-    EXPECT_EQ(err, drift(6) + drift(4) + drift(5) + drift(6) + drift(4) + drift(5));
+    EXPECT_EQ(probe_lines(err), drift(6) + drift(4) + drift(5) + drift(6) + drift(4) + drift(5));
 }
 
 } // namespace

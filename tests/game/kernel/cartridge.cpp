@@ -1,11 +1,11 @@
 #include "cartridge.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::vector<Transfer> transfers;
+    std::vector<SaveTransfer> save_transfers;
 };
 
 State& state() {
@@ -33,6 +34,7 @@ void insert(zarn::test::GuestMachine& machine) {
     {
         std::lock_guard lock(state().mutex);
         state().transfers.clear();
+        state().save_transfers.clear();
     }
     machine.put_u32(zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
     machine.put_u32(game::rom_dma::cart_handle, zarn::cart_rom_handle);
@@ -40,6 +42,15 @@ void insert(zarn::test::GuestMachine& machine) {
 
 const std::vector<Transfer>& transfers() {
     return state().transfers;
+}
+
+const std::vector<SaveTransfer>& save_transfers() {
+    return state().save_transfers;
+}
+
+void forget_save_transfers() {
+    std::lock_guard lock(state().mutex);
+    state().save_transfers.clear();
 }
 
 std::vector<Transfer> copies() {
@@ -60,28 +71,45 @@ std::vector<Transfer> copies() {
 
 } // namespace cartridge
 
-// ---- Stand-in for the runtime's DMA entry ----
+// ---- The runtime's DMA entry, watched ----
+//
+// The link wraps the runtime's entry: every transfer the game starts is
+// recorded, then served by the real entry from the fake ROM, and its completion
+// delivered into the request's queue at once, as the guest thread's next queue
+// operation would.
 
 using namespace guest;
 
-void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+extern "C" {
+
+void __real__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     namespace pi = game::pi_io_request;
     const u32 request = reg_u32(ctx, a1);
-    EXPECT_EQ(reg_u32(ctx, a2), 0u) << "only reads";
+    const u32 direction = reg_u32(ctx, a2);
     const u32 base = read_u32(rdram, reg_u32(ctx, a0) + zarn::pi_handle::base);
-    const u32 rom = ((read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask) - zarn::pi_rom_base;
-    const u32 ram = read_u32(rdram, request + pi::memory);
-    const u32 size = read_u32(rdram, request + pi::length);
-    for (u32 i = 0; i < size; i++) {
-        write_u8(rdram, ram + i, fake_rom::byte_at(rom + i));
-    }
-    {
-        std::lock_guard lock(cartridge::state().mutex);
-        cartridge::state().transfers.push_back({rom, ram, size});
-    }
-    zarn::load_overlay_section(rom, ram);
-    if (!vetrin::message_queue_send(rdram, read_u32(rdram, request + pi::reply_queue), 0, false, false)) {
+    const u32 physical = (read_u32(rdram, request + pi::device) | base) & zarn::pi_address_mask;
+    const u32 queue = read_u32(rdram, request + pi::reply_queue);
+    if (queue != 0 && read_s32(rdram, queue + vetrin::guest_mesg_queue::valid_count) >=
+                          read_s32(rdram, queue + vetrin::guest_mesg_queue::message_count)) {
         ADD_FAILURE() << "a transfer was started before the last one was waited for";
     }
-    set_reg(ctx, v0, 0);
+    if (physical >= zarn::pi_sram_base && physical < zarn::pi_rom_base) {
+        // The save memory is the runtime's own.
+        std::lock_guard lock(cartridge::state().mutex);
+        cartridge::state().save_transfers.push_back({direction, physical - zarn::pi_sram_base,
+                                                     read_u32(rdram, request + pi::memory),
+                                                     read_u32(rdram, request + pi::length),
+                                                     read_u8(rdram, game::controllers::suspended) != 0});
+    } else {
+        EXPECT_EQ(direction, 0u) << "only reads";
+        std::lock_guard lock(cartridge::state().mutex);
+        cartridge::state().transfers.push_back({physical - zarn::pi_rom_base, read_u32(rdram, request + pi::memory),
+                                                read_u32(rdram, request + pi::length)});
+    }
+    __real__Z16start_pi_dma_ctxPhP13guest_context(rdram, ctx);
+    vetrin::handle_external_messages(rdram);
 }
+
+} // extern "C"

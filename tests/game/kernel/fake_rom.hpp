@@ -1,6 +1,8 @@
 #pragma once
 
-// The ROM of the kernel's tests: bytes placed by ROM address, 0 elsewhere.
+// The ROM of the kernel's tests: bytes placed by ROM address on a 32 MiB
+// cartridge, 0 elsewhere. It is the runtime's own ROM image, so the runtime's
+// cartridge reads serve it.
 
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+#include "fuzz_random.hpp"
 #include "image_cache_fuzz.hpp"
 
 #include <gtest/gtest.h>
@@ -7,23 +8,9 @@
 
 namespace {
 
+using overlay_a_test::Random;
 using overlay_a_test::run_image_cache_sequence;
 using Bytes = std::vector<std::uint8_t>;
-
-// A small deterministic generator, so every run tries the same sequences.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed | 1) {}
-    std::uint32_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<std::uint32_t>(state_ >> 16);
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 void expect_holds(const Bytes& bytes, const char* what) {
     EXPECT_EQ(run_image_cache_sequence(bytes.data(), bytes.size()), "") << what;

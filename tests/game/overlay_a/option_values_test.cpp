@@ -1,5 +1,6 @@
 #include "overlay_a_world.hpp"
 
+#include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
@@ -13,43 +14,10 @@ namespace {
 using namespace overlay_a_test;
 namespace options = game::option_values;
 namespace record = game::option_record;
+namespace figures = game::figures;
 
-// What the stand-ins of the option limits saw and answer.
-struct LimitCall {
-    std::string name;
-    std::vector<u32> args; // a0..a2
-};
-std::vector<LimitCall> limit_calls;
-u32 table_answer = 9;
-
-void answer(const char* name, guest_context* ctx, u32 value) {
-    limit_calls.push_back({name, {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
-                                  guest::reg_u32(ctx, guest::a2)}});
-    guest::set_reg(ctx, guest::v0, value);
-}
-
-} // namespace
-
-// ---- Stand-ins for the option limits of the main segment ----
-
-void func_8001A7D8(std::uint8_t*, guest_context* ctx) { answer("7D8", ctx, 8); }
-void func_8001A7E0(std::uint8_t*, guest_context* ctx) { answer("7E0", ctx, 87); }
-void func_8001A7E8(std::uint8_t*, guest_context* ctx) { answer("7E8", ctx, table_answer); }
-void func_8001A82C(std::uint8_t*, guest_context* ctx) { answer("82C", ctx, table_answer); }
-void func_8001A86C(std::uint8_t*, guest_context* ctx) { answer("86C", ctx, 7); }
-void func_8001A874(std::uint8_t*, guest_context* ctx) { answer("874", ctx, 6); }
-void func_8001A87C(std::uint8_t*, guest_context* ctx) { answer("87C", ctx, 7); }
-void func_8001A884(std::uint8_t*, guest_context* ctx) { answer("884", ctx, 19); }
-void func_8001A88C(std::uint8_t*, guest_context* ctx) { answer("88C", ctx, 32); }
-void func_8001A894(std::uint8_t*, guest_context* ctx) { answer("894", ctx, 27); }
-void func_8001A89C(std::uint8_t*, guest_context* ctx) { answer("89C", ctx, 5); }
-void func_8001A8A4(std::uint8_t*, guest_context* ctx) { answer("8A4", ctx, 51); }
-void func_8001A8AC(std::uint8_t*, guest_context* ctx) { answer("8AC", ctx, 16); }
-void func_8001A8B4(std::uint8_t*, guest_context* ctx) { answer("8B4", ctx, table_answer); }
-void func_8001A8DC(std::uint8_t*, guest_context* ctx) { answer("8DC", ctx, 32); }
-void func_8001A8E4(std::uint8_t*, guest_context* ctx) { answer("8E4", ctx, 32); }
-
-namespace {
+constexpr u32 style_records_at = 0x80500000;
+constexpr u32 extra_records_at = 0x80500100;
 
 // The selection bytes, signed, as the limit functions get them.
 constexpr u32 first_a = 0xFFFFFFFD; // -3
@@ -64,8 +32,19 @@ constexpr u32 lists_at = data_at;
 class OptionValues : public ::testing::Test {
 protected:
     OptionValues() {
-        limit_calls.clear();
-        table_answer = 9;
+        // The style the second selection byte names, and the extra the third of
+        // the second group names, offer every choice; the ones the other bytes
+        // would name offer none.
+        for (u32 i = 0; i < 4; i++) {
+            w.put_u16(style_records_at + 0x40 * i + 0x22, i == 0 ? 0 : 1);
+            w.put_u16(extra_records_at + 0x10 * i + 0x04, i == 0 ? 0 : 1);
+        }
+        w.put_u32(figures::edit_style_table + 4 * 4, style_records_at);
+        w.put_u32(figures::edit_style_table - 4 * 3, style_records_at + 0x40);
+        w.put_u32(figures::edit_style_table + 4 * 0x7F, style_records_at + 0x80);
+        w.put_u32(figures::edit_extra_table + 4 * 9, extra_records_at);
+        w.put_u32(figures::edit_extra_table + 4 * 6, extra_records_at + 0x10);
+        w.put_u32(figures::edit_extra_table - 4 * 100, extra_records_at + 0x20);
         w.put_u8(options::first_selection_a, 0xFD);
         w.put_u8(options::first_selection_b, 4);
         w.put_u8(options::first_selection_c, 0x7F);
@@ -112,9 +91,7 @@ std::vector<u8> listing(std::vector<u8> bytes) {
 
 struct LimitCase {
     u32 option;
-    const char* function; // "" for a fixed limit
     u32 limit;
-    std::vector<u32> args; // the ones it takes
 };
 
 class OptionLimits : public OptionValues, public ::testing::WithParamInterface<LimitCase> {};
@@ -123,44 +100,32 @@ TEST_P(OptionLimits, EachOptionCountsUpToItsLimit) {
     const LimitCase& c = GetParam();
     EXPECT_EQ(build(c.option), c.limit);
     EXPECT_EQ(values(), counting(c.limit));
-    if (c.function[0] == '\0') {
-        EXPECT_TRUE(limit_calls.empty());
-        return;
-    }
-    ASSERT_EQ(limit_calls.size(), 1u);
-    EXPECT_EQ(limit_calls[0].name, c.function);
-    for (std::size_t i = 0; i < c.args.size(); i++) {
-        EXPECT_EQ(limit_calls[0].args[i], c.args[i]) << "argument " << i;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionLimits,
-    ::testing::Values(LimitCase{0, "7D8", 8, {}}, LimitCase{1, "7E0", 87, {first_a}}, LimitCase{2, "894", 27, {}},
-                      LimitCase{3, "7E8", 9, {first_a, first_b}}, LimitCase{4, "82C", 9, {first_a, first_b}},
-                      LimitCase{5, "", 11, {}}, LimitCase{6, "86C", 7, {first_a, first_b, first_c}},
-                      LimitCase{7, "87C", 7, {first_a, first_b, first_c}},
-                      LimitCase{8, "874", 6, {first_a, first_b, first_c}},
-                      LimitCase{9, "874", 6, {first_a, first_b, first_c}},
-                      LimitCase{10, "884", 19, {first_a, first_b, first_c}},
-                      LimitCase{11, "884", 19, {first_a, first_b, first_c}},
-                      LimitCase{12, "88C", 32, {first_a, first_b, first_c}}, LimitCase{13, "89C", 5, {}},
-                      LimitCase{14, "8A4", 51, {second_a}}, LimitCase{15, "8AC", 16, {second_a, second_b}},
-                      LimitCase{16, "8B4", 9, {second_a, second_b, second_c}},
-                      LimitCase{17, "8DC", 32, {second_a, second_b}}, LimitCase{18, "8E4", 32, {second_a, second_b}},
-                      LimitCase{19, "", 1, {}}, LimitCase{20, "", 1, {}}, LimitCase{21, "", 12, {}}),
+    ::testing::Values(LimitCase{0, 8}, LimitCase{1, 87}, LimitCase{2, 27}, LimitCase{3, 58}, LimitCase{4, 21},
+                      LimitCase{5, 11}, LimitCase{6, 7}, LimitCase{7, 7}, LimitCase{8, 6}, LimitCase{9, 6},
+                      LimitCase{10, 19}, LimitCase{11, 19}, LimitCase{12, 32}, LimitCase{13, 5}, LimitCase{14, 51},
+                      LimitCase{15, 16}, LimitCase{16, 51}, LimitCase{17, 32}, LimitCase{18, 32}, LimitCase{19, 1},
+                      LimitCase{20, 1}, LimitCase{21, 12}),
     [](const auto& p) { return "Option" + std::to_string(p.param.option); });
 
-TEST_F(OptionValues, TheLimitIsTheLowByteSigned) {
-    struct Case {
-        u32 answer;
-        u32 count;
-    };
-    for (const Case& c : {Case{0x105, 5}, Case{0x17F, 127}, Case{0x180, 0}, Case{0x1FF, 0}, Case{0, 0}}) {
-        table_answer = c.answer;
-        EXPECT_EQ(build(3), c.count) << std::hex << c.answer;
-        EXPECT_EQ(values(), counting(c.count)) << std::hex << c.answer;
-    }
+TEST_F(OptionValues, TheStyleAndExtraRecordsNarrowTheirOptions) {
+    // A style whose second field is taken away: no body choices, the short outfit list.
+    w.put_u16(style_records_at + 0x22, 7);
+    EXPECT_EQ(build(3), 0u);
+    EXPECT_EQ(values(), listing({}));
+    EXPECT_EQ(build(4), 10u);
+    EXPECT_EQ(values(), counting(10));
+    // A style with a look of its own: the same, whatever +0x22 says.
+    w.put_u16(style_records_at + 0x22, 0);
+    w.put_u16(style_records_at + 0x02, 1);
+    EXPECT_EQ(build(3), 0u);
+    EXPECT_EQ(build(4), 10u);
+    w.put_u16(extra_records_at + 0x04, 3);
+    EXPECT_EQ(build(16), 0u);
+    EXPECT_EQ(values(), listing({}));
 }
 
 TEST_F(OptionValues, AListKeepsTheValuesBelowTheLimitInOrder) {
@@ -172,9 +137,9 @@ TEST_F(OptionValues, AListKeepsTheValuesBelowTheLimitInOrder) {
     EXPECT_EQ(build(7), 0u) << "every value at or above the limit";
     EXPECT_EQ(values(), listing({}));
 
-    table_answer = 0xFF;
+    w.put_u16(style_records_at + 0x22, 1);
     give_list(3, {0, 1});
-    EXPECT_EQ(build(3), 0u) << "nothing lies below a negative limit";
+    EXPECT_EQ(build(3), 0u) << "nothing lies below a limit of 0";
     EXPECT_EQ(values(), listing({}));
 
     give_list(19, {0, 1, 0});
@@ -190,7 +155,6 @@ TEST_F(OptionValues, OptionsAbove21TakeTheCallersLimit) {
     give_list(23, {5, 1, 2, 9});
     EXPECT_EQ(build(23, 3), 2u);
     EXPECT_EQ(values(), listing({1, 2}));
-    EXPECT_TRUE(limit_calls.empty());
 }
 
 TEST_F(OptionValues, PiecesOfFile154) {

@@ -143,16 +143,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SineAndCosine, FollowTheHostFunctionsWithRealConstants) {
     GuestMachine m;
-    place_trig(m, smooth_trig());
+    place_smooth_trig(m);
     for (float x = -100.0f; x <= 100.0f; x += 0.0137f) {
         ASSERT_NEAR(call_f(m, func_800312B0, x), std::sin(static_cast<double>(x)), 1e-5) << x;
         ASSERT_NEAR(call_f(m, func_80030060, x), std::cos(static_cast<double>(x)), 1e-5) << x;
     }
 }
 
+// The general path, bit for bit, against the steps computed apart, on constants
+// that differ between the two routines: every magnitude from 2^-12 to just
+// below 2^28, both signs.
+TEST(SineAndCosine, GiveTheGamesResultsBitForBit) {
+    GuestMachine m;
+    place_smooth_trig(m);
+    const TrigConstants cosine = smooth_trig();
+    const TrigConstants sine = smooth_sine_trig();
+    std::mt19937 rng(4150);
+    // Exponents 115 (2^-12) to 154 (below 2^28), any fraction and sign.
+    std::uniform_int_distribution<u32> exponent(115, 154);
+    for (int i = 0; i < 200000; i++) {
+        const u32 bits_of_x = (rng() & 0x807FFFFFu) | (exponent(rng) << 23);
+        const float x = from_bits(bits_of_x);
+        ASSERT_EQ(bits(call_f(m, func_80030060, x)), bits(reference_cos(x, cosine))) << std::hexfloat << x;
+        ASSERT_EQ(bits(call_f(m, func_800312B0, x)), bits(reference_sin(x, sine))) << std::hexfloat << x;
+    }
+    // The borders of the sine's three paths and the largest reduced magnitudes.
+    for (float x : {two_to_minus_12, 1.4999999f, 1.5f, below_2_to_28, 3.0f, 100.0f}) {
+        for (float v : {x, -x}) {
+            EXPECT_EQ(bits(call_f(m, func_800312B0, v)), bits(reference_sin(v, sine))) << v;
+            EXPECT_EQ(bits(call_f(m, func_80030060, v)), bits(reference_cos(v, cosine))) << v;
+        }
+    }
+}
+
 TEST(SineAndCosine, NanArgumentsGiveTheStoredWordWhateverThePayload) {
     GuestMachine m;
-    place_trig(m, smooth_trig());
+    place_smooth_trig(m);
     for (u32 nan : {0x7FC00000u, 0xFFC00000u, 0x7F800001u, 0xFFBFFFFFu, 0x7FC01234u}) {
         guest::set_fpr_bits(m.ctx(), 12, nan);
         func_800312B0(m.rdram(), m.ctx());
@@ -165,7 +191,7 @@ TEST(SineAndCosine, NanArgumentsGiveTheStoredWordWhateverThePayload) {
 
 TEST(SineAndCosine, HugeArgumentsGiveTheStoredWords) {
     GuestMachine m;
-    place_trig(m, smooth_trig());
+    place_smooth_trig(m);
     const float inf = std::numeric_limits<float>::infinity();
     for (float x : {two_to_28, -two_to_28, inf, -inf, 1e30f, -std::numeric_limits<float>::max()}) {
         EXPECT_EQ(bits(call_f(m, func_800312B0, x)), sin_huge_word) << x;
@@ -181,10 +207,10 @@ TEST(SineAndCosine, HugeArgumentsGiveTheStoredWords) {
 TEST(Sine, TinyArgumentsComeBackBitForBit) {
     GuestMachine m;
     // A large first coefficient would show any polynomial step.
-    TrigConstants t = smooth_trig();
+    TrigConstants t = smooth_sine_trig();
     t.coef[0] = 1048576.0;
     t.coef[1] = t.coef[2] = t.coef[3] = 0.0;
-    place_trig(m, t);
+    place_trig(m, smooth_trig(), t);
     const float below = std::nextafter(two_to_minus_12, 0.0f);
     for (u32 x : {0x00000000u, 0x80000000u, 0x00000001u, 0x807FFFFFu, 0x00800000u, bits(below), bits(-below)}) {
         EXPECT_EQ(bits(call_f(m, func_800312B0, from_bits(x))), x) << std::hex << x;
@@ -195,7 +221,10 @@ TEST(Sine, TinyArgumentsComeBackBitForBit) {
 
 TEST(SineAndCosine, CosineIsEvenAndSineOddBitForBit) {
     GuestMachine m;
-    place_trig(m, smooth_trig());
+    // The sine is odd only while both its rounding offsets are the same.
+    TrigConstants sine = smooth_sine_trig();
+    sine.sin_round_down = sine.sin_round_up;
+    place_trig(m, smooth_trig(), sine);
     std::mt19937 rng(4150);
     for (int i = 0; i < 20000; i++) {
         // Magnitudes from tiny to beyond 2^28, NaNs and infinities included.

@@ -44,17 +44,20 @@ void spoil(GuestMachine& m, u32 address) {
         m.put_u32(address + 4 * k, 0x7FC0BAD0u + k);
     }
 }
+// Bit for bit: the builders are exact, a zero's sign included.
 void expect_matrix(const Matrix& actual, const Matrix& expected, const char* what) {
     for (int k = 0; k < 16; k++) {
-        EXPECT_FLOAT_EQ(actual[k], expected[k]) << what << " element " << k;
+        EXPECT_EQ(bits(actual[k]), bits(expected[k])) << what << " element " << k << ": " << actual[k] << " for "
+                                                      << expected[k];
     }
 }
 
 // The game data the builders read; sine and cosine as exact triangle waves, so
 // a quarter turn (90 units after the angle scales below) has sine 1, cosine 0.
-void place_matrix_data(GuestMachine& m, const TrigConstants& trig = triangle_trig()) {
+void place_matrix_data(GuestMachine& m, const TrigConstants& cosine = triangle_trig(),
+                       const TrigConstants& sine = triangle_trig()) {
     using namespace game::sdk;
-    place_trig(m, trig);
+    place_trig(m, cosine, sine);
     m.put_f32(align_angle_scale, 1.0f / 90.0f);
     m.put_f32(rotate_angle_scale, 1.0f / 90.0f);
     for (const LookAtConstants& c : {look_at_float_constants, look_at_fixed_constants}) {
@@ -140,9 +143,11 @@ TEST(Normalise, ScalesToUnitLengthAndLeavesNansForZero) {
     m.put_f32(results + 4, 4.0f);
     m.put_f32(results + 8, 12.0f);
     m.call(func_80033740, {results, results + 4, results + 8});
-    EXPECT_FLOAT_EQ(m.f32_at(results), 3.0f / 13.0f);
-    EXPECT_FLOAT_EQ(m.f32_at(results + 4), 4.0f / 13.0f);
-    EXPECT_FLOAT_EQ(m.f32_at(results + 8), 12.0f / 13.0f);
+    // k = 1/13 first, then each product: not the quotients 3/13, 4/13, 12/13.
+    const float k = 1.0f / 13.0f;
+    EXPECT_EQ(bits(m.f32_at(results)), bits(3.0f * k));
+    EXPECT_EQ(bits(m.f32_at(results + 4)), bits(4.0f * k));
+    EXPECT_EQ(bits(m.f32_at(results + 8)), bits(12.0f * k));
     for (u32 i = 0; i < 3; i++) {
         m.put_f32(results + 4 * i, 0.0f);
     }
@@ -160,13 +165,15 @@ TEST(Alignment, TurnsTowardTheDirectionAndRolls) {
     GuestMachine m;
     place_matrix_data(m);
     align(m, mat_a, 0.0f, 0.0f, 0.0f, 5.0f);
-    expect_matrix(matrix_at(m, mat_a), {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}, "no roll");
+    // Zeros keep the signs the steps give them (a product with -x, a negated 0).
+    expect_matrix(matrix_at(m, mat_a), {-1, 0, 0, 0, 0, 1, -0.0f, 0, -0.0f, -0.0f, -1, 0, 0, 0, 0, 1}, "no roll");
     // The direction is normalised in the caller's argument words.
     EXPECT_EQ(m.f32_at(call_frame + 0x8), 0.0f);
     EXPECT_EQ(m.f32_at(call_frame + 0xC), 0.0f);
     EXPECT_EQ(m.f32_at(call_frame + 0x10), 1.0f);
     align(m, mat_a, 90.0f, 0.0f, 0.0f, 2.0f);
-    expect_matrix(matrix_at(m, mat_a), {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}, "quarter roll");
+    expect_matrix(matrix_at(m, mat_a), {0, 1, -0.0f, 0, 1, -0.0f, 0, 0, -0.0f, -0.0f, -1, 0, 0, 0, 0, 1},
+                  "quarter roll");
 }
 
 TEST(Alignment, DirectionAlongTheYAxisLeavesTheIdentity) {
@@ -188,7 +195,8 @@ TEST(LookAt, LooksDownTheAxisFromTheEye) {
     GuestMachine m;
     place_matrix_data(m);
     look_at(m, func_800301B0, mat_a, {0, 0, 5, 0, 0, 0, 0, 1, 0});
-    expect_matrix(matrix_at(m, mat_a), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1}, "look-at");
+    expect_matrix(matrix_at(m, mat_a), {1, 0, -0.0f, 0, -0.0f, 1, -0.0f, 0, 0, 0, 1, 0, -0.0f, -0.0f, -5, 1},
+                  "look-at");
 }
 
 TEST(LookAt, MapsTheEyeToTheOriginWithOrthonormalAxes) {
@@ -248,7 +256,7 @@ TEST(Orthographic, MapsTheBoxAndScalesEveryElement) {
     place_matrix_data(m);
     ortho(m, func_800308C0, mat_a, {0, 320, 0, 240, -1, 1, 1});
     const Matrix unit = matrix_at(m, mat_a);
-    expect_matrix(unit, {2.0f / 320, 0, 0, 0, 0, 2.0f / 240, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1}, "ortho");
+    expect_matrix(unit, {2.0f / 320, 0, 0, 0, 0, 2.0f / 240, 0, 0, 0, 0, -1, 0, -1, -1, -0.0f, 1}, "ortho");
     ortho(m, func_800308C0, mat_a, {0, 320, 0, 240, -1, 1, 2});
     const Matrix doubled = matrix_at(m, mat_a);
     for (int k = 0; k < 16; k++) {
@@ -309,10 +317,10 @@ TEST(Rotation, QuarterTurnsAboutEachAxisScaledAndTranslated) {
         Matrix expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}},
-        {{90, 0, 0}, {2, 0, 0, 0, 0, 0, 2, 0, 0, -2, 0, 0, 1, 2, 3, 1}},
-        {{0, 90, 0}, {0, 0, -2, 0, 0, 2, 0, 0, 2, 0, 0, 0, 1, 2, 3, 1}},
-        {{0, 0, 90}, {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}},
+        {{0, 0, 0}, {2, 0, -0.0f, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}},
+        {{90, 0, 0}, {2, 0, -0.0f, 0, 0, 0, 2, 0, 0, -2, -0.0f, 0, 1, 2, 3, 1}},
+        {{0, 90, 0}, {-0.0f, -0.0f, -2, 0, 0, 2, -0.0f, 0, 2, 0, -0.0f, 0, 1, 2, 3, 1}},
+        {{0, 0, 90}, {-0.0f, 2, -0.0f, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}},
     };
     GuestMachine m;
     place_matrix_data(m);
@@ -325,7 +333,7 @@ TEST(Rotation, QuarterTurnsAboutEachAxisScaledAndTranslated) {
 
 TEST(Rotation, IsOrthonormalWithRealSineAndCosine) {
     GuestMachine m;
-    place_matrix_data(m, smooth_trig());
+    place_matrix_data(m, smooth_trig(), smooth_sine_trig());
     rotate(m, func_80030EC0, mat_a, {37, -120, 200, 1, 0, 0, 0});
     const Matrix v = matrix_at(m, mat_a);
     for (int i = 0; i < 3; i++) {
@@ -396,7 +404,7 @@ class FixedTwin : public testing::TestWithParam<TwinCase> {};
 TEST_P(FixedTwin, EqualsTheFloatBuilderConverted) {
     const TwinCase& c = GetParam();
     GuestMachine m;
-    place_matrix_data(m, smooth_trig());
+    place_matrix_data(m, smooth_trig(), smooth_sine_trig());
     c.build(m, c.float_builder, mat_a);
     const std::uint16_t float_norm = m.u16_at(norm_word);
     m.call(func_80033560, {mat_a, mat_b});
@@ -456,6 +464,213 @@ TEST(FixedTwinConstants, AreTheTwinsOwnCopy) {
     EXPECT_EQ(m.bytes_at(mat_d, 64), persp);
     EXPECT_EQ(m.u16_at(norm_word), norm);
     EXPECT_EQ(norm, 32768u);
+}
+
+// ---- The builders bit for bit against their steps computed apart ----
+//
+// On the constants place_matrix_data gives, with the cosine's and the sine's own
+// sets: every element of every matrix must have the same bits.
+
+struct Reference {
+    TrigConstants cosine = smooth_trig();
+    TrigConstants sine = smooth_sine_trig();
+    float angle_scale = 1.0f / 90.0f;
+    double view_scale = -1.0, side_scale = 1.0;
+    double fov_scale = 1.0 / 90.0, depth_threshold = 2.0, norm_numerator = 131072.0, unsigned_step = 2147483648.0;
+
+    float sin(float a) const { return reference_sin(a, sine); }
+    float cos(float a) const { return reference_cos(a, cosine); }
+
+    static Matrix product(const Matrix& a, const Matrix& b) {
+        Matrix out{};
+        for (int i = 0; i < 4; i++) {
+            for (int j = 0; j < 4; j++) {
+                out[4 * i + j] = ((a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j]) + a[4 * i + 2] * b[8 + j]) +
+                                 a[4 * i + 3] * b[12 + j];
+            }
+        }
+        return out;
+    }
+    static std::array<float, 3> transform(const Matrix& m, float x, float y, float z) {
+        std::array<float, 3> out{};
+        for (int j = 0; j < 3; j++) {
+            out[j] = ((x * m[j] + y * m[4 + j]) + z * m[8 + j]) + m[12 + j];
+        }
+        return out;
+    }
+    static std::array<float, 3> normalised(float x, float y, float z) {
+        const float k = 1.0f / std::sqrt((x * x + y * y) + z * z);
+        return {x * k, y * k, z * k};
+    }
+    Matrix alignment(float angle, float x, float y, float z) const {
+        const auto n = normalised(x, y, z);
+        x = n[0];
+        y = n[1];
+        z = n[2];
+        const float a = angle * angle_scale;
+        const float s = sin(a);
+        const float c = cos(a);
+        const float h = std::sqrt(z * z + x * x);
+        Matrix m = identity;
+        if (h != 0.0f) {
+            const float k = 1.0f / h;
+            m = {((-z) * c - x * (y * s)) * k, s * h, (c * x - (y * s) * z) * k, 0,
+                 (s * z - (c * y) * x) * k, h * c, ((-s) * x - (c * y) * z) * k, 0,
+                 -x, -y, -z, 0,
+                 0, 0, 0, 1};
+        }
+        return m;
+    }
+    Matrix look_at(const std::array<float, 9>& v) const {
+        const auto scaled = [](float x, float y, float z, double numerator) {
+            const float length = std::sqrt((x * x + y * y) + z * z);
+            const auto k = static_cast<float>(numerator / static_cast<double>(length));
+            return std::array<float, 3>{x * k, y * k, z * k};
+        };
+        const auto [xe, ye, ze, xa, ya, za, xu, yu, zu] = v;
+        const auto l = scaled(xa - xe, ya - ye, za - ze, view_scale);
+        const auto r = scaled(l[2] * yu - l[1] * zu, zu * l[0] - l[2] * xu, l[1] * xu - l[0] * yu, side_scale);
+        const auto u = scaled(l[1] * r[2] - l[2] * r[1], r[0] * l[2] - r[2] * l[0], l[0] * r[1] - r[0] * l[1],
+                              side_scale);
+        return {r[0], u[0], l[0], 0,
+                r[1], u[1], l[1], 0,
+                r[2], u[2], l[2], 0,
+                -((xe * r[0] + ye * r[1]) + ze * r[2]), -((xe * u[0] + ye * u[1]) + ze * u[2]),
+                -((xe * l[0] + ye * l[1]) + ze * l[2]), 1};
+    }
+    static Matrix ortho(const std::array<float, 7>& v) {
+        const auto [l, r, b, t, n, f, scale] = v;
+        Matrix m = identity;
+        m[0] = 2.0f / (r - l);
+        m[5] = 2.0f / (t - b);
+        m[10] = -2.0f / (f - n);
+        m[12] = -(r + l) / (r - l);
+        m[13] = -(t + b) / (t - b);
+        m[14] = -(f + n) / (f - n);
+        m[15] = 1.0f;
+        for (float& e : m) {
+            e *= scale;
+        }
+        return m;
+    }
+    Matrix perspective(const std::array<float, 5>& v, std::uint16_t* norm) const {
+        const auto [fovy, aspect, near_z, far_z, scale] = v;
+        Matrix m = identity;
+        const auto turned = static_cast<float>(fov_scale * static_cast<double>(fovy));
+        const float half = turned * 0.5f;
+        const float cot = cos(half) / sin(half);
+        m[0] = cot / aspect;
+        m[5] = cot;
+        m[10] = (near_z + far_z) / (near_z - far_z);
+        m[11] = -1.0f;
+        m[14] = ((near_z + near_z) * far_z) / (near_z - far_z);
+        m[15] = 0.0f;
+        for (float& e : m) {
+            e *= scale;
+        }
+        const double sum = near_z + far_z;
+        if (depth_threshold < sum) {
+            const double q = norm_numerator / sum;
+            const u32 whole = q >= unsigned_step ? static_cast<u32>(std::trunc(q - unsigned_step)) | 0x80000000u
+                                                 : static_cast<u32>(std::trunc(q));
+            *norm = static_cast<std::uint16_t>(whole) == 0 ? 1 : static_cast<std::uint16_t>(whole);
+        } else {
+            *norm = 0xFFFF;
+        }
+        return m;
+    }
+    Matrix rotation(const std::array<float, 7>& v) const {
+        const auto [a1, a2, a3, scale, x, y, z] = v;
+        const float s1 = sin(a1 * angle_scale), c1 = cos(a1 * angle_scale);
+        const float s2 = sin(a2 * angle_scale), c2 = cos(a2 * angle_scale);
+        const float s3 = sin(a3 * angle_scale), c3 = cos(a3 * angle_scale);
+        return {(c2 * c3) * scale, (c2 * s3) * scale, (-s2) * scale, 0,
+                ((c3 * s2) * s1 - s3 * c1) * scale, ((s2 * s1) * s3 + c3 * c1) * scale, (c2 * s1) * scale, 0,
+                ((c3 * c1) * s2 + s3 * s1) * scale, ((c1 * s2) * s3 - c3 * s1) * scale, (c2 * c1) * scale, 0,
+                x, y, z, 1.0f};
+    }
+};
+
+class BitExact : public testing::Test {
+protected:
+    void SetUp() override { place_matrix_data(m, ref.cosine, ref.sine); }
+    float any(float low, float high) { return std::uniform_real_distribution<float>(low, high)(rng); }
+    template <std::size_t N>
+    std::array<float, N> values(float low, float high) {
+        std::array<float, N> v{};
+        for (float& e : v) {
+            e = any(low, high);
+        }
+        return v;
+    }
+
+    GuestMachine m;
+    Reference ref;
+    std::mt19937 rng{4151};
+};
+
+TEST_F(BitExact, ProductPointTransformAndNormalisation) {
+    for (int round = 0; round < 200; round++) {
+        const Matrix a = values<16>(-50, 50);
+        const Matrix b = values<16>(-50, 50);
+        put_matrix(m, mat_a, a);
+        put_matrix(m, mat_b, b);
+        m.call(func_800335E0, {mat_a, mat_b, mat_c});
+        expect_matrix(matrix_at(m, mat_c), Reference::product(a, b), "product");
+        const auto p = values<3>(-100, 100);
+        transform(m, mat_a, p[0], p[1], p[2]);
+        const auto expected = Reference::transform(a, p[0], p[1], p[2]);
+        for (int j = 0; j < 3; j++) {
+            EXPECT_EQ(bits(transformed(m)[j]), bits(expected[j])) << "transform " << j;
+        }
+        for (u32 i = 0; i < 3; i++) {
+            m.put_f32(results + 4 * i, p[i]);
+        }
+        m.call(func_80033740, {results, results + 4, results + 8});
+        const auto unit = Reference::normalised(p[0], p[1], p[2]);
+        for (u32 i = 0; i < 3; i++) {
+            EXPECT_EQ(bits(m.f32_at(results + 4 * i)), bits(unit[i])) << "normalised " << i;
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST_F(BitExact, AlignmentLookAtAndRotation) {
+    for (int round = 0; round < 200; round++) {
+        const auto d = values<4>(-200, 200);
+        align(m, mat_a, d[0], d[1], d[2], d[3]);
+        expect_matrix(matrix_at(m, mat_a), ref.alignment(d[0], d[1], d[2], d[3]), "alignment");
+        const auto view = values<9>(-20, 20);
+        look_at(m, func_800301B0, mat_a, view);
+        expect_matrix(matrix_at(m, mat_a), ref.look_at(view), "look-at");
+        std::array<float, 7> r = values<7>(-400, 400);
+        r[3] = any(0.1f, 4.0f);
+        rotate(m, func_80030EC0, mat_a, r);
+        expect_matrix(matrix_at(m, mat_a), ref.rotation(r), "rotation");
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST_F(BitExact, ProjectionsAndTheNormalisationValue) {
+    for (int round = 0; round < 200; round++) {
+        std::array<float, 7> o = values<7>(-500, 500);
+        o[6] = any(0.1f, 3.0f);
+        ortho(m, func_800308C0, mat_a, o);
+        expect_matrix(matrix_at(m, mat_a), Reference::ortho(o), "orthographic");
+        const std::array<float, 5> p = {any(10, 150), any(0.5f, 2.5f), any(0.1f, 50), any(60, 9000), any(0.5f, 2)};
+        m.put_u16(norm_word, 0xABCD);
+        perspective(m, func_80030B40, mat_a, norm_word, p);
+        std::uint16_t norm = 0;
+        expect_matrix(matrix_at(m, mat_a), ref.perspective(p, &norm), "perspective");
+        EXPECT_EQ(m.u16_at(norm_word), norm);
+        if (HasFailure()) {
+            return;
+        }
+    }
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The synthesizer's command lists run through the runtime's audio microcode:
-// a square-wave voice must come out of the output buffer at its frequency.
+// a square-wave voice, read from the cartridge ROM through the game's sample
+// DMA cache, must come out of the output buffer at its frequency.
 #include "synth_world.hpp"
 
 #include "audio_commands.hpp"
 #include "game/functions.hpp"
 #include "game/voice.hpp"
 #include "rsp/vosk_audio.hpp"
+#include "vetrin/message_queue.hpp"
 #include "vetrin/os_task.hpp"
+#include "vetrin/threads.hpp"
+#include "zarn/rom_image.hpp"
 #include "zarn/rsp.hpp"
 
 #include <algorithm>
@@ -79,11 +83,19 @@ protected:
         const zarn::HostRspCallbacks callbacks{&select_audio};
         zarn::set_rsp_callbacks(&callbacks);
         m.put_bytes(ucode_data_at, audio_test::game_ucode_image().bytes);
+        vetrin::set_game_thread_flag(true);
     }
-    ~SynthRender() override { zarn::set_rsp_callbacks(nullptr); }
+    ~SynthRender() override {
+        zarn::set_rsp_callbacks(nullptr);
+        vetrin::handle_external_messages(m.rdram());
+        vetrin::set_game_thread_flag(false);
+        zarn::set_rom_image({});
+    }
 
-    // Builds one frame's list and runs it as the audio thread's task would.
+    // Builds one frame's list and runs it as the audio thread's task would,
+    // after the collection of the sample DMA cache.
     std::vector<std::int16_t> render_frame() {
+        m.call(func_80026944);
         synth_scene::frame(m.rdram(), m.ctx(), frame_samples);
         OSTask* task = reinterpret_cast<OSTask*>(guest::word_ptr(m.rdram(), task_at));
         *task = OSTask{};
@@ -105,8 +117,10 @@ protected:
 // 28805 x r / 32 Hz.
 TEST_P(SynthRender, ASquareWaveVoicePlaysAtItsFrequency) {
     const RenderCase c = GetParam();
-    build();
+    build(24, 256, synth_scene::output_rate, synth_scene::create_sample_dma_cache(m.rdram(), m.ctx()));
     const synth_scene::Wave w = synth_scene::place_square_wave(m.rdram(), synth_scene::tables_at, sample_rom, 64, 1, true);
+    synth_scene::publish_rom(m.rdram(), 2 * sample_rom);
+    guest::fill_guest(m.rdram(), synth_scene::rom_window, 0, 2 * sample_rom); // only the ROM holds the wave now
     const u32 v = synth_scene::bind_voice(m.rdram(), m.ctx(), 0, 80);
     m.put_u16(v + game::voice::unity, c.unity ? 1 : 0);
     bool started = false;

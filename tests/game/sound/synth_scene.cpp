@@ -1,6 +1,7 @@
 #include "synth_scene.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/sound.hpp"
 #include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
 #include "game/synth_config.hpp"
@@ -11,6 +12,7 @@
 #include "game/wave_loop.hpp"
 #include "game/wave_table.hpp"
 #include "zarn/overlays.hpp"
+#include "zarn/rom_image.hpp"
 #include "zarn/sections.hpp"
 
 #include <cmath>
@@ -118,18 +120,29 @@ void install_functions() {
     player_body() = nullptr;
 }
 
-u32 build(u8* rdram, guest_context* ctx, s32 voices, s32 updates, s32 rate) {
+u32 build(u8* rdram, guest_context* ctx, s32 voices, s32 updates, s32 rate, u32 dma_new) {
     namespace config = game::synth_config;
     guest::write_u32(rdram, config_at + config::virtual_voices, static_cast<u32>(voices));
     guest::write_u32(rdram, config_at + config::physical_voices, static_cast<u32>(voices));
     guest::write_u32(rdram, config_at + config::updates, static_cast<u32>(updates));
-    guest::write_u32(rdram, config_at + config::dma_new, dma_new_callback);
+    guest::write_u32(rdram, config_at + config::dma_new, dma_new);
     guest::write_u32(rdram, config_at + config::heap, heap_record);
     guest::write_u32(rdram, config_at + config::output_rate, static_cast<u32>(rate));
     guest::write_u8(rdram, config_at + config::effect_kind, 2);
     guest::call(rdram, ctx, func_8002ECC0, {heap_record, heap_start, heap_size});
     guest::call(rdram, ctx, func_80025F80, {synth_globals, config_at});
     return synth_globals;
+}
+
+u32 create_sample_dma_cache(u8* rdram, guest_context* ctx) {
+    guest::call(rdram, ctx, func_800270A0, {game::sound::driver_memory, game::sound::driver_memory_size});
+    return guest::call(rdram, ctx, func_800267D0, {256, 384});
+}
+
+void publish_rom(const u8* rdram, u32 size) {
+    std::vector<u8> rom(size);
+    guest::copy_from_guest(rdram, rom_window, rom.data(), size);
+    zarn::set_rom_image(std::move(rom));
 }
 
 void register_player(u8* rdram, guest_context* ctx, std::function<u32(u8*, guest_context*)> body) {

@@ -74,8 +74,17 @@ void place_presets(u8* rdram, const std::vector<std::vector<u32>>& tables);
 void install_functions();
 
 // Builds the synthesizer as the audio manager does: P physical voices, U
-// update records, the game's effect. Returns the driver.
-u32 build(u8* rdram, guest_context* ctx, s32 voices = 24, s32 updates = 256, s32 rate = output_rate);
+// update records, the game's effect, the given DMA-new callback. Returns the
+// driver.
+u32 build(u8* rdram, guest_context* ctx, s32 voices = 24, s32 updates = 256, s32 rate = output_rate,
+          u32 dma_new = dma_new_callback);
+
+// The game's sample DMA cache of 256 buffers of 384 bytes in place of the DMA
+// stand-ins, in the audio manager's heap; the first size bytes of the fake ROM
+// become the cartridge ROM the runtime's DMA reads (publish after placing).
+// Returns the DMA-new callback to build with.
+u32 create_sample_dma_cache(u8* rdram, guest_context* ctx);
+void publish_rom(const u8* rdram, u32 size);
 
 // The sequence player's stand-in: registered, and run by the frame with this
 // body (returns microseconds to its next call).

@@ -33,8 +33,9 @@ protected:
         synth_scene::install_functions();
     }
 
-    u32 build(s32 voices = 24, s32 updates = 256, s32 rate = synth_scene::output_rate) {
-        return synth_scene::build(m.rdram(), m.ctx(), voices, updates, rate);
+    u32 build(s32 voices = 24, s32 updates = 256, s32 rate = synth_scene::output_rate,
+              u32 dma_new = synth_scene::dma_new_callback) {
+        return synth_scene::build(m.rdram(), m.ctx(), voices, updates, rate, dma_new);
     }
     u32 driver_word(u32 field) const { return m.u32_at(game::sound::synth_globals + field); }
     u32 bus() const { return driver_word(driver::bus); }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -47,11 +48,18 @@ void set_delay_text(const char* text) {
 
 using CountFunction = std::uint32_t (*)();
 
-TEST(CaptureTrigger, DoesNothingWithoutTheToolsLibrary) {
-    set_delay_text("3");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(zarn_host::start_capture_trigger().has_value());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+// Once loaded, the tool's library stays in the process (the trigger holds it), so this
+// runs in a process of its own that never loaded it.
+TEST(CaptureTriggerDeathTest, DoesNothingWithoutTheToolsLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            set_delay_text("3");
+            const bool started = zarn_host::start_capture_trigger().has_value();
+            std::fputs(started ? "started\n" : "not started\n", stderr);
+            std::exit(started ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "^not started\n$");
 }
 
 TEST(CaptureTrigger, DelaysFromTheEnvironmentAndTwelveFramesOnce) {

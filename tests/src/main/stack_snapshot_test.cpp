@@ -31,6 +31,7 @@ TEST(StackSnapshot, DelayFromTheEnvironmentText) {
 
 TEST(StackSnapshot, PrintsEveryOtherThreadsStackOnceAfterTheDelay) {
     ParkedThread parked;
+    waits.clear();
     zarn_host::set_diagnostic_sleep([](std::chrono::milliseconds duration) { waits.push_back(duration); });
     testing::internal::CaptureStderr();
     zarn_host::sampling_profiler_thread(10);

@@ -63,6 +63,7 @@ HostGuestMemory* memory_after_waits = nullptr;
 TEST(WriteWatch, WaitsForGuestMemoryThenWatchesTheAlignedWord) {
     HostGuestMemory memory;
     zarn_host::set_guest_memory_base(nullptr);
+    memory_waits.clear();
     memory_after_waits = &memory;
     zarn_host::set_diagnostic_sleep([](std::chrono::milliseconds duration) {
         memory_waits.push_back(duration);
@@ -88,6 +89,7 @@ TEST(WriteWatch, HitsPrintTheWriterAndTheFirstTwelveTheirStack) {
     std::vector<void*> frames = {reinterpret_cast<void*>(base + 0x1234), reinterpret_cast<void*>(base + 0x20000000),
                                  reinterpret_cast<void*>(base + 0x10)};
     const platform::WatchHit hit{42, frames[0], frames};
+    zarn_host::reset_write_watch_hit_count();
 
     // Before the watch knows guest memory the word reads as 0.
     testing::internal::CaptureStderr();

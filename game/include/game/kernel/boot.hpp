@@ -19,8 +19,7 @@ inline constexpr std::uint32_t main_function = 0x80000460u;
 
 inline constexpr std::uint32_t audio_frequency = 28800;
 
-// Low-memory word the console's boot code leaves: 0 PAL, 1 NTSC, 2 MPAL.
-inline constexpr std::uint32_t tv_type = 0x80000300u; // u32
+// The TV type word is the runtime's: zarn::low_memory::tv_type.
 
 // ---- Threads ----
 

@@ -47,7 +47,6 @@ inline constexpr std::uint32_t probe_index = 0x8003BAF0u;    // u8, next port to
 inline constexpr std::uint32_t pad_states = 0x80095180u; // four pad-state records
 
 // Set by the graphics thread when it has seen a pre-NMI.
-inline constexpr std::uint32_t pre_nmi_seen = 0x8003BAD2u; // u16
 
 // Read-step mode that queries the status instead of driving the motors.
 inline constexpr std::uint16_t mode_status = 1;

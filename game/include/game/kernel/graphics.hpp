@@ -39,7 +39,6 @@ inline constexpr std::uint32_t pre_nmi_seen = 0x8003BAD2;  // u16
 
 // ---- Video mode and frame buffers ----
 
-inline constexpr std::uint32_t tv_type = 0x80000300;       // u32
 inline constexpr std::uint32_t vi_mode_tv1 = 0x80049A30;   // game data: TV type 1
 inline constexpr std::uint32_t vi_mode_tv2 = 0x80049A80;   // game data: TV type 2
 inline constexpr std::uint32_t vi_mode_other = 0x80049AD0; // game data: any other type
@@ -141,11 +140,19 @@ struct AtanConstants {
     std::uint32_t lower_offset;
 };
 inline constexpr AtanConstants atan_constants{0x8004A810, 0x8004A818, 0x8004A820, 0x8004A828};
-// The two-argument form keeps its own copy, followed by its quarter turns.
-inline constexpr AtanConstants angle_atan_constants{0x8004A830, 0x8004A838, 0x8004A840, 0x8004A848};
-inline constexpr std::uint32_t angle_quarter_turn = 0x8004A850;     // a >= 0
-inline constexpr std::uint32_t angle_quarter_turn_neg = 0x8004A858; // a < 0
 inline constexpr std::uint32_t half_turn_bits = 0x40490FDB;         // f32 pi
+
+// ---- Game data at addresses the build cannot check ----
+//
+// The angle routine reads its own arc-tangent thresholds and its two quarter
+// turns from the game image, but where they lie is not known. These addresses
+// are assumed (the eight doubles right after the one-argument form's), not
+// taken from the game: nothing here checks them against a ROM.
+namespace unchecked {
+inline constexpr AtanConstants angle_atan_constants{0x8004A830, 0x8004A838, 0x8004A840, 0x8004A848};
+inline constexpr std::uint32_t angle_quarter_turn = 0x8004A850;     // f64, added when a >= 0
+inline constexpr std::uint32_t angle_quarter_turn_neg = 0x8004A858; // f64, when a < 0
+} // namespace unchecked
 
 // ---- Cameras ----
 

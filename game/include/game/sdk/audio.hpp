@@ -104,3 +104,88 @@ void handle_section_parameter(std::uint8_t* rdram, guest_context* ctx, std::uint
                               std::uint32_t rate_offset, std::uint32_t depth_divisor, std::uint32_t depth_wrap);
 
 } // namespace game::sdk
+
+namespace game::sdk {
+
+// Shared by the standard synthesizer and the game's own.
+
+// (microseconds x rate) / the f64 at divisor + the f64 at rounding, through
+// single precision, truncated.
+std::int32_t microseconds_to_samples(const std::uint8_t* rdram, std::int32_t microseconds, std::int32_t rate,
+                                     std::uint32_t divisor, std::uint32_t rounding);
+
+// Parameter-update records kept in a free list linked through their first word,
+// whose head is the word at free_list.
+std::uint32_t take_update(std::uint8_t* rdram, std::uint32_t free_list);
+void give_update(std::uint8_t* rdram, std::uint32_t free_list, std::uint32_t record);
+
+// A voice unlinked and linked after the list head at head; every voice of the
+// list at from moved so.
+void move_voice(std::uint8_t* rdram, guest_context* ctx, std::uint32_t voice, std::uint32_t head);
+void move_all_voices(std::uint8_t* rdram, guest_context* ctx, std::uint32_t from, std::uint32_t head);
+
+// The sample loader's parameters (reset, set wave table) over the SampleLoader
+// fields at fields (a PhysicalVoice's lie 8 bytes lower than its own).
+void set_loader_parameter(std::uint8_t* rdram, guest_context* ctx, std::uint32_t fields, std::uint32_t id,
+                          std::uint32_t value);
+
+// count ADPCM samples of a loader into DMEM at the s16 offset at pos, with the
+// loop and the silence past the end; decode is the chain's fetch-and-decode
+// step (cur, record, samples, bytes, output, input, flags), and a loop piece
+// starts loop_gap bytes past the 32-byte frames of the piece before it.
+struct AdpcmLoad {
+    zarn::GuestFunction* decode;
+    std::int32_t loop_gap;
+};
+std::uint32_t load_adpcm(std::uint8_t* rdram, guest_context* ctx, std::uint32_t record, std::uint32_t fields,
+                         std::uint32_t pos, std::int32_t count, std::uint32_t cur, const AdpcmLoad& load);
+
+// A pitch ratio clamped (above the f64 at limit, to clamp_bits) and quantised
+// to 1/32768, both stored back; the input samples count outputs take from the
+// carried fraction on, whose new value is stored; and the command's pitch field.
+struct PitchStep {
+    std::int32_t input;
+    std::uint32_t pitch;
+};
+PitchStep pitch_step(std::uint8_t* rdram, std::uint32_t ratio_at, std::uint32_t carry_at, std::uint32_t limit,
+                     std::uint32_t clamp_bits, std::int32_t count);
+
+// A modulated section's read: its ratio from the modulation step and the f64
+// at ratio_base; the samples to load from line (align samples before the read
+// position, at most 3), the pitch field. The chorus position and the section's
+// drift move on.
+struct ChorusRead {
+    std::uint32_t samples;
+    std::uint32_t line;
+    std::uint32_t align;
+    std::uint32_t pitch;
+};
+ChorusRead chorus_read(std::uint8_t* rdram, guest_context* ctx, std::uint32_t record, std::uint32_t section,
+                       std::int32_t count, std::uint32_t ratio_base);
+
+// One chunk of every section of an effect whose input already stands at the
+// write pointer: line loads and saves, feed-forward and feedback mixes, the
+// section read and filter, the gains into result; then the write pointer moves
+// on by the chunk and result is moved to input.
+using LineStep = std::uint32_t (*)(std::uint8_t* rdram, guest_context* ctx, std::uint32_t record, std::uint32_t at,
+                                   std::uint32_t buffer, std::int32_t count, std::uint32_t cur);
+using SectionStep = std::uint32_t (*)(std::uint8_t* rdram, guest_context* ctx, std::uint32_t record,
+                                      std::uint32_t section, std::uint32_t buffer, std::int32_t count,
+                                      std::uint32_t cur);
+using FilterStep = std::uint32_t (*)(std::uint8_t* rdram, guest_context* ctx, std::uint32_t filter,
+                                     std::uint32_t buffer, std::int32_t count, std::uint32_t cur);
+struct DelayPass {
+    std::uint32_t work_a;
+    std::uint32_t work_b;
+    std::uint32_t input;
+    std::uint32_t result;
+    std::int32_t count;
+    LineStep load;
+    LineStep save;
+    SectionStep read;
+    FilterStep filter;
+};
+std::uint32_t run_delay_sections(std::uint8_t* rdram, guest_context* ctx, std::uint32_t record, std::uint32_t cur,
+                                 const DelayPass& pass);
+
+} // namespace game::sdk

@@ -29,8 +29,8 @@ inline constexpr std::uint32_t pi_access_queue = 0x8009B0A8u;
 inline constexpr std::uint32_t pi_access_slot = 0x80084E90u;
 inline constexpr std::uint32_t pi_access_ready = 0x80048510u;   // s32, 1 once the queue exists
 
-// The cartridge ROM's base address, left by the boot code.
-inline constexpr std::uint32_t rom_base_word = 0x80000308u;
+// The cartridge ROM's base address, left by the boot code, is the runtime's
+// zarn::low_memory::rom_base.
 
 // Bus registers (device addresses).
 inline constexpr std::uint32_t pi_memory_address = 0xA4600000u;

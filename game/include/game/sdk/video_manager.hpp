@@ -15,7 +15,6 @@ inline constexpr std::uint32_t vi_next_context = 0x80049BF4u;    // u32
 inline constexpr std::uint32_t vi_retrace_countdown = 0x80084EF0u; // u16
 inline constexpr std::uint32_t vi_extra_lines = 0x800488ACu;     // s32 game data
 
-inline constexpr std::uint32_t tv_type_word = 0x80000300u;
 // Mode records (game data) by TV type: 0, 2 and any other.
 inline constexpr std::uint32_t vi_mode_tv0 = 0x80049C50u;
 inline constexpr std::uint32_t vi_mode_tv2 = 0x80049CA0u;

@@ -24,7 +24,9 @@ void read_piece(u8* rdram, guest_context* ctx, s32 slot, u8 priority) {
     const u32 s = slot_at(slot);
     const u32 n = static_cast<u32>(slot);
     u32 b = read_u8(rdram, s + slots::buffer_index);
-    const s32 left = read_s32(rdram, s + slots::bytes_left);
+    // Never a negative length, nor more than a piece.
+    const s32 stored = read_s32(rdram, s + slots::bytes_left);
+    const s32 left = stored > 0 ? stored : 0;
     const s32 length = left < static_cast<s32>(piece_size) ? left : static_cast<s32>(piece_size);
     const u32 rom = read_u32(rdram, s + slots::rom_offset);
     const u32 r = slots::request(n, b);
@@ -46,14 +48,19 @@ void read_piece(u8* rdram, guest_context* ctx, s32 slot, u8 priority) {
     write_u8(rdram, s + slots::buffer_index, static_cast<u8>(b));
 }
 
-// Points the slot's stream at a file position and reads its first piece.
+// Points the slot's stream at a file position and reads its first piece. A
+// position at or past the file's end (a frame beyond the animation's last) is
+// its end: nothing is left to read, so the stream ends there rather than asking
+// for a negative length and serving whatever its buffers held.
 void restart(u8* rdram, guest_context* ctx, s32 slot, s32 id, u32 offset) {
     const u32 s = slot_at(slot);
     const Frame frame(ctx, 16 + file_info::size);
     const u32 record = frame.address(16);
     call(rdram, ctx, func_80003DD4, {record, static_cast<u32>(id)});
-    write_u32(rdram, s + slots::rom_offset, read_u32(rdram, record + file_info::rom_start) + offset);
-    write_u32(rdram, s + slots::bytes_left, read_u32(rdram, record + file_info::unpacked_size) - offset);
+    const u32 size = read_u32(rdram, record + file_info::unpacked_size);
+    const u32 position = offset < size ? offset : size;
+    write_u32(rdram, s + slots::rom_offset, read_u32(rdram, record + file_info::rom_start) + position);
+    write_u32(rdram, s + slots::bytes_left, size - position);
     const u32 b = read_u8(rdram, s + slots::buffer_index);
     call(rdram, ctx, func_8002F480, {read_u32(rdram, slots::buffer_word(static_cast<u32>(slot), b)), piece_size});
     read_piece(rdram, ctx, slot, priority_start);

@@ -5,6 +5,7 @@
 #include "game/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "vetrin/scheduler.hpp"
+#include "zarn/low_memory.hpp"
 #include "zarn/pi.hpp"
 
 using namespace game::boot;
@@ -39,7 +40,7 @@ void func_800004D0(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, init_drive_rom_ctx);
     write_u32(rdram, rom_dma::save_handle + game::guest_pi_handle::base, 0);
 
-    const u32 tv = read_u32(rdram, tv_type);
+    const u32 tv = read_u32(rdram, zarn::low_memory::tv_type);
     const u32 mode = tv == 1 ? vi_mode_ntsc : tv == 2 ? vi_mode_mpal : vi_mode_pal;
     call(rdram, ctx, func_80000B30,
          {scheduler, event_thread.stack_top, static_cast<u32>(event_thread.priority), mode, retraces_per_event});

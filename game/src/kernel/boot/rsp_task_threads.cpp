@@ -4,6 +4,7 @@
 #include "system_threads.hpp"
 
 #include "game/rsp_task_request.hpp"
+#include "zarn/low_memory.hpp"
 
 using namespace game::boot;
 namespace rq = game::rsp_task_request;
@@ -116,7 +117,7 @@ void func_80001180(u8* rdram, guest_context* ctx) {
 
         if ((read_u32(rdram, request + rq::flags) & rq::flag_show_frame) != 0) {
             if (read_u32(rdram, first_frame) != 0) {
-                if (read_u32(rdram, tv_type) == 0) {
+                if (read_u32(rdram, zarn::low_memory::tv_type) == 0) {
                     set_fpr_bits(ctx, 12, pal_y_scale_bits);
                     call(rdram, ctx, set_vi_y_scale_ctx);
                 }

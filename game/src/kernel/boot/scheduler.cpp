@@ -3,6 +3,7 @@
 #include "system_threads.hpp"
 
 #include "game/scheduler_message.hpp"
+#include "zarn/low_memory.hpp"
 #include "zarn/traps.hpp"
 
 using namespace game::boot;
@@ -44,7 +45,8 @@ void func_80000B30(u8* rdram, guest_context* ctx) {
     write_u32(rdram, graphics_waiting, 0);
     write_u16(rdram, reset_state, 0);
 
-    write_u16(rdram, reset_countdown, read_u32(rdram, tv_type) != 0 ? countdown_ntsc : countdown_pal);
+    const bool ntsc = read_u32(rdram, zarn::low_memory::tv_type) != 0;
+    write_u16(rdram, reset_countdown, ntsc ? countdown_ntsc : countdown_pal);
     if (count == 0) {
         do_break(countdown_division);
     }

@@ -5,6 +5,7 @@
 #include "game/frame_request.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/rsp_task_request.hpp"
+#include "zarn/low_memory.hpp"
 #include "graphics_calls.hpp"
 
 using namespace guest;
@@ -23,15 +24,6 @@ constexpr u32 thread_message = 0x10;
 constexpr u32 thread_cursor = 0x14;
 constexpr u32 thread_saved_s0 = 0x18; // s0..s7
 constexpr u32 thread_saved_ra = 0x38;
-
-// Double to unsigned word: values from 2^31 on keep bit 31.
-GUEST_INLINE u32 trunc_unsigned(double value) {
-    constexpr double step = 2147483648.0;
-    if (value >= step) {
-        return static_cast<u32>(trunc_w(value - step)) | 0x80000000u;
-    }
-    return static_cast<u32>(trunc_w(value));
-}
 
 u32 vi_mode_for_tv(u32 tv) {
     if (tv == 1) {
@@ -111,7 +103,8 @@ void func_80001410(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, osCreateMesgQueue_ctx, {reply_queue, reply_queue_slot, 1});
         call(rdram, ctx, start_thread_ctx, {thread_record});
 
-        call(rdram, ctx, func_80031450, {vi_mode_for_tv(read_u32(rdram, tv_type)), vi_mode, vi_mode_size});
+        const u32 mode = vi_mode_for_tv(read_u32(rdram, zarn::low_memory::tv_type));
+        call(rdram, ctx, func_80031450, {mode, vi_mode, vi_mode_size});
         const u32 mask = call(rdram, ctx, noop_8002A2E0_ctx, {1});
         write_u32(rdram, vi_mode + vi_mode_width, screen_width);
         write_u32(rdram, vi_mode + vi_mode_x_scale, 0x300);
@@ -163,7 +156,7 @@ void func_800016DC(u8* rdram, guest_context* ctx) {
     const u8 level = reg_u8(ctx, a2);
     write_u8(rdram, frame + request::clear_mode, mode);
     const double band = read_f64(rdram, band_level_scale) * static_cast<double>(level);
-    write_u8(rdram, frame + request::first_band, static_cast<u8>(trunc_unsigned(band)));
+    write_u8(rdram, frame + request::first_band, static_cast<u8>(trunc_uw(band)));
 }
 
 // Forgets the request of the next frame.

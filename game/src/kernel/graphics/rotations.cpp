@@ -93,7 +93,7 @@ void func_8001075C(u8* rdram, guest_context* ctx) {
     const float aspect = arg_f32(ctx, a2);
     const float near_z = arg_f32(ctx, a3);
     const float far_z = stack_f32(rdram, ctx, 0x10);
-    Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     call(rdram, ctx, func_80033500, {m});
     const float t = radians(rdram, fovy) * 0.5f;
     const float tn = sine(rdram, ctx, t) / cosine(rdram, ctx, t);

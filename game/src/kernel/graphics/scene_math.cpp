@@ -74,11 +74,11 @@ void func_80004228(u8* rdram, guest_context* ctx) {
         set_f32(ctx, 0, b < 0.0f ? guest::bit_cast<float>(half_turn_bits) : 0.0f);
         return;
     }
-    const float t = arc_tangent(rdram, b / a, angle_atan_constants);
+    const float t = arc_tangent(rdram, b / a, unchecked::angle_atan_constants);
     if (a >= 0.0f) {
-        set_f32(ctx, 0, static_cast<float>(read_f64(rdram, angle_quarter_turn)) - t);
+        set_f32(ctx, 0, static_cast<float>(read_f64(rdram, unchecked::angle_quarter_turn)) - t);
     } else {
-        set_f32(ctx, 0, -(static_cast<float>(read_f64(rdram, angle_quarter_turn_neg)) + t));
+        set_f32(ctx, 0, -(static_cast<float>(read_f64(rdram, unchecked::angle_quarter_turn_neg)) + t));
     }
 }
 

@@ -48,16 +48,6 @@ GUEST_INLINE void write_point(u8* rdram, u32 address, const Point& p) {
     write_f32(rdram, address + 8, p.z);
 }
 
-// Level to an unsigned byte, as the game stores vertex shades.
-GUEST_INLINE u8 shade_byte(float level) {
-    constexpr double step = 2147483648.0;
-    const double value = level;
-    if (value >= step) {
-        return static_cast<u8>(trunc_w(value - step));
-    }
-    return static_cast<u8>(trunc_w(value));
-}
-
 // Shades the vertices of one object's nodes by the direction to the light.
 void light_nodes(u8* rdram, guest_context* ctx, const Frame& frame, u32 first) {
     const Point d = read_point(rdram, frame.address(light_x));
@@ -90,7 +80,7 @@ void light_nodes(u8* rdram, guest_context* ctx, const Frame& frame, u32 first) {
                     level = 255.0f;
                 }
             }
-            write_u8(rdram, v + vertex::light, shade_byte(level));
+            write_u8(rdram, v + vertex::light, static_cast<u8>(trunc_uw(level)));
         }
     }
 }
@@ -101,7 +91,7 @@ void light_nodes(u8* rdram, guest_context* ctx, const Frame& frame, u32 first) {
 void func_800016A8(u8* rdram, guest_context* ctx) {
     const u32 second = reg_u32(ctx, a1);
     const u32 first = reg_u32(ctx, a2);
-    Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     multiply(rdram, ctx, first, second, camera_matrix);
 }
 
@@ -112,7 +102,7 @@ void func_80001740(u8* rdram, guest_context* ctx) {
     const u32 x = reg_u32(ctx, a2);
     const u32 y = reg_u32(ctx, a3);
     const u32 z = stack_arg(rdram, ctx, 0x10);
-    Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     for (u32 field : {object::parent, object::first_child, object::next_sibling, object::vertices,
                       object::display_list, object::first_node}) {
         write_u32(rdram, s + field, 0);
@@ -143,7 +133,7 @@ void func_800017AC(u8* rdram, guest_context* ctx) {
 void func_80001814(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
     const u8 count = reg_u8(ctx, a1);
-    Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     if (read_u32(rdram, s + object::first_node) == 0) {
         write_u32(rdram, s + object::first_node, call(rdram, ctx, func_800018FC));
     }
@@ -158,7 +148,7 @@ void func_80001814(u8* rdram, guest_context* ctx) {
 // Appends a new node at the end of an object's chain; v0 = the node.
 void func_80001874(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
-    Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     const u32 n = call(rdram, ctx, func_800018FC);
     write_u32(rdram, n + node::object, s);
     u32 tail = read_u32(rdram, s + object::first_node);
@@ -172,7 +162,7 @@ void func_80001874(u8* rdram, guest_context* ctx) {
 // Puts a new node at the head of an object's chain; v0 = the node.
 void func_800018C8(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
-    Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     const u32 n = call(rdram, ctx, func_800018FC);
     write_u32(rdram, n + node::object, s);
     write_u32(rdram, n + node::next, read_u32(rdram, s + object::first_node));
@@ -226,7 +216,7 @@ void func_80001CE4(u8* rdram, guest_context* ctx) {
     const u32 position = reg_u32(ctx, a1);
     write_u32(rdram, light_scale, reg_u32(ctx, a2));
     write_u32(rdram, light_ambient, reg_u32(ctx, a3));
-    Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     for (u32 k = 0; k < 3; k++) {
         write_u32(rdram, light_position + 4 * k, read_u32(rdram, position + 4 * k));
     }
@@ -271,7 +261,7 @@ void func_8000244C(u8* rdram, guest_context* ctx) {
 
 // World matrices of a sibling list and their subtrees: local x parent's world.
 void func_80002568(u8* rdram, guest_context* ctx) {
-    Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     for (u32 s = reg_u32(ctx, a0); s != 0; s = read_u32(rdram, s + object::next_sibling)) {
         const u32 parent = read_u32(rdram, s + object::parent);
         if (parent != 0) {
@@ -288,7 +278,7 @@ void func_80002568(u8* rdram, guest_context* ctx) {
 
 // View pass over the object table: view matrices, view-space centres and depth keys.
 void func_800025D8(u8* rdram, guest_context* ctx) {
-    Frame frame(ctx, pass_frame_size);
+    const OriginalDepth stack_depth(ctx, pass_frame_size);
     const double scale = read_f64(rdram, depth_key_scale);
     for (s32 i = 0; i < entry_count(rdram); i++) {
         const u32 n = read_u32(rdram, entry_address(i));

@@ -61,19 +61,19 @@ void paint_16(u8* rdram, u32 texture, u32 mask) {
             const u32 word = read_u32(rdram, mask + 4 * r);
             for (u32 b = 0; b < mask_bits; b++) {
                 if (painted(word, b)) {
-                    paint_nibble(rdram, t + 16 * r + b / 2, nibble_of(b));
+                    paint_nibble(rdram, t + 16 * r + quot_u32(b, 2), nibble_of(b));
                 }
             }
         }
     } else if (w1 > wide_width) {
         // Two mask words a row of 32-texel units, the second unit a mirror image.
-        for (u32 r = 0; r < mask_rows / 2; r++) {
+        for (u32 r = 0; r < quot_u32(mask_rows, 2); r++) {
             for (u32 h = 0; h < 2; h++) {
                 const u32 word = read_u32(rdram, mask + 4 * (2 * r + h));
                 for (u32 b = 0; b < mask_bits; b++) {
                     if (painted(word, b)) {
-                        paint_nibble(rdram, t + 16 * (4 * r + h) + b / 2, nibble_of(b));
-                        paint_nibble(rdram, t + 16 * (3 + 4 * r - h) + 15 - b / 2, mirrored_nibble_of(b));
+                        paint_nibble(rdram, t + 16 * (4 * r + h) + quot_u32(b, 2), nibble_of(b));
+                        paint_nibble(rdram, t + 16 * (3 + 4 * r - h) + 15 - quot_u32(b, 2), mirrored_nibble_of(b));
                     }
                 }
             }
@@ -83,8 +83,8 @@ void paint_16(u8* rdram, u32 texture, u32 mask) {
             const u32 word = read_u32(rdram, mask + 4 * r);
             for (u32 b = 0; b < mask_bits; b++) {
                 if (painted(word, b)) {
-                    paint_nibble(rdram, t + ((16 * r) ^ 31u) - b / 2, nibble_of(b));
-                    paint_nibble(rdram, t + 16 * (127 - r) + 15 - b / 2, nibble_of(b));
+                    paint_nibble(rdram, t + ((16 * r) ^ 31u) - quot_u32(b, 2), nibble_of(b));
+                    paint_nibble(rdram, t + 16 * (127 - r) + 15 - quot_u32(b, 2), nibble_of(b));
                 }
             }
         }
@@ -121,7 +121,7 @@ void func_80013CBC(u8* rdram, guest_context* ctx) {
     if (read_u8(rdram, backup_present + static_cast<u32>(k)) == 0) {
         return;
     }
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     const u32 mesh = appearance(first_texture_record, k);
     const u32 backup = backups + backup_size * static_cast<u32>(k);
     const u32 bytes = read_u16(rdram, backup_palette_sizes + 2 * static_cast<u32>(k));
@@ -189,7 +189,7 @@ void func_80013F3C(u8* rdram, guest_context* ctx) {
     if (texture == 0 || palette == 0) {
         return;
     }
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     const u16 shape = read_u16(rdram, texture + paint_header_word);
     if (shape == colours_256) {
         write_u16(rdram, palette + 2 * last_entry_256, colour);
@@ -218,7 +218,7 @@ void func_8001424C(u8* rdram, guest_context* ctx) {
     if (read_u8(rdram, paint_suppressed) != 0) {
         return;
     }
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     paint_character(rdram, ctx, k, default_paint);
 }
 
@@ -226,6 +226,6 @@ void func_8001424C(u8* rdram, guest_context* ctx) {
 void func_8001430C(u8* rdram, guest_context* ctx) {
     const s32 k = reg_s32(ctx, a0);
     const u32 c = reg_u32(ctx, a1);
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     paint_character(rdram, ctx, k, read_u16(rdram, paint_colours + 2 * c));
 }

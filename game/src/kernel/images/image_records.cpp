@@ -64,7 +64,7 @@ void func_8000D320(u8* rdram, guest_context* ctx) {
     if (read_u32(rdram, m + image::texture_size) == 0) {
         return;
     }
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     write_u32(rdram, m + image::texture_size, 0);
     for (u32 field : {image::display_list, image::texture, image::palette}) {
         release_word(rdram, ctx, m + field);

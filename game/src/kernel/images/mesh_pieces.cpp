@@ -61,7 +61,7 @@ void func_8000CC00(u8* rdram, guest_context* ctx) {
     if (read_u8(rdram, p + piece::in_use) == 0) {
         return;
     }
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     write_u8(rdram, p + piece::in_use, 0);
     const bool pooled = read_u32(rdram, p + piece::pool) != 0;
     for (u32 field : {piece::vertices, piece::triangle_list}) {

@@ -66,7 +66,7 @@ void func_8000F524(u8* rdram, guest_context* ctx) {
     if (read_u8(rdram, mesh + record::in_use) == 0) {
         return;
     }
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     write_u8(rdram, mesh + record::in_use, 0);
     game::meshes::release_buffers(rdram, ctx, mesh);
 }
@@ -78,7 +78,7 @@ void func_8000F804(u8* rdram, guest_context* ctx) {
     const u32 ids = reg_u32(ctx, a1);
     const u32 palettes = reg_u32(ctx, a2);
     const s32 count = reg_s32(ctx, a3);
-    const Frame frame(ctx, 0x28);
+    const OriginalDepth stack_depth(ctx, 0x28);
     const u32 list_address = allocate(rdram, ctx, mul_u32(static_cast<u32>(count), list_bytes_per_part) +
                                                       list_bytes_extra);
     for (s32 i = 0; i < count; i++) {
@@ -110,7 +110,7 @@ void func_8000FA6C(u8* rdram, guest_context* ctx) {
     const u32 records = reg_u32(ctx, a0);
     const u32 list = reg_u32(ctx, a1);
     const s32 count = reg_s32(ctx, a2);
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     for (s32 i = 0; i < count; i++) {
         const u32 mesh = part(records, i);
         call(rdram, ctx, func_8000BEA8, {mesh});
@@ -125,7 +125,7 @@ void func_8000FCDC(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
     const u32 mesh = part(reg_u32(ctx, a1), reg_s32(ctx, a3));
     const u32 list = reg_u32(ctx, a2);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     write_u32(rdram, s + object::display_list, list);
     const u32 n = bind_vertices(rdram, ctx, s, mesh);
     write_u32(rdram, n + node::type, plain_node);
@@ -137,7 +137,7 @@ void func_8000FD38(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
     const u32 mesh = part(reg_u32(ctx, a1), reg_s32(ctx, a3));
     const u32 list = reg_u32(ctx, a2);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     write_u8(rdram, s + object::colour_slot, read_u8(rdram, mesh + record::lighting));
     const u32 n = bind_vertices(rdram, ctx, s, mesh);
     write_u32(rdram, n + node::type, node::view_tested);

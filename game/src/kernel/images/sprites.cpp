@@ -58,16 +58,6 @@ GUEST_INLINE s32 at_most(s32 value, s32 limit) {
     return value > limit ? limit : value;
 }
 
-// A float as the game turns it into an unsigned count.
-GUEST_INLINE u32 unsigned_count(float value) {
-    constexpr double step = 2147483648.0;
-    const double v = value;
-    if (v >= step) {
-        return static_cast<u32>(trunc_w(v - step)) | 0x80000000u;
-    }
-    return static_cast<u32>(trunc_w(v));
-}
-
 // A texture-rectangle coordinate: the cell's start less the offset, in 10.5.
 GUEST_INLINE u32 start_coordinate(s32 at, double offset) {
     const float shifted = static_cast<float>(static_cast<double>(at) - offset);
@@ -226,7 +216,7 @@ void func_8000EF44(u8* rdram, guest_context* ctx) {
     const float x = bit_cast<float>(x_bits);
     const Frame frame(ctx, 0x20);
     if (read_u32(rdram, s + object::display_list) == 0) {
-        make_list(rdram, ctx, s, m != 0 && x == 0.0f ? sprite_list_bytes : unsigned_count(x) * 8);
+        make_list(rdram, ctx, s, m != 0 && x == 0.0f ? sprite_list_bytes : trunc_uw(x) * 8);
     }
     const u32 start = read_u32(rdram, s + object::display_list);
     if (start == 0) {
@@ -269,7 +259,7 @@ void func_8000F33C(u8* rdram, guest_context* ctx) {
     const u32 green = reg_u8(ctx, a2);
     const u32 blue = reg_u8(ctx, a3);
     const u32 alpha = static_cast<u8>(read_u32(rdram, reg_u32(ctx, sp) + 16));
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     if (read_u32(rdram, s + object::display_list) == 0) {
         make_list(rdram, ctx, s, fill_list_bytes);
         write_f32(rdram, read_u32(rdram, s + object::first_node) + node::depth_bias, fill_depth_bias);
@@ -295,7 +285,7 @@ void func_8000F33C(u8* rdram, guest_context* ctx) {
 // Frees the object's vertex block and display list.
 void func_8000F4D4(u8* rdram, guest_context* ctx) {
     const u32 s = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     release_word(rdram, ctx, s + object::vertices);
     release_word(rdram, ctx, s + object::display_list);
 }
@@ -303,7 +293,7 @@ void func_8000F4D4(u8* rdram, guest_context* ctx) {
 // Frees the picture's texture and palette blocks.
 void func_8000F610(u8* rdram, guest_context* ctx) {
     const u32 m = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     release_word(rdram, ctx, m + sprite::texture);
     release_word(rdram, ctx, m + sprite::palette);
 }

@@ -125,7 +125,7 @@ void paint_8(u8* rdram, guest_context* ctx, u32 mesh, const Overlay& o, u32 firs
 
     // A 4-bit overlay gives two texels a byte, high nibble first.
     const bool overlay_8 = has_eight_bit_texels(rdram, o.texture);
-    const u32 stride = overlay_8 ? static_cast<u32>(w) : static_cast<u32>(w) / 2;
+    const u32 stride = overlay_8 ? static_cast<u32>(w) : quot_u32(static_cast<u32>(w), 2);
     const u32 row_texels = overlay_8 ? stride : 2 * stride;
     rows = rows_held(o, stride, from_row, rows);
     const u32 texture = read_u32(rdram, mesh + record::texture) + file::texels;
@@ -138,7 +138,7 @@ void paint_8(u8* rdram, guest_context* ctx, u32 mesh, const Overlay& o, u32 firs
             if (overlay_8) {
                 i = read_u8(rdram, from + x);
             } else {
-                i = static_cast<s32>(nibble(read_u8(rdram, from + x / 2), (x & 1u) != 0 ? 0 : 4));
+                i = static_cast<s32>(nibble(read_u8(rdram, from + quot_u32(x, 2)), (x & 1u) != 0 ? 0 : 4));
             }
             if (i > last) {
                 i = last;
@@ -170,7 +170,7 @@ void paint_4(u8* rdram, guest_context* ctx, u32 mesh, const Overlay& o, u32 firs
     if (texture_width(rdram, o.texture) != w || has_eight_bit_texels(rdram, o.texture)) {
         return;
     }
-    const u32 stride = w / 2;
+    const u32 stride = quot_u32(w, 2);
     // Never past either texture: the record's height and the rows the file holds bound it.
     const s32 rows =
         rows_held(o, stride, 0, smaller(static_cast<s32>(game::mesh_lists::texture_height(rdram, o.texture)), h));
@@ -195,7 +195,7 @@ void paint_4(u8* rdram, guest_context* ctx, u32 mesh, const Overlay& o, u32 firs
         write_u8(rdram, texture + k, static_cast<u8>(d));
     }
 
-    s32 entries = smaller(count, static_cast<s32>(o.palette_bytes / 2));
+    s32 entries = smaller(count, static_cast<s32>(quot_u32(o.palette_bytes, 2)));
     entries = smaller(entries, static_cast<s32>(entries_4) - static_cast<s32>(first));
     const u32 bytes = entries > 0 ? (2 * static_cast<u32>(entries)) & 0xFFu : 0;
     const u32 to = palette + 2 * first;

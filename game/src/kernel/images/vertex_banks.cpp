@@ -71,7 +71,7 @@ void func_80010308(u8* rdram, guest_context* ctx) {
     if (read_u32(rdram, banks_empty) != 0) {
         return;
     }
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     for (u32 i = 0; i < table_words; i++) {
         release_word(rdram, ctx, table + 4 * i);
     }

@@ -39,7 +39,7 @@ GUEST_INLINE u32 list_word(u32 r, u32 k) {
 // Gives the ring its three vertex buffers and three lists from the game heap.
 void func_8000D394(u8* rdram, guest_context* ctx) {
     const u32 r = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     write_u16(rdram, r + ring::in_use, 1);
     write_u16(rdram, r + ring::current, 0);
     const u32 vertices =
@@ -60,7 +60,7 @@ void func_8000D430(u8* rdram, guest_context* ctx) {
     if (read_u16(rdram, r + ring::in_use) == 0) {
         return;
     }
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     write_u16(rdram, r + ring::in_use, 0);
     release_if_held(rdram, ctx, read_u32(rdram, r + ring::vertex_block));
     zero_words(rdram, r + ring::vertex_block, ring::list_block - ring::vertex_block);
@@ -81,7 +81,11 @@ void func_8000D4B4(u8* rdram, guest_context* ctx) {
     write_u16(rdram, r + ring::current, static_cast<u16>(k));
     const u32 buffer = read_u32(rdram, buffer_word(r, k));
     const u32 list = read_u32(rdram, list_word(r, k));
-    const s32 count = read_s8(rdram, p + piece::vertex_count);
+    // A buffer holds 64 vertices: a piece with more (or a negative count) would
+    // write past it into the next frame's buffer, so the count is kept to 0..64.
+    const s32 stored = read_s8(rdram, p + piece::vertex_count);
+    const s32 most = static_cast<s32>(ring::buffer_vertices);
+    const s32 count = stored < 0 ? 0 : (stored > most ? most : stored);
 
     const u32 vertices = read_u32(rdram, p + piece::vertices);
     if (buffer != 0 && vertices != 0) {

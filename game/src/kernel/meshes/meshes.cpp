@@ -198,7 +198,7 @@ void func_8000B658(u8* rdram, guest_context* ctx) {
     const s16 vertices = reg_s16(ctx, a1);
     const s16 triangles = reg_s16(ctx, a2);
     const s16 commands = reg_s16(ctx, a3);
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     const u32 vertex_bytes = vertex::size * static_cast<u32>(vertices);
     const s32 list_commands = commands + triangle_list_extra + quot_s32(triangles, 2);
     const u32 block = call(rdram, ctx, func_80000898, {8 * static_cast<u32>(list_commands) + vertex_bytes});
@@ -281,7 +281,7 @@ void func_8000B8C4(u8* rdram, guest_context* ctx) {
     const u32 stack = reg_u32(ctx, sp);
     const u32 y = read_u32(rdram, stack + 16);
     const u32 z = read_u32(rdram, stack + 20);
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     call(rdram, ctx, func_80001740, {s, static_cast<u32>(static_cast<s32>(draw_class)), x, y, z});
     clear_record(rdram, mesh);
 }
@@ -297,7 +297,7 @@ void func_8000B94C(u8* rdram, guest_context* ctx) {
     const u32 parent = read_u32(rdram, stack + 16);
     const u32 child = read_u32(rdram, stack + 20);
     const u32 sibling = read_u32(rdram, stack + 24);
-    const Frame frame(ctx, 0x28);
+    const OriginalDepth stack_depth(ctx, 0x28);
 
     write_u32(rdram, mesh + record::pool, pool);
     call(rdram, ctx, func_8000B6DC, {mesh, id});
@@ -332,7 +332,7 @@ void func_8000C7F0(u8* rdram, guest_context* ctx) {
     const u32 mesh = reg_u32(ctx, a1);
     const u32 object_a = reg_u32(ctx, a2);
     const u32 object_b = reg_u32(ctx, a3);
-    const Frame frame(ctx, 0x28);
+    const OriginalDepth stack_depth(ctx, 0x28);
     for (u32 field : {record::part_a_node, record::part_b_node}) {
         if (read_u32(rdram, mesh + field) == 0) {
             write_u32(rdram, mesh + field, call(rdram, ctx, func_80001874, {s}));
@@ -380,7 +380,7 @@ void func_8000C9E8(u8* rdram, guest_context* ctx) {
     if (read_u8(rdram, mesh + record::in_use) == 0) {
         return;
     }
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     write_u8(rdram, mesh + record::in_use, 0);
     const u32 own_list = read_u32(rdram, s + object::display_list);
     if (own_list != 0) {

@@ -68,7 +68,7 @@ void func_8000FF48(u8* rdram, guest_context* ctx) {
     const u32 record = reg_u32(ctx, a0);
     const u16 vertex_capacity = reg_u16(ctx, a1);
     const u16 command_capacity = reg_u16(ctx, a2);
-    const Frame frame(ctx, 0x20);
+    const OriginalDepth stack_depth(ctx, 0x20);
     for (u32 field : {buffers::vertices, buffers::commands}) {
         const u32 block = read_u32(rdram, record + field);
         if (block != 0) {
@@ -95,7 +95,7 @@ void func_8000FFD0(u8* rdram, guest_context* ctx) {
 // Frees both buffers and leaves the record empty.
 void func_8000FFDC(u8* rdram, guest_context* ctx) {
     const u32 record = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     call(rdram, ctx, func_800009A0, {read_u32(rdram, record + buffers::vertices)});
     call(rdram, ctx, func_800009A0, {read_u32(rdram, record + buffers::commands)});
     write_u32(rdram, record + buffers::vertices, 0);
@@ -110,7 +110,7 @@ void func_8000FFDC(u8* rdram, guest_context* ctx) {
 void func_80010024(u8* rdram, guest_context* ctx) {
     const u32 record = reg_u32(ctx, a0);
     const s16 count = reg_s16(ctx, a1);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     set_reg(ctx, v0, reserve(rdram, ctx, record, count, vertex_half));
 }
 
@@ -118,6 +118,6 @@ void func_80010024(u8* rdram, guest_context* ctx) {
 void func_8001008C(u8* rdram, guest_context* ctx) {
     const u32 record = reg_u32(ctx, a0);
     const s16 count = reg_s16(ctx, a1);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     set_reg(ctx, v0, reserve(rdram, ctx, record, count, command_half));
 }

@@ -88,7 +88,7 @@ GUEST_INLINE void draw_icon(u8* rdram, guest_context* ctx, const Pen& pen, s32 n
     const u32 source = call(rdram, ctx, func_800077F4, {static_cast<u32>(number)});
     for (u32 r = 0; r < icon::shown_rows; r++) {
         for (u32 c = 0; c < icon::shown_columns; c++) {
-            const u8 b = read_u8(rdram, source + icon::row_bytes * r + c / 2);
+            const u8 b = read_u8(rdram, source + icon::row_bytes * r + quot_u32(c, 2));
             const u8 nibble = (c & 1) != 0 ? static_cast<u8>(b & 15) : static_cast<u8>(b >> 4);
             if (nibble != 0) {
                 plot(rdram, pen.pixels, pen.row_width, x + pen.step * static_cast<s32>(c), y + static_cast<s32>(r),

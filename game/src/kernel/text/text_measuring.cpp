@@ -76,7 +76,8 @@ void func_80007810(u8* rdram, guest_context* ctx) {
 
 // Layout word of byte offset a2 (line << 24 | width << 16 | x), from a layout on
 // this routine's stack. The stack array holds 256 words, so offsets past 255
-// answer for offset 255.
+// answer for offset 255; an offset past the text's end, which the layout never
+// reaches, answers 0 rather than what the stack held.
 void func_800086B0(u8* rdram, guest_context* ctx) {
     const u32 text = reg_u32(ctx, a0);
     const u32 flags = reg_u32(ctx, a1);
@@ -84,6 +85,7 @@ void func_800086B0(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a2) > last ? last : reg_u32(ctx, a2);
     Frame frame(ctx, 16 + 4 * layout_words);
     const u32 words = frame.address(16);
+    write_u32(rdram, words + 4 * n, 0);
     call(rdram, ctx, func_800086EC, {text, flags, words, n});
     set_reg(ctx, v0, read_u32(rdram, words + 4 * n));
 }

@@ -86,7 +86,9 @@ GUEST_INLINE guest::s32 character_width(guest::u8* rdram, guest_context* ctx, gu
 }
 
 // One token of the markup as measuring and drawing read it.
-enum class Token { end, bracket, hide, show, glyph, colour, icon, name, blank, line_feed };
+// cut_name: a '%' whose three code bytes the terminator cuts short; it names
+// nobody and has no width.
+enum class Token { end, bracket, hide, show, glyph, colour, icon, name, cut_name, blank, line_feed };
 
 struct Markup {
     Token token;
@@ -114,6 +116,10 @@ GUEST_INLINE Markup read_markup(const guest::u8* rdram, guest::u32 address) {
     default: m.length = is_lead_byte(c) ? 2 : 1; break;
     }
     m.length = bounded_length(rdram, address, m.length);
+    if (m.token == Token::name && m.length < 4) {
+        // The code would be read from past the zero.
+        m.token = Token::cut_name;
+    }
     return m;
 }
 

@@ -17,14 +17,6 @@ namespace file = game::texture_file;
 
 namespace {
 
-// Double to unsigned as the game converts: from the step up, bit 31 stands for it.
-GUEST_INLINE u32 to_unsigned(double value, double step) {
-    if (value >= step) {
-        return static_cast<u32>(trunc_w(value - step)) | 0x80000000u;
-    }
-    return static_cast<u32>(trunc_w(value));
-}
-
 // One file from the cache, loaded on a miss; 0 when the heap cannot hold it.
 u32 take_cached(u8* rdram, guest_context* ctx, u32 description, u16 id) {
     u32 tail = 0;
@@ -96,9 +88,9 @@ void func_8000BA34(u8* rdram, guest_context* ctx) {
         const u32 at = palette + 2 * i;
         const u32 c = read_u16(rdram, at);
         const u32 red = c >> 11;
-        const u32 green = to_unsigned(static_cast<double>((c >> 6) & 31u) * green_weight, step);
-        const u32 blue = to_unsigned(static_cast<double>((c >> 1) & 31u) * blue_weight, step);
-        const u32 v = to_unsigned(static_cast<double>(red + green + blue) * scale, step);
+        const u32 green = trunc_uw(static_cast<double>((c >> 6) & 31u) * green_weight, step);
+        const u32 blue = trunc_uw(static_cast<double>((c >> 1) & 31u) * blue_weight, step);
+        const u32 v = trunc_uw(static_cast<double>(red + green + blue) * scale, step);
         write_u16(rdram, at, static_cast<u16>(v << 11 | v << 6 | v << 1 | (c & 1u)));
     }
 }
@@ -171,7 +163,7 @@ void func_8000BCFC(u8* rdram, guest_context* ctx) {
 // Gives the record's texture and palette back to the cache and forgets them.
 void func_8000BEA8(u8* rdram, guest_context* ctx) {
     const u32 mesh = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     for (u32 field : {record::texture, record::palette}) {
         const u32 data = read_u32(rdram, mesh + field);
         if (data != 0) {
@@ -184,7 +176,7 @@ void func_8000BEA8(u8* rdram, guest_context* ctx) {
 // Mirrors the record's texture horizontally.
 void func_8000C7D4(u8* rdram, guest_context* ctx) {
     const u32 texture = read_u32(rdram, reg_u32(ctx, a0) + record::texture);
-    const Frame frame(ctx, 0x18);
+    const OriginalDepth stack_depth(ctx, 0x18);
     if (texture != 0) {
         call(rdram, ctx, func_8000F660, {texture});
     }
@@ -193,7 +185,7 @@ void func_8000C7D4(u8* rdram, guest_context* ctx) {
 // Mirrors every row of a texture horizontally in place.
 void func_8000F660(u8* rdram, guest_context* ctx) {
     const u32 texture = reg_u32(ctx, a0);
-    const Frame frame(ctx, 0x28);
+    const OriginalDepth stack_depth(ctx, 0x28);
     const u32 w = sll(1, read_u8(rdram, texture + file::log2_width));
     const u32 h = sll(1, read_u8(rdram, texture + file::log2_height));
     const bool eight_bit = read_u8(rdram, texture + file::texel_size) == file::eight_bit;

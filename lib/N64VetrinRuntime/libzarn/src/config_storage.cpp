@@ -11,10 +11,6 @@
 
 namespace zarn::config {
 
-namespace {
-
-using nlohmann::json;
-
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -27,6 +23,10 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+namespace {
+
+using nlohmann::json;
 
 // The member as the file stores it; null leaves the member out.
 json default_value_to_json(const ConfigOption& option, const ConfigValue& value) {

@@ -241,7 +241,7 @@ void pif_ram_access(std::uint8_t* rdram, guest_context* ctx) {
         guest::copy_from_guest(rdram, address, s.block.data(), s.block.size());
         walk_block(s, current_input(), Walk::run_commands);
         if (pak_image_dirty()) {
-            write_back_pak_image();
+            request_pak_write_back();
         }
     } else {
         // The game pipelines its reads: it may read the block back again and

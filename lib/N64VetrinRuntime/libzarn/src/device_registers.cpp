@@ -1,7 +1,7 @@
+#include "vetrin/trace.hpp"
 #include "zarn/device_registers.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -21,11 +21,6 @@ struct RegisterFile {
 RegisterFile& registers() {
     static RegisterFile file;
     return file;
-}
-
-bool trace_enabled() {
-    static const bool on = std::getenv("QZV_TRACE") != nullptr;
-    return on;
 }
 
 bool is_status(std::uint32_t physical) {
@@ -71,7 +66,7 @@ void device_write32(std::uint32_t address, std::uint32_t value) {
             file.reads[key] = value;
         }
     }
-    if (trace_enabled()) {
+    if (vetrin::trace_enabled()) {
         std::fprintf(stderr, "[qzvx][dev] write 0x%08X = 0x%08X\n", address, value);
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 namespace zarn {
@@ -22,8 +23,12 @@ constexpr std::uint32_t block_mask = 0x7FE0;
 constexpr std::size_t page_size = 256;
 constexpr std::size_t filesystem_size = 3 * page_size;
 
-// The card lives on the guest thread doing serial transfers: one at a time, no lock.
+// The guest thread doing serial transfers changes the card; the save thread
+// writes it back. The mutex guards the card and its flags, the writer mutex
+// keeps write-backs in order.
 struct PakState {
+    std::mutex mutex;
+    std::mutex writer;
     std::array<std::uint8_t, pak_image_size> image{};
     bool loaded = false;
     bool format_checked = false;
@@ -94,8 +99,10 @@ fs::path get_pak_image_path() {
     return path;
 }
 
-void load_pak_image() {
-    PakState& p = pak();
+namespace {
+
+// The pak mutex is held by the callers of these.
+void load_locked(PakState& p) {
     if (p.loaded) {
         return;
     }
@@ -113,8 +120,7 @@ void load_pak_image() {
     std::fprintf(stderr, "[qzvx][pak] loaded pak image (%lld bytes)\n", static_cast<long long>(in.gcount()));
 }
 
-void format_pak_image() {
-    PakState& p = pak();
+void format_locked(PakState& p) {
     if (p.format_checked) {
         return;
     }
@@ -129,7 +135,7 @@ void format_pak_image() {
         }
         return;
     }
-    load_pak_image();
+    load_locked(p);
     if (all_zero(p.image.data(), p.image.size())) {
         const auto fs = empty_filesystem();
         std::copy(fs.begin(), fs.end(), p.image.begin());
@@ -138,64 +144,109 @@ void format_pak_image() {
     }
 }
 
+} // namespace
+
+void load_pak_image() {
+    PakState& p = pak();
+    std::lock_guard lock(p.mutex);
+    load_locked(p);
+}
+
+void format_pak_image() {
+    PakState& p = pak();
+    std::lock_guard lock(p.mutex);
+    format_locked(p);
+}
+
 void read_pak_block(std::uint32_t address, std::uint8_t* out) {
-    format_pak_image();
+    PakState& p = pak();
+    std::lock_guard lock(p.mutex);
+    format_locked(p);
     const std::uint32_t offset = address & block_mask;
     if (!pak_image_enabled.load()) {
         save_read(out, offset, pak_block_size);
         return;
     }
-    load_pak_image();
-    std::memcpy(out, pak().image.data() + offset, pak_block_size);
+    load_locked(p);
+    std::memcpy(out, p.image.data() + offset, pak_block_size);
 }
 
 void write_pak_block(std::uint32_t address, const std::uint8_t* data) {
-    format_pak_image();
+    PakState& p = pak();
+    std::lock_guard lock(p.mutex);
+    format_locked(p);
     const std::uint32_t offset = address & block_mask;
     if (!pak_image_enabled.load()) {
         save_write(data, offset, pak_block_size);
         return;
     }
-    load_pak_image();
-    PakState& p = pak();
+    load_locked(p);
     std::memcpy(p.image.data() + offset, data, pak_block_size);
     p.dirty = true;
 }
 
 bool pak_image_dirty() {
-    return pak().dirty;
+    PakState& p = pak();
+    std::lock_guard lock(p.mutex);
+    return p.dirty;
 }
 
 bool write_back_pak_image() {
     PakState& p = pak();
-    if (!p.dirty || !pak_image_enabled.load()) {
-        return true;
+    std::lock_guard writing(p.writer);
+    std::array<std::uint8_t, pak_image_size> card;
+    {
+        std::lock_guard lock(p.mutex);
+        if (!p.dirty || !pak_image_enabled.load()) {
+            return true;
+        }
+        card = p.image;
+        // Changes made while the file is written mark it again.
+        p.dirty = false;
     }
+    // The whole card goes to ".temp" and is swapped in at once: a file on disk
+    // is always a complete card, the old one or the new.
     const fs::path path = get_pak_image_path();
     bool written = false;
     if (!path.empty()) {
         std::ofstream out = open_output_file_with_backup(path, std::ios::out | std::ios::binary | std::ios::trunc);
         if (out.is_open()) {
-            out.write(reinterpret_cast<const char*>(p.image.data()), static_cast<std::streamsize>(p.image.size()));
+            out.write(reinterpret_cast<const char*>(card.data()), static_cast<std::streamsize>(card.size()));
             written = finalize_output_file_with_backup(path, out);
         }
     }
+    std::lock_guard lock(p.mutex);
     if (!written) {
+        p.dirty = true;
         p.failed_write_backs++;
         std::fprintf(stderr, "[qzvx][pak] FAILED to write pak image %s\n", path.string().c_str());
         return false;
     }
-    p.dirty = false;
     p.write_backs++;
     return true;
 }
 
+void request_pak_write_back() {
+    if (pak_image_dirty() && !queue_pak_write_back()) {
+        write_back_pak_image();
+    }
+}
+
 void reset_pak_image() {
-    pak() = PakState{};
+    PakState& p = pak();
+    std::lock_guard writing(p.writer);
+    std::lock_guard lock(p.mutex);
+    p.image.fill(0);
+    p.loaded = false;
+    p.format_checked = false;
+    p.dirty = false;
+    p.write_backs = 0;
+    p.failed_write_backs = 0;
 }
 
 PakStats pak_stats() {
-    const PakState& p = pak();
+    PakState& p = pak();
+    std::lock_guard lock(p.mutex);
     return {p.write_backs, p.failed_write_backs};
 }
 

@@ -1,17 +1,17 @@
+#include "vetrin/trace.hpp"
 #include "zarn/pi.hpp"
 
 #include "vetrin/error.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/errors.hpp"
-#include "zarn/game.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/rom_image.hpp"
+#include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -32,12 +32,6 @@ constexpr std::uint32_t traced_rom_end = 0x144AA0u;
 
 constexpr int logged_rom_reads = 30;
 std::atomic<int> rom_read_calls{0};
-
-bool sram_allowed() {
-    const GameDescriptor* game = current_game();
-    const SaveType type = game != nullptr ? game->save_type : SaveType::None;
-    return type == SaveType::Sram || type == SaveType::AllowAll;
-}
 
 void require_sram() {
     if (!sram_allowed()) {
@@ -80,7 +74,7 @@ void write_save(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t of
 
 void read_rom_and_map(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t physical_address,
                       std::uint32_t size) {
-    static const bool trace = std::getenv("QZV_TRACE") != nullptr;
+    const bool trace = vetrin::trace_enabled();
     read_rom(rdram, ram_address, physical_address, size);
     const std::uint32_t rom = physical_address - pi_rom_base;
     if (load_overlay_section(rom, ram_address)) {
@@ -123,7 +117,7 @@ void do_dma(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t ram_address,
 }
 
 bool read_rom(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t physical_address, std::size_t size) {
-    static const bool trace = std::getenv("QZV_TRACE") != nullptr;
+    const bool trace = vetrin::trace_enabled();
     const auto [rom, rom_size] = get_rom_image();
     const std::size_t offset = static_cast<std::uint32_t>(physical_address - pi_rom_base);
     const bool out_of_range = physical_address < pi_rom_base || size > rom_size || offset > rom_size - size;

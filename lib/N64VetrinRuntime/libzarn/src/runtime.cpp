@@ -1,5 +1,6 @@
 #include "zarn/runtime.hpp"
 
+#include "platform/threads.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "vetrin/threads.hpp"
 #include "vetrin/timers.hpp"
@@ -18,7 +19,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -34,6 +37,11 @@ enum GameStatus : std::uint32_t {
 
 struct RuntimeState {
     std::atomic<std::uint32_t> game_status{status_waiting};
+    // The Game Start Thread waits on these for a start or a quit. Not the atomic's own
+    // wait: the Windows build's library can miss a notification that comes between its
+    // check of the value and its sleep, and the start would then never be seen.
+    std::mutex status_mutex;
+    std::condition_variable status_changed;
     std::atomic<bool> exit_flag{false};
     moodycamel::LightweightSemaphore shutdown{0, 10000};
     ProjectVersion version;
@@ -51,6 +59,13 @@ struct StartRecord {
     std::uint8_t* rdram;
     vetrin::NativeWindow window;
 };
+
+// Wakes the Game Start Thread after game_status changed. Taking the mutex orders the
+// change before its check or after its sleep began, so the wake cannot be lost.
+void announce_status(RuntimeState& s) {
+    { std::lock_guard lock(s.status_mutex); }
+    s.status_changed.notify_all();
+}
 
 // Back to waiting after a failed start, unless a quit came meanwhile: then the
 // thread ends. quit only moves 0 to 2, so it must see the 0 or we must see its
@@ -81,10 +96,13 @@ void game_start_thread_entry(std::unique_ptr<StartRecord> record) {
 
 bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
     RuntimeState& s = state();
-    std::uint32_t status = s.game_status.load();
-    while (status == status_waiting) {
-        s.game_status.wait(status_waiting);
-        status = s.game_status.load();
+    std::uint32_t status = status_waiting;
+    {
+        std::unique_lock lock(s.status_mutex);
+        s.status_changed.wait(lock, [&] {
+            status = s.game_status.load();
+            return status != status_waiting;
+        });
     }
     // A start requested together with a quit is not begun: the runtime is
     // already shutting down around it.
@@ -115,7 +133,7 @@ bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
     }
     // Mods are not loaded: their area stays empty and the heap starts there.
     init_heap(rdram, mod_area_start);
-    s.save_type.store(game->save_type);
+    set_save_type(game->save_type);
     try {
         init_saving(rdram);
     } catch (const std::bad_optional_access&) {
@@ -156,7 +174,8 @@ void start(const ProjectVersion& version, vetrin::NativeWindow& window, const Ho
     }
     register_heap_exports();
 
-    std::thread game_start(game_start_thread_entry, std::make_unique<StartRecord>(StartRecord{rdram, window}));
+    std::thread game_start =
+        platform::start_thread(game_start_thread_entry, std::make_unique<StartRecord>(StartRecord{rdram, window}));
 
     while (!s.exit_flag.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -179,7 +198,7 @@ void start_game(const std::string& game_id, const std::string& game_mode_id) {
     set_current_game(game_id, game_mode_id);
     RuntimeState& s = state();
     s.game_status.store(status_start_requested);
-    s.game_status.notify_all();
+    announce_status(s);
 }
 
 bool is_game_started() {
@@ -191,7 +210,7 @@ void quit() {
     s.exit_flag.store(true);
     std::uint32_t expected = status_waiting;
     s.game_status.compare_exchange_strong(expected, status_quit);
-    s.game_status.notify_all();
+    announce_status(s);
     clear_current_game();
 }
 
@@ -205,6 +224,15 @@ void wait_for_shutdown() {
 
 SaveType get_save_type() {
     return state().save_type.load();
+}
+
+void set_save_type(SaveType type) {
+    state().save_type.store(type);
+}
+
+bool sram_allowed() {
+    const SaveType type = get_save_type();
+    return type == SaveType::Sram || type == SaveType::AllowAll;
 }
 
 const ProjectVersion& get_project_version() {

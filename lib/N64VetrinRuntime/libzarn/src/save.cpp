@@ -1,9 +1,12 @@
 #include "zarn/save.hpp"
 
+#include "platform/threads.hpp"
 #include "zarn/backup_files.hpp"
 #include "zarn/errors.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/pak.hpp"
 #include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -41,13 +44,15 @@ SaveData& data() {
     return instance;
 }
 
-// The save thread's hand-shake: write signals, change requests and their
-// answers, all counted under one mutex so none can be missed.
+// The save thread's hand-shake: write signals (of the save buffer or the
+// Controller Pak image), change requests and their answers, all counted under
+// one mutex so none can be missed.
 struct SaveThread {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable answered;
     std::uint64_t pending_writes = 0;
+    bool save_changed = false; // a signal came from the save buffer
     std::uint64_t change_requests = 0;
     std::uint64_t changes_answered = 0;
     bool stop = false;
@@ -82,20 +87,28 @@ void signal_write() {
     {
         std::lock_guard lock(w.mutex);
         w.pending_writes++;
+        w.save_changed = true;
     }
     w.wake.notify_one();
 }
 
-// Saves the writes signalled so far, if any; the thread's lock is held on entry
-// and on return.
-void save_pending(std::unique_lock<std::mutex>& lock, SaveThread& w) {
-    if (w.pending_writes == 0) {
-        return;
-    }
-    w.pending_writes = 0;
+// Writes the save file when the save buffer changed, and the pak image when it
+// is dirty; the thread's lock is held on entry and on return.
+void write_changes(std::unique_lock<std::mutex>& lock, SaveThread& w) {
+    const bool save = w.save_changed;
+    w.save_changed = false;
     lock.unlock();
-    write_save_file();
+    if (save) {
+        write_save_file();
+    }
+    write_back_pak_image();
     lock.lock();
+}
+
+// Saves everything signalled so far, at once.
+void save_pending(std::unique_lock<std::mutex>& lock, SaveThread& w) {
+    w.pending_writes = 0;
+    write_changes(lock, w);
 }
 
 // Answers change requests once every write signalled before them is saved.
@@ -132,9 +145,7 @@ void save_thread_main() {
             }
         }
         if (taken > 0) {
-            lock.unlock();
-            write_save_file();
-            lock.lock();
+            write_changes(lock, w);
         }
         answer_change_requests(lock, w);
     }
@@ -166,8 +177,11 @@ void start_save_thread() {
     std::lock_guard lock(w.mutex);
     w.stop = false;
     w.running = true;
+    // The buffer was just loaded from the file: nothing signalled before is due.
+    w.pending_writes = 0;
+    w.save_changed = false;
     w.timing = w.next_timing;
-    w.thread = std::thread(save_thread_main);
+    w.thread = platform::start_thread(save_thread_main);
 }
 
 // Reads the file into the buffer; the save mutex is held.
@@ -221,9 +235,8 @@ bool is_plain_file_name(std::string_view text) {
 
 void init_saving([[maybe_unused]] std::uint8_t* rdram) {
     stop_save_thread();
-    const GameDescriptor* game = current_game();
     set_save_file_path("", get_current_game_id());
-    resize_save_buffer(save_size_for_type(game != nullptr ? game->save_type : SaveType::None));
+    resize_save_buffer(save_size_for_type(get_save_type()));
     load_save_file();
     start_save_thread();
 }
@@ -357,6 +370,19 @@ void change_save_file_for_mod(std::uint8_t* rdram, guest_context* ctx, std::stri
 
 void join_save_thread() {
     stop_save_thread();
+}
+
+bool queue_pak_write_back() {
+    SaveThread& w = worker();
+    {
+        std::lock_guard lock(w.mutex);
+        if (!w.running || w.stop) {
+            return false;
+        }
+        w.pending_writes++;
+    }
+    w.wake.notify_one();
+    return true;
 }
 
 bool save_thread_running() {

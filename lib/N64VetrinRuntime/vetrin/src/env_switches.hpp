@@ -13,7 +13,6 @@ namespace vetrin::detail {
         return on;                                                   \
     }
 
-VETRIN_ENV_SWITCH(trace_enabled, "QZV_TRACE")
 VETRIN_ENV_SWITCH(block_log_enabled, "QZV_BLOCK_LOG")
 VETRIN_ENV_SWITCH(health_log_enabled, "QZV_HEALTH_LOG")
 VETRIN_ENV_SWITCH(sched_log_enabled, "QZV_SCHED_LOG")

@@ -2,6 +2,7 @@
 
 #include "csv_log.hpp"
 #include "env_switches.hpp"
+#include "platform/threads.hpp"
 #include "vetrin/error.hpp"
 #include "vetrin/renderer_context.hpp"
 #include "vetrin/threads.hpp"
@@ -256,13 +257,13 @@ void events_init(std::uint8_t* rdram, NativeWindow window) {
     TaskState& s = tasks();
     s.setup_result.store(0, std::memory_order_relaxed);
     s.chosen_api.store(0, std::memory_order_relaxed);
-    s.gfx = std::thread(gfx_thread, rdram, &s.gfx_ready, window);
-    s.task = std::thread(task_thread_func, rdram, &s.task_ready);
+    s.gfx = platform::start_thread(gfx_thread, rdram, &s.gfx_ready, window);
+    s.task = platform::start_thread(task_thread_func, rdram, &s.task_ready);
     s.gfx_ready.wait();
     s.task_ready.wait();
     const std::int32_t result = s.setup_result.load(std::memory_order_acquire);
     if (result == renderer::setup_success) {
-        s.vi = std::thread(vi_thread);
+        s.vi = platform::start_thread(vi_thread);
         return;
     }
     const std::string text = renderer_setup_error_text(result, s.chosen_api.load(std::memory_order_acquire));

@@ -199,7 +199,7 @@ void osCreateThread(std::uint8_t* rdram, std::uint32_t thread, std::int32_t id, 
     }
     live_host_threads.fetch_add(1, std::memory_order_acq_rel);
     context->host_thread =
-        std::thread([=] { game_thread_entry(rdram, thread, entry, arg, context); });
+        platform::start_thread([=] { game_thread_entry(rdram, thread, entry, arg, context); });
     context->ready.wait();
 }
 
@@ -371,7 +371,7 @@ void start_cleanup_thread() {
         return;
     }
     state.stop.store(false, std::memory_order_release);
-    state.thread = std::thread(cleanup_thread);
+    state.thread = platform::start_thread(cleanup_thread);
 }
 
 void join_cleanup_thread() {

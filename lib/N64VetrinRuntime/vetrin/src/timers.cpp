@@ -1,5 +1,6 @@
 #include "vetrin/timers.hpp"
 
+#include "platform/threads.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
 #include "vetrin/time.hpp"
@@ -113,7 +114,7 @@ void start_timer_thread(std::uint8_t* rdram) {
     if (state.thread.joinable()) {
         return;
     }
-    state.thread = std::thread(timer_thread, rdram);
+    state.thread = platform::start_thread(timer_thread, rdram);
 }
 
 void stop_timer_thread() {

@@ -17,6 +17,9 @@ void write_watch_handler(const platform::WatchHit& hit);
 
 std::uint64_t write_watch_hit_count();
 
+// Counts hits from zero again, so the next ones get their stack (for tests).
+void reset_write_watch_hit_count();
+
 // Arms hardware write breakpoints on one guest word in every thread of the process.
 class WriteWatch {
 public:

@@ -4,6 +4,7 @@
 #include "game/anim_stream_slot.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
+#include "vetrin/message_queue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,25 @@ protected:
     u32 rom = 0;
 };
 
+// The waits a stream made: each a blocking receive on one of the slot's queues.
+std::vector<kernel_test::Call> stream_waits() {
+    std::vector<kernel_test::Call> waits;
+    for (const kernel_test::Call& c : kernel_test::neighbours().receives) {
+        if (c.args[0] >= slots::queue(0, 0) && c.args[0] < slots::queue(slots::count, 0)) {
+            waits.push_back(c);
+        }
+    }
+    return waits;
+}
+
+kernel_test::Call blocking_wait(u32 queue) {
+    return {"receive", {queue, 0, static_cast<u32>(vetrin::mesg_block)}};
+}
+
 TEST_F(Streams, FirstStartReadsWithoutWaitingAndLaterAdvancesWaitForTheirRead) {
     m.call(func_80011E20, {1, walk});
+    // The start issued its read without waiting; the advance blocked on it.
+    EXPECT_EQ(stream_waits(), (std::vector<kernel_test::Call>{blocking_wait(slots::queue(1, 0))}));
 
     ASSERT_EQ(dmas().size(), 2u);
     const Dma& first = dmas()[0];
@@ -72,6 +90,8 @@ TEST_F(Streams, FirstStartReadsWithoutWaitingAndLaterAdvancesWaitForTheirRead) {
     EXPECT_EQ(m.bytes_at(buffer(0), anim::piece_size), piece_bytes(0));
 
     advance();
+    EXPECT_EQ(stream_waits(), (std::vector<kernel_test::Call>{blocking_wait(slots::queue(1, 0)),
+                                                              blocking_wait(slots::queue(1, 1))}));
     ASSERT_EQ(dmas().size(), 3u);
     EXPECT_EQ(dmas()[2].held, (std::array<s32, 2>{0, 1}));
     EXPECT_EQ(dmas()[2].ram, buffer(0));
@@ -93,8 +113,12 @@ TEST_F(Streams, ShortLastPieceThenTheEndOnlyTakesTheLastReadAndFlips) {
     EXPECT_EQ(m.u32_at(AnimationWorld::slot(1) + slots::rom_offset), piece_at(3) + short_piece);
     EXPECT_EQ(m.bytes_at(m.current_buffer(1), anim::piece_size), piece_bytes(2));
 
+    const std::size_t waits = stream_waits().size();
     advance();
     EXPECT_EQ(dmas().size(), 4u);
+    // The end only takes the last read, blocking until it is there.
+    ASSERT_EQ(stream_waits().size(), waits + 1);
+    EXPECT_EQ(stream_waits().back().args[2], static_cast<u32>(vetrin::mesg_block));
     EXPECT_EQ(m.bytes_at(m.current_buffer(1), short_piece), piece_bytes(3, short_piece));
     EXPECT_EQ(m.u8_at(AnimationWorld::slot(1) + slots::read_outstanding), 0);
     EXPECT_EQ(m.held(1, 0) + m.held(1, 1), 0);
@@ -103,6 +127,7 @@ TEST_F(Streams, ShortLastPieceThenTheEndOnlyTakesTheLastReadAndFlips) {
     const u32 before = m.current_buffer(1);
     advance();
     EXPECT_EQ(dmas().size(), 4u);
+    EXPECT_EQ(stream_waits().size(), waits + 1);
     EXPECT_NE(m.current_buffer(1), before);
 }
 
@@ -123,6 +148,37 @@ TEST_F(Streams, SeekReadsTheKeyFrameOfTheEvenFrameAtOrBefore) {
         // One read stays in flight whatever the stream did before.
         EXPECT_EQ(m.held(1, 0) + m.held(1, 1), 1) << c.frame;
     }
+}
+
+TEST_F(Streams, ASeekPastTheEndReadsNothingAndEndsTheStream) {
+    // Frames 8 and up lie past the four key frames; 6 is the short last one.
+    const s32 frames[] = {8, 9, 20, 0x7FFE};
+    for (s32 frame : frames) {
+        SCOPED_TRACE(frame);
+        m.call(func_80011E20, {1, walk});
+        advance();
+        neighbours().dmas.clear();
+        m.call(func_80011B88, {1, walk, static_cast<u32>(frame)});
+        const u32 s = AnimationWorld::slot(1);
+        // The read it asks for is empty and sits at the file's end, not beyond.
+        ASSERT_EQ(dmas().size(), 1u);
+        EXPECT_EQ(dmas()[0].length, 0u);
+        EXPECT_EQ(dmas()[0].device, piece_at(3) + short_piece);
+        EXPECT_EQ(static_cast<s32>(m.u32_at(s + slots::bytes_left)), 0);
+        // The stream has ended: nothing in flight, and advancing reads nothing more.
+        EXPECT_EQ(m.u8_at(s + slots::read_outstanding), 0);
+        EXPECT_EQ(m.held(1, 0) + m.held(1, 1), 0);
+        advance();
+        advance();
+        EXPECT_EQ(dmas().size(), 1u);
+        EXPECT_EQ(m.u8_at(s + slots::read_outstanding), 0);
+        EXPECT_EQ(static_cast<s32>(m.u32_at(s + slots::bytes_left)), 0);
+    }
+    // Within the file a seek still reads the short last piece.
+    neighbours().dmas.clear();
+    m.call(func_80011B88, {1, walk, 7});
+    ASSERT_FALSE(dmas().empty());
+    EXPECT_EQ(dmas()[0].length, short_piece);
 }
 
 TEST_F(Streams, SeekToAnotherAnimationReleasesTheAttachments) {

@@ -100,7 +100,7 @@ AnimationWorld::AnimationWorld() {
     neighbours() = Neighbours{};
     files_[anim::descriptor_file] = std::vector<u8>(descriptor_count * 36, 0);
 
-    sdk_test::place_trig(*this, sdk_test::smooth_trig());
+    sdk_test::place_smooth_trig(*this);
     put_f32(game::graphics::degrees_to_radians, static_cast<float>(std::numbers::pi / 180.0));
 
     put_f64(anim::rotation_unit, 1.0);
@@ -273,9 +273,13 @@ void record(const char* name, guest_context* ctx, unsigned count) {
 
 } // namespace
 
-// A cartridge read done at once, as the runtime's entry does it, with its
-// completion message posted straight into the queue so the test can see it.
-void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
+// The runtime's cartridge entry, wrapped at the link: each read is recorded
+// with what the slot's queues held when it started, then served by the real
+// entry from the fake ROM and its completion delivered at once, so the test can
+// see it. Busy answers stand in for a cartridge that is not ready.
+extern "C" void __real__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+extern "C" void __wrap__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     namespace rq = game::pi_io_request;
     namespace slots = game::anim_stream_slot;
     auto& n = neighbours();
@@ -292,9 +296,8 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     if (!rom_copy) {
         n.busy_seen = 0;
     }
-    const u32 handle = reg_u32(ctx, a0);
     const u32 r = reg_u32(ctx, a1);
-    animation_test::Dma dma{handle,
+    animation_test::Dma dma{reg_u32(ctx, a0),
                             r,
                             reg_u32(ctx, a2),
                             read_u8(rdram, r + rq::priority),
@@ -305,7 +308,7 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
                             {-1, -1}};
     const u32 first_request = slots::first + slots::requests;
     if (r >= first_request && r < first_request + slots::count * slots::size) {
-        const u32 slot = (r - first_request) / slots::size;
+        const u32 slot = quot_u32(r - first_request, slots::size);
         for (u32 b = 0; b < 2; b++) {
             dma.held[b] = read_s32(rdram, slots::queue(slot, b) + vetrin::guest_mesg_queue::valid_count);
         }
@@ -313,22 +316,25 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     if (!rom_copy) {
         n.dmas.push_back(dma);
     }
-    const u32 physical = (dma.device | read_u32(rdram, handle + zarn::pi_handle::base)) & zarn::pi_address_mask;
-    for (u32 i = 0; i < dma.length; i++) {
-        write_u8(rdram, dma.ram + i, kernel_test::rom_byte(physical - zarn::pi_rom_base + i));
-    }
-    if (!vetrin::message_queue_send(rdram, dma.queue, 0, false, false)) {
+    if (read_s32(rdram, dma.queue + vetrin::guest_mesg_queue::valid_count) >=
+        read_s32(rdram, dma.queue + vetrin::guest_mesg_queue::message_count)) {
         ADD_FAILURE() << "a read was started into a buffer whose last read nobody waited for";
     }
-    set_reg(ctx, v0, 0);
+    __real__Z16start_pi_dma_ctxPhP13guest_context(rdram, ctx);
+    vetrin::handle_external_messages(rdram);
 }
 
 void func_80015E3C(std::uint8_t*, guest_context* ctx) {
     record("sound", ctx, 2);
 }
 
-void func_800176AC(std::uint8_t*, guest_context* ctx) {
+// The figure code's overlay choice is real; the link wraps it so the tests see the calls.
+extern "C" {
+void __real__Z13func_800176ACPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __wrap__Z13func_800176ACPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("expression", ctx, 2);
+    __real__Z13func_800176ACPhP13guest_context(rdram, ctx);
+}
 }
 
 void func_8001E640(std::uint8_t*, guest_context* ctx) {

@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/pad_state.hpp"
 #include "game/sdk/serial.hpp"
 
@@ -276,7 +277,7 @@ TEST_F(Controllers, PreNmiStopsEveryMotorWithReinitialisation) {
     m.call(func_80004B44, {0});
     read();
     neighbours().rumble.clear();
-    m.put_u16(pads::pre_nmi_seen, 1);
+    m.put_u16(game::graphics::pre_nmi_seen, 1);
     m.put_u8(pads::probe_index, 4); // keep the probe round out of the log
     read(pads::mode_status);       // the status mode gives way to the stop
     // Every port, rumble pak or not, is set up again and switched off; only

@@ -290,6 +290,7 @@ void osCreateMesgQueue_ctx(std::uint8_t* rdram, guest_context* ctx) {
 // Test code runs on no guest thread, so a receive that would block can never be woken.
 void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
     const u32 queue = reg_u32(ctx, a0);
+    neighbours().receives.push_back({"receive", {queue, reg_u32(ctx, a1), reg_u32(ctx, a2)}});
     const bool block = reg_s32(ctx, a2) == vetrin::mesg_block;
     const bool taken = vetrin::message_queue_receive(rdram, queue, reg_u32(ctx, a1), false);
     if (!taken && block) {

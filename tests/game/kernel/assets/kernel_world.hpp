@@ -71,6 +71,7 @@ struct Neighbours {
     u32 next_handle = 0x100;
 
     // OS events and serial interface.
+    std::vector<Call> receives; // receive_message_ctx: queue, out, flag
     std::vector<Call> events;   // osSetEventMesg bindings
     u32 si_queue = 0;           // the SI event's queue and message, bound last
     u32 si_message = 0;

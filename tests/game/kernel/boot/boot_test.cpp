@@ -14,6 +14,7 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/scheduler.hpp"
 #include "vetrin/threads.hpp"
+#include "zarn/low_memory.hpp"
 #include "zarn/pi.hpp"
 #include "zarn/rom_image.hpp"
 
@@ -73,7 +74,7 @@ protected:
     void start_game(u32 tv) {
         zarn::set_rom_image(fixture_rom());
         ASSERT_TRUE(zarn::read_rom(rdram(), 0x80000400u, 0x10001000u, 0x100000));
-        machine.put_u32(boot::tv_type, tv);
+        machine.put_u32(zarn::low_memory::tv_type, tv);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "zarn/event_entries.hpp"
+#include "zarn/low_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
 };
 
 TEST_F(TaskThreads, FlagsWithTheShowBitSwapTheFrameBufferAndOthersDoNot) {
-    machine.put_u32(boot::tv_type, 0);
+    machine.put_u32(zarn::low_memory::tv_type, 0);
     machine.put_u32(boot::first_frame, 1);
     const u32 hidden = request(1, graphics_task, 0x03, fb_a);
     const u32 shown = request(2, graphics_task, 0x63, fb_b);

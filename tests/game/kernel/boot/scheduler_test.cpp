@@ -8,6 +8,7 @@
 #include "game/scheduler_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/device_registers.hpp"
+#include "zarn/low_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST_F(SchedulerStart, TheResetCountdownIsTheTvTypesRetracesOverTheCountLessFive
         u16 countdown;
     } cases[] = {{1, 1, 25}, {2, 1, 25}, {0, 1, 20}, {1, 2, 10}, {0, 5, 0}, {7, 0x102, 10}};
     for (const auto& c : cases) {
-        m.put_u32(boot::tv_type, c.tv);
+        m.put_u32(zarn::low_memory::tv_type, c.tv);
         start(boot::vi_mode_ntsc, c.count);
         EXPECT_EQ(m.u16_at(boot::reset_countdown), c.countdown) << c.tv << " " << c.count;
         EXPECT_EQ(world().named("vi event").back().args[2], c.count & 0xFF) << "the count is the low byte";
@@ -186,7 +187,7 @@ TEST_F(EventThread, RetracesAreCountedAndReachEveryClientWhileItsQueueHasRoom) {
 }
 
 TEST_F(EventThread, AfterThePreNmiTheCountdownRunsOutAndTheScreenStaysBlack) {
-    machine.put_u32(boot::tv_type, 1);
+    machine.put_u32(zarn::low_memory::tv_type, 1);
     const u32 q = new_queue(8);
     const u32 late = new_queue(2);
     const u32 word = new_word();

@@ -31,7 +31,7 @@ class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace game::sdk;
-        sdk_test::place_trig(m, sdk_test::smooth_trig());
+        sdk_test::place_smooth_trig(m);
         put_f64(m, look_at_float_constants.view_scale, -1.0);
         put_f64(m, look_at_float_constants.side_scale, 1.0);
         put_f64(m, perspective_float_constants.fov_scale, std::numbers::pi / 180.0);
@@ -39,12 +39,12 @@ protected:
         put_f64(m, perspective_float_constants.norm_numerator, 131072.0);
         put_f64(m, perspective_float_constants.unsigned_step, 2147483648.0);
         const double half_pi = std::numbers::pi / 2;
-        put_f64(m, gfx::angle_atan_constants.upper_limit, 1.0);
-        put_f64(m, gfx::angle_atan_constants.lower_limit, -1.0);
-        put_f64(m, gfx::angle_atan_constants.upper_offset, half_pi);
-        put_f64(m, gfx::angle_atan_constants.lower_offset, -half_pi);
-        put_f64(m, gfx::angle_quarter_turn, half_pi);
-        put_f64(m, gfx::angle_quarter_turn_neg, half_pi);
+        put_f64(m, gfx::unchecked::angle_atan_constants.upper_limit, 1.0);
+        put_f64(m, gfx::unchecked::angle_atan_constants.lower_limit, -1.0);
+        put_f64(m, gfx::unchecked::angle_atan_constants.upper_offset, half_pi);
+        put_f64(m, gfx::unchecked::angle_atan_constants.lower_offset, -half_pi);
+        put_f64(m, gfx::unchecked::angle_quarter_turn, half_pi);
+        put_f64(m, gfx::unchecked::angle_quarter_turn_neg, half_pi);
         put_f64(m, gfx::band_level_scale, 1.0);
         r = m.frame_request(0, 9, 9);
     }

@@ -9,6 +9,7 @@
 #include "game/rsp_task_request.hpp"
 #include "game/scene_object.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/low_memory.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -92,7 +93,7 @@ u32 GraphicsWorld::thread_queue_message() {
 
 void GraphicsWorld::start_up(u32 tv_type) {
     put_u8(gfx::setup_flag, 1);
-    put_u32(gfx::tv_type, tv_type);
+    put_u32(zarn::low_memory::tv_type, tv_type);
     call(func_80001410);
     calls.clear();
 }

@@ -127,7 +127,7 @@ class RealTrig : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace game::sdk;
-        sdk_test::place_trig(m, sdk_test::smooth_trig());
+        sdk_test::place_smooth_trig(m);
         m.put_f32(gfx::degrees_to_radians, static_cast<float>(std::numbers::pi / 180.0));
         m.put_f32(align_angle_scale, 1.0f);
         m.put_f32(rotate_angle_scale, 1.0f);

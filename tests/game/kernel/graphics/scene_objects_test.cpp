@@ -351,14 +351,14 @@ TEST_F(SceneTest, ScreenOrderComparesProjectedX) {
 
 void place_atan_constants(GraphicsWorld& m) {
     const double half_pi = std::numbers::pi / 2;
-    for (const gfx::AtanConstants& c : {gfx::atan_constants, gfx::angle_atan_constants}) {
+    for (const gfx::AtanConstants& c : {gfx::atan_constants, gfx::unchecked::angle_atan_constants}) {
         put_f64(m, c.upper_limit, 1.0);
         put_f64(m, c.lower_limit, -1.0);
         put_f64(m, c.upper_offset, half_pi);
         put_f64(m, c.lower_offset, -half_pi);
     }
-    put_f64(m, gfx::angle_quarter_turn, half_pi);
-    put_f64(m, gfx::angle_quarter_turn_neg, half_pi);
+    put_f64(m, gfx::unchecked::angle_quarter_turn, half_pi);
+    put_f64(m, gfx::unchecked::angle_quarter_turn_neg, half_pi);
 }
 
 float call_f(GraphicsWorld& m, zarn::GuestFunction* f, float x, float y = 0.0f) {

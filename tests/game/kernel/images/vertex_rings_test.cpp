@@ -92,6 +92,36 @@ TEST(VertexRing, StepsUseBuffersOneTwoZeroAndDrawThePieceWithTheImage) {
     EXPECT_EQ(w.u16_at(game::graphics::object_count), 1u);
 }
 
+// A buffer holds 64 vertices: larger pieces are cut to 64 and negative counts
+// to none, so no step writes into the buffer after its own.
+TEST(VertexRing, APieceLargerThanABufferFillsItAndNoMore) {
+    const struct {
+        s8 stored;
+        u32 used;
+    } cases[] = {{64, 64}, {65, 64}, {127, 64}, {-1, 0}, {-128, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.stored));
+        TextureWorld w;
+        place_piece_and_image(w);
+        w.put_u8(piece_at + piece::vertex_count, static_cast<u8>(c.stored));
+        for (u32 i = 0; i < 128 * 16; i++) {
+            w.put_u8(piece_vertices + i, static_cast<u8>(i * 7 + 1));
+        }
+        w.call(func_8000D394, {ring_at});
+        const u32 block = w.allocated()[0];
+        w.fill_bytes(block, 0xEE, 3072);
+        const u32 s = w.object(0);
+        w.call(func_8000D4B4, {ring_at, s, piece_at, image_at});
+        const u32 buffer = w.u32_at(ring_at + ring::vertex_buffers + 4);
+        EXPECT_EQ(w.bytes_at(buffer, 16 * c.used), w.bytes_at(piece_vertices, 16 * c.used));
+        EXPECT_EQ(w.bytes_at(buffer + 16 * c.used, 1024 - 16 * c.used), std::vector<u8>(1024 - 16 * c.used, 0xEE));
+        EXPECT_EQ(w.bytes_at(buffer + 1024, 1024), std::vector<u8>(1024, 0xEE)) << "the next buffer";
+        const u32 n = w.u32_at(s + obj::first_node);
+        ASSERT_NE(n, 0u);
+        EXPECT_EQ(w.u16_at(n + node::vertex_count), c.used);
+    }
+}
+
 TEST(VertexRing, ReleaseFreesBothBlocksOnce) {
     TextureWorld w;
     w.call(func_8000D394, {ring_at});

@@ -93,6 +93,26 @@ TEST(TextMeasuring, WidthsOfTheMarkup) {
     }
 }
 
+// A name code the terminator cuts short reads nothing past the zero: it names
+// nobody, however the bytes after the zero would read as a code.
+TEST(TextMeasuring, ANameCodeCutByTheTerminatorHasNoWidth) {
+    TextWorld w;
+    w.name_character(3, 0x403, 0, "W");
+    w.put_u32(text::player_character_ids + 4 * 2, 0x403);
+    w.put_u32(text::player_sub_records + 4 * 2, 0);
+    w.put_u32(text::current_player, 2);
+    w.name_character(4, 0x190, 0, "W"); // "\0P0" read as a code
+    w.measure("I%P00I", small);
+    EXPECT_EQ(w.width(), 3 + 16 + 3 + 1) << "the player's name, whole";
+    for (const std::string& text : {std::string("I%P\0" "0", 5), std::string("I%\0" "P0", 5),
+                                   std::string("I%P0\0", 5)}) {
+        w.measure(text, small);
+        EXPECT_EQ(w.width(), 3 + 1) << text.size();
+        w.draw(text, small);
+        EXPECT_TRUE(w.guards_intact());
+    }
+}
+
 TEST(TextMeasuring, LinesAndItalic) {
     TextWorld w;
     w.measure("I\nI\nI", small);
@@ -216,6 +236,21 @@ TEST(TextLayout, OffsetsPastTheArrayAnswerForTheLastOne) {
     EXPECT_EQ(w.call(func_800086B0, {fixture_text, small, 255}), word(0, 3, 3 * 254 + 4));
     EXPECT_EQ(w.bytes_at(stack, 64), std::vector<u8>(64, 0xEE));
     EXPECT_EQ(w.reg(guest::sp), stack);
+}
+
+// What the text leaves on the stack must not show: an offset the layout never
+// reaches answers 0, however the stack below the caller was left.
+TEST(TextLayout, AnOffsetPastTheTextsEndAnswersZero) {
+    TextWorld w;
+    w.put_string(fixture_text, "II");
+    for (const u8 stale : {u8{0xEE}, u8{0x5A}}) {
+        w.fill_bytes(w.reg(guest::sp) - 0x500, stale, 0x500);
+        EXPECT_EQ(w.call(func_800086B0, {fixture_text, small, 2}), word(0, 4, 6)) << "the terminator";
+        for (const u32 n : {3u, 9u, 255u}) {
+            w.fill_bytes(w.reg(guest::sp) - 0x500, stale, 0x500);
+            EXPECT_EQ(w.call(func_800086B0, {fixture_text, small, n}), 0u) << n;
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/sdk/cartridge.hpp"
 #include "game/sdk/thread_queues.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/low_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(CartridgeHandles, TimingRecordsTakeWhatTheRegistersHold) {
 
 TEST(CartridgeTransfers, PlainDmaAddressesTheRomBase) {
     DeviceMachine m;
-    m.put_u32(sdk::rom_base_word, 0xB0000000u);
+    m.put_u32(zarn::low_memory::rom_base, 0xB0000000u);
     EXPECT_EQ(m.call(func_80037180, {1, 0x4C160, 0x800E1B90u, 0x1000}), 0u);
     EXPECT_EQ(written(sdk::pi_device_address), 0x1004C160u);
     EXPECT_EQ(written(sdk::pi_memory_address), 0x000E1B90u);

@@ -9,6 +9,7 @@
 #include "game/vi_context.hpp"
 #include "game/vi_mode.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/low_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(VideoSetUp, TvTypePicksTheModeAndStartsBlack) {
         put_mode(m, sdk::vi_mode_default, 0xA1);
         put_mode(m, sdk::vi_mode_tv0, 0xB2);
         put_mode(m, sdk::vi_mode_tv2, 0xC3);
-        m.put_u32(sdk::tv_type_word, c.tv);
+        m.put_u32(zarn::low_memory::tv_type, c.tv);
         for (u32 a = 0; a < 96; a += 4) {
             m.put_u32(sdk::vi_contexts + a, 0xEEEEEEEEu);
         }

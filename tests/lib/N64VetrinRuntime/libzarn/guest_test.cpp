@@ -65,6 +65,26 @@ TEST(GuestArithmetic, FloatToIntegerMatchesTheConsoleForEveryInput) {
     EXPECT_EQ(guest::trunc_l(1e19), guest::invalid_l);
 }
 
+// Float to unsigned word as compiled code does it: below the step a plain
+// truncation, from the step on the rest truncated with bit 31 set.
+TEST(GuestArithmetic, UnsignedConversionSubtractsTheStep) {
+    const struct {
+        double value;
+        std::uint32_t result;
+    } cases[] = {
+        {0.0, 0u},           {2.9, 2u},          {-1.5, 0xFFFFFFFFu}, {2147483647.5, 0x7FFFFFFFu},
+        {2147483648.0, 0x80000000u}, {3000000000.7, 3000000000u}, {4294967295.0, 0xFFFFFFFFu},
+        {4294967296.0, 0xFFFFFFFFu}, // 2^31 past the step: out of range, the invalid word
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(guest::trunc_uw(c.value), c.result) << c.value;
+        EXPECT_EQ(guest::trunc_uw(c.value, 2147483648.0), c.result) << c.value;
+    }
+    // A step of the game's data other than 2^31 is taken as given.
+    EXPECT_EQ(guest::trunc_uw(100.5, 64.0), 0x80000024u);
+    EXPECT_EQ(guest::trunc_uw(63.9, 64.0), 63u);
+}
+
 TEST(GuestArithmetic, ConvertFollowsTheThreadsRoundingMode) {
     EXPECT_EQ(guest::cvt_w(2.5), 2);
     EXPECT_EQ(guest::cvt_w(3.5), 4);

@@ -1,13 +1,26 @@
 #include "zarn/pak.hpp"
 
+#include "zarn/game.hpp"
+#include "zarn/runtime.hpp"
+#include "zarn/save.hpp"
+
+#include "eventually.hpp"
 #include "serial_fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -167,5 +180,154 @@ TEST_F(PakImage, WithoutThePakImageTheCardLivesInTheSaveBuffer) {
     EXPECT_FALSE(fs::exists(pak_path()));
     EXPECT_FALSE(zarn::pak_image_dirty());
 }
+
+// With the save thread running, as in the game: the card is written back on
+// that thread once a burst of writes is over, not by the transfers.
+class PakWriteBack : public PakImage {
+protected:
+    static constexpr const char* game_id = "pak.test";
+
+    void SetUp() override {
+        PakImage::SetUp();
+        zarn::GameDescriptor game;
+        game.game_id = game_id;
+        game.display_name = "Pak test";
+        game.save_type = zarn::SaveType::Sram;
+        zarn::register_game(game);
+        zarn::set_current_game(game_id, "mode");
+        zarn::set_save_type(zarn::SaveType::Sram);
+        write_bytes(pak_path(), formatted_card());
+    }
+    void TearDown() override {
+        zarn::join_save_thread();
+        zarn::set_save_timing({});
+        zarn::clear_current_game();
+        zarn::set_save_type(zarn::SaveType::None);
+        PakImage::TearDown();
+    }
+    void start_saving(std::chrono::milliseconds quiet_window) {
+        zarn::set_save_timing({quiet_window, 129});
+        zarn::init_saving(machine.rdram());
+        ASSERT_EQ(zarn::get_pak_image_path(), pak_path());
+    }
+
+    // An 8 KiB note as the game writes it: 256 data blocks from page 5, both
+    // copies of the page table, one directory block; one transfer each.
+    static constexpr std::uint32_t note_transfers = 256 + 16 + 1;
+    Bytes write_note(std::uint8_t fill) {
+        Bytes card = read_bytes(pak_path());
+        card.resize(zarn::pak_image_size, 0);
+        const auto put = [&](std::uint32_t address, std::uint8_t value) {
+            pak_write(static_cast<std::uint16_t>(address), Bytes(32, value));
+            std::fill_n(card.begin() + address, 32, value);
+        };
+        for (std::uint32_t i = 0; i < 256; i++) {
+            put(5 * 256 + 32 * i, fill);
+        }
+        for (std::uint32_t page : {1u, 2u}) {
+            for (std::uint32_t i = 0; i < 8; i++) {
+                put(page * 256 + 32 * i, 0x03);
+            }
+        }
+        put(3 * 256, 0x01);
+        return card;
+    }
+};
+
+TEST_F(PakWriteBack, ANoteCostsABoundedNumberOfFileWritesAndReachesTheFile) {
+    // A long quiet window: only the batch limit and the stop write the card,
+    // however slowly the transfers come.
+    const std::uint64_t save_writes_before = zarn::save_stats().file_writes;
+    start_saving(std::chrono::seconds(10));
+    const Bytes expected = write_note(0x5C);
+    zarn::join_save_thread();
+    // 273 transfers in batches of at most 129 signals, the rest at the stop: at
+    // most three write-backs, however the two threads interleave.
+    EXPECT_GE(zarn::pak_stats().write_backs, 1u);
+    EXPECT_LE(zarn::pak_stats().write_backs, 3u);
+    EXPECT_EQ(read_bytes(pak_path()), expected);
+    EXPECT_FALSE(zarn::pak_image_dirty());
+    // The save file is not rewritten for pak writes.
+    EXPECT_EQ(zarn::save_stats().file_writes, save_writes_before);
+}
+
+TEST_F(PakWriteBack, TheTransfersThemselvesWriteNothing) {
+    start_saving(std::chrono::seconds(10));
+    pak_write(0x0500, Bytes(32, 0x42));
+    pak_write(0x0520, Bytes(32, 0x43));
+    // The save thread is still gathering the burst: the file holds the old card.
+    EXPECT_EQ(zarn::pak_stats().write_backs, 0u);
+    EXPECT_EQ(read_bytes(pak_path()), formatted_card());
+    zarn::join_save_thread();
+    EXPECT_EQ(zarn::pak_stats().write_backs, 1u);
+    EXPECT_EQ(block_of(read_bytes(pak_path()), 0x500), Bytes(32, 0x42));
+    EXPECT_EQ(block_of(read_bytes(pak_path()), 0x520), Bytes(32, 0x43));
+}
+
+TEST_F(PakWriteBack, ASaveFileChangeWritesTheCardToTheOldFileFirst) {
+    start_saving(std::chrono::seconds(10));
+    pak_write(0x0600, Bytes(32, 0x61));
+    fs::create_directories(dir / "saves" / "a.mod");
+    ASSERT_TRUE(zarn::change_save_file("a.mod", "slot"));
+    EXPECT_EQ(block_of(read_bytes(pak_path()), 0x600), Bytes(32, 0x61));
+    // The card stays in memory; later writes go to the new save file's card.
+    pak_write(0x0620, Bytes(32, 0x62));
+    zarn::join_save_thread();
+    const Bytes moved = read_bytes(dir / "saves" / "a.mod" / "slot.pak.bin");
+    EXPECT_EQ(block_of(moved, 0x600), Bytes(32, 0x61));
+    EXPECT_EQ(block_of(moved, 0x620), Bytes(32, 0x62));
+    EXPECT_EQ(block_of(read_bytes(pak_path()), 0x620), block_of(formatted_card(), 0x620));
+}
+
+TEST_F(PakWriteBack, AFailedWriteBackIsTriedAgainWithTheNextPass) {
+    start_saving(std::chrono::milliseconds(10));
+    const fs::path temp = fs::path(pak_path()) += ".temp";
+    fs::create_directories(temp);
+    testing::internal::CaptureStderr();
+    pak_write(0x0400, Bytes(32, 0x99));
+    ASSERT_TRUE(zarn::test::eventually([] { return zarn::pak_stats().failed_write_backs > 0; }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_bytes(pak_path()), formatted_card());
+    fs::remove(temp);
+    pak_write(0x0420, Bytes(32, 0x98));
+    zarn::join_save_thread();
+    EXPECT_EQ(block_of(read_bytes(pak_path()), 0x400), Bytes(32, 0x99));
+    EXPECT_EQ(block_of(read_bytes(pak_path()), 0x420), Bytes(32, 0x98));
+}
+
+#ifndef _WIN32
+// The process killed at any moment of a note: the card on disk is whole (all
+// 32 KiB, every block one the game wrote), never cut short or missing.
+TEST_F(PakWriteBack, AKillDuringANoteLeavesAWholeCard) {
+    const Bytes old_card = read_bytes(pak_path());
+    for (int trial = 0; trial < 12; trial++) {
+        SCOPED_TRACE(trial);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            zarn::set_save_timing({std::chrono::milliseconds(1), 129});
+            zarn::init_saving(machine.rdram());
+            for (std::uint8_t fill = 0x10;; fill = static_cast<std::uint8_t>(fill == 0x10 ? 0x20 : 0x10)) {
+                write_note(fill);
+            }
+        }
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * trial));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const Bytes card = read_bytes(pak_path());
+        ASSERT_EQ(card.size(), zarn::pak_image_size);
+        for (std::size_t block = 0; block < zarn::pak_image_size; block += 32) {
+            const Bytes now = block_of(card, block);
+            if (now == block_of(old_card, block)) {
+                continue;
+            }
+            const bool whole_fill = std::all_of(now.begin(), now.end(), [&](std::uint8_t b) { return b == now[0]; });
+            EXPECT_TRUE(whole_fill) << "block 0x" << std::hex << block;
+        }
+    }
+}
+#endif
 
 } // namespace

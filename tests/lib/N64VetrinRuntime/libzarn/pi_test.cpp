@@ -7,6 +7,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
 #include "zarn/rom_image.hpp"
+#include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 #include "zarn/sections.hpp"
 
@@ -80,6 +81,7 @@ protected:
         vetrin::set_game_thread_flag(true);
         register_test_games();
         zarn::set_current_game("dma-sram", "");
+        zarn::set_save_type(zarn::SaveType::Sram);
         zarn::set_rom_image(rom_bytes(0, rom_size));
         fill_save(0);
         vetrin::osCreateMesgQueue(machine.rdram(), queue, queue + 0x20, 8);
@@ -93,6 +95,7 @@ protected:
 
     void TearDown() override {
         zarn::clear_current_game();
+        zarn::set_save_type(zarn::SaveType::None);
         vetrin::set_game_thread_flag(false);
     }
 
@@ -131,10 +134,17 @@ TEST_F(CartridgeDma, AnOverlayCopiedToItsLinkAddressIsMappedAndAnnounced) {
     EXPECT_EQ(completions(), 1);
 }
 
+// "QZV_TRACE" set for the child a death test starts: it reads the switch once,
+// at its first use, which may come before the test's body.
+struct TracedChild {
+    TracedChild() { setenv("QZV_TRACE", "1", 1); }
+    ~TracedChild() { unsetenv("QZV_TRACE"); }
+};
+
 TEST_F(CartridgeDma, TheSameCopyElsewhereMapsNothingAndSaysNothingEvenTraced) {
+    const TracedChild traced;
     EXPECT_EXIT(
         {
-            setenv("QZV_TRACE", "1", 1);
             const std::size_t loaded = zarn::loaded_sections().size();
             dma(0x80200000u, 0x1004C160u, 0x1D380);
             const bool copied = machine.bytes_at(0x80200000u, 0x1D380) == rom_bytes(0x4C160, 0x1D380);
@@ -144,9 +154,9 @@ TEST_F(CartridgeDma, TheSameCopyElsewhereMapsNothingAndSaysNothingEvenTraced) {
 }
 
 TEST_F(CartridgeDma, ATracedCopyToAnOverlayAddressThatMatchesNoSectionIsReported) {
+    const TracedChild traced;
     EXPECT_EXIT(
         {
-            setenv("QZV_TRACE", "1", 1);
             dma(0x800E1B90u, 0x1004C170u, 0x10);
             std::exit(0);
         },
@@ -284,10 +294,10 @@ TEST_F(CartridgeDma, SaveMemoryTransfersPastTheEndMoveOnlyWhatFits) {
 TEST_F(CartridgeDma, SaveMemoryWithAnotherSaveTypeEndsTheProgram) {
     const char* message = "Attempted to use SRAM saving with other save type\n"
                           "Exiting with exit status '1'. Function do_dma, at file lib/N64VetrinRuntime/libzarn/src/pi:";
-    zarn::set_current_game("dma-eeprom", "");
+    zarn::set_save_type(zarn::SaveType::Eep4k);
     EXPECT_EXIT(dma(0x80100000u, 0x08000000u, 16, 0), testing::ExitedWithCode(1), HasSubstr(message));
     EXPECT_EXIT(dma(0x80100000u, 0x08000000u, 16, 1), testing::ExitedWithCode(1), HasSubstr(message));
-    zarn::clear_current_game();
+    zarn::set_save_type(zarn::SaveType::None);
     EXPECT_EXIT(dma(0x80100000u, 0x0FFFFFFFu, 1, 0), testing::ExitedWithCode(1), HasSubstr(message));
 }
 

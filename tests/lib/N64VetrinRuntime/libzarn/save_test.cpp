@@ -2,14 +2,18 @@
 
 #include "zarn/game.hpp"
 #include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
 #include "vetrin/error.hpp"
 
+#include "eventually.hpp"
+#include "fault_probe.hpp"
 #include "guest_machine.hpp"
 #include "scratch_files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using zarn::test::read_bytes;
+using zarn::test::eventually;
 using zarn::test::write_bytes;
 
 constexpr const char* game_id = "test.save.game";
@@ -26,18 +31,6 @@ constexpr const char* game_id = "test.save.game";
 std::vector<std::string> message_boxes;
 void record_message_box(const char* text) {
     message_boxes.emplace_back(text);
-}
-
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 class SaveData : public testing::Test {
@@ -53,6 +46,7 @@ protected:
         game.save_type = zarn::SaveType::Sram;
         zarn::register_game(game);
         zarn::set_current_game(game_id, "mode");
+        zarn::set_save_type(zarn::SaveType::Sram);
         message_boxes.clear();
         vetrin::set_error_callback(record_message_box);
     }
@@ -61,6 +55,7 @@ protected:
         zarn::set_save_timing({});
         vetrin::set_error_callback(nullptr);
         zarn::clear_current_game();
+        zarn::set_save_type(zarn::SaveType::None);
     }
 
     void start(std::chrono::milliseconds quiet_window) {
@@ -84,21 +79,40 @@ TEST(SaveSizes, FollowTheSaveType) {
     }
 }
 
+// The save thread held inside the message box of a failed write, for as long
+// as the test wants: what is written meanwhile waits for the thread's next pass.
+std::binary_semaphore held_entered{0};
+std::binary_semaphore held_release{0};
+void hold_in_message_box(const char*) {
+    held_entered.release();
+    held_release.acquire();
+}
+
 TEST_F(SaveData, ABurstOfWritesIsSavedWithOneFileWriteAndKeepsTheOldFileAsBackup) {
     fs::create_directories(save_path.parent_path());
     const std::vector<std::uint8_t> old_file(32768, 0x11);
     write_bytes(save_path, old_file);
-    start(300ms);
+    start(zarn::SaveTiming{}.quiet_window);
+    ASSERT_EQ(zarn::SaveTiming{}.quiet_window, 10ms);
     ASSERT_EQ(zarn::save_buffer_size(), 32768u);
     EXPECT_EQ(buffer_byte(5), 0x11);
 
+    // A first write that fails keeps the thread in its message box.
+    vetrin::set_error_callback(hold_in_message_box);
+    const fs::path temp = fs::path(save_path) += ".temp";
+    fs::create_directories(temp);
+    write_byte(0, 0x10);
+    held_entered.acquire();
+    fs::remove(temp);
+
     const std::uint64_t before = file_writes();
-    // Three writes 2 ms apart: well inside the quiet window.
+    // Three writes 2 ms apart, however long the machine takes between them.
     write_byte(0, 0xA1);
     std::this_thread::sleep_for(2ms);
     write_byte(100, 0xA2);
     std::this_thread::sleep_for(2ms);
     write_byte(200, 0xA3);
+    held_release.release();
     ASSERT_TRUE(eventually([&] { return file_writes() > before; }));
     zarn::join_save_thread();
 
@@ -218,6 +232,26 @@ TEST_F(SaveData, AFailedWriteTellsTheUserAndTheNextWriteTriesAgain) {
     fs::remove(temp);
     EXPECT_TRUE(zarn::write_save_file());
     EXPECT_EQ(read_bytes(save_path)[0], 0x42);
+}
+
+void overflow_in_message_box(const char*) {
+    zarn::test::overflow_the_stack();
+}
+
+// The save thread reports a fault even once its stack is gone: here the message
+// box of a failed write, shown from the save thread, runs out of stack.
+TEST_F(SaveData, AStackOverflowOnTheSaveThreadIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            zarn::test::report_faults_by_thread();
+            vetrin::set_error_callback(overflow_in_message_box);
+            fs::create_directories(fs::path(save_path) += ".temp");
+            start(10ms);
+            write_byte(0, 0x42);
+            std::this_thread::sleep_for(10s);
+        },
+        "fault report code=C00000.. on ");
 }
 
 TEST_F(SaveData, GuestWritesCopyGuestBytesAndTransfersStayInsideTheBuffer) {

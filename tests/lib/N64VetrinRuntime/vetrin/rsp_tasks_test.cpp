@@ -1,6 +1,8 @@
 #include "fake_renderer.hpp"
+#include "fault_probe.hpp"
 #include "guest_threads.hpp"
 
+#include "vetrin/callbacks.hpp"
 #include "vetrin/error.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"
@@ -196,10 +198,14 @@ struct FakeRunner {
     std::mutex mutex;
     std::vector<std::string> seen;
     bool result = true;
+    bool overflow = false;
 };
 FakeRunner* runner = nullptr;
 
 bool record_task(std::uint8_t*, const OSTask* task) {
+    if (runner->overflow) {
+        zarn::test::overflow_the_stack();
+    }
     std::lock_guard lock(runner->mutex);
     runner->seen.push_back("type " + std::to_string(task->type) + " list " + std::to_string(task->data_ptr & 0xFFu) +
                            " sp_done " + std::to_string(vetrin::sp_done_count()));
@@ -214,6 +220,7 @@ protected:
         const vetrin::RspCallbacks table{nullptr, &record_task};
         vetrin::set_rsp_callbacks(&table);
         vetrin::reset_events();
+        vetrin::renderer::set_graphics_config(vetrin::renderer::GraphicsConfig{});
         drop_gfx_actions();
     }
     ~EventThreads() override {
@@ -280,6 +287,43 @@ TEST_F(EventThreads, ATaskThatCannotRunEndsTheProcess) {
         "lib/N64VetrinRuntime/vetrin/src/events:412\n");
 }
 
+void overflow_on_retrace() {
+    zarn::test::overflow_the_stack();
+}
+const vetrin::EventCallbacks overflowing_retrace{&overflow_on_retrace, nullptr};
+
+// Each of the three threads reports a fault even once its stack is gone.
+TEST_F(EventThreads, AStackOverflowOnAnEventThreadIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            zarn::test::report_faults_by_thread();
+            fake_runner.overflow = true;
+            vetrin::events_init(rdram(), vetrin::NativeWindow{});
+            put_task(machine, task_record, vetrin::task_type_audio, 0x80400001u);
+            start_task(machine, task_record);
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        },
+        "fault report code=C00000.. on SP Task Thread\n");
+    EXPECT_DEATH(
+        {
+            zarn::test::report_faults_by_thread();
+            renderer.on_dummy = [](std::uint32_t) { zarn::test::overflow_the_stack(); };
+            vetrin::events_init(rdram(), vetrin::NativeWindow{});
+            vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80700000u});
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        },
+        "fault report code=C00000.. on Gfx Thread\n");
+    EXPECT_DEATH(
+        {
+            zarn::test::report_faults_by_thread();
+            vetrin::set_event_callbacks(&overflowing_retrace);
+            vetrin::events_init(rdram(), vetrin::NativeWindow{});
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        },
+        "fault report code=C00000.. on VI Thread\n");
+}
+
 std::vector<std::string> boxes;
 void record_box(const char* text) {
     boxes.emplace_back(text);
@@ -301,7 +345,9 @@ TEST_F(EventThreads, ARendererThatFailsToStartIsShownAndNoRetraceRuns) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
     EXPECT_THAT(boxes, ElementsAre(text));
     EXPECT_FALSE(vetrin::is_vi_thread_started());
-    // The failed context is destroyed at once, never shut down.
+    // The gfx thread signals ready before it destroys the failed context: wait
+    // for the destruction, then check it was never shut down.
+    ASSERT_TRUE(renderer.wait_for("destroy"));
     EXPECT_THAT(renderer.calls(), ElementsAre("create dev=0", "destroy"));
 }
 

@@ -1,3 +1,4 @@
+#include "fault_probe.hpp"
 #include "guest_threads.hpp"
 
 #include "platform/threads.hpp"
@@ -8,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -39,6 +42,19 @@ TEST_F(GuestThreads, CreationFillsTheRecordAndNamesTheHostThread) {
     std::snprintf(line, sizeof(line), "[qzv][thread] id=7 entry=0x%08X pri=12 struct=0x%08X sp=0x%08X\n",
                   0x80100000u + 0x10u * 3, record, machine.u32_at(record + gt::stack));
     EXPECT_THAT(printed, HasSubstr(line));
+}
+
+// A guest thread's host thread reports a fault even once its stack is gone.
+TEST_F(GuestThreads, AStackOverflowOnAGuestThreadIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            zarn::test::report_faults_by_thread();
+            // Started as the boot code starts the first thread: it runs at once.
+            vetrin::start_thread(rdram(), create(7, 12, [](std::uint8_t*) { zarn::test::overflow_the_stack(); }));
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        },
+        "fault report code=C00000.. on Game Thread 7\n");
 }
 
 TEST_F(GuestThreads, TheHostNamesGuestThreadsWhenItGaveATable) {

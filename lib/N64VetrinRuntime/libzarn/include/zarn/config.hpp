@@ -150,6 +150,9 @@ std::int32_t truncate_to_i32(double value);
 // "..", without separators, drive colons or control characters.
 bool is_plain_file_name(std::string_view name);
 
+// Same length and equal bytes once ASCII letters are folded; other bytes as they are.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 class Config {
 public:
     // A page: its file is id + ".json" in the data folder.

@@ -421,14 +421,17 @@ GUEST_INLINE s32 trunc_w_min(double value) {
     double t = std::trunc(value);
     return fits_w(t) ? static_cast<s32>(t) : INT32_MIN;
 }
-// Float to unsigned word as compiled code converts it: from 2^31 on the value
-// less 2^31 is truncated and bit 31 set.
-GUEST_INLINE u32 trunc_uw(double value) {
-    constexpr double top = 2147483648.0;
-    if (value >= top) {
-        return static_cast<u32>(trunc_w(value - top)) | 0x80000000u;
+// Float to unsigned word as compiled code converts it: from the step (2^31) on
+// the value less the step is truncated and bit 31 set. Code that reads its step
+// from the game's data passes it.
+GUEST_INLINE u32 trunc_uw(double value, double step) {
+    if (value >= step) {
+        return static_cast<u32>(trunc_w(value - step)) | 0x80000000u;
     }
     return static_cast<u32>(trunc_w(value));
+}
+GUEST_INLINE u32 trunc_uw(double value) {
+    return trunc_uw(value, 2147483648.0);
 }
 // Single-precision sources convert exactly to double first, so the double forms serve both.
 GUEST_INLINE s32 trunc_w_s(float value) { return trunc_w(value); }
@@ -506,5 +509,9 @@ private:
     u32 size_;
     u32 base_;
 };
+
+// Stack the original routine reserved though the translation keeps nothing in
+// it: the routines it calls see the stack pointer at the original's depth.
+using OriginalDepth = Frame;
 
 } // namespace guest

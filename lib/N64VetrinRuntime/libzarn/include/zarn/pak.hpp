@@ -3,6 +3,7 @@
 // The Controller Pak: the 32 KiB memory card of controller 1, kept as one image
 // in memory and in "<save file name>.pak.bin" beside the save file. A card that
 // was never used gets an empty file system, so the game finds it formatted.
+// The guest thread changes the card; the save thread writes it back.
 
 #include <atomic>
 #include <cstddef>
@@ -38,9 +39,15 @@ void write_pak_block(std::uint32_t address, const std::uint8_t* data);
 bool pak_image_dirty();
 
 // Writes the whole image to its file through the backup scheme when it is
-// dirty. A failed write keeps it dirty, so the next transfer tries again.
-// False when a write was due and failed.
+// dirty: a ".temp" file swapped in at once, so the file on disk is always a
+// whole card. A failed write keeps it dirty, so the next write-back tries
+// again. False when a write was due and failed.
 bool write_back_pak_image();
+
+// After a serial transfer that changed the card: the save thread writes it back
+// once the burst of writes is over, with the save data (flushed before a save
+// file change and at quit). Without a save thread it is written back at once.
+void request_pak_write_back();
 
 // Back to the state at process start: blank, not loaded, not checked, clean.
 void reset_pak_image();

@@ -13,9 +13,11 @@
 #include "vetrin/callbacks.hpp"
 #include "zarn/game.hpp"
 #include "zarn/guest_context.hpp"
+#include "zarn/low_memory.hpp"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zarn {
 
@@ -24,6 +26,11 @@ struct ProjectVersion {
     std::int32_t minor = 0;
     std::int32_t patch = 0;
     std::string suffix;
+
+    // "major.minor.patch", each one or more decimal digits up to 65535, then
+    // optionally a suffix from a "-" or "+" to the end, kept with that sign.
+    // False for anything else, leaving out unchanged.
+    static bool from_string(std::string_view text, ProjectVersion& out);
 };
 
 // The boot copy: this ROM range lands at the game's entry address.
@@ -32,18 +39,6 @@ inline constexpr std::uint32_t boot_copy_size = 0x100000u;
 inline constexpr std::uint32_t patch_image_vram = 0x80801000u;
 // Mods load from here; the mods' heap follows them.
 inline constexpr std::uint32_t mod_area_start = 0x81000000u;
-
-// Words the console's boot code leaves in low memory for the game.
-namespace low_memory {
-inline constexpr std::uint32_t tv_type = 0x80000300u;     // 1: NTSC
-inline constexpr std::uint32_t rom_base = 0x80000308u;    // cartridge ROM in the uncached segment
-inline constexpr std::uint32_t reset_type = 0x8000030Cu;  // 0: cold reset
-inline constexpr std::uint32_t memory_size = 0x80000318u; // 8 MiB
-inline constexpr std::uint32_t tv_type_ntsc = 1u;
-inline constexpr std::uint32_t rom_base_value = 0xB0000000u;
-inline constexpr std::uint32_t cold_reset = 0u;
-inline constexpr std::uint32_t memory_size_value = 0x00800000u;
-} // namespace low_memory
 
 // Runs the program: returns once quit was called and the runtime's threads are
 // stopped. window is updated when the runtime creates the window. Guest memory
@@ -69,8 +64,13 @@ bool exit_requested();
 // Blocks until the main thread has seen the exit flag.
 void wait_for_shutdown();
 
-// The running game's save type.
+// The running game's save type, set from its registration as the game starts
+// (None before). Everything that depends on the save type asks here.
 SaveType get_save_type();
+void set_save_type(SaveType type);
+// Whether the running game's save type accepts the cartridge's SRAM accesses:
+// SRAM (3) and all kinds (5).
+bool sram_allowed();
 
 const ProjectVersion& get_project_version();
 // What start stores, for tools and tests that never call it.

@@ -3,7 +3,8 @@
 // The cartridge's save memory: a host buffer that cartridge DMA reads and
 // writes, and a save thread that writes the buffer to "saves/<name>.bin" in the
 // data folder after the game has written to it. A burst of writes less than the
-// quiet window apart is saved with one file write.
+// quiet window apart is saved with one file write. The same thread writes the
+// Controller Pak image back.
 
 #include "zarn/game.hpp"
 
@@ -65,9 +66,15 @@ void change_save_file_for_mod(std::uint8_t* rdram, guest_context* ctx, std::stri
 bool write_save_file();
 
 // Stops the save thread and joins it; writes signalled before the call are
-// saved first. Calling it from the save thread throws std::system_error.
+// saved first, the Controller Pak image's with them. Calling it from the save
+// thread throws std::system_error.
 void join_save_thread();
 bool save_thread_running();
+
+// Wakes the save thread for a change of the Controller Pak image, which it
+// writes back with the same pass as the save data. False (nothing queued) when
+// no save thread runs.
+bool queue_pak_write_back();
 
 // How long the save thread waits for the next write of a burst, and how many
 // writes one file write may gather. Takes effect at the next init_saving.

@@ -4,7 +4,7 @@
 #include "EventSpecification.hpp"
 #include "markup/RmlParser.hpp"
 #include "style/ElementStyle.hpp"
-#include "style/Specification.hpp"
+#include "style/PropertyTables.hpp"
 #include "style/StyleSheet.hpp"
 #include "style/StyleSheetParser.hpp"
 

@@ -1,7 +1,7 @@
 #include "RmlUi/Core/StyleSheetSpecification.h"
 
 #include "ParserRegistry.hpp"
-#include "Specification.hpp"
+#include "PropertyTables.hpp"
 #include "StyleText.hpp"
 
 #include "RmlUi/Core/PropertyDefinition.h"
@@ -38,8 +38,8 @@ const char* const display_keywords = "none, block, inline, inline-block, flow-ro
                                      "inline-table, table-row, table-row-group, table-column, table-column-group, "
                                      "table-cell";
 
-struct Specification {
-    Specification() {
+struct PropertyTables {
+    PropertyTables() {
         using Id = PropertyId;
         const auto box_lengths = [&](std::array<Id, 4> ids, std::array<const char*, 4> names, bool with_auto) {
             for (std::size_t i = 0; i < 4; i++) {
@@ -171,13 +171,13 @@ struct Specification {
 };
 
 // Never destroyed: parsed properties point at their definitions.
-Specification& specification() {
-    static Specification* instance = new Specification();
+PropertyTables& property_tables() {
+    static PropertyTables* instance = new PropertyTables();
     return *instance;
 }
 
 const PropertyDefinition& definition_of(PropertyId id) {
-    return *specification().definitions[static_cast<std::size_t>(id)];
+    return *property_tables().definitions[static_cast<std::size_t>(id)];
 }
 
 bool parse_into(PropertyDictionary& out, PropertyId id, std::string_view value) {
@@ -305,7 +305,7 @@ namespace style {
 const Property& DefaultValue(PropertyId id) { return *definition_of(id).GetDefaultValue(); }
 
 const std::vector<PropertyId>& ShorthandProperties(ShorthandId id) {
-    return specification().shorthands[static_cast<std::size_t>(id)].properties;
+    return property_tables().shorthands[static_cast<std::size_t>(id)].properties;
 }
 
 } // namespace style
@@ -336,7 +336,7 @@ const PropertyDefinition* StyleSheetSpecification::GetProperty(PropertyId id) {
 }
 
 PropertyId StyleSheetSpecification::GetPropertyId(const String& property_name) {
-    const auto& ids = specification().property_ids;
+    const auto& ids = property_tables().property_ids;
     const auto found = ids.find(style::to_lower(property_name));
     return found != ids.end() ? found->second : PropertyId::Invalid;
 }
@@ -347,7 +347,7 @@ const String& StyleSheetSpecification::GetPropertyName(PropertyId id) {
 }
 
 ShorthandId StyleSheetSpecification::GetShorthandId(const String& shorthand_name) {
-    const auto& ids = specification().shorthand_ids;
+    const auto& ids = property_tables().shorthand_ids;
     const auto found = ids.find(style::to_lower(shorthand_name));
     return found != ids.end() ? found->second : ShorthandId::Invalid;
 }
@@ -356,11 +356,11 @@ const String& StyleSheetSpecification::GetShorthandName(ShorthandId id) {
     if (id == ShorthandId::Invalid || id >= ShorthandId::NumDefinedIds) {
         return empty_string();
     }
-    return specification().shorthands[static_cast<std::size_t>(id)].name;
+    return property_tables().shorthands[static_cast<std::size_t>(id)].name;
 }
 
 const PropertyIdSet& StyleSheetSpecification::GetRegisteredInheritedProperties() {
-    return specification().inherited_properties;
+    return property_tables().inherited_properties;
 }
 
 bool StyleSheetSpecification::ParsePropertyDeclaration(PropertyDictionary& dictionary, const String& property_name,
@@ -375,7 +375,7 @@ bool StyleSheetSpecification::ParsePropertyDeclaration(PropertyDictionary& dicti
             return false;
         }
     } else if (const ShorthandId shorthand = GetShorthandId(property_name); shorthand != ShorthandId::Invalid) {
-        if (!parse_shorthand(parsed, specification().shorthands[static_cast<std::size_t>(shorthand)], value)) {
+        if (!parse_shorthand(parsed, property_tables().shorthands[static_cast<std::size_t>(shorthand)], value)) {
             return false;
         }
     } else {

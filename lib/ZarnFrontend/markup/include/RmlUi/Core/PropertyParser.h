@@ -1,7 +1,7 @@
 #pragma once
 
 // Turns the text of a property value into a Property. Parsers are registered by
-// name with the style-sheet specification; each property definition calls the
+// name with the property tables; each property definition calls the
 // parsers it names through their registration, so a parser registered again
 // under a name serves every property bound to that name from then on.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the style code needs of the specification beyond its public face.
+// What the style code needs of the property tables beyond their public face.
 
 #include "RmlUi/Core/ID.h"
 #include "RmlUi/Core/Property.h"

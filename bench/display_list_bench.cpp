@@ -1,0 +1,145 @@
+// Interpreting one synthetic F3DEX2 frame (10,000 triangles, 300 state
+// changes, one full sync) through the renderer core: milliseconds per frame
+// against the 16.7 ms frame budget, against copying the frame's list and
+// vertex bytes in the same run, and heap allocations per warm frame.
+
+#include "display_list_fixture.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<std::uint64_t> allocations{0};
+
+namespace f = lanth_test::f3dex2;
+
+constexpr std::uint32_t Triangles = 10000;
+constexpr std::uint32_t StateChanges = 300;
+constexpr std::uint32_t List = 0x20000;
+constexpr std::uint32_t VertexBuffer = 0x100000;
+constexpr std::uint32_t Matrix = 0x30000;
+constexpr std::uint32_t Viewport = 0x30100;
+constexpr double BudgetMs = 1000.0 / 60.0;
+
+// Writes the frame and returns the bytes of list and vertices it reads.
+std::uint32_t buildFrame(lanth_test::RendererCore& core) {
+    core.identity(Matrix);
+    core.viewport(Viewport, 640, 480, 640, 480);
+    for (std::uint32_t v = 0; v < 32; v++) {
+        core.vertex(VertexBuffer + 16 * v, static_cast<std::int16_t>((v * 37) % 200 - 100),
+                    static_cast<std::int16_t>((v * 53) % 200 - 100), static_cast<std::int16_t>(v),
+                    0x80402000u | v);
+    }
+    std::uint32_t at = core.list(List, {f::colorImage(320, 0x180000), f::matrix(Matrix, 0x4 | 0x2),
+                                        f::matrix(Matrix, 0x2), f::viewport(Viewport), f::geometryMode(0xFFFFFFu, 0)});
+    std::uint32_t drawn = 0;
+    std::uint32_t changes = 0;
+    while (drawn < Triangles) {
+        if (changes < StateChanges) {
+            // Prim colour, combine and geometry mode in turn.
+            switch (changes % 3) {
+            case 0:
+                at = core.list(at, {{0xFA000000u, 0x10203000u + changes}});
+                break;
+            case 1:
+                at = core.list(at, {{0xFC000000u | (changes & 0xFFFFu), 0xFFFFF3F8u}});
+                break;
+            default:
+                at = core.list(at, {f::geometryMode(0xFFFFFFu, (changes & 1u) != 0 ? 0x200000u : 0u)});
+                break;
+            }
+            changes++;
+        }
+        at = core.list(at, {f::vertices(VertexBuffer, 32, 0)});
+        for (std::uint32_t t = 0; t + 1 < 32 && drawn < Triangles; t += 2) {
+            const std::uint32_t a = t, b = (t + 1) % 32, c = (t + 2) % 32, d = (t + 3) % 32;
+            at = core.list(at, {{0x06000000u | (a << 17) | (b << 9) | (c << 1), (b << 17) | (d << 9) | (c << 1)}});
+            drawn += 2;
+        }
+    }
+    at = core.list(at, {f::fullSync(), f::endList()});
+    return (at - List) + 16 * 32 * (Triangles / 32 + 1);
+}
+
+void BM_F3DEX2Frame(benchmark::State& run) {
+    lanth_test::RendererCore core;
+    Lanth::WorkloadQueue queue;
+    Lanth::State::Context context = core.state->context;
+    context.workloadQueue = &queue;
+    core.state->setup(context);
+    core.startTask();
+    const std::uint32_t frameBytes = buildFrame(core);
+    // Warm: every ring entry has reached its size. The queue's consumer is this loop.
+    for (int i = 0; i < 8; i++) {
+        core.run(List);
+        const Lanth::Workload& frame = queue.workloads[queue.previousWorkloadIndex()];
+        if (frame.drawData.triIndices.size() != 3 * Triangles) {
+            run.SkipWithError("the frame did not record its triangles");
+            return;
+        }
+        queue.finishWorkload();
+    }
+    std::vector<std::uint8_t> copy(frameBytes);
+    double frameSeconds = 0.0;
+    double copySeconds = 0.0;
+    std::uint64_t frames = 0;
+    allocations = 0;
+    for (auto _ : run) {
+        counting = true;
+        const auto start = std::chrono::steady_clock::now();
+        core.run(List);
+        const auto middle = std::chrono::steady_clock::now();
+        counting = false;
+        queue.finishWorkload();
+        std::memcpy(copy.data(), core.rdram.data() + List, frameBytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const auto end = std::chrono::steady_clock::now();
+        frameSeconds += std::chrono::duration<double>(middle - start).count();
+        copySeconds += std::chrono::duration<double>(end - middle).count();
+        frames++;
+    }
+    const double ms = frameSeconds * 1000.0 / static_cast<double>(frames);
+    run.counters["ms_per_frame"] = ms;
+    run.counters["budget_fraction"] = ms / BudgetMs;
+    run.counters["vs_memcpy"] = copySeconds > 0.0 ? frameSeconds / copySeconds : 0.0;
+    run.counters["allocations_per_frame"] =
+        static_cast<double>(allocations.load()) / static_cast<double>(frames);
+}
+BENCHMARK(BM_F3DEX2Frame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Counts the heap allocations made while a frame is interpreted.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting) {
+        allocations++;
+    }
+    void* memory = std::malloc(size != 0 ? size : 1);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+#pragma GCC diagnostic pop

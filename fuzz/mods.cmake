@@ -1,0 +1,12 @@
+# Mod packages from outside: "mod.json" bytes, and zip bytes read entry by entry.
+set(zarn_mod_fuzz_folders lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform)
+zarn_add_fuzz_target(mod_manifest_fuzz
+  SOURCES mod_manifest_fuzz.cpp
+  LIBS zarn
+  FOLDERS ${zarn_mod_fuzz_folders}
+  MAX_LEN 4096)
+zarn_add_fuzz_target(mod_zip_fuzz
+  SOURCES mod_zip_fuzz.cpp
+  LIBS zarn
+  FOLDERS ${zarn_mod_fuzz_folders}
+  MAX_LEN 8192)

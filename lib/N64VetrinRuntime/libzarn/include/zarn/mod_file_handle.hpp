@@ -1,0 +1,68 @@
+#pragma once
+
+// The one reader through which everything of a mod is read: a zip package file,
+// a zip held in memory (a built-in mod) or a plain folder, addressed by names
+// relative to the mod's root with "/" between folders. A missing, unreadable or
+// undecodable file reads as absent; construction reports a ModOpenError and
+// never throws. Calls on one handle must not overlap.
+
+#include "zarn/mod_errors.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct zip;
+
+namespace zarn::mods {
+
+class ModFileHandle {
+public:
+    virtual ~ModFileHandle() = default;
+    // The whole file; exists is true only when it was found and read whole, else
+    // the result is empty.
+    virtual std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) = 0;
+    virtual bool file_exists(const std::string& name) = 0;
+};
+
+// Names are looked up exactly as stored: case counts, "\\" is no separator.
+// Not in a build without the zip library (the Windows cross build).
+class ZipModFileHandle final : public ModFileHandle {
+public:
+    // A package file: 3 when it cannot be opened as a file, 4 when it is no zip.
+    ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error);
+    // A zip in memory, not copied: the bytes must outlive the handle. 4 when it is no zip.
+    ZipModFileHandle(const std::uint8_t* data, std::size_t size, ModOpenError& error);
+    ~ZipModFileHandle() override;
+    ZipModFileHandle(const ZipModFileHandle&) = delete;
+    ZipModFileHandle& operator=(const ZipModFileHandle&) = delete;
+
+    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override;
+    bool file_exists(const std::string& name) override;
+
+private:
+    // Owns the package file's stream, when there is one.
+    struct zip* archive = nullptr;
+    // An entry's compressed bytes lie inside the package, so a size no
+    // package of this length can hold is refused before anything is read.
+    std::uint64_t package_bytes = 0;
+};
+
+// A folder. A name that would leave the folder (zarn::is_contained_path) names
+// no file of the mod.
+class LooseModFileHandle final : public ModFileHandle {
+public:
+    // 3 when the path's status cannot be read, 2 when it is no folder.
+    LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
+
+    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override;
+    bool file_exists(const std::string& name) override;
+
+private:
+    std::filesystem::path root;
+};
+
+} // namespace zarn::mods

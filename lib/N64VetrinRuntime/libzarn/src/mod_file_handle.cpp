@@ -1,0 +1,74 @@
+#include "zarn/mod_file_handle.hpp"
+
+#include "zarn/contained_path.hpp"
+
+#include <fstream>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace zarn::mods {
+
+LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error) : root(path) {
+    std::error_code status_error;
+    const std::filesystem::file_status status = std::filesystem::status(root, status_error);
+    if (status_error || !std::filesystem::exists(status)) {
+        error = ModOpenError::ReadFailed;
+    } else if (!std::filesystem::is_directory(status)) {
+        error = ModOpenError::NotFileOrFolder;
+    } else {
+        error = ModOpenError::Good;
+    }
+}
+
+namespace {
+
+bool names_regular_file(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name, bool& exists) {
+    exists = false;
+    if (!zarn::is_contained_path(name)) {
+        return {};
+    }
+    const std::filesystem::path path = root / std::filesystem::path(name);
+    if (!names_regular_file(path)) {
+        return {};
+    }
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream.good()) {
+        return {};
+    }
+    stream.seekg(0, std::ios::end);
+    const std::streamoff end = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    if (end < 0 || !stream.good()) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(end));
+    } catch (const std::bad_alloc&) {
+        return {};
+    } catch (const std::length_error&) {
+        return {};
+    }
+    stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // A file that shrank under us would come back padded with zeros: it reads as absent.
+    if (static_cast<std::size_t>(stream.gcount()) != bytes.size()) {
+        return {};
+    }
+    exists = true;
+    return bytes;
+}
+
+bool LooseModFileHandle::file_exists(const std::string& name) {
+    return zarn::is_contained_path(name) && names_regular_file(root / std::filesystem::path(name));
+}
+
+} // namespace zarn::mods

@@ -1,0 +1,112 @@
+#include "zarn/mod_file_handle.hpp"
+#include "zarn/zip_entries.hpp"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+namespace zarn::mods {
+
+namespace {
+
+zip_t* open_archive(zip_source_t* source) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+    }
+    return archive;
+}
+
+// A stream of a regular file: the C library also opens folders for reading.
+std::FILE* open_package(const std::filesystem::path& path, std::uint64_t& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    bytes = static_cast<std::uint64_t>(status.st_size);
+    return file;
+}
+
+} // namespace
+
+ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error) {
+    std::FILE* file = open_package(path, package_bytes);
+    if (file == nullptr) {
+        error = ModOpenError::ReadFailed;
+        return;
+    }
+    zip_error_t source_error;
+    zip_error_init(&source_error);
+    // Once made, the source owns the stream and closes it.
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &source_error);
+    zip_error_fini(&source_error);
+    if (source == nullptr) {
+        std::fclose(file);
+        error = ModOpenError::InvalidZipFile;
+        return;
+    }
+    archive = open_archive(source);
+    error = archive != nullptr ? ModOpenError::Good : ModOpenError::InvalidZipFile;
+}
+
+ZipModFileHandle::ZipModFileHandle(const std::uint8_t* data, std::size_t size, ModOpenError& error) {
+    zip_error_t source_error;
+    zip_error_init(&source_error);
+    package_bytes = size;
+    zip_source_t* source = zip_source_buffer_create(data, size, 0, &source_error);
+    zip_error_fini(&source_error);
+    if (source != nullptr) {
+        archive = open_archive(source);
+    }
+    error = archive != nullptr ? ModOpenError::Good : ModOpenError::InvalidZipFile;
+}
+
+ZipModFileHandle::~ZipModFileHandle() {
+    if (archive != nullptr) {
+        zip_discard(archive);
+    }
+}
+
+std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, bool& exists) {
+    exists = false;
+    if (archive == nullptr) {
+        return {};
+    }
+    const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW);
+    zip::EntryInfo info;
+    if (index < 0 || !zip::read_entry_info(archive, static_cast<zip_uint64_t>(index), info) ||
+        info.compressed_size > package_bytes || !zip::size_is_plausible(info)) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(info.size));
+    } catch (const std::bad_alloc&) {
+        return {};
+    } catch (const std::length_error&) {
+        return {};
+    }
+    if (!zip::read_entry(archive, info, bytes.data())) {
+        return {};
+    }
+    exists = true;
+    return bytes;
+}
+
+bool ZipModFileHandle::file_exists(const std::string& name) {
+    return archive != nullptr && zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW) >= 0;
+}
+
+} // namespace zarn::mods

@@ -1,0 +1,10 @@
+#pragma once
+
+// "QZV_TRACE": the runtime's and the OS layer's trace lines are on while it is
+// set at all. The one place that reads it (once, at first use).
+
+namespace vetrin {
+
+bool trace_enabled();
+
+} // namespace vetrin

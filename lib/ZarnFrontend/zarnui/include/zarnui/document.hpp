@@ -1,0 +1,50 @@
+#pragma once
+
+// The root element of every UI context: fills its document, remembers the last
+// focused and hovered elements, and moves focus with the arrow keys.
+
+#include "zarnui/element.hpp"
+
+#include <cstdint>
+
+namespace Rml {
+class ElementDocument;
+}
+
+namespace zarnui {
+
+// One arrow key press.
+struct NavMove {
+    Element* origin;
+    int step;
+    NavigationType axis;
+    NavDirection direction;
+};
+
+class Document : public Element {
+public:
+    Document(ResourceId id, Rml::ElementDocument* document);
+    ~Document() override;
+
+    bool handle_navigation(Rml::Event& event) override;
+    void process_event(const Event& event) override;
+    std::string_view get_type_name() override;
+
+    void request_focus_refresh();
+    void set_last_hovered(Element* element);
+    void forget_element(Element* element);
+    void set_resource_id(ResourceId resource) { resource_id = resource; }
+
+    Element* get_last_focused() const { return last_focused; }
+    Element* get_last_hovered() const { return last_hovered; }
+
+private:
+    Element* find_target(const NavMove& move);
+    Element* descend(Element* target, const NavMove& move);
+
+    Element* last_focused = nullptr;
+    Element* last_hovered = nullptr;
+    bool focus_refresh_pending = false;
+};
+
+} // namespace zarnui

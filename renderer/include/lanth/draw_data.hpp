@@ -1,0 +1,160 @@
+#pragma once
+
+// The CPU arrays of one workload's geometry and draw state. Counted arrays have
+// an upload range in the workload; per-frame use only clears them, so their
+// storage is reused from frame to frame.
+
+#include "lanth/draw_call.hpp"
+#include "lanth/math.hpp"
+#include "lanth/matrix_group.hpp"
+#include "lanth/rdp_records.hpp"
+#include "lanth/rsp_records.hpp"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Lanth {
+
+struct Workload;
+
+// Upload range of one counted array, in elements.
+struct DrawRange {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+
+// Fixed-size records the State fills for the GPU; their words are the shaders'.
+struct DrawParams {
+    std::array<std::uint32_t, 32> words{};
+};
+struct DrawTexRect {
+    std::array<std::uint32_t, 5> words{};
+};
+struct GPUTile {
+    std::array<std::uint32_t, 16> words{};
+};
+struct TileTexture {
+    std::array<std::uint32_t, 13> words{};
+};
+struct RDPRecord {
+    std::array<std::uint32_t, 12> words{};
+};
+struct ClipRatios {
+    std::int16_t values[4] = {};
+};
+
+struct TileTextureKey {
+    std::uint64_t hash = 0;
+    std::uint8_t fromFramebuffer = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint8_t fbFlagBits = 0;
+    std::uint8_t exceedsTMEM = 0;
+    std::uint8_t active = 0;
+};
+
+struct DrawData {
+    // Slots of the counted arrays in the workload's draw ranges.
+    enum Range : std::uint32_t {
+        PositionsRange,
+        PositionDeltasRange,
+        TexcoordsRange,
+        TexcoordDeltasRange,
+        ColorsNormalsRange,
+        ViewProjIndicesRange,
+        WorldIndicesRange,
+        FogIndicesRange,
+        LightIndicesRange,
+        LightCountsRange,
+        LookAtIndicesRange,
+        TriIndicesRange,
+        VertexModificationsRange,
+        DrawParamsRange,
+        ExtraRecordsRange,
+        DrawTexRectsRange,
+        ViewProjTransformsRange,
+        WorldTransformsRange,
+        TilesRange,
+        TileTexturesRange,
+        TileTextureKeysRange,
+        ViewportsRange,
+        FogsRange,
+        LightsRange,
+        LookAtsRange,
+        RDPRecordsRange,
+        RDPPositionsRange,
+        RDPTexcoordsRange,
+        RDPColorsRange,
+        RangeCount
+    };
+
+    // Per vertex of 3D draws; worldIndices' length is the vertex count.
+    std::vector<float> positions;
+    std::vector<float> positionDeltas;
+    std::vector<float> texcoords;
+    std::vector<float> texcoordDeltas;
+    std::vector<std::uint8_t> colorsNormals;
+    std::vector<std::uint16_t> viewProjIndices;
+    std::vector<std::uint16_t> worldIndices;
+    std::vector<std::uint16_t> fogIndices;
+    std::vector<std::uint16_t> lightIndices;
+    std::vector<std::uint8_t> lightCounts;
+    std::vector<std::uint16_t> lookAtIndices;
+    // Three vertex numbers per 3D triangle.
+    std::vector<std::uint32_t> triIndices;
+    // Pairs of (2 × vertex for x/y or 2 × vertex + 1 for z, raw value).
+    std::vector<std::uint32_t> vertexModifications;
+    std::vector<float4> clipPositions;
+    std::vector<float4> screenPositions;
+    // Per draw call.
+    std::vector<DrawParams> drawParams;
+    std::vector<DrawCallMaterial> extraRecords;
+    std::vector<DrawTexRect> drawTexRects;
+    // Per change of state.
+    std::vector<float4x4> viewTransforms;
+    std::vector<float4x4> projTransforms;
+    std::vector<float4x4> viewProjTransforms;
+    std::vector<float4x4> worldTransforms;
+    // Per draw-call tile.
+    std::vector<GPUTile> tiles;
+    std::vector<TileTexture> tileTextures;
+    std::vector<TileTextureKey> tileTextureKeys;
+    std::vector<DrawCallTile> callTiles;
+    std::vector<RSPViewport> viewports;
+    std::vector<ClipRatios> viewportClipRatios;
+    // Horizontal anchor of each viewport; 2048 is none.
+    std::vector<std::int16_t> viewportOrigins;
+    std::vector<RSPFog> fogs;
+    std::vector<RSPLight> lights;
+    std::vector<RSPLookAt> lookAts;
+    // Per vertex of 2D draws (rectangles and RDP triangles).
+    std::vector<RDPRecord> rdpRecords;
+    std::vector<float> rdpPositions;
+    std::vector<float> rdpTexcoords;
+    std::vector<float> rdpColors;
+    // Interpolation bookkeeping: one group index per world or view-projection
+    // transform, and per world transform its modelview's segmented and physical
+    // address and its first vertex.
+    std::vector<MatrixGroup> matrixGroups;
+    std::vector<std::uint32_t> worldGroupIndices;
+    std::vector<std::uint32_t> viewProjGroupIndices;
+    std::vector<std::uint32_t> worldSegmentedAddresses;
+    std::vector<std::uint32_t> worldPhysicalAddresses;
+    std::vector<std::uint32_t> worldFirstVertices;
+    // TMEM loads in command order, and how many of them draw calls already own.
+    std::vector<LoadOperation> loadOperations;
+    std::uint32_t loadMark = 0;
+
+    std::uint32_t vertexCount() const { return static_cast<std::uint32_t>(worldIndices.size()); }
+
+    // Empties every array, keeping its storage, and pushes the seeded entries.
+    static void clear(Workload& workload);
+    static void begin(Workload& workload, std::uint64_t sequence);
+    static void updateCounts(Workload& workload);
+    static void resetRanges(Workload& workload);
+    // Element count of one counted array.
+    std::uint64_t count(Range range) const;
+};
+
+} // namespace Lanth

@@ -1,0 +1,95 @@
+#pragma once
+
+// A workload's runs of draws into one colour image and its depth image, their
+// projections and the draw records filed under each projection.
+
+#include "lanth/draw_call.hpp"
+#include "lanth/fixed_rect.hpp"
+#include "lanth/framebuffer_operation.hpp"
+#include "lanth/rdp_records.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace Lanth {
+
+struct ProjectionType {
+    enum Enum : std::int32_t { None = 0, Perspective = 1, Orthographic = 2, Rectangle = 3, Triangle = 4 };
+};
+
+struct ProjectionDrawCall {
+    DrawCall call;
+    ShaderDescription shaderDesc;
+    std::uint32_t rdpIndexStart = 0;
+    std::uint32_t triIndexStart = 0;
+    // Packed RGBA the inspector marks the draw with; 0 = none.
+    std::uint32_t highlightColor = 0;
+    std::uint8_t valid = 0;
+    std::uint8_t interpolationEnabled = 1;
+};
+
+struct Projection {
+    std::int32_t type = ProjectionType::None;
+    // The view-projection transform the draws use; 0 for rectangles and triangles.
+    std::int32_t transformIndex = 0;
+    std::vector<ProjectionDrawCall> drawCalls;
+    std::uint32_t drawCallCount = 0;
+    std::uint32_t lightCount = 0;
+    FixedRect scissorUnion;
+    std::uint8_t lightsChanged = 0;
+
+    void reset();
+    void addDrawCall(const ProjectionDrawCall& record);
+    bool is3D() const { return type == ProjectionType::Perspective || type == ProjectionType::Orthographic; }
+};
+
+struct FramebufferPair {
+    // Why a pair was closed.
+    enum class EndReason : std::uint32_t {
+        None = 0,
+        ColorLoad = 1,
+        DepthLoad = 2,
+        ColorImageChanged = 3,
+        DepthImageChanged = 4,
+        FullSync = 5,
+    };
+
+    RDPImage colorImage;
+    std::uint32_t depthAddress = 0;
+    std::uint8_t colorChanged = 0;
+    std::uint8_t depthChanged = 0;
+    // Bit 0: a later pair used this pair's 16-bit colour image as its depth image.
+    std::uint32_t flags = 0;
+    std::uint64_t displayListCount = 0;
+    std::vector<Projection> projections;
+    std::uint32_t projectionCount = 0;
+    std::uint32_t displayListAddress = 0;
+    std::uint32_t drawCallCount = 0;
+    std::uint8_t usesDepthCompare = 0;
+    std::uint8_t usesDepthUpdate = 0;
+    std::uint8_t needsSync = 0;
+    std::uint8_t fillRectsOnly = 1;
+    std::vector<std::uint32_t> discardAddresses;
+    std::vector<FramebufferOperation> preOperations;
+    std::vector<FramebufferOperation> postOperations;
+    std::uint32_t cycleTypeCounts[4] = {};
+    // Draws per RGB dither mode (other-mode high bits 6-7), added to the colour
+    // framebuffer when the pair closes.
+    std::uint32_t ditherCounts[4] = {};
+    // Union of the scissors draws were made under.
+    FixedRect scissorUnion;
+    // Union of the drawn bounds inside their scissors, in the colour image.
+    FixedRect drawnRect;
+    // The same for draws that write depth.
+    FixedRect thirdRect;
+    EndReason endReason = EndReason::None;
+
+    void reset();
+    void addDrawCall(const ProjectionDrawCall& record);
+    bool findLastProjection(std::int32_t transformIndex, std::int32_t type) const;
+    std::uint32_t addProjection(std::int32_t transformIndex, std::int32_t type);
+    bool isEmpty() const;
+    bool noRectReadsFramebuffer() const;
+};
+
+} // namespace Lanth

@@ -1,0 +1,148 @@
+#pragma once
+
+// The renderer core's hub on the display-list thread: it owns the emulated RSP
+// and RDP, the framebuffer tracking, the pending draw call and the display-list
+// return stack, and closes draw calls into the workload at the workload queue's
+// write cursor.
+
+#include "lanth/draw_attribute.hpp"
+#include "lanth/draw_call.hpp"
+#include "lanth/emulator_configuration.hpp"
+#include "lanth/enhancement_configuration.hpp"
+#include "lanth/framebuffer_manager.hpp"
+#include "lanth/framebuffer_operation.hpp"
+#include "lanth/rdp.hpp"
+#include "lanth/rsp.hpp"
+#include "lanth/timer.hpp"
+#include "lanth/user_configuration.hpp"
+#include "lanth/workload.hpp"
+
+#include <cstdint>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace Lanth {
+
+class Interpreter;
+class WorkloadQueue;
+
+// Whether a combine mode (ccL, ccH) under an other mode (omL, omH) reads texel 0
+// or texel 1; without the full analysis a one-cycle mode counts any texel as
+// texel 0.
+bool combinerUsesTexel(const std::uint32_t combiner[2], const std::uint32_t otherMode[2], std::uint32_t texel,
+                       bool fullAnalysis);
+
+class State {
+public:
+    using CheckInterrupts = void (*)(State* state);
+
+    // How deep display lists may call each other; a deeper call is not made.
+    // Assumed: the console's microcodes keep a small fixed stack and games stay
+    // well inside this.
+    static constexpr std::size_t DisplayListStackLimit = 64;
+
+    // The objects the application hands the State; never owned.
+    struct Context {
+        Interpreter* interpreter = nullptr;
+        WorkloadQueue* workloadQueue = nullptr;
+        const EmulatorConfiguration* emulatorConfig = nullptr;
+        const EnhancementConfiguration* enhancementConfig = nullptr;
+        const UserConfiguration* userConfig = nullptr;
+    };
+
+    // rdramSize bounds every guest address a display list names.
+    State(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint32_t* miInterrupt, CheckInterrupts checkInterrupts);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    void setup(const Context& newContext);
+
+    // Draw status and draw calls.
+    void updateDrawStatusAttribute(std::uint32_t attribute) { drawStatus.changed |= 1u << (attribute & 31u); }
+    bool checkDrawStatus();
+    void updateDrawCall();
+    void flush();
+
+    // Display lists, addresses and interrupts.
+    // False when the stack is full; the call is then not made.
+    bool pushReturnAddress(std::uint64_t address);
+    std::uint64_t popReturnAddress();
+    std::uint8_t* fromRDRAM(std::uint32_t address) const { return rdram + address; }
+    // [address, address + bytes) lies inside guest memory.
+    bool inRDRAM(std::uint64_t address, std::uint64_t bytes) const {
+        return address <= rdramSize && bytes <= rdramSize - address;
+    }
+    // The cursor that makes the interpreter continue at a physical address (the
+    // command before it; the interpreter checks it lies in guest memory).
+    DisplayList* branchCursor(std::uint32_t address) const;
+    void spInterrupt();
+    void dpInterrupt();
+    void setExtendedOpcode(std::uint32_t opcode);
+    void clearExtendedOpcode();
+
+    // Per-workload settings of the extended commands.
+    void setRefreshRateOverride(std::uint16_t value) { refreshRateOverride = value; }
+    void setRenderToRAMOverride(std::int8_t value) { renderToRAMOverride = value; }
+    void setDitherNoiseStrength(float value) { ditherNoiseStrength = value; }
+    void setExtendedRDRAM(bool value) { extendedRDRAM = value; }
+    void setTexcoordParameters(float x, float y);
+
+    // Framebuffer pairs.
+    void submitFramebufferPair(FramebufferPair::EndReason reason);
+    void checkFramebuffers();
+    void fullSync();
+
+    // Replays the workload's TMEM loads in command order, as the textures of its
+    // draw calls are prepared.
+    void replayLoadOperations();
+    Workload& currentWorkload() const;
+    const EmulatorConfiguration& emulatorConfig() const { return *context.emulatorConfig; }
+    const EnhancementConfiguration& enhancementConfig() const { return *context.enhancementConfig; }
+    bool developerMode() const { return context.userConfig != nullptr && context.userConfig->developerMode; }
+
+    std::uint8_t* rdram = nullptr;
+    std::uint64_t rdramSize = 0;
+    std::uint32_t* miInterrupt = nullptr;
+    CheckInterrupts checkInterrupts = nullptr;
+    std::unique_ptr<RSP> rsp;
+    std::unique_ptr<RDP> rdp;
+    FramebufferManager framebufferManager;
+    std::uint64_t frameCounter = 0;
+    DrawCall drawCall;
+    DrawStatus drawStatus;
+    bool lightsActive = false;
+    std::vector<FramebufferOperation> pendingFramebufferOperations;
+    std::vector<std::uint32_t> pendingFramebufferKeys;
+    std::vector<std::uint64_t> displayListStack;
+    std::uint32_t displayListAddress = 0;
+    std::uint64_t displayListCount = 0;
+    bool checkFramebuffersPending = true;
+    ProfilingTimer displayListTimer{120};
+    std::uint64_t workloadId = 0;
+    std::uint64_t presentId = 0;
+    Context context;
+    float texcoordParameters[2] = {8092.0f, 8092.0f};
+    std::uint16_t refreshRateOverride = 0xFFFF;
+    // -1 takes the emulator configuration's choice.
+    std::int8_t renderToRAMOverride = -1;
+    bool vertexZTestActive = false;
+    float ditherNoiseStrength = 1.0f;
+    bool extendedRDRAM = false;
+    // The words of the two RDP-half commands.
+    std::uint32_t rdpHalf1 = 0;
+    std::uint32_t rdpHalf2 = 0;
+
+private:
+    void resetExtendedSettings();
+    void updateTiles();
+
+    // The ring the State fills until the application hands it the real queue.
+    std::unique_ptr<WorkloadQueue> ownQueue;
+
+    EmulatorConfiguration defaultEmulatorConfig;
+    EnhancementConfiguration defaultEnhancementConfig;
+};
+
+} // namespace Lanth

@@ -1,0 +1,203 @@
+#include "scratch_files.hpp"
+#include "zarn/mod_file_handle.hpp"
+#include "zip_writer.hpp"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstring>
+
+namespace {
+
+using zarn::mods::ModOpenError;
+using zarn::mods::ZipModFileHandle;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+struct Entry {
+    std::string name;
+    Bytes contents;
+    zip_int32_t method = ZIP_CM_STORE;
+};
+
+// A real archive, written by the zip library.
+void write_zip(const std::filesystem::path& path, const std::vector<Entry>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    for (const Entry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.contents.data(), entry.contents.size(), 0);
+        ASSERT_NE(source, nullptr);
+        const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << entry.name;
+        ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.method, 0), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+class ZipModFileHandleTest : public testing::Test {
+protected:
+    zarn::test::ScratchDir dir;
+};
+
+TEST_F(ZipModFileHandleTest, LooksNamesUpExactly) {
+    const Bytes code = lanth_test::patternBytes(70000, 5);
+    write_zip(dir / "pack.nzm", {{"MOD.JSON", bytes_of("upper"), ZIP_CM_DEFLATE},
+                                 {"a/b", bytes_of("nested"), ZIP_CM_STORE},
+                                 {"code/mod_binary.bin", code, ZIP_CM_DEFLATE},
+                                 {"empty", {}, ZIP_CM_STORE}});
+    ModOpenError error = ModOpenError::DuplicateModFound;
+    ZipModFileHandle handle(dir / "pack.nzm", error);
+    ASSERT_EQ(error, ModOpenError::Good);
+
+    bool exists = true;
+    EXPECT_TRUE(handle.read_file("mod.json", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(handle.file_exists("mod.json"));
+    EXPECT_EQ(handle.read_file("MOD.JSON", exists), bytes_of("upper"));
+    EXPECT_TRUE(exists);
+
+    EXPECT_FALSE(handle.file_exists("a\\b"));
+    EXPECT_TRUE(handle.read_file("a\\b", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(handle.read_file("a/b", exists), bytes_of("nested"));
+    EXPECT_TRUE(exists);
+    EXPECT_FALSE(handle.file_exists("b"));
+
+    EXPECT_EQ(handle.read_file("code/mod_binary.bin", exists), code);
+    EXPECT_TRUE(exists);
+
+    EXPECT_TRUE(handle.file_exists("empty"));
+    EXPECT_TRUE(handle.read_file("empty", exists).empty());
+    EXPECT_TRUE(exists);
+}
+
+TEST_F(ZipModFileHandleTest, PackagesThatCannotBeOpened) {
+    zarn::test::write_text(dir / "text.nzm", "this is not a zip archive at all");
+    zarn::test::write_bytes(dir / "empty.nzm", {});
+    std::filesystem::create_directory(dir / "folder.nzm");
+    struct Case {
+        const char* name;
+        ModOpenError error;
+    };
+    const Case cases[] = {
+        {"text.nzm", ModOpenError::InvalidZipFile},
+        {"empty.nzm", ModOpenError::InvalidZipFile},
+        {"missing.nzm", ModOpenError::ReadFailed},
+        {"folder.nzm", ModOpenError::ReadFailed},
+    };
+    for (const Case& c : cases) {
+        ModOpenError error = ModOpenError::Good;
+        ZipModFileHandle handle(dir / c.name, error);
+        EXPECT_EQ(error, c.error) << c.name;
+        bool exists = true;
+        EXPECT_TRUE(handle.read_file("mod.json", exists).empty()) << c.name;
+        EXPECT_FALSE(exists) << c.name;
+        EXPECT_FALSE(handle.file_exists("mod.json")) << c.name;
+    }
+    // Nothing the handle was given is changed.
+    EXPECT_EQ(zarn::test::read_text(dir / "text.nzm"), "this is not a zip archive at all");
+}
+
+TEST_F(ZipModFileHandleTest, InMemoryArchivesAreReadInPlace) {
+    lanth_test::ZipWriter writer;
+    writer.add({"mod.json", bytes_of("{}"), 8});
+    writer.add({"patch.bps", lanth_test::patternBytes(3000, 9), 93});
+    const Bytes archive = writer.build();
+    ModOpenError error = ModOpenError::DuplicateModFound;
+    ZipModFileHandle handle(archive.data(), archive.size(), error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    bool exists = false;
+    EXPECT_EQ(handle.read_file("mod.json", exists), bytes_of("{}"));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(handle.read_file("patch.bps", exists), lanth_test::patternBytes(3000, 9));
+    EXPECT_TRUE(exists);
+
+    const Bytes garbage = bytes_of("PK\x03\x04 but nothing more");
+    ZipModFileHandle bad(garbage.data(), garbage.size(), error);
+    EXPECT_EQ(error, ModOpenError::InvalidZipFile);
+    EXPECT_FALSE(bad.file_exists("mod.json"));
+}
+
+TEST_F(ZipModFileHandleTest, DamagedEntriesReadAsAbsentAndLeaveTheOthers) {
+    lanth_test::ZipWriter writer;
+    writer.add({"good.bin", lanth_test::patternBytes(400, 1), 8});
+    lanth_test::ZipEntry shorter{"short.bin", lanth_test::patternBytes(300, 2), 8};
+    shorter.declaredUncompressedSize = 400;
+    writer.add(shorter);
+    lanth_test::ZipEntry zstd_larger{"zstd-larger.bin", lanth_test::patternBytes(5000, 3), 93};
+    zstd_larger.declaredUncompressedSize = 4000;
+    writer.add(zstd_larger);
+    // A directory that claims far more than the entry could ever hold: nothing is allocated for it.
+    lanth_test::ZipEntry huge{"huge.bin", lanth_test::patternBytes(16, 4), 0};
+    huge.declaredUncompressedSize = 0xFFFFFF00u;
+    writer.add(huge);
+    lanth_test::ZipEntry huge_deflate{"huge-deflate.bin", lanth_test::patternBytes(16, 5), 8};
+    huge_deflate.declaredUncompressedSize = 0xFFFFFF00u;
+    writer.add(huge_deflate);
+    writer.add({"unknown-method.bin", lanth_test::patternBytes(16, 6), 12});
+    lanth_test::ZipEntry bad_header{"bad-header.bin", lanth_test::patternBytes(64, 7), 93};
+    bad_header.badLocalNameLength = true;
+    writer.add(bad_header);
+    const Bytes archive = writer.build();
+    zarn::test::write_bytes(dir / "damaged.nzm", archive);
+
+    ModOpenError error;
+    ZipModFileHandle handle(dir / "damaged.nzm", error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    for (const char* name :
+         {"short.bin", "zstd-larger.bin", "huge.bin", "huge-deflate.bin", "unknown-method.bin", "bad-header.bin"}) {
+        bool exists = true;
+        EXPECT_TRUE(handle.read_file(name, exists).empty()) << name;
+        EXPECT_FALSE(exists) << name;
+        EXPECT_TRUE(handle.file_exists(name)) << name;
+    }
+    bool exists = false;
+    EXPECT_EQ(handle.read_file("good.bin", exists), lanth_test::patternBytes(400, 1));
+    EXPECT_TRUE(exists);
+}
+
+// Sizes that fit the compression ratio but whose compressed bytes could not lie
+// inside a package this small: refused before a buffer of the claimed size is
+// made (found by fuzzing, where a 574-byte package asked for over 1 GB).
+TEST_F(ZipModFileHandleTest, CompressedSizesBeyondThePackageReadAsAbsent) {
+    lanth_test::ZipWriter writer;
+    writer.add({"good.bin", lanth_test::patternBytes(300, 9), 8});
+    lanth_test::ZipEntry claims{"claims.bin", lanth_test::patternBytes(64, 10), 8};
+    claims.declaredCompressedSize = 1'000'000u;
+    claims.declaredUncompressedSize = 1'000'000'000u;
+    writer.add(claims);
+    const Bytes archive = writer.build();
+    ModOpenError error;
+    ZipModFileHandle handle(archive.data(), archive.size(), error);
+    if (error != ModOpenError::Good) {
+        GTEST_SKIP() << "the zip library refuses such an archive outright";
+    }
+    bool exists = true;
+    EXPECT_TRUE(handle.read_file("claims.bin", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(handle.read_file("good.bin", exists), lanth_test::patternBytes(300, 9));
+    EXPECT_TRUE(exists);
+}
+
+TEST_F(ZipModFileHandleTest, WrongCrcOfAZstdEntryReadsAsAbsent) {
+    lanth_test::ZipWriter writer;
+    writer.add({"b.bin", lanth_test::patternBytes(500, 33), 93});
+    Bytes archive = writer.build();
+    const std::uint32_t wrong_crc = 0x12345678u;
+    // The local header's CRC at 14 and the directory's at 16 past its start.
+    std::memcpy(archive.data() + 14, &wrong_crc, 4);
+    const std::size_t directory = archive.size() - 22 - (46 + 5);
+    std::memcpy(archive.data() + directory + 16, &wrong_crc, 4);
+    ModOpenError error;
+    ZipModFileHandle handle(archive.data(), archive.size(), error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    bool exists = true;
+    EXPECT_TRUE(handle.read_file("b.bin", exists).empty());
+    EXPECT_FALSE(exists);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+# The renderer core's display-list side: microcode recognition, the interpreter
+# and its extended protocol, the RSP and the RDP over synthetic guest memory.
+pkg_check_modules(LANTH_TEST_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+
+zarn_add_test(lanth_display_list_tests
+  SOURCES gbi_manager_test.cpp gbi_f3d_test.cpp interpreter_test.cpp rsp_test.cpp rdp_test.cpp
+  LIBS lanth)
+target_link_libraries(lanth_display_list_tests PRIVATE PkgConfig::LANTH_TEST_XXHASH)
+
+# The fuzz entry over generated display lists, with the display-list side of
+# the renderer built again under the address and undefined-behaviour
+# sanitizers, whose reports fail it.
+set(lanth_dl_sanitize -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+get_target_property(lanth_dl_sources lanth SOURCES)
+list(FILTER lanth_dl_sources INCLUDE REGEX
+     "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|draw_data|draw_attribute|framebuffer_manager|framebuffer_pair|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
+add_executable(lanth_display_list_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_target.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp ${lanth_dl_sources})
+add_dependencies(lanth_display_list_fuzz_tests lanth)
+target_include_directories(lanth_display_list_fuzz_tests PRIVATE $<TARGET_PROPERTY:lanth,INCLUDE_DIRECTORIES>)
+target_link_libraries(lanth_display_list_fuzz_tests PRIVATE GTest::gtest_main PkgConfig::LANTH_TEST_XXHASH
+                      Threads::Threads)
+target_compile_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
+target_link_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
+zarn_warnings(lanth_display_list_fuzz_tests)
+gtest_discover_tests(lanth_display_list_fuzz_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS fuzz)
+
+# The libFuzzer target of the same entry. Configure with clang and
+# -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined", then run
+# build/tests/lanth_display_list_fuzzer.
+option(ZARN_FUZZ_DISPLAY_LISTS "Build the display-list fuzz target (clang)" OFF)
+if(ZARN_FUZZ_DISPLAY_LISTS)
+  add_executable(lanth_display_list_fuzzer ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_target.cpp)
+  target_link_libraries(lanth_display_list_fuzzer PRIVATE lanth PkgConfig::LANTH_TEST_XXHASH)
+  target_link_options(lanth_display_list_fuzzer PRIVATE -fsanitize=fuzzer)
+endif()
