@@ -1,6 +1,8 @@
 // Parsing markup text and building a 500-element document from it (the text
 // nodes come on top), against the 16.7 ms of one 60 Hz frame; restyling that
-// document after one hover change, against restyling all of it.
+// document after one hover change, against restyling all of it; updating it
+// after one text change (styles and layout), against the frame and against
+// laying all of it out.
 #include "RmlUi/Core.h"
 #include "markup_hosts.hpp"
 
@@ -102,6 +104,39 @@ double restyle_us(Rml::Context* context, const std::function<void()>& change) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// Times one change per iteration, each followed (untimed) by the whole work
+// again; reports both per iteration, their ratio and the change's frame share.
+struct ChangeCounters {
+    const char* change;
+    const char* full;
+    const char* ratio;
+};
+
+void time_change_against_full(benchmark::State& state, Rml::Context* context, const ChangeCounters& names,
+                              const std::function<void(int)>& change, const std::function<void(int)>& full) {
+    double change_total_us = 0;
+    double full_total_us = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        const double us = restyle_us(context, [&] { change(iteration); });
+        change_total_us += us;
+        state.SetIterationTime(us / 1e6);
+        state.PauseTiming();
+        full_total_us += restyle_us(context, [&] { full(iteration); });
+        iteration++;
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters[names.change] = change_total_us / iterations;
+    state.counters[names.full] = full_total_us / iterations;
+    state.counters[names.ratio] = change_total_us / full_total_us;
+    state.counters["frame_share"] = change_total_us / iterations / frame_us;
+}
+
+Rml::Element* row_element(Rml::ElementDocument* document, int row) {
+    return document->GetElementById("row-" + std::to_string(row % rows));
+}
+
 void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
     Layer layer;
     Rml::Context* context = layer.context;
@@ -111,32 +146,41 @@ void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
     document->SetStyleSheetContainer(rules);
     document->Show();
     context->Update();
-
-    double hover_total_us = 0;
-    double full_total_us = 0;
-    int row = 0;
-    for (auto _ : state) {
-        // The pointer moves from one row to the next.
-        Rml::Element* leaving = document->GetElementById("row-" + std::to_string(row));
-        row = (row + 1) % rows;
-        Rml::Element* entering = document->GetElementById("row-" + std::to_string(row));
-        const double us = restyle_us(context, [&] {
-            leaving->SetPseudoClass("hover", false);
-            entering->SetPseudoClass("hover", true);
-        });
-        hover_total_us += us;
-        state.SetIterationTime(us / 1e6);
-        state.PauseTiming();
-        full_total_us += restyle_us(context, [&] { document->SetStyleSheetContainer(rules); });
-        state.ResumeTiming();
-    }
-
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["us_per_hover_restyle"] = hover_total_us / iterations;
-    state.counters["us_per_full_restyle"] = full_total_us / iterations;
-    state.counters["hover_to_full"] = hover_total_us / full_total_us;
-    state.counters["frame_share"] = hover_total_us / iterations / frame_us;
+    time_change_against_full(
+        state, context, {"us_per_hover_restyle", "us_per_full_restyle", "hover_to_full"},
+        [&](int i) {
+            // The pointer moves from one row to the next.
+            row_element(document, i)->SetPseudoClass("hover", false);
+            row_element(document, i + 1)->SetPseudoClass("hover", true);
+        },
+        [&](int) { document->SetStyleSheetContainer(rules); });
 }
 BENCHMARK(BM_RestyleAfterOneHoverChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The page with its rules and a real face, laid out once; then one row's label
+// changes per iteration, as a widget's set_text does.
+void BM_UpdateAfterOneTextChange(benchmark::State& state) {
+    Layer layer;
+    Rml::Context* context = layer.context;
+    Rml::ElementDocument* document = layer.document;
+    if (!Rml::LoadFontFace("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf") &&
+        !Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+        state.SkipWithError("no font face to lay text out with");
+        return;
+    }
+    document->SetInnerRML(page());
+    document->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(page_rules));
+    document->Show();
+    context->Update();
+    time_change_against_full(
+        state, context, {"us_per_text_change", "us_per_full_layout", "change_to_full"},
+        [&](int i) {
+            auto* label = static_cast<Rml::ElementText*>(row_element(document, i)->GetChild(0));
+            label->SetText("Option " + std::to_string(i) + " changed");
+        },
+        // A new context size lays everything out again.
+        [&](int i) { context->SetDimensions({1920 - (i % 2), 1080}); });
+}
+BENCHMARK(BM_UpdateAfterOneTextChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

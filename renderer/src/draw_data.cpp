@@ -24,6 +24,7 @@ void DrawData::clear(Workload& workload) {
     d.drawParams.clear();
     d.extraRecords.clear();
     d.drawTexRects.clear();
+    d.shaderDescriptions.clear();
     d.viewTransforms.clear();
     d.projTransforms.clear();
     d.viewProjTransforms.clear();
@@ -72,9 +73,9 @@ void DrawData::clear(Workload& workload) {
     d.viewportOrigins.push_back(0);
 }
 
-void DrawData::begin(Workload& workload, std::uint64_t sequence) {
+void DrawData::begin(Workload& workload, std::uint64_t frameNumber) {
     workload.reset();
-    workload.sequence = sequence;
+    workload.frameNumber = frameNumber;
 }
 
 std::uint64_t DrawData::count(Range range) const {

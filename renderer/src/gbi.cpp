@@ -1,5 +1,7 @@
 #include "lanth/gbi.hpp"
 
+#include "gbi_handlers.hpp"
+
 #include "lanth/interpreter.hpp"
 #include "lanth/rdram.hpp"
 #include "lanth/state.hpp"
@@ -94,6 +96,14 @@ TileFields tileFields(const DisplayList& c) {
                       static_cast<std::uint16_t>(c.w0Bits(0, 12)), static_cast<std::uint16_t>(c.w1Bits(12, 12)),
                       static_cast<std::uint16_t>(c.w1Bits(0, 12))};
 }
+
+} // namespace
+
+void gbi::textureRectangle(State* state, DisplayList** cursor) {
+    texRectList(state, cursor, false);
+}
+
+namespace {
 
 void installRDP(GBI& gbi, std::uint32_t base) {
     auto& h = gbi.handlers;

@@ -3,6 +3,7 @@
 
 #include "lanth/gbi.hpp"
 
+#include "gbi_handlers.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/state.hpp"
 
@@ -11,7 +12,7 @@
 
 namespace Lanth {
 
-namespace {
+namespace gbi {
 
 void nothing(State*, DisplayList**) {}
 
@@ -230,12 +231,24 @@ void fourTriangles(State* state, DisplayList** cursor) {
     }
 }
 
-} // namespace
+void setF3DConstants(GBI& gbi) {
+    gbi.constants = {{GBIConstant::MtxProjection, 0x1}, {GBIConstant::MtxLoad, 0x2},
+                     {GBIConstant::MtxPush, 0x4},       {GBIConstant::ShadingSmooth, 0x200},
+                     {GBIConstant::CullFront, 0x1000},  {GBIConstant::CullBoth, 0x3000}};
+}
 
-void GBI::setupF3DEX2(GBI& gbi) {
+void setF3DEX2Constants(GBI& gbi) {
     gbi.constants = {{GBIConstant::MtxProjection, 0x4},   {GBIConstant::MtxLoad, 0x2},
                      {GBIConstant::MtxPush, 0x1},         {GBIConstant::ShadingSmooth, 0x200000},
                      {GBIConstant::CullFront, 0x200},     {GBIConstant::CullBoth, 0x600}};
+}
+
+} // namespace gbi
+
+using namespace gbi;
+
+void GBI::setupF3DEX2(GBI& gbi) {
+    setF3DEX2Constants(gbi);
     auto& h = gbi.handlers;
     h[0x01] = [](State* s, DisplayList** c) {
         const std::uint32_t n = b(**c, 12, 8);
@@ -312,9 +325,7 @@ void GBI::setupL3DEX2(GBI& gbi) {
 }
 
 void GBI::setupF3D(GBI& gbi) {
-    gbi.constants = {{GBIConstant::MtxProjection, 0x1}, {GBIConstant::MtxLoad, 0x2},
-                     {GBIConstant::MtxPush, 0x4},       {GBIConstant::ShadingSmooth, 0x200},
-                     {GBIConstant::CullFront, 0x1000},  {GBIConstant::CullBoth, 0x3000}};
+    setF3DConstants(gbi);
     auto& h = gbi.handlers;
     h[0x00] = &GBI::spNoOp;
     h[0x01] = [](State* s, DisplayList** c) { s->rsp->matrix((*c)->w1, b(**c, 16, 8)); };

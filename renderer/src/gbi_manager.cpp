@@ -74,7 +74,7 @@ unsigned long long prefixHash(const std::uint8_t* rdram, std::uint64_t rdramSize
 
 void (*const setups[GBIUCodeCount])(GBI&) = {
     nullptr, nullptr, &GBI::setupF3D, &GBI::setupGE007, &GBI::setupPD, &GBI::setupWaveRace, &GBI::setupF3DEX,
-    &GBI::setupF3DEX2, &GBI::setupF3DZEX2, nullptr, nullptr, &GBI::setupL3DEX2,
+    &GBI::setupF3DEX2, &GBI::setupF3DZEX2, &GBI::setupS2DEX, &GBI::setupS2DEX2, &GBI::setupL3DEX2,
 };
 
 } // namespace

@@ -365,8 +365,14 @@ void RDP::checkFramebufferPair() {
     state->flush();
     state->submitFramebufferPair(colorImageChanged != 0 ? FramebufferPair::EndReason::ColorImageChanged
                                                         : FramebufferPair::EndReason::DepthImageChanged);
-    state->currentWorkload().addFramebufferPair(colorImage.address, colorImage.fmt, colorImage.siz, colorImage.width,
-                                                depthImageAddress);
+    Workload& workload = state->currentWorkload();
+    if (!workload.addFramebufferPair(colorImage.address, colorImage.fmt, colorImage.siz, colorImage.width,
+                                     depthImageAddress) &&
+        workload.submittedPairCount >= workload.framebufferPairCount) {
+        // The closed pair was empty and is used again: it is open once more,
+        // so that its draws are closed with it.
+        workload.submittedPairCount = workload.framebufferPairCount - 1;
+    }
     colorImageChanged = 0;
     depthImageChanged = 0;
     state->updateDrawStatusAttribute(DrawAttribute::FramebufferPair);

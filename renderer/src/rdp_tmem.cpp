@@ -7,6 +7,8 @@
 #include "lanth/rdram.hpp"
 #include "lanth/state.hpp"
 
+#include <xxhash.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -509,18 +511,68 @@ void RDP::recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemW
     }
 }
 
+namespace {
+
+// What a tile load with these coordinates reads: its first byte, row stride,
+// 64-bit words per row and rows.
+struct LoadSpan {
+    std::uint64_t start;
+    std::uint32_t rowStride;
+    std::uint32_t words;
+    std::uint32_t rows;
+};
+
+LoadSpan tileLoadSpan(const RDPTile& tile, const RDPImage& image, std::uint16_t uls, std::uint16_t ult,
+                      std::uint16_t lrs, std::uint16_t lrt) {
+    LoadSpan span;
+    span.rowStride = stride(image);
+    span.start = static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(uls >> 2) << image.siz) >> 1) +
+                 static_cast<std::uint64_t>(span.rowStride) * (ult >> 2);
+    span.words = ((static_cast<std::uint32_t>(lrs >> 2) - (uls >> 2)) >> (4 - tile.siz)) + 1;
+    span.rows = rowCount(ult, lrt);
+    return span;
+}
+
+} // namespace
+
+bool RDP::hashTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt,
+                       std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint16_t d, std::uint64_t& hash) {
+    if (lrs < uls) {
+        return false;
+    }
+    const RDPTile& t = tiles[tile & 7u];
+    const LoadSpan span = tileLoadSpan(t, textureImage, uls, ult, lrs, lrt);
+    const std::uint64_t start = span.start;
+    const std::uint32_t rowStride = span.rowStride;
+    const std::uint32_t words = span.words;
+    const std::uint32_t rows = span.rows;
+    const std::uint64_t length =
+        8ull * words + (rows > 0 ? static_cast<std::uint64_t>(rowStride) * (rows - 1) : 0);
+    XXH3_state_t* stream = XXH3_createState();
+    XXH3_64bits_reset(stream);
+    // Bytes past the end of guest memory are not read.
+    if (start < state->rdramSize) {
+        XXH3_64bits_update(stream, state->rdram + start, std::min<std::uint64_t>(length, state->rdramSize - start));
+    }
+    const std::uint8_t values[6] = {a, b, static_cast<std::uint8_t>(c & 0xFFu), static_cast<std::uint8_t>(c >> 8),
+                                    static_cast<std::uint8_t>(d & 0xFFu), static_cast<std::uint8_t>(d >> 8)};
+    XXH3_64bits_update(stream, values, sizeof values);
+    hash = XXH3_64bits_digest(stream);
+    XXH3_freeState(stream);
+    return state->context.textureKnown && state->context.textureKnown(hash);
+}
+
 bool RDP::isFramebufferTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
                                 std::uint16_t lrt) {
     if (lrs < uls || !state->emulatorConfig().copyWithGPU) {
         return false;
     }
     const RDPTile& t = tiles[tile & 7u];
-    const std::uint32_t rowStride = stride(textureImage);
-    const std::uint64_t start = static_cast<std::uint64_t>(textureImage.address) +
-                                ((static_cast<std::uint32_t>(uls >> 2) << textureImage.siz) >> 1) +
-                                static_cast<std::uint64_t>(rowStride) * (ult >> 2);
-    const std::uint32_t words = ((static_cast<std::uint32_t>(lrs >> 2) - (uls >> 2)) >> (4 - t.siz)) + 1;
-    const std::uint32_t rows = rowCount(ult, lrt);
+    const LoadSpan span = tileLoadSpan(t, textureImage, uls, ult, lrs, lrt);
+    const std::uint64_t start = span.start;
+    const std::uint32_t rowStride = span.rowStride;
+    const std::uint32_t words = span.words;
+    const std::uint32_t rows = span.rows;
     if (rows == 0) {
         return false;
     }

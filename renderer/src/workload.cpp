@@ -7,22 +7,22 @@ Workload::Workload() {
 }
 
 void Workload::reset() {
-    sequence = 0;
-    fbPairCount = 0;
+    frameNumber = 0;
+    framebufferPairCount = 0;
     submittedPairCount = 0;
     drawCallCounter = 0;
-    testIndexCount = 0;
     zTestIndexCount = 0;
-    extScale = 1.0f;
+    ditherNoiseStrength = 1.0f;
     messages.clear();
+    drawCallGroups.clear();
     addressMap.clear();
-    if (fbPairs.capacity() < 2) {
-        fbPairs.reserve(2);
+    if (framebufferPairs.capacity() < 2) {
+        framebufferPairs.reserve(2);
     }
-    if (fbPairs.empty()) {
-        fbPairs.resize(1);
+    if (framebufferPairs.empty()) {
+        framebufferPairs.resize(1);
     }
-    fbPairs[0].reset();
+    framebufferPairs[0].reset();
     DrawData::clear(*this);
     for (DrawRange& range : drawRanges) {
         range = DrawRange{};
@@ -33,21 +33,21 @@ bool Workload::addFramebufferPair(std::uint32_t colorAddress, std::uint8_t fmt, 
                                   std::uint16_t width, std::uint32_t depthAddress) {
     std::uint32_t index;
     bool added;
-    if (fbPairCount > 0 && fbPairs[fbPairCount - 1].isEmpty()) {
-        index = fbPairCount - 1;
+    if (framebufferPairCount > 0 && framebufferPairs[framebufferPairCount - 1].isEmpty()) {
+        index = framebufferPairCount - 1;
         added = false;
     } else {
-        index = fbPairCount;
-        fbPairCount++;
-        if (fbPairs.capacity() < fbPairCount) {
-            fbPairs.reserve(2 * static_cast<std::size_t>(fbPairCount));
+        index = framebufferPairCount;
+        framebufferPairCount++;
+        if (framebufferPairs.capacity() < framebufferPairCount) {
+            framebufferPairs.reserve(2 * static_cast<std::size_t>(framebufferPairCount));
         }
-        if (fbPairs.size() < fbPairCount) {
-            fbPairs.resize(fbPairCount);
+        if (framebufferPairs.size() < framebufferPairCount) {
+            framebufferPairs.resize(framebufferPairCount);
         }
         added = true;
     }
-    FramebufferPair& pair = fbPairs[index];
+    FramebufferPair& pair = framebufferPairs[index];
     pair.reset();
     pair.colorImage = RDPImage{colorAddress, fmt, siz, width};
     pair.depthAddress = depthAddress;
@@ -55,7 +55,15 @@ bool Workload::addFramebufferPair(std::uint32_t colorAddress, std::uint8_t fmt, 
 }
 
 std::int32_t Workload::currentFramebufferPairIndex() const {
-    return fbPairCount == 0 ? 0 : static_cast<std::int32_t>(fbPairCount - 1);
+    return framebufferPairCount == 0 ? 0 : static_cast<std::int32_t>(framebufferPairCount - 1);
+}
+
+void Workload::addTileMessage(std::string text, std::uint32_t tileIndex) {
+    WorkloadMessage message;
+    message.type = WorkloadMessage::Type::TextureTileWarning;
+    message.text = std::move(text);
+    message.indices[0] = tileIndex;
+    messages.push_back(std::move(message));
 }
 
 } // namespace Lanth

@@ -5,6 +5,7 @@
 // helpers that write display lists, matrices, vertices and viewports the way
 // the console lays them out.
 
+#include "lanth/gbi.hpp"
 #include "lanth/gbi_database.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/state.hpp"
@@ -52,6 +53,15 @@ public:
     void startTask() {
         state->rsp->reset();
         interpreter->loadUCodeGBI(TextAddress, DataAddress, true);
+    }
+
+    // Runs lists through one family's table, built the way recognition builds it.
+    void useTable(Lanth::GBI& table, void (*setup)(Lanth::GBI&)) {
+        table = Lanth::GBI{};
+        Lanth::GBI::setupRDP(table, true);
+        setup(table);
+        interpreter->currentGBI = &table;
+        state->rsp->setGBI(table);
     }
 
     void word(std::uint32_t offset, std::uint32_t value) { std::memcpy(rdram.data() + offset, &value, 4); }

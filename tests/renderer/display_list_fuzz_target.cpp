@@ -1,6 +1,7 @@
 // The fuzz entry over display lists and raw RDP streams: the input becomes
 // guest memory contents, segment bases and a list (or a stream cut into up to
-// three calls), run through the synthetic F3DEX2 build.
+// three calls), run through the synthetic F3DEX2 build or the 2D table, then
+// handed to a screen update whose VI registers come from the input too.
 
 #include "display_list_fixture.hpp"
 
@@ -25,6 +26,17 @@ lanth_test::RendererCore& core() {
     return *instance;
 }
 
+// The 2D family's table, built the way recognition builds it.
+Lanth::GBI& s2dexTable() {
+    static Lanth::GBI table = [] {
+        Lanth::GBI gbi;
+        Lanth::GBI::setupRDP(gbi, true);
+        Lanth::GBI::setupS2DEX2(gbi);
+        return gbi;
+    }();
+    return table;
+}
+
 } // namespace
 
 // Triangles recorded over all inputs, so a driver can tell the lists reach the emitters.
@@ -46,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Lanth::State& state = *c.state;
     // A list may have loaded another microcode: every input starts a task of the known one.
     c.startTask();
+    if ((flags & 8u) != 0) {
+        c.interpreter->currentGBI = &s2dexTable();
+        state.rsp->setGBI(s2dexTable());
+    }
     // Segments point at copies of the input spread over guest memory, so
     // addresses the list names find commands, matrices and vertices.
     for (std::uint32_t s = 0; s < 16; s++) {
@@ -79,5 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every input ends its workload, so nothing grows from one input to the next.
     state.fullSync();
     state.displayListStack.clear();
+    Lanth::VI vi;
+    std::memcpy(&vi, data, std::min(sizeof vi, size));
+    state.updateScreen(vi, false);
     return 0;
 }

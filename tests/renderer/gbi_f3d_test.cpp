@@ -17,13 +17,7 @@ constexpr std::uint32_t Vertices = 0x31000;
 // Runs lists through one family's table, built the way recognition builds it.
 class CommandTableTest : public testing::Test {
 protected:
-    void use(void (*setup)(Lanth::GBI&)) {
-        table = Lanth::GBI{};
-        Lanth::GBI::setupRDP(table, true);
-        setup(table);
-        core.interpreter->currentGBI = &table;
-        core.state->rsp->setGBI(table);
-    }
+    void use(void (*setup)(Lanth::GBI&)) { core.useTable(table, setup); }
 
     // Loads 16 vertices into slots 0 to 15 with the F3D vertex command.
     void loadSixteen() {

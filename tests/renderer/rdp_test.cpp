@@ -16,6 +16,13 @@ protected:
 
     Lanth::RDP& rdp() { return *core.state->rdp; }
 
+    // Loads reach TMEM when the full sync replays them for the draw that owns them.
+    void replay() {
+        rdp().setColorImage(0, 2, 320, 0x100000);
+        rdp().fillRect(0, 0, 8 << 2, 8 << 2);
+        core.state->fullSync();
+    }
+
     RendererCore core;
 };
 
@@ -36,7 +43,7 @@ TEST_F(RDPTest, TileLoadKeepsTheRowsThatSurviveTheWrap) {
     // Recording copies nothing; the replay does.
     EXPECT_EQ(rdp().tmem[704], 0);
     ASSERT_EQ(core.workload().drawData.loadOperations.size(), 1u);
-    core.state->replayLoadOperations();
+    replay();
     for (std::uint32_t row = 44; row < Rows; row++) {
         const std::uint32_t swap = (row & 1u) != 0 ? 4u : 0u;
         for (std::uint32_t i = 0; i < 16; i++) {
@@ -55,7 +62,7 @@ TEST_F(RDPTest, TLUTLoadFillsOneWordPerEntry) {
     rdp().setTextureImage(0, 2, 1, Palette);
     rdp().setTile(7, 0, 2, 0, 256, 0, 0, 0, 0, 0, 0, 0);
     rdp().loadTLUT(7, 0, 0, 15 << 2, 0);
-    core.state->replayLoadOperations();
+    replay();
     for (std::uint32_t entry = 0; entry < 16; entry++) {
         for (std::uint32_t copy = 0; copy < 4; copy++) {
             const std::uint32_t at = 256 * 8 + entry * 8 + copy * 2;
@@ -70,7 +77,7 @@ TEST_F(RDPTest, LoadsReachingPastGuestMemoryReadZeros) {
     rdp().setTile(0, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
     rdp().loadTile(0, 0, 0, 2047 << 2, 255 << 2);
     rdp().loadBlock(0, 0, 0, 2047, 0);
-    core.state->replayLoadOperations();
+    replay();
     SUCCEED();
 }
 

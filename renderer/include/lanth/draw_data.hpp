@@ -111,6 +111,7 @@ struct DrawData {
     std::vector<DrawParams> drawParams;
     std::vector<DrawCallMaterial> extraRecords;
     std::vector<DrawTexRect> drawTexRects;
+    std::vector<ShaderDescription> shaderDescriptions;
     // Per change of state.
     std::vector<float4x4> viewTransforms;
     std::vector<float4x4> projTransforms;
@@ -142,6 +143,9 @@ struct DrawData {
     std::vector<std::uint32_t> worldSegmentedAddresses;
     std::vector<std::uint32_t> worldPhysicalAddresses;
     std::vector<std::uint32_t> worldFirstVertices;
+    // Indices drawn before this workload's first 3D and 2D draws.
+    std::uint32_t triangleIndexCount = 0;
+    std::uint32_t rectangleIndexCount = 0;
     // TMEM loads in command order, and how many of them draw calls already own.
     std::vector<LoadOperation> loadOperations;
     std::uint32_t loadMark = 0;
@@ -150,7 +154,7 @@ struct DrawData {
 
     // Empties every array, keeping its storage, and pushes the seeded entries.
     static void clear(Workload& workload);
-    static void begin(Workload& workload, std::uint64_t sequence);
+    static void begin(Workload& workload, std::uint64_t frameNumber);
     static void updateCounts(Workload& workload);
     static void resetRanges(Workload& workload);
     // Element count of one counted array.

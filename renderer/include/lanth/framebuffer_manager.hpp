@@ -41,7 +41,10 @@ struct Framebuffer {
     std::int32_t modifiedType = 0;
     std::uint64_t writeTimestamp = 0;
     std::int32_t cpuChangedBytes = 0;
+    // Bytes the GPU has drawn from the start of the image, and how many of
+    // them were never read back.
     std::uint32_t ramSize = 0;
+    std::uint32_t unreadBytes = 0;
     std::uint64_t ramHash = 0;
     std::int32_t ditherCounts[4] = {};
     std::unordered_map<std::uint64_t, std::uint64_t, Fnv1aKeyHash> tileCopyIds;

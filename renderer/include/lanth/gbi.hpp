@@ -72,6 +72,12 @@ struct GBI {
     static void setupF3DEX2(GBI& gbi);
     static void setupF3DZEX2(GBI& gbi);
     static void setupL3DEX2(GBI& gbi);
+    static void setupS2DEX(GBI& gbi);
+    static void setupS2DEX2(GBI& gbi);
+
+    // Performs the texture load of a 24-byte texture-load record (host word
+    // order) unless its status word already holds its flag.
+    static void loadObjectTexture(State* state, const std::uint8_t* record);
 
     // The microcode's no-op command, which carries the extended protocol's signature.
     static void spNoOp(State* state, DisplayList** cursor);

@@ -47,6 +47,11 @@ public:
     void loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recording);
     void loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recording);
     void checkFramebufferOverlap(std::uint32_t start, std::uint32_t end);
+    // Hashes what a tile load with these coordinates would read, followed by
+    // four values of the caller (1, 1, 2 and 2 bytes); true when the texture
+    // cache knows the hash.
+    bool hashTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt,
+                      std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint16_t d, std::uint64_t& hash);
     bool isFramebufferTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
                                std::uint16_t lrt);
     void recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemWords, std::uint32_t mask,

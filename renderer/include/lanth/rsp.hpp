@@ -183,6 +183,11 @@ public:
     std::uint16_t textureScaleS = 0;
     std::uint16_t textureScaleT = 0;
     std::uint32_t extraDrawValue = 0;
+    // The record the last object command copied, and the object status words
+    // texture-load records test and set.
+    static constexpr std::uint32_t ObjectScratchBytes = 272;
+    alignas(8) std::uint8_t objectScratch[ObjectScratchBytes] = {};
+    std::uint32_t objectStatus[4] = {};
     RSPFog fog;
     std::uint8_t noN = 0;
     std::uint32_t cullBothMask = 0;

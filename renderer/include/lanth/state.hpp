@@ -5,6 +5,7 @@
 // return stack, and closes draw calls into the workload at the workload queue's
 // write cursor.
 
+#include "lanth/debugger_inspector.hpp"
 #include "lanth/draw_attribute.hpp"
 #include "lanth/draw_call.hpp"
 #include "lanth/emulator_configuration.hpp"
@@ -15,17 +16,21 @@
 #include "lanth/rsp.hpp"
 #include "lanth/timer.hpp"
 #include "lanth/user_configuration.hpp"
+#include "lanth/vi.hpp"
 #include "lanth/workload.hpp"
 
 #include <cstdint>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace Lanth {
 
 class Interpreter;
+class PresentQueue;
 class WorkloadQueue;
+struct Present;
 
 // Whether a combine mode (ccL, ccH) under an other mode (omL, omH) reads texel 0
 // or texel 1; without the full analysis a one-cycle mode counts any texel as
@@ -42,13 +47,25 @@ public:
     // well inside this.
     static constexpr std::size_t DisplayListStackLimit = 64;
 
-    // The objects the application hands the State; never owned.
+    // The objects the application hands the State; never owned. The services
+    // of the texture cache, the raster shader cache and the framebuffer
+    // uploads are reached through the callbacks; an empty one does nothing.
     struct Context {
         Interpreter* interpreter = nullptr;
         WorkloadQueue* workloadQueue = nullptr;
+        PresentQueue* presentQueue = nullptr;
         const EmulatorConfiguration* emulatorConfig = nullptr;
         const EnhancementConfiguration* enhancementConfig = nullptr;
         const UserConfiguration* userConfig = nullptr;
+        // The shader library's high-precision colour flag.
+        bool highPrecisionColor = false;
+        // Whether the texture cache knows a hash.
+        std::function<bool(std::uint64_t hash)> textureKnown;
+        // Queues a specialised raster shader for a description.
+        std::function<void(const ShaderDescription& description)> submitShader;
+        // Uploads a framebuffer the CPU drew into from RDRAM, appending the
+        // operations the present thread must run.
+        std::function<void(Framebuffer& framebuffer, std::vector<FramebufferOperation>& operations)> uploadRAM;
     };
 
     // rdramSize bounds every guest address a display list names.
@@ -58,12 +75,16 @@ public:
     State& operator=(const State&) = delete;
 
     void setup(const Context& newContext);
+    // Takes the sample count of the current multisampling description.
+    void updateMultisampling();
 
     // Draw status and draw calls.
     void updateDrawStatusAttribute(std::uint32_t attribute) { drawStatus.changed |= 1u << (attribute & 31u); }
     bool checkDrawStatus();
     void updateDrawCall();
     void flush();
+    void beginDrawCallGroup(const void* tag);
+    void endDrawCallGroup();
 
     // Display lists, addresses and interrupts.
     // False when the stack is full; the call is then not made.
@@ -89,18 +110,24 @@ public:
     void setExtendedRDRAM(bool value) { extendedRDRAM = value; }
     void setTexcoordParameters(float x, float y);
 
-    // Framebuffer pairs.
+    // Framebuffer pairs, full syncs and screen updates.
     void submitFramebufferPair(FramebufferPair::EndReason reason);
     void checkFramebuffers();
     void fullSync();
+    void updateScreen(const VI& vi, bool repeat);
 
-    // Replays the workload's TMEM loads in command order, as the textures of its
-    // draw calls are prepared.
-    void replayLoadOperations();
+    // Replays the TMEM loads of one pair's draw calls in command order and
+    // resolves their tiles; the cursors run on over the pairs of one full sync.
+    void replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCursor, std::uint32_t& tileCursor);
     Workload& currentWorkload() const;
+    WorkloadQueue& workloadQueue() const;
+    PresentQueue& presentQueue() const;
     const EmulatorConfiguration& emulatorConfig() const { return *context.emulatorConfig; }
     const EnhancementConfiguration& enhancementConfig() const { return *context.enhancementConfig; }
-    bool developerMode() const { return context.userConfig != nullptr && context.userConfig->developerMode; }
+    const UserConfiguration& userConfig() const { return *context.userConfig; }
+    bool developerMode() const { return context.userConfig->developerMode; }
+    // The shader-description flags of a draw call in a projection of a type.
+    std::uint32_t shaderFlags(const DrawCall& call, std::int32_t projectionType) const;
 
     std::uint8_t* rdram = nullptr;
     std::uint64_t rdramSize = 0;
@@ -116,10 +143,23 @@ public:
     std::vector<FramebufferOperation> pendingFramebufferOperations;
     std::vector<std::uint32_t> pendingFramebufferKeys;
     std::vector<std::uint64_t> displayListStack;
+    // The open draw-call group; its tag is null when none is open.
+    DrawCallGroup drawCallGroup;
+    std::vector<Framebuffer*> changedFramebuffers;
+    float rspLightMix = 1.0f;
+    bool rspLightMixEnabled = false;
     std::uint32_t displayListAddress = 0;
     std::uint64_t displayListCount = 0;
     bool checkFramebuffersPending = true;
+    std::uint32_t presentedWorkloadIndex = 0;
+    VI lastVI;
+    std::uint64_t lastPresentedHash = 0;
+    std::uint32_t viCountSinceWorkload = 0;
+    VIHistory viHistory;
+    DebuggerInspector debugger;
     ProfilingTimer displayListTimer{120};
+    ProfilingTimer screenUpdateTimer{120};
+    ProfilingTimer viChangedTimer{120};
     std::uint64_t workloadId = 0;
     std::uint64_t presentId = 0;
     Context context;
@@ -130,19 +170,30 @@ public:
     bool vertexZTestActive = false;
     float ditherNoiseStrength = 1.0f;
     bool extendedRDRAM = false;
+    // log2 of the multisampling sample count, 0 to 3.
+    std::uint32_t msaaLog2 = 0;
     // The words of the two RDP-half commands.
     std::uint32_t rdpHalf1 = 0;
     std::uint32_t rdpHalf2 = 0;
 
 private:
     void resetExtendedSettings();
+    void movePendingOperations(FramebufferPair& pair);
     void updateTiles();
+    void finishTiles(Workload& workload, bool developer);
+    void finishDrawCalls(Workload& workload, bool developer);
+    void applyMaterials(Workload& workload);
+    void presentEarly(const Workload& workload);
+    void queuePresent(Present& present, const VI& vi);
+    bool updateScreenPaused();
 
-    // The ring the State fills until the application hands it the real queue.
-    std::unique_ptr<WorkloadQueue> ownQueue;
+    // The rings the State fills until the application hands it the real queues.
+    std::unique_ptr<WorkloadQueue> ownWorkloadQueue;
+    std::unique_ptr<PresentQueue> ownPresentQueue;
 
     EmulatorConfiguration defaultEmulatorConfig;
     EnhancementConfiguration defaultEnhancementConfig;
+    UserConfiguration defaultUserConfig;
 };
 
 } // namespace Lanth

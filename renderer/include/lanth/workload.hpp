@@ -21,29 +21,40 @@ struct WorkloadMessage {
     std::uint32_t indices[3] = {};
 };
 
+// The draw calls one object command produced, from its first draw call on.
+struct DrawCallGroup {
+    std::uint32_t framebufferPairIndex = 0;
+    std::uint32_t projectionIndex = 0;
+    std::uint32_t drawCallIndex = 0;
+    std::uint32_t count = 0;
+    const void* tag = nullptr;
+};
+
 struct Workload {
-    std::uint64_t sequence = 0;
+    // The State's frame counter when the entry was prepared.
+    std::uint64_t frameNumber = 0;
     DrawData drawData;
     DrawRange drawRanges[DrawData::RangeCount];
-    std::vector<FramebufferPair> fbPairs;
-    std::uint32_t drawCallCounter = 0;
-    std::uint32_t fbPairCount = 0;
-    std::uint32_t submittedPairCount = 0;
-    std::uint32_t testIndexCount = 0;
-    // Dither noise strength set through the extended protocol.
-    float extScale = 1.0f;
+    std::vector<FramebufferPair> framebufferPairs;
     std::vector<WorkloadMessage> messages;
+    std::vector<DrawCallGroup> drawCallGroups;
+    std::uint32_t framebufferPairCount = 0;
+    std::uint32_t submittedPairCount = 0;
+    std::uint32_t drawCallCounter = 0;
     // Physical matrix address → position in the world or view-projection group
     // index list, in insertion order (equal keys keep theirs).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> addressMap;
+    // Frames per second; 0 when unknown.
     std::uint32_t gameFrameRate = 0;
-    std::uint32_t viSize[4] = {};
+    // The output rectangle of the visible VI: width, height, 0, 0.
+    std::int32_t viewRect[4] = {};
     std::uint64_t workloadId = 0;
     std::uint64_t presentId = 0;
     std::uint8_t paused = 0;
     std::uint32_t zTestIndexCount = 0;
-    // Texture-coordinate wrap period per axis.
-    float texcoordWrap[2] = {8092.0f, 8092.0f};
+    float ditherNoiseStrength = 1.0f;
+    // Two texture-coordinate parameters, then two zeros.
+    float texcoordParameters[4] = {8092.0f, 8092.0f, 0.0f, 0.0f};
 
     Workload();
 
@@ -52,7 +63,10 @@ struct Workload {
     bool addFramebufferPair(std::uint32_t colorAddress, std::uint8_t fmt, std::uint8_t siz, std::uint16_t width,
                             std::uint32_t depthAddress);
     std::int32_t currentFramebufferPairIndex() const;
-    FramebufferPair& currentFramebufferPair() { return fbPairs[static_cast<std::size_t>(currentFramebufferPairIndex())]; }
+    FramebufferPair& currentFramebufferPair() {
+        return framebufferPairs[static_cast<std::size_t>(currentFramebufferPairIndex())];
+    }
+    void addTileMessage(std::string text, std::uint32_t tileIndex);
 };
 
 } // namespace Lanth

@@ -2,6 +2,7 @@
 
 // Everything of the markup layer's core in one include.
 
+#include "RmlUi/Core/Box.h"
 #include "RmlUi/Core/ComputedValues.h"
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/Core.h"

@@ -2,6 +2,7 @@
 
 #include "CoreState.hpp"
 #include "EventDispatcher.hpp"
+#include "layout/LayoutEngine.hpp"
 #include "style/ElementStyle.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
@@ -41,7 +42,13 @@ Context::~Context() {
     root.reset();
 }
 
-void Context::SetDimensions(Vector2i new_dimensions) { dimensions = new_dimensions; }
+void Context::SetDimensions(Vector2i new_dimensions) {
+    if (new_dimensions == dimensions) {
+        return;
+    }
+    dimensions = new_dimensions;
+    LayoutEngine::MarkDirty(*root);
+}
 
 void Context::SetDensityIndependentPixelRatio(float ratio) {
     if (ratio == density_independent_pixel_ratio) {
@@ -53,6 +60,7 @@ void Context::SetDensityIndependentPixelRatio(float ratio) {
 
 bool Context::Update() {
     ElementStyle::Update(*root);
+    LayoutEngine::Update(*this);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "RmlUi/Core/Core.h"
 
 #include "CoreState.hpp"
+#include "font/FontDatabase.hpp"
 #include "style/ParserRegistry.hpp"
 
 #include "RmlUi/Core/Context.h"
@@ -102,6 +103,7 @@ void Shutdown() {
     }
     Factory::Reset();
     style::ResetParserSlots();
+    font::Reset();
     s.initialised = false;
     s.system_interface = nullptr;
     s.render_interface = nullptr;

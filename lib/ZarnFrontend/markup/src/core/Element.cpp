@@ -2,6 +2,7 @@
 
 #include "EventDispatcher.hpp"
 #include "EventSpecification.hpp"
+#include "layout/LayoutEngine.hpp"
 #include "markup/RmlParser.hpp"
 #include "style/ElementStyle.hpp"
 #include "style/PropertyTables.hpp"
@@ -383,6 +384,8 @@ Element* Element::AttachChild(ElementPtr element, int index, bool dom_element) {
     }
     EventDispatcher::NoteTreeChange();
     ElementStyle::MarkSubtreeDefinition(*child);
+    LayoutEngine::MarkDirty(*child);
+    LayoutEngine::MarkDirty(*this);
     OnChildAdd(child);
     return child;
 }
@@ -409,6 +412,8 @@ ElementPtr Element::DetachChild(int index) {
     child->parent_ = nullptr;
     EventDispatcher::NoteTreeChange();
     ElementStyle::MarkSubtreeDefinition(*child);
+    LayoutEngine::MarkDirty(*this);
+    LayoutEngine::MarkDirty(*child);
     return detached;
 }
 

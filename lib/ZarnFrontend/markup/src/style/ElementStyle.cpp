@@ -2,6 +2,7 @@
 
 #include "StyleSheet.hpp"
 #include "core/EventDispatcher.hpp"
+#include "layout/LayoutEngine.hpp"
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/Element.h"
@@ -459,6 +460,7 @@ void ElementStyle::UpdateElement(const Element& element, const StyleSheet* sheet
         MarkPendingUpward(const_cast<Element*>(&element));
         bump_epoch();
     }
+    LayoutEngine::OnStyleChange(const_cast<Element&>(element), changed);
     const_cast<Element&>(element).OnPropertyChange(changed);
 }
 

@@ -117,6 +117,16 @@ public:
 
     // Geometry.
     Box get_content_box() const;
+    // Read from the markup layer's last layout: the border box's absolute
+    // position, its offset from the offset parent, scrolling and client size.
+    float get_absolute_left() const;
+    float get_absolute_top() const;
+    float get_offset_top() const;
+    float get_scroll_top() const;
+    float get_client_width() const;
+    float get_client_height() const;
+    // Scrolls the boxes around the element by the least that shows it.
+    void scroll_into_view(bool smooth);
 
     Rml::Element* get_base() const { return base; }
     bool get_is_wrapper() const { return is_wrapper; }

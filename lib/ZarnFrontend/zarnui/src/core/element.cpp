@@ -16,10 +16,6 @@ namespace {
 
 constexpr int box_sizing_border_box = 1;
 
-float length_px(const Rml::Style::LengthPercentageAuto& length) {
-    return length.type == Rml::Style::LengthPercentageAuto::Length ? length.value : 0.0f;
-}
-
 } // namespace
 
 Element::Element(ResourceId resource, Element* in_parent, std::uint32_t mask, std::string_view tag,
@@ -280,20 +276,32 @@ void Element::write_applied_property(Rml::PropertyId property_id, const Rml::Pro
 }
 
 Box Element::get_content_box() const {
-    // Boxes placed by their left, top, width and height lengths in px, offset by every ancestor's.
     Box box{0, 0, 0, 0};
     if (base == nullptr) {
         return box;
     }
-    for (const Rml::Element* walk = base; walk != nullptr; walk = walk->GetParentNode()) {
-        const auto& values = walk->GetComputedValues();
-        box.left += length_px(values.left);
-        box.top += length_px(values.top);
+    // As the markup layer's last layout placed it.
+    const Rml::Vector2f at = base->GetAbsoluteOffset(Rml::BoxArea::Content);
+    const Rml::Vector2f size = base->GetBox().GetSize(Rml::BoxArea::Content);
+    return {at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
+float Element::get_absolute_left() const { return base != nullptr ? base->GetAbsoluteLeft() : 0.0f; }
+float Element::get_absolute_top() const { return base != nullptr ? base->GetAbsoluteTop() : 0.0f; }
+float Element::get_offset_top() const { return base != nullptr ? base->GetOffsetTop() : 0.0f; }
+float Element::get_scroll_top() const { return base != nullptr ? base->GetScrollTop() : 0.0f; }
+float Element::get_client_width() const { return base != nullptr ? base->GetClientWidth() : 0.0f; }
+float Element::get_client_height() const { return base != nullptr ? base->GetClientHeight() : 0.0f; }
+
+void Element::scroll_into_view(bool smooth) {
+    if (base == nullptr) {
+        return;
     }
-    const auto& values = base->GetComputedValues();
-    box.right = box.left + length_px(values.width);
-    box.bottom = box.top + length_px(values.height);
-    return box;
+    Rml::ScrollIntoViewOptions options;
+    options.vertical = Rml::ScrollAlignment::Nearest;
+    options.horizontal = Rml::ScrollAlignment::Nearest;
+    options.behavior = smooth ? Rml::ScrollBehavior::Smooth : Rml::ScrollBehavior::Instant;
+    base->ScrollIntoView(options);
 }
 
 // Navigation containers.

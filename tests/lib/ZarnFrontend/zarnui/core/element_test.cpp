@@ -133,3 +133,35 @@ TEST_F(UiTest, TreeOperations) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace zarnui;
+using zarnui_test::UiTest;
+
+TEST_F(UiTest, GeometryComesFromTheLayout) {
+    const ContextId id = open_new_context();
+    Element* list = id.create_element<Element>(id.get_root_element(), 0u, "div", false);
+    list->set_max_height(100, Unit::Px);
+    list->set_padding_top(5, Unit::Px);
+    list->get_base()->SetProperty("overflow-y", "scroll");
+    std::vector<Element*> rows;
+    for (int i = 0; i < 5; i++) {
+        rows.push_back(id.create_element<Element>(list, 0u, "div", false));
+        rows.back()->set_height(40, Unit::Px);
+    }
+    main->Update();
+    EXPECT_EQ(list->get_client_height(), 100.0f);
+    EXPECT_EQ(list->get_client_width(), 1280.0f); // no scrollbar style: the bar takes no room
+    EXPECT_EQ(rows[2]->get_absolute_top(), 85.0f);
+    rows[4]->scroll_into_view(false);
+    EXPECT_EQ(list->get_scroll_top(), 5.0f + 200.0f - 100.0f);
+    EXPECT_EQ(rows[4]->get_absolute_top(), 5.0f + 160.0f - 105.0f);
+    EXPECT_EQ(rows[4]->get_offset_top(), 165.0f);
+    const Box box = rows[4]->get_content_box();
+    EXPECT_EQ(box.top, 60.0f);
+    EXPECT_EQ(box.bottom, 100.0f);
+    id.close();
+}
+
+} // namespace

@@ -41,6 +41,7 @@ protected:
     bool press(Element* from, int key) {
         EXPECT_TRUE(from->focus());
         id.close();
+        main->Update(); // the UI thread's frame lays the boxes out
         bool reached_above = false;
         markup_test_listener.function = [&](Rml::Event&) { reached_above = true; };
         from->get_base()->DispatchEvent(Rml::EventId::Keydown, {{"key_identifier", Rml::Variant(key)}});

@@ -2,6 +2,7 @@
 
 // Start-up and shutdown of the markup layer, its host interfaces, contexts and plug-ins.
 
+#include "RmlUi/Core/StyleTypes.h"
 #include "RmlUi/Core/Types.h"
 
 namespace Rml {
@@ -35,5 +36,12 @@ int GetNumContexts();
 // Plug-ins are not owned. One registered after Initialise is initialised at once.
 void RegisterPlugin(Plugin* plugin);
 void UnregisterPlugin(Plugin* plugin);
+
+// Font faces for text, kept until Shutdown. The family and style come from the
+// face's own names; with weight Auto the weight is the face's own, and a
+// variable face serves every weight its weight axis covers. A fallback face
+// gives the glyphs that the faces of an element's family lack. False (logged)
+// for a file that cannot be read or holds no font.
+bool LoadFontFace(const String& file_path, bool fallback_face = false, Style::FontWeight weight = Style::FontWeight::Auto);
 
 } // namespace Rml

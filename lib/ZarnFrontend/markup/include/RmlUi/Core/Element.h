@@ -7,6 +7,7 @@
 // GetNumChildren() counts and SetInnerRML replaces) and non-DOM children that an
 // element makes for itself (parts of a control), kept after the DOM children.
 
+#include "RmlUi/Core/Box.h"
 #include "RmlUi/Core/ComputedValues.h"
 #include "RmlUi/Core/Dictionary.h"
 #include "RmlUi/Core/ID.h"
@@ -21,6 +22,15 @@
 namespace Rml {
 
 class ElementDefinition;
+
+enum class ScrollAlignment { Start, Center, End, Nearest };
+enum class ScrollBehavior { Auto, Smooth, Instant };
+
+struct ScrollIntoViewOptions {
+    ScrollAlignment vertical = ScrollAlignment::Start;
+    ScrollAlignment horizontal = ScrollAlignment::Nearest;
+    ScrollBehavior behavior = ScrollBehavior::Instant;
+};
 
 class Element : public NonCopyMoveable {
 public:
@@ -89,6 +99,39 @@ public:
     // hidden (visibility passes down to children); with include_ancestors also
     // while an ancestor's display is none.
     bool IsVisible(bool include_ancestors = false) const;
+
+    // Geometry, as the last Context::Update laid it out.
+    const Box& GetBox() const { return box_; }
+    // The area's top-left corner in the context, moved by the scrolling of the
+    // boxes it lies in.
+    Vector2f GetAbsoluteOffset(BoxArea area = BoxArea::Border) const;
+    float GetAbsoluteLeft() const { return GetAbsoluteOffset(BoxArea::Border).x; }
+    float GetAbsoluteTop() const { return GetAbsoluteOffset(BoxArea::Border).y; }
+    // The nearest positioned ancestor, else the owner document; null for a
+    // document or an element in none.
+    Element* GetOffsetParent() const;
+    // The border box from the offset parent's padding box, and its size.
+    float GetOffsetLeft() const;
+    float GetOffsetTop() const;
+    float GetOffsetWidth() const { return box_.GetSize(BoxArea::Border).x; }
+    float GetOffsetHeight() const { return box_.GetSize(BoxArea::Border).y; }
+    // The padding box less the scrollbars, from the border box.
+    float GetClientLeft() const { return box_.GetEdge(BoxArea::Border, BoxEdge::Left); }
+    float GetClientTop() const { return box_.GetEdge(BoxArea::Border, BoxEdge::Top); }
+    float GetClientWidth() const;
+    float GetClientHeight() const;
+    // Scrolling: the content's extent with the padding (at least the client
+    // size) and how far it is scrolled, kept between 0 and extent less client size.
+    float GetScrollLeft() const { return scroll_offset_.x; }
+    float GetScrollTop() const { return scroll_offset_.y; }
+    float GetScrollWidth() const;
+    float GetScrollHeight() const;
+    void SetScrollLeft(float scroll_left);
+    void SetScrollTop(float scroll_top);
+    // Scrolls every scrolling box around the element so that it shows. Smooth
+    // scrolling lands at once, as instant scrolling does.
+    void ScrollIntoView(ScrollIntoViewOptions options);
+    void ScrollIntoView(bool align_with_top = true);
 
     // Tree.
     Element* GetParentNode() const { return parent_; }
@@ -160,6 +203,7 @@ private:
     friend class EventDispatcher;
     friend class ElementStyle;
     friend class ElementText;
+    friend class LayoutEngine;
 
     struct ListenerEntry {
         EventId id;
@@ -207,6 +251,26 @@ private:
     mutable bool computed_dirty_ = true;
     mutable bool style_pending_ = true;
     mutable std::uint64_t style_checked_epoch_ = 0;
+
+    // Layout state (LayoutEngine). The offset is the border box's from the
+    // parent's border box, or from the context for a fixed box.
+    Box box_;
+    Vector2f layout_offset_;
+    Vector2f layout_containing_block_; // what percentages resolved against
+    // What the parent gave the last layout (a clean box given the same again keeps it).
+    float layout_available_ = -1.0f;
+    float layout_forced_[2] = {-1.0f, -1.0f};
+    bool layout_shrink_ = false;
+    bool layout_escapes_ = false; // holds absolute or fixed boxes placed by a block outside it
+    Vector2f scroll_offset_;
+    Vector2f scroll_size_;    // content extent with padding
+    Vector2f scrollbar_size_; // x: width of the vertical bar, y: height of the horizontal bar
+    Element* scrollbars_[2] = {nullptr, nullptr}; // vertical, horizontal (non-DOM children)
+    bool layout_fixed_ = false;
+    bool scroll_part_ = false; // a scrollbar: it does not move with its box's scrolling
+    bool has_layout_ = false;
+    bool layout_dirty_ = true;
+    bool layout_pending_ = true;
 };
 
 } // namespace Rml

@@ -31,8 +31,9 @@ enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed };
 enum class BoxSizing : std::uint8_t { ContentBox, BorderBox };
 enum class Overflow : std::uint8_t { Visible, Hidden, Auto, Scroll };
 enum class FontStyle : std::uint8_t { Normal, Italic };
-// Kept as the number itself (1 to 1000).
-enum class FontWeight : std::uint16_t { Normal = 400, Bold = 700 };
+// Kept as the number itself (1 to 1000); Auto (only when loading a face) takes
+// the weight the face names itself, or any weight of a variable face.
+enum class FontWeight : std::uint16_t { Auto = 0, Normal = 400, Bold = 700 };
 enum class TextAlign : std::uint8_t { Left, Right, Center, Justify };
 enum class TextTransform : std::uint8_t { None, Capitalize, Uppercase, Lowercase };
 enum class WhiteSpace : std::uint8_t { Normal, Pre, Nowrap, Prewrap, Preline };
