@@ -1,1 +1,2 @@
 zarn_add_benchmark(bench_overlay_a SOURCES overlay_a_bench.cpp LIBS game zarn vetrin)
+zarn_add_benchmark(bench_overlay_a_sprites SOURCES overlay_a_sprites_bench.cpp LIBS game zarn vetrin)

@@ -113,3 +113,24 @@ std::int32_t dxgiFormatValue(RenderFormat format) {
 }
 
 } // namespace kestra
+
+namespace kestra {
+
+std::uint32_t RenderFormatSize(RenderFormat format) {
+    // Runs of values sharing a size: the last value of each run and its bytes.
+    struct Run {
+        std::uint32_t last;
+        std::uint32_t bytes;
+    };
+    constexpr Run runs[] = {{0, 1},  {4, 16}, {8, 12}, {18, 8}, {32, 4},  {33, 8}, {36, 4},
+                            {41, 2}, {48, 2}, {53, 1}, {56, 8}, {62, 16}, {65, 8}, {74, 16}};
+    auto value = static_cast<std::uint32_t>(format);
+    for (const Run& run : runs) {
+        if (value <= run.last) {
+            return value == 0 ? 1 : run.bytes;
+        }
+    }
+    return 1;
+}
+
+} // namespace kestra

@@ -6,6 +6,8 @@
 #include "game/game_thread.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/sdk/serial.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +73,9 @@ void visit(char kind, std::uint8_t* rdram, guest_context* ctx) {
     }
 }
 
-struct ThreadCall {
-    std::string name;
-    std::vector<u32> args;
-};
-std::vector<ThreadCall>& thread_calls() {
-    static std::vector<ThreadCall> calls;
-    return calls;
-}
-
 } // namespace
 
-// ---- The overlay loader and runner, taken over at the link, and the thread entries ----
+// ---- The overlay loader and runner, taken over at the link ----
 
 // The link wraps the loader and the runner: the game thread's calls of them come
 // here, and only the calls are of interest, not the overlays.
@@ -94,27 +87,16 @@ extern "C" void __wrap__Z13func_80000870PhP13guest_context(std::uint8_t* rdram, 
     visit('R', rdram, ctx);
 }
 
-void osCreateThread_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    std::vector<u32> args;
-    for (u32 i = 0; i < 4; i++) {
-        args.push_back(guest::reg_u32(ctx, guest::a0 + i));
-    }
-    const u32 sp = guest::reg_u32(ctx, guest::sp);
-    args.push_back(guest::read_u32(rdram, sp + 0x10));
-    args.push_back(guest::read_u32(rdram, sp + 0x14));
-    thread_calls().push_back({"create", args});
-}
-
-void start_thread_ctx(std::uint8_t*, guest_context* ctx) {
-    thread_calls().push_back({"start", {guest::reg_u32(ctx, guest::a0)}});
-}
-
 namespace {
 
 // Word w of descriptor n is n << 24 | w, so every argument names where it came from.
 class GameThread : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The sound start-up builds the synthesizer, which calls game code by address.
+        game::register_game_sections();
+        zarn::init_function_map();
+        zarn::load_overlays(0x1000, 0x80000400, 0x100000);
         script() = Script{};
         gt::reset_probes();
         for (u32 n = 1; n <= 4; n++) {
@@ -161,14 +143,15 @@ constexpr u64 base(u32 n) {
 
 TEST(GameThreadCreation, CreatesThreadSixAtPriorityEightAndStartsIt) {
     kernel_test::KernelMachine m;
-    thread_calls().clear();
+    auto& threads = kernel_test::neighbours().threads;
+    threads.clear();
     m.call(func_80022280, {0x1234});
     EXPECT_EQ(m.reg(guest::sp), zarn::test::GuestMachine::stack_top);
-    ASSERT_EQ(thread_calls().size(), 2u);
-    EXPECT_EQ(thread_calls()[0].name, "create");
-    EXPECT_EQ(thread_calls()[0].args, (std::vector<u32>{0x800807F0, 6, 0x800222D8, 0x1234, 0x800839A0, 8}));
-    EXPECT_EQ(thread_calls()[1].name, "start");
-    EXPECT_EQ(thread_calls()[1].args, (std::vector<u32>{0x800807F0}));
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[0].name, "create");
+    EXPECT_EQ(threads[0].args, (std::vector<u32>{0x800807F0, 6, 0x800222D8, 0x1234, 0x800839A0, 8}));
+    EXPECT_EQ(threads[1].name, "start");
+    EXPECT_EQ(threads[1].args, (std::vector<u32>{0x800807F0}));
 }
 
 TEST_F(GameThread, StartsTheServicesThenHandsEachCallItsDescriptorAndBases) {

@@ -14,7 +14,7 @@
 #include "game/rsp_task_request.hpp"
 #include "game/scheduler_record.hpp"
 #include "game/sound/audio_manager.hpp"
-#include "game/synth_player.hpp"
+#include "zarn/low_memory.hpp"
 #include "rsp/vosk_audio.hpp"
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
@@ -46,8 +46,6 @@ namespace out = game::audio_output_buffer;
 
 constexpr u32 hooks_at = 0x801FFC00u;
 constexpr u32 config_at = 0x801FFB00u;
-constexpr u32 player_at = 0x801FFA00u;
-constexpr u32 player_handler = 0x81000020u;
 constexpr u32 root_stack = 0x80680000u;
 constexpr s32 retrace_rate = 60;
 constexpr u32 played_rate = 28805; // what the host plays for 28800
@@ -116,10 +114,6 @@ zarn::MicrocodeFn* select_audio(const OSTask* task) {
     return &vosk_audio_ucode;
 }
 
-void player(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 1000000u / retrace_rate);
-}
-
 // The SP task thread lives as long as the test program.
 void start_sp_task_thread(u8* rdram) {
     static bool started = false;
@@ -158,7 +152,6 @@ protected:
             std::lock_guard lock(tasks_mutex);
             ran_tasks.clear();
         }
-        zarn::set_function(player_handler, player);
         start_sp_task_thread(rdram());
 
         synth_scene::place_game_data(rdram());
@@ -167,7 +160,7 @@ protected:
         machine.put_u32(audio_task_hooks, hooks_at);
         machine.put_words(config_at, {0, 24, boot::scheduler, 80, driver_memory, driver_memory_size, 0, 0, 0, 0, 256,
                                       28800, 2048, 1, 256, 384});
-        machine.put_u32(player_at + game::synth_player::handler, player_handler);
+        machine.put_u32(zarn::low_memory::tv_type, zarn::low_memory::tv_type_ntsc);
         for (u32 record : {audio_thread_record, boot::scheduler + game::scheduler_record::thread,
                            boot::audio_task_thread.record, boot::graphics_task_thread.record}) {
             track(record);
@@ -191,9 +184,11 @@ protected:
         }
     }
 
-    // The kernel's scheduler, then the sound start-up's share: the heap, the
-    // scheduler for the audio thread and the audio manager; with a player
-    // when asked. Hands over to the host and stays until it is done.
+    // The kernel's scheduler, then the sound system's start-up, which
+    // registers the sound driver as the synthesizer's player; without a
+    // player, only the audio manager's share of it (the heap, the scheduler
+    // for the audio thread, the audio manager). Hands over to the host and
+    // stays until it is done.
     void start_up(u8* mem, bool with_player) {
         guest_context ctx{};
         zarn::reset_context(&ctx);
@@ -201,11 +196,12 @@ protected:
         guest::call(mem, &ctx, func_80000B30,
                     {boot::scheduler, boot::event_thread.stack_top, static_cast<u32>(boot::event_thread.priority),
                      boot::vi_mode_ntsc, boot::retraces_per_event});
-        guest::call(mem, &ctx, func_800270A0, {driver_memory, driver_memory_size});
-        guest::call(mem, &ctx, func_80026C30, {boot::scheduler});
-        guest::call(mem, &ctx, func_80026DE0, {config_at, static_cast<u32>(retrace_rate), 2});
         if (with_player) {
-            guest::call(mem, &ctx, func_80029610, {player_at});
+            guest::call(mem, &ctx, func_800228C0, {config_at});
+        } else {
+            guest::call(mem, &ctx, func_800270A0, {driver_memory, driver_memory_size});
+            guest::call(mem, &ctx, func_80026C30, {boot::scheduler});
+            guest::call(mem, &ctx, func_80026DE0, {config_at, static_cast<u32>(retrace_rate), 2});
         }
         signal_host();
         vetrin::receive_message(mem, finish, 0, vetrin::mesg_block);

@@ -3,15 +3,12 @@
 // DMA cache, must come out of the output buffer at its frequency.
 #include "synth_world.hpp"
 
-#include "audio_commands.hpp"
+#include "spectrum.hpp"
+
+#include "microcode_frames.hpp"
+
 #include "game/functions.hpp"
 #include "game/voice.hpp"
-#include "rsp/vosk_audio.hpp"
-#include "vetrin/message_queue.hpp"
-#include "vetrin/os_task.hpp"
-#include "vetrin/threads.hpp"
-#include "zarn/rom_image.hpp"
-#include "zarn/rsp.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -23,54 +20,8 @@ namespace {
 
 using namespace sound_test;
 
-constexpr u32 task_at = 0x80001000u;
-constexpr u32 ucode_data_at = 0x80002000u;
 constexpr u32 frame_samples = 552;
 constexpr u32 sample_rom = 0x1000;
-
-zarn::MicrocodeFn* select_audio(const OSTask* task) {
-    return task->type == vetrin::task_type_audio ? &vosk_audio_ucode : nullptr;
-}
-
-// The frequency of the largest bin of a Hann-windowed spectrum.
-double peak_frequency(const std::vector<double>& signal, double rate) {
-    const std::size_t n = signal.size();
-    std::vector<std::complex<double>> x(n);
-    for (std::size_t i = 0; i < n; i++) {
-        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
-        x[i] = signal[i] * window;
-    }
-    for (std::size_t i = 1, j = 0; i < n; i++) {
-        std::size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(x[i], x[j]);
-        }
-    }
-    for (std::size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(length));
-        for (std::size_t i = 0; i < n; i += length) {
-            std::complex<double> wk = 1;
-            for (std::size_t k = 0; k < length / 2; k++) {
-                const std::complex<double> a = x[i + k];
-                const std::complex<double> b = x[i + k + length / 2] * wk;
-                x[i + k] = a + b;
-                x[i + k + length / 2] = a - b;
-                wk *= w;
-            }
-        }
-    }
-    std::size_t best = 1;
-    for (std::size_t k = 1; k < n / 2; k++) {
-        if (std::abs(x[k]) > std::abs(x[best])) {
-            best = k;
-        }
-    }
-    return static_cast<double>(best) * rate / static_cast<double>(n);
-}
 
 struct RenderCase {
     float pitch;
@@ -79,38 +30,9 @@ struct RenderCase {
 
 class SynthRender : public SynthWorld, public testing::WithParamInterface<RenderCase> {
 protected:
-    SynthRender() {
-        const zarn::HostRspCallbacks callbacks{&select_audio};
-        zarn::set_rsp_callbacks(&callbacks);
-        m.put_bytes(ucode_data_at, audio_test::game_ucode_image().bytes);
-        vetrin::set_game_thread_flag(true);
-    }
-    ~SynthRender() override {
-        zarn::set_rsp_callbacks(nullptr);
-        vetrin::handle_external_messages(m.rdram());
-        vetrin::set_game_thread_flag(false);
-        zarn::set_rom_image({});
-    }
+    std::vector<std::int16_t> render_frame() { return frames.render(frame_samples); }
 
-    // Builds one frame's list and runs it as the audio thread's task would,
-    // after the collection of the sample DMA cache.
-    std::vector<std::int16_t> render_frame() {
-        m.call(func_80026944);
-        synth_scene::frame(m.rdram(), m.ctx(), frame_samples);
-        OSTask* task = reinterpret_cast<OSTask*>(guest::word_ptr(m.rdram(), task_at));
-        *task = OSTask{};
-        task->type = vetrin::task_type_audio;
-        task->ucode_data = ucode_data_at;
-        task->ucode_data_size = static_cast<u32>(audio_test::game_ucode_image().bytes.size());
-        task->data_ptr = synth_scene::list_at;
-        task->data_size = 8 * m.u32_at(synth_scene::count_at);
-        EXPECT_TRUE(zarn::rsp_run_task(m.rdram(), task));
-        std::vector<std::int16_t> left;
-        for (u32 i = 0; i < frame_samples; i++) {
-            left.push_back(static_cast<std::int16_t>(m.u16_at(synth_scene::output_at + 4 * i)));
-        }
-        return left;
-    }
+    MicrocodeFrames frames{m};
 };
 
 // A 64-frame looped square wave of period 32 samples: at pitch r it plays at
@@ -147,7 +69,7 @@ TEST_P(SynthRender, ASquareWaveVoicePlaysAtItsFrequency) {
     const auto [low, high] = std::minmax_element(window.begin(), window.end());
     EXPECT_GT(*high - *low, 8000.0) << "the voice is heard";
     const double expected = synth_scene::output_rate * static_cast<double>(c.unity ? 1.0f : c.pitch) / 32.0;
-    EXPECT_NEAR(peak_frequency(window, synth_scene::output_rate), expected, expected * 0.01);
+    EXPECT_NEAR(sound_test::peak_frequency(window, synth_scene::output_rate), expected, expected * 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, SynthRender,

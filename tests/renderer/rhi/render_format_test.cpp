@@ -133,3 +133,41 @@ TEST(RenderFormat, DepthAndBlockFormatsAreRecognised) {
 
 } // namespace
 } // namespace kestra
+
+namespace kestra {
+namespace {
+
+TEST(RenderFormat, TexelSizesFollowTheFormatTable) {
+    // By value: bytes per texel, or per 4x4 block from BC1 on.
+    constexpr std::uint32_t sizes[RenderFormatCount] = {
+        1,                       // UNKNOWN
+        16, 16, 16, 16,          // R32G32B32A32
+        12, 12, 12, 12,          // R32G32B32
+        8,  8,  8,  8,  8, 8,    // R16G16B16A16
+        8,  8,  8,  8,           // R32G32
+        4,  4,  4,  4,  4,       // R8G8B8A8
+        4,                       // B8G8R8A8_UNORM
+        4,  4,  4,  4,  4, 4,    // R16G16
+        4,  4,                   // R32_TYPELESS, D32_FLOAT
+        8,                       // D32_FLOAT_S8_UINT
+        4,  4,  4,               // R32
+        2,  2,  2,  2,  2,       // R8G8
+        2,  2,  2,  2,  2, 2, 2, // R16, D16
+        1,  1,  1,  1,  1,       // R8
+        8,  8,  8,               // BC1
+        16, 16, 16,              // BC2
+        16, 16, 16,              // BC3
+        8,  8,  8,               // BC4
+        16, 16, 16,              // BC5
+        16, 16, 16,              // BC6H
+        16, 16, 16,              // BC7
+    };
+    for (std::uint32_t value = 0; value < RenderFormatCount; value++) {
+        EXPECT_EQ(RenderFormatSize(static_cast<RenderFormat>(value)), sizes[value]) << value;
+    }
+    EXPECT_EQ(RenderFormatSize(static_cast<RenderFormat>(75)), 1u);
+    EXPECT_EQ(RenderFormatSize(static_cast<RenderFormat>(0xFFFFFFFF)), 1u);
+}
+
+} // namespace
+} // namespace kestra

@@ -68,6 +68,7 @@ inline constexpr std::uint32_t heap_size = 0x14;
 inline constexpr std::uint32_t bank_a = 0x18;       // data block a
 inline constexpr std::uint32_t bank_a_rom_end = 0x1C;
 inline constexpr std::uint32_t bank_b = 0x20;       // data block b
+inline constexpr std::uint32_t queue_slots = 0x24;  // not written: the driver clamps it
 inline constexpr std::uint32_t word_28 = 0x28;      // 256
 inline constexpr std::uint32_t output_rate = 0x2C;  // Hz
 inline constexpr std::uint32_t word_30 = 0x30;      // 2048

@@ -107,4 +107,8 @@ constexpr bool isBlockCompressedFormat(RenderFormat format) {
 // numbers so that the table is shared and checked on every platform.
 std::int32_t dxgiFormatValue(RenderFormat format);
 
+// Bytes of one texel, or of one 4x4 block of a block-compressed format; 1
+// for UNKNOWN and values above the table.
+std::uint32_t RenderFormatSize(RenderFormat format);
+
 } // namespace kestra

@@ -160,12 +160,6 @@ void record_driver(guest_context* ctx, const char* name, int count) {
     neighbours().driver.push_back({name, args});
 }
 
-u32 new_handle() {
-    const u32 handle = neighbours().next_handle++;
-    neighbours().voices[handle] = 1;
-    return handle;
-}
-
 void write_status(u8* rdram, u32 records) {
     const auto& all = neighbours().pads;
     for (u32 i = 0; i < 4; i++) {
@@ -216,69 +210,112 @@ void __wrap__Z13func_80000660PhP13guest_context(std::uint8_t* rdram, guest_conte
 
 } // extern "C"
 
-// ---- Sound driver ----
+// ---- Sound driver, watched ----
+//
+// The link wraps the driver's entries the kernel calls: each call is recorded
+// and passed on to the driver.
 
-void func_800228C0(std::uint8_t* rdram, guest_context* ctx) {
+extern "C" {
+
+void __real__Z13func_800228C0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80022B48PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80022B74PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80022DF4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80022E74PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_800230D8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_8002318CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_800231E4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80023438PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80023600PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80023698PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_800236B0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80025624PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z13func_800228C0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "start", 1);
     auto& config = neighbours().config;
     config.resize(game::sound::config::size_read);
     copy_from_guest(rdram, reg_u32(ctx, a0), config.data(), config.size());
+    __real__Z13func_800228C0PhP13guest_context(rdram, ctx);
 }
 
-void func_80022B48(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_80022B48PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "group_volume", 2);
-    set_reg(ctx, v0, reg_u32(ctx, a1));
+    __real__Z13func_80022B48PhP13guest_context(rdram, ctx);
 }
 
-void func_80022B74(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_80022B74PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "start_music", 1);
-    set_reg(ctx, v0, kernel_test::new_handle());
+    __real__Z13func_80022B74PhP13guest_context(rdram, ctx);
 }
 
-void func_80022DF4(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_80022DF4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "play", 1);
-    set_reg(ctx, v0, kernel_test::new_handle());
+    __real__Z13func_80022DF4PhP13guest_context(rdram, ctx);
 }
 
-void func_80022E74(std::uint8_t* rdram, guest_context* ctx) {
+void __wrap__Z13func_80022E74PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "play_with", 4);
     neighbours().driver.back().args.push_back(read_u32(rdram, reg_u32(ctx, sp) + 16));
-    set_reg(ctx, v0, kernel_test::new_handle());
+    __real__Z13func_80022E74PhP13guest_context(rdram, ctx);
 }
 
-void func_800230D8(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_800230D8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "fade", 2);
+    __real__Z13func_800230D8PhP13guest_context(rdram, ctx);
 }
 
-void func_8002318C(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_8002318CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "voices", 1);
-    auto& voices = neighbours().voices;
-    auto it = voices.find(reg_u32(ctx, a0));
-    set_reg(ctx, v0, it == voices.end() ? 0u : static_cast<u32>(it->second));
+    __real__Z13func_8002318CPhP13guest_context(rdram, ctx);
 }
 
-void func_800231E4(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_800231E4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "volume", 2);
+    __real__Z13func_800231E4PhP13guest_context(rdram, ctx);
 }
 
-void func_80023438(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_80023438PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "bank_samples", 2);
+    __real__Z13func_80023438PhP13guest_context(rdram, ctx);
 }
 
-void func_80023600(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_80023600PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "register_bank", 1);
+    __real__Z13func_80023600PhP13guest_context(rdram, ctx);
 }
 
-void func_80023698(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_80023698PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "select_bank", 1);
+    __real__Z13func_80023698PhP13guest_context(rdram, ctx);
 }
 
-void func_800236B0(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_800236B0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "link_bank", 2);
+    __real__Z13func_800236B0PhP13guest_context(rdram, ctx);
 }
 
-void func_80025624(std::uint8_t*, guest_context* ctx) {
+void __wrap__Z13func_80025624PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     kernel_test::record_driver(ctx, "sound_flag", 1);
+    __real__Z13func_80025624PhP13guest_context(rdram, ctx);
+}
+
+} // extern "C"
+
+// ---- Thread entries, recorded ----
+
+void osCreateThread_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    std::vector<u32> args;
+    for (u32 i = 0; i < 4; i++) {
+        args.push_back(reg_u32(ctx, a0 + i));
+    }
+    args.push_back(read_u32(rdram, reg_u32(ctx, sp) + 0x10));
+    args.push_back(read_u32(rdram, reg_u32(ctx, sp) + 0x14));
+    neighbours().threads.push_back({"create", args});
+}
+
+void start_thread_ctx(std::uint8_t*, guest_context* ctx) {
+    neighbours().threads.push_back({"start", {reg_u32(ctx, a0)}});
 }
 
 // ---- OS entries ----

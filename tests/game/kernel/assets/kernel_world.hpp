@@ -2,8 +2,8 @@
 
 // A guest machine for the asset, sound and controller routines: the fake ROM,
 // the kernel's heap and ROM copy watched (the library kernel_world wraps them at
-// the link), stand-ins for the neighbours they call that are not written yet
-// (the sound driver, the message-queue and event entries), and four fake
+// the link), the sound driver's entries watched the same way, recorders for
+// the message-queue, event and thread entries, and four fake
 // controllers with rumble paks on the serial bus, which the SDK's real serial
 // routines talk to.
 
@@ -64,11 +64,12 @@ struct Neighbours {
     };
     std::vector<Copy> rom_copies;
 
-    // Sound driver.
+    // Sound driver entries the kernel called.
     std::vector<Call> driver;
     std::vector<u8> config;     // the configuration record as the driver got it
-    std::map<u32, s32> voices;  // voices still playing, by handle
-    u32 next_handle = 0x100;
+
+    // Threads created and started ("create" with its six arguments, "start").
+    std::vector<Call> threads;
 
     // OS events and serial interface.
     std::vector<Call> receives; // receive_message_ctx: queue, out, flag

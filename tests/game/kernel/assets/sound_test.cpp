@@ -2,6 +2,9 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/sound.hpp"
+#include "game/sound/driver.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +14,18 @@ namespace kernel_test {
 namespace {
 
 namespace sound = game::sound;
+namespace driver = game::sound;
 using Args = std::vector<u32>;
 using Calls = std::vector<Call>;
 
 constexpr u32 caller_frame = zarn::test::GuestMachine::stack_top - 0x100;
+
+// The synthesizer the driver's start-up builds calls the game's code by address.
+void register_functions() {
+    game::register_game_sections();
+    zarn::init_function_map();
+    zarn::load_overlays(0x1000, 0x80000400, 0x100000);
+}
 
 u32 word_at(const std::vector<u8>& bytes, u32 offset) {
     return (u32{bytes[offset]} << 24) | (u32{bytes[offset + 1]} << 16) | (u32{bytes[offset + 2]} << 8) |
@@ -23,6 +34,19 @@ u32 word_at(const std::vector<u8>& bytes, u32 offset) {
 
 class Sound : public ::testing::Test {
 protected:
+    // The driver runs under every test; only the calls made after its start count.
+    Sound() {
+        register_functions();
+        m.call(func_80003720);
+        neighbours().driver.clear();
+    }
+
+    // Channel k as a channel of the sound with this handle.
+    void give_channel(u32 k, u32 handle) {
+        m.put_u32(m.u32_at(driver::sound_channel_array) + 316 * k + 0x44, handle);
+    }
+    u32 next_handle() const { return m.u32_at(driver::sound_serial); }
+
     // Calls with five arguments, the fifth on the stack as the game passes it.
     u32 call5(zarn::GuestFunction* func, Args args) {
         m.set_reg(guest::sp, caller_frame);
@@ -43,7 +67,9 @@ protected:
     KernelMachine m;
 };
 
-TEST_F(Sound, StartUpLoadsTheDataAndHandsTheDriverItsRecord) {
+TEST(SoundStartUp, LoadsTheDataAndHandsTheDriverItsRecord) {
+    KernelMachine m;
+    register_functions();
     m.dirty_stack(0x400, 0xA5);
     m.call(func_80003720);
     EXPECT_EQ(m.reg(guest::sp), zarn::test::GuestMachine::stack_top);
@@ -88,6 +114,9 @@ TEST_F(Sound, StartUpLoadsTheDataAndHandsTheDriverItsRecord) {
 
     const u32 record = n.driver.front().args[0];
     EXPECT_EQ(n.driver, (Calls{{"start", {record}},
+                               // The driver's start-up registers the first bank and effect table.
+                               {"bank_samples", {a, 0x11A0C20}},
+                               {"register_bank", {b}},
                                {"group_volume", {2, 0x57FF}},
                                {"group_volume", {1, 0x63FF}},
                                {"bank_samples", {c, 0x12B9680}},
@@ -96,6 +125,13 @@ TEST_F(Sound, StartUpLoadsTheDataAndHandsTheDriverItsRecord) {
                                {"bank_samples", {e, 0x1442E20}},
                                {"link_bank", {d, e}}}));
     EXPECT_EQ(m.u16_at(sound::group2_volume), 0x57FF);
+    EXPECT_EQ(m.u16_at(driver::sound_effect_volume), 0x63FF);
+    EXPECT_EQ(m.u16_at(driver::sound_music_volume), 0x57FF);
+    EXPECT_EQ(m.u32_at(driver::sound_default_bank), a);
+    EXPECT_EQ(m.u32_at(driver::sound_default_effect_table), b);
+    EXPECT_EQ(m.u32_at(b + 0x10), c) << "the first table plays from the second bank";
+    EXPECT_EQ(m.u32_at(d + 0x10), e);
+    EXPECT_EQ(n.threads.size(), 2u) << "the audio thread";
 }
 
 struct LevelCase {
@@ -196,10 +232,12 @@ TEST_F(Sound, MusicSoundsComeFromTheMusicBank) {
 
 TEST_F(Sound, MusicIsForgottenOnceItsVoicesEnd) {
     set_music(0x300, 128);
-    neighbours().voices[0x300] = 2;
+    give_channel(6, 0x300);
+    give_channel(9, 0x300);
     EXPECT_EQ(m.call(func_80003B9C), 1u);
     EXPECT_EQ(m.u32_at(sound::music_handle), 0x300u);
-    neighbours().voices[0x300] = 0;
+    give_channel(6, 0);
+    give_channel(9, 0);
     EXPECT_EQ(m.call(func_80003B9C), 0u);
     EXPECT_EQ(m.u32_at(sound::music_handle), 0u);
 }
@@ -207,12 +245,12 @@ TEST_F(Sound, MusicIsForgottenOnceItsVoicesEnd) {
 TEST_F(Sound, EffectWrappersNarrowTheirArguments) {
     const u32 handle = m.call(func_80003944, {0x18001});
     EXPECT_EQ(neighbours().driver, (Calls{{"play", {0xFFFF8001}}}));
-    EXPECT_EQ(handle, neighbours().next_handle - 1);
+    EXPECT_EQ(handle, next_handle() - 1);
 
     neighbours().driver.clear();
     const u32 second = call5(func_80003964, {0x10001, 0x28002, 0xFFFF, 0x7FFF, 0x12345});
     EXPECT_EQ(neighbours().driver, (Calls{{"play_with", {1, 0xFFFF8002, 0xFFFFFFFF, 0x7FFF, 0x2345}}}));
-    EXPECT_EQ(second, neighbours().next_handle - 1);
+    EXPECT_EQ(second, next_handle() - 1);
 
     neighbours().driver.clear();
     m.call(func_800039D4, {0x10000});
@@ -221,7 +259,9 @@ TEST_F(Sound, EffectWrappersNarrowTheirArguments) {
 }
 
 TEST_F(Sound, PlayingAsksForVoices) {
-    neighbours().voices = {{0x10, 3}, {0x11, 0}, {0x12, -1}};
+    for (u32 k : {4, 5, 6}) {
+        give_channel(k, 0x10);
+    }
     EXPECT_EQ(m.call(func_800039F4, {0x10}), 1u);
     EXPECT_EQ(m.call(func_800039F4, {0x11}), 0u);
     EXPECT_EQ(m.call(func_800039F4, {0x12}), 0u);

@@ -287,7 +287,7 @@ TEST_F(ThreadTest, PreNmiBlanksClearsAndStartsNoFurtherTask) {
         m.put_u32(gfx::frame_buffer_a + a, 0x12345678);
         m.put_u32(gfx::frame_buffer_b + a, 0x9ABCDEF0);
     }
-    m.voices_active = {2, 1};
+    m.play_sounds(2);
     m.thread_messages = {pre_nmi_message};
     m.requests = {m.frame_request()};
     run_thread(m);
@@ -296,7 +296,7 @@ TEST_F(ThreadTest, PreNmiBlanksClearsAndStartsNoFurtherTask) {
     const Names trace = m.trace({"receive", "retrace"});
     const Names expected_start = {"request", "send", "submit", "submit", "deliver", "vi black",
                                   "vi y scale", "release voices", "active voices", "active voices",
-                                  "active voices", "task done", "task done"};
+                                  "task done", "task done"};
     EXPECT_EQ(trace, expected_start);
     EXPECT_EQ(m.calls_named("vi black")[0].args, (std::vector<u32>{1}));
     EXPECT_EQ(m.calls_named("vi y scale")[0].args[0], std::bit_cast<u32>(1.0f));
@@ -322,12 +322,13 @@ TEST_F(ThreadTest, PreNmiWhileWaitingForRetracesLeavesTheScreenAlone) {
     EXPECT_EQ(m.u16_at(gfx::pre_nmi_seen), 1u);
 }
 
+// Every sound fades out at once: the driver's next frame stops them all.
 TEST(GraphicsThreadParts, SoundStopWaitsUntilNoVoicePlays) {
     GraphicsWorld m;
-    m.voices_active = {3, 3, 1};
+    m.play_sounds(3);
     m.call(func_800039A4);
-    EXPECT_EQ(m.trace(), (Names{"release voices", "active voices", "active voices", "active voices",
-                                "active voices"}));
+    EXPECT_EQ(m.trace(), (Names{"release voices", "active voices", "active voices"}));
+    EXPECT_EQ(m.call(func_80023058, {3}), 0u);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "game/os_task.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/scene_object.hpp"
+#include "game/sound/driver.hpp"
+#include "game/sound_channel.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
 
@@ -38,6 +40,24 @@ GraphicsWorld::GraphicsWorld() {
     current = this;
     put_u16(retrace_message, static_cast<u16>(gfx::message_retrace));
     put_u16(pre_nmi_message, static_cast<u16>(gfx::message_pre_nmi));
+}
+
+void GraphicsWorld::play_sounds(u32 count) {
+    namespace ch = game::sound_channel;
+    constexpr u32 channels = 28;
+    put_u32(game::sound::sound_frame_rate, 60);
+    put_u32(game::sound::sound_frame_usec, 16666);
+    put_u32(game::sound::sound_channel_count, channels);
+    put_u32(game::sound::sound_channel_array, channels_at);
+    for (u32 k = 0; k < channels; k++) {
+        const u32 c = channels_at + ch::size * k;
+        call(func_80024DD0, {c});
+        if (k >= 4 && k < 4 + count) {
+            put_u32(c + ch::stream, scratch_at);
+            put_u32(c + ch::next_event, 0x7FFFFFFF);
+            put_u32(c + ch::effect_table, k % 2 == 0 ? scratch_at : 0);
+        }
+    }
 }
 
 GraphicsWorld::~GraphicsWorld() {
@@ -298,17 +318,25 @@ void start_pi_dma_ctx(std::uint8_t* rdram, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0);
 }
 
-void func_80022F8C(std::uint8_t*, guest_context* ctx) {
+// The sound driver's entries the kernel calls: recorded, then passed on.
+extern "C" {
+
+void __real__Z13func_80022F8CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80023058PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z13func_80022F8CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("release voices", args(ctx, 2));
+    __real__Z13func_80022F8CPhP13guest_context(rdram, ctx);
 }
 
-void func_80023058(std::uint8_t*, guest_context* ctx) {
-    auto& w = world();
-    u32 active = 0;
-    if (!w.voices_active.empty()) {
-        active = w.voices_active.front();
-        w.voices_active.erase(w.voices_active.begin());
-    }
+void __wrap__Z13func_80023058PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("active voices", args(ctx, 1));
+    __real__Z13func_80023058PhP13guest_context(rdram, ctx);
+    const u32 active = guest::reg_u32(ctx, guest::v0);
+    if (active != 0) {
+        guest::call(rdram, ctx, func_80023930);
+    }
     guest::set_reg(ctx, guest::v0, active);
 }
+
+} // extern "C"

@@ -31,6 +31,7 @@ inline constexpr u32 lists_at = 0x80700000;    // objects' display lists
 inline constexpr u32 vertices_at = 0x80710000; // vertex buffers
 inline constexpr u32 requests_at = 0x80720000; // FrameRequest records
 inline constexpr u32 scratch_at = 0x80730000;
+inline constexpr u32 channels_at = 0x80740000; // the sound driver's channels
 // Scheduler messages the fake OS delivers to the graphics thread.
 inline constexpr u32 retrace_message = 0x8004C020;
 inline constexpr u32 pre_nmi_message = 0x8004C040;
@@ -66,8 +67,12 @@ public:
     std::vector<u8> rom;               // the synthetic cartridge, from ROM address 0
     std::deque<u32> requests;          // FrameRequest (or 0) handed to the graphics thread, in order
     std::deque<u32> thread_messages;   // messages for the thread's queue before the default policy
-    std::vector<u32> voices_active;    // answers of the sound driver's voice count, then 0
     int idle_deliveries = 0;
+
+    // The sound driver with its 28 channels, the first `count` voiced ones
+    // playing notes held for ever. Between two of the game's counts of playing
+    // channels the driver runs one frame, as the audio thread would.
+    void play_sounds(u32 count);
 
     // The names of the calls made, in order, without the ones listed.
     std::vector<std::string> trace(std::initializer_list<const char*> skipped = {}) const;

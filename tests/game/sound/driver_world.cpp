@@ -1,0 +1,206 @@
+#include "driver_world.hpp"
+
+#include "game/instrument_bank.hpp"
+#include "game/kernel/boot.hpp"
+#include "game/kernel/sound.hpp"
+#include "game/sdk/math.hpp"
+#include "game/sound_effect_table.hpp"
+#include "game/sound_song.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/low_memory.hpp"
+
+#include <bit>
+
+namespace driver_test {
+
+std::vector<Request>& requests() {
+    static std::vector<Request> list;
+    return list;
+}
+
+std::vector<std::vector<u32>>& threads() {
+    static std::vector<std::vector<u32>> list;
+    return list;
+}
+
+namespace {
+
+void put_f64(u8* rdram, u32 address, double value) {
+    guest::write_f64(rdram, address, value);
+}
+
+struct Handler {
+    u8 command;
+    u32 address;
+};
+
+const Handler handlers[] = {
+    {cmd_end, 0x80025630},        {cmd_instrument, 0x80025650},     {cmd_loop, 0x80025AD4},
+    {cmd_loop_end, 0x800227EC},   {cmd_tempo, 0x800257D4},          {cmd_envelope, 0x800226A0},
+    {cmd_drum_map, 0x80025BC8},   {cmd_spawn, 0x80025DA4},          {cmd_fixed_velocity, 0x80025B90},
+    {cmd_velocity_bytes, 0x80025B74}, {cmd_fixed_length, 0x800259E4}, {cmd_inline_envelope, 0x800256AC},
+    {cmd_volume, 0x80025D94},     {cmd_pan, 0x80025BA4},            {cmd_transpose, 0x80025A24},
+    {cmd_marker, 0x80025F04},
+};
+
+} // namespace
+
+DriverWorld::DriverWorld() {
+    synth_scene::place_game_data(m.rdram());
+    synth_scene::install_functions();
+    requests().clear();
+    threads().clear();
+    u8* rdram = m.rdram();
+    for (const Handler& h : handlers) {
+        m.put_u32(sound::sound_command_table + 4 * (h.command & 0x7Fu), h.address);
+    }
+    put_f64(rdram, sound::envelope_select_scale, envelope_scale);
+    put_f64(rdram, sound::drum_envelope_scale, envelope_scale);
+    put_f64(rdram, sound::inline_envelope_scale, envelope_scale);
+    put_f64(rdram, sound::semitone_exponent, driver_test::semitone_exponent);
+    put_f64(rdram, sound::max_pitch_ratio, max_ratio);
+    put_f64(rdram, sound::bend_centre, driver_test::bend_centre);
+    put_f64(rdram, sound::fine_tune_divisor, driver_test::fine_tune_divisor);
+    // The exponential's series: e^x for positive x, 1 / e^-x for negative ones,
+    // both in the game's coefficient order (first to fourth, constant, fifth, sixth).
+    const double series[] = {1.0, 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0, 1.0 / 120, 1.0 / 720};
+    for (u32 n = 0; n < 7; n++) {
+        put_f64(rdram, sound::exp_positive + 8 * n, series[n]);
+        put_f64(rdram, sound::exp_negative + 8 * n, series[n]);
+    }
+    m.put_u32(sound::sound_fx_preset_count, 1);
+    // A sine for the vibrato: half period pi and Taylor coefficients.
+    namespace math = game::sdk;
+    const double pi = 3.14159265358979323846;
+    const double high = static_cast<float>(pi);
+    put_f64(rdram, math::sin_half_periods, 1.0 / pi);
+    put_f64(rdram, math::sin_period_high, high);
+    put_f64(rdram, math::sin_period_low, pi - high);
+    put_f64(rdram, math::sin_coef1, -1.0 / 6);
+    put_f64(rdram, math::sin_coef2, 1.0 / 120);
+    put_f64(rdram, math::sin_coef3, -1.0 / 5040);
+    put_f64(rdram, math::sin_coef4, 1.0 / 362880);
+    put_f64(rdram, math::sin_round_up, 0.5);
+    put_f64(rdram, math::sin_round_down, 0.5);
+}
+
+u32 DriverWorld::start_up(u32 tv_type, u32 queue_slots, u32 bank, u32 bank_samples, u32 table) {
+    m.put_u32(zarn::low_memory::tv_type, tv_type);
+    m.put_words(config_at, {0, 24, game::boot::scheduler, 80, sound::driver_memory, sound::driver_memory_size, bank,
+                            bank_samples, table, queue_slots, 256, 28800, 2048, 1, 256, 384, 0});
+    return m.call(func_800228C0, {config_at});
+}
+
+u32 DriverWorld::place_bank(u32 at, u32 wave, u8 key, u8 fine) {
+    namespace bank = game::instrument_bank;
+    m.put_u32(at + bank::relocated, 0);
+    m.put_u32(at + bank::count, 1);
+    m.put_u32(at + bank::keys, 0x40);
+    m.put_u32(at + bank::tunings, 0x44);
+    m.put_u32(at + bank::waves, 0x48);
+    m.put_u8(at + 0x40, key);
+    m.put_u32(at + 0x44, static_cast<u32>(fine) << 24);
+    m.put_u32(at + 0x48, wave - at);
+    // The wave's loop and codebook are bank-relative before relocation.
+    m.put_u32(wave + 0x0C, m.u32_at(wave + 0x0C) == 0 ? 0 : m.u32_at(wave + 0x0C) - at);
+    m.put_u32(wave + 0x10, m.u32_at(wave + 0x10) - at);
+    m.call(func_80023438, {at, 0});
+    return at;
+}
+
+u32 DriverWorld::place_effects(u32 at, const std::vector<std::pair<u32, s32>>& effects, u32 bank) {
+    namespace table = game::sound_effect_table;
+    m.put_u32(at + table::count, static_cast<u32>(effects.size()));
+    m.put_u32(at + table::flags, 0);
+    const u32 remap = table::entries + table::entry_size * static_cast<u32>(effects.size());
+    m.put_u32(at + table::remap, remap);
+    m.put_u16(at + remap, 0); // instrument 0 is the bank's first
+    for (std::size_t e = 0; e < effects.size(); e++) {
+        const u32 entry = at + table::entries + table::entry_size * static_cast<u32>(e);
+        m.put_u32(entry + table::entry_stream, effects[e].first - at);
+        m.put_u32(entry + table::entry_priority, static_cast<u32>(effects[e].second));
+    }
+    m.call(func_80023600, {at});
+    if (bank != 0) {
+        m.call(func_800236B0, {at, bank});
+    }
+    return at;
+}
+
+u32 DriverWorld::place_song(u32 at, u32 master, const std::vector<u32>& streams, u32 envelopes, u32 drum_maps) {
+    namespace song = game::sound_song;
+    const u32 n = static_cast<u32>(streams.size());
+    const u32 tables = 0x30;
+    m.put_u32(at + song::channels, n);
+    m.put_u32(at + song::streams, tables);
+    m.put_u32(at + song::aux_a, tables + 4 * n);
+    m.put_u32(at + song::aux_b, tables + 8 * n);
+    m.put_u32(at + song::envelopes, envelopes == 0 ? 0 : envelopes - at);
+    m.put_u32(at + song::drum_maps, drum_maps == 0 ? 0 : drum_maps - at);
+    m.put_u32(at + song::remap, tables + 12 * n);
+    m.put_u32(at + song::master, master - at);
+    m.put_u32(at + song::relocated, 0);
+    for (u32 j = 0; j < n; j++) {
+        m.put_u32(at + tables + 4 * j, streams[j] == 0 ? 0 : streams[j] - at);
+        m.put_u32(at + tables + 4 * n + 4 * j, 0);
+        m.put_u32(at + tables + 8 * n + 4 * j, 0);
+    }
+    m.put_u16(at + tables + 12 * n, 0);
+    m.put_u16(at + tables + 12 * n + 2, game::sound_song::silent_instrument);
+    return at;
+}
+
+void DriverWorld::fill_with_effects(s32 priority) {
+    const u32 stream = data_at + 0xF000;
+    put_stream(stream, {60, 0x7F, 0x7F}); // one long note
+    const u32 t = place_effects(data_at + 0xE000, {{stream, priority}});
+    for (s32 k = 4; k < 28; k++) {
+        m.call(func_8002510C, {channel(k), t, 0, 128, 128, static_cast<u32>(priority)});
+    }
+}
+
+std::vector<Request> DriverWorld::requests_of(const std::string& kind) const {
+    std::vector<Request> out;
+    for (const Request& r : requests()) {
+        if (r.kind == kind) {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+} // namespace driver_test
+
+using driver_test::requests;
+
+// The audio thread is created and started but never runs here.
+void osCreateThread_ctx(std::uint8_t* rdram, guest_context* ctx) {
+    const std::uint32_t sp = guest::reg_u32(ctx, guest::sp);
+    driver_test::threads().push_back({guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
+                                      guest::reg_u32(ctx, guest::a2), guest::read_u32(rdram, sp + 20)});
+}
+
+void start_thread_ctx(std::uint8_t*, guest_context*) {}
+
+// Voice requests, watched at the link and passed on.
+extern "C" {
+
+#define WATCH(addr, name, n)                                                                                    \
+    void __real__Z13func_##addr##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);                  \
+    void __wrap__Z13func_##addr##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {                 \
+        std::vector<std::uint32_t> args;                                                                        \
+        for (unsigned i = 1; i < 1 + (n); i++) {                                                                \
+            args.push_back(guest::reg_u32(ctx, guest::a0 + i));                                                 \
+        }                                                                                                       \
+        requests().push_back({name, guest::reg_u32(ctx, guest::a0), args});                                     \
+        __real__Z13func_##addr##PhP13guest_context(rdram, ctx);                                                 \
+    }
+
+WATCH(80029AC0, "start", 1)
+WATCH(80029B50, "stop", 0)
+WATCH(80029A10, "volume", 2)
+WATCH(80029980, "pitch", 1)
+WATCH(800298F0, "pan", 1)
+WATCH(80029850, "mix", 1)
+
+} // extern "C"
