@@ -13,6 +13,19 @@ endfunction()
 set(ZARN_GAME_CODE_FLAGS -fno-inline -fno-ipa-icf -falign-functions=16 -ffp-contract=off
     -fno-fast-math -fno-lto)
 
+# Headers every source of a target starts with, parsed once for the target instead of
+# once per source. Name them as <dir/header.hpp>, found on the include path, so the
+# precompiled header does not depend on the folder of the checkout. The compiler
+# cache takes objects built on a precompiled header only when it need not check the
+# header's macros and time macros itself.
+function(zarn_precompile_headers target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(ZARN_CCACHE_ENVIRONMENT)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
 # Libraries whose objects must all be linked: translated functions override the
 # weak traps of functions not written yet, wherever they are defined.
 function(zarn_link_whole target)

@@ -13,7 +13,7 @@
 namespace slot_test {
 
 struct Call {
-    std::string name; // "sync", "describe", "skeleton", "textures", "blend", "bind", "load"
+    std::string name; // "sync", "describe", "skeleton", "textures", "blend", "bind", "load", "mix"
     std::vector<std::uint32_t> args;
     bool operator==(const Call&) const = default;
 };
@@ -22,6 +22,8 @@ std::vector<Call>& calls();
 std::vector<std::string> names();
 // Flags word the wrapped description builder writes (description + 0x244).
 std::uint32_t& description_flags();
+// The edit record the wrapped description builder was last given (54 bytes).
+std::vector<std::uint8_t>& described_record();
 // Where the wrapped model loader takes render nodes from (184 bytes each).
 inline constexpr std::uint32_t render_nodes_at = 0x80700000;
 std::uint32_t render_node_of(std::uint32_t node);

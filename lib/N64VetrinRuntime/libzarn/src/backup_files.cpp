@@ -37,8 +37,18 @@ bool swap_in(const std::filesystem::path& path, std::ofstream& stream, bool keep
     }
     std::error_code error;
     if (keep_backup && std::filesystem::exists(path, error)) {
-        std::filesystem::copy_file(path, with_suffix(path, ".bak"),
-                                   std::filesystem::copy_options::overwrite_existing, error);
+        const std::filesystem::path backup = with_suffix(path, ".bak");
+        std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
+        // The Windows library refuses to copy over an existing file even when
+        // told to: the old backup goes first (the file itself is still intact).
+        std::error_code kind_error;
+        if (error && std::filesystem::is_regular_file(backup, kind_error)) {
+            error.clear();
+            std::filesystem::remove(backup, error);
+            if (!error) {
+                std::filesystem::copy_file(path, backup, error);
+            }
+        }
     }
     // A rename swaps the whole file in at once; a copy over the target could
     // leave it half written.

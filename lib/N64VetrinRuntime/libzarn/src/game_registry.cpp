@@ -2,6 +2,7 @@
 
 #include "zarn/errors.hpp"
 #include "zarn/fnv1a.hpp"
+#include "zarn/mods.hpp"
 #include "vetrin/error.hpp"
 
 #include <memory>
@@ -44,18 +45,24 @@ bool register_game(const GameDescriptor& descriptor) {
         show_error_message("Game display name was not set.");
         vetrin::error_exit("lib/N64VetrinRuntime/libzarn/src/zarn", 78, "register_game", 1);
     }
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    if (r.games.find(descriptor.game_id) != r.games.end()) {
-        return true;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        if (r.games.find(descriptor.game_id) != r.games.end()) {
+            return true;
+        }
+        auto copy = std::make_unique<GameDescriptor>(descriptor);
+        auto thumbnail = std::make_unique<std::vector<std::uint8_t>>(descriptor.thumbnail.begin(),
+                                                                     descriptor.thumbnail.end());
+        copy->thumbnail = std::span<const std::uint8_t>(*thumbnail);
+        r.thumbnails.push_back(std::move(thumbnail));
+        r.order.push_back(descriptor.game_id);
+        r.games.emplace(descriptor.game_id, std::move(copy));
     }
-    auto copy = std::make_unique<GameDescriptor>(descriptor);
-    auto thumbnail = std::make_unique<std::vector<std::uint8_t>>(descriptor.thumbnail.begin(),
-                                                                 descriptor.thumbnail.end());
-    copy->thumbnail = std::span<const std::uint8_t>(*thumbnail);
-    r.thumbnails.push_back(std::move(thumbnail));
-    r.order.push_back(descriptor.game_id);
-    r.games.emplace(descriptor.game_id, std::move(copy));
+    if (!descriptor.mod_game_id.empty()) {
+        std::lock_guard lock(mods::mod_mutex());
+        mods::mod_context().register_game(descriptor.mod_game_id);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "zarn/mod_file_handle.hpp"
 
+#include "zarn/config.hpp"
 #include "zarn/contained_path.hpp"
 
 #include <fstream>
@@ -69,6 +70,23 @@ std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name,
 
 bool LooseModFileHandle::file_exists(const std::string& name) {
     return zarn::is_contained_path(name) && names_regular_file(root / std::filesystem::path(name));
+}
+
+bool LooseModFileHandle::file_exists_any_case(const std::string& name) {
+    if (file_exists(name)) {
+        return true;
+    }
+    if (!zarn::is_contained_path(name) || name.find('/') != std::string::npos) {
+        return false;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (config::equal_ignoring_ascii_case(it->path().filename().string(), name) &&
+            names_regular_file(it->path())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace zarn::mods

@@ -109,4 +109,8 @@ bool ZipModFileHandle::file_exists(const std::string& name) {
     return archive != nullptr && zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW) >= 0;
 }
 
+bool ZipModFileHandle::file_exists_any_case(const std::string& name) {
+    return archive != nullptr && zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW | ZIP_FL_NOCASE) >= 0;
+}
+
 } // namespace zarn::mods

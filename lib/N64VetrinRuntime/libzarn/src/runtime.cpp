@@ -8,6 +8,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 #include "zarn/heap.hpp"
+#include "zarn/mods.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
 #include "zarn/rom.hpp"
@@ -166,6 +167,8 @@ void start(const ProjectVersion& version, vetrin::NativeWindow& window, const Ho
     if (window.window == none.window && window.thread_id == none.thread_id && gfx.create_window != nullptr) {
         window = gfx.create_window(gfx_data);
     }
+    mods::init_mod_folders();
+    scan_mods();
 
     std::uint8_t* rdram = allocate_guest_memory();
     if (rdram == nullptr) {
@@ -196,6 +199,7 @@ void start(const ProjectVersion& version, vetrin::NativeWindow& window, const Ho
 
 void start_game(const std::string& game_id, const std::string& game_mode_id) {
     set_current_game(game_id, game_mode_id);
+    mods::set_latest_game_mode(game_mode_id);
     RuntimeState& s = state();
     s.game_status.store(status_start_requested);
     announce_status(s);

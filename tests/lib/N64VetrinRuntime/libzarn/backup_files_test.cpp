@@ -26,6 +26,17 @@ protected:
     }
 };
 
+TEST_F(BackupFiles, EverySaveReplacesTheOlderBackup) {
+    write_text(target, "first");
+    write_text(bak, "older backup");
+    ASSERT_TRUE(save("second"));
+    EXPECT_EQ(read_text(bak), "first");
+    ASSERT_TRUE(save("third"));
+    EXPECT_EQ(read_text(target), "third");
+    EXPECT_EQ(read_text(bak), "second");
+    EXPECT_FALSE(fs::exists(temp));
+}
+
 TEST_F(BackupFiles, FinalizeKeepsTheOldFileAsBackup) {
     write_text(target, "old contents");
     ASSERT_TRUE(save("new contents"));

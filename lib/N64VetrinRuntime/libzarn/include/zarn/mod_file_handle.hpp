@@ -26,6 +26,8 @@ public:
     // the result is empty.
     virtual std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) = 0;
     virtual bool file_exists(const std::string& name) = 0;
+    // The same with ASCII letters of any case.
+    virtual bool file_exists_any_case(const std::string& name) = 0;
 };
 
 // Names are looked up exactly as stored: case counts, "\\" is no separator.
@@ -42,6 +44,7 @@ public:
 
     std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override;
     bool file_exists(const std::string& name) override;
+    bool file_exists_any_case(const std::string& name) override;
 
 private:
     // Owns the package file's stream, when there is one.
@@ -60,6 +63,8 @@ public:
 
     std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override;
     bool file_exists(const std::string& name) override;
+    // Only names of the mod's own root are matched without regard to case.
+    bool file_exists_any_case(const std::string& name) override;
 
 private:
     std::filesystem::path root;

@@ -1,0 +1,100 @@
+// Applying "mods.json" to 500 opened mods (the order rebuilt from the file, half
+// of them enabled, each with a dependency), against sorting the 500 ids, timed
+// side by side in every iteration.
+#include "zarn/mod_context.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int mod_count = 500;
+
+std::string mod_id(int i) {
+    return "mod_" + std::to_string((i * 7919) % 100003);
+}
+
+struct Fixture {
+    fs::path folder;
+    std::vector<std::string> ids;
+
+    Fixture() {
+        std::string pattern = (fs::temp_directory_path() / "zarn-mod-context-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::abort();
+        }
+        folder = pattern;
+        for (int i = 0; i < mod_count; i++) {
+            ids.push_back(mod_id(i));
+        }
+        std::vector<std::string> order = ids;
+        std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+        std::unordered_set<std::string> enabled;
+        for (int i = 0; i < mod_count; i += 2) {
+            enabled.insert(ids[static_cast<std::size_t>(i)]);
+        }
+        if (!zarn::mods::write_mods_config(folder / "mods.json", "", enabled, order)) {
+            std::abort();
+        }
+    }
+    ~Fixture() { fs::remove_all(folder); }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+void open_mods(zarn::mods::ModContext& context, const std::vector<std::string>& ids) {
+    for (std::size_t i = 0; i < ids.size(); i++) {
+        zarn::mods::ModManifest manifest;
+        manifest.mod_id = ids[i];
+        manifest.mod_root_path = fs::path("/mods") / (ids[i] + ".nzm");
+        manifest.enabled_by_default = i % 3 == 0;
+        manifest.dependencies.push_back({ids[(i + 1) % ids.size()], {1, 0, 0, {}}, false});
+        manifest.dependencies_by_id.emplace(manifest.dependencies[0].id, 0);
+        context.add_opened_mod(std::move(manifest), zarn::config::Config::init_mod_config(), {0}, {}, {});
+    }
+}
+
+double seconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LoadModsConfig500(benchmark::State& state) {
+    const Fixture& f = fixture();
+    zarn::mods::ModContext context;
+    context.set_mods_config_path(f.folder / "mods.json");
+    double subject_total = 0;
+    double reference_total = 0;
+    for (auto _ : state) {
+        context.reset_mods();
+        open_mods(context, f.ids);
+        const double t = seconds([&] { context.load_mods_config(); });
+        if (!context.is_mod_enabled(f.ids[0]) || context.get_mod_order().size() != f.ids.size()) {
+            state.SkipWithError("mods.json not applied");
+        }
+        reference_total += seconds([&] {
+            std::vector<std::string> sorted = f.ids;
+            std::sort(sorted.begin(), sorted.end());
+            benchmark::DoNotOptimize(sorted.data());
+        });
+        subject_total += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["vs_sort_500_ids"] = subject_total / reference_total;
+}
+BENCHMARK(BM_LoadModsConfig500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
