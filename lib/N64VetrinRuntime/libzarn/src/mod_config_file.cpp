@@ -237,8 +237,18 @@ void ModContext::config_save_thread() {
     while (!end) {
         mod_config_queue.wait_dequeue(message);
         end = handle(message);
-        while (!end && mod_config_queue.wait_dequeue_timed(message, save_quiet_period)) {
-            end = handle(message);
+        // The queue's timed wait may return a little early: keep the deadline here, so a
+        // write always follows a full quiet period after the last message.
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        while (!end) {
+            const auto left = save_quiet_period - (std::chrono::steady_clock::now() - last);
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                break;
+            }
+            if (mod_config_queue.wait_dequeue_timed(message, std::chrono::ceil<std::chrono::microseconds>(left))) {
+                end = handle(message);
+                last = std::chrono::steady_clock::now();
+            }
         }
         // Also at the end: a change made just before the program closes is kept.
         write_pending(pending_mods, write_mods_json);
