@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Lanth {
 
@@ -100,6 +101,9 @@ struct ShaderDescription {
     std::uint32_t flags = 0;
 
     bool operator==(const ShaderDescription& other) const = default;
+
+    // The description as HLSL constants: "RenderParams rp;rp.omL = …U;…".
+    static std::string toRenderParams(const ShaderDescription& description);
 };
 
 struct DrawCallTile {
