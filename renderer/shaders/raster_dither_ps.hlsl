@@ -29,6 +29,10 @@ float nextRandom(inout uint state) {
 
 float4 PSMain(in float4 position : SV_POSITION, in float2 uv : TEXCOORD, in float4 smoothColor : COLOR0,
               nointerpolation in float4 flatColor : COLOR1) : SV_TARGET {
+    // The interface matches the raster vertex stage's outputs; this never discards.
+    if (uv.x < -3.0e38 && smoothColor.a < -3.0e38 && flatColor.a < -3.0e38) {
+        discard;
+    }
     uint2 p = uint2(floor(position.xy));
     uint state = ditherHash(FrParams.frameCount, (p.y * 65536u + p.x) * gConstants.renderIndex);
     float r1 = nextRandom(state);

@@ -10,24 +10,6 @@
 
 #include "raster_common.hlsli"
 
-[[vk::binding(7, 0)]] SamplerState gLinearWrapWrapSampler;
-[[vk::binding(8, 0)]] SamplerState gLinearWrapMirrorSampler;
-[[vk::binding(9, 0)]] SamplerState gLinearWrapClampSampler;
-[[vk::binding(10, 0)]] SamplerState gLinearMirrorWrapSampler;
-[[vk::binding(11, 0)]] SamplerState gLinearMirrorMirrorSampler;
-[[vk::binding(12, 0)]] SamplerState gLinearMirrorClampSampler;
-[[vk::binding(13, 0)]] SamplerState gLinearClampWrapSampler;
-[[vk::binding(14, 0)]] SamplerState gLinearClampMirrorSampler;
-[[vk::binding(15, 0)]] SamplerState gLinearClampClampSampler;
-[[vk::binding(16, 0)]] SamplerState gNearestWrapWrapSampler;
-[[vk::binding(17, 0)]] SamplerState gNearestWrapMirrorSampler;
-[[vk::binding(18, 0)]] SamplerState gNearestWrapClampSampler;
-[[vk::binding(19, 0)]] SamplerState gNearestMirrorWrapSampler;
-[[vk::binding(20, 0)]] SamplerState gNearestMirrorMirrorSampler;
-[[vk::binding(21, 0)]] SamplerState gNearestMirrorClampSampler;
-[[vk::binding(22, 0)]] SamplerState gNearestClampWrapSampler;
-[[vk::binding(23, 0)]] SamplerState gNearestClampMirrorSampler;
-[[vk::binding(24, 0)]] SamplerState gNearestClampClampSampler;
 [[vk::binding(0, 1)]] Texture2D<float4> gTextures[LANTH_RASTER_TEXTURE_CAPACITY];
 [[vk::binding(0, 2)]] Texture1D<uint> gTMEM[LANTH_RASTER_TEXTURE_CAPACITY];
 [[vk::binding(2, 3)]] Texture2D<float> gBackgroundDepth;
@@ -157,30 +139,44 @@ float4 fetchTexel(TileSampling s, bool rawTMEM, uint tlut, int2 texel) {
     return gTextures[s.gpu.textureIndex].Load(int3(scaled, 0));
 }
 
-float4 sampleNative(TileSampling s, bool nearest, float2 st) {
-    float2 uv = st * float2(s.gpu.tcScaleX, s.gpu.tcScaleY) / float2(s.gpu.textureWidth, s.gpu.textureHeight);
-    Texture2D<float4> image = gTextures[s.gpu.textureIndex];
-    uint mode = s.samplerIndex - 1u + (nearest ? 9u : 0u);
-    switch (mode) {
-    case 0u: return image.SampleLevel(gLinearWrapWrapSampler, uv, 0.0);
-    case 1u: return image.SampleLevel(gLinearWrapMirrorSampler, uv, 0.0);
-    case 2u: return image.SampleLevel(gLinearWrapClampSampler, uv, 0.0);
-    case 3u: return image.SampleLevel(gLinearMirrorWrapSampler, uv, 0.0);
-    case 4u: return image.SampleLevel(gLinearMirrorMirrorSampler, uv, 0.0);
-    case 5u: return image.SampleLevel(gLinearMirrorClampSampler, uv, 0.0);
-    case 6u: return image.SampleLevel(gLinearClampWrapSampler, uv, 0.0);
-    case 7u: return image.SampleLevel(gLinearClampMirrorSampler, uv, 0.0);
-    case 8u: return image.SampleLevel(gLinearClampClampSampler, uv, 0.0);
-    case 9u: return image.SampleLevel(gNearestWrapWrapSampler, uv, 0.0);
-    case 10u: return image.SampleLevel(gNearestWrapMirrorSampler, uv, 0.0);
-    case 11u: return image.SampleLevel(gNearestWrapClampSampler, uv, 0.0);
-    case 12u: return image.SampleLevel(gNearestMirrorWrapSampler, uv, 0.0);
-    case 13u: return image.SampleLevel(gNearestMirrorMirrorSampler, uv, 0.0);
-    case 14u: return image.SampleLevel(gNearestMirrorClampSampler, uv, 0.0);
-    case 15u: return image.SampleLevel(gNearestClampWrapSampler, uv, 0.0);
-    case 16u: return image.SampleLevel(gNearestClampMirrorSampler, uv, 0.0);
-    default: return image.SampleLevel(gNearestClampClampSampler, uv, 0.0);
+// One axis of a hardware sampler's addressing: 0 wrap, 1 mirror, 2 clamp.
+int samplerAddress(int i, uint mode, int size) {
+    if (mode == 0u) {
+        return ((i % size) + size) % size;
     }
+    if (mode == 1u) {
+        int m = ((i % (2 * size)) + 2 * size) % (2 * size);
+        return m < size ? m : 2 * size - 1 - m;
+    }
+    return clamp(i, 0, size - 1);
+}
+
+float4 samplerTexel(TileSampling s, uint modeU, uint modeV, int2 size, int2 texel) {
+    int2 t = int2(samplerAddress(texel.x, modeU, size.x), samplerAddress(texel.y, modeV, size.y));
+    return gTextures[s.gpu.textureIndex].Load(int3(t, 0));
+}
+
+// A tile whose addressing a hardware sampler reproduces (the sampler index is
+// 1 + 3 × S mode + T mode). The sampler's filtering and addressing are done
+// with texel loads: sampling a texture picked from the array at run time went
+// wrong on the software rasteriser these programs are tested on.
+float4 sampleNative(TileSampling s, bool nearest, float2 st) {
+    int2 size = max(int2(float2(s.gpu.textureWidth, s.gpu.textureHeight)), int2(1, 1));
+    float2 coord = st * float2(s.gpu.tcScaleX, s.gpu.tcScaleY);
+    uint mode = s.samplerIndex - 1u;
+    uint modeU = min(mode / 3u, 2u);
+    uint modeV = mode % 3u;
+    if (nearest) {
+        return samplerTexel(s, modeU, modeV, size, int2(floor(coord)));
+    }
+    float2 base = coord - 0.5;
+    int2 i = int2(floor(base));
+    float2 f = base - floor(base);
+    float4 t00 = samplerTexel(s, modeU, modeV, size, i);
+    float4 t10 = samplerTexel(s, modeU, modeV, size, i + int2(1, 0));
+    float4 t01 = samplerTexel(s, modeU, modeV, size, i + int2(0, 1));
+    float4 t11 = samplerTexel(s, modeU, modeV, size, i + int2(1, 1));
+    return lerp(lerp(t00, t10, f.x), lerp(t01, t11, f.x), f.y);
 }
 
 // The tile's texel at texture coordinate uv (texels before the shift).
@@ -551,14 +547,27 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
     } else {
         bool forceBlend = bitSet(rp.omL, 14u);
         BlendTerm pixelTerm = blendTerm(combined.rgb, 0.0);
-        if (cycle == CycleTwo && bitSet(rp.flags, 5u)) {
+        // The renderer marks the two recognised two-cycle forms; a mark on any
+        // other form is ignored, so the result never depends on it.
+        uint p0 = bitField(rp.omL, 30u, 2u);
+        uint a0 = bitField(rp.omL, 26u, 2u);
+        uint m0 = bitField(rp.omL, 22u, 2u);
+        uint b0 = bitField(rp.omL, 18u, 2u);
+        uint p1 = bitField(rp.omL, 28u, 2u);
+        uint a1 = bitField(rp.omL, 24u, 2u);
+        uint m1 = bitField(rp.omL, 20u, 2u);
+        uint b1 = bitField(rp.omL, 16u, 2u);
+        bool memoryForm = cycle == CycleTwo && forceBlend && m0 == 1u && m1 == 1u && p1 == 0u && b0 == 0u && b1 == 0u;
+        bool standardForm = memoryForm && bitSet(rp.flags, 5u) && p0 == 0u && a0 == 0u && a1 == 0u;
+        bool secondForm = memoryForm && bitSet(rp.flags, 6u) && p0 != 1u;
+        if (standardForm) {
             // Standard two-cycle blend: pixel × a² + memory × (1 − a²).
             float a2 = combined.a * combined.a;
             result = blendTerm(combined.rgb * a2, 1.0 - a2);
-        } else if (cycle == CycleTwo && bitSet(rp.flags, 6u)) {
+        } else if (secondForm) {
             BlendTerm first = blendCycle(rp, 0u, true, pixelTerm, combined.a, shade.a, params);
-            float a1 = blendAlphaA(bitField(rp.omL, 24u, 2u), combined.a, shade.a, params);
-            result = blendTerm(first.x * a1, first.k * a1 + (1.0 - a1));
+            float secondAlpha = blendAlphaA(a1, combined.a, shade.a, params);
+            result = blendTerm(first.x * secondAlpha, first.k * secondAlpha + (1.0 - secondAlpha));
         } else if (cycle == CycleTwo) {
             BlendTerm first = blendCycle(rp, 0u, true, pixelTerm, combined.a, shade.a, params);
             result = blendCycle(rp, 1u, forceBlend, first, combined.a, shade.a, params);
