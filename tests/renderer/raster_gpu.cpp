@@ -30,14 +30,14 @@ struct RasterPush {
 };
 static_assert(sizeof(RasterPush) == RasterShaderUber::PushConstantSize);
 
-// The quad's corners as two triangles.
-constexpr float corners[6][2] = {{0, 0}, {4, 0}, {0, 4}, {4, 0}, {4, 4}, {0, 4}};
+// The quad's corners as two triangles, in units of the target's size.
+constexpr float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
 
 } // namespace
 
-RasterHarness::RasterHarness(const ShaderLibrary& shaderLibrary)
+RasterHarness::RasterHarness(const ShaderLibrary& shaderLibrary, std::uint32_t size)
     : texturesSet(&gpu.device, shaderLibrary, false), textureArraySet(&gpu.device, 0),
-      tmemArraySet(&gpu.device, 0), framebufferSet(&gpu.device) {}
+      tmemArraySet(&gpu.device, 0), framebufferSet(&gpu.device), targetSize(size) {}
 
 void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) {
     buffers.clear();
@@ -65,12 +65,13 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     structured(3, &indices, sizeof(indices), sizeof(indices));
     structured(4, &scene.description, sizeof(scene.description), sizeof(scene.description));
 
-    const FramebufferParamsRecord fbParams{{4, 4}, {1, 1}, 0, {}};
+    const auto extent = static_cast<float>(targetSize);
+    const FramebufferParamsRecord fbParams{{extent, extent}, {1, 1}, 0, {}};
     framebufferSet.get()->setBuffer(framebufferSet.paramsIndex,
                                     buffer(&fbParams, sizeof(fbParams), RenderBufferFlags::CONSTANT), 0, nullptr,
                                     nullptr);
-    const std::vector<float> background(16, 0.5f);
-    textures.push_back(gpu.texture(4, 4, RenderFormat::R32_FLOAT, background.data(), 4));
+    const std::vector<float> background(static_cast<std::size_t>(targetSize) * targetSize, 0.5f);
+    textures.push_back(gpu.texture(targetSize, targetSize, RenderFormat::R32_FLOAT, background.data(), 4));
     framebufferSet.get()->setTexture(framebufferSet.depthIndex, textures.back().get(), RenderTextureLayout::SHADER_READ,
                                      nullptr);
 
@@ -95,10 +96,10 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     float uvs[6][2];
     float colors[6][4];
     for (int v = 0; v < 6; v++) {
-        const float x = corners[v][0] - 0.5f;
-        const float y = corners[v][1] - 0.5f;
-        positions[v][0] = corners[v][0];
-        positions[v][1] = corners[v][1];
+        const float x = corners[v][0] * extent - 0.5f;
+        const float y = corners[v][1] * extent - 0.5f;
+        positions[v][0] = corners[v][0] * extent;
+        positions[v][1] = corners[v][1] * extent;
         positions[v][2] = 0.5f;
         positions[v][3] = 1.0f;
         for (int i = 0; i < 2; i++) {
@@ -112,9 +113,9 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     vertexBuffers[1] = buffer(uvs, sizeof(uvs), RenderBufferFlags::VERTEX);
     vertexBuffers[2] = buffer(colors, sizeof(colors), RenderBufferFlags::VERTEX);
 
-    color = gpu.target(4, 4, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+    color = gpu.target(targetSize, targetSize, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
                        RenderTextureLayout::RENDER_TARGET);
-    depth = gpu.target(4, 4, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET, RenderTextureLayout::DEPTH_WRITE);
+    depth = gpu.target(targetSize, targetSize, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET, RenderTextureLayout::DEPTH_WRITE);
     framebuffer = gpu.framebuffer(color.get(), depth.get());
     gpu.recorder->setFramebuffer(framebuffer.get());
     gpu.recorder->clearColor(0, {scene.memory[0] / 255.0f, scene.memory[1] / 255.0f, scene.memory[2] / 255.0f,
@@ -136,9 +137,10 @@ void RasterHarness::recordDraw(const RenderPipeline* pipeline, const RenderPipel
                                        {vertexBuffers[1], sizeof(float) * 12},
                                        {vertexBuffers[2], sizeof(float) * 24}};
     gpu.recorder->setVertexBuffers(0, views, 3, rasterInputSlots);
-    RenderViewport viewport{0, 0, 4, 4, 0, 1};
+    const auto extent = static_cast<float>(targetSize);
+    RenderViewport viewport{0, 0, extent, extent, 0, 1};
     gpu.recorder->setViewports(&viewport, 1);
-    RenderRect scissor{0, 0, 4, 4};
+    RenderRect scissor{0, 0, static_cast<std::int32_t>(targetSize), static_cast<std::int32_t>(targetSize)};
     gpu.recorder->setScissors(&scissor, 1);
     gpu.recorder->drawInstanced(6, 1, 0, 0);
 }
@@ -147,7 +149,7 @@ std::vector<std::uint8_t> RasterHarness::draw(const RasterScene& scene, const Re
                                               const RenderPipelineLayout* layout, float ditherNoiseStrength) {
     upload(scene, ditherNoiseStrength);
     recordDraw(pipeline, layout);
-    return gpu.read<std::uint8_t>(*color, RenderFormat::R8G8B8A8_UNORM, 4, 4, 4);
+    return gpu.read<std::uint8_t>(*color, RenderFormat::R8G8B8A8_UNORM, targetSize, targetSize, 4);
 }
 
 void RasterHarness::drawMany(const RasterScene& scene, const RenderPipeline* const* pipelines, std::uint32_t count,

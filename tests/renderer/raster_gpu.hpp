@@ -1,6 +1,6 @@
 #pragma once
 
-// One 4 × 4 raster draw on the shared lavapipe device: the scene's records in
+// One raster draw (4 × 4 unless asked otherwise) on the shared lavapipe device: the scene's records in
 // the raster sets, a quad with affine colour and texture coordinates, drawn
 // with the given pipeline over the scene's memory colour, read back as RGBA8.
 
@@ -19,9 +19,9 @@ namespace Lanth::test {
 
 class RasterHarness {
 public:
-    explicit RasterHarness(const ShaderLibrary& library);
+    explicit RasterHarness(const ShaderLibrary& library, std::uint32_t targetSize = RasterScene::Size);
 
-    // Uploads the scene, draws and returns the 16 pixels (RGBA8, row by row).
+    // Uploads the scene, draws and returns the pixels (RGBA8, row by row).
     std::vector<std::uint8_t> draw(const RasterScene& scene, const kestra::RenderPipeline* pipeline,
                                    const kestra::RenderPipelineLayout* layout, float ditherNoiseStrength = 1.0f);
 
@@ -44,6 +44,7 @@ private:
     std::unique_ptr<kestra::RenderTexture> depth;
     std::unique_ptr<kestra::RenderFramebuffer> framebuffer;
     kestra::RenderBuffer* vertexBuffers[3] = {};
+    std::uint32_t targetSize;
 };
 
 } // namespace Lanth::test
