@@ -243,49 +243,45 @@ struct CombinerInputs {
     float primLodFraction;
 };
 
-float3 colorA(uint s, CombinerInputs c) {
+// Selectors 0 to 5 name the same six colours in every input.
+float4 sharedInput(uint s, CombinerInputs c) {
     switch (s) {
-    case 0u: return c.combined.rgb;
-    case 1u: return c.texel0.rgb;
-    case 2u: return c.texel1.rgb;
-    case 3u: return c.prim.rgb;
-    case 4u: return c.shade.rgb;
-    case 5u: return c.env.rgb;
-    case 6u: return float3(1.0, 1.0, 1.0);
-    case 7u: return c.noise.xxx;
-    default: return float3(0.0, 0.0, 0.0);
+    case 0u: return c.combined;
+    case 1u: return c.texel0;
+    case 2u: return c.texel1;
+    case 3u: return c.prim;
+    case 4u: return c.shade;
+    case 5u: return c.env;
+    default: return float4(0.0, 0.0, 0.0, 0.0);
     }
+}
+
+float3 colorA(uint s, CombinerInputs c) {
+    if (s < 6u) {
+        return sharedInput(s, c).rgb;
+    }
+    return s == 6u ? float3(1.0, 1.0, 1.0) : (s == 7u ? c.noise.xxx : float3(0.0, 0.0, 0.0));
 }
 
 float3 colorB(uint s, CombinerInputs c) {
-    switch (s) {
-    case 0u: return c.combined.rgb;
-    case 1u: return c.texel0.rgb;
-    case 2u: return c.texel1.rgb;
-    case 3u: return c.prim.rgb;
-    case 4u: return c.shade.rgb;
-    case 5u: return c.env.rgb;
-    case 6u: return c.keyCenter;
-    case 7u: return c.k4.xxx;
-    default: return float3(0.0, 0.0, 0.0);
+    if (s < 6u) {
+        return sharedInput(s, c).rgb;
     }
+    return s == 6u ? c.keyCenter : (s == 7u ? c.k4.xxx : float3(0.0, 0.0, 0.0));
 }
 
 float3 colorC(uint s, CombinerInputs c) {
+    if (s < 6u) {
+        return sharedInput(s, c).rgb;
+    }
+    if (s == 6u) {
+        return c.keyScale;
+    }
+    if (s <= 12u) {
+        // Alphas: combined, texel 0, texel 1, primitive, shade, environment.
+        return sharedInput(s - 7u, c).aaa;
+    }
     switch (s) {
-    case 0u: return c.combined.rgb;
-    case 1u: return c.texel0.rgb;
-    case 2u: return c.texel1.rgb;
-    case 3u: return c.prim.rgb;
-    case 4u: return c.shade.rgb;
-    case 5u: return c.env.rgb;
-    case 6u: return c.keyScale;
-    case 7u: return c.combined.aaa;
-    case 8u: return c.texel0.aaa;
-    case 9u: return c.texel1.aaa;
-    case 10u: return c.prim.aaa;
-    case 11u: return c.shade.aaa;
-    case 12u: return c.env.aaa;
     case 13u: return c.lodFraction.xxx;
     case 14u: return c.primLodFraction.xxx;
     case 15u: return c.k5.xxx;
@@ -294,43 +290,28 @@ float3 colorC(uint s, CombinerInputs c) {
 }
 
 float3 colorD(uint s, CombinerInputs c) {
-    switch (s) {
-    case 0u: return c.combined.rgb;
-    case 1u: return c.texel0.rgb;
-    case 2u: return c.texel1.rgb;
-    case 3u: return c.prim.rgb;
-    case 4u: return c.shade.rgb;
-    case 5u: return c.env.rgb;
-    case 6u: return float3(1.0, 1.0, 1.0);
-    default: return float3(0.0, 0.0, 0.0);
+    if (s < 6u) {
+        return sharedInput(s, c).rgb;
     }
+    return s == 6u ? float3(1.0, 1.0, 1.0) : float3(0.0, 0.0, 0.0);
 }
 
 // Alpha inputs A, B and D.
 float alphaABD(uint s, CombinerInputs c) {
-    switch (s) {
-    case 0u: return c.combined.a;
-    case 1u: return c.texel0.a;
-    case 2u: return c.texel1.a;
-    case 3u: return c.prim.a;
-    case 4u: return c.shade.a;
-    case 5u: return c.env.a;
-    case 6u: return 1.0;
-    default: return 0.0;
+    if (s < 6u) {
+        return sharedInput(s, c).a;
     }
+    return s == 6u ? 1.0 : 0.0;
 }
 
 float alphaC(uint s, CombinerInputs c) {
-    switch (s) {
-    case 0u: return c.lodFraction;
-    case 1u: return c.texel0.a;
-    case 2u: return c.texel1.a;
-    case 3u: return c.prim.a;
-    case 4u: return c.shade.a;
-    case 5u: return c.env.a;
-    case 6u: return c.primLodFraction;
-    default: return 0.0;
+    if (s == 0u) {
+        return c.lodFraction;
     }
+    if (s < 6u) {
+        return sharedInput(s, c).a;
+    }
+    return s == 6u ? c.primLodFraction : 0.0;
 }
 
 // One combiner cycle, (A - B) * C + D, clamped as the cycle's output is.

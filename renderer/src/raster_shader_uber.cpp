@@ -3,7 +3,6 @@
 #include "lanth/descriptor_sets.hpp"
 #include "lanth/embedded_shaders.hpp"
 #include "lanth/pipeline_layout_builder.hpp"
-#include "lanth/render_target.hpp"
 #include "lanth/shader_library.hpp"
 
 #include <algorithm>
@@ -90,25 +89,16 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
                                                            &ditherSubtractOnlyPipeline};
     for (std::uint32_t i = 0; i < 3; i++) {
         std::unique_ptr<RenderShader> ditherShader = createEmbedded(device, ditherShaders[i], "PSMain", shaderFormat);
-        RenderGraphicsPipelineDesc desc;
-        desc.pipelineLayout = pipelineLayout.get();
-        desc.vertexShader = vertexShader.get();
-        desc.geometryShader = nullptr;
-        desc.pixelShader = ditherShader.get();
+        // The raster state without depth, blending the noise into the target's colour.
+        RasterPipelineOptions options;
+        options.pipelineLayout = pipelineLayout.get();
+        options.vertexShader = vertexShader.get();
+        options.pixelShader = ditherShader.get();
+        options.noDepthClip = true;
+        options.highPrecisionColor = library.usesHDR;
+        options.multisampling = multisampling;
+        RenderGraphicsPipelineDesc desc = rasterPipelineDesc(options);
         desc.depthFunction = RenderComparisonFunction::NEVER;
-        desc.depthWriteEnabled = false;
-        desc.depthClipEnabled = false;
-        desc.depthBias = 0;
-        desc.depthBiasClamp = 0.0f;
-        desc.slopeScaledDepthBias = 0.0f;
-        desc.depthEnabled = false;
-        desc.stencilEnabled = false;
-        desc.multisampling = multisampling;
-        desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_LIST;
-        desc.cullMode = RenderCullMode::NONE;
-        desc.frontFace = RenderFrontFace::CLOCKWISE;
-        desc.renderTargetCount = 1;
-        desc.renderTargetFormat[0] = RenderTarget::colorFormat(library.usesHDR);
         RenderBlendDesc& blend = desc.renderTargetBlend[0];
         blend.blendEnabled = true;
         blend.srcBlend = RenderBlend::ONE;
@@ -117,13 +107,6 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
         blend.srcBlendAlpha = RenderBlend::ZERO;
         blend.dstBlendAlpha = RenderBlend::ONE;
         blend.blendOpAlpha = RenderBlendOperation::ADD;
-        blend.renderTargetWriteMask = 15;
-        desc.logicOpEnabled = false;
-        desc.depthTargetFormat = RenderFormat::D32_FLOAT;
-        desc.inputSlots = rasterInputSlots;
-        desc.inputSlotsCount = 3;
-        desc.inputElements = rasterInputElements;
-        desc.inputElementsCount = 3;
         *ditherPipelines[i] = device->createGraphicsPipeline(desc);
     }
 }
