@@ -256,26 +256,31 @@ D3D12RaytracingPipeline::D3D12RaytracingPipeline(D3D12Device* parentDevice, cons
                                                   : D3D12_STATE_OBJECT_FLAG_NONE};
     D3D12_RAYTRACING_PIPELINE_CONFIG pipelineConfig = {desc.maxRecursionDepth};
 
+    // The associations name their subobject by address: filled in once the
+    // array is complete.
     std::vector<D3D12_STATE_SUBOBJECT> subobjects;
-    subobjects.reserve(libraries.size() + hitGroups.size() + 7);
     for (const D3D12_DXIL_LIBRARY_DESC& library : libraries) {
         subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_DXIL_LIBRARY, &library});
     }
     for (const D3D12_HIT_GROUP_DESC& hitGroup : hitGroups) {
         subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_HIT_GROUP, &hitGroup});
     }
+    std::size_t shaderConfigIndex = subobjects.size();
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_RAYTRACING_SHADER_CONFIG, &shaderConfig});
     D3D12_SUBOBJECT_TO_EXPORTS_ASSOCIATION shaderConfigAssociation = {
-        &subobjects.back(), static_cast<UINT>(programPointers.size()), programPointers.data()};
+        nullptr, static_cast<UINT>(programPointers.size()), programPointers.data()};
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_SUBOBJECT_TO_EXPORTS_ASSOCIATION, &shaderConfigAssociation});
+    std::size_t localSignatureIndex = subobjects.size();
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_LOCAL_ROOT_SIGNATURE, &localSignature});
     D3D12_SUBOBJECT_TO_EXPORTS_ASSOCIATION localAssociation = {
-        &subobjects.back(), static_cast<UINT>(libraryExportNames.size()), libraryExportNames.data()};
+        nullptr, static_cast<UINT>(libraryExportNames.size()), libraryExportNames.data()};
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_SUBOBJECT_TO_EXPORTS_ASSOCIATION, &localAssociation});
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_GLOBAL_ROOT_SIGNATURE, &emptyGlobal});
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_LOCAL_ROOT_SIGNATURE, &emptyLocal});
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_STATE_OBJECT_CONFIG, &objectConfig});
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_RAYTRACING_PIPELINE_CONFIG, &pipelineConfig});
+    shaderConfigAssociation.pSubobjectToAssociate = &subobjects[shaderConfigIndex];
+    localAssociation.pSubobjectToAssociate = &subobjects[localSignatureIndex];
 
     D3D12_STATE_OBJECT_DESC objectDesc = {D3D12_STATE_OBJECT_TYPE_RAYTRACING_PIPELINE,
                                           static_cast<UINT>(subobjects.size()), subobjects.data()};
