@@ -106,6 +106,10 @@ private:
     // Before draws and clears: the framebuffer's depth positions, once.
     void applyFramebufferSamplePositions();
     void applyTopology();
+    // No source and no post-build information.
+    void buildAccelerationStructure(const RenderAccelerationStructure* dstAccelerationStructure,
+                                    RenderBufferReference scratchBuffer,
+                                    const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS& inputs);
 };
 
 } // namespace kestra

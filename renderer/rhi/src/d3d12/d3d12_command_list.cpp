@@ -569,35 +569,37 @@ void D3D12CommandList::resolveTextureRegion(const RenderTexture* dstTexture, std
 void D3D12CommandList::buildBottomLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
                                           RenderBufferReference scratchBuffer,
                                           const RenderBottomLevelASBuildInfo& buildInfo) {
-    if (d3d4 == nullptr) {
-        return;
-    }
-    const auto* structure = static_cast<const D3D12AccelerationStructure*>(dstAccelerationStructure);
-    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC desc = {};
-    desc.DestAccelerationStructureData = d3d12BufferAddress(structure->buffer);
-    desc.Inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
-    desc.Inputs.Flags = d3d12BuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
-    desc.Inputs.NumDescs = buildInfo.meshCount;
-    desc.Inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
-    desc.Inputs.pGeometryDescs = reinterpret_cast<const D3D12_RAYTRACING_GEOMETRY_DESC*>(buildInfo.buildData.data());
-    desc.ScratchAccelerationStructureData = d3d12BufferAddress(scratchBuffer);
-    d3d4->BuildRaytracingAccelerationStructure(&desc, 0, nullptr);
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
+    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
+    inputs.Flags = d3d12BuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    inputs.NumDescs = buildInfo.meshCount;
+    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    inputs.pGeometryDescs = reinterpret_cast<const D3D12_RAYTRACING_GEOMETRY_DESC*>(buildInfo.buildData.data());
+    buildAccelerationStructure(dstAccelerationStructure, scratchBuffer, inputs);
 }
 
 void D3D12CommandList::buildTopLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
                                        RenderBufferReference scratchBuffer, RenderBufferReference instancesBuffer,
                                        const RenderTopLevelASBuildInfo& buildInfo) {
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
+    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
+    inputs.Flags = d3d12BuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    inputs.NumDescs = buildInfo.instanceCount;
+    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    inputs.InstanceDescs = d3d12BufferAddress(instancesBuffer);
+    buildAccelerationStructure(dstAccelerationStructure, scratchBuffer, inputs);
+}
+
+void D3D12CommandList::buildAccelerationStructure(const RenderAccelerationStructure* dstAccelerationStructure,
+                                                  RenderBufferReference scratchBuffer,
+                                                  const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS& inputs) {
     if (d3d4 == nullptr) {
         return;
     }
     const auto* structure = static_cast<const D3D12AccelerationStructure*>(dstAccelerationStructure);
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC desc = {};
     desc.DestAccelerationStructureData = d3d12BufferAddress(structure->buffer);
-    desc.Inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
-    desc.Inputs.Flags = d3d12BuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
-    desc.Inputs.NumDescs = buildInfo.instanceCount;
-    desc.Inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
-    desc.Inputs.InstanceDescs = d3d12BufferAddress(instancesBuffer);
+    desc.Inputs = inputs;
     desc.ScratchAccelerationStructureData = d3d12BufferAddress(scratchBuffer);
     d3d4->BuildRaytracingAccelerationStructure(&desc, 0, nullptr);
 }

@@ -11,16 +11,19 @@ static_assert(D3D12_RTV_DIMENSION_TEXTURE1D == 2 && D3D12_RTV_DIMENSION_TEXTURE2
               D3D12_RTV_DIMENSION_TEXTURE3D == 8);
 static_assert(D3D12_DSV_DIMENSION_TEXTURE1D == 1 && D3D12_DSV_DIMENSION_TEXTURE2DMSARRAY == 6);
 
-D3D12_RENDER_TARGET_VIEW_DESC d3d12RenderTargetViewDesc(const D3D12TargetViewPlan& plan) {
-    D3D12_RENDER_TARGET_VIEW_DESC view = {};
-    view.Format = static_cast<DXGI_FORMAT>(plan.format);
-    view.ViewDimension = static_cast<D3D12_RTV_DIMENSION>(d3d12RenderTargetDimensionValue(plan.kind));
+namespace {
+
+// The extent members both view records name alike.
+template <typename View>
+void fillTargetExtent(View& view, const D3D12TargetViewPlan& plan) {
     switch (plan.kind) {
     case D3D12TargetViewKind::TEXTURE1D:
         view.Texture1D.MipSlice = plan.mipSlice;
         break;
     case D3D12TargetViewKind::TEXTURE1DARRAY:
-        view.Texture1DArray = {plan.mipSlice, plan.firstSlice, plan.sliceCount};
+        view.Texture1DArray.MipSlice = plan.mipSlice;
+        view.Texture1DArray.FirstArraySlice = plan.firstSlice;
+        view.Texture1DArray.ArraySize = plan.sliceCount;
         break;
     case D3D12TargetViewKind::TEXTURE2D:
         view.Texture2D.MipSlice = plan.mipSlice;
@@ -31,13 +34,23 @@ D3D12_RENDER_TARGET_VIEW_DESC d3d12RenderTargetViewDesc(const D3D12TargetViewPla
         view.Texture2DArray.ArraySize = plan.sliceCount;
         break;
     case D3D12TargetViewKind::TEXTURE2DMSARRAY:
-        view.Texture2DMSArray = {plan.firstSlice, plan.sliceCount};
-        break;
-    case D3D12TargetViewKind::TEXTURE3D:
-        view.Texture3D = {plan.mipSlice, plan.firstSlice, plan.sliceCount};
+        view.Texture2DMSArray.FirstArraySlice = plan.firstSlice;
+        view.Texture2DMSArray.ArraySize = plan.sliceCount;
         break;
     default:
         break;
+    }
+}
+
+} // namespace
+
+D3D12_RENDER_TARGET_VIEW_DESC d3d12RenderTargetViewDesc(const D3D12TargetViewPlan& plan) {
+    D3D12_RENDER_TARGET_VIEW_DESC view = {};
+    view.Format = static_cast<DXGI_FORMAT>(plan.format);
+    view.ViewDimension = static_cast<D3D12_RTV_DIMENSION>(d3d12RenderTargetDimensionValue(plan.kind));
+    fillTargetExtent(view, plan);
+    if (plan.kind == D3D12TargetViewKind::TEXTURE3D) {
+        view.Texture3D = {plan.mipSlice, plan.firstSlice, plan.sliceCount};
     }
     return view;
 }
@@ -47,25 +60,7 @@ D3D12_DEPTH_STENCIL_VIEW_DESC d3d12DepthStencilViewDesc(const D3D12TargetViewPla
     view.Format = static_cast<DXGI_FORMAT>(plan.format);
     view.ViewDimension = static_cast<D3D12_DSV_DIMENSION>(d3d12DepthStencilDimensionValue(plan.kind));
     view.Flags = readOnly ? D3D12_DSV_FLAG_READ_ONLY_DEPTH : D3D12_DSV_FLAG_NONE;
-    switch (plan.kind) {
-    case D3D12TargetViewKind::TEXTURE1D:
-        view.Texture1D.MipSlice = plan.mipSlice;
-        break;
-    case D3D12TargetViewKind::TEXTURE1DARRAY:
-        view.Texture1DArray = {plan.mipSlice, plan.firstSlice, plan.sliceCount};
-        break;
-    case D3D12TargetViewKind::TEXTURE2D:
-        view.Texture2D.MipSlice = plan.mipSlice;
-        break;
-    case D3D12TargetViewKind::TEXTURE2DARRAY:
-        view.Texture2DArray = {plan.mipSlice, plan.firstSlice, plan.sliceCount};
-        break;
-    case D3D12TargetViewKind::TEXTURE2DMSARRAY:
-        view.Texture2DMSArray = {plan.firstSlice, plan.sliceCount};
-        break;
-    default:
-        break;
-    }
+    fillTargetExtent(view, plan);
     return view;
 }
 
