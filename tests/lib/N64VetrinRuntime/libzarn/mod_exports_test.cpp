@@ -182,6 +182,9 @@ TEST_F(ModExportsTest, AFullHeapGivesNoString) {
     m.set_reg(guest::v0, 0x1234u);
     zarn_get_config_string(m.rdram(), m.ctx(), 0);
     EXPECT_EQ(m.reg64(guest::v0), 0u);
+    // Once the rest of it is taken, even a short path no longer fits.
+    ASSERT_NE(zarn::heap_alloc(m.rdram(), 16), nullptr);
+    ASSERT_NE(zarn::heap_alloc(m.rdram(), 48), nullptr);
     m.ctx()->gpr[guest::v0] = 7;
     zarn_get_mod_folder_path(m.rdram(), m.ctx());
     EXPECT_EQ(m.reg64(guest::v0), 0u);
