@@ -170,24 +170,22 @@ std::vector<u32> SoundWorld::playing_effects() const {
     return effects;
 }
 
-u32 SoundWorld::table_of(u32 handle) const {
-    u32 t = 0;
+u32 SoundWorld::channel_word(u32 handle, u32 field) const {
+    u32 word = 0;
     each_channel(m, [&](u32 c) {
         if (m.u32_at(c + ch::handle) == handle) {
-            t = m.u32_at(c + ch::effect_table);
+            word = m.u32_at(c + field);
         }
     });
-    return t;
+    return word;
+}
+
+u32 SoundWorld::table_of(u32 handle) const {
+    return channel_word(handle, ch::effect_table);
 }
 
 u32 SoundWorld::song_of(u32 handle) const {
-    u32 s = 0;
-    each_channel(m, [&](u32 c) {
-        if (m.u32_at(c + ch::handle) == handle) {
-            s = m.u32_at(c + ch::song);
-        }
-    });
-    return s;
+    return channel_word(handle, ch::song);
 }
 
 } // namespace events_test

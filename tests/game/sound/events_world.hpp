@@ -58,6 +58,10 @@ protected:
     void put_s16(u32 address, s32 value) { m.put_u16(address, static_cast<u16>(value)); }
 
     KernelMachine m;
+
+private:
+    // A word of the channels of this handle (the last of them), 0 when it has none.
+    u32 channel_word(u32 handle, u32 field) const;
 };
 
 } // namespace events_test
