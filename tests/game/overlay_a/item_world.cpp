@@ -151,8 +151,8 @@ std::array<u8, 32> source_record(u32 r) {
     }
     bytes[9] = r % 3 == 0 ? 0x21 : 0;
     bytes[10] = r % 5 == 0 ? 0x42 : 0;
-    // Bit 0x1000000 (byte 28's low bit) for every fourth record.
-    bytes[28] = static_cast<u8>((bytes[28] & ~1u) | (r % 4 == 1 ? 1u : 0u));
+    // Bit 0x1000000 (byte 28's low bit) for every third pair of records.
+    bytes[28] = static_cast<u8>((bytes[28] & ~1u) | (r / 2 % 3 == 0 ? 1u : 0u));
     return bytes;
 }
 
