@@ -26,8 +26,8 @@ namespace {
 constexpr const char* game_id = "test.overlay_a.save";
 
 // Overlay A code the character loaders reach through the lookup that is not
-// written yet: the packers of the loaded records.
-constexpr u32 character_packers[] = {0x800F6144, 0x800F63D0, 0x800F65A0, 0x800F671C};
+// written yet: the colour packer of the loaded records.
+constexpr u32 character_packers[] = {0x800F6144};
 
 void answer_zero(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0);
