@@ -14,9 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Longest entry name a container may have; longer ones are cut to it.
-constexpr std::size_t max_entry_name_bytes = 1023;
-
 fs::path with_suffix(const fs::path& path, const char* suffix) {
     fs::path result = path;
     result += suffix;
@@ -31,15 +28,6 @@ std::string file_name_text(const fs::path& path) {
     return path.filename().string();
 }
 
-std::string utf8_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-fs::path path_from_utf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 void remove_quietly(const fs::path& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
@@ -48,17 +36,6 @@ void remove_quietly(const fs::path& path) {
 bool path_exists(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(path, ignored);
-}
-
-std::string block_text(const std::string& file_name, const std::string& mod_id) {
-    return "Ignoring " + file_name + " for installation. " + get_mod_block_message(get_mod_block_reason(mod_id));
-}
-
-// A name that, joined to the mods folder, names a place inside it. The backslash
-// is a separator on some systems and a plain letter on others, so it is refused
-// everywhere.
-bool is_safe_entry_name(const std::string& name) {
-    return is_contained_path(name) && name.find('\\') == std::string::npos && name.back() != '/';
 }
 
 } // namespace
@@ -124,6 +101,29 @@ void cancel_mod_installation(const InstallResult& result, std::vector<std::strin
 #if ZARN_HAS_ZIP
 
 namespace {
+
+// Longest entry name a container may have; longer ones are cut to it.
+constexpr std::size_t max_entry_name_bytes = 1023;
+
+std::string utf8_text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+fs::path path_from_utf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string block_text(const std::string& file_name, const std::string& mod_id) {
+    return "Ignoring " + file_name + " for installation. " + get_mod_block_message(get_mod_block_reason(mod_id));
+}
+
+// A name that, joined to the mods folder, names a place inside it. The backslash
+// is a separator on some systems and a plain letter on others, so it is refused
+// everywhere.
+bool is_safe_entry_name(const std::string& name) {
+    return is_contained_path(name) && name.find('\\') == std::string::npos && name.back() != '/';
+}
 
 // A package with a usable "mod.json", or (".ltz" only) a texture pack marked by
 // "lanth.json" in any case at its root. False when it is neither.
