@@ -77,6 +77,10 @@ struct Scratch {
         container = root / "in" / "c.zip";
         context.register_game("vosk");
     }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
 };
 
 Scratch& scratch() {
