@@ -10,3 +10,8 @@ zarn_add_fuzz_target(mod_zip_fuzz
   LIBS zarn
   FOLDERS ${zarn_mod_fuzz_folders}
   MAX_LEN 8192)
+zarn_add_fuzz_target(mod_install_fuzz
+  SOURCES mod_install_fuzz.cpp
+  LIBS zarn
+  FOLDERS ${zarn_mod_fuzz_folders}
+  MAX_LEN 8192)

@@ -113,4 +113,25 @@ bool ZipModFileHandle::file_exists_any_case(const std::string& name) {
     return archive != nullptr && zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW | ZIP_FL_NOCASE) >= 0;
 }
 
+std::size_t ZipModFileHandle::entry_count() {
+    const zip_int64_t count = archive != nullptr ? zip_get_num_entries(archive, 0) : 0;
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool ZipModFileHandle::entry_name(std::size_t index, std::string& name) {
+    const char* stored = archive != nullptr ? zip_get_name(archive, index, ZIP_FL_ENC_RAW) : nullptr;
+    if (stored == nullptr) {
+        return false;
+    }
+    name = stored;
+    return true;
+}
+
+bool ZipModFileHandle::extract_entry(
+    std::size_t index, const std::function<bool(std::uint64_t, const std::uint8_t*, std::size_t)>& writer) {
+    zip::EntryInfo info;
+    return archive != nullptr && zip::read_entry_info(archive, index, info) && info.compressed_size <= package_bytes &&
+           zip::size_is_plausible(info) && zip::stream_entry(archive, info, writer);
+}
+
 } // namespace zarn::mods

@@ -67,8 +67,22 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesyst
             failures.push_back({path, result, detail});
         }
     }
+    for (const BuiltinMod& builtin : builtin_mods) {
+        if (mod_ids.count(builtin.mod_id) != 0) {
+            continue;
+        }
+        std::string detail;
+        const ModOpenError result = open_builtin_mod(builtin.data, builtin.size, detail, {}, true);
+        if (result != ModOpenError::Good) {
+            failures.push_back({builtin.mod_id, result, detail});
+        }
+    }
     std::fflush(stdout);
     return failures;
+}
+
+void ModContext::register_builtin_mod(const std::string& mod_id, const std::uint8_t* data, std::size_t size) {
+    builtin_mods.push_back({mod_id, data, size});
 }
 
 ModOpenError ModContext::open_mod_path(const std::filesystem::path& path, std::string& detail,
@@ -98,6 +112,27 @@ ModOpenError ModContext::open_mod_path(const std::filesystem::path& path, std::s
         return result;
     }
     return open_mod(manifest, detail, supported_content_types, requires_manifest);
+}
+
+ModOpenError ModContext::open_builtin_mod(const std::uint8_t* data, std::size_t size, std::string& detail,
+                                          const std::vector<ModContentTypeId>& supported_content_types,
+                                          bool requires_manifest) {
+    ModManifest manifest;
+    detail.clear();
+#if ZARN_HAS_ZIP
+    ModOpenError result = ModOpenError::Good;
+    manifest.file_handle = std::make_unique<ZipModFileHandle>(data, size, result);
+    if (result != ModOpenError::Good) {
+        return ModOpenError::InvalidZipFile;
+    }
+    return open_mod(manifest, detail, supported_content_types, requires_manifest);
+#else
+    (void)data;
+    (void)size;
+    (void)supported_content_types;
+    (void)requires_manifest;
+    return ModOpenError::InvalidZipFile;
+#endif
 }
 
 ModOpenError ModContext::open_mod(ModManifest& manifest, std::string& detail,

@@ -3,6 +3,7 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <cstring>
 #include <memory>
 
 namespace zarn::zip {
@@ -33,29 +34,47 @@ private:
     zip_file_t* file;
 };
 
-// Exactly the entry's bytes: a shorter entry, a longer one or a failed check of
-// its contents fails. Reading on to the end lets the library check the CRC-32.
-bool read_exactly(EntryFile& file, std::uint8_t* buffer, std::uint64_t size) {
+// The entry's bytes in order, chunk by chunk: a longer entry than its directory
+// says, a shorter one or a failed check of its contents fails. Reading on to the
+// end lets the library check the CRC-32.
+bool stream_plain(EntryFile& file, const EntryInfo& info, const EntrySink& sink) {
+    std::uint8_t chunk[65536];
     std::uint64_t done = 0;
-    while (done < size) {
-        const zip_int64_t count = file.read(buffer + done, size - done);
-        if (count <= 0) {
+    for (;;) {
+        const zip_int64_t count = file.read(chunk, sizeof chunk);
+        if (count < 0) {
             return false;
         }
-        done += static_cast<std::uint64_t>(count);
+        if (count == 0) {
+            return done == info.size;
+        }
+        const auto length = static_cast<std::size_t>(count);
+        if (length > info.size - done || !sink(done, chunk, length)) {
+            return false;
+        }
+        done += length;
     }
-    std::uint8_t extra;
-    return file.read(&extra, 1) == 0;
 }
 
-// The raw zstd bytes of the entry, decoded into exactly info.size bytes.
-bool read_zstd(EntryFile& file, const EntryInfo& info, std::uint8_t* buffer) {
+// The raw zstd bytes of the entry, decoded chunk by chunk into exactly info.size bytes.
+bool stream_zstd(EntryFile& file, const EntryInfo& info, const EntrySink& sink) {
     thread_local std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), &ZSTD_freeDCtx);
     if (context == nullptr || ZSTD_isError(ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_only)) != 0) {
         return false;
     }
     std::uint8_t chunk[16384];
-    ZSTD_outBuffer output{buffer, static_cast<std::size_t>(info.size), 0};
+    std::uint8_t decoded[65536];
+    std::uint64_t done = 0;
+    uLong crc = crc32_z(0, nullptr, 0);
+    // Hands on what the decoder wrote; false once the entry outgrows its size.
+    auto deliver = [&](const ZSTD_outBuffer& output) {
+        if (output.pos > info.size - done || !sink(done, decoded, output.pos)) {
+            return false;
+        }
+        crc = crc32_z(crc, decoded, output.pos);
+        done += output.pos;
+        return true;
+    };
     std::uint64_t remaining = info.compressed_size;
     std::size_t pending = 1;
     while (remaining > 0) {
@@ -67,31 +86,25 @@ bool read_zstd(EntryFile& file, const EntryInfo& info, std::uint8_t* buffer) {
         remaining -= static_cast<std::uint64_t>(count);
         ZSTD_inBuffer input{chunk, static_cast<std::size_t>(count), 0};
         while (input.pos < input.size) {
-            const std::size_t before = output.pos;
-            const std::size_t consumed = input.pos;
+            ZSTD_outBuffer output{decoded, sizeof decoded, 0};
             pending = ZSTD_decompressStream(context.get(), &output, &input);
-            if (ZSTD_isError(pending) != 0) {
-                return false;
-            }
-            // The output is full while input is left: the entry is larger than it says.
-            if (output.pos == before && input.pos == consumed) {
+            if (ZSTD_isError(pending) != 0 || !deliver(output)) {
                 return false;
             }
         }
     }
-    // What the decoder still holds, while there is room for it.
-    while (pending != 0 && output.pos < output.size) {
+    // What the decoder still holds.
+    while (pending != 0) {
         ZSTD_inBuffer empty{nullptr, 0, 0};
-        const std::size_t before = output.pos;
+        ZSTD_outBuffer output{decoded, sizeof decoded, 0};
         pending = ZSTD_decompressStream(context.get(), &output, &empty);
-        if (ZSTD_isError(pending) != 0 || output.pos == before) {
+        if (ZSTD_isError(pending) != 0 || output.pos == 0 || !deliver(output)) {
             return false;
         }
     }
-    // A finished frame that filled the buffer exactly with the bytes the entry's CRC-32 names,
-    // as the library checks its own methods.
-    return pending == 0 && output.pos == output.size &&
-           crc32_z(0, buffer, static_cast<std::size_t>(info.size)) == info.crc32;
+    // A finished frame of exactly the bytes the entry's CRC-32 names, as the
+    // library checks its own methods.
+    return done == info.size && crc == info.crc32;
 }
 
 } // namespace
@@ -129,13 +142,20 @@ bool size_is_plausible(const EntryInfo& info) {
     }
 }
 
-bool read_entry(zip_t* archive, const EntryInfo& info, std::uint8_t* buffer) {
+bool stream_entry(zip_t* archive, const EntryInfo& info, const EntrySink& sink) {
     const bool zstd = info.method == method_zstd;
     EntryFile file(archive, info.index, zstd ? ZIP_FL_COMPRESSED : 0);
     if (!file.is_open()) {
         return false;
     }
-    return zstd ? read_zstd(file, info, buffer) : read_exactly(file, buffer, info.size);
+    return zstd ? stream_zstd(file, info, sink) : stream_plain(file, info, sink);
+}
+
+bool read_entry(zip_t* archive, const EntryInfo& info, std::uint8_t* buffer) {
+    return stream_entry(archive, info, [buffer](std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+        std::memcpy(buffer + offset, data, size);
+        return true;
+    });
 }
 
 } // namespace zarn::zip

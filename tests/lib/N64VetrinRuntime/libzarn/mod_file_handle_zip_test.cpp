@@ -201,3 +201,71 @@ TEST_F(ZipModFileHandleTest, WrongCrcOfAZstdEntryReadsAsAbsent) {
 }
 
 } // namespace
+
+namespace {
+
+// Entries streamed out in pieces, as the installer writes them to disk.
+struct Streamed {
+    bool ok = false;
+    Bytes bytes;
+    std::size_t pieces = 0;
+    bool in_order = true;
+};
+
+Streamed stream(ZipModFileHandle& handle, std::size_t index, std::size_t refuse_after = SIZE_MAX) {
+    Streamed out;
+    out.ok = handle.extract_entry(index, [&](std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+        out.in_order = out.in_order && offset == out.bytes.size();
+        out.bytes.insert(out.bytes.end(), data, data + size);
+        return ++out.pieces <= refuse_after;
+    });
+    return out;
+}
+
+TEST(ZipModFileHandleStreamTest, EntriesStreamWholeInOrderAndChecked) {
+    const Bytes large = lanth_test::patternBytes(400000, 21);
+    lanth_test::ZipWriter writer;
+    writer.add({"stored", large, 0});
+    writer.add({"deflate", large, 8});
+    writer.add({"zstd", large, 93});
+    writer.add({"empty", {}, 0});
+    lanth_test::ZipEntry long_zstd{"long_zstd", lanth_test::patternBytes(90000, 22), 93};
+    long_zstd.declaredUncompressedSize = 80000;
+    writer.add(long_zstd);
+    lanth_test::ZipEntry short_deflate{"short_deflate", lanth_test::patternBytes(90000, 23), 8};
+    short_deflate.declaredUncompressedSize = 90001;
+    writer.add(short_deflate);
+    lanth_test::ZipEntry skewed{"skewed", lanth_test::patternBytes(1000, 24), 0};
+    skewed.badLocalNameLength = true;
+    writer.add(skewed);
+    const Bytes archive = writer.build();
+    ModOpenError error = ModOpenError::Good;
+    ZipModFileHandle handle(archive.data(), archive.size(), error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    ASSERT_EQ(handle.entry_count(), 7u);
+    std::string name;
+    ASSERT_TRUE(handle.entry_name(2, name));
+    EXPECT_EQ(name, "zstd");
+    EXPECT_FALSE(handle.entry_name(7, name));
+
+    for (std::size_t index = 0; index < 3; index++) {
+        const Streamed out = stream(handle, index);
+        EXPECT_TRUE(out.ok) << index;
+        EXPECT_TRUE(out.in_order) << index;
+        EXPECT_GT(out.pieces, 1u) << "not held whole: " << index;
+        EXPECT_EQ(out.bytes, large) << index;
+    }
+    const Streamed empty = stream(handle, 3);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.bytes.empty());
+    for (std::size_t index = 4; index < 7; index++) {
+        EXPECT_FALSE(stream(handle, index).ok) << index;
+    }
+    EXPECT_FALSE(stream(handle, 99).ok);
+    // A writer that fails stops the read at once.
+    const Streamed refused = stream(handle, 1, 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.pieces, 2u);
+}
+
+} // namespace

@@ -22,3 +22,9 @@ endif()
 
 # The locked entry points over the process-wide context: a program of their own.
 zarn_add_test(zarn_mods_api_tests SOURCES mods_test.cpp LIBS zarn vetrin)
+
+# Opening mods, the folder scan and the installer, over real zips in a scratch data folder.
+if(ZARN_HAS_ZIP)
+  zarn_add_test(zarn_mod_install_tests SOURCES mod_open_test.cpp mod_installer_test.cpp LIBS zarn vetrin)
+  target_link_libraries(zarn_mod_install_tests PRIVATE PkgConfig::LIBZSTD PkgConfig::ZLIB_PC)
+endif()

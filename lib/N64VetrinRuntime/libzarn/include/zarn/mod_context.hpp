@@ -157,6 +157,12 @@ public:
                                bool requires_manifest);
     ModOpenError open_mod(ModManifest& manifest, std::string& detail,
                           const std::vector<ModContentTypeId>& supported_content_types, bool requires_manifest);
+    // A zip held in memory that must outlive the context; the scan opens it after
+    // the mods folder unless a mod there already took its id.
+    void register_builtin_mod(const std::string& mod_id, const std::uint8_t* data, std::size_t size);
+    ModOpenError open_builtin_mod(const std::uint8_t* data, std::size_t size, std::string& detail,
+                                  const std::vector<ModContentTypeId>& supported_content_types,
+                                  bool requires_manifest);
     void add_opened_mod(ModManifest&& manifest, config::Config&& config, std::vector<std::size_t>&& game_indices,
                         std::vector<ModContentTypeId>&& content_types, std::vector<std::uint8_t>&& thumbnail);
 
@@ -238,6 +244,12 @@ private:
     std::vector<ModContentType> content_types;
     std::map<std::string, ModContainerType> container_types;
     std::unordered_map<std::string, std::size_t> mod_game_ids;
+    struct BuiltinMod {
+        std::string mod_id;
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+    };
+    std::vector<BuiltinMod> builtin_mods;
     std::vector<ModHandle> opened_mods;
     std::unordered_map<std::string, std::size_t> mod_ids;
     std::map<std::filesystem::path, std::size_t> mod_paths;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ public:
     std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override;
     bool file_exists(const std::string& name) override;
     bool file_exists_any_case(const std::string& name) override;
+
+    // What the installer reads of a container: its entries by index in archive
+    // order, names as stored, and an entry's bytes streamed to a writer that
+    // takes (offset, data, size) and answers whether it kept them.
+    std::size_t entry_count();
+    bool entry_name(std::size_t index, std::string& name);
+    bool extract_entry(std::size_t index,
+                       const std::function<bool(std::uint64_t, const std::uint8_t*, std::size_t)>& writer);
 
 private:
     // Owns the package file's stream, when there is one.

@@ -9,7 +9,9 @@
 
 #include <zip.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace zarn::zip {
 
@@ -38,5 +40,14 @@ bool size_is_plausible(const EntryInfo& info);
 // Exactly info.size bytes of the entry into buffer; false for a short or long
 // entry, a failed decode or a wrong CRC-32 (the buffer's contents are then undefined).
 bool read_entry(zip_t* archive, const EntryInfo& info, std::uint8_t* buffer);
+
+// Takes the next size bytes of an entry, which start offset bytes into it; false
+// stops the read.
+using EntrySink = std::function<bool(std::uint64_t offset, const std::uint8_t* data, std::size_t size)>;
+
+// The entry's bytes in order through the sink, without holding the entry in
+// memory, with the checks of read_entry; false when one fails or the sink
+// refused (what it took by then is not the whole entry).
+bool stream_entry(zip_t* archive, const EntryInfo& info, const EntrySink& sink);
 
 } // namespace zarn::zip
