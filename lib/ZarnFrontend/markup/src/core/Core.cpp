@@ -2,6 +2,7 @@
 
 #include "CoreState.hpp"
 #include "font/FontDatabase.hpp"
+#include "render/ElementRenderer.hpp"
 #include "style/ParserRegistry.hpp"
 
 #include "RmlUi/Core/Context.h"
@@ -101,6 +102,7 @@ void Shutdown() {
             plugin->OnShutdown();
         }
     }
+    render::ReleaseFontAtlases();
     Factory::Reset();
     style::ResetParserSlots();
     font::Reset();
