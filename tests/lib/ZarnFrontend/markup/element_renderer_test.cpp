@@ -159,8 +159,10 @@ TEST_F(RenderTest, TranslatePercentMovesByTheOwnBoxAndScaleGrowsAboutTheCentre) 
     document->GetElementById("t")->SetProperty("transform", "scale(2)");
     frame();
     // 40 x 20 about (20, 15); the feathered edge grows with it, to 2 px.
-    EXPECT_EQ(at(1, 5), blue);
-    EXPECT_EQ(at(38, 24), blue);
+    EXPECT_EQ(at(1, 15), blue);
+    EXPECT_EQ(at(38, 15), blue);
+    EXPECT_EQ(at(20, 6), blue);
+    EXPECT_EQ(at(20, 23), blue);
     EXPECT_GT(at(0, 15).a, 0);
     EXPECT_EQ(at(41, 15), clear);
     EXPECT_EQ(at(20, 26), clear);
