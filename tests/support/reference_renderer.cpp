@@ -2,6 +2,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+// Test images are small; a header claiming more is refused before anything is allocated.
+#define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
 
 #include <algorithm>

@@ -364,3 +364,24 @@ TEST_F(RenderTest, DebuggerOutlinesElementBoxesWhileVisible) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderTest, TextDrawnBeforeItsAtlasGrewShowsInTheSameFrame) {
+    ASSERT_TRUE(Rml::LoadFontFace(dejavu));
+    // The second text adds glyphs to the atlas the first one was drawn with.
+    build(R"(<div class="at" style="left: 0; top: 0;">ll</div><div class="at" style="left: 0; top: 60px;">WMW</div>)");
+    const auto ink_between = [&](int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; y++) {
+            for (int x = 0; x < pixels.Width(); x++) {
+                count += at(x, y).a > 0 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(ink_between(0, 50), 20);
+    EXPECT_GT(ink_between(60, 110), 20);
+}
+
+} // namespace

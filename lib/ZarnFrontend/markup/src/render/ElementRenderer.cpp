@@ -329,7 +329,8 @@ void Frame::DrawText(ElementText& text, ElementRenderData& data, const ComputedV
                      float opacity) {
     const font::Font font = font::Resolve(v.font_family, v.font_style, v.font_weight, v.font_size);
     const Colourb colour = faded(v.color, opacity);
-    BuildKey key{float(font.face), float(font.weight), font.size, v.letter_spacing};
+    BuildKey key{float(font.face), float(font.weight), font.size, v.letter_spacing,
+                 static_cast<float>(FontAtlas::Generation())};
     push(key, colour);
     for (const ElementText::Line& line : text.GetLines()) {
         key.insert(key.end(), {line.position.x, line.position.y, line.baseline, float(line.text.size())});
@@ -337,36 +338,42 @@ void Frame::DrawText(ElementText& text, ElementRenderData& data, const ComputedV
             key.push_back(float(static_cast<unsigned char>(c)));
         }
     }
-    // Glyphs new to their atlases join them first, so the key sees the atlases as they will be drawn.
-    std::vector<std::vector<font::PlacedGlyph>> placed(text.GetLines().size());
-    std::vector<FontAtlas*> used;
-    for (std::size_t i = 0; i < placed.size(); i++) {
-        font::PlaceGlyphs(font, text.GetLines()[i].text, v.letter_spacing, placed[i]);
-        for (const font::PlacedGlyph& glyph : placed[i]) {
-            if (glyph.face < 0) {
-                continue;
-            }
-            FontAtlas& atlas = FontAtlas::Get(render_interface, glyph.face, glyph.weight, font.size);
-            atlas.Require(glyph.codepoint);
-            if (std::find(used.begin(), used.end(), &atlas) == used.end()) {
-                used.push_back(&atlas);
+    bool current = key == data.content_key && data.render_interface == &render_interface;
+    for (std::size_t i = 0; current && i < data.atlas_versions.size(); i++) {
+        const auto* atlas = static_cast<const FontAtlas*>(data.atlas_versions[i].first);
+        current = atlas->Version() == data.atlas_versions[i].second;
+    }
+    if (!current) {
+        // Glyphs new to their atlases join them first, so the meshes see the textures as they will be drawn.
+        std::vector<std::vector<font::PlacedGlyph>> placed(text.GetLines().size());
+        std::vector<FontAtlas*> used;
+        std::vector<FontAtlas*> glyph_atlas;
+        for (std::size_t i = 0; i < placed.size(); i++) {
+            font::PlaceGlyphs(font, text.GetLines()[i].text, v.letter_spacing, placed[i]);
+            for (const font::PlacedGlyph& glyph : placed[i]) {
+                FontAtlas* atlas = nullptr;
+                if (glyph.face >= 0) {
+                    atlas = &FontAtlas::Get(render_interface, glyph.face, glyph.weight, font.size);
+                    atlas->Require(glyph.codepoint);
+                    if (std::find(used.begin(), used.end(), atlas) == used.end()) {
+                        used.push_back(atlas);
+                    }
+                }
+                glyph_atlas.push_back(atlas);
             }
         }
-    }
-    for (FontAtlas* atlas : used) {
-        atlas->Texture();
-    }
-    key.push_back(static_cast<float>(FontAtlas::Epoch()));
-    if (key != data.content_key || data.render_interface != &render_interface) {
         data.ReleaseContent();
         data.render_interface = &render_interface;
         data.content_key = std::move(key);
         for (FontAtlas* atlas : used) {
+            const TextureHandle texture = atlas->Texture();
+            data.atlas_versions.emplace_back(atlas, atlas->Version());
             Mesh mesh;
+            std::size_t index = 0;
             for (std::size_t i = 0; i < placed.size(); i++) {
                 const ElementText::Line& line = text.GetLines()[i];
                 for (const font::PlacedGlyph& glyph : placed[i]) {
-                    if (glyph.face < 0 || &FontAtlas::Get(render_interface, glyph.face, glyph.weight, font.size) != atlas) {
+                    if (glyph_atlas[index++] != atlas) {
                         continue;
                     }
                     const AtlasGlyph& shape = atlas->Glyph(glyph.codepoint);
@@ -379,7 +386,7 @@ void Frame::DrawText(ElementText& text, ElementRenderData& data, const ComputedV
                     AddQuad(mesh, at, shape.size, colour, shape.uv0, shape.uv1);
                 }
             }
-            data.content.push_back(compile(render_interface, mesh, atlas->Texture()));
+            data.content.push_back(compile(render_interface, mesh, texture));
         }
     }
     for (const CompiledMesh& mesh : data.content) {
@@ -553,6 +560,7 @@ void ElementRenderData::ReleaseContent() {
     }
     content.clear();
     content_key.clear();
+    atlas_versions.clear();
 }
 
 void ElementRenderData::ReleaseImage() {
@@ -630,6 +638,9 @@ void RenderContext(Context& context) {
     if (render_interface == nullptr) {
         return;
     }
+    struct EndFrame {
+        ~EndFrame() { FontAtlas::EndFrame(); }
+    } end_frame;
     Frame frame(context, *render_interface);
     for (int i = 0; i < context.GetNumDocuments(); i++) {
         ElementDocument* document = context.GetDocument(i);

@@ -13,6 +13,7 @@
 #include "RmlUi/Core/Vertex.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Rml {
@@ -41,6 +42,8 @@ struct ElementRenderData {
     CompiledMesh box;
     BuildKey content_key;
     std::vector<CompiledMesh> content;
+    // Text: the atlases its meshes use, with the versions they were built against.
+    std::vector<std::pair<const void*, std::uint64_t>> atlas_versions;
     // The image source the element holds a texture of (resolved), and that texture.
     String image_source;
     TextureHandle image_texture = 0;

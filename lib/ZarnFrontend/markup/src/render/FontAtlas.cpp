@@ -14,7 +14,7 @@ namespace Rml::render {
 
 namespace {
 
-std::atomic<std::uint64_t> epoch{1};
+std::atomic<std::uint64_t> generation{1};
 
 using AtlasKey = std::tuple<RenderInterface*, int, int, float>;
 std::map<AtlasKey, std::unique_ptr<FontAtlas>>& atlases() {
@@ -30,8 +30,11 @@ FontAtlas::FontAtlas(RenderInterface& in_render_interface, int in_face, int in_w
     : render_interface(in_render_interface), face(in_face), weight(in_weight), size(in_size) {}
 
 FontAtlas::~FontAtlas() {
-    if (texture != 0) {
-        render_interface.ReleaseTexture(texture);
+    replaced.push_back(texture);
+    for (const TextureHandle handle : replaced) {
+        if (handle != 0) {
+            render_interface.ReleaseTexture(handle);
+        }
     }
 }
 
@@ -96,10 +99,10 @@ TextureHandle FontAtlas::Texture() {
         entry.glyph.uv1 = {static_cast<float>(entry.x + entry.width) / w, static_cast<float>(entry.y + entry.height) / h};
     }
     if (texture != 0) {
-        render_interface.ReleaseTexture(texture);
+        replaced.push_back(texture);
     }
     texture = render_interface.GenerateTexture(rgba, {atlas_width, atlas_height});
-    epoch++;
+    version++;
     return texture;
 }
 
@@ -119,11 +122,20 @@ FontAtlas& FontAtlas::Get(RenderInterface& render_interface, int face, int weigh
     return *found->second;
 }
 
-std::uint64_t FontAtlas::Epoch() { return epoch.load(); }
+std::uint64_t FontAtlas::Generation() { return generation.load(); }
+
+void FontAtlas::EndFrame() {
+    for (auto& [key, atlas] : atlases()) {
+        for (const TextureHandle handle : atlas->replaced) {
+            atlas->render_interface.ReleaseTexture(handle);
+        }
+        atlas->replaced.clear();
+    }
+}
 
 void FontAtlas::ReleaseAll() {
     atlases().clear();
-    epoch++;
+    generation++;
 }
 
 } // namespace Rml::render

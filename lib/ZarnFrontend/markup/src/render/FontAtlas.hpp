@@ -3,8 +3,10 @@
 // Glyph atlases, one per face and size (and weight, for a variable face) and
 // render interface: coverage packed in rows into one RGBA texture (white, the
 // coverage as alpha) made through GenerateTexture. A glyph not in the atlas yet
-// joins it and the texture is made again; every change moves the epoch on, so
-// text built against an older texture is built again.
+// joins it and the texture is made again, which moves the atlas's version on,
+// so text built against an older texture is built again. A replaced texture is
+// released only when the frame ends, since text drawn earlier in the frame still
+// uses it.
 
 #include "ElementRenderer.hpp"
 
@@ -30,8 +32,13 @@ public:
     TextureHandle Texture();
     const AtlasGlyph& Glyph(char32_t codepoint);
 
+    std::uint64_t Version() const { return version; }
+
     static FontAtlas& Get(RenderInterface& render_interface, int face, int weight, float size);
-    static std::uint64_t Epoch();
+    // Moves on whenever every atlas is forgotten (atlases made after are new ones).
+    static std::uint64_t Generation();
+    // Releases the textures replaced during the frame.
+    static void EndFrame();
     // Releases every atlas's texture and forgets them.
     static void ReleaseAll();
 
@@ -50,6 +57,8 @@ private:
     int atlas_width = 256, atlas_height = 0;
     int shelf_x = 1, shelf_y = 1, shelf_height = 0;
     TextureHandle texture = 0;
+    std::vector<TextureHandle> replaced;
+    std::uint64_t version = 0;
     bool dirty = false;
 };
 
