@@ -50,7 +50,15 @@ void destroy_context(std::vector<UniquePtr<Context>>::iterator position) {
     state().contexts.erase(position);
     context->UnloadAllDocuments();
     notify(Plugin::EVT_BASIC, [&](Plugin& plugin) { plugin.OnContextDestroy(context.get()); });
+    RenderInterface* render_interface = context->GetRenderInterface();
     context.reset();
+    // Glyph atlases belong to a render interface: they go with the last context that draws through it.
+    for (const UniquePtr<Context>& other : state().contexts) {
+        if (other->GetRenderInterface() == render_interface) {
+            return;
+        }
+    }
+    render::ReleaseFontAtlases(render_interface);
 }
 
 } // namespace
@@ -102,7 +110,6 @@ void Shutdown() {
             plugin->OnShutdown();
         }
     }
-    render::ReleaseFontAtlases();
     Factory::Reset();
     style::ResetParserSlots();
     font::Reset();

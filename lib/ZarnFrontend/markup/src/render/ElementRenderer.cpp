@@ -679,7 +679,7 @@ void ReleaseSource(const String& source) {
     }
 }
 
-void ReleaseFontAtlases() { FontAtlas::ReleaseAll(); }
+void ReleaseFontAtlases(RenderInterface* render_interface) { FontAtlas::ReleaseAll(render_interface); }
 
 } // namespace render
 

@@ -77,8 +77,8 @@ std::uint64_t MeshesBuilt();
 // Releases the texture of every element that shows the source; they load it
 // again when next drawn.
 void ReleaseSource(const String& source);
-// Forgets every glyph atlas (at shutdown, before the render interface goes).
-void ReleaseFontAtlases();
+// Releases the glyph atlases made for the render interface (when its last context goes).
+void ReleaseFontAtlases(RenderInterface* render_interface);
 
 } // namespace render
 } // namespace Rml

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <iterator>
 #include <memory>
 #include <tuple>
 
@@ -133,8 +134,11 @@ void FontAtlas::EndFrame() {
     }
 }
 
-void FontAtlas::ReleaseAll() {
-    atlases().clear();
+void FontAtlas::ReleaseAll(RenderInterface* render_interface) {
+    auto& all = atlases();
+    for (auto at = all.begin(); at != all.end();) {
+        at = std::get<0>(at->first) == render_interface ? all.erase(at) : std::next(at);
+    }
     generation++;
 }
 

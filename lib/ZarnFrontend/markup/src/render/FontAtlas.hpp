@@ -39,8 +39,8 @@ public:
     static std::uint64_t Generation();
     // Releases the textures replaced during the frame.
     static void EndFrame();
-    // Releases every atlas's texture and forgets them.
-    static void ReleaseAll();
+    // Releases the textures of the render interface's atlases and forgets them.
+    static void ReleaseAll(RenderInterface* render_interface);
 
 private:
     struct Entry {
