@@ -158,21 +158,30 @@ void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RestyleAfterOneHoverChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The page with its rules and a real face, laid out once; then one row's label
-// changes per iteration, as a widget's set_text does.
-void BM_UpdateAfterOneTextChange(benchmark::State& state) {
-    Layer layer;
-    Rml::Context* context = layer.context;
-    Rml::ElementDocument* document = layer.document;
+// The page with its rules and a real face, laid out once; false (the benchmark
+// skipped) without a face.
+bool show_page(benchmark::State& state, Rml::Context* context, Rml::ElementDocument* document) {
     if (!Rml::LoadFontFace("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf") &&
         !Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
         state.SkipWithError("no font face to lay text out with");
-        return;
+        return false;
     }
     document->SetInnerRML(page());
     document->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(page_rules));
     document->Show();
     context->Update();
+    return true;
+}
+
+// The page laid out once; then one row's label
+// changes per iteration, as a widget's set_text does.
+void BM_UpdateAfterOneTextChange(benchmark::State& state) {
+    Layer layer;
+    Rml::Context* context = layer.context;
+    Rml::ElementDocument* document = layer.document;
+    if (!show_page(state, context, document)) {
+        return;
+    }
     time_change_against_full(
         state, context, {"us_per_text_change", "us_per_full_layout", "change_to_full"},
         [&](int i) {
@@ -199,19 +208,13 @@ public:
 
 // The page drawn once; then the unchanged page is drawn per iteration.
 void BM_RenderUnchangedDocument(benchmark::State& state) {
+    CountingNullRenderInterface drawing; // outlives the layer's shutdown
     Layer layer;
-    CountingNullRenderInterface drawing;
     Rml::Context* context = Rml::CreateContext("drawn", {1920, 1080}, &drawing);
     Rml::ElementDocument* document = context->CreateDocument();
-    if (!Rml::LoadFontFace("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf") &&
-        !Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
-        state.SkipWithError("no font face to draw text with");
+    if (!show_page(state, context, document)) {
         return;
     }
-    document->SetInnerRML(page());
-    document->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(page_rules));
-    document->Show();
-    context->Update();
     // The first frame builds every mesh; text drawn before a later text added
     // glyphs to its atlas is built once more in the second.
     context->Render();
