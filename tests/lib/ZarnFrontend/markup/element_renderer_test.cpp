@@ -385,3 +385,17 @@ TEST_F(RenderTest, TextDrawnBeforeItsAtlasGrewShowsInTheSameFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderTest, TransformedClipUsesItsBounds) {
+    // A 40 px square about (70, 70) turned 45 degrees: its bounds reach 28.3 px
+    // each way, past the diamond it covers. Its child overflows it on every side.
+    build(R"(<div class="at" style="left: 50px; top: 50px; width: 40px; height: 40px; overflow: hidden;)"
+          R"( transform: rotate(45deg);"><div style="width: 100px; height: 100px; background: #ff0000;"/></div>)");
+    EXPECT_EQ(at(90, 90), red);     // inside the bounds, outside the diamond
+    EXPECT_EQ(at(100, 100), clear); // the child covers it, the bounds do not
+    EXPECT_EQ(at(70, 45), red);
+}
+
+} // namespace

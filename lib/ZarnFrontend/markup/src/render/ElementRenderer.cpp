@@ -35,8 +35,6 @@ namespace {
 
 using Style::ComputedValues;
 
-std::uint64_t meshes_built = 0;
-
 // Elements holding a texture of an image source, by source.
 std::map<String, std::set<ElementRenderData*>>& holders() {
     static auto* instance = new std::map<String, std::set<ElementRenderData*>>();
@@ -51,7 +49,6 @@ CompiledMesh compile(RenderInterface& render_interface, const Mesh& mesh, Textur
     compiled.texture = texture;
     if (!mesh.indices.empty()) {
         compiled.geometry = render_interface.CompileGeometry(mesh.vertices, mesh.indices);
-        meshes_built++;
     }
     return compiled;
 }
@@ -657,8 +654,6 @@ void RenderContext(Context& context) {
         }
     }
 }
-
-std::uint64_t MeshesBuilt() { return meshes_built; }
 
 void ReleaseSource(const String& source) {
     auto& all = holders();

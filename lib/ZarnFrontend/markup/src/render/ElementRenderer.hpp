@@ -71,9 +71,6 @@ bool IntrinsicSize(const Element& element, Vector2f& size);
 // Draws every shown document of the context, bottom first.
 void RenderContext(Context& context);
 
-// Counts meshes built since start (the benchmark and tests watch it).
-std::uint64_t MeshesBuilt();
-
 // Releases the texture of every element that shows the source; they load it
 // again when next drawn.
 void ReleaseSource(const String& source);
