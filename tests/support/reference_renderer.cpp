@@ -28,6 +28,27 @@ double edge(Point a, Point b, Point p) { return (b.x - a.x) * (p.y - a.y) - (b.y
 // With edge() positive inside, a top edge runs rightwards along y and a left edge upwards.
 bool top_left(Point a, Point b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
 
+// A PNG whose chunks claim more bytes than follow is cut short; the decoder would
+// first reserve what the chunk claims (up to gigabytes) before finding that out.
+bool png_chunks_fit(const std::vector<char>& bytes) {
+    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) {
+        return true; // not a PNG
+    }
+    std::size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        std::size_t length = 0;
+        for (int i = 0; i < 4; i++) {
+            length = (length << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        }
+        if (length > bytes.size() - at - 8) {
+            return false;
+        }
+        at += 12 + length; // length, type, data, CRC
+    }
+    return true;
+}
+
 } // namespace
 
 ReferenceRenderer::ReferenceRenderer(int in_width, int in_height)
@@ -90,6 +111,9 @@ bool ReferenceRenderer::LoadTexture(Rml::TextureHandle& texture_handle, Rml::Vec
         if (!file.read(bytes.data(), size)) {
             return false;
         }
+    }
+    if (!png_chunks_fit(bytes)) {
+        return false;
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
