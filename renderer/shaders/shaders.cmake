@@ -6,7 +6,9 @@
 # any defines. The entry point follows from the stage. Storage images have no
 # format in the programs, so that any view fits, except in programs marked
 # TYPED_STORAGE, which read storage images: their images take the format of
-# their element type.
+# their element type. NO_INVERT_Y keeps a vertex program's y as written;
+# DUAL_SOURCE moves a pixel program's second output to the second source of
+# target 0.
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 
 set(lanth_shader_blobs
@@ -42,7 +44,22 @@ set(lanth_shader_blobs
   "TextureDecodeCS texture_decode_cs.hlsl comp"
   "TextureCopyPS texture_copy_ps.hlsl frag"
   "VideoInterfacePS video_interface_ps.hlsl frag"
-  "VideoInterfacePixelScalingPS video_interface_ps.hlsl frag PIXEL_SCALING")
+  "VideoInterfacePixelScalingPS video_interface_ps.hlsl frag PIXEL_SCALING"
+  # The raster programs: the uber forms, the dither noise, and the six
+  # specialisable modules (vertex without and with the flat colour; pixel
+  # without and with it, each single-sample and multisample).
+  "RasterVS raster_vs.hlsl vert NO_INVERT_Y RASTER_FLAT_OUTPUT"
+  "RasterPS raster_ps.hlsl frag DUAL_SOURCE RASTER_FLAT_INPUT"
+  "RasterMSPS raster_ps.hlsl frag DUAL_SOURCE RASTER_FLAT_INPUT RASTER_MULTISAMPLE"
+  "RasterDitherAddPS raster_dither_ps.hlsl frag DITHER_ADD"
+  "RasterDitherSubtractPS raster_dither_ps.hlsl frag DITHER_SUBTRACT"
+  "RasterDitherSubtractOnlyPS raster_dither_ps.hlsl frag DITHER_SUBTRACT_ONLY"
+  "RasterSpecVS raster_vs.hlsl vert NO_INVERT_Y RASTER_SPEC"
+  "RasterSpecFlatVS raster_vs.hlsl vert NO_INVERT_Y RASTER_SPEC RASTER_FLAT_OUTPUT"
+  "RasterSpecPS raster_ps.hlsl frag DUAL_SOURCE RASTER_SPEC"
+  "RasterSpecMSPS raster_ps.hlsl frag DUAL_SOURCE RASTER_SPEC RASTER_MULTISAMPLE"
+  "RasterSpecFlatPS raster_ps.hlsl frag DUAL_SOURCE RASTER_SPEC RASTER_FLAT_INPUT"
+  "RasterSpecFlatMSPS raster_ps.hlsl frag DUAL_SOURCE RASTER_SPEC RASTER_FLAT_INPUT RASTER_MULTISAMPLE")
 # The multisampled variants exist for 2, 4 and 8 samples.
 foreach(samples 2 4 8)
   list(APPEND lanth_shader_blobs
@@ -64,9 +81,15 @@ foreach(entry ${lanth_shader_blobs})
   list(POP_FRONT fields name source stage)
   set(defines)
   set(storage_format --no-storage-format)
+  set(invert_y --invert-y)
+  set(dual_source OFF)
   foreach(define ${fields})
     if(define STREQUAL "TYPED_STORAGE")
       set(storage_format)
+    elseif(define STREQUAL "NO_INVERT_Y")
+      set(invert_y)
+    elseif(define STREQUAL "DUAL_SOURCE")
+      set(dual_source ON)
     else()
       list(APPEND defines -D${define})
     endif()
@@ -75,21 +98,36 @@ foreach(entry ${lanth_shader_blobs})
   if(stage STREQUAL "vert")
     set(entry_point VSMain)
     # The source is written for clip space with y up.
-    set(extra --invert-y)
+    set(extra ${invert_y})
   elseif(stage STREQUAL "frag")
     set(entry_point PSMain)
   else()
     set(entry_point CSMain)
   endif()
   set(header ${lanth_shader_out}/${name}.spv.h)
-  add_custom_command(OUTPUT ${header}
-    COMMAND ${GLSLANG_VALIDATOR} -D -V --target-env vulkan1.0 ${storage_format} -S ${stage} -e ${entry_point}
-            ${extra} ${defines} -I${lanth_shader_dir} -I${CMAKE_CURRENT_SOURCE_DIR}/include
-            --vn spirv${name} -o ${header} ${lanth_shader_dir}/${source} > /dev/null
-    DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
-            ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_texture_capacity.h
-    COMMENT "Compiling shader ${name}"
-    VERBATIM)
+  if(dual_source)
+    set(module ${lanth_shader_out}/${name}.spv)
+    add_custom_command(OUTPUT ${header}
+      COMMAND ${GLSLANG_VALIDATOR} -D -V --target-env vulkan1.0 ${storage_format} -S ${stage} -e ${entry_point}
+              ${extra} ${defines} -I${lanth_shader_dir} -I${CMAKE_CURRENT_SOURCE_DIR}/include
+              -o ${module} ${lanth_shader_dir}/${source} > /dev/null
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/fix_dual_source.py ${module} ${header}
+              spirv${name}
+      DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_texture_capacity.h
+              ${CMAKE_CURRENT_SOURCE_DIR}/tools/fix_dual_source.py
+      COMMENT "Compiling shader ${name}"
+      VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${header}
+      COMMAND ${GLSLANG_VALIDATOR} -D -V --target-env vulkan1.0 ${storage_format} -S ${stage} -e ${entry_point}
+              ${extra} ${defines} -I${lanth_shader_dir} -I${CMAKE_CURRENT_SOURCE_DIR}/include
+              --vn spirv${name} -o ${header} ${lanth_shader_dir}/${source} > /dev/null
+      DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_texture_capacity.h
+      COMMENT "Compiling shader ${name}"
+      VERBATIM)
+  endif()
   list(APPEND lanth_shader_headers ${header})
   string(APPEND lanth_shader_enum "    ${name},\n")
   string(APPEND lanth_shader_embeds "#include \"shaders/${name}.spv.h\"\n")

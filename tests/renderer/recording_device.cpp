@@ -127,6 +127,7 @@ RecordingDevice::createComputePipeline(const kestra::RenderComputePipelineDesc& 
 
 std::unique_ptr<kestra::RenderPipeline>
 RecordingDevice::createGraphicsPipeline(const kestra::RenderGraphicsPipelineDesc& desc) {
+    std::lock_guard<std::mutex> lock(pipelineMutex);
     std::unique_ptr<kestra::RenderPipeline> pipeline =
         inner != nullptr ? inner->createGraphicsPipeline(desc) : std::make_unique<StandInPipeline>(*this);
     PipelineCall& call = pipelines[pipeline.get()];
@@ -136,6 +137,7 @@ RecordingDevice::createGraphicsPipeline(const kestra::RenderGraphicsPipelineDesc
     call.vertex = shaderCall(desc.vertexShader);
     call.pixel = shaderCall(desc.pixelShader);
     call.graphicsDesc = desc;
+    call.thread = std::this_thread::get_id();
     pipelineOrder.push_back(pipeline.get());
     return pipeline;
 }

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Lanth::test {
@@ -45,6 +47,8 @@ public:
         ShaderCall vertex;
         ShaderCall pixel;
         kestra::RenderGraphicsPipelineDesc graphicsDesc;
+        // The thread that asked for it.
+        std::thread::id thread;
     };
 
     explicit RecordingDevice(kestra::RenderDevice* inner = nullptr);
@@ -99,6 +103,8 @@ public:
     std::map<const kestra::RenderPipeline*, PipelineCall> pipelines;
     // Every pipeline in the order it was made.
     std::vector<const kestra::RenderPipeline*> pipelineOrder;
+    // Graphics pipelines may be asked for from several threads at once.
+    std::mutex pipelineMutex;
     // The call that made each shader, by the object it returned.
     std::map<const kestra::RenderShader*, ShaderCall> shaderObjects;
     // Stand-ins only: "sampler", "layout" or "pipeline" as each is destroyed.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Lanth {
 
@@ -77,6 +78,9 @@ struct ShaderDescription {
     std::uint32_t flags = 0;
 
     bool operator==(const ShaderDescription& other) const = default;
+
+    // The description as HLSL constants: "RenderParams rp;rp.omL = …U;…".
+    static std::string toRenderParams(const ShaderDescription& description);
 };
 
 struct DrawCallTile {

@@ -12,8 +12,10 @@
 #include "kestra/vulkan_interface.hpp"
 #include "kestra/vulkan_pipeline.hpp"
 #include "kestra/vulkan_pipeline_layout.hpp"
+#include "kestra/render_shader_binding_table.hpp"
 #include "kestra/vulkan_pool.hpp"
 #include "kestra/vulkan_query_pool.hpp"
+#include "kestra/vulkan_raytracing_pipeline.hpp"
 #include "kestra/vulkan_sampler.hpp"
 #include "kestra/vulkan_shader.hpp"
 #include "kestra/vulkan_texture.hpp"
@@ -25,13 +27,6 @@
 namespace kestra {
 
 namespace {
-
-// Factory slots whose object kinds this back end does not build yet.
-template <typename T>
-std::unique_ptr<T> notAvailable(const char* operation) {
-    std::fprintf(stderr, "kestra: %s is not available in the Vulkan back end yet.\n", operation);
-    return nullptr;
-}
 
 std::vector<std::string> deviceExtensions(VkPhysicalDevice physicalDevice) {
     std::uint32_t count = 0;
@@ -83,6 +78,7 @@ std::string setDescriptionKey(const RenderDescriptorSetDesc& desc) {
 
 // Per-thread so that the factory slots take no lock and allocate little.
 thread_local std::vector<std::uint32_t> primitiveCountScratch;
+thread_local std::vector<std::uint8_t> groupHandleScratch;
 
 // The scratch and structure sizes of a device-side build, aligned up to 256.
 void queryBuildSizes(VkDevice device, VkAccelerationStructureTypeKHR type, bool preferFastBuild, bool preferFastTrace,
@@ -119,31 +115,16 @@ VkBuildAccelerationStructureFlagsKHR vulkanBuildFlags(bool preferFastBuild, bool
 void layoutVulkanShaderBindingTable(RenderShaderBindingTableInfo& tableInfo,
                                     const RenderShaderBindingPrograms& programs, const std::uint8_t* groupHandles,
                                     std::uint32_t handleSize, std::uint32_t handleAlignment,
-                                    std::uint32_t baseAlignment) {
+                                    std::uint32_t baseAlignment, std::uint32_t groupCount) {
     const std::uint32_t stride =
         static_cast<std::uint32_t>(alignUp(alignUp(handleSize, handleAlignment), baseAlignment));
-    const RenderProgramList* lists[] = {&programs.rayGen, &programs.miss, &programs.hitGroup, &programs.callable};
-    RenderShaderBindingGroupInfo* groups[] = {&tableInfo.groups.rayGen, &tableInfo.groups.miss,
-                                              &tableInfo.groups.hitGroup, &tableInfo.groups.callable};
-    std::uint64_t used = 0;
-    for (int i = 0; i < 4; i++) {
-        RenderShaderBindingGroupInfo& group = *groups[i];
-        group = {};
-        if (lists[i]->count > 0) {
-            group.offset = used;
-            group.size = stride * lists[i]->count;
-            group.stride = stride;
-            used += group.size;
+    layoutShaderBindingGroups(tableInfo, programs, stride);
+    forEachShaderBindingRecord(tableInfo, programs, [&](std::uint8_t* record, std::uint32_t program) {
+        // A program the pipeline does not have leaves its record zero.
+        if (program < groupCount) {
+            std::memcpy(record, groupHandles + static_cast<std::uint64_t>(program) * handleSize, handleSize);
         }
-    }
-    tableInfo.tableBufferData.assign(alignUp(used, 256), 0);
-    for (int i = 0; i < 4; i++) {
-        for (std::uint64_t entry = 0; entry < lists[i]->count; entry++) {
-            std::uint32_t program = lists[i]->programs[entry];
-            std::memcpy(tableInfo.tableBufferData.data() + groups[i]->offset + stride * entry,
-                        groupHandles + static_cast<std::uint64_t>(program) * handleSize, handleSize);
-        }
-    }
+    });
 }
 
 VulkanDevice::VulkanDevice(VulkanInterface* parentInterface, const std::string& preferredDeviceName)
@@ -367,9 +348,14 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const Rende
     return std::make_unique<VulkanGraphicsPipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
+// The previous pipeline is not read: Vulkan pipelines are not extended.
+std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc& desc,
                                                                        const RenderPipeline*) {
-    return notAvailable<RenderPipeline>("createRaytracingPipeline");
+    if (!capabilities.raytracing) {
+        std::fprintf(stderr, "kestra: createRaytracingPipeline needs ray tracing, which this device does not offer.\n");
+        return nullptr;
+    }
+    return std::make_unique<VulkanRaytracingPipeline>(this, desc);
 }
 
 std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType type) {
@@ -485,11 +471,27 @@ void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
                     &instanceCount, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
-void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingPrograms&,
-                                             const RenderPipeline*, const RenderDescriptorSet* const*) {
-    // Needs the shader group handles of a ray-tracing pipeline, which this
-    // back end does not build yet; the record stays as it was.
-    std::fprintf(stderr, "kestra: setShaderBindingTableInfo is not available in the Vulkan back end yet.\n");
+void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
+                                             const RenderShaderBindingPrograms& programs,
+                                             const RenderPipeline* pipeline, const RenderDescriptorSet* const*) {
+    const auto* raytracing = static_cast<const VulkanPipeline*>(pipeline);
+    if (!capabilities.raytracing || raytracing == nullptr || raytracing->type != RenderPipelineType::RAYTRACING) {
+        std::fprintf(stderr, "kestra: setShaderBindingTableInfo needs a ray-tracing pipeline; the table is unchanged.\n");
+        return;
+    }
+    const auto* rtPipeline = static_cast<const VulkanRaytracingPipeline*>(raytracing);
+    const std::uint32_t handleSize = rtPipelineProperties.shaderGroupHandleSize;
+    std::vector<std::uint8_t>& handles = groupHandleScratch;
+    handles.resize(std::size_t(handleSize) * rtPipeline->groupCount);
+    VkResult result = vkGetRayTracingShaderGroupHandlesKHR(vk, rtPipeline->vk, 0, rtPipeline->groupCount,
+                                                           handles.size(), handles.data());
+    if (result != VK_SUCCESS) {
+        printVulkanFailure("vkGetRayTracingShaderGroupHandlesKHR", result);
+        return;
+    }
+    layoutVulkanShaderBindingTable(tableInfo, programs, handles.data(), handleSize,
+                                   rtPipelineProperties.shaderGroupHandleAlignment,
+                                   rtPipelineProperties.shaderGroupBaseAlignment, rtPipeline->groupCount);
 }
 
 const RenderDeviceCapabilities& VulkanDevice::getCapabilities() const {

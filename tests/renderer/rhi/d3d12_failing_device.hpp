@@ -8,6 +8,9 @@
 
 #include "kestra/d3d12_common.hpp"
 
+#include <string>
+#include <vector>
+
 namespace kestra::test {
 
 // The interface is released through Release, never deleted through its base.
@@ -20,6 +23,18 @@ public:
     // The sizes a build query answers, and what it was last asked.
     D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO prebuildAnswer = {};
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS lastBuildInputs = {};
+    // What creation calls were asked, for the tests to read back.
+    std::vector<D3D12_COMMAND_QUEUE_DESC> queueDescs;
+    std::vector<UINT64> fenceInitialValues;
+    std::uint32_t graphicsPipelineCalls = 0;
+    std::uint32_t computePipelineCalls = 0;
+    D3D12_QUERY_HEAP_DESC lastQueryHeapDesc = {};
+    // Types of the subobjects of the last state object, and its flags and
+    // whether it was an addition.
+    std::vector<D3D12_STATE_SUBOBJECT_TYPE> lastSubobjectTypes;
+    std::vector<std::wstring> lastShaderConfigExports;
+    std::vector<std::wstring> lastLocalSignatureExports;
+    bool lastStateObjectWasAddition = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(const IID& riid, void** ppvObject) override {
         static_cast<void>(riid);
@@ -52,7 +67,7 @@ public:
     UINT STDMETHODCALLTYPE GetNodeCount() override { return 1; }
     HRESULT STDMETHODCALLTYPE CreateCommandQueue(const D3D12_COMMAND_QUEUE_DESC* pDesc, const IID& riid,
                                                  void** ppCommandQueue) override {
-        static_cast<void>(pDesc);
+        queueDescs.push_back(*pDesc);
         static_cast<void>(riid);
         static_cast<void>(ppCommandQueue);
         return failure;
@@ -67,6 +82,8 @@ public:
     HRESULT STDMETHODCALLTYPE CreateGraphicsPipelineState(const D3D12_GRAPHICS_PIPELINE_STATE_DESC* pDesc,
                                                           const IID& riid, void** ppPipelineState) override {
         static_cast<void>(pDesc);
+        computePipelineCalls++;
+        graphicsPipelineCalls++;
         static_cast<void>(riid);
         static_cast<void>(ppPipelineState);
         return failure;
@@ -273,7 +290,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE CreateFence(UINT64 InitialValue, D3D12_FENCE_FLAGS Flags, const IID& riid,
                                           void** ppFence) override {
-        static_cast<void>(InitialValue);
+        fenceInitialValues.push_back(InitialValue);
         static_cast<void>(Flags);
         static_cast<void>(riid);
         static_cast<void>(ppFence);
@@ -295,7 +312,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE CreateQueryHeap(const D3D12_QUERY_HEAP_DESC* pDesc, const IID& riid,
                                               void** ppvHeap) override {
-        static_cast<void>(pDesc);
+        lastQueryHeapDesc = *pDesc;
         static_cast<void>(riid);
         static_cast<void>(ppvHeap);
         return failure;
@@ -491,7 +508,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE CreateStateObject(const D3D12_STATE_OBJECT_DESC* pDesc, const IID& riid,
                                                 void** ppStateObject) override {
-        static_cast<void>(pDesc);
+        recordStateObject(*pDesc, false);
         static_cast<void>(riid);
         static_cast<void>(ppStateObject);
         return failure;
@@ -522,7 +539,7 @@ public:
     HRESULT STDMETHODCALLTYPE AddToStateObject(const D3D12_STATE_OBJECT_DESC* pAddition,
                                                ID3D12StateObject* pStateObjectToGrowFrom, const IID& riid,
                                                void** ppNewStateObject) override {
-        static_cast<void>(pAddition);
+        recordStateObject(*pAddition, true);
         static_cast<void>(pStateObjectToGrowFrom);
         static_cast<void>(riid);
         static_cast<void>(ppNewStateObject);
@@ -596,6 +613,28 @@ public:
         static_cast<void>(pNumRows);
         static_cast<void>(pRowSizeInBytes);
         static_cast<void>(pTotalBytes);
+    }
+
+private:
+    void recordStateObject(const D3D12_STATE_OBJECT_DESC& desc, bool addition) {
+        lastStateObjectWasAddition = addition;
+        lastSubobjectTypes.clear();
+        lastShaderConfigExports.clear();
+        lastLocalSignatureExports.clear();
+        for (UINT i = 0; i < desc.NumSubobjects; i++) {
+            const D3D12_STATE_SUBOBJECT& subobject = desc.pSubobjects[i];
+            lastSubobjectTypes.push_back(subobject.Type);
+            if (subobject.Type != D3D12_STATE_SUBOBJECT_TYPE_SUBOBJECT_TO_EXPORTS_ASSOCIATION) {
+                continue;
+            }
+            const auto* association = static_cast<const D3D12_SUBOBJECT_TO_EXPORTS_ASSOCIATION*>(subobject.pDesc);
+            auto& names = association->pSubobjectToAssociate->Type == D3D12_STATE_SUBOBJECT_TYPE_RAYTRACING_SHADER_CONFIG
+                              ? lastShaderConfigExports
+                              : lastLocalSignatureExports;
+            for (UINT n = 0; n < association->NumExports; n++) {
+                names.emplace_back(association->pExports[n]);
+            }
+        }
     }
 };
 #pragma GCC diagnostic pop

@@ -98,6 +98,31 @@ TEST_F(VulkanDeviceTest, AccelerationStructuresFailCleanlyWithoutRayTracing) {
     EXPECT_EQ(printed, "vkCreateAccelerationStructureKHR failed with error code 0xFFFFFFF9.\n");
 }
 
+// Nothing reaches the driver, so the validation layer has nothing to report.
+TEST_F(VulkanDeviceTest, RayTracingPipelinesAndBindingTablesReportTheMissingFeature) {
+    const RenderRaytracingPipelineLibraryExport exports[] = {
+        {"RayGenMain", RenderRaytracingShaderType::RAYGEN, nullptr, nullptr, 0}};
+    const RenderRaytracingPipelineLibrary library{nullptr, exports, 1};
+    RenderRaytracingPipelineDesc desc;
+    desc.libraries = &library;
+    desc.librariesCount = 1;
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<RenderPipeline> pipeline = device->createRaytracingPipeline(desc, nullptr);
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pipeline, nullptr);
+    EXPECT_EQ(printed, "kestra: createRaytracingPipeline needs ray tracing, which this device does not offer.\n");
+
+    RenderShaderBindingTableInfo table;
+    table.tableBufferData.assign(4, 0xEE);
+    table.groups.miss.size = 77;
+    ::testing::internal::CaptureStderr();
+    device->setShaderBindingTableInfo(table, {}, nullptr, nullptr);
+    printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "kestra: setShaderBindingTableInfo needs a ray-tracing pipeline; the table is unchanged.\n");
+    EXPECT_EQ(table.tableBufferData, std::vector<std::uint8_t>(4, 0xEE));
+    EXPECT_EQ(table.groups.miss.size, 77u);
+}
+
 TEST_F(VulkanDeviceTest, ValidationMessagesFailTheTest) {
     RenderSamplerDesc desc;
     desc.anisotropyEnabled = true;

@@ -251,6 +251,25 @@ void init_heap(std::uint8_t* rdram, std::uint32_t guest_address) {
     heap.ready = heap_arena_init(rdram + offset, size) != nullptr;
 }
 
+void* heap_alloc(std::uint8_t* rdram, std::size_t size) {
+    const ModHeap& heap = mod_heap();
+    return heap.ready ? heap_arena_allocate(rdram + heap.offset, size) : nullptr;
+}
+
+void heap_free(std::uint8_t* rdram, void* pointer) {
+    const ModHeap& heap = mod_heap();
+    if (pointer != nullptr && heap.ready) {
+        heap_arena_free(rdram + heap.offset, pointer);
+    }
+}
+
+std::uint32_t heap_block_address(const std::uint8_t* rdram, const void* block) {
+    if (block == nullptr) {
+        return 0;
+    }
+    return guest::address_at_offset(static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(block) - rdram));
+}
+
 void register_heap_exports() {
     register_mod_export("zarn_alloc", zarn_alloc);
     register_mod_export("zarn_free", zarn_free);
@@ -259,14 +278,8 @@ void register_heap_exports() {
 } // namespace zarn
 
 void zarn_alloc(std::uint8_t* rdram, guest_context* ctx) {
-    const zarn::ModHeap& heap = zarn::mod_heap();
-    std::uint32_t amount = guest::reg_u32(ctx, guest::a0);
-    void* block = heap.ready ? zarn::heap_arena_allocate(rdram + heap.offset, amount) : nullptr;
-    std::uint32_t address = 0;
-    if (block) {
-        address = zarn::guest_ram_base + static_cast<std::uint32_t>(static_cast<std::uint8_t*>(block) - rdram);
-    }
-    guest::set_reg(ctx, guest::v0, address);
+    void* block = zarn::heap_alloc(rdram, guest::reg_u32(ctx, guest::a0));
+    guest::set_reg(ctx, guest::v0, zarn::heap_block_address(rdram, block));
 }
 
 void zarn_free(std::uint8_t* rdram, guest_context* ctx) {

@@ -8,6 +8,8 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 #include "zarn/heap.hpp"
+#include "zarn/mod_exports.hpp"
+#include "zarn/mod_hooks.hpp"
 #include "zarn/mods.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
@@ -176,6 +178,8 @@ void start(const ProjectVersion& version, vetrin::NativeWindow& window, const Ho
         return;
     }
     register_heap_exports();
+    mods::register_config_exports();
+    mods::register_hook_exports();
 
     std::thread game_start =
         platform::start_thread(game_start_thread_entry, std::make_unique<StartRecord>(StartRecord{rdram, window}));

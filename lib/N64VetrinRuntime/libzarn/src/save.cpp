@@ -4,6 +4,7 @@
 #include "zarn/backup_files.hpp"
 #include "zarn/errors.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/mod_exports.hpp"
 #include "zarn/pak.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
@@ -365,7 +366,7 @@ bool write_save_file() {
 }
 
 void change_save_file_for_mod(std::uint8_t* rdram, guest_context* ctx, std::string_view mod_id) {
-    change_save_file(mod_id, guest::read_string(rdram, guest::reg_u32(ctx, guest::a0)));
+    change_save_file(mod_id, mods::read_guest_string(rdram, ctx));
 }
 
 void join_save_thread() {

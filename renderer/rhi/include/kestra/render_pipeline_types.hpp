@@ -100,6 +100,10 @@ struct RenderPipelineProgram {
     std::uint32_t programIndex = 0;
 };
 
+// What a ray-tracing pipeline answers for a name that is none of its programs;
+// binding tables leave such a record zero.
+inline constexpr std::uint32_t RenderUnknownProgramIndex = 0xFFFFFFFFu;
+
 struct RenderSpecConstant {
     std::uint32_t index = 0;
     std::uint32_t value = 0;

@@ -126,10 +126,11 @@ private:
 VkBuildAccelerationStructureFlagsKHR vulkanBuildFlags(bool preferFastBuild, bool preferFastTrace);
 
 // Lays out a shader binding table from shader group handles (handleSize bytes
-// each, in group order): every group entry gets the handle of its program.
+// each, groupCount of them in group order): every group entry gets the handle
+// of its program.
 void layoutVulkanShaderBindingTable(RenderShaderBindingTableInfo& tableInfo,
                                     const RenderShaderBindingPrograms& programs, const std::uint8_t* groupHandles,
                                     std::uint32_t handleSize, std::uint32_t handleAlignment,
-                                    std::uint32_t baseAlignment);
+                                    std::uint32_t baseAlignment, std::uint32_t groupCount);
 
 } // namespace kestra

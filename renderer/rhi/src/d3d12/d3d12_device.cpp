@@ -1,15 +1,19 @@
 #include "kestra/d3d12_device.hpp"
 
 #include "kestra/d3d12_buffer.hpp"
+#include "kestra/d3d12_command_queue.hpp"
 #include "kestra/d3d12_conversions.hpp"
 #include "kestra/d3d12_descriptor_set.hpp"
+#include "kestra/d3d12_framebuffer.hpp"
 #include "kestra/d3d12_interface.hpp"
+#include "kestra/d3d12_pipeline.hpp"
 #include "kestra/d3d12_pipeline_layout.hpp"
 #include "kestra/d3d12_pool.hpp"
 #include "kestra/d3d12_sampler.hpp"
 #include "kestra/d3d12_texture.hpp"
 
 #include <cstdio>
+#include <vector>
 
 namespace kestra {
 
@@ -40,9 +44,7 @@ D3D12FeatureAnswers queryFeatures(ID3D12Device8* device, std::uint64_t dedicated
     return answers;
 }
 
-void notAvailable(const char* operation) {
-    std::fprintf(stderr, "kestra: %s is not available in the Direct3D 12 back end yet.\n", operation);
-}
+thread_local std::vector<std::uint64_t> rootArgumentScratch;
 
 } // namespace
 
@@ -197,28 +199,21 @@ std::unique_ptr<RenderSampler> D3D12Device::createSampler(const RenderSamplerDes
     return std::make_unique<D3D12Sampler>(this, desc);
 }
 
-// Pipelines, queues, fences, semaphores, framebuffers, query pools and the
-// shader binding table come with the command lists; until then they are not
-// made, and say so.
-std::unique_ptr<RenderPipeline> D3D12Device::createComputePipeline(const RenderComputePipelineDesc&) {
-    notAvailable("createComputePipeline");
-    return nullptr;
+std::unique_ptr<RenderPipeline> D3D12Device::createComputePipeline(const RenderComputePipelineDesc& desc) {
+    return std::make_unique<D3D12ComputePipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> D3D12Device::createGraphicsPipeline(const RenderGraphicsPipelineDesc&) {
-    notAvailable("createGraphicsPipeline");
-    return nullptr;
+std::unique_ptr<RenderPipeline> D3D12Device::createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) {
+    return std::make_unique<D3D12GraphicsPipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> D3D12Device::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
-                                                                      const RenderPipeline*) {
-    notAvailable("createRaytracingPipeline");
-    return nullptr;
+std::unique_ptr<RenderPipeline> D3D12Device::createRaytracingPipeline(const RenderRaytracingPipelineDesc& desc,
+                                                                      const RenderPipeline* previousPipeline) {
+    return std::make_unique<D3D12RaytracingPipeline>(this, desc, previousPipeline);
 }
 
-std::unique_ptr<RenderCommandQueue> D3D12Device::createCommandQueue(RenderCommandListType) {
-    notAvailable("createCommandQueue");
-    return nullptr;
+std::unique_ptr<RenderCommandQueue> D3D12Device::createCommandQueue(RenderCommandListType type) {
+    return std::make_unique<D3D12CommandQueue>(this, type);
 }
 
 std::unique_ptr<RenderBuffer> D3D12Device::createBuffer(const RenderBufferDesc& desc) {
@@ -244,23 +239,19 @@ std::unique_ptr<RenderPipelineLayout> D3D12Device::createPipelineLayout(const Re
 }
 
 std::unique_ptr<RenderCommandFence> D3D12Device::createCommandFence() {
-    notAvailable("createCommandFence");
-    return nullptr;
+    return std::make_unique<D3D12CommandFence>(this);
 }
 
 std::unique_ptr<RenderCommandSemaphore> D3D12Device::createCommandSemaphore() {
-    notAvailable("createCommandSemaphore");
-    return nullptr;
+    return std::make_unique<D3D12CommandSemaphore>(this);
 }
 
-std::unique_ptr<RenderFramebuffer> D3D12Device::createFramebuffer(const RenderFramebufferDesc&) {
-    notAvailable("createFramebuffer");
-    return nullptr;
+std::unique_ptr<RenderFramebuffer> D3D12Device::createFramebuffer(const RenderFramebufferDesc& desc) {
+    return std::make_unique<D3D12Framebuffer>(this, desc);
 }
 
-std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(std::uint32_t) {
-    notAvailable("createQueryPool");
-    return nullptr;
+std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(std::uint32_t queryCount) {
+    return std::make_unique<D3D12QueryPool>(this, queryCount);
 }
 
 void D3D12Device::querySizes(D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE type, bool preferFastBuild,
@@ -311,10 +302,41 @@ void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
                nullptr, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
 }
 
-void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingPrograms&,
-                                            const RenderPipeline*, const RenderDescriptorSet* const*) {
-    // Needs the shader identifiers of a ray-tracing pipeline; the record stays as it was.
-    notAvailable("setShaderBindingTableInfo");
+void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
+                                            const RenderShaderBindingPrograms& programs,
+                                            const RenderPipeline* pipeline,
+                                            const RenderDescriptorSet* const* descriptorSets) {
+    const auto* d3d12Pipeline = static_cast<const D3D12Pipeline*>(pipeline);
+    if (d3d12Pipeline == nullptr || d3d12Pipeline->type != RenderPipelineType::RAYTRACING) {
+        std::fprintf(stderr, "kestra: setShaderBindingTableInfo needs a ray-tracing pipeline; the table is unchanged.\n");
+        return;
+    }
+    const auto* raytracing = static_cast<const D3D12RaytracingPipeline*>(d3d12Pipeline);
+    const D3D12PipelineLayout* layout = raytracing->pipelineLayout;
+    std::uint32_t argumentCount = layout != nullptr ? layout->rootCount : 0;
+    std::vector<std::uint64_t>& arguments = rootArgumentScratch;
+    arguments.assign(argumentCount, 0);
+    if (layout != nullptr && descriptorSets != nullptr) {
+        for (std::uint32_t i = 0; i < layout->setCount; i++) {
+            const auto* set = static_cast<const D3D12DescriptorSet*>(descriptorSets[i]);
+            if (set == nullptr) {
+                continue;
+            }
+            std::uint32_t viewPosition = layout->setViewRootIndices[i];
+            if (set->viewAllocation.count > 0 && set->viewAllocation.offset >= 0 && viewPosition < argumentCount) {
+                arguments[viewPosition] =
+                    viewHeap->getShaderHandleAt(static_cast<std::uint32_t>(set->viewAllocation.offset)).ptr;
+            }
+            std::uint32_t samplerPosition = layout->setSamplerRootIndices[i];
+            if (set->samplerAllocation.count > 0 && set->samplerAllocation.offset >= 0 &&
+                samplerPosition < argumentCount) {
+                arguments[samplerPosition] =
+                    samplerHeap->getShaderHandleAt(static_cast<std::uint32_t>(set->samplerAllocation.offset)).ptr;
+            }
+        }
+    }
+    layoutD3D12ShaderBindingTable(tableInfo, programs, raytracing->programShaderIdentifiers, arguments.data(),
+                                  argumentCount);
 }
 
 const RenderDeviceCapabilities& D3D12Device::getCapabilities() const {

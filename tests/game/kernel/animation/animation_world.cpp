@@ -324,8 +324,13 @@ extern "C" void __wrap__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdra
     vetrin::handle_external_messages(rdram);
 }
 
-void func_80015E3C(std::uint8_t*, guest_context* ctx) {
+// The figure sound call is real; the link wraps it so the tests see the calls.
+extern "C" {
+void __real__Z13func_80015E3CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __wrap__Z13func_80015E3CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("sound", ctx, 2);
+    __real__Z13func_80015E3CPhP13guest_context(rdram, ctx);
+}
 }
 
 // The figure code's overlay choice is real; the link wraps it so the tests see the calls.

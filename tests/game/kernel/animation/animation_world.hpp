@@ -4,8 +4,9 @@
 // ROM holding the descriptor file and animation files made of key frames, a
 // skeleton and a body of scene objects per slot, the game data the pose code
 // reads, a cartridge DMA entry that records its requests and completes them at
-// once, and stand-ins for the neighbours not written yet (vertex banks, sounds,
-// expressions and the attachment and shared object tables).
+// once, and stand-ins for the neighbours not written yet (vertex banks,
+// expressions and the attachment and shared object tables); the figure sound
+// call is real and recorded on its way.
 
 #include "../assets/kernel_world.hpp"
 

@@ -58,6 +58,13 @@ HeapArenaStats heap_arena_stats(const void* arena);
 // the guest's RAM window, and points the heap exports at it.
 void init_heap(std::uint8_t* rdram, std::uint32_t guest_address);
 
+// Host code's way into the mods' heap: null when the heap is not set up, the
+// size is 0 or nothing fits; freeing null or a stray pointer does nothing.
+void* heap_alloc(std::uint8_t* rdram, std::size_t size);
+void heap_free(std::uint8_t* rdram, void* pointer);
+// The guest address of a block of the mods' heap; 0 for null.
+std::uint32_t heap_block_address(const std::uint8_t* rdram, const void* block);
+
 // Registers "zarn_alloc" and "zarn_free" as functions exported to mods.
 void register_heap_exports();
 

@@ -1,0 +1,109 @@
+// 500 draws of one textured, blended description into a 256 × 256 target on
+// lavapipe, with the uber pipeline of its switches and with its specialised
+// pipeline. Each iteration records the draws, submits them and waits; the
+// counter "uberOverSpecialised" is the uber time over the specialised time
+// measured in the same run.
+//
+// Runs on lavapipe (with the validation layer the test harness turns on)
+// unless VK_ICD_FILENAMES names another driver.
+
+#include "raster_gpu.hpp"
+#include "recording_device.hpp"
+
+#include "lanth/raster_shader.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Lanth;
+using namespace Lanth::test;
+
+constexpr std::uint32_t drawCount = 500;
+constexpr std::uint32_t targetSize = 256;
+
+struct Setup {
+    Setup() {
+        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
+        environment.SetUp();
+        FormatInterface renderInterface(kestra::RenderShaderFormat::SPIRV);
+        library = std::make_unique<ShaderLibrary>(false, false);
+        library->setupCommonShaders(&renderInterface, &kestra::test::SharedLavapipeEnvironment::device());
+        uber = std::make_unique<RasterShaderUber>(&kestra::test::SharedLavapipeEnvironment::device(),
+                                                  kestra::RenderShaderFormat::SPIRV, Multisampling(), *library, 4);
+        uber->waitForPipelineCreation();
+        RasterShaderUber::parseSPIRVModules(modules);
+        harness = std::make_unique<RasterHarness>(*library, targetSize);
+
+        // TEXEL0 × SHADE over the framebuffer by the pixel's alpha, depth tested.
+        scene.description.ccL = 1u << 20 | 4u << 15 | 1u << 12 | 4u << 9 | 1u << 5 | 4u;
+        scene.description.ccH = 8u << 28 | 8u << 24 | 1u << 21 | 4u << 18 | 7u << 15 | 7u << 12 | 7u << 9 |
+                                7u << 6 | 7u << 3 | 7u;
+        scene.description.omL = 1u << 14 | 1u << 22 | 0x30u;
+        scene.description.omH = 2u << 12;
+        scene.description.flags = 1u << 3 | 1u << 17;
+        scene.tiles[0].siz = 2;
+        scene.tiles[0].masks = 4;
+        scene.tiles[0].maskt = 4;
+        scene.uvDx[0] = 0.25f;
+        scene.uvDy[1] = 0.25f;
+        std::mt19937 random(5);
+        for (auto& byte : scene.texture) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        specialised = std::make_unique<RasterShader>(&kestra::test::SharedLavapipeEnvironment::device(),
+                                                     scene.description, uber->pipelineLayout.get(),
+                                                     kestra::RenderShaderFormat::SPIRV, Multisampling(), nullptr,
+                                                     modules);
+        RasterPipelineOptions switches;
+        deriveRasterSwitches(scene.description, switches);
+        uberPipeline = uber->getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+    }
+
+    ~Setup() {
+        harness.reset();
+        specialised.reset();
+        uber.reset();
+        library.reset();
+        environment.TearDown();
+    }
+
+    double seconds(const kestra::RenderPipeline* pipeline) {
+        std::vector<const kestra::RenderPipeline*> pipelines(drawCount, pipeline);
+        const auto start = std::chrono::steady_clock::now();
+        harness->drawMany(scene, pipelines.data(), drawCount, uber->pipelineLayout.get());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    kestra::test::SharedLavapipeEnvironment environment;
+    std::unique_ptr<ShaderLibrary> library;
+    std::unique_ptr<RasterShaderUber> uber;
+    SpirvParser modules[RasterShaderUber::ModuleSlotCount];
+    std::unique_ptr<RasterHarness> harness;
+    std::unique_ptr<RasterShader> specialised;
+    const kestra::RenderPipeline* uberPipeline = nullptr;
+    RasterScene scene;
+};
+
+void RasterDraws(benchmark::State& state) {
+    Setup setup;
+    double uberTotal = 0.0;
+    double specialisedTotal = 0.0;
+    for (auto _ : state) {
+        uberTotal += setup.seconds(setup.uberPipeline);
+        specialisedTotal += setup.seconds(setup.specialised->pipeline.get());
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["uberMs"] = uberTotal * 1000.0 / iterations;
+    state.counters["specialisedMs"] = specialisedTotal * 1000.0 / iterations;
+    state.counters["uberOverSpecialised"] = specialisedTotal > 0.0 ? uberTotal / specialisedTotal : 0.0;
+}
+BENCHMARK(RasterDraws)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

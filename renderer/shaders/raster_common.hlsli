@@ -1,0 +1,151 @@
+// Resources and render-state helpers shared by the raster programs. The uber
+// programs read the draw's description from DynamicRenderParams; the
+// specialisable ones (RASTER_SPEC) take it from specialization constants, which
+// are only ever copied into a RenderParams so that every expression on them is
+// an ordinary instruction the specialiser can fold.
+
+#ifndef LANTH_RASTER_COMMON_HLSLI
+#define LANTH_RASTER_COMMON_HLSLI
+
+#include "lanth/raster_texture_capacity.h"
+
+typedef uint RenderFlags;
+struct RenderParams {
+    uint ccL;
+    uint ccH;
+    uint omL;
+    uint omH;
+    RenderFlags flags;
+};
+
+// Structured buffers are tightly packed: every member is a scalar or sits at
+// an offset its vector alignment allows.
+struct RasterParams {
+    uint renderIndex;
+    uint padding0;
+    uint padding1;
+    uint padding2;
+    float2 screenScale;
+    float2 screenOffset;
+};
+
+struct FrameParams {
+    uint frameCount;
+    uint viewUbershaders;
+    float ditherNoiseStrength;
+};
+
+struct RDPParams {
+    float4 primColor;
+    float2 primLOD;
+    float2 primDepth;
+    float4 envColor;
+    float4 fogColor;
+    float4 blendColor;
+    float keyCenterR, keyCenterG, keyCenterB;
+    float keyScaleR, keyScaleG, keyScaleB;
+    int convertK0, convertK1, convertK2, convertK3, convertK4, convertK5;
+};
+
+struct RDPTile {
+    int fmt;
+    int siz;
+    int stride;
+    int address;
+    int palette;
+    int masks;
+    int maskt;
+    float shifts;
+    float shiftt;
+    float uls;
+    float ult;
+    float lrs;
+    float lrt;
+    int cms;
+    int cmt;
+    uint nativeSampler;
+};
+
+struct GPUTile {
+    float ulScaleX, ulScaleY;
+    float tcScaleX, tcScaleY;
+    uint texelShiftX, texelShiftY;
+    uint texelMaskX, texelMaskY;
+    uint textureIndex;
+    float textureWidth, textureHeight, textureDepth;
+    uint flags;
+};
+
+struct RenderIndices {
+    uint instanceIndex;
+    uint faceIndicesStart;
+    uint rdpTileIndex;
+    uint rdpTileCount;
+    uint highlightColor;
+};
+
+struct FramebufferParams {
+    float2 resolution;
+    float2 resolutionScale;
+    float horizontalMisalignment;
+};
+
+[[vk::push_constant]] ConstantBuffer<RasterParams> gConstants;
+[[vk::binding(1, 0)]] ConstantBuffer<FrameParams> FrParams;
+[[vk::binding(2, 0)]] StructuredBuffer<RDPParams> instanceRDPParams;
+[[vk::binding(3, 0)]] StructuredBuffer<RDPTile> RDPTiles;
+[[vk::binding(4, 0)]] StructuredBuffer<GPUTile> GPUTiles;
+[[vk::binding(5, 0)]] StructuredBuffer<RenderIndices> instanceRenderIndices;
+#ifndef RASTER_SPEC
+[[vk::binding(6, 0)]] StructuredBuffer<RenderParams> DynamicRenderParams;
+#endif
+[[vk::binding(0, 3)]] ConstantBuffer<FramebufferParams> FbParams;
+
+#ifdef RASTER_SPEC
+[[vk::constant_id(0)]] const uint rpOtherModeL = 0;
+[[vk::constant_id(1)]] const uint rpOtherModeH = 0;
+#ifndef RASTER_VERTEX
+[[vk::constant_id(2)]] const uint rpColorCombinerL = 0;
+[[vk::constant_id(3)]] const uint rpColorCombinerH = 0;
+#endif
+[[vk::constant_id(4)]] const uint rpFlagsValue = 0;
+#endif
+
+RenderParams getRenderParams() {
+#ifdef RASTER_SPEC
+    RenderParams rp;
+    rp.omL = rpOtherModeL;
+    rp.omH = rpOtherModeH;
+#ifdef RASTER_VERTEX
+    rp.ccL = 0u;
+    rp.ccH = 0u;
+#else
+    rp.ccL = rpColorCombinerL;
+    rp.ccH = rpColorCombinerH;
+#endif
+    rp.flags = rpFlagsValue;
+    return rp;
+#else
+    return DynamicRenderParams[instanceRenderIndices[gConstants.renderIndex].instanceIndex];
+#endif
+}
+
+// Other-mode fields.
+static const uint CycleOne = 0u;
+static const uint CycleTwo = 1u;
+static const uint CycleCopy = 2u;
+static const uint CycleFill = 3u;
+
+uint cycleType(RenderParams rp) {
+    return (rp.omH >> 20) & 3u;
+}
+
+uint bitField(uint word, uint first, uint count) {
+    return (word >> first) & ((1u << count) - 1u);
+}
+
+bool bitSet(uint word, uint bit) {
+    return ((word >> bit) & 1u) != 0u;
+}
+
+#endif

@@ -1,0 +1,42 @@
+// The raster vertex stage: framebuffer pixels to clip space, the screen
+// transform, the primitive depth, and the colour as both smooth and flat.
+// RASTER_FLAT_OUTPUT adds the flat colour output ("COLOR1").
+
+#define RASTER_VERTEX
+#include "raster_common.hlsli"
+
+void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in float4 iColor, out float4 oPosition,
+              out float2 oUV, out float4 oSmoothColor, out float4 oFlatColor) {
+    uint instanceIndex = instanceRenderIndices[gConstants.renderIndex].instanceIndex;
+    float4 p = iPosition;
+    if (!bitSet(rp.flags, 0u)) {
+        float2 halfResolution = FbParams.resolution * 0.5;
+        p.x = (p.x - halfResolution.x) / halfResolution.x;
+        p.y = (p.y - halfResolution.y) / (-halfResolution.y);
+        p.xyz *= p.w;
+    }
+    p.x = p.x * gConstants.screenScale.x + gConstants.screenOffset.x * p.w;
+    p.y = p.y * gConstants.screenScale.y + gConstants.screenOffset.y * p.w;
+    if (cycleType(rp) != CycleCopy && bitSet(rp.omL, 2u)) {
+        p.z = instanceRDPParams[instanceIndex].primDepth.x * p.w;
+    }
+    p.y = -p.y;
+    oPosition = p;
+    oUV = iUV;
+    oSmoothColor = iColor;
+    oFlatColor = iColor;
+}
+
+#ifdef RASTER_FLAT_OUTPUT
+void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR,
+            out float4 oPosition : SV_POSITION, out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0,
+            out float4 oFlatColor : COLOR1) {
+    RasterVS(getRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+}
+#else
+void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR,
+            out float4 oPosition : SV_POSITION, out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0) {
+    float4 oFlatColor;
+    RasterVS(getRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+}
+#endif

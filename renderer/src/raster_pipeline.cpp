@@ -1,0 +1,147 @@
+#include "lanth/raster_pipeline.hpp"
+
+#include "lanth/render_target.hpp"
+
+#include <atomic>
+#include <cstdio>
+
+namespace Lanth {
+
+using namespace kestra;
+
+Multisampling::Multisampling(std::uint32_t requestedSampleCount, bool programmableSamplePositions) {
+    // Multisampled targets are not resolved correctly yet, so every description has one sample.
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
+        std::fprintf(stderr, "[qzv][msaa] requested sampleCount=%d (forcing 1; see resolve workaround)\n",
+                     static_cast<int>(requestedSampleCount));
+    }
+    (void)programmableSamplePositions;
+    sampleCount = 1;
+    sampleLocationsEnabled = false;
+}
+
+const RenderInputSlot rasterInputSlots[3] = {
+    {0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+    {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
+    {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+};
+
+const RenderInputElement rasterInputElements[3] = {
+    {"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
+    {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
+    {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0},
+};
+
+namespace {
+
+enum CycleType : std::uint32_t { Cycle1 = 0, Cycle2 = 1, CycleCopy = 2, CycleFill = 3 };
+constexpr std::uint32_t ZModeDecal = 3;
+
+std::uint32_t field(std::uint32_t word, std::uint32_t first, std::uint32_t count) {
+    return (word >> first) & ((1u << count) - 1u);
+}
+
+bool bit(std::uint32_t word, std::uint32_t index) {
+    return ((word >> index) & 1u) != 0;
+}
+
+// A blender cycle reads the framebuffer colour in a way the shader cannot.
+bool cycleReadsMemory(std::uint32_t p, std::uint32_t a, std::uint32_t m, std::uint32_t b) {
+    return (p == 1 && a != 3) || (m == 1 && b != 3);
+}
+
+bool blendsWithFramebuffer(std::uint32_t omL, std::uint32_t cycle) {
+    const bool forceBlend = bit(omL, 14);
+    if (cycle == Cycle2) {
+        const std::uint32_t p2 = field(omL, 28, 2);
+        const bool second = forceBlend ? cycleReadsMemory(p2, field(omL, 24, 2), field(omL, 20, 2), field(omL, 16, 2))
+                                       : p2 == 1;
+        if (second) {
+            return true;
+        }
+    }
+    if (cycle == CycleFill) {
+        return false;
+    }
+    const std::uint32_t p1 = field(omL, 30, 2);
+    if (cycle == Cycle1 && !forceBlend) {
+        return p1 == 1;
+    }
+    return cycleReadsMemory(p1, field(omL, 26, 2), field(omL, 22, 2), field(omL, 18, 2));
+}
+
+} // namespace
+
+void deriveRasterSwitches(const ShaderDescription& description, RasterPipelineOptions& options) {
+    const std::uint32_t omL = description.omL;
+    const std::uint32_t cycle = field(description.omH, 20, 2);
+    if (cycle == CycleCopy) {
+        options.framebufferBlend = false;
+        options.cullFront = false;
+        options.depthTest = false;
+        options.depthWrite = false;
+    } else {
+        options.framebufferBlend = blendsWithFramebuffer(omL, cycle);
+        options.cullFront = bit(description.flags, 2);
+        options.depthTest = bit(omL, 4) && field(omL, 10, 2) != ZModeDecal;
+        options.depthWrite = bit(omL, 5);
+    }
+    options.noDepthClip = bit(description.flags, 1);
+    options.alphaAccumulate = bit(omL, 8);
+    options.highPrecisionColor = bit(description.flags, 29);
+}
+
+RenderGraphicsPipelineDesc rasterPipelineDesc(const RasterPipelineOptions& options) {
+    RenderGraphicsPipelineDesc desc;
+    desc.pipelineLayout = options.pipelineLayout;
+    desc.vertexShader = options.vertexShader;
+    desc.geometryShader = nullptr;
+    desc.pixelShader = options.pixelShader;
+    desc.depthFunction = options.depthTest ? RenderComparisonFunction::LESS : RenderComparisonFunction::ALWAYS;
+    desc.depthClipEnabled = !options.noDepthClip;
+    desc.depthBias = 0;
+    desc.depthBiasClamp = 0.0f;
+    desc.slopeScaledDepthBias = 0.0f;
+    desc.dynamicDepthBiasEnabled = false;
+    desc.depthEnabled = options.depthTest || options.depthWrite;
+    desc.depthWriteEnabled = options.depthWrite;
+    desc.stencilEnabled = false;
+    desc.multisampling = options.multisampling;
+    desc.alphaToCoverageEnabled = false;
+    desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_LIST;
+    desc.cullMode = options.cullFront ? RenderCullMode::FRONT : RenderCullMode::NONE;
+    desc.frontFace = RenderFrontFace::CLOCKWISE;
+    desc.renderTargetCount = 1;
+    desc.renderTargetFormat[0] = RenderTarget::colorFormat(options.highPrecisionColor);
+    for (RenderBlendDesc& blend : desc.renderTargetBlend) {
+        blend = RenderBlendDesc{};
+    }
+    RenderBlendDesc& blend = desc.renderTargetBlend[0];
+    if (options.framebufferBlend) {
+        // The pixel programs write the colour and, second, the blend factor.
+        blend.blendEnabled = true;
+        blend.srcBlend = RenderBlend::SRC1_ALPHA;
+        blend.dstBlend = RenderBlend::INV_SRC1_ALPHA;
+        blend.blendOp = RenderBlendOperation::ADD;
+    }
+    if (options.alphaAccumulate) {
+        blend.blendEnabled = true;
+        blend.dstBlendAlpha = RenderBlend::ONE;
+    }
+    desc.logicOpEnabled = false;
+    desc.depthTargetFormat = RenderFormat::D32_FLOAT;
+    desc.inputSlots = rasterInputSlots;
+    desc.inputSlotsCount = 3;
+    desc.inputElements = rasterInputElements;
+    desc.inputElementsCount = 3;
+    desc.specConstants = nullptr;
+    desc.specConstantsCount = 0;
+    return desc;
+}
+
+std::unique_ptr<RenderPipeline> buildRasterPipeline(const RasterPipelineOptions& options) {
+    return options.device->createGraphicsPipeline(rasterPipelineDesc(options));
+}
+
+} // namespace Lanth

@@ -1,0 +1,328 @@
+#include "raster_gpu.hpp"
+
+#include "lanth/raster_shader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace Lanth::test {
+namespace {
+
+using namespace kestra;
+
+// The uber shader on the shared device, made for the suite and released before the device goes.
+std::unique_ptr<RasterShaderUber> sharedUber;
+
+RasterShaderUber& uber() { return *sharedUber; }
+
+class RasterLavapipe : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        sharedUber = std::make_unique<RasterShaderUber>(&SharedLavapipeEnvironment::device(), RenderShaderFormat::SPIRV,
+                                                        Multisampling(), LibraryEnvironment::library(), 3);
+        sharedUber->waitForPipelineCreation();
+    }
+    static void TearDownTestSuite() { sharedUber.reset(); }
+};
+
+const SpirvParser* modules() {
+    static SpirvParser parsed[RasterShaderUber::ModuleSlotCount];
+    static const bool done = [] {
+        RasterShaderUber::parseSPIRVModules(parsed);
+        return true;
+    }();
+    (void)done;
+    return parsed;
+}
+
+// Selector words: the combiner of one cycle, colour then alpha.
+struct Cycle {
+    std::uint32_t a, b, c, d, aa, ab, ac, ad;
+};
+
+ShaderDescription combiner(const Cycle& first, const Cycle& second) {
+    ShaderDescription d;
+    d.ccL = first.a << 20 | first.c << 15 | first.aa << 12 | first.ac << 9 | second.a << 5 | second.c;
+    d.ccH = first.b << 28 | second.b << 24 | second.aa << 21 | second.ac << 18 | first.d << 15 | first.ab << 12 |
+            first.ad << 9 | second.d << 6 | second.ab << 3 | second.ad;
+    return d;
+}
+
+// Colour selectors: zero is 8 for B, 31 for C, 7 for D and 15 for A; alpha zero is 7.
+constexpr Cycle primitive{15, 8, 31, 3, 7, 7, 7, 3};
+constexpr Cycle texelTimesShade{1, 8, 4, 7, 1, 7, 4, 7};
+
+constexpr std::uint32_t OneCycle = 0u << 20;
+constexpr std::uint32_t TwoCycle = 1u << 20;
+constexpr std::uint32_t Smooth = 1u << 3;
+constexpr std::uint32_t ReadsTexel0 = 1u << 17;
+constexpr std::uint32_t ReadsTexel1 = 1u << 18;
+constexpr std::uint32_t RawTMEM = 1u << 8;
+constexpr std::uint32_t ForceBlend = 1u << 14;
+
+std::uint32_t blender(std::uint32_t p, std::uint32_t a, std::uint32_t m, std::uint32_t b, std::uint32_t cycle) {
+    const std::uint32_t shift = cycle == 0 ? 0 : 2;
+    return p << (30 - shift) | a << (26 - shift) | m << (22 - shift) | b << (18 - shift);
+}
+
+std::uint32_t tileModes(std::uint32_t cms, std::uint32_t cmt) { return cms << 9 | cmt << 11 | cms << 13 | cmt << 15; }
+
+RasterScene baseScene() {
+    RasterScene scene;
+    scene.params.primColor = {0.25f, 0.5f, 0.75f, 0.6f};
+    scene.params.envColor = {0.9f, 0.2f, 0.4f, 0.3f};
+    scene.params.fogColor = {0.1f, 0.8f, 0.3f, 0.7f};
+    scene.params.blendColor = {0.6f, 0.3f, 0.9f, 0.5f};
+    scene.shadeOrigin = {0.2f, 0.9f, 0.5f, 0.95f};
+    scene.shadeDx = {0.2f, -0.1f, 0.05f, -0.1f};
+    scene.shadeDy = {0.05f, -0.15f, 0.1f, -0.2f};
+    scene.memory = {40, 200, 120, 255};
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < scene.texture.size(); i++) {
+        scene.texture[i] = static_cast<std::uint8_t>(random());
+    }
+    RDPTileRecord& tile = scene.tiles[0];
+    tile.fmt = 0;
+    tile.siz = 2;
+    tile.stride = 8;
+    tile.lrs = 12;
+    tile.lrt = 12;
+    return scene;
+}
+
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void expectModel(const RasterScene& scene, const std::vector<std::uint8_t>& pixels) {
+    for (std::uint32_t y = 0; y < 4; y++) {
+        for (std::uint32_t x = 0; x < 4; x++) {
+            Color expected;
+            std::array<std::uint8_t, 4> want = scene.memory;
+            if (modelPixel(scene, x, y, expected)) {
+                want = {toByte(expected[0]), toByte(expected[1]), toByte(expected[2]), toByte(expected[3])};
+            }
+            for (std::uint32_t c = 0; c < 4; c++) {
+                const int got = pixels[(y * 4 + x) * 4 + c];
+                EXPECT_NEAR(got, want[c], 1) << "pixel " << x << "," << y << " channel " << c;
+            }
+        }
+    }
+}
+
+// Draws with the uber pipeline of the description's switches, and with the
+// specialised pipeline; both must match the model.
+void expectBothMatchModel(const RasterScene& scene) {
+    RasterHarness harness(LibraryEnvironment::library());
+    RasterPipelineOptions switches;
+    deriveRasterSwitches(scene.description, switches);
+    const RenderPipeline* uberPipeline =
+        uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+    {
+        SCOPED_TRACE("uber");
+        expectModel(scene, harness.draw(scene, uberPipeline, uber().pipelineLayout.get()));
+    }
+    RasterShader specialised(&SharedLavapipeEnvironment::device(), scene.description, uber().pipelineLayout.get(),
+                             RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules());
+    SCOPED_TRACE("specialised");
+    expectModel(scene, harness.draw(scene, specialised.pipeline.get(), uber().pipelineLayout.get()));
+}
+
+TEST_F(RasterLavapipe, AllUberAndDitherPipelinesExist) {
+    for (const auto& pipeline : uber().pipelines) {
+        EXPECT_NE(pipeline, nullptr);
+    }
+    EXPECT_NE(uber().ditherAddPipeline, nullptr);
+    EXPECT_NE(uber().ditherSubtractPipeline, nullptr);
+    EXPECT_NE(uber().ditherSubtractOnlyPipeline, nullptr);
+    EXPECT_NE(uber().pipelineLayout, nullptr);
+}
+
+TEST_F(RasterLavapipe, PrimitiveColourPassesThrough) {
+    RasterScene scene = baseScene();
+    scene.description = combiner(primitive, primitive);
+    scene.description.omH = OneCycle;
+    scene.description.flags = Smooth;
+    expectBothMatchModel(scene);
+}
+
+TEST_F(RasterLavapipe, TexelTimesShade) {
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+    } cases[] = {{"RGBA16 from texture memory", RawTMEM}, {"decoded texture", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterScene scene = baseScene();
+        // RGBA16 texels in texture memory, odd rows with their words swapped.
+        std::mt19937 random(11);
+        for (std::uint32_t y = 0; y < 4; y++) {
+            for (std::uint32_t x = 0; x < 4; x++) {
+                const auto texel = static_cast<std::uint16_t>(random());
+                const std::uint32_t at = y * 8 + ((x * 2) ^ ((y & 1) != 0 ? 4u : 0u));
+                scene.tmem[at] = static_cast<std::uint8_t>(texel >> 8);
+                scene.tmem[at + 1] = static_cast<std::uint8_t>(texel);
+            }
+        }
+        scene.description = combiner(texelTimesShade, texelTimesShade);
+        scene.description.omH = OneCycle;
+        scene.description.flags = Smooth | ReadsTexel0 | c.flags | tileModes(0, 0);
+        scene.tiles[0].masks = 4;
+        scene.tiles[0].maskt = 4;
+        expectBothMatchModel(scene);
+    }
+}
+
+TEST_F(RasterLavapipe, TwoCycleCombiner) {
+    RasterScene scene = baseScene();
+    // (TEXEL0 − PRIM) × ENV + SHADE, then (COMBINED − 0) × PRIM alpha + ENV; alpha likewise.
+    const Cycle first{1, 3, 5, 4, 1, 3, 5, 4};
+    const Cycle second{0, 8, 10, 5, 0, 7, 3, 7};
+    scene.description = combiner(first, second);
+    scene.description.omH = TwoCycle;
+    scene.description.flags = Smooth | ReadsTexel0 | tileModes(2, 2);
+    expectBothMatchModel(scene);
+}
+
+TEST_F(RasterLavapipe, AlphaCompareDiscards) {
+    RasterScene scene = baseScene();
+    scene.description = combiner(texelTimesShade, texelTimesShade);
+    scene.description.omH = OneCycle;
+    scene.description.omL = 1; // threshold against the blend colour's alpha
+    scene.description.flags = Smooth | ReadsTexel0 | tileModes(0, 0);
+    scene.tiles[0].masks = 4;
+    scene.tiles[0].maskt = 4;
+    scene.shadeOrigin[3] = 1.0f;
+    scene.shadeDx[3] = 0;
+    scene.shadeDy[3] = 0;
+    int discarded = 0;
+    for (std::uint32_t i = 0; i < 16; i++) {
+        Color unused;
+        discarded += modelPixel(scene, i % 4, i / 4, unused) ? 0 : 1;
+    }
+    ASSERT_GT(discarded, 0);
+    ASSERT_LT(discarded, 16);
+    expectBothMatchModel(scene);
+}
+
+TEST_F(RasterLavapipe, StandardBlenders) {
+    struct Case {
+        const char* name;
+        std::uint32_t omL;
+        std::uint32_t omH;
+        std::uint32_t flags;
+    } cases[] = {
+        {"pixel over memory by pixel alpha", ForceBlend | blender(0, 0, 1, 0, 0), OneCycle, 0},
+        {"fog over pixel by shade alpha", ForceBlend | blender(3, 2, 0, 0, 0), OneCycle, 0},
+        {"memory without force blend keeps memory", blender(1, 0, 0, 0, 0), OneCycle, 0},
+        {"blend colour added to memory", ForceBlend | blender(2, 3, 1, 2, 0) | blender(0, 0, 0, 0, 1), OneCycle, 0},
+        {"fog then pixel over memory", ForceBlend | blender(3, 2, 0, 0, 0) | blender(0, 0, 1, 0, 1), TwoCycle, 0},
+        {"standard two-cycle blend", ForceBlend | blender(0, 0, 1, 0, 0) | blender(0, 0, 1, 0, 1), TwoCycle, 1u << 5},
+        {"second two-cycle form", ForceBlend | blender(2, 2, 1, 0, 0) | blender(0, 0, 1, 0, 1), TwoCycle, 1u << 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterScene scene = baseScene();
+        const Cycle shadeWithPrimAlpha{15, 8, 31, 4, 7, 7, 7, 3};
+        scene.description = combiner(shadeWithPrimAlpha, shadeWithPrimAlpha);
+        scene.description.omL = c.omL;
+        scene.description.omH = c.omH;
+        scene.description.flags = Smooth | c.flags;
+        expectBothMatchModel(scene);
+    }
+}
+
+TEST_F(RasterLavapipe, ClampMirrorAndMask) {
+    struct Case {
+        const char* name;
+        std::uint32_t cms, cmt;
+        std::int32_t masks, maskt;
+    } cases[] = {
+        {"wrap by the mask", 0, 0, 4, 2},
+        {"mirror", 1, 1, 4, 2},
+        {"clamp", 2, 2, 0, 0},
+        {"clamp then mask", 2, 1, 2, 4},
+        {"mirror on S, clamp on T", 1, 2, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterScene scene = baseScene();
+        const Cycle texel{15, 8, 31, 1, 7, 7, 7, 1};
+        scene.description = combiner(texel, texel);
+        scene.description.flags = Smooth | ReadsTexel0 | tileModes(c.cms, c.cmt);
+        scene.tiles[0].masks = c.masks;
+        scene.tiles[0].maskt = c.maskt;
+        // Texel centres from −3.5 to 5.5 on S and −4.5 to 10.5 on T.
+        scene.uvOrigin[0] = -3.5f;
+        scene.uvOrigin[1] = -4.5f;
+        scene.uvDx[0] = 3.0f;
+        scene.uvDy[1] = 5.0f;
+        expectBothMatchModel(scene);
+    }
+}
+
+TEST_F(RasterLavapipe, SubtractOnlyDitherKeepsWhiteWithinItsRange) {
+    RasterHarness harness(LibraryEnvironment::library());
+    RasterScene scene = baseScene();
+    scene.memory = {255, 255, 255, 255};
+    scene.description.flags = Smooth;
+    const std::vector<std::uint8_t> pixels =
+        harness.draw(scene, uber().ditherSubtractOnlyPipeline.get(), uber().pipelineLayout.get(), 1.0f);
+    bool darkened = false;
+    for (std::size_t i = 0; i < pixels.size(); i++) {
+        if (i % 4 == 3) {
+            EXPECT_EQ(pixels[i], 255) << "alpha of pixel " << i / 4;
+            continue;
+        }
+        EXPECT_GE(pixels[i], 255 - 7) << "byte " << i;
+        darkened = darkened || pixels[i] < 255;
+    }
+    EXPECT_TRUE(darkened);
+}
+
+TEST_F(RasterLavapipe, AddAndSubtractDitherStayNearTheColour) {
+    RasterHarness harness(LibraryEnvironment::library());
+    RasterScene scene = baseScene();
+    scene.memory = {128, 128, 128, 255};
+    for (const RenderPipeline* pipeline : {uber().ditherAddPipeline.get(), uber().ditherSubtractPipeline.get()}) {
+        const std::vector<std::uint8_t> pixels = harness.draw(scene, pipeline, uber().pipelineLayout.get(), 1.0f);
+        for (std::size_t i = 0; i < pixels.size(); i++) {
+            EXPECT_NEAR(pixels[i], i % 4 == 3 ? 255 : 128, i % 4 == 3 ? 0 : 4) << "byte " << i;
+        }
+    }
+}
+
+TEST_F(RasterLavapipe, UberAndSpecialisedPipelinesDrawTheSamePixels) {
+    std::mt19937 random(4747);
+    const auto word = [&random] { return static_cast<std::uint32_t>(random()); };
+    RasterHarness harness(LibraryEnvironment::library());
+    RasterScene scene = baseScene();
+    scene.tiles.resize(2, scene.tiles[0]);
+    scene.gpuTiles.resize(2, scene.gpuTiles[0]);
+    scene.tiles[1].masks = 2;
+    scene.tiles[1].cms = 1;
+    for (std::size_t i = 0; i < scene.tmem.size(); i++) {
+        scene.tmem[i] = static_cast<std::uint8_t>(random());
+    }
+    for (int i = 0; i < 200; i++) {
+        SCOPED_TRACE(i);
+        // Front-face culling, the colour precision and the sample count are fixed
+        // in the uber pipelines, so the sampled descriptions leave them out.
+        scene.description = ShaderDescription{word(), word(), word(), word(), word() & ~(1u << 2 | 7u << 29)};
+        RasterPipelineOptions switches;
+        deriveRasterSwitches(scene.description, switches);
+        const auto uberPixels =
+            harness.draw(scene, uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate),
+                         uber().pipelineLayout.get());
+        RasterShader specialised(&SharedLavapipeEnvironment::device(), scene.description, uber().pipelineLayout.get(),
+                                 RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules());
+        const auto specialisedPixels = harness.draw(scene, specialised.pipeline.get(), uber().pipelineLayout.get());
+        ASSERT_EQ(uberPixels, specialisedPixels)
+            << std::hex << scene.description.ccL << " " << scene.description.ccH << " " << scene.description.omL << " "
+            << scene.description.omH << " " << scene.description.flags;
+    }
+}
+
+} // namespace
+} // namespace Lanth::test

@@ -1,0 +1,196 @@
+#include "lanth/raster_shader_uber.hpp"
+
+#include "lanth/embedded_shaders.hpp"
+#include "shader_library_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace Lanth {
+namespace {
+
+using namespace kestra;
+
+// The uber pipelines as the device saw them made: their indexes, by thread, in order.
+struct UberRun {
+    explicit UberRun(std::uint32_t threads, bool usesHDR = false) : standIn(RenderShaderFormat::SPIRV, usesHDR) {
+        firstPipeline = standIn.device.pipelineOrder.size();
+        uber = std::make_unique<RasterShaderUber>(&standIn.device, RenderShaderFormat::SPIRV, Multisampling(),
+                                                  standIn.library, threads);
+        uber->waitForPipelineCreation();
+    }
+
+    // The index a recorded uber pipeline was built for, from its state.
+    static std::uint32_t indexOf(const RenderGraphicsPipelineDesc& desc) {
+        const bool accumulate = desc.renderTargetBlend[0].dstBlendAlpha == RenderBlend::ONE;
+        return RasterShaderUber::pipelineIndex(desc.depthFunction == RenderComparisonFunction::LESS,
+                                               desc.depthWriteEnabled, accumulate);
+    }
+
+    std::vector<const test::RecordingDevice::PipelineCall*> uberCalls() const {
+        std::vector<const test::RecordingDevice::PipelineCall*> calls;
+        for (std::size_t i = firstPipeline; i < standIn.device.pipelineOrder.size(); i++) {
+            const auto& call = standIn.device.pipelines.at(standIn.device.pipelineOrder[i]);
+            if (call.graphicsDesc.renderTargetBlend[0].srcBlend == RenderBlend::SRC1_ALPHA) {
+                calls.push_back(&call);
+            }
+        }
+        return calls;
+    }
+
+    // Per creating thread, the indexes it built in order; the main thread's are left out.
+    std::vector<std::vector<std::uint32_t>> perThread() const {
+        std::map<std::thread::id, std::vector<std::uint32_t>> byThread;
+        std::vector<std::thread::id> order;
+        for (const auto* call : uberCalls()) {
+            if (byThread.find(call->thread) == byThread.end()) {
+                order.push_back(call->thread);
+            }
+            byThread[call->thread].push_back(indexOf(call->graphicsDesc));
+        }
+        std::vector<std::vector<std::uint32_t>> lists;
+        for (const auto& id : order) {
+            EXPECT_NE(id, std::this_thread::get_id());
+            lists.push_back(byThread[id]);
+        }
+        return lists;
+    }
+
+    test::StandInLibrary standIn;
+    std::size_t firstPipeline = 0;
+    std::unique_ptr<RasterShaderUber> uber;
+};
+
+TEST(RasterShaderUber, OneThreadBuildsAllEightInOrder) {
+    UberRun run(1);
+    const auto lists = run.perThread();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0], (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(RasterShaderUber, ThreeThreadsShareTheListsAndWaitForPipelineZero) {
+    for (int repeat = 0; repeat < 5; repeat++) {
+        UberRun run(3);
+        const auto calls = run.uberCalls();
+        ASSERT_EQ(calls.size(), 8u);
+        EXPECT_EQ(UberRun::indexOf(calls[0]->graphicsDesc), 0u);
+        std::set<std::vector<std::uint32_t>> lists;
+        for (const auto& list : run.perThread()) {
+            lists.insert(list);
+        }
+        EXPECT_EQ(lists, (std::set<std::vector<std::uint32_t>>{{0, 3, 6}, {1, 4, 7}, {2, 5}}));
+    }
+}
+
+TEST(RasterShaderUber, TwelveThreadsRunAsEight) {
+    UberRun run(12);
+    const auto lists = run.perThread();
+    ASSERT_EQ(lists.size(), 8u);
+    std::set<std::uint32_t> seen;
+    for (const auto& list : lists) {
+        ASSERT_EQ(list.size(), 1u);
+        seen.insert(list[0]);
+    }
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(UberRun::indexOf(run.uberCalls()[0]->graphicsDesc), 0u);
+}
+
+TEST(RasterShaderUber, PipelinesByTheirThreeSwitches) {
+    UberRun run(2, true);
+    const auto& device = run.standIn.device;
+    EXPECT_EQ(run.uber->getPipeline(true, false, true), run.uber->pipelines[5].get());
+    EXPECT_EQ(run.uber->getPipeline(false, true, false), run.uber->pipelines[2].get());
+    for (std::uint32_t i = 0; i < 8; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(run.uber->pipelines[i], nullptr);
+        const auto& call = device.pipelines.at(run.uber->pipelines[i].get());
+        EXPECT_EQ(UberRun::indexOf(call.graphicsDesc), i);
+        EXPECT_FALSE(call.graphicsDesc.depthClipEnabled);
+        EXPECT_EQ(call.graphicsDesc.cullMode, RenderCullMode::NONE);
+        EXPECT_EQ(call.graphicsDesc.renderTargetFormat[0], RenderFormat::R16G16B16A16_UNORM);
+        EXPECT_EQ(call.graphicsDesc.pipelineLayout, run.uber->pipelineLayout.get());
+        EXPECT_EQ(call.vertex.data, embeddedShader(EmbeddedShader::RasterVS).spirv);
+        EXPECT_EQ(call.pixel.data, embeddedShader(EmbeddedShader::RasterPS).spirv);
+    }
+}
+
+TEST(RasterShaderUber, SharedLayoutAndDitherPipelines) {
+    UberRun run(4);
+    const auto& device = run.standIn.device;
+    const auto& layout = device.layouts.at(run.uber->pipelineLayout.get());
+    ASSERT_EQ(layout.pushConstants.size(), 1u);
+    EXPECT_EQ(layout.pushConstants[0].offset, 0u);
+    EXPECT_EQ(layout.pushConstants[0].size, 32u);
+    EXPECT_EQ(layout.pushConstants[0].stageFlags, RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL);
+    ASSERT_EQ(layout.sets.size(), 4u);
+    // Set 0 holds the frame parameters at binding 1 and the samplers from binding 7.
+    EXPECT_EQ(layout.sets[0].ranges[0].binding, 1u);
+    EXPECT_EQ(layout.sets[1].ranges.size(), 1u);
+    EXPECT_EQ(layout.sets[1].ranges[0].count, layout.sets[2].ranges[0].count);
+    EXPECT_EQ(layout.sets[3].ranges.size(), 3u);
+
+    struct Dither {
+        const RenderPipeline* pipeline;
+        EmbeddedShader shader;
+        RenderBlendOperation operation;
+    } dithers[] = {
+        {run.uber->ditherAddPipeline.get(), EmbeddedShader::RasterDitherAddPS, RenderBlendOperation::ADD},
+        {run.uber->ditherSubtractPipeline.get(), EmbeddedShader::RasterDitherSubtractPS,
+         RenderBlendOperation::REV_SUBTRACT},
+        {run.uber->ditherSubtractOnlyPipeline.get(), EmbeddedShader::RasterDitherSubtractOnlyPS,
+         RenderBlendOperation::REV_SUBTRACT},
+    };
+    for (const Dither& dither : dithers) {
+        ASSERT_NE(dither.pipeline, nullptr);
+        const auto& call = device.pipelines.at(dither.pipeline);
+        EXPECT_EQ(call.pixel.data, embeddedShader(dither.shader).spirv);
+        EXPECT_EQ(call.vertex.data, embeddedShader(EmbeddedShader::RasterVS).spirv);
+        const RenderBlendDesc& blend = call.graphicsDesc.renderTargetBlend[0];
+        EXPECT_TRUE(blend.blendEnabled);
+        EXPECT_EQ(blend.srcBlend, RenderBlend::ONE);
+        EXPECT_EQ(blend.dstBlend, RenderBlend::ONE);
+        EXPECT_EQ(blend.blendOp, dither.operation);
+        EXPECT_EQ(blend.srcBlendAlpha, RenderBlend::ZERO);
+        EXPECT_EQ(blend.dstBlendAlpha, RenderBlend::ONE);
+        EXPECT_FALSE(call.graphicsDesc.depthEnabled);
+        EXPECT_EQ(call.graphicsDesc.depthFunction, RenderComparisonFunction::NEVER);
+        EXPECT_EQ(call.graphicsDesc.depthTargetFormat, RenderFormat::D32_FLOAT);
+    }
+}
+
+TEST(RasterShaderUber, WaitingTwiceAndDestroyingUnwaited) {
+    test::StandInLibrary standIn;
+    {
+        RasterShaderUber uber(&standIn.device, RenderShaderFormat::SPIRV, Multisampling(), standIn.library, 3);
+        uber.waitForPipelineCreation();
+        EXPECT_TRUE(uber.pipelinesReady);
+        uber.waitForPipelineCreation();
+        EXPECT_TRUE(uber.pipelinesReady);
+    }
+    // Destroyed while its threads may still run: it joins them first.
+    for (int i = 0; i < 5; i++) {
+        RasterShaderUber uber(&standIn.device, RenderShaderFormat::SPIRV, Multisampling(), standIn.library, 8);
+    }
+}
+
+TEST(RasterShaderUber, FormatsWithoutProgramsLeaveTheObjectEmpty) {
+    for (RenderShaderFormat format : {RenderShaderFormat::UNKNOWN, RenderShaderFormat::DXIL}) {
+        test::StandInLibrary standIn(format);
+        const std::size_t before = standIn.device.pipelineOrder.size();
+        testing::internal::CaptureStderr();
+        RasterShaderUber uber(&standIn.device, format, Multisampling(), standIn.library, 3);
+        uber.waitForPipelineCreation();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.empty(), format == RenderShaderFormat::UNKNOWN);
+        EXPECT_EQ(uber.pipelineLayout, nullptr);
+        EXPECT_EQ(uber.ditherAddPipeline, nullptr);
+        EXPECT_EQ(standIn.device.pipelineOrder.size(), before);
+    }
+}
+
+} // namespace
+} // namespace Lanth
