@@ -2,7 +2,8 @@
 // nodes come on top), against the 16.7 ms of one 60 Hz frame; restyling that
 // document after one hover change, against restyling all of it; updating it
 // after one text change (styles and layout), against the frame and against
-// laying all of it out.
+// laying all of it out; drawing it unchanged (every mesh kept, none built
+// again), against the frame.
 #include "RmlUi/Core.h"
 #include "markup_hosts.hpp"
 
@@ -157,21 +158,30 @@ void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RestyleAfterOneHoverChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The page with its rules and a real face, laid out once; then one row's label
-// changes per iteration, as a widget's set_text does.
-void BM_UpdateAfterOneTextChange(benchmark::State& state) {
-    Layer layer;
-    Rml::Context* context = layer.context;
-    Rml::ElementDocument* document = layer.document;
+// The page with its rules and a real face, laid out once; false (the benchmark
+// skipped) without a face.
+bool show_page(benchmark::State& state, Rml::Context* context, Rml::ElementDocument* document) {
     if (!Rml::LoadFontFace("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf") &&
         !Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
         state.SkipWithError("no font face to lay text out with");
-        return;
+        return false;
     }
     document->SetInnerRML(page());
     document->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(page_rules));
     document->Show();
     context->Update();
+    return true;
+}
+
+// The page laid out once; then one row's label
+// changes per iteration, as a widget's set_text does.
+void BM_UpdateAfterOneTextChange(benchmark::State& state) {
+    Layer layer;
+    Rml::Context* context = layer.context;
+    Rml::ElementDocument* document = layer.document;
+    if (!show_page(state, context, document)) {
+        return;
+    }
     time_change_against_full(
         state, context, {"us_per_text_change", "us_per_full_layout", "change_to_full"},
         [&](int i) {
@@ -182,5 +192,51 @@ void BM_UpdateAfterOneTextChange(benchmark::State& state) {
         [&](int i) { context->SetDimensions({1920 - (i % 2), 1080}); });
 }
 BENCHMARK(BM_UpdateAfterOneTextChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Counts the geometry compiled; draws nothing.
+class CountingNullRenderInterface : public markup_test::NullRenderInterface {
+public:
+    Rml::CompiledGeometryHandle CompileGeometry(Rml::Span<const Rml::Vertex> vertices,
+                                                Rml::Span<const int> indices) override {
+        compiled++;
+        return NullRenderInterface::CompileGeometry(vertices, indices);
+    }
+    void RenderGeometry(Rml::CompiledGeometryHandle, Rml::Vector2f, Rml::TextureHandle) override { draws++; }
+    long compiled = 0;
+    long draws = 0;
+};
+
+// The page drawn once; then the unchanged page is drawn per iteration.
+void BM_RenderUnchangedDocument(benchmark::State& state) {
+    CountingNullRenderInterface drawing; // outlives the layer's shutdown
+    Layer layer;
+    Rml::Context* context = Rml::CreateContext("drawn", {1920, 1080}, &drawing);
+    Rml::ElementDocument* document = context->CreateDocument();
+    if (!show_page(state, context, document)) {
+        return;
+    }
+    // The first frame builds every mesh; text drawn before a later text added
+    // glyphs to its atlas is built once more in the second.
+    context->Render();
+    context->Render();
+    const long built_first = drawing.compiled;
+    const long draws_before = drawing.draws;
+    double total_us = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        context->Update();
+        context->Render();
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        total_us += us;
+        state.SetIterationTime(us / 1e6);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = total_us / iterations;
+    state.counters["frame_share"] = total_us / iterations / frame_us;
+    state.counters["meshes_first_frames"] = static_cast<double>(built_first);
+    state.counters["meshes_built_per_frame"] = static_cast<double>(drawing.compiled - built_first) / iterations;
+    state.counters["draws_per_frame"] = static_cast<double>(drawing.draws - draws_before) / iterations;
+}
+BENCHMARK(BM_RenderUnchangedDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,3 +8,11 @@ zarn_add_fuzz_target(markup_style_sheet_fuzz
   LIBS markup
   FOLDERS lib/ZarnFrontend/markup
   MAX_LEN 16384)
+zarn_add_fuzz_target(markup_picture_fuzz
+  SOURCES markup_picture_fuzz.cpp ../tests/support/reference_renderer.cpp
+  LIBS markup
+  FOLDERS lib/ZarnFrontend/markup
+  MAX_LEN 4096)
+if(TARGET markup_picture_fuzz)
+  target_include_directories(markup_picture_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/lib/ZarnFrontend/markup/src)
+endif()

@@ -3,6 +3,7 @@
 #include "CoreState.hpp"
 #include "EventDispatcher.hpp"
 #include "layout/LayoutEngine.hpp"
+#include "render/ElementRenderer.hpp"
 #include "style/ElementStyle.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
@@ -64,7 +65,10 @@ bool Context::Update() {
     return true;
 }
 
-bool Context::Render() { return true; }
+bool Context::Render() {
+    render::RenderContext(*this);
+    return true;
+}
 
 ElementDocument* Context::CreateDocument(const String& instancer_name) {
     ElementPtr element = Factory::InstanceElement(nullptr, instancer_name, "body", XMLAttributes());

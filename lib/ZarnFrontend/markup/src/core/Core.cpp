@@ -2,6 +2,7 @@
 
 #include "CoreState.hpp"
 #include "font/FontDatabase.hpp"
+#include "render/ElementRenderer.hpp"
 #include "style/ParserRegistry.hpp"
 
 #include "RmlUi/Core/Context.h"
@@ -49,7 +50,15 @@ void destroy_context(std::vector<UniquePtr<Context>>::iterator position) {
     state().contexts.erase(position);
     context->UnloadAllDocuments();
     notify(Plugin::EVT_BASIC, [&](Plugin& plugin) { plugin.OnContextDestroy(context.get()); });
+    RenderInterface* render_interface = context->GetRenderInterface();
     context.reset();
+    // Glyph atlases belong to a render interface: they go with the last context that draws through it.
+    for (const UniquePtr<Context>& other : state().contexts) {
+        if (other->GetRenderInterface() == render_interface) {
+            return;
+        }
+    }
+    render::ReleaseFontAtlases(render_interface);
 }
 
 } // namespace

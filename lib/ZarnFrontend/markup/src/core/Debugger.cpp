@@ -1,5 +1,7 @@
 #include "RmlUi/Debugger.h"
 
+#include "DebuggerState.hpp"
+
 #include "RmlUi/Core/Core.h"
 #include "RmlUi/Core/Log.h"
 #include "RmlUi/Core/Plugin.h"
@@ -78,3 +80,12 @@ void SetVisible(bool visibility) {
 bool IsVisible() { return plugin().visible; }
 
 } // namespace Rml::Debugger
+
+namespace Rml::core {
+
+Context* DebuggerContext() {
+    const auto& debugger = Debugger::plugin();
+    return debugger.visible ? debugger.context : nullptr;
+}
+
+} // namespace Rml::core

@@ -4,6 +4,7 @@
 #include "EventSpecification.hpp"
 #include "layout/LayoutEngine.hpp"
 #include "markup/RmlParser.hpp"
+#include "render/ElementRenderer.hpp"
 #include "style/ElementStyle.hpp"
 #include "style/PropertyTables.hpp"
 #include "style/StyleSheet.hpp"
@@ -156,6 +157,10 @@ void Element::NoteAttributeChanges(const ElementAttributes& changed, const Strin
                                    const StringList& classes_before) {
     for (const auto& entry : changed) {
         ElementStyle::MarkFeature(*this, '[', entry.first);
+        // A picture's source and size attributes decide its box.
+        if (render::IsReplaced(*this) && (entry.first == "src" || entry.first == "width" || entry.first == "height")) {
+            LayoutEngine::MarkDirty(*this);
+        }
     }
     if (id_ != id_before) {
         ElementStyle::MarkFeature(*this, '#', id_before);

@@ -273,6 +273,53 @@ float MeasureString(const Font& font, std::string_view text, float letter_spacin
     return width;
 }
 
+void PlaceGlyphs(const Font& font, std::string_view text, float letter_spacing, std::vector<PlacedGlyph>& out) {
+    Database& d = db();
+    std::lock_guard lock(d.mutex);
+    float x = 0.0f;
+    for (std::size_t position = 0; position < text.size();) {
+        const char32_t codepoint = NextCodepoint(text, position);
+        PlacedGlyph glyph;
+        glyph.face = face_for(d, font, codepoint);
+        glyph.codepoint = codepoint;
+        glyph.x = x;
+        if (glyph.face >= 0) {
+            const Face& face = *d.faces[static_cast<std::size_t>(glyph.face)];
+            glyph.weight = face.weight_axis >= 0 ? static_cast<int>(font.weight) : face.weight;
+        }
+        out.push_back(glyph);
+        x += advance(d, font, codepoint) + letter_spacing;
+    }
+}
+
+bool RasteriseGlyph(int face_index, int weight, float size, char32_t codepoint, GlyphBitmap& out) {
+    Database& d = db();
+    std::lock_guard lock(d.mutex);
+    if (face_index < 0 || static_cast<std::size_t>(face_index) >= d.faces.size()) {
+        return false;
+    }
+    Face& face = *d.faces[static_cast<std::size_t>(face_index)];
+    if (!prepare(face, weight, to_26_6(size)) ||
+        FT_Load_Glyph(face.face, FT_Get_Char_Index(face.face, codepoint), FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) {
+        return false;
+    }
+    const FT_GlyphSlot slot = face.face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0 && bitmap.width > 0) {
+        return false;
+    }
+    out.width = static_cast<int>(bitmap.width);
+    out.height = static_cast<int>(bitmap.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    for (int row = 0; row < out.height; row++) {
+        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        std::copy(source, source + out.width, out.coverage.begin() + static_cast<std::ptrdiff_t>(row) * out.width);
+    }
+    return true;
+}
+
 void Reset() {
     Database& d = db();
     std::lock_guard lock(d.mutex);

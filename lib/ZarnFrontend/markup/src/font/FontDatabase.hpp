@@ -8,6 +8,7 @@
 #include "RmlUi/Core/Types.h"
 
 #include <string_view>
+#include <vector>
 
 namespace Rml::font {
 
@@ -29,6 +30,27 @@ Font Resolve(const String& family, Style::FontStyle style, Style::FontWeight wei
 Metrics GetMetrics(const Font& font);
 // Width of UTF-8 text: every glyph's advance plus letter_spacing after each glyph.
 float MeasureString(const Font& font, std::string_view text, float letter_spacing);
+// One glyph of a laid-out string: the face that has it (-1 for none), the
+// weight that face draws it at, the code point and its pen position.
+struct PlacedGlyph {
+    int face = -1;
+    int weight = 400;
+    char32_t codepoint = 0;
+    float x = 0.0f;
+};
+// The glyphs of UTF-8 text as MeasureString spaces them.
+void PlaceGlyphs(const Font& font, std::string_view text, float letter_spacing, std::vector<PlacedGlyph>& out);
+
+// A glyph's coverage, one byte per pixel, rows top down; left and top place it
+// from the pen position on the baseline (top upwards).
+struct GlyphBitmap {
+    int width = 0, height = 0;
+    int left = 0, top = 0;
+    std::vector<byte> coverage;
+};
+// False when the face cannot draw it.
+bool RasteriseGlyph(int face, int weight, float size, char32_t codepoint, GlyphBitmap& out);
+
 // Forgets every face (at shutdown).
 void Reset();
 

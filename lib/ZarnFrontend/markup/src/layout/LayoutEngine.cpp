@@ -2,6 +2,7 @@
 
 #include "font/FontDatabase.hpp"
 
+#include "render/ElementRenderer.hpp"
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/ElementDocument.h"
@@ -99,7 +100,7 @@ struct Sizing {
     float clamp_height(float h) const { return std::max(std::min(h, max_height), min_height); }
 };
 
-Sizing make_sizing(const ComputedValues& v, Vector2f cb) {
+Sizing make_sizing(const Element& element, const ComputedValues& v, Vector2f cb) {
     Sizing s;
     const Style::LengthPercentageAuto* margins[4] = {&v.margin_top, &v.margin_right, &v.margin_bottom, &v.margin_left};
     const Style::LengthPercentage* paddings[4] = {&v.padding_top, &v.padding_right, &v.padding_bottom, &v.padding_left};
@@ -129,6 +130,19 @@ Sizing make_sizing(const ComputedValues& v, Vector2f cb) {
     }
     if (const auto h = resolve(v.max_height, cb.y)) {
         s.max_height = content(*h, v_edges);
+    }
+    // Images and icons take the size their source gives where the style gives none,
+    // keeping its aspect ratio when only one side is given.
+    Vector2f intrinsic;
+    if ((!s.width || !s.height) && render::IntrinsicSize(element, intrinsic)) {
+        if (!s.width && !s.height) {
+            s.width = intrinsic.x;
+            s.height = intrinsic.y;
+        } else if (!s.width) {
+            s.width = intrinsic.y > 0.0f ? *s.height * intrinsic.x / intrinsic.y : intrinsic.x;
+        } else {
+            s.height = intrinsic.x > 0.0f ? *s.width * intrinsic.y / intrinsic.x : intrinsic.y;
+        }
     }
     return s;
 }
@@ -302,7 +316,7 @@ public:
             HideSubtree(element);
             return;
         }
-        Sizing sizing = make_sizing(values_of(element), element.layout_containing_block_);
+        Sizing sizing = make_sizing(element, values_of(element), element.layout_containing_block_);
         sizing.box = element.box_;
         LayoutContent(element, sizing, element.box_.GetSize().y);
         PlaceAbsolutes(nullptr);
@@ -322,7 +336,7 @@ public:
         element.layout_forced_[0] = forced[0];
         element.layout_forced_[1] = forced[1];
         const ComputedValues& v = values_of(element);
-        Sizing s = make_sizing(v, cb);
+        Sizing s = make_sizing(element, v, cb);
         element.layout_containing_block_ = cb;
         float content_width = 0.0f;
         if (forced_width) {
@@ -471,7 +485,7 @@ public:
         if (v.display == Display::None) {
             return 0.0f;
         }
-        const Sizing s = make_sizing(v, {cb_width, -1.0f});
+        const Sizing s = make_sizing(element, v, {cb_width, -1.0f});
         float content = 0.0f;
         if (s.width) {
             content = *s.width;
@@ -971,8 +985,8 @@ Extent LayoutEngine::Formatter::FlowChildren(Element& element, float width, std:
             inline_context().AddBreak(child);
             continue;
         }
-        if (v.display == Display::Inline) {
-            inline_context().OpenInline(child, make_sizing(v, cb));
+        if (v.display == Display::Inline && !render::IsReplaced(child)) {
+            inline_context().OpenInline(child, make_sizing(child, v, cb));
             steps.push_back({&child, true});
             for (int i = child.GetNumChildren(true) - 1; i >= 0; i--) {
                 if (!child.GetChild(i)->scroll_part_) {
@@ -1058,7 +1072,7 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
             absolutes.push_back({&child, ContainingBlockOf(child), origin});
             continue;
         }
-        item.sizing = make_sizing(cv, cb);
+        item.sizing = make_sizing(child, cv, cb);
         const Sizing& s = item.sizing;
         item.edges_main = edge_sum(s.box, main_start, main_end);
         item.edges_cross = edge_sum(s.box, cross_start, cross_end);
@@ -1302,7 +1316,7 @@ void LayoutEngine::Formatter::PlaceAbsolute(const Absolute& absolute) {
     } else if (parent != nullptr) {
         cb_origin = Vector2f{} - parent->GetAbsoluteOffset(BoxArea::Border);
     }
-    Sizing s = make_sizing(v, cb_size);
+    Sizing s = make_sizing(element, v, cb_size);
     element.layout_containing_block_ = cb_size;
     const auto left = resolve(v.left, cb_size.x), right = resolve(v.right, cb_size.x);
     const auto top = resolve(v.top, cb_size.y), bottom = resolve(v.bottom, cb_size.y);

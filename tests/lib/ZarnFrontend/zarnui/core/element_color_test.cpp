@@ -5,6 +5,9 @@
 #include "zarnui/element_color.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
+#include "reference_renderer.hpp"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,8 @@ protected:
         return element;
     }
     Rml::ElementDocument* document = nullptr;
+    // Outlives the layer's shutdown, so contexts drawing through it may be left to it.
+    ui_test::ReferenceRenderer pixels{240, 60};
 };
 
 TEST_F(ColorElement, EachAttributeGivesItsThemeColourWhateverItsValue) {
@@ -77,6 +82,44 @@ TEST_F(ColorElement, NewElementsAreInlineBeforeAnyAttribute) {
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(element.GetComputedValues().display, Rml::Style::Display::Inline);
     EXPECT_EQ(element.GetLocalProperty(Rml::PropertyId::Color), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Drawn: the word's ink is in the danger colour, the running text's in its own.
+TEST_F(ColorElement, TheWordIsDrawnInItsColourAndTheTextAroundInTheParagraphs) {
+    ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    Rml::Context* drawn = Rml::CreateContext("drawn", {240, 60}, pixels.GetAdaptedInterface());
+    ASSERT_NE(drawn, nullptr);
+    Rml::ElementDocument* page = drawn->CreateDocument("body");
+    ASSERT_NE(page, nullptr);
+    page->SetInnerRML(R"(<p style="color: #102030; font-family: 'DejaVu Sans'; font-size: 40px;">)"
+                      R"(lll <zarn-color danger>lll</zarn-color></p>)");
+    page->Show();
+    drawn->Update();
+    drawn->Render();
+    int running = 0, word = 0, last_running_x = -1, first_word_x = 1 << 20;
+    for (int y = 0; y < pixels.Height(); y++) {
+        for (int x = 0; x < pixels.Width(); x++) {
+            const ui_test::Rgba p = pixels.Pixel(x, y);
+            if (p.a != 255) {
+                continue;
+            }
+            if (p == ui_test::Rgba{16, 32, 48, 255}) {
+                running++;
+                last_running_x = std::max(last_running_x, x);
+            } else {
+                EXPECT_EQ(p, (ui_test::Rgba{255, 53, 31, 255})) << x << "," << y;
+                word++;
+                first_word_x = std::min(first_word_x, x);
+            }
+        }
+    }
+    EXPECT_GT(running, 20);
+    EXPECT_GT(word, 20);
+    EXPECT_LT(last_running_x, first_word_x);
 }
 
 } // namespace

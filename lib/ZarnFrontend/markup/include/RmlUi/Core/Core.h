@@ -42,6 +42,11 @@ void UnregisterPlugin(Plugin* plugin);
 // variable face serves every weight its weight axis covers. A fallback face
 // gives the glyphs that the faces of an element's family lack. False (logged)
 // for a file that cannot be read or holds no font.
+// Releases the texture of every image element showing the source (as its
+// elements name it, a "?" name unchanged or a path joined to its document's);
+// they load it again when next drawn.
+void ReleaseTexture(const String& source);
+
 bool LoadFontFace(const String& file_path, bool fallback_face = false, Style::FontWeight weight = Style::FontWeight::Auto);
 
 } // namespace Rml

@@ -23,6 +23,15 @@ namespace Rml {
 
 class ElementDefinition;
 
+namespace render {
+struct ElementRenderData;
+struct ElementRenderDataDeleter {
+    void operator()(ElementRenderData* data) const;
+};
+// What the element drew last, made on first use.
+ElementRenderData& DataOf(Element& element);
+} // namespace render
+
 enum class ScrollAlignment { Start, Center, End, Nearest };
 enum class ScrollBehavior { Auto, Smooth, Instant };
 
@@ -204,6 +213,7 @@ private:
     friend class ElementStyle;
     friend class ElementText;
     friend class LayoutEngine;
+    friend render::ElementRenderData& render::DataOf(Element& element);
 
     struct ListenerEntry {
         EventId id;
@@ -271,6 +281,9 @@ private:
     bool has_layout_ = false;
     bool layout_dirty_ = true;
     bool layout_pending_ = true;
+
+    // Drawing state (ElementRenderer): geometry and textures kept between frames.
+    std::unique_ptr<render::ElementRenderData, render::ElementRenderDataDeleter> render_data_;
 };
 
 } // namespace Rml
