@@ -14,11 +14,14 @@
 #include "kestra/vulkan_interface.hpp"
 
 #include "recording_device.hpp"
+#include "scratch_files.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -332,6 +335,52 @@ TEST_F(ApplicationTest, ExplicitAndUnknownAPIsDoNotFallBack) {
         EXPECT_EQ(application->device, nullptr);
         EXPECT_NE(application->state, nullptr) << "what set-up built before the failure stays";
     }
+}
+
+TEST_F(ApplicationTest, SettingsFileOnlyWhenAskedFor) {
+    zarn::test::ScratchDir folder;
+    std::filesystem::path data = folder.path() / "user" / "lanth";
+    appConfig.dataPath = data.wstring();
+    {
+        // Under the host the file is neither read nor written.
+        Application application(core, appConfig);
+        EXPECT_TRUE(std::filesystem::is_directory(data)) << "the user folder is made at construction";
+        EXPECT_FALSE(application.loadConfiguration());
+        EXPECT_FALSE(application.saveConfiguration());
+        EXPECT_FALSE(std::filesystem::exists(data / "lanth.json"));
+    }
+    appConfig.useConfigurationFile = true;
+    {
+        Application application(core, appConfig);
+        EXPECT_FALSE(application.loadConfiguration()) << "no file yet";
+        application.userConfig.developerMode = true;
+        application.userConfig.displayBuffering = UserConfiguration::DisplayBuffering::Triple;
+        EXPECT_TRUE(application.saveConfiguration());
+        application.userConfig = UserConfiguration();
+        EXPECT_TRUE(application.loadConfiguration());
+        EXPECT_TRUE(application.userConfig.developerMode);
+        EXPECT_EQ(application.userConfig.displayBuffering, UserConfiguration::DisplayBuffering::Triple);
+    }
+    // A file that does not parse survives a set-up.
+    {
+        std::ofstream broken(data / "lanth.json", std::ios::trunc);
+        broken << "{ not json";
+    }
+    std::remove((data / "lanth.json.bak").string().c_str());
+    {
+        // The unreadable file leaves the defaults (Automatic); neither API starts.
+        std::unique_ptr<Application> application = makeApplication(GraphicsAPI::Vulkan);
+        application->interfaceFactories.d3d12 = [] { return std::unique_ptr<kestra::RenderInterface>(); };
+        application->interfaceFactories.vulkan = [] { return std::unique_ptr<kestra::RenderInterface>(); };
+        EXPECT_EQ(setup(*application), Application::SetupResult::GraphicsAPINotFound);
+        EXPECT_EQ(application->userConfig.graphicsAPI, GraphicsAPI::Automatic);
+        EXPECT_NE(err.find("Unable to initialize a D3D12 device. Falling back to Vulkan.\n"), std::string::npos);
+        EXPECT_EQ(application->chosenGraphicsAPI, GraphicsAPI::Vulkan);
+    }
+    std::ifstream kept(data / "lanth.json");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "{ not json");
 }
 
 TEST_F(ApplicationTest, MissingLibrariesStopSetUp) {
