@@ -136,6 +136,9 @@ void VulkanSwapChain::destroySwapchain() {
 
 bool VulkanSwapChain::present(std::uint32_t textureIndex, RenderCommandSemaphore** waitSemaphores,
                               std::uint32_t waitSemaphoreCount) {
+    if (vk == VK_NULL_HANDLE) {
+        return false;
+    }
     presentSemaphoreScratch.clear();
     for (std::uint32_t i = 0; i < waitSemaphoreCount; i++) {
         presentSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
@@ -199,6 +202,8 @@ bool VulkanSwapChain::resize() {
     VkResult result = vkCreateSwapchainKHR(device->vk, &createInfo, nullptr, &created);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vkCreateSwapchainKHR", result);
+        // The old chain is retired all the same: without one the next frame resizes again.
+        destroySwapchain();
         return false;
     }
     createdPresentMode = requiredPresentMode;

@@ -273,6 +273,11 @@ TEST(VulkanSwapChainWithoutWindow, ConstructionStopsAndResizeFails) {
     EXPECT_TRUE(swapChain->needsResize());
     EXPECT_FALSE(swapChain->resize());
     EXPECT_TRUE(swapChain->isEmpty());
+    // Nothing to acquire or present into: reported, not attempted.
+    std::uint32_t index = 7;
+    EXPECT_FALSE(swapChain->acquireTexture(nullptr, &index));
+    EXPECT_FALSE(swapChain->present(0, nullptr, 0));
+    EXPECT_EQ(swapChain->getTexture(0), nullptr);
 }
 
 } // namespace
