@@ -13,5 +13,5 @@ if(NOT WIN32)
     LABELS "lavapipe;xvfb"
     ENVIRONMENT DISPLAY=:99 VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
                 XDG_RUNTIME_DIR=${kestra_swap_chain_runtime_dir})
-  target_link_libraries(kestra_swap_chain_tests PRIVATE X11::X11)
+  target_link_libraries(kestra_swap_chain_tests PRIVATE X11::X11 X11::Xcomposite)
 endif()

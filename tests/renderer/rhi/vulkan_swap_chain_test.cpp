@@ -9,10 +9,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace kestra::test {
@@ -30,6 +33,13 @@ public:
         int screen = DefaultScreen(display);
         window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
                                      BlackPixel(display, screen), BlackPixel(display, screen));
+        // Redirected, the window keeps its own pixels, so windows of other
+        // tests on the same server that overlap it do not show in a readback.
+        int eventBase = 0;
+        int errorBase = 0;
+        if (XCompositeQueryExtension(display, &eventBase, &errorBase)) {
+            XCompositeRedirectWindow(display, window, CompositeRedirectAutomatic);
+        }
         XSelectInput(display, window, StructureNotifyMask);
         map();
     }
@@ -173,6 +183,19 @@ protected:
         ASSERT_TRUE(waitForFence(*queue, *fence));
     }
 
+    // Presents frames of a colour until the window shows it: right after a map
+    // or resize the server may still paint the window's background.
+    bool presentUntilShown(RenderColor color, std::uint32_t pixel, std::uint32_t width, std::uint32_t height) {
+        for (int attempt = 0; attempt < 100; attempt++) {
+            frame(color);
+            if (allEqual(window->pixels(width, height), pixel)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     std::unique_ptr<X11Window> window;
     std::unique_ptr<RenderCommandQueue> queue;
     std::unique_ptr<RenderCommandList> list;
@@ -206,10 +229,7 @@ TEST_F(VulkanSwapChainTest, TenRedFramesReachTheWindow) {
     ASSERT_TRUE(resize());
     EXPECT_EQ(swapChain->getWidth(), 120u);
     EXPECT_EQ(swapChain->getHeight(), 80u);
-    for (int i = 0; i < 3; i++) {
-        frame({0.0f, 0.0f, 1.0f, 1.0f});
-    }
-    EXPECT_TRUE(eventually([&] { return allEqual(window->pixels(120, 80), 0x0000FF); }));
+    EXPECT_TRUE(presentUntilShown({0.0f, 0.0f, 1.0f, 1.0f}, 0x0000FF, 120, 80));
 }
 
 TEST_F(VulkanSwapChainTest, MinimisedWindowFailsTheResize) {
@@ -225,8 +245,7 @@ TEST_F(VulkanSwapChainTest, MinimisedWindowFailsTheResize) {
     EXPECT_TRUE(swapChain->needsResize());
     ASSERT_TRUE(resize());
     EXPECT_FALSE(swapChain->isEmpty());
-    frame({0.0f, 1.0f, 0.0f, 1.0f});
-    EXPECT_TRUE(eventually([&] { return allEqual(window->pixels(96, 64), 0x00FF00); }));
+    EXPECT_TRUE(presentUntilShown({0.0f, 1.0f, 0.0f, 1.0f}, 0x00FF00, 96, 64));
 }
 
 TEST_F(VulkanSwapChainTest, VsyncTakesEffectAtTheNextResize) {
