@@ -122,6 +122,10 @@ protected:
         acquired = device->createCommandSemaphore();
     }
     void TearDown() override {
+        // The last present may still hold its semaphore.
+        if (device != nullptr) {
+            vkDeviceWaitIdle(vulkan().vk);
+        }
         framebuffers.clear();
         rendered.clear();
         swapChain.reset();
