@@ -915,9 +915,36 @@ void State::finishDrawCalls(Workload& workload, bool developer) {
     }
 }
 
-// Material defaults by depth mode; the preset library adds its materials to
-// these once it exists.
+namespace {
+
+// The translation material-preset lights are placed at. A draw call records the
+// range of world transforms its vertices use, not one transform; assumed: the
+// lowest of them stands for the draw call, and a draw without one (rectangles)
+// sits at the origin.
+float3 drawCallTranslation(const DrawCall& call, const DrawData& data) {
+    if (call.rangeMin > call.rangeMax || call.rangeMin >= data.worldTransforms.size()) {
+        return {};
+    }
+    const float4& row = data.worldTransforms[call.rangeMin][3];
+    return {row.x, row.y, row.z};
+}
+
+} // namespace
+
+// The lights of the enabled light presets, then per draw call the material
+// defaults of its depth mode with the material presets its key resolves to
+// applied over them in order.
 void State::applyMaterials(Workload& workload) {
+    for (const auto& [name, preset] : lightPresets) {
+        if (!preset.enabled) {
+            continue;
+        }
+        for (const auto& [lightName, light] : preset.lights) {
+            if (light.enabled) {
+                workload.lights.push_back(light.description);
+            }
+        }
+    }
     DrawData& data = workload.drawData;
     for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
         FramebufferPair& pair = workload.framebufferPairs[f];
@@ -925,8 +952,8 @@ void State::applyMaterials(Workload& workload) {
             Projection& projection = pair.projections[p];
             for (std::uint32_t d = 0; d < projection.drawCallCount; d++) {
                 ProjectionDrawCall& entry = projection.drawCalls[d];
-                DrawCallMaterial& m = entry.call.material;
-                m = DrawCallMaterial{};
+                PresetMaterialFields& m = entry.call.material;
+                m = PresetMaterialFields{};
                 m.rspLightDiffuseMix = rspLightMixEnabled ? rspLightMix : 0.0f;
                 m.uvDetailScale = 1.0f;
                 m.reflectionFresnelFactor = 1.0f;
@@ -943,6 +970,14 @@ void State::applyMaterials(Workload& workload) {
                 } else if ((omL & (1u << 4)) == 0 && (omL & (1u << 5)) == 0) {
                     m.selfLight[0] = m.selfLight[1] = m.selfLight[2] = 1.0f;
                     m.lightGroupMaskBits = 0;
+                }
+                const auto indices =
+                    presetLibrary.findDrawCallPreset(DrawCallKey::fromDrawCall(entry.call, data), materialPresets);
+                if (!indices.empty()) {
+                    const float3 translation = drawCallTranslation(entry.call, data);
+                    for (const std::uint32_t index : indices) {
+                        presetLibrary.materials[index].applyTo(entry, translation, lightPresets, workload.lights);
+                    }
                 }
                 data.extraRecords.push_back(m);
             }

@@ -15,6 +15,7 @@ void Workload::reset() {
     ditherNoiseStrength = 1.0f;
     messages.clear();
     drawCallGroups.clear();
+    lights.clear();
     addressMap.clear();
     if (framebufferPairs.capacity() < 2) {
         framebufferPairs.reserve(2);

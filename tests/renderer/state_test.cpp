@@ -365,6 +365,60 @@ TEST_F(StateTest, MaterialDefaultsFollowTheDepthMode) {
     EXPECT_FLOAT_EQ(records[1].specularExponent, 5.0f);
 }
 
+TEST_F(StateTest, MaterialPresetsApplyOverTheDefaultsAndBringTheirLights) {
+    // One preset for every draw call, naming a material that sets the specular
+    // exponent (bit 8) and turns interpolation off, with a light preset.
+    Lanth::PresetDrawCall everything;
+    everything.materialPresetName = "m";
+    state().presetLibrary.drawCallPresets["all"] = everything;
+    Lanth::PresetMaterial material;
+    material.description.specularExponent = 20.0f;
+    material.description.uvDetailScale = 7.0f;
+    material.description.enabledAttributes = 1u << 8;
+    material.interpolationEnabled = false;
+    material.lightPresetName = "lamps";
+    material.lightScale = 3.0f;
+    state().materialPresets["m"] = material;
+    // A disabled light preset still lights the material's draws, but is no
+    // scene light; an enabled one is, for its enabled lights only.
+    Lanth::PresetLights lamps;
+    lamps.enabled = false;
+    Lanth::PresetLights::Entry lamp;
+    lamp.enabled = true;
+    lamp.description.position[0] = 2.0f;
+    lamp.description.groupBits = 0x10;
+    lamps.lights["lamp"] = lamp;
+    state().lightPresets["lamps"] = lamps;
+    Lanth::PresetLights scene;
+    Lanth::PresetLights::Entry sun = lamp;
+    sun.description.groupBits = 0x20;
+    Lanth::PresetLights::Entry dark = lamp;
+    dark.enabled = false;
+    scene.lights["sun"] = sun;
+    scene.lights["dark"] = dark;
+    state().lightPresets["scene"] = scene;
+
+    fill();
+    state().fullSync();
+    const auto& records = lastWorkload().drawData.extraRecords;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FLOAT_EQ(records[0].specularExponent, 20.0f);
+    EXPECT_FLOAT_EQ(records[0].uvDetailScale, 1.0f);
+    EXPECT_FLOAT_EQ(records[0].shadowRayBias, 1.0f);
+    EXPECT_EQ(lastWorkload().framebufferPairs[0].projections[0].drawCalls[0].interpolationEnabled, 0);
+    const auto& lights = lastWorkload().lights;
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(lights[0].groupBits, 0x20u);
+    EXPECT_FLOAT_EQ(lights[0].position[0], 2.0f);
+    EXPECT_EQ(lights[1].groupBits, 0x10u);
+    // A rectangle sits at the origin; the light's position is scaled.
+    EXPECT_FLOAT_EQ(lights[1].position[0], 6.0f);
+
+    // The next workload starts without the earlier lights.
+    state().fullSync();
+    EXPECT_EQ(lastWorkload().lights.size(), 1u);
+}
+
 TEST_F(StateTest, DisplayListStackPopsNullWhenEmpty) {
     EXPECT_EQ(state().popReturnAddress(), 0u);
     ASSERT_TRUE(state().pushReturnAddress(0x1230));

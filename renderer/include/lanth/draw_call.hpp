@@ -4,37 +4,13 @@
 // with the per-tile record of what it samples.
 
 #include "lanth/fixed_rect.hpp"
+#include "lanth/preset_records.hpp"
 #include "lanth/rdp_records.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace Lanth {
-
-// The shading record of a draw, appended as one 108-byte block per draw call.
-struct DrawCallMaterial {
-    float rspLightDiffuseMix = 0.0f;
-    float unused = 0.0f;
-    float ignoreNormalFactor = 0.0f;
-    float uvDetailScale = 0.0f;
-    float reflectionFactor = 0.0f;
-    float reflectionFresnelFactor = 0.0f;
-    float roughnessFactor = 0.0f;
-    float refractionFactor = 0.0f;
-    float shadowCatcherFactor = 0.0f;
-    float specularColor[3] = {};
-    float specularExponent = 0.0f;
-    float solidAlphaMultiplier = 0.0f;
-    float shadowAlphaMultiplier = 0.0f;
-    float depthOrderBias = 0.0f;
-    float depthDecalBias = 0.0f;
-    float shadowRayBias = 0.0f;
-    float selfLight[3] = {};
-    std::uint32_t lightGroupMaskBits = 0;
-    float diffuseColorMix[4] = {};
-    std::uint32_t trailing = 0;
-};
-static_assert(sizeof(DrawCallMaterial) == 108);
 
 struct DrawCall {
     std::uint32_t uid = 0;
@@ -83,7 +59,8 @@ struct DrawCall {
     std::uint32_t vertexZTestIndex = 0;
     // Bit 0 upscale rectangle, bits 1-2 filtering override, bit 3 scale LOD.
     std::uint32_t extendedFlags = 0;
-    DrawCallMaterial material;
+    // The shading values presets replace, one record per draw call.
+    PresetMaterialFields material;
     std::uint32_t drawStatus = 0;
 
     static constexpr std::size_t colorGroupBytes = 128;

@@ -109,7 +109,7 @@ struct DrawData {
     std::vector<float4> screenPositions;
     // Per draw call.
     std::vector<DrawParams> drawParams;
-    std::vector<DrawCallMaterial> extraRecords;
+    std::vector<PresetMaterialFields> extraRecords;
     std::vector<DrawTexRect> drawTexRects;
     std::vector<ShaderDescription> shaderDescriptions;
     // Per change of state.

@@ -12,6 +12,7 @@
 #include "lanth/enhancement_configuration.hpp"
 #include "lanth/framebuffer_manager.hpp"
 #include "lanth/framebuffer_operation.hpp"
+#include "lanth/presets.hpp"
 #include "lanth/rdp.hpp"
 #include "lanth/rsp.hpp"
 #include "lanth/timer.hpp"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -157,6 +159,11 @@ public:
     std::uint32_t viCountSinceWorkload = 0;
     VIHistory viHistory;
     DebuggerInspector debugger;
+    // Empty until something fills them; read while a workload is closed.
+    PresetLibrary presetLibrary;
+    std::map<std::string, PresetLights> lightPresets;
+    std::map<std::string, PresetMaterial> materialPresets;
+    std::map<std::string, PresetScene> scenePresets;
     ProfilingTimer displayListTimer{120};
     ProfilingTimer screenUpdateTimer{120};
     ProfilingTimer viChangedTimer{120};

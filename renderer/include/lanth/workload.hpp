@@ -38,6 +38,8 @@ struct Workload {
     std::vector<FramebufferPair> framebufferPairs;
     std::vector<WorkloadMessage> messages;
     std::vector<DrawCallGroup> drawCallGroups;
+    // Lights of the light presets and of the material presets' light presets.
+    std::vector<PresetLight> lights;
     std::uint32_t framebufferPairCount = 0;
     std::uint32_t submittedPairCount = 0;
     std::uint32_t drawCallCounter = 0;
