@@ -4,6 +4,7 @@
 #include "kestra/vulkan_command_list.hpp"
 #include "kestra/vulkan_command_semaphore.hpp"
 #include "kestra/vulkan_device.hpp"
+#include "kestra/vulkan_swap_chain.hpp"
 
 #include <cstdio>
 #include <limits>
@@ -77,9 +78,8 @@ std::unique_ptr<RenderCommandList> VulkanCommandQueue::createCommandList() {
     return std::make_unique<VulkanCommandList>(this);
 }
 
-std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc&) {
-    std::fprintf(stderr, "kestra: createSwapChain is not available in the Vulkan back end yet.\n");
-    return nullptr;
+std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc& desc) {
+    return std::make_unique<VulkanSwapChain>(this, desc);
 }
 
 VkFence VulkanCommandQueue::takeFence() {

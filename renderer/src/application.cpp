@@ -1,0 +1,495 @@
+#include "lanth/application.hpp"
+
+#include "lanth/buffer_uploader.hpp"
+#include "lanth/file_dialog.hpp"
+#include "lanth/interpreter.hpp"
+#include "lanth/present_queue.hpp"
+#include "lanth/render_target.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/shader_library.hpp"
+#include "lanth/shared_queue_resources.hpp"
+#include "lanth/state.hpp"
+#include "lanth/ui_hooks.hpp"
+#include "lanth/vi.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include "kestra/d3d12_interface_factory.hpp"
+#include "kestra/vulkan_interface.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace Lanth {
+
+namespace {
+
+using GraphicsAPI = UserConfiguration::GraphicsAPI;
+
+// Window messages and keys of the developer shortcuts.
+constexpr std::uint32_t WindowMessageKeyDown = 0x0100;
+constexpr std::uintptr_t VirtualKeyF1 = 0x70;
+constexpr std::uintptr_t VirtualKeyF4 = 0x73;
+
+// Driver versions, four 16-bit parts from the top.
+constexpr std::uint64_t IntelMinimumDriver = 0x1F000000650844;       // 31.0.101.2116
+constexpr std::uint64_t AMDLastBrokenDriver = 0x1800142B080004;      // 24.20.11016.4
+constexpr std::uint64_t NVIDIALastBrokenDriver = 0x1E0000000E1D5A;   // 30.0.14.7514
+constexpr std::uint64_t NVIDIAResolveBrokenDriver = 0x200000000F19BE; // 32.0.15.6590
+
+std::once_flag inspectorEnvironmentOnce;
+
+} // namespace
+
+bool DeviceWorkarounds::fallsBackToVulkan(GraphicsAPI configuredAPI,
+                                          UserConfiguration::InternalColorFormat internalColorFormat,
+                                          const kestra::RenderDeviceDescription& description, bool preferHDR) {
+    switch (description.vendor) {
+    case VendorIntel:
+        return description.driverVersion < IntelMinimumDriver;
+    case VendorAMD:
+        if (description.driverVersion <= AMDLastBrokenDriver) {
+            return true;
+        }
+        return configuredAPI == GraphicsAPI::Automatic &&
+               internalColorFormat == UserConfiguration::InternalColorFormat::Automatic &&
+               (description.name.find("AMD Radeon RX 7") != std::string::npos ||
+                description.name.find("AMD Radeon(TM) RX 7") != std::string::npos) &&
+               preferHDR;
+    case VendorNVIDIA:
+        return configuredAPI == GraphicsAPI::Automatic && description.driverVersion <= NVIDIALastBrokenDriver;
+    default:
+        return false;
+    }
+}
+
+bool DeviceWorkarounds::hardwareResolve(UserConfiguration::HardwareResolve setting, GraphicsAPI chosenAPI,
+                                        const kestra::RenderDeviceDescription& description) {
+    if (setting == UserConfiguration::HardwareResolve::Disabled) {
+        return false;
+    }
+    if (setting == UserConfiguration::HardwareResolve::Automatic && chosenAPI == GraphicsAPI::D3D12 &&
+        description.vendor == VendorNVIDIA) {
+        return description.driverVersion < NVIDIAResolveBrokenDriver;
+    }
+    return true;
+}
+
+Application::Application(const Core& hostCore, const ApplicationConfiguration& configuration)
+    : core(hostCore), appConfig(configuration) {
+    interfaceFactories.d3d12 = [] { return kestra::CreateD3D12Interface(); };
+    interfaceFactories.vulkan = [] { return kestra::CreateVulkanInterface(); };
+    FileDialog::initialize();
+    threadsAvailable = std::max(1u, std::thread::hardware_concurrency());
+    inspectorOpened = false;
+    if (appConfig.detectDataPath) {
+        appConfig.dataPath = UserPaths::detectDataPath(appConfig.appId).wstring();
+    }
+    userPaths.setDataPath(appConfig.dataPath);
+    if (!userPaths.isEmpty()) {
+        std::error_code error;
+        std::filesystem::create_directories(userPaths.dataPath, error);
+    }
+}
+
+Application::~Application() {
+    releaseObjects(false);
+    // The window removes its hooks; the state and interpreter go after it.
+    appWindow.reset();
+    state.reset();
+    interpreter.reset();
+}
+
+void Application::createInterface() {
+    switch (chosenGraphicsAPI) {
+    case GraphicsAPI::D3D12:
+        renderInterface = interfaceFactories.d3d12();
+        break;
+    case GraphicsAPI::Vulkan:
+        renderInterface = interfaceFactories.vulkan();
+        break;
+    default:
+        break;
+    }
+}
+
+Application::SetupResult Application::createInterfaceAndDevice() {
+    for (bool fellBack = false;; fellBack = true) {
+        if (chosenGraphicsAPI == GraphicsAPI::Metal) {
+            std::fprintf(stderr, "Metal is not supported on this platform. Please select a different Graphics API.\n");
+            return SetupResult::InvalidGraphicsAPI;
+        }
+        if (chosenGraphicsAPI != GraphicsAPI::D3D12 && chosenGraphicsAPI != GraphicsAPI::Vulkan) {
+            std::fprintf(stderr, "Unknown Graphics API specified in configuration.\n");
+            return SetupResult::InvalidGraphicsAPI;
+        }
+        createInterface();
+        std::fprintf(stderr, "[lanthsetup] render interface created = %p; creating device\n",
+                     static_cast<void*>(renderInterface.get()));
+        if (renderInterface != nullptr) {
+            device = renderInterface->createDevice("");
+            std::fprintf(stderr, "[lanthsetup] createDevice -> %p\n", static_cast<void*>(device.get()));
+        }
+        if (device != nullptr || fellBack || userConfig.graphicsAPI != GraphicsAPI::Automatic) {
+            break;
+        }
+        if (chosenGraphicsAPI == GraphicsAPI::D3D12) {
+            std::fprintf(stderr, "Unable to initialize a D3D12 device. Falling back to Vulkan.\n");
+            chosenGraphicsAPI = GraphicsAPI::Vulkan;
+        } else {
+            std::fprintf(stderr, "Unable to initialize a Vulkan device. Falling back to D3D12.\n");
+            chosenGraphicsAPI = GraphicsAPI::D3D12;
+        }
+        renderInterface.reset();
+    }
+    if (renderInterface == nullptr) {
+        std::fprintf(stderr, "Unable to initialize graphics API.\n");
+        return SetupResult::GraphicsAPINotFound;
+    }
+    if (device == nullptr) {
+        std::fprintf(stderr, "Unable to find compatible graphics device.\n");
+        return SetupResult::GraphicsDeviceNotFound;
+    }
+    return SetupResult::Success;
+}
+
+Application::SetupResult Application::setup(std::uint32_t threadId) {
+    if (!dynamicLibraries.load()) {
+        std::fprintf(stderr,
+                     "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
+        return SetupResult::DynamicLibrariesNotFound;
+    }
+    // A settings file that exists but does not parse is left for the user to mend.
+    if (!loadConfiguration() && configurationFileStatus != UserConfiguration::FileStatus::Invalid) {
+        saveConfiguration();
+    }
+
+    interpreter = std::make_unique<Interpreter>();
+    state = std::make_unique<State>(core.rdram, core.rdramSize, core.miInterrupt, core.checkInterrupts);
+    interpreter->setup(state.get());
+    std::fprintf(stderr, "[lanthsetup] interpreter/state ok; creating window\n");
+
+    appWindow = std::make_unique<ApplicationWindow>();
+    if (core.window.window != 0) {
+        appWindow->setup(core.window, this, threadId);
+    } else {
+        appWindow->setupOwnWindow("Lanth", this);
+    }
+    std::fprintf(stderr, "[lanthsetup] appWindow setup ok; detecting refresh rate\n");
+    appWindow->detectRefreshRate();
+    std::fprintf(stderr, "[lanthsetup] refresh rate ok\n");
+
+    chosenGraphicsAPI = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
+    std::fprintf(stderr, "[lanthsetup] resolved API = %d\n", static_cast<int>(chosenGraphicsAPI));
+
+    if (device == nullptr) {
+        SetupResult result = createInterfaceAndDevice();
+        if (result != SetupResult::Success) {
+            return result;
+        }
+    }
+
+    kestra::RenderDeviceDescription description = device->getDescription();
+    std::fprintf(stdout, "Device Name: %s\n", description.name.c_str());
+    std::fprintf(stdout, "Device Vendor: 0x%X\n", description.vendor);
+    std::fprintf(stdout, "Driver Version: 0x%llx\n", static_cast<unsigned long long>(description.driverVersion));
+    std::fflush(stdout);
+
+    usesHardwareResolve = DeviceWorkarounds::hardwareResolve(userConfig.hardwareResolve, chosenGraphicsAPI, description);
+    if (chosenGraphicsAPI == GraphicsAPI::D3D12 &&
+        DeviceWorkarounds::fallsBackToVulkan(userConfig.graphicsAPI, userConfig.internalColorFormat, description,
+                                             device->getCapabilities().preferHDR)) {
+        std::fprintf(stdout, "Falling back to Vulkan due to device workaround.\n");
+        std::fflush(stdout);
+        device.reset();
+        renderInterface.reset();
+        renderInterface = interfaceFactories.vulkan();
+        if (renderInterface == nullptr) {
+            std::fprintf(stderr, "Unable to initialize graphics API.\n");
+            return SetupResult::GraphicsAPINotFound;
+        }
+        chosenGraphicsAPI = GraphicsAPI::Vulkan;
+        device = renderInterface->createDevice("");
+        if (device == nullptr) {
+            std::fprintf(stderr, "Unable to find compatible graphics device.\n");
+            return SetupResult::GraphicsDeviceNotFound;
+        }
+        description = device->getDescription();
+    }
+
+    const kestra::RenderDeviceCapabilities& capabilities = device->getCapabilities();
+    switch (userConfig.internalColorFormat) {
+    case UserConfiguration::InternalColorFormat::High:
+        usesHDR = true;
+        break;
+    case UserConfiguration::InternalColorFormat::Automatic:
+        usesHDR = capabilities.preferHDR;
+        break;
+    default:
+        usesHDR = false;
+        break;
+    }
+
+    if (zarnui::InitHook initHook = zarnui::get_init_hook()) {
+        initHook(renderInterface.get(), device.get());
+    }
+
+    for (std::unique_ptr<BufferUploader>& uploader : bufferUploaders) {
+        uploader = std::make_unique<BufferUploader>(device.get());
+    }
+    using kestra::RenderCommandListType;
+    framebufferGraphicsWorker =
+        std::make_unique<RenderWorker>(device.get(), "Framebuffer Graphics", RenderCommandListType::DIRECT);
+    textureDirectWorker = std::make_unique<RenderWorker>(device.get(), "Texture Direct", RenderCommandListType::DIRECT);
+    textureCopyWorker = std::make_unique<RenderWorker>(device.get(), "Texture Copy", RenderCommandListType::COPY);
+    workloadGraphicsWorker =
+        std::make_unique<RenderWorker>(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);
+    presentGraphicsWorker =
+        std::make_unique<RenderWorker>(device.get(), "Present Graphics", RenderCommandListType::DIRECT);
+
+    kestra::RenderSwapChainDesc swapChainDesc;
+    swapChainDesc.window = appWindow->windowHandle;
+    swapChainDesc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
+    swapChainDesc.textureCount = userConfig.displayBuffering == UserConfiguration::DisplayBuffering::Triple ? 3 : 2;
+    if (capabilities.presentWait) {
+        swapChainDesc.presentWait = true;
+        swapChainDesc.maxFrameLatency = chosenGraphicsAPI == GraphicsAPI::Vulkan ? 2 : 1;
+    }
+    swapChain = presentGraphicsWorker->commandQueue->createSwapChain(swapChainDesc);
+
+    std::uint32_t colorSamples = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorFormat(usesHDR)));
+    std::uint32_t depthSamples = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthFormat()));
+    if ((colorSamples & depthSamples & userConfig.msaaSampleCount()) == 0) {
+        userConfig.antialiasing = UserConfiguration::Antialiasing::None;
+    }
+    // Render targets are always single-sampled here.
+    multisampling = kestra::RenderMultisampling();
+    multisampling.sampleCount = 1;
+
+    shaderLibrary = std::make_unique<ShaderLibrary>(usesHDR, usesHardwareResolve);
+    shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
+    shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
+
+    workloadQueue = &state->workloadQueue();
+    presentQueue = &state->presentQueue();
+    sharedQueueResources = std::make_unique<SharedQueueResources>();
+    {
+        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        sharedQueueResources->userConfig = userConfig;
+        sharedQueueResources->userConfigChanged = true;
+        sharedQueueResources->discardFramebuffers = false;
+        sharedQueueResources->userConfigApplied = false;
+    }
+    {
+        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        sharedQueueResources->emulatorConfig = emulatorConfig;
+    }
+    {
+        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        sharedQueueResources->enhancementConfig = enhancementConfig;
+    }
+    std::uint32_t swapChainHeight = swapChain->getHeight();
+    std::uint32_t swapChainWidth = swapChain->getWidth();
+    sharedQueueResources->recordSwapChainSize(swapChainWidth, swapChainHeight);
+    {
+        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        sharedQueueResources->swapChainRate = appWindow->getRefreshRate();
+    }
+
+    State::Context context;
+    context.interpreter = interpreter.get();
+    context.emulatorConfig = &emulatorConfig;
+    context.enhancementConfig = &enhancementConfig;
+    context.userConfig = &userConfig;
+    context.highPrecisionColor = shaderLibrary->usesHDR;
+    state->setup(context);
+    state->rdp->setGBI();
+    return SetupResult::Success;
+}
+
+void Application::processDisplayLists(std::uint8_t* rdram, std::uint32_t startAddress, std::uint32_t endAddress,
+                                      bool hle) {
+    if (state->debugger.paused) {
+        state->dpInterrupt();
+        if (hle) {
+            state->spInterrupt();
+        }
+        return;
+    }
+    if (hle) {
+        displayListProfiler.logAndRestart();
+        interpreter->processDisplayLists(startAddress, reinterpret_cast<DisplayList*>(rdram + startAddress));
+        state->spInterrupt();
+    } else {
+        interpreter->processRDPLists(startAddress, rdram + startAddress, endAddress != 0 ? rdram + endAddress : nullptr);
+    }
+}
+
+void Application::updateScreen() {
+    appWindow->installSDLEventFilter();
+    if (presentQueue != nullptr) {
+        std::call_once(inspectorEnvironmentOnce, [this] {
+            if (std::getenv("QZV_INSPECTOR") != nullptr) {
+                userConfig.developerMode = true;
+                toggleDebugFeature(DebugFeature::Inspector);
+                std::fprintf(stderr, "[qzv][inspector] auto-opened (developer mode forced)\n");
+            }
+        });
+    }
+    screenUpdateProfiler.logAndRestart();
+    VI vi;
+    vi.status = *core.viStatus;
+    vi.origin = *core.viOrigin & 0xFFFFFF;
+    vi.width = *core.viWidth & 0xFFF;
+    vi.intr = *core.viIntr & 0x3FF;
+    vi.currentLine = *core.viCurrentLine & 0x3FF;
+    vi.burst = *core.viBurst;
+    vi.vSync = *core.viVSync & 0x3FF;
+    vi.hSync = *core.viHSync;
+    vi.leap = *core.viLeap;
+    vi.hStart = *core.viHStart;
+    vi.vStart = *core.viVStart;
+    vi.vBurst = *core.viVBurst;
+    vi.xScale = *core.viXScale;
+    vi.yScale = *core.viYScale;
+    state->updateScreen(vi, false);
+}
+
+void Application::updateMultisampling() {
+    if (!device->getCapabilities().sampleLocations) {
+        return;
+    }
+    workloadQueue->waitForWorkloadId(state->workloadId);
+    presentQueue->waitForPresentId(state->presentId);
+    workloadQueue->waitForIdle();
+    presentQueue->waitForIdle();
+    multisampling = kestra::RenderMultisampling();
+    multisampling.sampleCount = 1;
+    shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
+    sharedQueueResources->invalidateInterpolation();
+    state->updateMultisampling();
+}
+
+void Application::updateUserConfig(bool discardFramebuffers) {
+    std::lock_guard lock(sharedQueueResources->configurationMutex);
+    sharedQueueResources->userConfig = userConfig;
+    sharedQueueResources->userConfigChanged = true;
+    sharedQueueResources->discardFramebuffers = discardFramebuffers;
+    sharedQueueResources->userConfigApplied = false;
+}
+
+void Application::updateEnhancementConfig() {
+    std::lock_guard lock(sharedQueueResources->configurationMutex);
+    sharedQueueResources->enhancementConfig = enhancementConfig;
+}
+
+void Application::setFullScreen(bool fullScreen) {
+    appWindow->setFullScreen(fullScreen);
+}
+
+void Application::releaseObjects(bool runShutdownHook) {
+    state.reset();
+    workloadQueue = nullptr;
+    presentQueue = nullptr;
+    if (zarnui::ShutdownHook shutdownHook = zarnui::get_shutdown_hook(); runShutdownHook && shutdownHook != nullptr) {
+        shutdownHook();
+    }
+    for (std::unique_ptr<BufferUploader>& uploader : bufferUploaders) {
+        uploader.reset();
+    }
+    sharedQueueResources.reset();
+    framebufferGraphicsWorker.reset();
+    textureDirectWorker.reset();
+    textureCopyWorker.reset();
+    swapChain.reset();
+    workloadGraphicsWorker.reset();
+    presentGraphicsWorker.reset();
+    shaderLibrary.reset();
+    device.reset();
+    renderInterface.reset();
+}
+
+void Application::end() {
+    releaseObjects(true);
+    FileDialog::finish();
+}
+
+bool Application::loadConfiguration() {
+    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) {
+        return false;
+    }
+    configurationFileStatus = userConfig.loadFile(userPaths.settingsPath);
+    if (configurationFileStatus != UserConfiguration::FileStatus::Loaded) {
+        return false;
+    }
+    userConfig.validate();
+    return true;
+}
+
+bool Application::saveConfiguration() {
+    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(userPaths.dataPath, error);
+    if (error) {
+        return false;
+    }
+    return userConfig.saveFile(userPaths.settingsPath);
+}
+
+void Application::toggleDebugFeature(DebugFeature feature) {
+    switch (feature) {
+    case DebugFeature::Inspector:
+        if (presentQueue == nullptr) {
+            return;
+        }
+        if (!userConfig.developerMode) {
+            std::fprintf(stdout, "Inspector is not available: developer mode is not enabled in the configuration.\n");
+            std::fflush(stdout);
+            return;
+        }
+        // The inspector layer is not part of this build yet: nothing to open.
+        break;
+    case DebugFeature::PresentQueueSwitch:
+        if (presentQueue != nullptr) {
+            presentQueue->ignoreFramebufferTargets.exchange(!presentQueue->ignoreFramebufferTargets.load());
+        }
+        break;
+    default:
+        // The workload queue's and texture cache's switches come with their threads and cache.
+        break;
+    }
+}
+
+bool Application::handleKey(std::uint32_t functionKey) {
+    toggleDebugFeature(static_cast<DebugFeature>(functionKey));
+    return true;
+}
+
+bool Application::usesWindowMessageFilter() {
+    return userConfig.developerMode;
+}
+
+bool Application::sdlEventFilter(SDL_Event* event) {
+    // The inspector would see the event first; it is not part of this build yet.
+    if (event->type == SDL_KEYDOWN && event->key.keysym.scancode >= SDL_SCANCODE_F1 &&
+        event->key.keysym.scancode <= SDL_SCANCODE_F4) {
+        return handleKey(static_cast<std::uint32_t>(event->key.keysym.scancode - SDL_SCANCODE_F1));
+    }
+    return false;
+}
+
+bool Application::windowMessageFilter(std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
+    if (message == WindowMessageKeyDown && wParam >= VirtualKeyF1 && wParam <= VirtualKeyF4) {
+        return handleKey(static_cast<std::uint32_t>(wParam - VirtualKeyF1));
+    }
+    return false;
+}
+
+} // namespace Lanth
