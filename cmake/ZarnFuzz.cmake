@@ -1,6 +1,7 @@
-# Fuzz targets: libFuzzer programs under AddressSanitizer, built by clang in a
-# build of their own (the main compiler is g++), each run by one CTest test for
-# a fixed time over a seed corpus the test writes first.
+# Fuzz targets: libFuzzer programs under the address and undefined-behaviour
+# sanitizers, built by clang in a build of their own (the main compiler is g++),
+# each run by one CTest test for a fixed time over a seed corpus the test writes
+# first.
 #
 #   zarn_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...>
 #                        FOLDERS <tree folders the LIBS come from...>
@@ -21,9 +22,11 @@ set(ZARN_FUZZ_SECONDS "" CACHE STRING "When set, how long every fuzz test runs, 
 set(ZARN_FUZZ_DEFAULT_SECONDS 60)
 
 if(ZARN_FUZZ_BUILD)
-  # Everything of the fuzz build is instrumented, libraries included.
-  add_compile_options(-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address)
+  # Everything of the fuzz build is instrumented, libraries included; an
+  # undefined-behaviour report ends the run like a crash.
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
   if(NOT TARGET zarn_fuzz_targets)
     add_custom_target(zarn_fuzz_targets)
   endif()

@@ -10,8 +10,11 @@ endfunction()
 
 # Translated game code: every call goes through a function's entry and float
 # results stay bit-exact.
-set(ZARN_GAME_CODE_FLAGS -fno-inline -fno-ipa-icf -falign-functions=16 -ffp-contract=off
-    -fno-fast-math -fno-lto)
+set(ZARN_GAME_CODE_FLAGS -fno-inline -falign-functions=16 -ffp-contract=off -fno-fast-math -fno-lto)
+# Identical-code folding is g++'s; the fuzz build's clang does not fold functions.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZARN_GAME_CODE_FLAGS -fno-ipa-icf)
+endif()
 
 # Headers every source of a target starts with, parsed once for the target instead of
 # once per source. Name them as <dir/header.hpp>, found on the include path, so the

@@ -27,6 +27,28 @@ void discard(const std::filesystem::path& temp) {
     std::filesystem::remove(temp, ignored);
 }
 
+// Keeps the current file as ".bak". The copy is made beside it and renamed
+// over the old backup, so a process killed during the copy leaves the previous
+// backup whole instead of half of the new one.
+std::error_code keep_backup_copy(const std::filesystem::path& path) {
+    const std::filesystem::path staging = with_suffix(path, ".bak.temp");
+    std::error_code error;
+    // A copy left by a killed process; copying over a file is not portable.
+    std::filesystem::remove(staging, error);
+    error.clear();
+    std::filesystem::copy_file(path, staging, error);
+    if (!error && !platform::sync_file(staging)) {
+        error = std::make_error_code(std::errc::io_error);
+    }
+    if (!error) {
+        std::filesystem::rename(staging, with_suffix(path, ".bak"), error);
+    }
+    if (error) {
+        discard(staging);
+    }
+    return error;
+}
+
 // Moves a finished ".temp" file over the path, keeping the old file as ".bak"
 // when asked; on any failure the path is untouched and ".temp" is removed.
 bool swap_in(const std::filesystem::path& path, std::ofstream& stream, bool keep_backup) {
@@ -37,18 +59,7 @@ bool swap_in(const std::filesystem::path& path, std::ofstream& stream, bool keep
     }
     std::error_code error;
     if (keep_backup && std::filesystem::exists(path, error)) {
-        const std::filesystem::path backup = with_suffix(path, ".bak");
-        std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
-        // The Windows library refuses to copy over an existing file even when
-        // told to: the old backup goes first (the file itself is still intact).
-        std::error_code kind_error;
-        if (error && std::filesystem::is_regular_file(backup, kind_error)) {
-            error.clear();
-            std::filesystem::remove(backup, error);
-            if (!error) {
-                std::filesystem::copy_file(path, backup, error);
-            }
-        }
+        error = keep_backup_copy(path);
     }
     // A rename swaps the whole file in at once; a copy over the target could
     // leave it half written.

@@ -3,7 +3,9 @@
 // Every settings, profile, mod-list, save and pak file is written through these:
 // the new contents go to the path plus ".temp", the previous file is kept as the
 // path plus ".bak", and readers fall back to the ".bak" copy when the file itself
-// cannot be opened. The suffixes are appended to the whole file name, so
+// cannot be opened. The backup is copied to the path plus ".bak.temp" and renamed
+// over the old one, so that a process killed at any moment leaves every file and
+// its backup whole. The suffixes are appended to the whole file name, so
 // "a.json" keeps its backup in "a.json.bak".
 
 #include <cstdint>

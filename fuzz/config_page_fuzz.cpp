@@ -1,0 +1,86 @@
+// A settings page file as a user may have edited or damaged it, or its ".bak"
+// copy with the file itself gone: loading never fails on its contents, and once
+// written back (strings that are not UTF-8 come back replaced) the values make
+// a round trip unchanged.
+#include "fuzz_files.hpp"
+#include "fuzz_seeds.hpp"
+
+#include "zarn/config.hpp"
+#include "zarn/rom.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zarn::config;
+
+zarn::fuzz::Seeds seeds() {
+    return {
+        R"({"mode": "Fullscreen", "scale": 2.5, "volume": 40, "name": "me", "vsync": false})",
+        R"({"mode": "Nowhere", "scale": "big", "volume": 1e300, "name": 5, "vsync": "yes", "extra": [1, 2]})",
+        R"({"mode": "fullscreen", "volume": -2147483649.5})",
+        "[1, 2, 3]",
+        "{\"name\": \"\xff\xfe\"}",
+        "{",
+        "",
+    };
+}
+
+void declare(Config& config) {
+    config.add_enum_option("mode", "Mode", "", {{0, "Windowed"}, {1, "Fullscreen"}}, 0);
+    config.add_number_option("scale", "Scale", "", 0.0, 10.0, 0.5, 1, false, 1.0);
+    config.add_percent_number_option("volume", "Volume", "", 80.0);
+    config.add_option(ConfigOption{"name", "Name", "", false, ConfigOptionType::String, StringOptionData{"anon"}});
+    config.add_bool_option("vsync", "VSync", "", true);
+}
+
+const fs::path& folder() {
+    static const fs::path path = [] {
+        fs::path p = zarn::fuzz::scratch_folder("config-fuzz");
+        zarn::set_data_folder(p);
+        return p;
+    }();
+    return path;
+}
+
+} // namespace
+
+ZARN_FUZZ_SEEDS(seeds)
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fs::path page = folder() / "fuzzed.json";
+    // Half the inputs go to the file, the other half to its backup with the
+    // file itself missing.
+    const bool as_backup = size > 0 && (data[0] & 1) != 0;
+    std::error_code ignored;
+    fs::remove(page, ignored);
+    fs::remove(fs::path(page) += ".bak", ignored);
+    {
+        std::ofstream out(as_backup ? fs::path(page) += ".bak" : page, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    Config config("Fuzzed", "fuzzed", false);
+    declare(config);
+    if (!config.load()) {
+        std::abort();
+    }
+    if (!config.save(config.to_json())) {
+        std::abort();
+    }
+    Config again("Fuzzed", "fuzzed", false);
+    declare(again);
+    if (!again.load() || !again.save(again.to_json())) {
+        std::abort();
+    }
+    Config third("Fuzzed", "fuzzed", false);
+    declare(third);
+    if (!third.load() || third.values_to_json() != again.values_to_json()) {
+        std::abort();
+    }
+    return 0;
+}

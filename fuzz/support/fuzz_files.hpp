@@ -1,0 +1,46 @@
+#pragma once
+
+// A folder of the fuzz process's own for the files a target writes, in memory
+// where the machine has a memory-backed folder: every write of the runtime's
+// files ends with a sync, which on a disk would make each input slow.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace zarn::fuzz {
+
+// Removed again when the process ends normally (at the end of its time).
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name) {
+        std::error_code error;
+        std::filesystem::path base = "/dev/shm";
+        if (!std::filesystem::is_directory(base, error)) {
+            base = std::filesystem::temp_directory_path();
+        }
+        path_ = base / ("zarn-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// One folder per name for the life of the process.
+inline const std::filesystem::path& scratch_folder(const std::string& name) {
+    static ScratchFolder folder(name);
+    return folder.path();
+}
+
+} // namespace zarn::fuzz
