@@ -25,6 +25,7 @@ zarn::fuzz::Seeds seeds() {
     plain.add({"thumb.png", lanth_test::patternBytes(300, 1), 8});
     plain.add({"mod_binary.bin", lanth_test::patternBytes(700, 2), 93});
     plain.add({"empty", {}, 0});
+    plain.add({"empty.zst", {}, 93});
     lanth_test::ZipWriter odd;
     lanth_test::ZipEntry lying{"short.bin", lanth_test::patternBytes(200, 3), 8};
     lying.declaredUncompressedSize = 100;

@@ -67,7 +67,11 @@ bool stream_zstd(EntryFile& file, const EntryInfo& info, const EntrySink& sink) 
     std::uint64_t done = 0;
     uLong crc = crc32_z(0, nullptr, 0);
     // Hands on what the decoder wrote; false once the entry outgrows its size.
+    // A step that wrote nothing (an empty frame, a header) hands on nothing.
     auto deliver = [&](const ZSTD_outBuffer& output) {
+        if (output.pos == 0) {
+            return true;
+        }
         if (output.pos > info.size - done || !sink(done, decoded, output.pos)) {
             return false;
         }

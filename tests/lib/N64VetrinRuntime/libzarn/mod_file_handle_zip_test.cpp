@@ -106,6 +106,7 @@ TEST_F(ZipModFileHandleTest, InMemoryArchivesAreReadInPlace) {
     lanth_test::ZipWriter writer;
     writer.add({"mod.json", bytes_of("{}"), 8});
     writer.add({"patch.bps", lanth_test::patternBytes(3000, 9), 93});
+    writer.add({"empty.zst", {}, 93});
     const Bytes archive = writer.build();
     ModOpenError error = ModOpenError::DuplicateModFound;
     ZipModFileHandle handle(archive.data(), archive.size(), error);
@@ -114,6 +115,9 @@ TEST_F(ZipModFileHandleTest, InMemoryArchivesAreReadInPlace) {
     EXPECT_EQ(handle.read_file("mod.json", exists), bytes_of("{}"));
     EXPECT_TRUE(exists);
     EXPECT_EQ(handle.read_file("patch.bps", exists), lanth_test::patternBytes(3000, 9));
+    EXPECT_TRUE(exists);
+    // An empty zstd entry is there and holds nothing.
+    EXPECT_TRUE(handle.read_file("empty.zst", exists).empty());
     EXPECT_TRUE(exists);
 
     const Bytes garbage = bytes_of("PK\x03\x04 but nothing more");
