@@ -55,21 +55,23 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
         fixed = {"iterations", "real_time", "cpu_time", "repetitions", "repetition_index", "threads",
                  "family_index", "per_family_instance_index"}
         counters = {k: v for k, v in run.items() if isinstance(v, (int, float)) and k not in fixed}
-        floors = [k for k in counters if k.startswith("floor_") and k[6:] in counters]
-        figure_name = floor = figure = ratio = None
-        if floors:
-            figure_name = floors[0][6:]
-            figure, floor = counters[figure_name], counters[floors[0]]
-            ratio = counters.get("ratio_to_floor")
+        # The floor pair is the one "ratio_to_floor" was taken from.
+        pairs = [k[6:] for k in counters if k.startswith("floor_") and k[6:] in counters]
+        ratio = counters.get("ratio_to_floor")
+        def matches(what):
+            floor = counters["floor_" + what]
+            return ratio is not None and floor != 0 and abs(counters[what] / floor - ratio) <= 1e-6 * max(1.0, abs(ratio))
+        chosen = next((w for w in pairs if matches(w)), pairs[0] if pairs else None)
+        floor_cell = "-"
+        if chosen is not None:
+            figure_cell = f"{chosen}={number(counters[chosen])}"
+            floor_cell = number(counters["floor_" + chosen])
+            ratio_cell = number(ratio)
         else:
+            figure_cell = f"time_{run.get('time_unit', 'ns')}={number(run.get('real_time'))}"
             own = [k for k in counters if k.startswith("vs_") or "ratio" in k]
-            if own:
-                figure_name, ratio = own[0], counters[own[0]]
-            else:
-                figure_name = f"time_{run.get('time_unit', 'ns')}"
-                figure = run.get("real_time")
-        label = f"{figure_name}={number(figure)}" if figure is not None else figure_name
-        rows.append((run["name"], label, number(floor), number(ratio)))
+            ratio_cell = f"{own[0]}={number(counters[own[0]])}" if own else "-"
+        rows.append((run["name"], figure_cell, floor_cell, ratio_cell))
 
 header = ("benchmark", "figure", "floor", "ratio")
 widths = [max(len(r[i]) for r in rows + [header]) for i in range(4)]
