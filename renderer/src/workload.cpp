@@ -14,7 +14,6 @@ void Workload::reset() {
     testIndexCount = 0;
     extScale = 1.0f;
     ditherNoiseStrength = 1.0f;
-    scratchTextures.resetUsage();
     messages.clear();
     drawCallGroups.clear();
     lights.clear();

@@ -5,7 +5,6 @@
 
 #include "lanth/draw_data.hpp"
 #include "lanth/framebuffer_pair.hpp"
-#include "lanth/scratch_texture_pool.hpp"
 
 #include <cstdint>
 #include <string>
@@ -65,8 +64,6 @@ struct Workload {
     std::uint32_t testIndexCount = 0;
     // Set through the extended protocol; 1.0 after begin.
     float extScale = 1.0f;
-    // Textures of the RAM uploads made for this workload's framebuffers.
-    ScratchTexturePool scratchTextures;
     float ditherNoiseStrength = 1.0f;
     // Two texture-coordinate parameters, then two zeros.
     float texcoordParameters[4] = {8092.0f, 8092.0f, 0.0f, 0.0f};
