@@ -8,10 +8,9 @@
 #include "lanth/buffer_uploader.hpp"
 #include "lanth/framebuffer_renderer_resources.hpp"
 #include "lanth/render_worker.hpp"
-#include "lanth/shader_library.hpp"
 #include "lanth/workload.hpp"
 
-#include "kestra/vulkan_interface.hpp"
+#include "support/lavapipe_library.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -29,19 +28,11 @@ constexpr std::uint32_t Vertices = 10000;
 constexpr std::uint32_t Draws = 300;
 constexpr double frameMilliseconds = 1000.0 / 60.0;
 
-struct Setup {
+struct Setup : bench::LavapipeLibrary {
     Setup() {
-        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
-        renderInterface = CreateVulkanInterface();
-        if (renderInterface == nullptr) {
-            return;
-        }
-        device = renderInterface->createDevice("");
         if (device == nullptr) {
             return;
         }
-        library = std::make_unique<Lanth::ShaderLibrary>(false, false);
-        library->setupCommonShaders(renderInterface.get(), device.get());
         worker = std::make_unique<Lanth::RenderWorker>(device.get(), "Bench Workload", RenderCommandListType::DIRECT);
         uploader = std::make_unique<Lanth::BufferUploader>(device.get());
         transformUploader = std::make_unique<Lanth::BufferUploader>(device.get());
@@ -49,15 +40,13 @@ struct Setup {
         workload = std::make_unique<Lanth::Workload>();
     }
 
+    // Everything on the device before the library and the device.
     ~Setup() {
         workload.reset();
         resources.reset();
         transformUploader.reset();
         uploader.reset();
         worker.reset();
-        library.reset();
-        device.reset();
-        renderInterface.reset();
     }
 
     // The arrays the renderer core fills for one frame.
@@ -119,9 +108,6 @@ struct Setup {
         resources->processVertices(worker.get(), *library, workload->vertexOutputs);
     }
 
-    std::unique_ptr<RenderInterface> renderInterface;
-    std::unique_ptr<RenderDevice> device;
-    std::unique_ptr<Lanth::ShaderLibrary> library;
     std::unique_ptr<Lanth::RenderWorker> worker;
     std::unique_ptr<Lanth::BufferUploader> uploader;
     std::unique_ptr<Lanth::BufferUploader> transformUploader;
