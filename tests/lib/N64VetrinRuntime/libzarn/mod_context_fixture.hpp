@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,6 +39,12 @@ struct ModContextTestAccess {
     }
     static ModHandle& handle(ModContext& context, std::size_t index) { return context.opened_mods.at(index); }
     static std::mutex& mods_mutex(ModContext& context) { return context.mods_mutex; }
+    static std::unordered_map<HookDefinition, std::size_t, HookDefinitionHash>& hook_slots(ModContext& context) {
+        return context.hook_slots;
+    }
+    static std::vector<bool>& processed_hook_slots(ModContext& context) { return context.processed_hook_slots; }
+    static std::uint64_t& event_count(ModContext& context) { return context.event_count; }
+    static std::size_t argument_shim_count(const ModContext& context) { return context.argument_shims.size(); }
 };
 
 } // namespace zarn::mods
@@ -51,11 +60,36 @@ struct ModSpec {
     bool enabled_by_default = false;
     bool custom_gamemode = false;
     ProjectVersion version{1, 0, 0, {}};
+    // Files of the mod, read through an in-memory handle; the root path, when
+    // given, replaces "/mods/<id>.nzm".
+    std::map<std::string, std::vector<std::uint8_t>> files = {};
+    std::filesystem::path root = {};
+    std::vector<mods::NativeLibraryEntry> native_libraries = {};
+};
+
+// A mod's files held in memory.
+class MemoryModFiles final : public mods::ModFileHandle {
+public:
+    explicit MemoryModFiles(std::map<std::string, std::vector<std::uint8_t>> files) : files_(std::move(files)) {}
+    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override {
+        auto found = files_.find(name);
+        exists = found != files_.end();
+        return exists ? found->second : std::vector<std::uint8_t>{};
+    }
+    bool file_exists(const std::string& name) override { return files_.contains(name); }
+    bool file_exists_any_case(const std::string& name) override { return files_.contains(name); }
+
+private:
+    std::map<std::string, std::vector<std::uint8_t>> files_;
 };
 
 inline void add_mod(mods::ModContext& context, const ModSpec& spec) {
     mods::ModManifest manifest;
-    manifest.mod_root_path = std::filesystem::path("/mods") / (spec.id + ".nzm");
+    manifest.mod_root_path = spec.root.empty() ? std::filesystem::path("/mods") / (spec.id + ".nzm") : spec.root;
+    if (!spec.files.empty()) {
+        manifest.file_handle = std::make_unique<MemoryModFiles>(spec.files);
+    }
+    manifest.native_libraries = spec.native_libraries;
     manifest.mod_id = spec.id;
     manifest.display_name = "Mod " + spec.id;
     manifest.version = spec.version;
