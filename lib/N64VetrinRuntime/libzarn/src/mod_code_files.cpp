@@ -127,7 +127,11 @@ CodeModLoadError ModContext::load_mod_code_files(std::uint8_t* rdram, const Sect
                                         (hook.flags & N64Zarn::hook_at_return) != 0};
         hook_slots.try_emplace(definition, hook_slots.size());
     }
-    context.rom.insert(context.rom.end(), binary.begin(), binary.end());
+    if (context.rom.empty()) {
+        context.rom = std::move(binary);
+    } else {
+        context.rom.insert(context.rom.end(), binary.begin(), binary.end());
+    }
     return CodeModLoadError::Good;
 }
 

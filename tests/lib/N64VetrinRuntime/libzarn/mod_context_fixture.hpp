@@ -4,6 +4,7 @@
 // state that only a game start (loading mods) or a future block list sets.
 
 #include "eventually.hpp"
+#include "memory_mod_files.hpp"
 #include "scratch_files.hpp"
 #include "zarn/mod_context.hpp"
 #include "zarn/texture_pack_actions.hpp"
@@ -65,22 +66,6 @@ struct ModSpec {
     std::map<std::string, std::vector<std::uint8_t>> files = {};
     std::filesystem::path root = {};
     std::vector<mods::NativeLibraryEntry> native_libraries = {};
-};
-
-// A mod's files held in memory.
-class MemoryModFiles final : public mods::ModFileHandle {
-public:
-    explicit MemoryModFiles(std::map<std::string, std::vector<std::uint8_t>> files) : files_(std::move(files)) {}
-    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override {
-        auto found = files_.find(name);
-        exists = found != files_.end();
-        return exists ? found->second : std::vector<std::uint8_t>{};
-    }
-    bool file_exists(const std::string& name) override { return files_.contains(name); }
-    bool file_exists_any_case(const std::string& name) override { return files_.contains(name); }
-
-private:
-    std::map<std::string, std::vector<std::uint8_t>> files_;
 };
 
 inline void add_mod(mods::ModContext& context, const ModSpec& spec) {
