@@ -29,7 +29,9 @@ DynamicLibrary::DynamicLibrary(const std::filesystem::path& path) {
     if (error || absolute.empty()) {
         return;
     }
-    handle = platform::open_library(absolute.string());
+    // The platform layer takes UTF-8 names.
+    const std::u8string name = absolute.u8string();
+    handle = platform::open_library(std::string(name.begin(), name.end()));
     if (handle == nullptr) {
         return;
     }
