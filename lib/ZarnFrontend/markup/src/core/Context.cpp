@@ -190,6 +190,7 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
 }
 
 void Context::OnElementDetach(Element* element) {
+    ForgetInput(element);
     if (focus == nullptr || !is_inside(focus, element)) {
         return;
     }
