@@ -1,5 +1,7 @@
 #include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 
+#include "core/ElementUtilities.hpp"
+
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementText.h"
 #include "RmlUi/Core/Event.h"
@@ -43,15 +45,6 @@ String text_of(Element& element) {
         }
     }
     return text;
-}
-
-bool inside(const Element* element, const Element* ancestor) {
-    for (const Element* walk = element; walk != nullptr; walk = walk->GetParentNode()) {
-        if (walk == ancestor) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -154,7 +147,7 @@ void ElementFormControlSelect::Choose(Element* option, bool by_user) {
     setting_value = false;
     ShowValue();
     if (by_user) {
-        const bool focus_in_box = GetContext() != nullptr && inside(GetContext()->GetFocusElement(), box);
+        const bool focus_in_box = GetContext() != nullptr && core::IsInside(GetContext()->GetFocusElement(), box);
         HideSelectBox();
         if (focus_in_box) {
             Focus();
@@ -220,7 +213,7 @@ void ElementFormControlSelect::ProcessDefaultAction(Event& event) {
             if (!option->HasAttribute("disabled")) {
                 Choose(option, true);
             }
-        } else if (!inside(target, box)) {
+        } else if (!core::IsInside(target, box)) {
             open ? HideSelectBox() : ShowSelectBox();
         }
         return;
@@ -231,7 +224,7 @@ void ElementFormControlSelect::ProcessDefaultAction(Event& event) {
     const int key = event.GetParameter<int>("key_identifier", 0);
     switch (key) {
     case Input::KI_ESCAPE: {
-        const bool focus_in_box = GetContext() != nullptr && inside(GetContext()->GetFocusElement(), box);
+        const bool focus_in_box = GetContext() != nullptr && core::IsInside(GetContext()->GetFocusElement(), box);
         HideSelectBox();
         if (focus_in_box) {
             Focus();

@@ -2,6 +2,7 @@
 #include "HitTest.hpp"
 
 #include "core/CoreState.hpp"
+#include "core/ElementUtilities.hpp"
 #include "core/EventDispatcher.hpp"
 
 #include "RmlUi/Core/Context.h"
@@ -21,15 +22,6 @@ namespace {
 constexpr int drag_threshold = 3;
 // One wheel step scrolls this many lines of the scrolled box. (Assumed.)
 constexpr float wheel_lines_per_step = 3.0f;
-
-bool inside(const Element* element, const Element* ancestor) {
-    for (const Element* walk = element; walk != nullptr; walk = walk->GetParentNode()) {
-        if (walk == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
 
 void add_modifiers(Dictionary& parameters, int modifiers) {
     parameters["ctrl_key"] = (modifiers & Input::KM_CTRL) != 0 ? 1 : 0;
@@ -102,7 +94,7 @@ void Context::UpdateHover(int key_modifier_state) {
 }
 
 void Context::ForgetInput(Element* element) {
-    const auto leaving = [&](Element* e) { return inside(e, element); };
+    const auto leaving = [&](Element* e) { return core::IsInside(e, element); };
     for (std::vector<Element*>* chain : {&hover_chain, &active_chain}) {
         const bool active = chain == &active_chain;
         for (Element* e : *chain) {
@@ -178,7 +170,7 @@ bool Context::ProcessMouseButtonDown(int button_index, int key_modifier_state) {
     // A press anywhere but in an open drop-down closes it.
     std::vector<ElementFormControlSelect*> closing;
     for (ElementFormControlSelect* select : popups) {
-        if (!inside(hover, select)) {
+        if (!core::IsInside(hover, select)) {
             closing.push_back(select);
         }
     }
