@@ -126,6 +126,36 @@ TEST_F(FieldTest, CodeSetsTheValueWithoutAChange) {
     EXPECT_EQ(input->GetValue(), "set!");
 }
 
+TEST_F(FieldTest, APressPlacesTheCaretAndThePartShowsWhereItIs) {
+    ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    build(R"(input { display: block; width: 300px; height: 30px; padding-left: 10px;
+                     font-family: "DejaVu Sans Mono"; font-size: 20px; line-height: 24px; color: #00ff00; })",
+          R"(<input id="f" value="abcd"/>)");
+    auto* input = dynamic_cast<Rml::ElementFormControlInput*>(element("f"));
+    ASSERT_NE(input, nullptr);
+    // Every glyph of the face advances 1233 of its 2048 units: 12.04 px at 20 px.
+    const float advance = 20.0f * 1233.0f / 2048.0f;
+    const float left = input->GetAbsoluteOffset(Rml::BoxArea::Content).x;
+    Rml::Element* caret = input->GetChild(input->GetNumChildren(true) - 1);
+    ASSERT_EQ(caret->GetTagName(), "caret");
+    EXPECT_FALSE(caret->IsVisible());
+    click_at(static_cast<int>(left + 2.2f * advance), 15);
+    EXPECT_EQ(input->GetCaretIndex(), 2);
+    type("X");
+    EXPECT_EQ(input->GetValue(), "abXcd");
+    context->Update();
+    ASSERT_TRUE(caret->IsVisible());
+    EXPECT_NEAR(caret->GetAbsoluteOffset().x, left + 3.0f * advance, 0.01f);
+    EXPECT_EQ(caret->GetBox().GetSize().y, 24.0f);
+    EXPECT_EQ(caret->GetComputedValues().background_color, (Rml::Colourb{0, 255, 0, 255}));
+    // A press before the text puts it first; losing focus hides it.
+    click_at(static_cast<int>(left) - 5, 15);
+    EXPECT_EQ(input->GetCaretIndex(), 0);
+    input->Blur();
+    context->Update();
+    EXPECT_FALSE(caret->IsVisible());
+}
+
 class SelectTest : public InputTest {
 protected:
     Rml::ElementFormControlSelect* make(const char* rml) {

@@ -1,7 +1,9 @@
 #include "RmlUi/Core/Elements/ElementFormControlInput.h"
 
 #include "core/CoreState.hpp"
+#include "font/FontDatabase.hpp"
 
+#include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementText.h"
 #include "RmlUi/Core/Event.h"
 #include "RmlUi/Core/Factory.h"
@@ -9,6 +11,8 @@
 #include "RmlUi/Core/SystemInterface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 namespace Rml {
 
@@ -63,6 +67,13 @@ ElementFormControlInput::ElementFormControlInput(const String& in_tag) : Element
     if (auto* made = dynamic_cast<ElementText*>(text.get())) {
         made->SetProperty("white-space", "pre");
         shown = static_cast<ElementText*>(AppendChild(std::move(text), false));
+    }
+    caret_part = AppendChild(Factory::InstanceElement(this, "*", "caret", XMLAttributes()), false);
+    if (caret_part != nullptr) {
+        caret_part->SetProperty(PropertyId::Display, Property(static_cast<int>(Style::Display::None), Unit::KEYWORD));
+        caret_part->SetProperty("position", "relative");
+        caret_part->SetProperty("width", "1px");
+        caret_part->SetProperty("pointer-events", "none");
     }
 }
 
@@ -129,6 +140,56 @@ void ElementFormControlInput::Refresh() {
         text = value;
     }
     shown->SetText(text);
+    PlaceCaret();
+}
+
+void ElementFormControlInput::PlaceCaret() {
+    if (caret_part == nullptr) {
+        return;
+    }
+    const Context* context = GetContext();
+    if (!Editable() || context == nullptr || context->GetFocusElement() != this) {
+        caret_part->SetProperty(PropertyId::Display, Property(static_cast<int>(Style::Display::None), Unit::KEYWORD));
+        return;
+    }
+    // The part follows the whole text; it moves back over what lies after the caret.
+    const Style::ComputedValues& v = GetComputedValues();
+    const font::Font font = font::Resolve(v.font_family, v.font_style, v.font_weight, v.font_size);
+    const String& text = GetShownText();
+    const String value = GetValue();
+    std::size_t shown_at = std::min(caret, text.size());
+    if (IsPassword()) {
+        shown_at = 0;
+        for (std::size_t i = 0; i < std::min(caret, value.size()); i++) {
+            shown_at += continuation(value[i]) ? 0 : 1;
+        }
+    }
+    const float after = font::MeasureString(font, std::string_view(text).substr(shown_at), v.letter_spacing);
+    caret_part->SetProperty(PropertyId::Display, Property(static_cast<int>(Style::Display::InlineBlock), Unit::KEYWORD));
+    caret_part->SetProperty(PropertyId::Left, Property(-after, Unit::PX));
+    caret_part->SetProperty(PropertyId::Height, Property(v.line_height.value, Unit::PX));
+    caret_part->SetProperty(PropertyId::BackgroundColor, Property(v.color, Unit::COLOUR));
+}
+
+std::size_t ElementFormControlInput::CaretAt(float x) const {
+    const Style::ComputedValues& v = GetComputedValues();
+    const font::Font font = font::Resolve(v.font_family, v.font_style, v.font_weight, v.font_size);
+    const String& text = GetShownText();
+    const String value = GetValue();
+    // Boundaries walk the shown text and the value side by side (one mask
+    // character per character of a password).
+    std::size_t best_value = 0, shown_at = 0, value_at = 0;
+    float best = std::fabs(x);
+    while (shown_at < text.size() && value_at < value.size()) {
+        shown_at = next_boundary(text, shown_at);
+        value_at = next_boundary(value, value_at);
+        const float distance = std::fabs(font::MeasureString(font, std::string_view(text).substr(0, shown_at), v.letter_spacing) - x);
+        if (distance < best) {
+            best = distance;
+            best_value = value_at;
+        }
+    }
+    return best_value;
 }
 
 void ElementFormControlInput::Edit(const String& edited, std::size_t caret_after) {
@@ -164,6 +225,7 @@ void ElementFormControlInput::MoveCaret(std::size_t to, bool extend) {
     if (!extend) {
         anchor = caret;
     }
+    PlaceCaret();
 }
 
 bool ElementFormControlInput::HandleKey(int key, int modifiers) {
@@ -211,7 +273,7 @@ bool ElementFormControlInput::HandleKey(int key, int modifiers) {
     switch (key) {
     case Input::KI_A:
         anchor = 0;
-        caret = value.size();
+        MoveCaret(value.size(), true);
         return true;
     case Input::KI_C:
     case Input::KI_X:
@@ -236,8 +298,7 @@ bool ElementFormControlInput::HandleKey(int key, int modifiers) {
 
 void ElementFormControlInput::ProcessDefaultAction(Event& event) {
     ElementFormControl::ProcessDefaultAction(event);
-    const bool editable = type == "text" || type == "password";
-    if (event.GetTargetElement() != this || !editable || IsDisabled()) {
+    if (event.GetTargetElement() != this || !Editable() || IsDisabled()) {
         return;
     }
     switch (event.GetId()) {
@@ -259,12 +320,20 @@ void ElementFormControlInput::ProcessDefaultAction(Event& event) {
         Insert(event.GetParameter<String>("text", String()));
         event.StopPropagation();
         break;
+    case EventId::Mousedown:
+        if (event.GetParameter<int>("button", -1) == 0) {
+            MoveCaret(CaretAt(event.GetParameter<float>("mouse_x", 0.0f) - GetAbsoluteOffset(BoxArea::Content).x),
+                      false);
+        }
+        break;
     case EventId::Focus:
         caret = anchor = GetValue().size();
+        PlaceCaret();
         core::System().ActivateKeyboard(GetAbsoluteOffset(BoxArea::Content), GetComputedValues().line_height.value);
         break;
     case EventId::Blur:
         anchor = caret;
+        PlaceCaret();
         core::System().DeactivateKeyboard();
         break;
     default:

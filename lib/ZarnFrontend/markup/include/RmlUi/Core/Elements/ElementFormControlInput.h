@@ -7,6 +7,9 @@
 //
 // Keys: Backspace, Delete, Left, Right, Home, End (Shift extends the selection),
 // Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V use the system clipboard.
+// A press places the caret at the nearest character boundary. While the field
+// has focus its caret shows as a non-DOM "caret" part one pixel wide in the
+// text colour.
 
 #include "RmlUi/Core/Elements/ElementFormControl.h"
 
@@ -43,12 +46,18 @@ private:
     bool HasSelection() const { return anchor != caret; }
     void MoveCaret(std::size_t to, bool extend);
     void Refresh();
+    // Shows, places and sizes the caret part (hidden while the field has no focus).
+    void PlaceCaret();
+    // The value's character boundary nearest to x px from the content box's left.
+    std::size_t CaretAt(float x) const;
+    bool Editable() const { return type == "text" || type == "password"; }
     bool HandleKey(int key, int modifiers);
 
     String type = "text";
     std::size_t caret = 0;
     std::size_t anchor = 0;
     ElementText* shown = nullptr; // non-DOM child
+    Element* caret_part = nullptr; // non-DOM child after the text
     bool editing = false;
 };
 
