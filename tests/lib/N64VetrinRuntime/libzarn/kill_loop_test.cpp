@@ -148,9 +148,12 @@ TEST_F(KillLoop, EveryFileAndItsBackupStayWholeAcrossTwoHundredKills) {
         round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     }
     // Kills spread over each child's first round, so they land in every part
-    // of every write.
+    // of every write. A busy machine stretches the round past what was measured:
+    // while kills land before any write finishes, the span widens; once writes
+    // get through, it narrows back towards the measured round.
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<std::int64_t> delay_us(0, round.count() + 500);
+    const std::int64_t measured_us = round.count() + 500;
+    std::int64_t span_us = measured_us;
     int generation = 3;
     int previous = 2;
     int changed = 0;
@@ -176,7 +179,8 @@ TEST_F(KillLoop, EveryFileAndItsBackupStayWholeAcrossTwoHundredKills) {
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(0, span_us)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -197,6 +201,9 @@ TEST_F(KillLoop, EveryFileAndItsBackupStayWholeAcrossTwoHundredKills) {
         }
         if (save_generation != previous) {
             changed++;
+            span_us = std::max(measured_us, span_us * 9 / 10);
+        } else {
+            span_us = std::min<std::int64_t>(span_us * 5 / 4, 20 * measured_us + 200'000);
         }
         previous = save_generation;
         // The next child goes on past what this one may have written.
