@@ -3,19 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Lanth {
 
 void swapWords(std::uint8_t* destination, const std::uint8_t* source, std::size_t size) {
     std::size_t i = 0;
-    // Eight words at a time, which the compiler turns into vector shuffles.
+#if defined(__SSE2__)
+    // 32 bytes at a time: the bytes of each half-word, then the half-words of each word.
+    const auto swap = [](__m128i value) {
+        value = _mm_or_si128(_mm_slli_epi16(value, 8), _mm_srli_epi16(value, 8));
+        value = _mm_shufflelo_epi16(value, _MM_SHUFFLE(2, 3, 0, 1));
+        return _mm_shufflehi_epi16(value, _MM_SHUFFLE(2, 3, 0, 1));
+    };
     for (; i + 32 <= size; i += 32) {
-        std::uint32_t words[8];
-        std::memcpy(words, source + i, sizeof words);
-        for (std::uint32_t& word : words) {
-            word = __builtin_bswap32(word);
-        }
-        std::memcpy(destination + i, words, sizeof words);
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), swap(low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 16), swap(high));
     }
+#endif
     for (; i + 4 <= size; i += 4) {
         std::uint32_t word;
         std::memcpy(&word, source + i, 4);
