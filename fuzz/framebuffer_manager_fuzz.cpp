@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             framebuffer.fmt = in.byte() % 6;
             // Sometimes more bytes than the image holds.
             const std::uint32_t bytes = framebuffer.imageRowBytes() * framebuffer.height;
-            framebuffer.ramSize = (in.byte() & 1u) != 0 ? bytes : in.word() % (8u << 20);
+            framebuffer.ramSize = (in.byte() & 1u) != 0 ? bytes : in.word() % (2u << 20);
             framebuffer.writeTimestamp = manager.nextWriteTimestamp();
             framebuffer.ditherCounts[in.byte() & 3u] += in.byte();
             if (manager.framebuffers.size() > 64) {
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             manager.discardFramebuffers({in.address(), in.address()});
             break;
         case 5:
-            if (ramBuffer.used > (32u << 20)) {
+            if (ramBuffer.used > (8u << 20)) {
                 ramBuffer.reset();
             }
             manager.storeRAM(ramBuffer, rdram.data(), rdram.size(), in.byte());

@@ -1069,6 +1069,7 @@ void State::fullSync() {
 
     DrawData::begin(currentWorkload(), frameCounter);
     frameCounter++;
+    framebufferManager.hashTracking(rdram, rdramSize);
     framebufferManager.resetTracking();
     framebufferManager.resetFramebufferFlags();
     clearExtendedOpcode();
