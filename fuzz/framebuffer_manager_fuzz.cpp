@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint32_t mask = (in.byte() & 1u) != 0 ? 255 : 511;
             manager.clearTMEMRegion(address, words, mask);
             const std::uint32_t start = address & mask;
-            if (start + words <= mask + 1) {
+            if (words > 0 && start + words <= mask + 1) {
                 for (const Lanth::TMEMRegion& region : manager.tmemRegions) {
                     check(region.tmemStart < region.tmemEnd, "no empty region is kept");
                     check(!(region.tmemStart < start + words && start < region.tmemEnd), "the cleared range is free");
