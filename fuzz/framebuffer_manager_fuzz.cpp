@@ -107,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             framebuffer.fmt = in.byte() % 6;
             // Sometimes more bytes than the image holds.
             const std::uint32_t bytes = framebuffer.imageRowBytes() * framebuffer.height;
-            framebuffer.ramSize = (in.byte() & 1u) != 0 ? bytes : in.word() % (2u << 20);
+            framebuffer.ramSize = (in.byte() & 1u) != 0 ? bytes : in.word() % (256u << 10);
             framebuffer.writeTimestamp = manager.nextWriteTimestamp();
             framebuffer.ditherCounts[in.byte() & 3u] += in.byte();
-            if (manager.framebuffers.size() > 64) {
+            if (manager.framebuffers.size() > 32) {
                 manager.discardFramebuffers({framebuffer.addressStart});
             }
             break;

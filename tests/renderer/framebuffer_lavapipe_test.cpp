@@ -518,6 +518,47 @@ TEST_F(FramebufferRoundTripTest, ReadbackOfRowsWritesOnlyThoseBytes) {
     EXPECT_EQ(machine.u32_at(Kseg0 + address), 0xEEEEEEEEu);
 }
 
+TEST_F(FramebufferRoundTripTest, ColorAndDepthReadbacksCopyInTheirOrder) {
+    const std::uint32_t colorAddress = 0x100000;
+    const std::uint32_t depthAddress = 0x180000;
+    putPattern(machine, colorAddress, 320, 8, 2, 5);
+    const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + colorAddress, 5120);
+    Framebuffer& color = manager->get(colorAddress, 2, 320, 8);
+    color.ramSize = 5120;
+    color.ditherCounts[3] = 1;
+    Framebuffer& depth = manager->get(depthAddress, 2, 16, 2);
+    RenderTarget& colorTarget = target(RenderTargetKey::Color, 320, 8);
+    RenderTarget& depthTarget = target(RenderTargetKey::Depth, 320, 8);
+    drawFromRAM(color, colorTarget, 8);
+    for (std::uint32_t i = 0; i < 5120; i++) {
+        machine.put_u8(Kseg0 + colorAddress + i, 0);
+    }
+    {
+        RenderWorkerExecution execution(worker.get());
+        depthTarget.clearDepthTarget(worker.get());
+        color.bufferPool.reset();
+        depth.bufferPool.reset();
+        color.recordReadback(worker.get(), &colorTarget, 320, 0, 8, 0, 1, library());
+        depth.recordReadback(worker.get(), &depthTarget, 16, 0, 2, Framebuffer::DepthFormat, 2, library());
+        // A second, smaller colour readback takes the next slot.
+        color.recordReadback(worker.get(), &colorTarget, 320, 0, 1, 0, 3, library());
+    }
+    color.copyReadbackToRAM(machine.rdram(), GuestMemorySize, 320, 0, 8);
+    depth.copyReadbackToRAM(machine.rdram(), GuestMemorySize, 16, 0, 2);
+    EXPECT_EQ(machine.bytes_at(Kseg0 + colorAddress, 5120), original);
+    // Depth 1.0 is exponent 7 with a full mantissa.
+    for (std::uint32_t i = 0; i < 32; i++) {
+        ASSERT_EQ(machine.u16_at(Kseg0 + depthAddress + i * 2), 0xFFFCu) << i;
+    }
+    EXPECT_EQ(machine.u16_at(Kseg0 + depthAddress + 64), 0u);
+    for (std::uint32_t i = 0; i < 640; i++) {
+        machine.put_u8(Kseg0 + colorAddress + i, 0);
+    }
+    color.copyReadbackToRAM(machine.rdram(), GuestMemorySize, 320, 0, 1);
+    EXPECT_EQ(machine.bytes_at(Kseg0 + colorAddress, 640),
+              std::vector<std::uint8_t>(original.begin(), original.begin() + 640));
+}
+
 TEST_F(FramebufferGpuTest, StoredRowsAreReadOnlyAsFarAsTheirEntry) {
     Framebuffer& framebuffer = manager->get(0x100000, 2, 320, 8);
     FramebufferRAMBuffer ramBuffer;
