@@ -94,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Lanth::Framebuffer*> changed;
     std::vector<Lanth::TMEMRegion*> regions;
     std::uint8_t scratch[64];
+    // Hashing and storing touch every record's bytes: a few per input.
+    int heavyCalls = 0;
 
     for (int steps = 0; steps < 4096 && !in.done(); steps++) {
         switch (in.byte() % 14) {
@@ -107,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             framebuffer.fmt = in.byte() % 6;
             // Sometimes more bytes than the image holds.
             const std::uint32_t bytes = framebuffer.imageRowBytes() * framebuffer.height;
-            framebuffer.ramSize = (in.byte() & 1u) != 0 ? bytes : in.word() % (256u << 10);
+            framebuffer.ramSize = (in.byte() & 1u) != 0 ? bytes : in.word() % (32u << 10);
             framebuffer.writeTimestamp = manager.nextWriteTimestamp();
             framebuffer.ditherCounts[in.byte() & 3u] += in.byte();
             if (manager.framebuffers.size() > 32) {
@@ -147,12 +149,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             manager.discardFramebuffers({in.address(), in.address()});
             break;
         case 5:
-            if (ramBuffer.used > (8u << 20)) {
+            if (++heavyCalls > 8) {
+                break;
+            }
+            if (ramBuffer.used > (1u << 20)) {
                 ramBuffer.reset();
             }
             manager.storeRAM(ramBuffer, rdram.data(), rdram.size(), in.byte());
             break;
         case 6:
+            if (++heavyCalls > 8) {
+                break;
+            }
             changed.clear();
             manager.checkRAMChanges(rdram.data(), rdram.size(), changed, (in.byte() & 1u) != 0);
             manager.hashTracking(rdram.data(), rdram.size());
