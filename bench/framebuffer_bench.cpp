@@ -5,6 +5,8 @@
 #include "lanth/framebuffer_manager.hpp"
 #include "lanth/word_swap.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
@@ -50,7 +52,7 @@ void BM_SwapWords640x480x4(benchmark::State& state) {
         referenceTotal += reference;
         state.SetIterationTime(t);
     }
-    state.counters["vs_memcpy"] = subjectTotal / referenceTotal;
+    zarn::bench::report_against_floor(state, "swap_seconds", subjectTotal, referenceTotal);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_SwapWords640x480x4)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -85,7 +87,7 @@ void BM_CheckRAMChangesFour320x240(benchmark::State& state) {
         referenceTotal += reference;
         state.SetIterationTime(t);
     }
-    state.counters["vs_raw_xxh3"] = subjectTotal / referenceTotal;
+    zarn::bench::report_against_floor(state, "check_seconds", subjectTotal, referenceTotal);
 }
 BENCHMARK(BM_CheckRAMChangesFour320x240)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
