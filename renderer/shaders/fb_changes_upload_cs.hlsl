@@ -10,7 +10,9 @@
 [[vk::binding(3, 0)]] RWStructuredBuffer<uint> gOutputCount;
 #endif
 [[vk::binding(0, 1)]] RWTexture2D<float4> gOutputChangeColor;
-[[vk::binding(1, 1)]] RWTexture2D<float> gOutputChangeDepth;
+// Four components: the slot may hold a colour scratch texture, whose format
+// has four, though only depth images are written through it.
+[[vk::binding(1, 1)]] RWTexture2D<float4> gOutputChangeDepth;
 [[vk::binding(2, 1)]] RWTexture2D<uint> gOutputChangeBoolean;
 
 float4 decodeColor(uint value, uint fmt, uint siz) {
@@ -42,7 +44,7 @@ void CSMain(uint3 id : SV_DispatchThreadID) {
 #endif
     uint value = swapPixelBytes(raw, gConstants.siz);
     if (gConstants.fmt == FmtDepth) {
-        gOutputChangeDepth[pixel] = decodeDepth(value);
+        gOutputChangeDepth[pixel] = float4(decodeDepth(value), 0.0, 0.0, 0.0);
     } else {
         gOutputChangeColor[pixel] = decodeColor(value, gConstants.fmt, gConstants.siz);
     }

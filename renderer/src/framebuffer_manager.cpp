@@ -1,7 +1,11 @@
 #include "lanth/framebuffer_manager.hpp"
 
-#include <algorithm>
+#include "lanth/shader_library.hpp"
+
 #include <xxhash.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace Lanth {
 
@@ -9,14 +13,17 @@ std::uint64_t TileDescriptor::hash(const TileDescriptor& descriptor) {
     return XXH3_64bits(&descriptor, sizeof descriptor);
 }
 
-std::uint32_t Framebuffer::dominantDitherMode() const {
-    std::uint32_t best = 0;
-    for (std::uint32_t i = 1; i < 4; i++) {
-        if (static_cast<std::uint32_t>(ditherCounts[i]) > static_cast<std::uint32_t>(ditherCounts[best])) {
-            best = i;
-        }
-    }
-    return best;
+std::uint64_t ReinterpretKey::hash() const {
+    std::uint8_t packed[40] = {};
+    std::memcpy(packed, &sourceId, 8);
+    std::memcpy(packed + 8, &tlutHash, 8);
+    packed[16] = sourceSiz;
+    packed[17] = sourceFmt;
+    packed[18] = scaleXEnabled;
+    packed[19] = scaleYEnabled;
+    std::memcpy(packed + 20, &texelOffset, 8);
+    std::memcpy(packed + 28, &texelMask, 8);
+    return XXH3_64bits(packed, sizeof packed);
 }
 
 Framebuffer& FramebufferManager::get(std::uint32_t address, std::uint8_t siz, std::uint32_t width,
@@ -63,6 +70,8 @@ void FramebufferManager::markOverlapping(const Framebuffer& framebuffer, std::ui
 }
 
 void FramebufferManager::resetTracking() {
+    scratchTextures.resetUsage();
+    reinterpretCache.clear();
     syncCounter++;
 }
 
@@ -76,6 +85,73 @@ void FramebufferManager::resetFramebufferFlags() {
 void FramebufferManager::discardFramebuffers(const std::vector<std::uint32_t>& addresses) {
     for (std::uint32_t address : addresses) {
         framebuffers.erase(address);
+    }
+}
+
+std::uint64_t FramebufferManager::hashRAM(const Framebuffer& framebuffer, const std::uint8_t* rdram,
+                                          std::uint64_t rdramSize) {
+    const std::uint64_t start = framebuffer.addressStart;
+    const std::uint64_t size = start < rdramSize ? std::min<std::uint64_t>(framebuffer.ramSize, rdramSize - start) : 0;
+    return XXH3_64bits(rdram + (size != 0 ? start : 0), size);
+}
+
+void FramebufferManager::storeRAM(FramebufferRAMBuffer& ramBuffer, const std::uint8_t* rdram, std::uint64_t rdramSize,
+                                  std::uint32_t key) const {
+    for (const auto& [address, framebuffer] : framebuffers) {
+        const std::uint64_t start = framebuffer.addressStart;
+        const std::uint64_t size =
+            start < rdramSize ? std::min<std::uint64_t>(framebuffer.ramSize, rdramSize - start) : 0;
+        ramBuffer.append(key, framebuffer.addressStart, rdram + (size != 0 ? start : 0),
+                         static_cast<std::uint32_t>(size));
+    }
+}
+
+void FramebufferManager::checkRAMChanges(const std::uint8_t* rdram, std::uint64_t rdramSize,
+                                         std::vector<Framebuffer*>& changed, bool update) {
+    for (auto& [address, framebuffer] : framebuffers) {
+        const std::uint64_t hash = hashRAM(framebuffer, rdram, rdramSize);
+        if (hash != framebuffer.ramHash) {
+            changed.push_back(&framebuffer);
+            if (update) {
+                framebuffer.ramHash = hash;
+            }
+        }
+    }
+}
+
+void FramebufferManager::uploadRAM(RenderWorker* worker, Framebuffer* const* list, std::size_t count,
+                                   ScratchTexturePool& scratchPool, const std::uint8_t* rdram, std::uint64_t rdramSize,
+                                   bool allowDiscard, std::vector<FramebufferOperation>& operations,
+                                   std::vector<std::uint32_t>& discards, const ShaderLibrary* shaderLibrary) {
+    for (std::size_t i = 0; i < count; i++) {
+        Framebuffer& framebuffer = *list[i];
+        ScratchTexture* texture =
+            scratchPool.getTexture(worker->device, framebuffer.fmt == Framebuffer::DepthFormat ? 1 : 0,
+                                   framebuffer.width, framebuffer.height, shaderLibrary->usesHDR);
+        const std::uint32_t changedPixels =
+            framebuffer.uploadAndCompareRAM(worker, texture, rdram, rdramSize, 0, framebuffer.height, framebuffer.fmt,
+                                            false, shaderLibrary);
+        const std::int64_t changedBytes =
+            static_cast<std::int64_t>(framebuffer.cpuChangedBytes) +
+            static_cast<std::int64_t>((static_cast<std::uint64_t>(changedPixels) << framebuffer.siz) >> 1);
+        framebuffer.cpuChangedBytes = static_cast<std::int32_t>(std::min<std::int64_t>(changedBytes, INT32_MAX));
+        if (allowDiscard && framebuffer.cpuChangedBytes >= static_cast<std::int64_t>(framebuffer.ramSize >> 2)) {
+            discards.push_back(framebuffer.addressStart);
+        } else {
+            FramebufferOperation operation;
+            operation.type = FramebufferOperation::Type::WriteChanges;
+            operation.address = framebuffer.addressStart;
+            operation.scratchTextureId = texture->id;
+            operations.push_back(operation);
+        }
+    }
+}
+
+void FramebufferManager::hashTracking(const std::uint8_t* rdram, std::uint64_t rdramSize) {
+    for (auto& [address, framebuffer] : framebuffers) {
+        if (framebuffer.maxHeight != 0 && framebuffer.ramSize != 0) {
+            framebuffer.ramHash = hashRAM(framebuffer, rdram, rdramSize);
+        }
     }
 }
 
@@ -219,6 +295,128 @@ std::uint64_t FramebufferManager::findTileCopyId(std::uint32_t width, std::uint3
     copy.height = height;
     copy.lastSync = syncCounter;
     return copy.id;
+}
+
+TMEMTileCopy FramebufferManager::findTMEMTileCopy(std::uint32_t address, std::uint32_t lineWidth, std::uint8_t siz,
+                                                 std::uint8_t fmt) const {
+    const bool rgba32 = siz == 3 && fmt == 0;
+    if (rgba32) {
+        address &= 0xFFu;
+    }
+    TMEMTileCopy result;
+    for (const TMEMRegion& region : tmemRegions) {
+        if (!(region.tmemStart <= address && address < region.tmemEnd)) {
+            continue;
+        }
+        if (region.drawnThisFrame != 0) {
+            result.fromFramebuffer = 1;
+        }
+        const TileDescriptor& descriptor = region.descriptor;
+        if (!descriptor.valid()) {
+            continue;
+        }
+        bool reinterpret;
+        if (siz == 2 && descriptor.siz == 2) {
+            const bool depthAsColor = (fmt == 5 && descriptor.fmt == 0) || (fmt == 0 && descriptor.fmt == 5);
+            reinterpret = !depthAsColor && fmt != descriptor.fmt;
+        } else {
+            reinterpret = descriptor.siz == 1 || fmt != descriptor.fmt;
+        }
+        std::uint32_t width = descriptor.right - descriptor.left;
+        if (descriptor.loadWidth != lineWidth || descriptor.siz != siz) {
+            if (descriptor.loadWidth < lineWidth && siz < descriptor.siz) {
+                const std::uint32_t shift = descriptor.siz - siz;
+                if (lineWidth != (descriptor.loadWidth << shift)) {
+                    return result;
+                }
+                width <<= shift;
+            } else if (descriptor.loadWidth > lineWidth && descriptor.siz < siz) {
+                const std::uint32_t shift = siz - descriptor.siz;
+                if (descriptor.loadWidth != (lineWidth << shift)) {
+                    return result;
+                }
+                width >>= shift;
+            } else {
+                return result;
+            }
+            reinterpret = true;
+        }
+        if (rgba32) {
+            const bool upperHalf = std::any_of(tmemRegions.begin(), tmemRegions.end(), [&](const TMEMRegion& other) {
+                return other.tileCopyId == region.tileCopyId && other.tmemStart == region.tmemStart + 256 &&
+                       other.tmemEnd == region.tmemEnd + 256;
+            });
+            if (!upperHalf) {
+                return result;
+            }
+        }
+        result.tileCopyId = region.tileCopyId;
+        result.width = width;
+        result.height = descriptor.bottom - descriptor.top;
+        result.lineWidth = lineWidth;
+        result.siz = descriptor.siz;
+        result.fmt = descriptor.fmt;
+        result.needsReinterpret = reinterpret ? 1 : 0;
+        return result;
+    }
+    return result;
+}
+
+std::uint64_t FramebufferManager::assignTileCopy(Framebuffer& framebuffer, const TileDescriptor& descriptor,
+                                                 std::vector<FramebufferOperation>& pending) {
+    if (framebuffer.tileCopyIdsSync != syncCounter || framebuffer.tileCopyIdsTimestamp != framebuffer.writeTimestamp) {
+        framebuffer.tileCopyIds.clear();
+        framebuffer.tileCopyIdsSync = syncCounter;
+        framebuffer.tileCopyIdsTimestamp = framebuffer.writeTimestamp;
+    }
+    const std::uint64_t hash = TileDescriptor::hash(descriptor);
+    const auto found = framebuffer.tileCopyIds.find(hash);
+    if (found != framebuffer.tileCopyIds.end()) {
+        return found->second;
+    }
+    const std::uint64_t id = findTileCopyId(descriptor.right - descriptor.left, descriptor.bottom - descriptor.top);
+    FramebufferOperation operation;
+    makeTileCopyOperation(operation, id, descriptor);
+    pending.push_back(operation);
+    framebuffer.tileCopyIds[hash] = id;
+    return id;
+}
+
+std::uint64_t FramebufferManager::findReinterpretId(const ReinterpretKey& key, std::uint32_t width,
+                                                    std::uint32_t height, bool& created) {
+    const std::uint64_t hash = key.hash();
+    const auto found = reinterpretCache.find(hash);
+    if (found != reinterpretCache.end()) {
+        created = false;
+        return found->second;
+    }
+    const std::uint64_t id = findTileCopyId(width, height);
+    reinterpretCache[hash] = id;
+    created = true;
+    return id;
+}
+
+void FramebufferManager::makeReinterpretTileOperation(FramebufferOperation& operation, std::uint64_t sourceId,
+                                                      std::uint8_t sourceSiz, std::uint8_t sourceFmt,
+                                                      std::uint64_t destinationId, std::uint8_t destinationSiz,
+                                                      std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
+                                                      std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
+                                                      std::uint64_t texelMask, std::uint64_t tlutHash,
+                                                      std::uint32_t tlutFormat) {
+    operation = FramebufferOperation{};
+    operation.type = FramebufferOperation::Type::ReinterpretTile;
+    operation.sourceId = sourceId;
+    operation.sourceSiz = sourceSiz;
+    operation.sourceFmt = sourceFmt;
+    operation.destinationId = destinationId;
+    operation.destinationSiz = destinationSiz;
+    operation.destinationFmt = destinationFmt;
+    operation.scaleXEnabled = scaleXEnabled;
+    operation.scaleYEnabled = scaleYEnabled;
+    operation.texelOffset = texelOffset;
+    operation.texelMask = texelMask;
+    operation.tlutHash = tlutHash;
+    operation.tlutFormat = tlutFormat;
 }
 
 void FramebufferManager::makeTileCopyOperation(FramebufferOperation& operation, std::uint64_t id,

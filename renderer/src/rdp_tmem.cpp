@@ -487,24 +487,7 @@ void RDP::recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemW
         return;
     }
     manager.createTileCopy(framebuffer->addressStart, tmemStart, count, mask, rgba32, overlap, &tileCopyEntries);
-    if (framebuffer->tileCopyIdsSync != manager.currentSync() ||
-        framebuffer->tileCopyIdsTimestamp != framebuffer->writeTimestamp) {
-        framebuffer->tileCopyIds.clear();
-        framebuffer->tileCopyIdsSync = manager.currentSync();
-        framebuffer->tileCopyIdsTimestamp = framebuffer->writeTimestamp;
-    }
-    const std::uint64_t hash = TileDescriptor::hash(descriptor);
-    std::uint64_t id;
-    const auto found = framebuffer->tileCopyIds.find(hash);
-    if (found != framebuffer->tileCopyIds.end()) {
-        id = found->second;
-    } else {
-        id = manager.findTileCopyId(descriptor.right - descriptor.left, descriptor.bottom - descriptor.top);
-        FramebufferOperation operation;
-        FramebufferManager::makeTileCopyOperation(operation, id, descriptor);
-        state->pendingFramebufferOperations.push_back(operation);
-        framebuffer->tileCopyIds[hash] = id;
-    }
+    const std::uint64_t id = manager.assignTileCopy(*framebuffer, descriptor, state->pendingFramebufferOperations);
     for (TMEMRegion* entry : tileCopyEntries) {
         entry->descriptor = descriptor;
         entry->tileCopyId = id;

@@ -652,7 +652,8 @@ void State::submitFramebufferPair(FramebufferPair::EndReason reason) {
     auto markWritten = [this](Framebuffer& framebuffer, std::uint32_t written, std::uint8_t fmt) {
         const std::uint32_t bytes = ((written << framebuffer.siz) >> 1) * framebuffer.height;
         framebuffer.ramSize = std::max(framebuffer.ramSize, bytes);
-        framebuffer.unreadBytes = framebuffer.unreadBytes > bytes ? framebuffer.unreadBytes - bytes : 0;
+        framebuffer.cpuChangedBytes = std::max<std::int64_t>(0, static_cast<std::int64_t>(framebuffer.cpuChangedBytes) -
+                                                                    static_cast<std::int64_t>(bytes));
         framebuffer.fmt = fmt;
         framebuffer.writeTimestamp = framebufferManager.nextWriteTimestamp();
         framebufferManager.markOverlapping(framebuffer, framebuffer.addressStart, framebuffer.addressStart + bytes);
@@ -1083,6 +1084,7 @@ void State::fullSync() {
 
     DrawData::begin(currentWorkload(), frameCounter);
     frameCounter++;
+    framebufferManager.hashTracking(rdram, rdramSize);
     framebufferManager.resetTracking();
     framebufferManager.resetFramebufferFlags();
     clearExtendedOpcode();

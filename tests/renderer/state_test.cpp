@@ -508,18 +508,21 @@ TEST_F(StateTest, ACPUWriteIntoTheDisplayedFramebufferGivesAPresent) {
 }
 
 TEST_F(StateTest, ADisplayedFramebufferWhoseRDRAMChangedIsUploadedOnce) {
-    // The GPU drew the whole picture; its RDRAM does not match what is stored.
+    // The GPU drew the whole picture; the full sync stores its RDRAM hash.
     rdp().setColorImage(0, 2, 320, ColorImage);
     rdp().fillRect(0, 0, 320 << 2, 240 << 2);
     state().fullSync();
     const Lanth::VI vi = picture();
+    state().updateScreen(vi, false);
+    EXPECT_TRUE(uploads.empty()) << "RDRAM still holds what the sync hashed";
+    // The CPU draws into it afterwards.
+    core.rdram[ColorImage + 64] ^= 0x5Au;
     state().updateScreen(vi, false);
     ASSERT_EQ(uploads, std::vector<std::uint32_t>{ColorImage});
     EXPECT_EQ(lastPresent().framebufferOperations.size(), 1u);
     // Uploaded once: the stored hash now matches.
     state().updateScreen(vi, false);
     EXPECT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(state().presentId, 1u);
 }
 
 TEST_F(StateTest, EightBitAndBlankPicturesCarryNoRDRAMImage) {

@@ -1,74 +1,86 @@
 #pragma once
 
-// The game's framebuffers as the display-list side tracks them: one record per
-// RDRAM address, which TMEM words were loaded from framebuffer memory, and the
-// tile-copy ids handed out for such loads. Only the bookkeeping lives here; the
-// GPU side of the records belongs to the framebuffer renderer.
+// The game's framebuffers: one record per RDRAM address, CPU writes into
+// their memory found by hashing, which TMEM words were loaded from
+// framebuffer memory, and the tile-copy and reinterpretation ids handed out
+// for such loads.
 
-#include "lanth/fixed_rect.hpp"
+#include "lanth/descriptor_sets.hpp"
+#include "lanth/framebuffer.hpp"
 #include "lanth/framebuffer_operation.hpp"
+#include "lanth/framebuffer_ram_buffer.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/scratch_texture_pool.hpp"
+
+#include "kestra/render_interface.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace Lanth {
 
-// FNV-1a over the key's little-endian bytes.
-struct Fnv1aKeyHash {
-    std::size_t operator()(std::uint64_t value) const {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (int i = 0; i < 8; i++) {
-            hash = (hash ^ ((value >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(hash);
-    }
-};
-
-struct Framebuffer {
-    std::uint32_t addressStart = 0;
-    std::uint32_t addressEnd = 0;
-    std::uint8_t siz = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint32_t maxHeight = 0;
-    std::uint32_t readHeight = 0;
-    FixedRect modifiedRegion;
-    // 0 RGBA, 1 YUV, 2 CI, 3 IA, 4 I, 5 depth.
-    std::uint8_t fmt = 0;
-    std::int32_t modifiedType = 0;
-    std::uint64_t writeTimestamp = 0;
-    std::int32_t cpuChangedBytes = 0;
-    // Bytes the GPU has drawn from the start of the image, and how many of
-    // them were never read back.
-    std::uint32_t ramSize = 0;
-    std::uint32_t unreadBytes = 0;
-    std::uint64_t ramHash = 0;
-    std::int32_t ditherCounts[4] = {};
-    std::unordered_map<std::uint64_t, std::uint64_t, Fnv1aKeyHash> tileCopyIds;
-    std::uint64_t tileCopyIdsSync = 0;
-    std::uint64_t tileCopyIdsTimestamp = 0;
-    std::uint8_t widthChanged = 0;
-    std::uint8_t sizChanged = 0;
-    std::uint8_t overwritten = 0;
-    std::uint8_t presentSelected = 0;
-    std::uint8_t usedAsDepth = 0;
-
-    std::uint32_t imageRowBytes() const { return (width << siz) >> 1; }
-    void clearChangeFlags() { widthChanged = sizChanged = overwritten = 0; }
-    // Index of the largest dither count, the first on ties.
-    std::uint32_t dominantDitherMode() const;
-};
-
 struct TileCopy {
     std::uint64_t id = 0;
+    std::unique_ptr<kestra::RenderTexture> texture;
+    // Width and height rounded up to multiples of 32.
     std::uint32_t textureWidth = 0;
     std::uint32_t textureHeight = 0;
+    std::uint32_t address = 0;
+    std::uint32_t left = 0;
+    std::uint32_t top = 0;
+    // In render-target pixels.
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint64_t lastSync = 0;
+    std::uint8_t scaleXEnabled = 1;
+    std::uint8_t scaleYEnabled = 1;
+    std::uint64_t texelOffset = 0;
+    std::uint64_t texelMask = ~0ull;
+    std::uint32_t ditherOffset[2] = {};
+    std::uint32_t ditherPattern = 0;
+    float xScale = 1.0f;
+    std::uint8_t colorPrepared = 0;
+    std::uint8_t depthPrepared = 0;
+    std::uint8_t textureCreated = 0;
+    std::uint8_t failed = 0;
+    std::unique_ptr<kestra::RenderFramebuffer> framebuffer;
+
+    TileCopy() = default;
+    TileCopy(TileCopy&&) = default;
+    TileCopy& operator=(TileCopy&&) = default;
+    // The framebuffer before the texture it names.
+    ~TileCopy() { framebuffer.reset(); }
+};
+
+// What findTMEMTileCopy reports for a TMEM address.
+struct TMEMTileCopy {
+    std::uint64_t tileCopyId = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t lineWidth = 0;
+    std::uint8_t siz = 0;
+    std::uint8_t fmt = 0;
+    std::uint8_t needsReinterpret = 0;
+    std::uint8_t fromFramebuffer = 0;
+};
+
+// A reinterpretation of a tile copy.
+struct ReinterpretKey {
+    std::uint64_t sourceId = 0;
+    std::uint64_t tlutHash = 0;
+    std::uint8_t sourceSiz = 0;
+    std::uint8_t sourceFmt = 0;
+    std::uint8_t scaleXEnabled = 0;
+    std::uint8_t scaleYEnabled = 0;
+    std::uint64_t texelOffset = 0;
+    std::uint64_t texelMask = 0;
+
+    // XXH3-64 of the fields packed into 40 bytes in this order, with 4 zero bytes at the end.
+    std::uint64_t hash() const;
 };
 
 // TMEM words [tmemStart, tmemEnd) hold data loaded from a framebuffer.
@@ -93,6 +105,25 @@ public:
     void resetFramebufferFlags();
     void discardFramebuffers(const std::vector<std::uint32_t>& addresses);
 
+    // Guest memory is `rdram` of `rdramSize` bytes; records reaching past it
+    // read only what lies inside.
+
+    // Appends every record's stored bytes under the pair index `key`.
+    void storeRAM(FramebufferRAMBuffer& ramBuffer, const std::uint8_t* rdram, std::uint64_t rdramSize,
+                  std::uint32_t key) const;
+    // Lists the records whose memory hash changed; with update the new hash is kept.
+    void checkRAMChanges(const std::uint8_t* rdram, std::uint64_t rdramSize, std::vector<Framebuffer*>& changed,
+                         bool update);
+    // Uploads each listed record's memory and turns it into a WriteChanges
+    // operation, or, with allowDiscard and enough changed bytes, a discard.
+    void uploadRAM(RenderWorker* worker, Framebuffer* const* list, std::size_t count, ScratchTexturePool& scratchPool,
+                   const std::uint8_t* rdram, std::uint64_t rdramSize, bool allowDiscard,
+                   std::vector<FramebufferOperation>& operations, std::vector<std::uint32_t>& discards,
+                   const ShaderLibrary* shaderLibrary);
+    void hashTracking(const std::uint8_t* rdram, std::uint64_t rdramSize);
+    // XXH3-64 of the record's stored bytes that lie inside guest memory.
+    static std::uint64_t hashRAM(const Framebuffer& framebuffer, const std::uint8_t* rdram, std::uint64_t rdramSize);
+
     // TMEM addresses and sizes in 64-bit words.
     void clearTMEMRegion(std::uint32_t address, std::uint32_t size, std::uint32_t mask);
     void createTileCopy(std::uint32_t framebufferAddress, std::uint32_t address, std::uint32_t size,
@@ -100,14 +131,37 @@ public:
                         std::vector<TMEMRegion*>* regions);
     bool computeTileRegion(const Framebuffer& framebuffer, std::uint32_t start, std::uint32_t end,
                            std::uint32_t loadWidth, std::uint32_t loadRows, TileDescriptor& descriptor) const;
+    TMEMTileCopy findTMEMTileCopy(std::uint32_t address, std::uint32_t lineWidth, std::uint8_t siz,
+                                  std::uint8_t fmt) const;
     std::uint64_t findTileCopyId(std::uint32_t width, std::uint32_t height);
+    // The tile copy of a region of the framebuffer: the one made for the same
+    // descriptor since its last write in this sync, or a new id whose
+    // CreateTileCopy goes to `pending`.
+    std::uint64_t assignTileCopy(Framebuffer& framebuffer, const TileDescriptor& descriptor,
+                                 std::vector<FramebufferOperation>& pending);
+    // The destination id of a reinterpretation in this sync; `created` tells
+    // that the caller must queue its ReinterpretTile operation.
+    std::uint64_t findReinterpretId(const ReinterpretKey& key, std::uint32_t width, std::uint32_t height,
+                                    bool& created);
     static void makeTileCopyOperation(FramebufferOperation& operation, std::uint64_t id,
                                       const TileDescriptor& descriptor);
+    static void makeReinterpretTileOperation(FramebufferOperation& operation, std::uint64_t sourceId,
+                                             std::uint8_t sourceSiz, std::uint8_t sourceFmt,
+                                             std::uint64_t destinationId, std::uint8_t destinationSiz,
+                                             std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
+                                             std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
+                                             std::uint64_t texelMask, std::uint64_t tlutHash,
+                                             std::uint32_t tlutFormat);
 
     std::unordered_map<std::uint64_t, Framebuffer, Fnv1aKeyHash> framebuffers;
     std::unordered_map<std::uint64_t, TileCopy, Fnv1aKeyHash> tileCopies;
+    std::unordered_map<std::uint64_t, std::uint64_t, Fnv1aKeyHash> reinterpretCache;
+    std::unique_ptr<kestra::RenderTexture> dummyTLUTTexture;
+    std::vector<std::unique_ptr<ReinterpretDescriptorSet>> reinterpretSets;
+    std::uint32_t reinterpretSetCursor = 0;
     // Newest first; adding a region keeps references to the others valid.
     std::deque<TMEMRegion> tmemRegions;
+    ScratchTexturePool scratchTextures;
     std::uint64_t syncCounter = 0;
     std::uint64_t writeCounter = 0;
 

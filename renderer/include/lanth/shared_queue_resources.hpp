@@ -8,6 +8,7 @@
 #include "lanth/emulator_configuration.hpp"
 #include "lanth/enhancement_configuration.hpp"
 #include "lanth/framebuffer_manager.hpp"
+#include "lanth/render_target_manager.hpp"
 #include "lanth/user_configuration.hpp"
 
 #include <condition_variable>
@@ -38,6 +39,7 @@ struct SharedQueueResources {
     // Guards every field above.
     std::mutex configurationMutex;
     FramebufferManager framebufferManager;
+    RenderTargetManager renderTargetManager;
     InterpolationSlot interpolationSlots[2];
     std::uint32_t interpolationSlotIndex = 0;
     std::mutex interpolationMutex;

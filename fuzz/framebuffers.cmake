@@ -1,0 +1,15 @@
+# Call sequences of the framebuffer manager over guest memory.
+zarn_add_fuzz_target(framebuffer_manager_fuzz
+  SOURCES framebuffer_manager_fuzz.cpp ../renderer/src/framebuffer_manager.cpp ../renderer/src/framebuffer.cpp
+    ../renderer/src/framebuffer_ram_buffer.cpp ../renderer/src/word_swap.cpp ../renderer/src/readback_buffer_pool.cpp
+    ../renderer/src/render_target.cpp ../renderer/src/render_worker.cpp ../renderer/src/scratch_texture_pool.cpp
+    ../renderer/src/scratch_texture_descriptor_sets.cpp ../renderer/src/descriptor_sets.cpp
+    ../renderer/src/descriptor_set_base.cpp ../renderer/src/fixed_rect.cpp
+  LIBS zarn
+  FOLDERS lib/N64VetrinRuntime/libzarn
+  SECONDS 30
+  MAX_LEN 4096)
+if(TARGET framebuffer_manager_fuzz)
+  target_include_directories(framebuffer_manager_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/renderer/include
+                             ${CMAKE_SOURCE_DIR}/renderer/rhi/include)
+endif()
