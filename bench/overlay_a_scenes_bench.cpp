@@ -9,20 +9,18 @@
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/scene_models.hpp"
-#include "game/sdk/math.hpp"
-#include "game/sdk/matrix.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/pi.hpp"
 #include "zarn/rom_image.hpp"
 
 #include "support/bench_machine.hpp"
+#include "support/smooth_trig.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
 namespace {
@@ -61,9 +59,6 @@ void w16(Machine& m, u32 a, u32 v) {
 }
 void w8(Machine& m, u32 a, u32 v) {
     guest::write_u8(m.rdram, a, static_cast<u8>(v));
-}
-void put_f64(Machine& m, u32 address, double value) {
-    guest::write_f64(m.rdram, address, value);
 }
 void append_word(std::vector<u8>& bytes, u32 v, bool low_first = false) {
     for (u32 i = 0; i < 4; i++) {
@@ -169,20 +164,7 @@ void put_model(Machine& m) {
 Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
-        const double pi = std::numbers::pi;
-        put_f64(fresh, game::sdk::sin_half_periods, 1.0 / pi);
-        put_f64(fresh, game::sdk::sin_period_high, pi);
-        put_f64(fresh, game::sdk::sin_coef1, -1.0 / 6);
-        put_f64(fresh, game::sdk::sin_coef2, 1.0 / 120);
-        put_f64(fresh, game::sdk::sin_round_up, 0.5);
-        put_f64(fresh, game::sdk::sin_round_down, 0.5);
-        put_f64(fresh, game::sdk::cos_half_periods, 1.0 / pi);
-        put_f64(fresh, game::sdk::cos_period_high, pi);
-        put_f64(fresh, game::sdk::cos_coef1, -1.0 / 6);
-        put_f64(fresh, game::sdk::cos_coef2, 1.0 / 120);
-        put_f64(fresh, game::sdk::cos_round_offset, 0.5);
-        put_f64(fresh, game::sdk::cos_count_offset, 0.5);
-        guest::write_f32(fresh.rdram, game::sdk::rotate_angle_scale, static_cast<float>(pi / 180.0));
+        zarn::bench::place_smooth_trig(fresh);
         w32(fresh, gfx::draw_node_pool, node_pool);
         w32(fresh, zarn::cart_rom_handle + zarn::pi_handle::base, zarn::cart_rom_base);
         w32(fresh, game::rom_dma::cart_handle, zarn::cart_rom_handle);

@@ -3,7 +3,6 @@
 // cross-fade on ten fixed vertices, or a textured mesh.
 #include "game/functions.hpp"
 #include "game/indexed_image_header.hpp"
-#include "game/mesh_header.hpp"
 #include "game/mesh_slot.hpp"
 #include "game/overlay_a/backdrop_plane.hpp"
 #include "game/overlay_a/scene_models.hpp"
@@ -11,12 +10,12 @@
 
 #include "../kernel/textures/mesh_lists.hpp"
 #include "emitter_lists.hpp"
+#include "mesh_textures.hpp"
 #include "texture_commands.hpp"
 
 using namespace game::overlay_a_emitters;
 using namespace game::backdrop_plane;
 namespace picture = game::indexed_image_header;
-namespace header = game::mesh_header;
 namespace slot = game::mesh_slot;
 namespace textures = game::overlay_a_textures;
 namespace models = game::scene_models;
@@ -151,12 +150,7 @@ void func_800E77EC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800E74B8, {list.word(), current});
         }
     } else {
-        const u32 h = read_u32(rdram, mesh + slot::header);
-        const u32 textures_file = read_u32(rdram, models::texture_file);
-        const u32 image = call(rdram, ctx, func_800EC434, {textures_file, read_u8(rdram, h + header::image_entry)});
-        const u32 palette =
-            call(rdram, ctx, func_800EC434, {textures_file, read_u16(rdram, h + header::palette_entry)});
-        call(rdram, ctx, func_800E6A7C, {list.word(), h, image + header::image_texels, palette});
+        game::mesh_textures::put_mesh_texture(rdram, ctx, list.word(), read_u32(rdram, mesh + slot::header));
         list.put(cmd_call, read_u32(rdram, mesh + slot::display_list));
     }
     list.put(cmd_end, 0);

@@ -6,6 +6,7 @@
 #include "game/overlay_a/scene_models.hpp"
 
 #include "emitter_lists.hpp"
+#include "mesh_textures.hpp"
 #include "texture_commands.hpp"
 
 using namespace guest;
@@ -70,11 +71,7 @@ void func_800E6EF0(u8* rdram, guest_context* ctx) {
     const OriginalDepth stack_depth(ctx, 0x30);
 
     if ((read_u16(rdram, h + header::texture_flags) & header::untextured) == 0) {
-        const u32 textures_file = read_u32(rdram, models::texture_file);
-        const u32 image = call(rdram, ctx, func_800EC434, {textures_file, read_u8(rdram, h + header::image_entry)});
-        const u32 palette =
-            call(rdram, ctx, func_800EC434, {textures_file, read_u16(rdram, h + header::palette_entry)});
-        call(rdram, ctx, func_800E6A7C, {pointer, h, image + header::image_texels, palette});
+        game::mesh_textures::put_mesh_texture(rdram, ctx, pointer, h);
     }
     const u32 triangles = call(rdram, ctx, func_800EC434,
                                {read_u32(rdram, models::mesh_file), read_u16(rdram, h + header::triangle_entry)});
