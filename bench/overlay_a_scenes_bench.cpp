@@ -14,6 +14,7 @@
 #include "zarn/pi.hpp"
 #include "zarn/rom_image.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/smooth_trig.hpp"
 
@@ -214,9 +215,8 @@ void BM_LoadLargestSceneModel(benchmark::State& state) {
     const double memcpy_seconds = seconds_since(reference_start);
 
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["us_per_load"] = load_seconds / iterations * 1e6;
-    state.counters["memcpy_us"] = memcpy_seconds / iterations * 1e6;
-    state.counters["load_vs_memcpy"] = load_seconds / memcpy_seconds;
+    zarn::bench::report_against_floor(state, "us_per_load", load_seconds / iterations * 1e6,
+                                      memcpy_seconds / iterations * 1e6);
     state.counters["loaded_ok"] = guest::reg_u32(&m.ctx, guest::v0) == 0xFFFFFFFFu ? 1 : 0;
 }
 BENCHMARK(BM_LoadLargestSceneModel);
