@@ -10,6 +10,7 @@
 #include "zarn/guest.hpp"
 
 #include "support/bench_machine.hpp"
+#include "support/smooth_trig.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -37,20 +38,8 @@ void put_f64(Machine& m, u32 address, double value) {
 Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
+        zarn::bench::place_smooth_trig(fresh);
         const double pi = std::numbers::pi;
-        put_f64(fresh, game::sdk::sin_half_periods, 1.0 / pi);
-        put_f64(fresh, game::sdk::sin_period_high, pi);
-        put_f64(fresh, game::sdk::sin_coef1, -1.0 / 6);
-        put_f64(fresh, game::sdk::sin_coef2, 1.0 / 120);
-        put_f64(fresh, game::sdk::sin_round_up, 0.5);
-        put_f64(fresh, game::sdk::sin_round_down, 0.5);
-        put_f64(fresh, game::sdk::cos_half_periods, 1.0 / pi);
-        put_f64(fresh, game::sdk::cos_period_high, pi);
-        put_f64(fresh, game::sdk::cos_coef1, -1.0 / 6);
-        put_f64(fresh, game::sdk::cos_coef2, 1.0 / 120);
-        put_f64(fresh, game::sdk::cos_round_offset, 0.5);
-        put_f64(fresh, game::sdk::cos_count_offset, 0.5);
-        guest::write_f32(fresh.rdram, game::sdk::rotate_angle_scale, static_cast<float>(pi / 180.0));
         put_f64(fresh, sprites::degree_factor, pi / 180.0);
         put_f64(fresh, sprites::quad_radius, 40.0);
         put_f64(fresh, sprites::fade_in_end, 0.25);

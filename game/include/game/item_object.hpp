@@ -4,6 +4,8 @@
 // that plays a frame script. The background set code knows the same record as
 // a background layer record.
 
+#include "game/background_layer_desc.hpp"
+
 #include <cstdint>
 
 namespace game::item_object {
@@ -26,15 +28,18 @@ inline constexpr std::int16_t frame_idle = -1;
 
 } // namespace game::item_object
 
-// The node description entry fields items read (16 bytes, from the scene model's node table).
+// The node table entry fields items read (game::background_layer_desc).
 namespace game::item_description {
 
-inline constexpr std::uint32_t kind = 0x00;  // u8
-inline constexpr std::uint32_t flags = 0x04; // u16: low byte start delay of kinds 4 and 8, low 4 bits of kind 5
-inline constexpr std::uint32_t x = 0x06;     // s16
-inline constexpr std::uint32_t y = 0x08;     // s16
-inline constexpr std::uint32_t z = 0x0A;     // s16
-inline constexpr std::uint32_t options = 0x0C; // u16
+namespace entry = game::background_layer_desc;
+
+inline constexpr std::uint32_t kind = entry::item_kind;   // u8
+// u16: low byte start delay of kinds 4 and 8, low 4 bits of kind 5
+inline constexpr std::uint32_t flags = entry::item_flags;
+inline constexpr std::uint32_t x = entry::x;              // s16
+inline constexpr std::uint32_t y = entry::y;              // s16
+inline constexpr std::uint32_t z = entry::z;              // s16
+inline constexpr std::uint32_t options = entry::rotation_y; // u16
 
 inline constexpr std::uint16_t option_toward_minus_x = 0x0001; // kind 7 flies toward -x
 inline constexpr std::uint16_t option_large = 0x0200;          // kind 7's large variant

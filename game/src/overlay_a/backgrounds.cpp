@@ -28,9 +28,6 @@ constexpr u32 texel_combine_w1 = 0xFF2FFFFFu;
 // frame with the primitive alpha.
 constexpr u32 blend_by_alpha = 0x00442048u;
 constexpr u32 blend_over = 0x004041C8u;
-constexpr u32 whole_picture_block = 0x073FF200u; // 1024 words, a row each 0x200
-constexpr u32 render_tile_64_ci4 = 0xF5400800u;
-constexpr u32 tile_size_64 = 0x000FC0FCu;
 // Vertices 0, 1, 3 and 0, 3, 2 as func_800E2D20 leaves them.
 constexpr u32 quad_w0 = 0x07000206u;
 constexpr u32 quad_w1 = 0x00000604u;
@@ -38,11 +35,6 @@ constexpr u32 quad_w1 = 0x00000604u;
 constexpr s32 screen_width = 480;
 constexpr s32 screen_height = 240;
 constexpr u32 picture_format_16_bit = 2;
-constexpr u32 picture_format_8_bit = 1;
-
-// Band k of an 8-bit backdrop: texel rows loaded, a screen quarter drawn.
-constexpr s32 band_first_row[] = {0, 15, 31, 47};
-constexpr s32 band_last_row[] = {17, 32, 48, 63};
 
 GUEST_INLINE void fill(u8* rdram, guest_context* ctx, u32 pointer, u32 red, u32 green, u32 blue, u32 alpha) {
     call(rdram, ctx, func_800E529C, {pointer, red, green, blue, alpha});
@@ -132,20 +124,12 @@ void func_800E5A08(u8* rdram, guest_context* ctx) {
     const s32 last = picture_size - 1;
     if (eight_bit) {
         for (s32 k = 0; k < 4; k++) {
-            load_piece(rdram, ctx, list.word(),
-                       {pixels, picture_format_8_bit, static_cast<u32>(picture_size), picture_size, 0, band_first_row[k],
-                        last, band_last_row[k]});
+            load_backdrop_band(rdram, ctx, list.word(), pixels, k);
             draw_quad(rdram, ctx, list.word(), {0, 60 * k, screen_width, 60 * k + 60, 0, 16 * k, last, 16 * k + 16});
             list.put(quad_w0, quad_w1);
         }
     } else {
-        list.put(textures::cmd_texture_image_ci16, physical(pixels));
-        list.put(textures::cmd_load_tile_ci16, textures::load_tile);
-        list.put(cmd_load_sync, 0);
-        list.put(textures::cmd_load_block, whole_picture_block);
-        list.put(cmd_pipe_sync, 0);
-        list.put(render_tile_64_ci4, 0);
-        list.put(cmd_tile_size, tile_size_64);
+        list.append([&](DisplayListWriter& l) { textures::put_whole_backdrop_picture(l, pixels); });
         draw_quad(rdram, ctx, list.word(), {0, 0, screen_width, screen_height, 0, 0, last, last});
         list.put(quad_w0, quad_w1);
     }

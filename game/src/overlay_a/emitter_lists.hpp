@@ -6,6 +6,7 @@
 
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/backgrounds.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::overlay_a_emitters {
@@ -94,6 +95,18 @@ GUEST_INLINE void load_piece(u8* rdram, guest_context* ctx, u32 list_word, const
     call(rdram, ctx, func_800EDEFC,
          {list_word, p.texels, p.format, p.row_length, static_cast<u32>(p.height), static_cast<u32>(p.first_column),
           static_cast<u32>(p.first_row), static_cast<u32>(p.last_column), static_cast<u32>(p.last_row)});
+}
+
+// Band k (0 to 3) of a 64 x 64 8-bit backdrop picture into tile 0: its texel
+// rows overlap their neighbours' by a row or two.
+inline constexpr s32 backdrop_band_first_row[] = {0, 15, 31, 47};
+inline constexpr s32 backdrop_band_last_row[] = {17, 32, 48, 63};
+inline constexpr u32 piece_format_8_bit = 1;
+GUEST_INLINE void load_backdrop_band(u8* rdram, guest_context* ctx, u32 list_word, u32 texels, s32 k) {
+    constexpr s32 size = game::backgrounds::picture_size;
+    load_piece(rdram, ctx, list_word,
+               {texels, piece_format_8_bit, static_cast<u32>(size), size, 0, backdrop_band_first_row[k], size - 1,
+                backdrop_band_last_row[k]});
 }
 
 // One textured quad over vertices 0 to 3: screen corners, then texel corners.

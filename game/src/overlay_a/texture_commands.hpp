@@ -42,6 +42,8 @@ struct BlockLoad {
     u32 texels;
     u32 palette;
     u32 modes; // clamp, mirror and mask bits both set-tile commands carry
+    // Load size and tile size kept to their fields, as the mesh texture loads keep them.
+    bool fields_masked = false;
 };
 
 // The 16-bit words a block of W x H indices takes, at most 2048.
@@ -63,6 +65,10 @@ GUEST_INLINE u32 render_tile_word(bool eight_bit, u32 width) {
 
 // The palette, then the indices as one block into tile 7, then render tile 0 and its size.
 void put_block_load(ListWriter& list, const BlockLoad& load);
+
+// The 4-bit texels of a 64 x 64 backdrop picture at once into render tile 0
+// (its palette loaded before).
+void put_whole_backdrop_picture(ListWriter& list, u32 texels);
 
 // A rectangle of an image by a load into tile 7, then render tile 0 over it.
 struct TileLoad {
