@@ -15,10 +15,12 @@ namespace game::menu_checks {
 
 using namespace guest;
 
+// Other threads of the runtime keep running, so no static destructors run.
 [[noreturn]] inline void stop(const char* message) {
     std::fputs(message, stderr);
     std::fflush(stderr);
-    std::exit(1);
+    std::fflush(stdout);
+    std::_Exit(1);
 }
 
 // A heap block of the menu; a zero block would put the menu's records at guest 0.
