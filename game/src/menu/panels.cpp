@@ -52,6 +52,10 @@ GUEST_INLINE u32 slot_at(const u8* rdram, u32 n) {
     return read_u32(rdram, menu::slot_pool) + slot::size * n;
 }
 
+GUEST_INLINE void hide_node(u8* rdram, u32 node) {
+    write_u8(rdram, node + object::draw_class, read_u8(rdram, node + object::draw_class) | object::class_matrix_only);
+}
+
 GUEST_INLINE u32 value_type(const u8* rdram, u32 e) {
     return read_u8(rdram, e + desc::value_type) & desc::type_mask;
 }
@@ -318,7 +322,7 @@ void func_8011C954_s7(u8* rdram, guest_context* ctx) {
         write_u32(rdram, s + object::display_list, panels::idle_list);
         call(rdram, ctx, func_80001814, {s, 1});
         call(rdram, ctx, func_800017AC, {s});
-        write_u8(rdram, s + object::draw_class, read_u8(rdram, s + object::draw_class) | object::class_matrix_only);
+        hide_node(rdram, s);
     }
     for (u32 i = 0; i < panel::count; i++) {
         const u32 p = panel::at(i);
@@ -444,7 +448,7 @@ void func_8011D630(u8* rdram, guest_context* ctx) {
     }
     const u8 alpha = read_u8(rdram, it + item::alpha);
     if (alpha == 0) {
-        write_u8(rdram, s + object::draw_class, read_u8(rdram, s + object::draw_class) | object::class_matrix_only);
+        hide_node(rdram, s);
         write_u32(rdram, s + object::display_list, panels::idle_list);
         return;
     }
@@ -670,7 +674,7 @@ void func_8011E6CC(u8* rdram, guest_context* ctx) {
         write_u32(rdram, s + object::vertices, read_u32(rdram, m + model::vertices));
         write_u32(rdram, s + object::display_list, panels::idle_list);
         call(rdram, ctx, func_80001814, {s, static_cast<u32>(static_cast<s32>(read_s16(rdram, m + model::vertex_count)))});
-        write_u8(rdram, s + object::draw_class, read_u8(rdram, s + object::draw_class) | object::class_matrix_only);
+        hide_node(rdram, s);
         float depth = to_float(read_s16(rdram, m + model::depth) * 1024);
         if (read_u16(rdram, read_u32(rdram, it + item::description) + desc::flags) & desc::flag_nearer) {
             depth = depth + nearer_node_depth;
@@ -699,7 +703,7 @@ void func_8011E864_s7(u8* rdram, guest_context* ctx) {
         if (read_u8(rdram, it + item::alpha) != 0) {
             r = 0xFFFFFFFFu;
         } else if (const u32 s = read_u32(rdram, it + item::slot); s != 0) {
-            write_u8(rdram, s + object::draw_class, read_u8(rdram, s + object::draw_class) | object::class_matrix_only);
+            hide_node(rdram, s);
         }
     }
     if (r != 0) {
