@@ -1,0 +1,168 @@
+// One menu frame over 35 panels holding 384 items: the current panel and panel
+// 31 (22 items) laid out and drawn, the two side panels laid out, the others
+// stepped for visibility. Reported against a 60 Hz frame, with the frame's
+// display-list bytes and vertices against their halves (0xA000 bytes, 1024).
+// The main logic, the item-image emitter and the layer matrix are neighbours
+// not written yet: here they do nothing but append what a small item would.
+// The end test takes the at-once exit, which leaves the image cache's ageing
+// (overlay A's) out of the measure.
+#include "game/functions.hpp"
+#include "game/item_description.hpp"
+#include "game/item_model.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/menu/draw_words.hpp"
+#include "game/menu/layers.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/panels.hpp"
+#include "game/menu_panel.hpp"
+#include "game/panel_description.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/sections.hpp"
+
+#include "support/bench_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u16;
+using guest::u32;
+using guest::u8;
+namespace menu = game::menu;
+namespace draw = game::menu_draw;
+namespace pdesc = game::panel_description;
+namespace desc = game::item_description;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 descriptions = 0x80A00000u;
+constexpr u32 vertices = 0x80A40000u;
+constexpr u32 text_panels = 0x80A60000u;
+constexpr u32 node_pool = 0x80B00000u;
+constexpr double frame_us = 1e6 / 60.0;
+constexpr u32 item_total = 384;
+constexpr u32 emitter_vertices = 4;
+
+using zarn::bench::Machine;
+
+void register_sections() {
+    game::register_game_sections();
+    zarn::init_function_map();
+    zarn::load_overlays(0x1000, 0x80000400, 0x100000);
+    const zarn::SectionInfo* sections = zarn::registered_sections();
+    for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
+        if (sections[i].index == 4 || sections[i].index == 7) {
+            zarn::load_overlay_section(sections[i].rom, sections[i].vram);
+        }
+    }
+}
+
+Machine& machine() {
+    static Machine m = [] {
+        Machine fresh = zarn::bench::new_machine(stack_top);
+        u8* r = fresh.rdram;
+        guest_context* ctx = &fresh.ctx;
+        register_sections();
+        guest::write_u32(r, game::graphics::draw_node_pool, node_pool);
+        // The layout constants: a y offset, the size factor, alpha steps, the rest small.
+        const double k[] = {120.0, 0.015625, 8.0, 6.0, 1.0 / 256, 1.0 / 512, 0.125, 0.5, 1.0 / 128, 1.0 / 96,
+                            1.0 / 64};
+        for (u32 n = 0; n < 11; n++) {
+            guest::write_f64(r, game::menu_panels::k_constants[n], k[n]);
+        }
+        for (u32 n = 0; n < 4; n++) {
+            const u32 model = game::item_model::at(n);
+            guest::write_u32(r, model + game::item_model::vertices, vertices + 0x100 * n);
+            guest::write_u16(r, model + game::item_model::vertex_count, 4);
+            guest::write_u16(r, model + game::item_model::depth, static_cast<u16>(n));
+        }
+        // 34 panels of 11 items and one of 10; default kinds, value types 1 and 2.
+        u32 e = descriptions;
+        for (u32 i = 0; i < game::menu_panel::count; i++) {
+            const u32 count = i == 34 ? item_total - 34 * 11 : 11;
+            const u32 d = pdesc::at(i);
+            guest::write_u32(r, d + pdesc::items, e);
+            guest::write_u8(r, d + pdesc::item_count, static_cast<u8>(count));
+            for (u32 j = 0; j < count; j++, e += desc::size) {
+                guest::write_u16(r, e + desc::x, static_cast<u16>(20 * j));
+                guest::write_u16(r, e + desc::y, static_cast<u16>(16 * j));
+                guest::write_u16(r, e + desc::scale, 64);
+                guest::write_u16(r, e + desc::kind, static_cast<u16>(j & 3));
+                guest::write_u8(r, e + desc::model, static_cast<u8>(j & 3));
+                guest::write_u8(r, e + desc::value_type, static_cast<u8>(1 + (j & 1)));
+                guest::write_u16(r, e + desc::linked, 0xFFFF);
+                guest::write_u16(r, e + desc::flags, 0x0009);
+            }
+        }
+        guest::write_u16(r, 0x80166E74u, 34);
+        guest::write_u32(r, game::menu_layers::text_panels, text_panels);
+        guest::write_u32(r, game::menu_layers::border_request, 0xFFFFFFFFu);
+        guest::call(r, ctx, func_800EBEF0);
+
+        guest::write_u32(r, draw::list_area, guest::call(r, ctx, func_80000898, {draw::list_area_size}));
+        guest::write_u32(r, draw::vertex_pool, guest::call(r, ctx, func_80000898, {draw::vertex_pool_size}));
+        guest::write_u32(r, menu::item_pool, guest::call(r, ctx, func_80000898, {menu::item_pool_size}));
+        guest::write_u32(r, menu::slot_pool, guest::call(r, ctx, func_80000898, {menu::slot_pool_size}));
+        guest::write_f32(r, menu::item_scale, 1.0f);
+        guest::call(r, ctx, func_8011E5E0);
+        guest::write_u16(r, game::menu_panel::at(19) + game::menu_panel::state, 1);
+        guest::write_u16(r, game::menu_panel::at(20) + game::menu_panel::state, 1);
+        guest::write_u32(r, menu::exit_request, static_cast<u32>(menu::exit_at_once));
+        // Settle: every drawn item fully shown and holding its slots.
+        for (int f = 0; f < 32; f++) {
+            guest::call(r, ctx, func_8011EB10);
+        }
+        return fresh;
+    }();
+    return m;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    Machine& m = machine();
+    u32 list_bytes = 0;
+    u32 vertex_count = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::call(m.rdram, &m.ctx, func_8011EB10);
+        benchmark::ClobberMemory();
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    const u32 parity = guest::read_u32(m.rdram, draw::parity);
+    list_bytes = guest::read_u32(m.rdram, draw::list_write) -
+                 (guest::read_u32(m.rdram, draw::list_area) + parity * draw::list_half);
+    vertex_count = (guest::read_u32(m.rdram, draw::vertex_write) -
+                    (guest::read_u32(m.rdram, draw::vertex_pool) + parity * draw::vertex_half)) /
+                   16;
+    state.counters["us_per_frame"] = us;
+    state.counters["share_of_frame"] = us / frame_us;
+    state.counters["list_bytes"] = list_bytes;
+    state.counters["list_share"] = static_cast<double>(list_bytes) / draw::list_half;
+    state.counters["vertices"] = vertex_count;
+    state.counters["vertex_share"] = static_cast<double>(vertex_count) / 1024.0;
+}
+BENCHMARK(BM_MenuFrame);
+
+} // namespace
+
+// ---- Neighbours not written yet ----
+
+void func_801255E4(u8*, guest_context*) {}
+
+void func_800EEA14(u8*, guest_context*) {}
+
+// A small image item: one texture load, four vertices and its two triangles.
+void func_8012E514(u8* rdram, guest_context* ctx) {
+    const u32 word = guest::reg_u32(ctx, guest::a0);
+    u32 at = guest::read_u32(rdram, word);
+    for (u32 n = 0; n < 4; n++, at += 8) {
+        guest::write_u32(rdram, at, 0xE7000000u);
+        guest::write_u32(rdram, at + 4, n);
+    }
+    guest::write_u32(rdram, word, at);
+    const u32 v = guest::read_u32(rdram, draw::vertex_write);
+    guest::write_u32(rdram, draw::vertex_write, v + 16 * emitter_vertices);
+}

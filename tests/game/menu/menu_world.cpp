@@ -1,0 +1,320 @@
+#include "menu_world.hpp"
+
+#include "../sdk/sdk_fixture.hpp"
+
+#include "game/functions.hpp"
+#include "game/item_description.hpp"
+#include "game/item_model.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/menu/draw_words.hpp"
+#include "game/menu/layers.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/panels.hpp"
+#include "game/menu_item.hpp"
+#include "game/menu_panel.hpp"
+#include "game/panel_description.hpp"
+#include "game/sdk/matrix.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace menu_test {
+
+namespace menu = game::menu;
+namespace panels = game::menu_panels;
+namespace pdesc = game::panel_description;
+namespace desc = game::item_description;
+namespace model = game::item_model;
+
+Neighbours& neighbours() {
+    static Neighbours n;
+    return n;
+}
+
+std::vector<Call> calls_of(const std::string& name) {
+    std::vector<Call> all;
+    for (const Call& c : neighbours().calls) {
+        if (c.name == name) {
+            all.push_back(c);
+        }
+    }
+    return all;
+}
+
+std::vector<std::string> call_names() {
+    std::vector<std::string> names;
+    for (const Call& c : neighbours().calls) {
+        names.push_back(c.name);
+    }
+    return names;
+}
+
+MenuWorld::MenuWorld() {
+    neighbours() = Neighbours{};
+    load_sub_overlay(SubOverlay::s7);
+    start();
+    sdk_test::place_smooth_trig(*this);
+    put_f32(game::sdk::rotate_angle_scale, static_cast<float>(std::numbers::pi / 180.0));
+    put_u32(game::graphics::draw_node_pool, node_pool);
+    put_u16(game::graphics::node_count, 0);
+    put_u16(game::graphics::object_count, 0);
+
+    for (u32 n = 0; n < k_values.size(); n++) {
+        put_f64(panels::k_constants[n], k_values[n]);
+    }
+    for (u32 n = 0; n < pose.size(); n++) {
+        put_u16(panels::panel_pose + 2 * n, static_cast<u16>(pose[n]));
+    }
+    for (u32 n = 0; n < models.size(); n++) {
+        const u32 m = model::at(n);
+        put_u32(m + model::display_list, models[n].list);
+        put_u32(m + model::vertices, model_vertices(n));
+        put_u16(m + model::vertex_count, models[n].vertex_count);
+        put_u16(m + model::depth, static_cast<u16>(models[n].depth));
+    }
+    // Overlay A's front-layer state as its list set-up leaves it.
+    fill_bytes(text_panels_at, 0, 96 * 12);
+    put_u32(game::menu_layers::text_panels, text_panels_at);
+    put_u32(game::menu_layers::border_request, 0xFFFFFFFFu);
+    put_u32(game::menu_layers::border_b, 0xFFFFFFFFu);
+    for (u32 i = 0; i < game::menu_panel::count; i++) {
+        describe(i, {});
+    }
+    put_presets({});
+}
+
+MenuWorld::~MenuWorld() = default;
+
+void MenuWorld::describe(u32 panel, const std::vector<ItemSpec>& items, u8 selected, u8 first_extra,
+                         s8 screen_code) {
+    const u32 d = pdesc::at(panel);
+    put_u32(d + pdesc::items, next_description_);
+    put_u8(d + pdesc::first_extra, first_extra);
+    put_u8(d + pdesc::item_count, static_cast<u8>(items.size()));
+    put_u8(d + pdesc::selected, selected);
+    put_u8(d + pdesc::screen_code, static_cast<u8>(screen_code));
+    for (const ItemSpec& s : items) {
+        const u32 e = next_description_;
+        put_u16(e + desc::x, static_cast<u16>(s.x));
+        put_u16(e + desc::y, static_cast<u16>(s.y));
+        put_u16(e + desc::scale, static_cast<u16>(s.size));
+        put_bytes(e + desc::up, {0, 0, 0, 0});
+        put_u16(e + desc::kind, s.kind);
+        put_u16(e + desc::extra, s.extra);
+        put_u8(e + desc::model, s.model);
+        put_u8(e + desc::value_type, s.type);
+        put_u16(e + desc::linked, static_cast<u16>(s.linked));
+        put_u16(e + desc::action, static_cast<u16>(s.action));
+        put_u16(e + desc::flags, s.flags);
+        next_description_ += desc::size;
+    }
+}
+
+void MenuWorld::put_presets(const std::vector<std::array<u16, 3>>& entries) {
+    u32 e = panels::presets;
+    for (const auto& entry : entries) {
+        put_u16(e + panels::preset_screen, entry[0]);
+        put_u16(e + panels::preset_item, entry[1]);
+        put_u8(e + panels::preset_value, static_cast<u8>(entry[2]));
+        e += panels::preset_size;
+    }
+    put_u16(e + panels::preset_screen, panels::presets_end);
+}
+
+void MenuWorld::init() {
+    call_address(menu::init_stub);
+}
+
+u32 MenuWorld::frame() {
+    return call_address(menu::frame_stub);
+}
+
+void MenuWorld::exit() {
+    call_address(menu::exit_stub);
+}
+
+u32 MenuWorld::panel(u32 n) const {
+    return game::menu_panel::at(n);
+}
+
+u32 MenuWorld::item(u32 panel, u32 j) const {
+    return u32_at(game::menu_panel::at(panel) + game::menu_panel::items) + game::menu_item::size * j;
+}
+
+u32 MenuWorld::item_pool() const {
+    return u32_at(menu::item_pool);
+}
+
+u32 MenuWorld::slot_pool() const {
+    return u32_at(menu::slot_pool);
+}
+
+std::vector<Command> MenuWorld::list_at(u32 address, u32 max) const {
+    std::vector<Command> all;
+    for (u32 i = 0; i < max; i++) {
+        const Command c{u32_at(address + 8 * i), u32_at(address + 8 * i + 4)};
+        all.push_back(c);
+        if (c.w0 == 0xDF000000u) {
+            break;
+        }
+    }
+    return all;
+}
+
+} // namespace menu_test
+
+// ---- Stand-ins ----
+
+namespace {
+
+using namespace menu_test;
+
+void record(const char* name, u8* rdram, guest_context* ctx) {
+    const u32 sp = guest::reg_u32(ctx, guest::sp);
+    neighbours().calls.push_back({name,
+                                  {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
+                                   guest::reg_u32(ctx, guest::a2), guest::reg_u32(ctx, guest::a3),
+                                   guest::read_u32(rdram, sp + 16), guest::read_u32(rdram, sp + 20)}});
+}
+
+void answer(const char* name, guest_context* ctx) {
+    auto& answers = neighbours().answers;
+    auto it = answers.find(name);
+    u32 value = 0;
+    if (it != answers.end() && !it->second.empty()) {
+        value = it->second.front();
+        if (it->second.size() > 1) {
+            it->second.erase(it->second.begin());
+        }
+    }
+    guest::set_reg(ctx, guest::v0, value);
+}
+
+// Appends {w0, w1} through the list word at a0.
+void append(u8* rdram, guest_context* ctx, u32 w0, u32 w1) {
+    const u32 word = guest::reg_u32(ctx, guest::a0);
+    const u32 at = guest::read_u32(rdram, word);
+    guest::write_u32(rdram, at, w0);
+    guest::write_u32(rdram, at + 4, w1);
+    guest::write_u32(rdram, word, at + 8);
+}
+
+void draw(const char* name, u8* rdram, guest_context* ctx) {
+    record(name, rdram, ctx);
+    const u32 it = guest::reg_u32(ctx, guest::a1);
+    const u32 kind = guest::read_u16(rdram, it + game::menu_item::kind);
+    append(rdram, ctx, drawer_mark | (kind >> 8), it);
+    for (u32 n = 0; n < neighbours().drawer_fill; n++) {
+        append(rdram, ctx, 0, n);
+    }
+    const u32 vertices = guest::read_u32(rdram, game::menu_draw::vertex_write);
+    guest::write_u32(rdram, game::menu_draw::vertex_write, vertices + 16 * neighbours().drawer_vertices);
+}
+
+} // namespace
+
+#define MENU_STAND_IN(fn)                               \
+    void fn(u8* rdram, guest_context* ctx) {            \
+        record(#fn, rdram, ctx);                        \
+        answer(#fn, ctx);                               \
+    }
+#define MENU_DRAWER(fn)                                 \
+    void fn(u8* rdram, guest_context* ctx) {            \
+        draw(#fn, rdram, ctx);                          \
+    }
+#define MENU_LIST_STAND_IN(fn, mark, arg)               \
+    void fn(u8* rdram, guest_context* ctx) {            \
+        record(#fn, rdram, ctx);                        \
+        append(rdram, ctx, mark, guest::reg_u32(ctx, arg)); \
+        answer(#fn, ctx);                               \
+    }
+
+// Overlay A services not written yet.
+MENU_STAND_IN(func_800F1D08)
+MENU_STAND_IN(func_800F1190)
+MENU_STAND_IN(func_800EE220)
+MENU_STAND_IN(func_800EF454)
+MENU_STAND_IN(func_800EE92C)
+MENU_STAND_IN(func_800EE730)
+MENU_STAND_IN(func_800EEA14)
+MENU_LIST_STAND_IN(func_800EB27C, plate_mark, guest::a1)
+
+// The menu's own neighbours not written yet.
+MENU_STAND_IN(func_80120648)
+MENU_STAND_IN(func_80120A54)
+MENU_STAND_IN(func_8011F5DC)
+MENU_STAND_IN(func_801208C8_s7)
+MENU_LIST_STAND_IN(func_8012AFBC, text_panel_mark, guest::a1)
+MENU_LIST_STAND_IN(func_8012E514, image_item_mark, guest::a3)
+void func_801255E4(u8* rdram, guest_context* ctx) {
+    record("func_801255E4", rdram, ctx);
+    if (neighbours().main_logic != nullptr) {
+        neighbours().main_logic(rdram, ctx);
+    }
+}
+
+// Part two and the menu data logic.
+MENU_STAND_IN(func_80140FA0)
+MENU_STAND_IN(func_80142738)
+MENU_STAND_IN(func_80145BB8)
+MENU_STAND_IN(func_80148F70)
+MENU_STAND_IN(func_8014A2EC)
+MENU_STAND_IN(func_801507A4)
+MENU_STAND_IN(func_80153828)
+MENU_STAND_IN(func_80157F74)
+MENU_STAND_IN(func_80157FE0)
+MENU_STAND_IN(func_8015E0D4)
+MENU_STAND_IN(func_8015E114)
+MENU_STAND_IN(func_8015E4C4)
+
+// The item drawers.
+MENU_DRAWER(func_80135AD4)
+MENU_DRAWER(func_80135D84)
+MENU_DRAWER(func_8013CFD4)
+MENU_DRAWER(func_8012FD1C)
+MENU_DRAWER(func_801303A0)
+MENU_DRAWER(func_80140BF4)
+MENU_DRAWER(func_8012FC18)
+MENU_DRAWER(func_80137978)
+MENU_DRAWER(func_801382EC)
+MENU_DRAWER(func_80137D4C)
+MENU_DRAWER(func_80137668)
+MENU_DRAWER(func_80137980)
+MENU_DRAWER(func_80137988)
+MENU_DRAWER(func_80130DC0)
+MENU_DRAWER(func_80130E8C)
+MENU_DRAWER(func_8012F2D4)
+MENU_DRAWER(func_80133AE8)
+MENU_DRAWER(func_80130A38)
+MENU_DRAWER(func_801338D4)
+MENU_DRAWER(func_80138B20)
+MENU_DRAWER(func_80139C6C)
+MENU_DRAWER(func_80139E78)
+MENU_DRAWER(func_8013A2D0)
+MENU_DRAWER(func_8013B298)
+MENU_DRAWER(func_8013BF9C)
+MENU_DRAWER(func_80136310)
+MENU_DRAWER(func_80135318)
+MENU_DRAWER(func_80136F28)
+MENU_DRAWER(func_801382F4)
+MENU_DRAWER(func_801382FC)
+MENU_DRAWER(func_8013E0D8)
+MENU_DRAWER(func_8013F9B4)
+MENU_DRAWER(func_8013D63C)
+MENU_DRAWER(func_801407C4)
+MENU_DRAWER(func_8013FF6C)
+MENU_DRAWER(func_80140484)
+MENU_DRAWER(func_801313C4)
+MENU_DRAWER(func_80131B84)
+MENU_DRAWER(func_80131E84)
+MENU_DRAWER(func_8013297C)
+MENU_DRAWER(func_801322C8)
+MENU_DRAWER(func_801329B8)
+MENU_DRAWER(func_80133248)
+MENU_DRAWER(func_80133CCC)
+MENU_DRAWER(func_80134778)
+MENU_DRAWER(func_8013065C)
+MENU_DRAWER(func_8013C2B8)
+MENU_DRAWER(func_80133430)
+MENU_DRAWER(func_801336A4)

@@ -1,0 +1,132 @@
+#pragma once
+
+// The menu sub-overlay's guest machine: overlay A's world with its save
+// memory, the sub-overlay loaded, synthetic section data at the addresses the
+// game reads it from (panel and item descriptions, the preset list, item
+// models, the layout constants, the panel pose, image-id and picture-set
+// tables), the scene code's draw-node pool, and recording stand-ins for the
+// neighbours not written yet: the main logic, the drawers, the text panels,
+// overlay A's missing services and the menu data logic.
+
+#include "save_world.hpp"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace menu_test {
+
+using namespace overlay_a_test;
+using guest::s16;
+using guest::s8;
+
+// ---- Fixture data ----
+inline constexpr u32 descriptions_at = 0x80A00000; // item descriptions, panel after panel
+inline constexpr u32 vertices_at = 0x80A40000;     // template vertices of the item models
+inline constexpr u32 model_lists_at = 0x80A50000;  // the models' own display lists
+inline constexpr u32 node_pool = 0x80B00000;       // the scene code's draw nodes
+inline constexpr u32 text_panels_at = 0x80A60000;  // overlay A's text-panel entries
+
+// The layout constants K1..K11; each differs from the others.
+inline constexpr std::array<double, 11> k_values = {120.0, 0.015625, 8.0, 6.0, 0.00390625, 0.001953125,
+                                                    0.125, 0.5, 0.0078125, 0.01171875, 0.0234375};
+// The panel pose: translation x, y, z, then three angles.
+inline constexpr std::array<s16, 6> pose = {4, 8, 12, 0, 0, 0};
+
+// Item models of the fixture: index, own list (0 = none), vertex count, base depth.
+struct ModelSpec {
+    u32 list;
+    u16 vertex_count;
+    s16 depth;
+};
+inline constexpr std::array<ModelSpec, 4> models = {
+    {{0, 4, 10}, {model_lists_at, 3, -5}, {model_lists_at + 0x100, 8, 2}, {0, 1, 0}}};
+inline constexpr u32 model_vertices(u32 n) {
+    return vertices_at + 0x400 * n;
+}
+
+// A kind whose high byte has no drawer, and one whose drawer is a stand-in.
+inline constexpr u16 default_kind = 0x0003;
+inline constexpr u16 drawn_kind = 0x3001;
+
+struct ItemSpec {
+    s16 x = 100;
+    s16 y = 50;
+    s16 size = 64;
+    u16 kind = drawn_kind;
+    u8 model = 0;
+    u8 type = 0;   // value type and its bits (description byte +0x0F)
+    s16 linked = -1;
+    s16 action = 0;
+    u16 flags = 0; // the low byte is the value byte: initial value / lower bound, upper bound
+    u16 extra = 0;
+};
+
+// ---- What the stand-ins saw ----
+struct Call {
+    std::string name;
+    std::vector<u32> args; // a0..a3, then the stack words the stand-in reads
+};
+
+struct Neighbours {
+    std::vector<Call> calls;
+    // v0 of a stand-in by name (0 when not given); a list is answered in turn,
+    // its last value standing once used up.
+    std::map<std::string, std::vector<u32>> answers;
+    // Commands every drawer stand-in appends after its mark, and vertices it takes.
+    u32 drawer_fill = 0;
+    u32 drawer_vertices = 0;
+    // Called once per main-logic call, if set.
+    void (*main_logic)(u8* rdram, guest_context* ctx) = nullptr;
+};
+Neighbours& neighbours();
+
+// Calls of one stand-in, in order.
+std::vector<Call> calls_of(const std::string& name);
+// Names of every stand-in call, in order.
+std::vector<std::string> call_names();
+
+// The mark a stand-in drawer appends first: {0x0D000000 | kind high byte, the item}.
+inline constexpr u32 drawer_mark = 0x0D000000;
+// Marks of the other list stand-ins: {mark, a1}.
+inline constexpr u32 text_panel_mark = 0x0E000000;
+inline constexpr u32 plate_mark = 0x0E100000;
+inline constexpr u32 image_item_mark = 0x0E200000;
+
+class MenuWorld : public SaveWorld {
+public:
+    MenuWorld();
+    ~MenuWorld();
+
+    // Both the image cache's answer for a key and the save image's address.
+    using OverlayAWorld::image;
+    using SaveWorld::image;
+
+    // Gives panel n its items; every panel has none until described.
+    void describe(u32 panel, const std::vector<ItemSpec>& items, u8 selected = 0, u8 first_extra = 0,
+                  s8 screen_code = 0);
+    // A preset list at its address (the fixture ends it with screen 34 itself).
+    void put_presets(const std::vector<std::array<u16, 3>>& entries);
+    void put_f64(u32 address, double value) { put_u64(address, std::bit_cast<std::uint64_t>(value)); }
+
+    // The init, frame and exit stubs.
+    void init();
+    u32 frame();
+    void exit();
+
+    u32 panel(u32 n) const;
+    u32 item(u32 panel, u32 j) const;
+    u32 item_pool() const;
+    u32 slot_pool() const;
+
+    // The commands from address to the first end command (included), at most max.
+    std::vector<Command> list_at(u32 address, u32 max = 4096) const;
+
+private:
+    u32 next_description_ = descriptions_at;
+};
+
+} // namespace menu_test
