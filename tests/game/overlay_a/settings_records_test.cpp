@@ -69,6 +69,23 @@ TEST_F(SettingsRecords, AKindOneRecordRoundTripsToItsTemplateWithTheListedBytes)
     EXPECT_EQ(w.bytes_at(record_at, 19), expected);
 }
 
+TEST_F(SettingsRecords, TheEntryOptionPackerPlacesSixFieldsFromBitZero) {
+    w.put_bytes(map::entry_option_widths, {5, 6, 5, 6, 4, 6});
+    w.put_bytes(record_at, {1, 2, 3, 4, 5, 6});
+    w.put_bytes(packed_at, {0xAA, 0xAA, 0xAA, 0xAA, 0x5E});
+    w.call(func_800F0AB0, {packed_at, record_at});
+    // 3 at bit 0, 4 at 5, 5 at 11, 6 at 16, 1 at 22, 2 at 26: 0x08462883, least significant byte first.
+    EXPECT_EQ(w.bytes_at(packed_at, 5), (std::vector<u8>{0x83, 0x28, 0x46, 0x08, 0x5E}));
+
+    // Values are cut to their widths; the unpacker reads the same fields back.
+    w.put_bytes(map::entry_option_widths, {5, 5, 5, 4, 3, 2});
+    w.put_bytes(record_at, {0x0F, 0x07, 0xFF, 30, 0x3F, 0x1F});
+    w.call(func_800F0AB0, {packed_at, record_at});
+    w.fill_bytes(record_at + 8, 0xEE, 8);
+    w.call(func_800F0BB0, {packed_at, record_at + 8});
+    EXPECT_EQ(w.bytes_at(record_at + 8, 8), (std::vector<u8>{0x07, 0x03, 0xFF, 30, 0x1F, 0x0F, 0xEE, 0xEE}));
+}
+
 TEST_F(SettingsRecords, ThreeZeroBytesGiveKindZero) {
     w.put_bytes(packed_at, {0, 0, 0});
     w.fill_bytes(record_at, 0x99, 19);
