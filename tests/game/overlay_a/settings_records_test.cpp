@@ -10,22 +10,13 @@ namespace {
 
 namespace map = game::save_image;
 
-constexpr u32 lists_at = data_at + 0x1000;
 constexpr u32 record_at = data_at + 0x2000;
 constexpr u32 packed_at = data_at + 0x2100;
 constexpr u32 live_block12 = 0x80088418;
 
-// The field lists of kinds 0 to 3: {record byte, width}; the terminator's
-// offset byte is not read.
-const std::vector<std::vector<u8>> field_lists = {
-    {1, 3, 2, 3, 0xEE, 0},
-    {3, 4, 7, 5, 10, 3, 12, 6, 0xEE, 0},
-    {5, 8, 6, 8, 0xEE, 0},
-    {18, 7, 1, 2, 0xEE, 0},
-};
-
+// The fixture's field lists and stock records (save_world.cpp).
 std::vector<u8> stock(u32 index) {
-    return patterned(19, static_cast<u8>(0x30 + index));
+    return save_rom::stock_settings(index);
 }
 
 class SettingsRecords : public testing::Test {
@@ -33,15 +24,6 @@ protected:
     SaveWorld w;
 
     void SetUp() override {
-        for (u32 k = 0; k < 4; k++) {
-            const u32 list = lists_at + 0x40 * k;
-            w.put_bytes(list, field_lists[k]);
-            w.put_u32(map::settings_field_lists + 4 * k, list);
-        }
-        for (u32 i = 0; i < 11; i++) {
-            w.put_bytes(map::stock_settings + 19 * i, stock(i));
-        }
-        w.put_bytes(map::entry_option_widths, {5, 5, 5, 4, 3, 2});
         w.start();
         w.forget();
     }
