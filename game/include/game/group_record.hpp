@@ -47,6 +47,7 @@ inline constexpr std::uint32_t member_size = 16;
 inline constexpr std::uint32_t value = 108;    // u16: value in bits 0..14, flag in bit 15
 inline constexpr std::uint32_t extra = 110;    // u8
 inline constexpr std::uint32_t flag_bit = 0x8000;
+inline constexpr std::uint32_t flag_shift = 15;
 inline constexpr std::uint32_t value_mask = 0x7FFF;
 
 // A saved member.

@@ -114,7 +114,7 @@ void func_800F1B0C(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80007184, {live + group::kept, packed + saved::kept, group::kept_size});
         const u32 value = read_u16(rdram, packed + saved::value);
         write_u16(rdram, live + group::value, static_cast<u16>(value & saved::value_mask));
-        write_u8(rdram, live + group::flag, static_cast<u8>(srl(value, 15)));
+        write_u8(rdram, live + group::flag, static_cast<u8>(srl(value, saved::flag_shift)));
         write_u8(rdram, live + group::extra, read_u8(rdram, packed + saved::extra));
         write_u16(rdram, live + group::location, location_of(rdram, k));
         for (u32 i = 0; i < group::member_count; i++) {

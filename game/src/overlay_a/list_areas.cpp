@@ -35,6 +35,7 @@ GUEST_INLINE u32 width(const u8* rdram, u32 field) {
 // The order of the thirteen fields: the kind byte, index and value of each
 // participant, then the four values.
 enum Field : u32 { kind_field = 0, first_participant = 1, first_value = 9 };
+constexpr u32 value_count = 4; // entry bytes 50 to 53
 
 GUEST_INLINE void pack_entry(u8* rdram, guest_context* ctx, u32 live, u32 packed) {
     if (read_u8(rdram, live + entry::group_mark) == entry::group_reference) {
@@ -58,7 +59,7 @@ GUEST_INLINE void pack_entry(u8* rdram, guest_context* ctx, u32 live, u32 packed
         put_field(rdram, ctx, read_u8(rdram, live + entry::participant_values + k), value_width, fields, bit);
         bit += value_width;
     }
-    for (u32 v = 0; v < 4; v++) {
+    for (u32 v = 0; v < value_count; v++) {
         put_field(rdram, ctx, read_u8(rdram, live + entry::values + v), width(rdram, first_value + v), fields, bit);
         bit += width(rdram, first_value + v);
     }
@@ -85,7 +86,7 @@ GUEST_INLINE void unpack_entry(u8* rdram, guest_context* ctx, u32 packed, u32 li
                  static_cast<u8>(get_field(rdram, ctx, value_width, fields, bit)));
         bit += value_width;
     }
-    for (u32 v = 0; v < 4; v++) {
+    for (u32 v = 0; v < value_count; v++) {
         write_u8(rdram, live + entry::values + v,
                  static_cast<u8>(get_field(rdram, ctx, width(rdram, first_value + v), fields, bit)));
         bit += width(rdram, first_value + v);

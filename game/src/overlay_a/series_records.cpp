@@ -139,8 +139,8 @@ struct Run {
     u32 size;
 };
 constexpr Run runs[] = {
-    {run_nine, saved_run_nine, 9},
-    {run_six, saved_run_six, 6},
+    {run_nine, saved_run_nine, run_nine_size},
+    {run_six, saved_run_six, run_six_size},
     {list_a, saved_list_a, list_a_size},
     {list_b, saved_list_b, list_b_size},
 };
@@ -161,14 +161,14 @@ void func_800F2E58(u8* rdram, guest_context* ctx) {
         write_u8(rdram, r + saved_ids + k, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, ids + 2 * k))));
     }
     u32 pairs = 0;
-    for (u32 k = 0; k < 4; k++) {
+    for (u32 k = 0; k < pair_value_count; k++) {
         pairs |= sll(read_u8(rdram, pair_values[k]) & 3u, 2 * k);
     }
     write_u8(rdram, r + saved_pairs, static_cast<u8>(pairs));
     write_u8(rdram, r + saved_value_a, read_u8(rdram, value_a));
     write_u8(rdram, r + saved_value_b, read_u8(rdram, value_b));
     write_u8(rdram, r + saved_value_c, read_u8(rdram, value_c));
-    for (u32 i = 0; i < 5; i++) {
+    for (u32 i = 0; i < run_five_size; i++) {
         write_u8(rdram, r + saved_run_five + i, read_u8(rdram, run_five + i));
     }
     for (u32 i = 0; i < saved_tallies; i++) {
@@ -214,13 +214,13 @@ void func_800F33B0(u8* rdram, guest_context* ctx) {
             write_u16(rdram, ids + 2 * k, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, r + saved_ids + k))));
         }
         const u32 pairs = read_u8(rdram, r + saved_pairs);
-        for (u32 k = 0; k < 4; k++) {
+        for (u32 k = 0; k < pair_value_count; k++) {
             write_u8(rdram, pair_values[k], static_cast<u8>(srl(pairs, 2 * k) & 3u));
         }
         write_u8(rdram, value_a, read_u8(rdram, r + saved_value_a));
         write_u8(rdram, value_b, read_u8(rdram, r + saved_value_b));
         write_u8(rdram, value_c, read_u8(rdram, r + saved_value_c));
-        for (u32 i = 0; i < 5; i++) {
+        for (u32 i = 0; i < run_five_size; i++) {
             write_u8(rdram, run_five + i, read_u8(rdram, r + saved_run_five + i));
         }
         for (u32 i = 0; i < saved_tallies; i++) {

@@ -77,12 +77,13 @@ GUEST_INLINE void pack_table(u8* rdram, guest_context* ctx, const TableForm& for
         const u32 e = table_entry(i);
         const u32 p = base + form_entries + form.entry_size * i;
         call(rdram, ctx, func_80007158, {p, e + table_kept, table_kept_size});
-        write_u8(rdram, p + 10, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, e + table_first_id))));
+        write_u8(rdram, p + packed_first_index,
+                 static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, e + table_first_id))));
         const u32 value = sll(read_u8(rdram, entry_values + i), 4);
-        u32 flags_at = 11;
+        const u32 flags_at = form.flags;
         if (two) {
-            write_u8(rdram, p + 11, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, e + table_second_id))));
-            flags_at = 12;
+            write_u8(rdram, p + packed_second_index,
+                     static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, e + table_second_id))));
             write_u8(rdram, p + flags_at,
                      static_cast<u8>((read_u8(rdram, e + table_first) & 3u) |
                                      sll(read_u8(rdram, e + table_second) & 3u, 2) | value));
@@ -106,7 +107,7 @@ GUEST_INLINE void unpack_table(u8* rdram, guest_context* ctx, const TableForm& f
     for (u32 i = 0; i < entry_count; i++) {
         const u32 e = table_entry(i);
         const u32 p = base + form_entries + form.entry_size * i;
-        const u32 flags_at = two ? 12 : 11;
+        const u32 flags_at = form.flags;
         call(rdram, ctx, func_80007184, {e + table_kept, p, table_kept_size});
         for (u32 b = 0; b < table_tail_size; b++) {
             write_u8(rdram, e + table_tail + b, read_u8(rdram, p + flags_at + 1 + b));
@@ -115,9 +116,10 @@ GUEST_INLINE void unpack_table(u8* rdram, guest_context* ctx, const TableForm& f
             in_use++;
         }
         const u32 flags = read_u8(rdram, p + flags_at);
-        write_u16(rdram, e + table_first_id, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, p + 10))));
+        write_u16(rdram, e + table_first_id, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, p + packed_first_index))));
         if (two) {
-            write_u16(rdram, e + table_second_id, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, p + 11))));
+            write_u16(rdram, e + table_second_id,
+                      static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, p + packed_second_index))));
             write_u8(rdram, e + table_first, two_bits(flags, 0));
             write_u8(rdram, e + table_second, two_bits(flags, 2));
         } else {

@@ -72,13 +72,18 @@ struct TableForm {
     std::uint32_t base;
     std::uint32_t block;
     std::uint32_t entry_size; // of a packed entry, from base + 40
+    std::uint32_t flags;      // packed entry byte of the 2-bit values and the per-entry value
     std::uint32_t settings;   // from base
     std::uint32_t options;    // from base
     std::uint32_t word;       // from base
 };
-inline constexpr TableForm single_form = {0x5EC0, single_block, 15, 0x118, 284, 0x15C};
-inline constexpr TableForm double_form = {0x6040, double_block, 16, 0x128, 300, 0x16C};
+inline constexpr TableForm single_form = {0x5EC0, single_block, 15, 11, 0x118, 284, 0x15C};
+inline constexpr TableForm double_form = {0x6040, double_block, 16, 12, 0x128, 300, 0x16C};
 inline constexpr std::uint32_t form_entries = 40;
+// A packed entry: its ten kept bytes, the table index of its first id (and of
+// its second in the two-character form), the flags byte, its three tail bytes.
+inline constexpr std::uint32_t packed_first_index = 10;
+inline constexpr std::uint32_t packed_second_index = 11;
 
 // Per-entry values that a load turns into 14.
 inline constexpr std::uint8_t value_eleven = 11;
