@@ -18,3 +18,8 @@ inline constexpr std::uint32_t name = 0x22;       // 20 bytes, not always termin
 inline constexpr std::uint32_t name_size = 20;
 
 } // namespace game::character_group_row
+
+// Overlay A's save code sees the companion value as the member's table index.
+namespace game::character_group_row {
+inline constexpr std::uint32_t slot_index = slot_companion;
+} // namespace game::character_group_row

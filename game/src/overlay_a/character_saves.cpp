@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/character_saves.hpp"
 #include "save_access.hpp"
+#include "save_records.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -14,7 +15,7 @@ using namespace game::character_saves;
 using game::save_access::guarded_write;
 using game::save_access::image_at;
 using game::save_access::refresh_checksums;
-using game::save_access::store_checksum;
+using namespace game::save_records;
 namespace saved = game::character_save_record;
 namespace extension = game::character_save_extension;
 namespace record = game::character_record;
@@ -49,16 +50,6 @@ GUEST_INLINE void copy(u8* rdram, guest_context* ctx, u32 from, u32 to, u32 coun
     call(rdram, ctx, func_80031450, {from, to, count});
 }
 
-// Part j of a saved record from sub-record j: all but its bytes 28 and 43.
-GUEST_INLINE void store_part(u8* rdram, guest_context* ctx, u32 index, u32 at, u32 part) {
-    const u32 sub = sub_record(rdram, ctx, index, part);
-    const u32 to = at + saved::part_size * part;
-    call(rdram, ctx, func_80007158, {to + saved::part_head, sub, saved::part_head_size});
-    call(rdram, ctx, func_80007158, {to + saved::part_middle, sub + saved::sub_middle, saved::part_middle_size});
-    copy(rdram, ctx, sub + saved::sub_tail, to + saved::part_tail, saved::part_tail_size);
-    write_u8(rdram, to + saved::part_look, read_u8(rdram, sub + saved::sub_look));
-}
-
 GUEST_INLINE void load_part(u8* rdram, guest_context* ctx, u32 index, u32 at, u32 part) {
     const u32 sub = sub_record(rdram, ctx, index, part);
     const u32 from = at + saved::part_size * part;
@@ -66,10 +57,6 @@ GUEST_INLINE void load_part(u8* rdram, guest_context* ctx, u32 index, u32 at, u3
     call(rdram, ctx, func_80007184, {sub + saved::sub_middle, from + saved::part_middle, saved::part_middle_size});
     copy(rdram, ctx, from + saved::part_tail, sub + saved::sub_tail, saved::part_tail_size);
     write_u8(rdram, sub + saved::sub_look, read_u8(rdram, from + saved::part_look));
-}
-
-GUEST_INLINE void seal(u8* rdram, guest_context* ctx, u32 at, u32 summed) {
-    store_checksum(rdram, at + summed, call(rdram, ctx, func_800EFC00, {at, summed}));
 }
 
 } // namespace
@@ -90,26 +77,15 @@ void func_800F1270(u8* rdram, guest_context* ctx) {
     const u32 at = image_at(rdram) + record_offset(c);
     if (which < 0) {
         for (u32 part = 0; part < saved::part_count; part++) {
-            store_part(rdram, ctx, c, at, part);
+            store_character_part(rdram, ctx, c, at, part);
         }
     } else {
-        store_part(rdram, ctx, c, at, static_cast<u32>(which));
+        store_character_part(rdram, ctx, c, at, static_cast<u32>(which));
     }
-
     const u32 rec = call(rdram, ctx, func_8000A784, {id});
-    const u32 measures = (read_u16(rdram, rec + record::height) & saved::height_mask) |
-                         sll(read_u16(rdram, rec + record::weight), saved::weight_shift);
-    write_u16(rdram, at + saved::measures, static_cast<u16>(measures));
-    for (u32 i = 0; i < saved::record_bytes_size; i++) {
-        write_u8(rdram, at + saved::record_bytes + i, read_u8(rdram, rec + saved::record_bytes_from + i));
-    }
-    seal(rdram, ctx, at, saved::summed);
-
+    store_character_fields(rdram, ctx, at, rec);
     if (index >= extension::first_index) {
-        const u32 ext = image_at(rdram) + extension_offset(c);
-        copy(rdram, ctx, rec + record::item_area, ext + extension::items, extension::items_size);
-        copy(rdram, ctx, rec + record::profile_area, ext + extension::profile, extension::profile_size);
-        seal(rdram, ctx, ext, extension::summed);
+        store_character_extension(rdram, ctx, image_at(rdram) + extension_offset(c), rec);
     }
     refresh_checksums(rdram, ctx);
 

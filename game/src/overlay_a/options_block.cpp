@@ -6,6 +6,7 @@
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "save_access.hpp"
+#include "save_records.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -50,11 +51,7 @@ void func_800F0CDC(u8* rdram, guest_context* ctx) {
 void func_800F0D2C(u8* rdram, guest_context* ctx) {
     const u32 at = image_at(rdram);
     write_u32(rdram, at + saved_word, read_u32(rdram, live_word));
-    u32 bits = 0;
-    for (const OptionField& field : option_fields) {
-        bits |= sll(read_u8(rdram, field.live) & field.mask, field.shift);
-    }
-    write_u16(rdram, at + option_bits, static_cast<u16>(bits));
+    game::save_records::store_option_bits(rdram);
     write_options(rdram, ctx);
     set_reg(ctx, v0, 0);
 }

@@ -6,34 +6,21 @@
 #include "game/overlay_a/save_image.hpp"
 #include "game/settings_record.hpp"
 #include "save_access.hpp"
+#include "save_records.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::save_image;
 using game::save_access::image_at;
 using game::save_access::write_block;
+using namespace game::save_records;
 namespace settings = game::settings_record;
 namespace entry_option = game::entry_option_record;
 
 namespace {
 
-GUEST_INLINE u32 field_list(const u8* rdram, u32 kind) {
-    return read_u32(rdram, settings_field_lists + 4 * (kind & (settings::kind_count - 1)));
-}
-
-GUEST_INLINE u32 stock_record(u32 index) {
-    return stock_settings + settings::size * index;
-}
-
 GUEST_INLINE u32 user_slot(const u8* rdram, u32 slot) {
     return image_at(rdram) + user_settings + settings::packed_size * slot;
-}
-
-GUEST_INLINE u32 put_field(u8* rdram, guest_context* ctx, u32 value, u32 width, u32 buffer, u32 bit) {
-    return call(rdram, ctx, func_80007060, {value, width, buffer, bit});
-}
-GUEST_INLINE u32 get_field(u8* rdram, guest_context* ctx, u32 width, u32 buffer, u32 bit) {
-    return call(rdram, ctx, func_800070FC, {width, buffer, bit});
 }
 
 // Unpacks the packed settings record at packed into the live record.
@@ -42,6 +29,21 @@ GUEST_INLINE void unpack_live(u8* rdram, guest_context* ctx, u32 packed) {
 }
 
 } // namespace
+
+// Packs the six bytes at a1 into the 4 bytes at a0, field by field from bit 0.
+void func_800F0AB0(u8* rdram, guest_context* ctx) {
+    const u32 packed = reg_u32(ctx, a0);
+    const u32 record = reg_u32(ctx, a1);
+    for (u32 i = 0; i < entry_option::packed_size; i++) {
+        write_u8(rdram, packed + i, 0);
+    }
+    u32 bit = 0;
+    for (u32 i = 0; i < entry_option::field_count; i++) {
+        const u32 width = read_u8(rdram, entry_option_widths + i);
+        put_field(rdram, ctx, read_u8(rdram, record + entry_option::field_bytes[i]), width, packed, bit);
+        bit += width;
+    }
+}
 
 // Unpacks the entry option record packed at a0 into the six bytes at a1; a
 // choice read as 31 is none.
@@ -67,19 +69,7 @@ void func_800F1790(u8* rdram, guest_context* ctx) {
     const u32 packed = reg_u32(ctx, a0);
     const u32 record = reg_u32(ctx, a1);
     const u32 kind = reg_u32(ctx, a2);
-    call(rdram, ctx, func_80031770, {packed, settings::packed_size});
-    const u32 list = field_list(rdram, kind);
-    put_field(rdram, ctx, kind, settings::kind_bits, packed, 0);
-    u32 bit = settings::kind_bits;
-    for (u32 pair = list;; pair += settings::field_pair_size) {
-        const u32 width = read_u8(rdram, pair + settings::field_width);
-        if (width == 0) {
-            break;
-        }
-        const u32 value = read_u8(rdram, record + read_u8(rdram, pair + settings::field_offset));
-        put_field(rdram, ctx, value, width, packed, bit);
-        bit += width;
-    }
+    pack_settings(rdram, ctx, packed, record, kind);
 }
 
 // Unpacks the 3 bytes at a0 into the settings record at a1: its kind's
@@ -87,20 +77,7 @@ void func_800F1790(u8* rdram, guest_context* ctx) {
 void func_800F1848(u8* rdram, guest_context* ctx) {
     const u32 packed = reg_u32(ctx, a0);
     const u32 record = reg_u32(ctx, a1);
-    const u32 kind = get_field(rdram, ctx, settings::kind_bits, packed, 0);
-    call(rdram, ctx, func_80031450, {stock_record(kind), record, settings::size});
-    const u32 list = field_list(rdram, kind);
-    u32 bit = settings::kind_bits;
-    for (u32 pair = list;; pair += settings::field_pair_size) {
-        const u32 width = read_u8(rdram, pair + settings::field_width);
-        if (width == 0) {
-            break;
-        }
-        const u32 value = get_field(rdram, ctx, width, packed, bit);
-        write_u8(rdram, record + read_u8(rdram, pair + settings::field_offset), static_cast<u8>(value));
-        bit += width;
-    }
-    set_reg(ctx, v0, kind);
+    set_reg(ctx, v0, unpack_settings(rdram, ctx, packed, record));
 }
 
 // Unpacks user slot a0 into the live settings record; a slot outside 0 to 3

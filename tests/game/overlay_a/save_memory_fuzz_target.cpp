@@ -26,7 +26,6 @@ namespace chars = game::characters;
 
 constexpr u32 snapshot_from = 0x80000000u;
 constexpr u32 snapshot_size = 0x00800000u; // the console's memory; the fixtures' stack lies far above
-constexpr u32 lists_at = data_at + 0x1000;
 constexpr u32 entry_options = 0x8009D9D0u;
 constexpr u32 image_backed = device_size - header_size;
 
@@ -54,7 +53,18 @@ std::vector<Region> allowed(u32 image) {
         {options::name_buffers, 91, "names"},
         {map::loose_live, map::loose_size, "block 12 mirror"},
         {entry_options, 128, "entry option records"},
+        {0x80099CA0u, 1024, "group 0"},
+        {0x8009EE50u, 56 * 11, "member lists"},
+        {0x8016EA78u, 52 * 3, "list headers"},
+        {0x800B1018u, 56 * 15, "list entries"},
+        {0x800961D8u, 162, "series state"},
+        {0x8009EAA0u, 0x8009EACCu + 12 * 32 - 0x8009EAA0u, "set-up state"},
+        {0x8009FDB0u, 4, "set-up group number"},
+        {0x8009DDE0u, 0x8009DF70u - 0x8009DDE0u, "entry table"},
+        {0x8009ED24u, 16, "entry values"},
+        {data_at, 20, "list title"},
         {memory::write_inhibit, 0x14, "save globals of the main segment"},
+        {0x8009FDB4u, 1, "series header number"},
         {memory::image, 8, "image and pak list words"},
         {memory::result, memory::reply_queue + 0x18 - memory::result, "save transfer state"},
         {game::controllers::si_queue, 0x20, "serial queue"},
@@ -117,19 +127,20 @@ void run_loaders(SaveWorld& w) {
     }
     w.call(func_800F0CCC);
     w.call(func_800F1AEC);
-}
-
-void set_rom_data(SaveWorld& w) {
-    const std::vector<std::vector<u8>> lists = {
-        {1, 3, 2, 3, 0, 0}, {3, 4, 7, 5, 10, 3, 12, 6, 0, 0}, {5, 8, 6, 8, 0, 0}, {18, 7, 1, 2, 0, 0}};
-    for (u32 k = 0; k < 4; k++) {
-        w.put_bytes(lists_at + 0x40 * k, lists[k]);
-        w.put_u32(map::settings_field_lists + 4 * k, lists_at + 0x40 * k);
+    w.call(func_800F1D08);
+    w.call(func_800F1190);
+    for (u32 j = 0; j < 4; j++) {
+        w.call(func_800F2B30, {j});
+        w.call(func_800F2AEC, {j, data_at});
+        w.call(func_800F33B0, {j});
     }
-    for (u32 i = 0; i < 11; i++) {
-        w.put_bytes(map::stock_settings + 19 * i, patterned(19, static_cast<u8>(i)));
-    }
-    w.put_bytes(map::entry_option_widths, {5, 5, 5, 4, 3, 2});
+    // The header byte of a load without a slot, taken from the image.
+    w.put_u8(0x8009FDB4u, w.image_bytes(0x55E0, 1)[0]);
+    w.call(func_800F33B0, {0xFFFFFFFFu});
+    w.call(func_800F1FC8);
+    w.call(func_800F2140);
+    w.call(func_800F3E88, {0});
+    w.call(func_800F3E88, {1});
 }
 
 } // namespace
@@ -140,7 +151,6 @@ std::string run_save_memory_load(const std::uint8_t* data, std::size_t size) {
     const std::vector<u8> device = device_from(data, size, header_right, sums_right);
 
     SaveWorld w;
-    set_rom_data(w);
     // A first run of the overlay formats the blank device and sets everything up.
     w.start();
     run_loaders(w);
@@ -175,14 +185,14 @@ std::string run_save_memory_load(const std::uint8_t* data, std::size_t size) {
         }
     }
 
-    const std::vector<int> calls = w.default_calls();
-    if (header_right && sums_right && (!w.writes().empty() || !calls.empty())) {
+    if (header_right && sums_right && !w.writes().empty()) {
         return "a good device was written or repaired";
     }
     if (header_right && sums_right && w.image_bytes(0, image_backed) != std::vector<u8>(device.begin() + header_size, device.end())) {
         return "a good device's image did not load as it stands";
     }
-    if (!header_right && calls.size() != 13) {
+    if (!header_right && (w.writes().empty() || w.writes()[0].offset != 0 || w.writes()[0].size != header_size ||
+                          w.image_bytes(0x5880 + 502, 1)[0] != 0xFF)) {
         return "a device without the header was not formatted";
     }
     for (u32 k = 0; k < 13; k++) {
@@ -202,7 +212,7 @@ std::string run_save_memory_load(const std::uint8_t* data, std::size_t size) {
     w.call(func_800F4D64);
     w.forget();
     w.call(func_800F4CA4);
-    if (!w.writes().empty() || !w.default_calls().empty()) {
+    if (!w.writes().empty()) {
         return "the second load was not clean";
     }
     return "";

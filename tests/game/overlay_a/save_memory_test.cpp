@@ -28,6 +28,42 @@ std::vector<u8> good_image() {
     return image;
 }
 
+// What the defaults leave in block k, for the blocks whose defaults are plain
+// bytes: zeros, and the empty marks of the three list areas.
+std::vector<u8> plain_defaults(u32 k) {
+    std::vector<u8> bytes(save_blocks[k].summed, 0);
+    if (k == 5) {
+        for (u32 j = 0; j < 3; j++) {
+            bytes[524 * j + 502] = 0xFF;
+        }
+    }
+    return bytes;
+}
+constexpr u32 plain_blocks[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 12};
+
+// Blocks at their defaults after a format.
+void expect_formatted(const SaveWorld& w) {
+    for (u32 k : plain_blocks) {
+        std::vector<u8> expected = plain_defaults(k);
+        if (k == 9) {
+            // Stock record 2 packed behind the zeros: kind 2, then its bytes 5 and 6.
+            const std::vector<u8> stock = save_rom::stock_settings(2);
+            const u32 packed = 2u | (u32{stock[5]} << 2) | (u32{stock[6]} << 10);
+            expected[0x70] = static_cast<u8>(packed);
+            expected[0x71] = static_cast<u8>(packed >> 8);
+            expected[0x72] = static_cast<u8>(packed >> 16);
+        }
+        EXPECT_EQ(w.image_bytes(save_blocks[k].offset, save_blocks[k].summed), expected) << "block " << k;
+    }
+    EXPECT_EQ(w.image_bytes(0x5184, 6), (std::vector<u8>{0, 0, 0x03, 0xFE, 0x63, 0x81})) << "block 1's kept values";
+    for (u32 r = 0; r < 67; r++) {
+        EXPECT_TRUE(w.sealed(268 * r, 264)) << "character record " << r;
+    }
+    for (u32 g = 0; g < 16; g++) {
+        EXPECT_TRUE(w.sealed(0x4624 + 180 * g, 176)) << "extension " << g;
+    }
+}
+
 void expect_written_once_guarded(const SaveWorld& w, u32 device_offset, u32 size) {
     const std::vector<cartridge::SaveTransfer> writes = w.writes();
     ASSERT_EQ(writes.size(), 1u);
@@ -58,26 +94,29 @@ TEST_P(SaveFormat, AForeignDeviceIsFormattedAndThenLoadsClean) {
     EXPECT_TRUE(writes[1].guarded);
     EXPECT_EQ(w.u32_at(memory::result), 0u);
 
-    std::vector<int> blocks(13);
-    std::iota(blocks.begin(), blocks.end(), 0);
-    EXPECT_EQ(w.default_calls(), blocks);
+    expect_formatted(w);
     EXPECT_EQ(w.device(0, 32), header);
     EXPECT_EQ(w.device(32, repair_length), w.image_bytes(0, repair_length));
     for (u32 k = 0; k < 13; k++) {
         EXPECT_TRUE(w.block_sealed(k)) << "block " << k;
-        EXPECT_EQ(w.image_bytes(save_blocks[k].offset, 1)[0], default_fill(k)) << "block " << k;
     }
 
     // The next run of the overlay finds everything good and writes nothing.
     w.call(func_800F4D64);
     w.start();
     EXPECT_TRUE(w.writes().empty());
-    EXPECT_TRUE(w.default_calls().empty());
     EXPECT_EQ(w.call(func_800EFD08, {0xFFFFFFFFu}), 0u);
     EXPECT_TRUE(w.writes().empty());
 
-    // The save thread took it to the file.
+    // The save thread took it to the file, and a new start reading that file finds no bad block.
     EXPECT_EQ(w.saved_file(), w.device());
+    const std::vector<u8> image = w.image_bytes(0, repair_length);
+    w.reopen();
+    w.call(func_800F4D64);
+    w.start();
+    EXPECT_TRUE(w.writes().empty());
+    EXPECT_EQ(w.call(func_800EFD08, {0xFFFFFFFFu}), 0u);
+    EXPECT_EQ(w.image_bytes(0, repair_length), image);
 }
 
 std::vector<u8> header_off_in_last_group() {
@@ -129,7 +168,6 @@ TEST(SaveRepair, AFlippedByteResetsItsBlockAloneAndRewritesTheRange) {
     const std::vector<u8> image = good_image();
     w.put_good_device(image);
     w.start();
-    EXPECT_TRUE(w.default_calls().empty());
     EXPECT_TRUE(w.writes().empty());
     EXPECT_EQ(w.image_bytes(0, image_backed), std::vector<u8>(image.begin(), image.begin() + image_backed));
 
@@ -139,10 +177,9 @@ TEST(SaveRepair, AFlippedByteResetsItsBlockAloneAndRewritesTheRange) {
     w.put_good_device(flipped);
     w.call(func_800F4D64);
     w.start();
-    EXPECT_EQ(w.default_calls(), std::vector<int>{5});
     expect_written_once_guarded(w, 32, repair_length);
     const BlockEntry& b5 = save_blocks[5];
-    EXPECT_EQ(w.image_bytes(b5.offset, b5.summed), std::vector<u8>(b5.summed, default_fill(5)));
+    EXPECT_EQ(w.image_bytes(b5.offset, b5.summed), plain_defaults(5));
     for (u32 k = 0; k < 13; k++) {
         EXPECT_TRUE(w.block_sealed(k)) << "block " << k;
         if (k != 5) {
@@ -156,9 +193,9 @@ TEST(SaveRepair, AFlippedByteResetsItsBlockAloneAndRewritesTheRange) {
 
     // Damaged in the image: the count comes back.
     w.forget();
-    w.put_u8(w.image() + 0x5880 + 7, 0x00);
+    w.put_u8(w.image() + 0x5880 + 7, 0x3C);
     EXPECT_EQ(w.call(func_800EFD08, {0xFFFFFFFFu}), 1u);
-    EXPECT_EQ(w.default_calls(), std::vector<int>{5});
+    EXPECT_EQ(w.image_bytes(b5.offset, b5.summed), plain_defaults(5));
     expect_written_once_guarded(w, 32, repair_length);
 }
 
@@ -169,8 +206,24 @@ TEST(SaveRepair, BlockZeroIsRepairedRecordByRecordAndOneBlockCanBeCheckedAlone) 
     image[0x6300] ^= 1; // block 10
     w.put_good_device(image);
     w.start();
-    EXPECT_EQ(w.default_calls(), (std::vector<int>{repair_call, 10}));
     expect_written_once_guarded(w, 32, repair_length);
+    // The patterned records fail their own checksums: each is rebuilt, the two bytes it does not build stay.
+    for (u32 r = 0; r < 67; r++) {
+        EXPECT_TRUE(w.sealed(268 * r, 264)) << "character record " << r;
+        EXPECT_EQ(w.image_bytes(268 * r + 262, 2), std::vector<u8>(image.begin() + 268 * r + 262, image.begin() + 268 * r + 264));
+    }
+    // Block 10 is packed from the member lists reset to their built-in defaults.
+    std::vector<u8> lists;
+    for (u32 i = 0; i < 11; i++) {
+        const u32 row = 0x8009EE50 + 56 * i;
+        const std::vector<u8> kept = w.bytes_at(row + 34, 20);
+        lists.insert(lists.end(), kept.begin(), kept.end());
+        for (u32 d = 0; d < 8; d++) {
+            lists.push_back(static_cast<u8>(w.u16_at(row + 2 + 4 * d)));
+        }
+    }
+    EXPECT_EQ(w.image_bytes(0x6260, 308), lists);
+    EXPECT_EQ(w.image_bytes(0x5200, 0x380), std::vector<u8>(image.begin() + 0x5200, image.begin() + 0x5580));
 
     // Checking one good block alone counts nothing and writes nothing.
     w.forget();
@@ -179,7 +232,7 @@ TEST(SaveRepair, BlockZeroIsRepairedRecordByRecordAndOneBlockCanBeCheckedAlone) 
     EXPECT_EQ(w.call(func_800EFD08, {4}), 0u) << "block 3 is not looked at";
     EXPECT_TRUE(w.writes().empty());
     EXPECT_EQ(w.call(func_800EFD08, {3}), 1u);
-    EXPECT_EQ(w.default_calls(), std::vector<int>{3});
+    EXPECT_EQ(w.image_bytes(0x55A0, 32), plain_defaults(3));
 }
 
 TEST(SaveWrites, AWriteRefreshesEveryChecksumAndSendsOnlyItsRange) {

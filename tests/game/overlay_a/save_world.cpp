@@ -2,7 +2,12 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
+#include "game/overlay_a/block_defaults.hpp"
+#include "game/overlay_a/list_areas.hpp"
+#include "game/overlay_a/options_block.hpp"
+#include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/save_memory.hpp"
+#include "game/overlay_a/series_records.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/game.hpp"
@@ -19,6 +24,7 @@
 namespace overlay_a_test {
 
 namespace memory = game::save_memory;
+namespace map = game::save_image;
 namespace pads = game::controllers;
 
 namespace {
@@ -33,18 +39,8 @@ void answer_zero(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0);
 }
 
-std::vector<int>& calls() {
-    static std::vector<int> c;
-    return c;
-}
-
-void fill_block(u8* rdram, u32 block) {
-    const u32 image = guest::read_u32(rdram, memory::image);
-    const BlockEntry& e = save_blocks[block];
-    for (u32 i = 0; i < e.summed; i++) {
-        guest::write_u8(rdram, image + e.offset + i, default_fill(block));
-    }
-}
+// Where the fixture keeps the ROM data that the overlay reaches by pointer.
+constexpr u32 save_rom_at = 0x80490000;
 
 } // namespace
 
@@ -57,9 +53,26 @@ const BlockEntry save_blocks[16] = {
     {0x6680, 0x0060, 0x0040}, {0x0000, 0x66E0, 0x0000}, {0x0000, 0x0000, 0x0000}, {0x5180, 0x0080, 0x0000},
 };
 
-u8 default_fill(u32 block) {
-    return static_cast<u8>(0x41 + 7 * block);
+namespace save_rom {
+const std::vector<std::vector<u8>> settings_fields = {
+    {1, 3, 2, 3, 0xEE, 0},
+    {3, 4, 7, 5, 10, 3, 12, 6, 0xEE, 0},
+    {5, 8, 6, 8, 0xEE, 0},
+    {18, 7, 1, 2, 0xEE, 0},
+};
+std::vector<u8> stock_settings(u32 index) {
+    std::vector<u8> r = patterned(19, static_cast<u8>(0x30 + index));
+    r[0] = static_cast<u8>(index & 3);
+    return r;
 }
+const std::vector<u8> entry_option_widths = {5, 5, 5, 4, 3, 2};
+const std::vector<u8> list_field_widths = {3, 7, 4, 7, 4, 7, 4, 7, 4, 8, 8, 8, 8};
+const std::vector<u8> series_field_widths = {8, 1, 6, 6, 6, 6, 8, 8, 8};
+const std::vector<u8> option_defaults = {2, 1, 0, 1, 1, 5, 0, 3};
+const std::vector<u8> button_defaults = {0, 1, 2, 3, 4, 5, 6, 7};
+const std::vector<std::string> default_names = {"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO", "FOXTROT",
+                                                "GOLF HOTEL12"};
+} // namespace save_rom
 
 SaveWorld::SaveWorld() {
     zarn::set_data_folder(dir_.path());
@@ -90,7 +103,28 @@ SaveWorld::SaveWorld() {
     for (u32 vram : character_packers) {
         stand_in(vram, answer_zero);
     }
-    calls().clear();
+    put_save_rom();
+}
+
+void SaveWorld::put_save_rom() {
+    for (u32 k = 0; k < 4; k++) {
+        const u32 list = save_rom_at + 0x40 * k;
+        put_bytes(list, save_rom::settings_fields[k]);
+        put_u32(map::settings_field_lists + 4 * k, list);
+    }
+    for (u32 i = 0; i < 11; i++) {
+        put_bytes(map::stock_settings + 19 * i, save_rom::stock_settings(i));
+    }
+    put_bytes(map::entry_option_widths, save_rom::entry_option_widths);
+    put_bytes(game::list_areas::field_widths, save_rom::list_field_widths);
+    put_bytes(game::series_records::field_widths, save_rom::series_field_widths);
+    put_bytes(game::block_defaults::option_defaults, save_rom::option_defaults);
+    put_bytes(game::block_defaults::button_defaults, save_rom::button_defaults);
+    for (u32 n = 0; n < 7; n++) {
+        const u32 text = save_rom_at + 0x200 + 0x20 * n;
+        put_string(text, save_rom::default_names[n]);
+        put_u32(game::options_block::default_names + 4 * n, text);
+    }
 }
 
 SaveWorld::~SaveWorld() {
@@ -138,18 +172,19 @@ std::vector<cartridge::SaveTransfer> SaveWorld::writes() const {
     return all;
 }
 
-std::vector<int> SaveWorld::default_calls() const {
-    return calls();
-}
-
 void SaveWorld::forget() {
     cartridge::forget_save_transfers();
-    calls().clear();
 }
 
 std::vector<u8> SaveWorld::saved_file() {
     zarn::join_save_thread();
     return zarn::test::read_bytes(save_path());
+}
+
+void SaveWorld::reopen() {
+    zarn::join_save_thread();
+    zarn::resize_save_buffer(0);
+    zarn::init_saving(rdram());
 }
 
 std::filesystem::path SaveWorld::save_path() const {
@@ -185,18 +220,3 @@ void seal_blocks(std::vector<u8>& image) {
 }
 
 } // namespace overlay_a_test
-
-// ---- Stand-ins for the block defaults and the block-0 repair ----
-
-void func_800EF528(std::uint8_t* rdram, guest_context* ctx) {
-    const std::uint32_t block = guest::reg_u32(ctx, guest::a0);
-    overlay_a_test::calls().push_back(static_cast<int>(block));
-    if (block < 13) {
-        overlay_a_test::fill_block(rdram, block);
-    }
-}
-
-void func_800EF1E8(std::uint8_t* rdram, guest_context*) {
-    overlay_a_test::calls().push_back(overlay_a_test::repair_call);
-    overlay_a_test::fill_block(rdram, 0);
-}

@@ -3,8 +3,8 @@
 // Overlay A's guest machine with the cartridge save memory of the runtime: a
 // scratch data folder whose "saves/<game id>.bin" the save thread writes, the
 // save block table of the overlay's data, the serial queue the controller-access
-// guard waits on, and stand-ins for the block defaults and the record repair
-// until they are written.
+// guard waits on, and the overlay's ROM data the block defaults and the
+// record packers read.
 
 #include "cartridge.hpp"
 #include "overlay_a_world.hpp"
@@ -24,10 +24,18 @@ struct BlockEntry {
 };
 extern const BlockEntry save_blocks[16];
 
-// What the stand-ins for the block defaults and the block-0 repair write: each
-// block's summed bytes filled with its own value.
-u8 default_fill(u32 block);
-inline constexpr int repair_call = -1; // the block-0 repair in default_calls()
+// The overlay's ROM data as the fixture gives it.
+namespace save_rom {
+// Field lists of settings kinds 0 to 3 ({record byte, width}, ended by width 0).
+extern const std::vector<std::vector<u8>> settings_fields;
+std::vector<u8> stock_settings(u32 index); // 19 bytes of stock record 0 to 10
+extern const std::vector<u8> entry_option_widths; // 6
+extern const std::vector<u8> list_field_widths;   // 13
+extern const std::vector<u8> series_field_widths; // 9
+extern const std::vector<u8> option_defaults;     // 8
+extern const std::vector<u8> button_defaults;     // 8
+extern const std::vector<std::string> default_names; // 7
+} // namespace save_rom
 
 // The block checksum of size bytes from `from`, computed here; and an image
 // with the checksums of its 13 blocks stored behind them.
@@ -50,19 +58,24 @@ public:
     // The header, then the image bytes given, then zeros.
     void put_good_device(const std::vector<u8>& image);
 
-    // The overlay's save-memory start-up, with the record of transfers and
-    // stand-in calls cleared first.
+    // Puts the overlay's ROM data of the save code (the constructor does).
+    void put_save_rom();
+
+    // The overlay's save-memory start-up, with the record of transfers
+    // cleared first.
     void start();
     u32 image() const;
     std::vector<u8> image_bytes(u32 offset, u32 size) const { return bytes_at(image() + offset, size); }
 
     // The save-memory writes since the last start() or forget().
     std::vector<cartridge::SaveTransfer> writes() const;
-    std::vector<int> default_calls() const;
     void forget();
 
     // Stops the save thread (writes made so far are saved) and reads the file.
     std::vector<u8> saved_file();
+    // The save data as a new game start finds it: the buffer emptied and the
+    // file read again.
+    void reopen();
     std::filesystem::path save_path() const;
 
     // The block checksum of size bytes from a guest address, computed here.

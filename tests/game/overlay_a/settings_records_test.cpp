@@ -10,22 +10,13 @@ namespace {
 
 namespace map = game::save_image;
 
-constexpr u32 lists_at = data_at + 0x1000;
 constexpr u32 record_at = data_at + 0x2000;
 constexpr u32 packed_at = data_at + 0x2100;
 constexpr u32 live_block12 = 0x80088418;
 
-// The field lists of kinds 0 to 3: {record byte, width}; the terminator's
-// offset byte is not read.
-const std::vector<std::vector<u8>> field_lists = {
-    {1, 3, 2, 3, 0xEE, 0},
-    {3, 4, 7, 5, 10, 3, 12, 6, 0xEE, 0},
-    {5, 8, 6, 8, 0xEE, 0},
-    {18, 7, 1, 2, 0xEE, 0},
-};
-
+// The fixture's field lists and stock records (save_world.cpp).
 std::vector<u8> stock(u32 index) {
-    return patterned(19, static_cast<u8>(0x30 + index));
+    return save_rom::stock_settings(index);
 }
 
 class SettingsRecords : public testing::Test {
@@ -33,15 +24,6 @@ protected:
     SaveWorld w;
 
     void SetUp() override {
-        for (u32 k = 0; k < 4; k++) {
-            const u32 list = lists_at + 0x40 * k;
-            w.put_bytes(list, field_lists[k]);
-            w.put_u32(map::settings_field_lists + 4 * k, list);
-        }
-        for (u32 i = 0; i < 11; i++) {
-            w.put_bytes(map::stock_settings + 19 * i, stock(i));
-        }
-        w.put_bytes(map::entry_option_widths, {5, 5, 5, 4, 3, 2});
         w.start();
         w.forget();
     }
@@ -67,6 +49,23 @@ TEST_F(SettingsRecords, AKindOneRecordRoundTripsToItsTemplateWithTheListedBytes)
     expected[10] = 0x02;
     expected[12] = 0x3C;
     EXPECT_EQ(w.bytes_at(record_at, 19), expected);
+}
+
+TEST_F(SettingsRecords, TheEntryOptionPackerPlacesSixFieldsFromBitZero) {
+    w.put_bytes(map::entry_option_widths, {5, 6, 5, 6, 4, 6});
+    w.put_bytes(record_at, {1, 2, 3, 4, 5, 6});
+    w.put_bytes(packed_at, {0xAA, 0xAA, 0xAA, 0xAA, 0x5E});
+    w.call(func_800F0AB0, {packed_at, record_at});
+    // 3 at bit 0, 4 at 5, 5 at 11, 6 at 16, 1 at 22, 2 at 26: 0x08462883, least significant byte first.
+    EXPECT_EQ(w.bytes_at(packed_at, 5), (std::vector<u8>{0x83, 0x28, 0x46, 0x08, 0x5E}));
+
+    // Values are cut to their widths; the unpacker reads the same fields back.
+    w.put_bytes(map::entry_option_widths, {5, 5, 5, 4, 3, 2});
+    w.put_bytes(record_at, {0x0F, 0x07, 0xFF, 30, 0x3F, 0x1F});
+    w.call(func_800F0AB0, {packed_at, record_at});
+    w.fill_bytes(record_at + 8, 0xEE, 8);
+    w.call(func_800F0BB0, {packed_at, record_at + 8});
+    EXPECT_EQ(w.bytes_at(record_at + 8, 8), (std::vector<u8>{0x07, 0x03, 0xFF, 30, 0x1F, 0x0F, 0xEE, 0xEE}));
 }
 
 TEST_F(SettingsRecords, ThreeZeroBytesGiveKindZero) {
