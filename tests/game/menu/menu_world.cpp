@@ -230,11 +230,19 @@ void draw(const char* name, u8* rdram, guest_context* ctx) {
         answer(#fn, ctx);                               \
     }
 
+// Overlay A's save copies are written: calls to them are recorded at the link
+// and go on to the real ones.
+#define MENU_RECORDING_WRAP(mangled, fn)                                  \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        record(#fn, rdram, ctx);                                          \
+        __real_##mangled(rdram, ctx);                                     \
+    }
+MENU_RECORDING_WRAP(_Z13func_800F1D08PhP13guest_context, func_800F1D08)
+MENU_RECORDING_WRAP(_Z13func_800F1190PhP13guest_context, func_800F1190)
+
 // Overlay A services not written yet.
-MENU_STAND_IN(func_800F1D08)
-MENU_STAND_IN(func_800F1190)
 MENU_STAND_IN(func_800EE220)
-MENU_STAND_IN(func_800EF454)
 MENU_STAND_IN(func_800EE92C)
 MENU_STAND_IN(func_800EE730)
 MENU_STAND_IN(func_800EEA14)
