@@ -131,6 +131,20 @@ Texture* TextureCache::getTexture(std::uint32_t slot) {
     return textureTable.textures[slot];
 }
 
+bool TextureCache::hasHash(std::uint64_t hash) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (textureTable.hashMap.count(hash) != 0) {
+        return true;
+    }
+    const std::vector<ReplacementResolvedMap>& maps = textureTable.replacementMap.resolvedPathMaps;
+    for (auto map = maps.rbegin(); map != maps.rend(); ++map) {
+        if (map->count(hash) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TextureCache::evict(std::uint64_t frame, std::vector<std::uint64_t>& evicted) {
     std::lock_guard<std::mutex> lock(mutex);
     return textureTable.evict(frame, evicted);

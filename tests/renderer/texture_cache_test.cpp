@@ -215,6 +215,23 @@ TEST_F(TextureCacheTest, EvictedTexturesAreDeletedWhenTheLastLockIsReleased) {
     EXPECT_TRUE(cache->textureTable.evictedTextures.empty());
 }
 
+TEST_F(TextureCacheTest, KnownHashesAreThoseOfTheTableAndTheLoadedPacks) {
+    std::uint8_t tmem[TextureCache::TMEMBytes] = {};
+    cache->queueGPUUpload(0xC1, 0, tmem, 4096, 4, 4, 0, tileOf(0, 2, 1), false);
+    cache->waitForGPUUploads();
+    EXPECT_TRUE(cache->hasHash(0xC1));
+    EXPECT_FALSE(cache->hasHash(0xC2));
+    {
+        std::lock_guard<std::mutex> lock(cache->mutex);
+        cache->textureTable.replacementMap.resolvedPathMaps.resize(2);
+        cache->textureTable.replacementMap.resolvedPathMaps[0][0xC2].relativePath = "c2.png";
+    }
+    EXPECT_TRUE(cache->hasHash(0xC2));
+    // Asking is no use: the texture's idle time still counts from its creation.
+    std::vector<std::uint64_t> evicted;
+    EXPECT_TRUE(cache->evict(8, evicted));
+}
+
 TEST_F(TextureCacheTest, PoolStatisticsStartEmpty) {
     cache->setReplacementPoolLimit(TextureCache::poolLimitFor(600ull << 20));
     std::uint64_t used = 1;

@@ -86,6 +86,8 @@ public:
                     bool& hasReplacement, bool& hasMipmaps, bool& halfShift);
     bool useTextureIndex(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
     Texture* getTexture(std::uint32_t slot);
+    // Whether the table or a loaded pack knows the hash; changes nothing.
+    bool hasHash(std::uint64_t hash);
 
     // Eviction and the frame lock.
     bool evict(std::uint64_t frame, std::vector<std::uint64_t>& evicted);

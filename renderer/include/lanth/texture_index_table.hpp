@@ -10,6 +10,7 @@
 
 #include "kestra/render_interface.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -79,7 +80,8 @@ public:
     std::vector<AccessList::iterator> accessPositions;
     std::vector<Texture*> evictedTextures;
     ReplacementMap replacementMap;
-    bool replacementsEnabled = true;
+    // Flipped by a developer shortcut without the cache lock.
+    std::atomic<bool> replacementsEnabled{true};
 
 private:
     std::uint32_t takeSlot();
