@@ -19,13 +19,14 @@ struct TMEMHasher::Running {
     bool recordsPalette() const { return version >= 5 && tlut != 0; }
 
     // Feeds n TMEM bytes from an offset. A range that would run past the end
-    // of TMEM continues at its start, so nothing outside TMEM is read.
-    void feed(std::uint32_t offset, std::uint32_t n) {
+    // of TMEM continues at its start, so nothing outside TMEM is read (a
+    // palette number above 15 would otherwise point past it).
+    void feed(std::uint32_t offset, std::uint32_t n, bool recordIndices = true) {
         offset &= TMEMBytes - 1;
         while (n > 0) {
             const std::uint32_t chunk = std::min(n, TMEMBytes - offset);
             XXH3_64bits_update(&state, tmem + offset, chunk);
-            if (recordsPalette()) {
+            if (recordIndices && recordsPalette()) {
                 record(tmem + offset, chunk);
             }
             n -= chunk;
@@ -46,15 +47,7 @@ struct TMEMHasher::Running {
     }
 
     // Palette bytes are hashed, never recorded.
-    void feedPalette(std::uint32_t offset, std::uint32_t n) {
-        offset &= TMEMBytes - 1;
-        while (n > 0) {
-            const std::uint32_t chunk = std::min(n, TMEMBytes - offset);
-            XXH3_64bits_update(&state, tmem + offset, chunk);
-            n -= chunk;
-            offset = 0;
-        }
-    }
+    void feedPalette(std::uint32_t offset, std::uint32_t n) { feed(offset, n, false); }
 };
 
 void TMEMHasher::hashPaletteMask(Running& running, std::uint32_t address, std::uint32_t half, std::uint32_t length,

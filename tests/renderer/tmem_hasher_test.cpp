@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace Lanth {
@@ -234,6 +238,37 @@ TEST(TMEMHasher, SizeIsPartOfTheHash) {
     EXPECT_NE(a, b);
     // The same tile sampled at another size.
     EXPECT_NE(TMEMHasher::hash(tmem.bytes, square, 64, 16, 0, 5), a);
+}
+
+// TMEM between two inaccessible pages: a read outside the 4,096 bytes faults.
+TEST(TMEMHasher, NoTileReadsOutsideTMEM) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    ASSERT_GE(page, 4096);
+    auto* base = static_cast<std::uint8_t*>(
+        ::mmap(nullptr, static_cast<std::size_t>(page) * 3, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(base, MAP_FAILED);
+    std::uint8_t* writable = base + page;
+    ASSERT_EQ(::mprotect(writable, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE), 0);
+    std::uint8_t* tmem = writable + page - 4096;
+    std::mt19937 random(20261216);
+    for (int i = 0; i < 4096; i++) {
+        tmem[i] = static_cast<std::uint8_t>(random());
+    }
+    std::uint64_t combined = 0;
+    for (int i = 0; i < 20000; i++) {
+        LoadTile tile;
+        tile.fmt = static_cast<std::uint8_t>(random() % 8);
+        tile.siz = static_cast<std::uint8_t>(random() % 4);
+        tile.line = static_cast<std::uint16_t>(random());
+        tile.tmem = static_cast<std::uint16_t>(random());
+        tile.palette = static_cast<std::uint8_t>(random());
+        const auto width = static_cast<std::uint16_t>(i % 7 == 0 ? random() : random() % 1100);
+        const auto height = static_cast<std::uint16_t>(i % 11 == 0 ? random() % 5000 : random() % 130);
+        const std::uint32_t tluts[] = {0, 0x8000, 0xC000, 0x4000};
+        combined ^= TMEMHasher::hash(tmem, tile, width, height, tluts[random() % 4], random() % 6);
+    }
+    EXPECT_NE(combined, 0u);
+    ::munmap(base, static_cast<std::size_t>(page) * 3);
 }
 
 } // namespace
