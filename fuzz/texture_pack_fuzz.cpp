@@ -74,6 +74,7 @@ zarn::fuzz::Seeds seeds() {
                  "shiftFilters": [{"wildcard": "ui\\*"}], "extraFiles": ["x"], "textures": [{"path": "uia/b"}]})",
              "uia/b.png"),
         seed(R"({"configuration": {"configurationVersion": 2, "hashVersion": 4.5}, "textures": {}})", ""),
+        seed(R"({"configuration": {"configurationVersion": 2.1e19, "hashVersion": -1}, "textures": {}})", ""),
     };
 }
 

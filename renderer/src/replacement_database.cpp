@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace Lanth {
 
@@ -40,6 +42,25 @@ Enum enumFromJson(const json& value, const char* const (&names)[Count]) {
 template <typename T>
 T read(const json& object, const char* key, T fallback) {
     return object.value(key, std::move(fallback));
+}
+
+// A number the field cannot hold (negative, too large, not finite) is as wrong
+// for it as a string: converting it would be undefined or silently wrap.
+std::uint32_t read(const json& object, const char* key, std::uint32_t fallback) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        return fallback;
+    }
+    const json& value = *found;
+    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= UINT32_MAX
+                      : value.is_number_integer() ? false
+                      : value.is_number_float()
+                          ? value.get<double>() >= 0.0 && value.get<double>() < 4294967296.0
+                          : true; // not a number: the library's own type error follows
+    if (!fits) {
+        throw json::type_error::create(302, std::string("number out of range for \"") + key + "\"", &value);
+    }
+    return value.get<std::uint32_t>();
 }
 
 template <typename Enum>

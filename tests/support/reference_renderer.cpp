@@ -118,7 +118,9 @@ bool ReferenceRenderer::LoadTexture(Rml::TextureHandle& texture_handle, Rml::Vec
     int w = 0, h = 0, channels = 0;
     stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                              static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (decoded == nullptr) {
+    // The decoder can hand back an image of no pixels (a header without sizes).
+    if (decoded == nullptr || w <= 0 || h <= 0) {
+        stbi_image_free(decoded);
         return false;
     }
     Texture texture{w, h, std::vector<std::uint8_t>(decoded, decoded + static_cast<std::size_t>(w * h) * 4)};
