@@ -287,7 +287,7 @@ TEST_F(ApplicationTest, AutomaticFallsBackToVulkanAndBuildsEverything) {
         std::uint64_t cached = 1;
         std::uint64_t limit = 0;
         application->textureCache->getPoolStats(used, cached, limit);
-        EXPECT_EQ(limit, std::max<std::uint64_t>(0x20000000, application->device->getDescription().dedicatedVideoMemory / 3 * 2));
+        EXPECT_EQ(limit, std::max<std::uint64_t>(0x20000000, application->device->getDescription().dedicatedVideoMemory * 2 / 3));
         EXPECT_EQ(used + cached, 0u);
     }
     ASSERT_NE(application->sharedQueueResources, nullptr);
