@@ -1,10 +1,13 @@
-// The archive's LZSS decoder: unpacked bytes per second, against memcpy of the
-// same number of bytes measured in the same run.
+// The archive's LZSS decoder: unpacked bytes per second, against a plain host
+// decoder of the same stream into a buffer of the same size, measured in the
+// same run.
 #include "game/functions.hpp"
 #include "lzss_encoder.hpp"
+#include "lzss_reference.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -55,17 +57,21 @@ void BM_LzssUnpack(benchmark::State& state) {
     std::vector<std::uint8_t> host_destination(size);
     const Clock::time_point reference_start = Clock::now();
     for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
-        std::memcpy(host_destination.data(), data.data(), size);
+        zarn::test::lzss_plain_decode(file.data(), file.size(), host_destination.data(),
+                                      static_cast<std::uint32_t>(size));
         benchmark::ClobberMemory();
     }
-    const double memcpy_seconds = seconds_since(reference_start);
+    const double host_seconds = seconds_since(reference_start);
+    if (host_destination != data) {
+        state.SkipWithError("the plain decoder disagrees with the data");
+        return;
+    }
 
     const double bytes = static_cast<double>(size) * static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    state.counters["unpack_MB_per_s"] = bytes / guest_seconds / 1e6;
-    state.counters["memcpy_MB_per_s"] = bytes / memcpy_seconds / 1e6;
-    // Unpacking throughput as a share of copying the unpacked bytes.
-    state.counters["throughput_vs_memcpy"] = memcpy_seconds / guest_seconds;
+    // Time per unpacked MB: higher is slower, as for every ratio to a floor.
+    zarn::bench::report_against_floor(state, "ms_per_MB", guest_seconds * 1e3 / (bytes / 1e6),
+                                      host_seconds * 1e3 / (bytes / 1e6));
     state.counters["packed_ratio"] = static_cast<double>(file.size()) / static_cast<double>(size);
 }
 BENCHMARK(BM_LzssUnpack)->Arg(16)->Arg(256);

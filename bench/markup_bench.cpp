@@ -3,7 +3,7 @@
 // document after one hover change, against restyling all of it; updating it
 // after one text change (styles and layout), against the frame and against
 // laying all of it out; drawing it unchanged (every mesh kept, none built
-// again), against the frame.
+// again), against the frame; a mouse move over 1,000 boxes, against the frame.
 #include "RmlUi/Core.h"
 #include "markup_hosts.hpp"
 
@@ -238,5 +238,56 @@ void BM_RenderUnchangedDocument(benchmark::State& state) {
     state.counters["draws_per_frame"] = static_cast<double>(drawing.draws - draws_before) / iterations;
 }
 BENCHMARK(BM_RenderUnchangedDocument)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A mouse move over a page of 1,000 boxes (40 rows of 24 cells): the hit
+// test from the top of the page and the hover change, with its mouseout,
+// mouseover and mousemove events, against the 16.7 ms of one 60 Hz frame. The
+// pointer moves between two boxes, so every move changes the hover.
+void BM_MouseMoveOverThousandElements(benchmark::State& state) {
+    Layer layer;
+    Rml::ElementDocument* document = layer.document;
+    document->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(R"(
+        body { width: 100%; height: 100%; }
+        div { display: block; }
+        .row { display: flex; flex-direction: row; height: 24px; }
+        .cell { width: 60px; height: 20px; margin: 2px; cursor: pointer; }
+        .cell:hover { background-color: #ffffff33; }
+    )"));
+    std::string rml;
+    for (int row = 0; row < 40; row++) {
+        rml += "<div class=\"row\">";
+        for (int column = 0; column < 24; column++) {
+            rml += "<div class=\"cell\"/>";
+        }
+        rml += "</div>";
+    }
+    document->SetInnerRML(rml);
+    document->Show();
+    layer.context->Update();
+    int elements = 0;
+    Rml::ElementList all;
+    document->GetElementsByTagName(all, "div");
+    elements = static_cast<int>(all.size());
+
+    double total_us = 0;
+    int step = 0;
+    for (auto _ : state) {
+        // Top left: drawn first, so hit last, after every other box.
+        const int x = (step++ % 2 == 0) ? 10 : 70;
+        const Clock::time_point start = Clock::now();
+        layer.context->ProcessMouseMove(x, 10, 0);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        total_us += us;
+        state.SetIterationTime(us / 1e6);
+        state.PauseTiming();
+        layer.context->Update();
+        state.ResumeTiming();
+    }
+    const double per_move_us = total_us / static_cast<double>(state.iterations());
+    state.counters["elements"] = elements;
+    state.counters["us_per_move"] = per_move_us;
+    state.counters["frame_share"] = per_move_us / frame_us;
+}
+BENCHMARK(BM_MouseMoveOverThousandElements)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

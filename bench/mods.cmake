@@ -5,3 +5,8 @@ zarn_add_benchmark(bench_mod_context SOURCES mod_context_bench.cpp LIBS zarn vet
 if(ZARN_HAS_ZIP)
   zarn_add_benchmark(bench_mod_install SOURCES mod_install_bench.cpp LIBS zarn vetrin)
 endif()
+if(ZARN_HAS_TRANSLATOR)
+  zarn_add_benchmark(bench_mod_code SOURCES mod_code_bench.cpp LIBS zarn vetrin)
+  target_include_directories(bench_mod_code PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support
+                             ${PROJECT_SOURCE_DIR}/tests/lib/N64VetrinRuntime/N64Zarn)
+endif()

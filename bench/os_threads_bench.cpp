@@ -8,6 +8,7 @@
 #include "zarn/guest_memory.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -130,9 +131,7 @@ void BM_GuestThreadPingPong(benchmark::State& state) {
         guest_ns += guest->run();
     }
     double trips = static_cast<double>(state.iterations()) * round_trips;
-    state.counters["floor_ns_per_round_trip"] = raw_ns / trips;
-    state.counters["guest_ns_per_round_trip"] = guest_ns / trips;
-    state.counters["ratio_to_floor"] = guest_ns / raw_ns;
+    zarn::bench::report_against_floor(state, "ns_per_round_trip", guest_ns / trips, raw_ns / trips);
 }
 BENCHMARK(BM_GuestThreadPingPong)->UseRealTime()->Unit(benchmark::kMillisecond);
 

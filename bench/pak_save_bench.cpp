@@ -7,7 +7,9 @@
 // note is saved as the game saves it, with the save thread writing the card
 // back, and once without a save thread, where every transfer writes the card
 // itself (how each transfer cost before the save thread took the write-back).
-// The time is the guest thread's: the transfers of one note.
+// The time is the guest thread's: the transfers of one note. Besides bytes, the
+// stall each serial transfer puts on the guest thread (p50, p99, max) and the
+// guest thread's time per note.
 #include "zarn/backup_files.hpp"
 #include "zarn/controllers.hpp"
 #include "zarn/game.hpp"
@@ -21,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +59,7 @@ struct Console {
     fs::path folder;
     std::uint8_t* rdram = nullptr;
     guest_context ctx{};
+    std::vector<double> stalls_us; // per serial transfer
 
     Console() {
         std::string pattern = (fs::temp_directory_path() / "zarn-pak-bench-XXXXXX").string();
@@ -91,7 +96,9 @@ struct Console {
     void transfer(std::uint32_t direction) {
         guest::set_reg(&ctx, guest::a0, direction);
         guest::set_reg(&ctx, guest::a1, block_address);
+        const auto start = std::chrono::steady_clock::now();
         zarn::pif_ram_access(rdram, &ctx);
+        stalls_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     void pak_write(std::uint32_t address, std::uint8_t fill) {
         std::vector<std::uint8_t> block{0x23, 0x01, 0x03, static_cast<std::uint8_t>(address >> 8),
@@ -126,6 +133,22 @@ struct Console {
     }
 };
 
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+void report_stalls(benchmark::State& state, const std::vector<double>& stalls_us, const std::vector<double>& notes_ms) {
+    state.counters["transfer_p50_us"] = percentile(stalls_us, 0.50);
+    state.counters["transfer_p99_us"] = percentile(stalls_us, 0.99);
+    state.counters["transfer_max_us"] = percentile(stalls_us, 1.0);
+    state.counters["note_p50_ms"] = percentile(notes_ms, 0.50);
+    state.counters["note_max_ms"] = percentile(notes_ms, 1.0);
+}
+
 void report(benchmark::State& state, std::uint64_t bytes, std::uint64_t saves) {
     const double per_save = saves > 0 ? static_cast<double>(bytes) / static_cast<double>(saves) : 0.0;
     state.counters["disk_bytes_per_save"] = per_save;
@@ -140,6 +163,7 @@ void save_notes(benchmark::State& state, bool save_thread) {
     std::uint64_t saves = 0;
     std::uint64_t write_backs = 0;
     std::uint8_t fill = 0x10;
+    std::vector<double> notes_ms;
     for (auto _ : state) {
         state.PauseTiming();
         console.blank_card();
@@ -148,8 +172,12 @@ void save_notes(benchmark::State& state, bool save_thread) {
         }
         const std::uint64_t write_backs_before = zarn::pak_stats().write_backs;
         const std::uint64_t before = bytes_written();
+        console.stalls_us.reserve(console.stalls_us.size() + 1024);
         state.ResumeTiming();
+        const auto note_start = std::chrono::steady_clock::now();
         console.save_note(fill++);
+        notes_ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - note_start).count());
         state.PauseTiming();
         zarn::join_save_thread();
         bytes += bytes_written() - before;
@@ -158,6 +186,7 @@ void save_notes(benchmark::State& state, bool save_thread) {
         state.ResumeTiming();
     }
     report(state, bytes, saves);
+    report_stalls(state, console.stalls_us, notes_ms);
     state.counters["file_writes_per_save"] = static_cast<double>(write_backs) / static_cast<double>(saves);
 }
 

@@ -1,11 +1,13 @@
-// The SDK routines the whole game leans on: block copy against memmove, sine and
-// cosine against the host library, the 4x4 product against a host loop. Each
-// benchmark times its reference in the same run and reports the ratio.
+// The SDK routines the whole game leans on: block copy against memmove over the
+// same guest bytes, sine and cosine against the host library, the 4x4 product
+// against a host loop. Each benchmark times its reference in the same run and
+// reports the ratio.
 #include "game/functions.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -88,14 +90,16 @@ void BM_BlockCopy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double guest_ns = nanoseconds_since(start, state.iterations());
-    std::vector<std::uint8_t> host_source(length + 8, 1);
-    std::vector<std::uint8_t> host_destination(length + 8);
+    // The floor: memmove over the same guest-memory bytes, at the same alignment.
+    std::uint8_t* host_source = reinterpret_cast<std::uint8_t*>(guest::word_ptr(m.rdram, source & ~3u)) + (source & 3u);
+    std::uint8_t* host_destination =
+        reinterpret_cast<std::uint8_t*>(guest::word_ptr(m.rdram, destination & ~3u)) + (destination & 3u);
     const double host_ns = reference_ns(state.iterations(), [&](benchmark::IterationCount) {
-        std::memmove(host_destination.data() + 2 * skew, host_source.data() + skew, length);
+        std::memmove(host_destination, host_source, length);
         benchmark::ClobberMemory();
     });
     state.SetBytesProcessed(state.iterations() * length);
-    state.counters["vs_memmove"] = guest_ns / host_ns;
+    zarn::bench::report_against_floor(state, "ns_per_copy", guest_ns, host_ns);
 }
 BENCHMARK(BM_BlockCopy)->ArgsProduct({{64, 1024, 65536}, {0, 1}});
 

@@ -11,6 +11,8 @@
 
 #include "kestra/vulkan_interface.hpp"
 
+#include "support/lavapipe_library.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,31 +28,21 @@ constexpr std::uint32_t outputWidth = 1280;
 constexpr std::uint32_t outputHeight = 960;
 constexpr double frameMilliseconds = 1000.0 / 60.0;
 
-struct Setup {
+struct Setup : bench::LavapipeLibrary {
     Setup() {
-        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
-        renderInterface = CreateVulkanInterface();
-        if (renderInterface == nullptr) {
-            return;
-        }
-        device = renderInterface->createDevice("");
         if (device == nullptr) {
             return;
         }
-        library = std::make_unique<Lanth::ShaderLibrary>(false, false);
-        library->setupCommonShaders(renderInterface.get(), device.get());
         queue = device->createCommandQueue(RenderCommandListType::DIRECT);
         list = queue->createCommandList();
         fence = device->createCommandFence();
     }
 
+    // The recording objects before the library and the device.
     ~Setup() {
         fence.reset();
         list.reset();
         queue.reset();
-        library.reset();
-        device.reset();
-        renderInterface.reset();
     }
 
     std::unique_ptr<RenderTexture> texture(std::uint32_t width, std::uint32_t height, RenderFormat format,
@@ -71,9 +63,6 @@ struct Setup {
         queue->waitForCommandFence(fence.get());
     }
 
-    std::unique_ptr<RenderInterface> renderInterface;
-    std::unique_ptr<RenderDevice> device;
-    std::unique_ptr<Lanth::ShaderLibrary> library;
     std::unique_ptr<RenderCommandQueue> queue;
     std::unique_ptr<RenderCommandList> list;
     std::unique_ptr<RenderCommandFence> fence;

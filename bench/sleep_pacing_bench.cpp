@@ -1,9 +1,11 @@
 // Presentation pacing: how late the renderer's precise sleep returns behind its
 // target, against the host's own sleep_until to the same targets in the same run.
-// Reports the overshoot's median and 99th percentile and their ratios to the
+// Reports the overshoot's median and 99th percentile, the latter's ratio to the
 // reference's.
 
 #include "lanth/timer.hpp"
+
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -50,11 +52,8 @@ void BM_SleepUntil(benchmark::State& state) {
         });
     }
     state.counters["p50_overshoot_us"] = lanth.p50_us;
-    state.counters["p99_overshoot_us"] = lanth.p99_us;
-    state.counters["reference_p50_us"] = reference.p50_us;
-    state.counters["reference_p99_us"] = reference.p99_us;
-    state.counters["p50_ratio"] = lanth.p50_us / std::max(reference.p50_us, 1e-3);
-    state.counters["p99_ratio"] = lanth.p99_us / std::max(reference.p99_us, 1e-3);
+    state.counters["floor_p50_overshoot_us"] = reference.p50_us;
+    zarn::bench::report_against_floor(state, "p99_overshoot_us", lanth.p99_us, std::max(reference.p99_us, 1e-3));
 }
 
 } // namespace

@@ -1,22 +1,32 @@
 // The game's synthesizer against the retrace it must fit in: one frame of 552
 // samples with all 24 voices playing through the delay-line effect (chorus and
 // low-pass sections included), as a share of the 16.67 ms frame. Once for the
-// command list alone, once with the list run through the audio microcode.
+// command list alone, once with the list run through the audio microcode, and
+// once at game scale: three 184-sample chunks per retrace at 28805 Hz, the list
+// submitted as an audio task through the SP task thread, reporting the share of
+// real time (the work over the time the samples last) and how long a graphics
+// task the game's scheduler queued behind it waits for the SP done.
 #include "audio_commands.hpp"
 #include "game/functions.hpp"
 #include "rsp/vosk_audio.hpp"
 #include "synth_scene.hpp"
+#include "vetrin/callbacks.hpp"
+#include "vetrin/events.hpp"
 #include "vetrin/os_task.hpp"
+#include "vetrin/rsp_tasks.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/rsp.hpp"
 
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
+#include <concurrentqueue/blockingconcurrentqueue.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +39,7 @@ constexpr u32 ucode_data_at = 0x80002000u;
 constexpr std::int32_t frame_samples = 552;
 constexpr double retraces_per_second = 60.0;
 constexpr u32 voices = 24;
+constexpr double samples_per_second = synth_scene::output_rate;
 
 zarn::MicrocodeFn* select_audio(const OSTask*) { return &vosk_audio_ucode; }
 
@@ -72,6 +83,16 @@ zarn::bench::Machine& machine() {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// Fills the task record for the list the last frame wrote.
+void prepare_task(const zarn::bench::Machine& m, OSTask* task, u32 ucode_data_size) {
+    *task = OSTask{};
+    task->type = vetrin::task_type_audio;
+    task->ucode_data = ucode_data_at;
+    task->ucode_data_size = ucode_data_size;
+    task->data_ptr = synth_scene::list_at;
+    task->data_size = 8 * guest::read_u32(m.rdram, synth_scene::count_at);
+}
 
 // The time of one frame over the retrace period it has to fit in.
 void report_share(benchmark::State& state, Clock::time_point start) {
@@ -117,17 +138,75 @@ void BM_SynthFrame24VoicesRendered(benchmark::State& state) {
     for (auto _ : state) {
         synth_scene::frame(m.rdram, &m.ctx, frame_samples);
         synth_scene::fetches().clear();
-        *task = OSTask{};
-        task->type = vetrin::task_type_audio;
-        task->ucode_data = ucode_data_at;
-        task->ucode_data_size = static_cast<u32>(image.bytes.size());
-        task->data_ptr = synth_scene::list_at;
-        task->data_size = 8 * guest::read_u32(m.rdram, synth_scene::count_at);
+        prepare_task(m, task, static_cast<u32>(image.bytes.size()));
         benchmark::DoNotOptimize(zarn::rsp_run_task(m.rdram, task));
     }
     report_share(state, start);
     zarn::set_rsp_callbacks(nullptr);
 }
 BENCHMARK(BM_SynthFrame24VoicesRendered);
+
+// The SP task thread's microcode: the audio microcode, then a word to the
+// benchmark that the task is through (its SP done follows at once).
+moodycamel::LightweightSemaphore audio_task_ran{0, 10};
+int signalling_audio_ucode(std::uint8_t* rdram, std::uint32_t ucode) {
+    const int exit_value = vosk_audio_ucode(rdram, ucode);
+    audio_task_ran.signal();
+    return exit_value;
+}
+zarn::MicrocodeFn* select_signalling_audio(const OSTask*) {
+    return &signalling_audio_ucode;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+void BM_AudioFrameThroughSpTaskThread(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    if (!all_playing(state, m)) {
+        return;
+    }
+    static const vetrin::RspCallbacks rsp{zarn::rsp_init, zarn::rsp_run_task};
+    vetrin::set_rsp_callbacks(&rsp);
+    const zarn::HostRspCallbacks callbacks{&select_signalling_audio};
+    zarn::set_rsp_callbacks(&callbacks);
+    // The thread lives for the process; it waits for tasks once the benchmark ends.
+    static const bool task_thread_started = [&m] {
+        moodycamel::LightweightSemaphore ready{0, 10};
+        std::thread(vetrin::task_thread_func, m.rdram, &ready).detach();
+        ready.wait();
+        return true;
+    }();
+    benchmark::DoNotOptimize(task_thread_started);
+    const audio_test::UcodeImage image = audio_test::game_ucode_image();
+    guest::copy_to_guest(m.rdram, ucode_data_at, image.bytes.data(), image.bytes.size());
+    OSTask* task = reinterpret_cast<OSTask*>(guest::word_ptr(m.rdram, task_at));
+    std::vector<double> waits_ms;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        synth_scene::frame(m.rdram, &m.ctx, frame_samples);
+        synth_scene::fetches().clear();
+        prepare_task(m, task, static_cast<u32>(image.bytes.size()));
+        const std::uint32_t done_before = vetrin::sp_done_count();
+        const Clock::time_point submitted = Clock::now();
+        vetrin::submit_rsp_task(m.rdram, task_at);
+        audio_task_ran.wait();
+        while (vetrin::sp_done_count() == done_before) {
+            std::this_thread::yield();
+        }
+        waits_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - submitted).count());
+    }
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    const double per_frame = elapsed.count() / static_cast<double>(state.iterations());
+    state.counters["real_time_share"] = per_frame / (frame_samples / samples_per_second);
+    state.counters["frame_share"] = per_frame * retraces_per_second;
+    state.counters["gfx_wait_p50_ms"] = percentile(waits_ms, 0.50);
+    state.counters["gfx_wait_p99_ms"] = percentile(waits_ms, 0.99);
+    zarn::set_rsp_callbacks(nullptr);
+    vetrin::set_rsp_callbacks(nullptr);
+}
+BENCHMARK(BM_AudioFrameThroughSpTaskThread)->UseRealTime();
 
 } // namespace

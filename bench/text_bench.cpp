@@ -1,5 +1,5 @@
-// Building one outlined 32-character text sprite (large font, one outline pass),
-// against the plain memory traffic of the same image: one clear and one copy per pass.
+// Building one outlined 32-character text sprite (large font, one outline pass):
+// the time per sprite and the size of its image. No host routine does the same work.
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
 #include "game/text_sprite_slot.hpp"
@@ -13,9 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -85,18 +83,9 @@ void BM_OutlinedTextSprite(benchmark::State& state) {
     }
     const double guest_ns = nanoseconds_since(start, state.iterations());
 
-    std::vector<u8> image(size);
-    std::vector<u8> scratch(size, 1);
-    const Clock::time_point reference = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
-        std::memset(image.data(), 0, size);
-        std::memcpy(image.data(), scratch.data(), size);
-        benchmark::ClobberMemory();
-    }
-    const double host_ns = nanoseconds_since(reference, state.iterations());
+    // No host routine does the same work, so no ratio is given.
     state.counters["us_per_sprite"] = guest_ns / 1000.0;
     state.counters["image_bytes"] = size;
-    state.counters["vs_memory_passes"] = guest_ns / host_ns;
 }
 BENCHMARK(BM_OutlinedTextSprite)->Unit(benchmark::kMicrosecond);
 

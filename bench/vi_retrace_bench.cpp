@@ -1,13 +1,18 @@
 // Retrace pacing: ten seconds of ticks of the real VI thread against a bare loop
-// that sleeps to the same absolute 1/60 s boundaries with the host's finest
-// sleep, measured in the same run. Reports the mean period, the drift between
-// the first and the last second, skipped retraces and the lateness behind each
-// tick's boundary.
+// that paces itself the way the VI thread must (deadlines on the absolute 1/60 s
+// boundaries, whole-millisecond sleeps rounded up, late boundaries skipped, not
+// caught up), measured in the same run. Each tick is scored by the boundary it
+// was meant to serve, the one its deadline was set for, so a tick that slips
+// past the next boundary counts its whole lateness; skipped boundaries are
+// counted for both. Reports the mean period, the drift between the first and the
+// last second, skipped boundaries and the lateness percentiles.
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "vetrin/time.hpp"
+
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -24,17 +29,18 @@ constexpr int tick_count = 600; // ten seconds
 constexpr double tick_ns = 1e9 / 60.0;
 
 struct Tick {
-    std::int64_t at_ns;      // since the runtime's start
-    std::uint64_t boundary;  // the 1/60 s boundary it serves
+    std::int64_t at_ns;     // since the runtime's start
+    std::uint64_t counter;  // the VI counter after the tick: the boundary the next tick aims at
 };
 
 std::vector<Tick> vi_ticks;
 std::atomic<bool> vi_exit{false};
 
-// The thread's first tick runs at once, off any boundary; it is not counted.
+// The thread's first tick runs at once, off any boundary: it only sets the
+// boundary the second one aims at.
 void on_retrace() {
     if (vi_ticks.size() < static_cast<std::size_t>(tick_count) + 1) {
-        vi_ticks.push_back(Tick{vetrin::time_since_start(), vetrin::vi_counter() - 1});
+        vi_ticks.push_back(Tick{vetrin::time_since_start(), vetrin::vi_counter()});
     }
     if (vi_ticks.size() == static_cast<std::size_t>(tick_count) + 1) {
         vi_exit = true;
@@ -59,22 +65,25 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Drift: the median lateness of the last second against that of the first.
+// Tick i served the boundary tick i - 1 left in the counter. Drift: the median
+// lateness of the last second against that of the first.
 Pacing measure(const std::vector<Tick>& ticks) {
-    if (ticks.size() < 120) {
+    if (ticks.size() < 121) {
         return {};
     }
     std::vector<double> late;
-    for (const Tick& t : ticks) {
-        late.push_back((static_cast<double>(t.at_ns) - static_cast<double>(t.boundary) * tick_ns) / 1e6);
+    double skipped = 0;
+    for (std::size_t i = 1; i < ticks.size(); i++) {
+        const double boundary_ns = static_cast<double>(ticks[i - 1].counter) * tick_ns;
+        late.push_back((static_cast<double>(ticks[i].at_ns) - boundary_ns) / 1e6);
+        skipped += static_cast<double>(ticks[i].counter - ticks[i - 1].counter) - 1.0;
     }
-    const Tick& first = ticks.front();
-    const Tick& last = ticks.back();
     Pacing p{};
-    p.mean_period_ms = static_cast<double>(last.at_ns - first.at_ns) / static_cast<double>(ticks.size() - 1) / 1e6;
+    p.mean_period_ms =
+        static_cast<double>(ticks.back().at_ns - ticks[1].at_ns) / static_cast<double>(ticks.size() - 2) / 1e6;
     p.drift_ms = median(std::vector<double>(late.end() - 60, late.end())) -
                  median(std::vector<double>(late.begin(), late.begin() + 60));
-    p.skipped = static_cast<double>(last.boundary - first.boundary) - static_cast<double>(ticks.size() - 1);
+    p.skipped = skipped;
     std::vector<double> sorted = late;
     std::sort(sorted.begin(), sorted.end());
     p.p50_late_ms = median(late);
@@ -98,19 +107,33 @@ std::vector<Tick> run_vi_thread() {
     vetrin::GfxAction action;
     while (vetrin::try_take_gfx_action(action)) {
     }
-    return std::vector<Tick>(vi_ticks.begin() + 1, vi_ticks.end());
+    return vi_ticks;
 }
 
+// The same pacing on the host's own clock and sleep: the deadline in whole
+// microseconds after the start, now when it has passed or lies 2 s or more
+// ahead; a sleep of whole milliseconds, the remainder counted as one more; then
+// the counter of the boundary after now.
 std::vector<Tick> run_reference() {
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::time_point(std::chrono::nanoseconds(vetrin::get_start_time()));
+    const std::int64_t start_ns = vetrin::get_start_time();
+    auto since_start = [start_ns] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count() - start_ns;
+    };
+    auto next_counter = [&] {
+        return static_cast<std::uint64_t>(60 * since_start() / 1'000'000'000) + 1;
+    };
     std::vector<Tick> ticks;
-    ticks.reserve(tick_count);
-    auto boundary = static_cast<std::uint64_t>(static_cast<double>(vetrin::time_since_start()) / tick_ns) + 1;
-    for (int i = 0; i < tick_count; i++, boundary++) {
-        const auto at = std::chrono::nanoseconds(static_cast<std::int64_t>(static_cast<double>(boundary) * tick_ns));
-        std::this_thread::sleep_until(start + at);
-        ticks.push_back(Tick{vetrin::time_since_start(), boundary});
+    ticks.reserve(tick_count + 1);
+    ticks.push_back(Tick{since_start(), next_counter()});
+    while (ticks.size() < static_cast<std::size_t>(tick_count) + 1) {
+        const std::int64_t deadline = static_cast<std::int64_t>(ticks.back().counter * 1'000'000 / 60) * 1000;
+        const std::int64_t remaining = deadline - since_start();
+        if (remaining > 0 && remaining < 2'000'000'000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds((remaining + 999'999) / 1'000'000));
+        }
+        const std::int64_t at = since_start();
+        ticks.push_back(Tick{at, static_cast<std::uint64_t>(60 * at / 1'000'000'000) + 1});
     }
     return ticks;
 }
@@ -125,11 +148,10 @@ void BM_RetracePacing(benchmark::State& state) {
     state.counters["mean_period_ms"] = vi.mean_period_ms;
     state.counters["drift_ms"] = vi.drift_ms;
     state.counters["skipped"] = vi.skipped;
+    state.counters["floor_skipped"] = reference.skipped;
     state.counters["p50_late_ms"] = vi.p50_late_ms;
-    state.counters["p99_late_ms"] = vi.p99_late_ms;
     state.counters["max_late_ms"] = vi.max_late_ms;
-    state.counters["ref_p99_late_ms"] = reference.p99_late_ms;
-    state.counters["p99_ratio_to_ref"] = vi.p99_late_ms / reference.p99_late_ms;
+    zarn::bench::report_against_floor(state, "p99_late_ms", vi.p99_late_ms, reference.p99_late_ms);
 }
 BENCHMARK(BM_RetracePacing)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

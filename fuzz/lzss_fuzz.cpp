@@ -1,10 +1,11 @@
 // A compressed archive file (its unpacked size, big-endian, then the LZSS
 // stream) unpacked by the game's decoder: the output matches a plain decoder of
-// the format written here, and not one byte is written outside the size.
+// the format, and not one byte is written outside the size.
 #include "fuzz_seeds.hpp"
 
 #include "game/functions.hpp"
 #include "guest_machine.hpp"
+#include "lzss_reference.hpp"
 #include "zarn/guest.hpp"
 
 #include <algorithm>
@@ -22,38 +23,6 @@ constexpr std::uint32_t guard = 64;
 constexpr std::uint8_t guard_byte = 0xA5;
 // Larger sizes only take longer: the work is the same per byte.
 constexpr std::uint32_t size_limit = 0x8000;
-
-// The format: a 4,096-byte window of zeros written from 18 bytes before its
-// end, eight items per flag byte from bit 0, a literal byte for a set bit,
-// else a 12-bit window position and a length of 3 to 18.
-std::vector<std::uint8_t> plain_decode(const std::vector<std::uint8_t>& stream, std::uint32_t size) {
-    std::vector<std::uint8_t> window(4096, 0);
-    std::uint32_t write = 4096 - 18;
-    std::vector<std::uint8_t> out;
-    std::size_t in = 4;
-    auto next = [&]() -> std::uint8_t { return in < stream.size() ? stream[in++] : (in++, std::uint8_t{0}); };
-    while (out.size() < size) {
-        const std::uint8_t flags = next();
-        for (int item = 0; item < 8 && out.size() < size; item++) {
-            if ((flags >> item) & 1) {
-                const std::uint8_t b = next();
-                out.push_back(b);
-                window[write++ & 4095] = b;
-                continue;
-            }
-            const std::uint32_t b0 = next();
-            const std::uint32_t b1 = next();
-            const std::uint32_t position = b0 | ((b1 & 0xF0u) << 4);
-            const std::uint32_t length = (b1 & 0x0Fu) + 3;
-            for (std::uint32_t k = 0; k < length && out.size() < size; k++) {
-                const std::uint8_t c = window[(position + k) & 4095];
-                out.push_back(c);
-                window[write++ & 4095] = c;
-            }
-        }
-    }
-    return out;
-}
 
 zarn::fuzz::Seeds seeds() {
     return {
@@ -107,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const std::vector<std::uint8_t> expected = plain_decode(stream, unpacked);
+    std::vector<std::uint8_t> expected(unpacked);
+    zarn::test::lzss_plain_decode(stream.data(), stream.size(), expected.data(), unpacked);
     if (!std::equal(expected.begin(), expected.end(), after.begin() + guard)) {
         std::abort();
     }

@@ -16,3 +16,8 @@ zarn_add_fuzz_target(markup_picture_fuzz
 if(TARGET markup_picture_fuzz)
   target_include_directories(markup_picture_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/lib/ZarnFrontend/markup/src)
 endif()
+zarn_add_fuzz_target(markup_input_fuzz
+  SOURCES markup_input_fuzz.cpp
+  LIBS markup
+  FOLDERS lib/ZarnFrontend/markup
+  MAX_LEN 4096)

@@ -28,8 +28,9 @@ zarn::fuzz::Seeds seeds() {
         "GIF89a\x01\x00\x01\x00",
         // A chunk claiming 8 MiB in a 55-byte file: the decoder must not reserve it.
         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x04\x08\x06\x00\x00\x00\xa9\xf1\x9e\x00\x7e\x00\x00\x4f\x49\x44\x41\x54\x78\x00\x00\xff\xbb\x01\x01\x44\x80\x80\x80\x00\x80\x80", 55),
-        // A picture header without sizes.
+        // Picture headers of another format: without sizes, and with a size past any integer.
         std::string("P6BS", 4),
+        std::string("P6 22222222222222222222 2 255\n"),
     };
 }
 

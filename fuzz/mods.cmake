@@ -15,3 +15,12 @@ zarn_add_fuzz_target(mod_install_fuzz
   LIBS zarn
   FOLDERS ${zarn_mod_fuzz_folders}
   MAX_LEN 8192)
+# A mod's code files from outside: symbols parsed, sections placed and relocated.
+zarn_add_fuzz_target(mod_code_fuzz
+  SOURCES mod_code_fuzz.cpp
+  LIBS zarn
+  FOLDERS ${zarn_mod_fuzz_folders} lib/N64VetrinRuntime/N64Zarn
+  MAX_LEN 8192)
+if(TARGET mod_code_fuzz)
+  target_include_directories(mod_code_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/lib/N64VetrinRuntime/N64Zarn)
+endif()

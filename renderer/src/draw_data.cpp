@@ -73,6 +73,18 @@ void DrawData::clear(Workload& workload) {
     d.viewportOrigins.push_back(0);
 }
 
+void DrawData::resetVertexOutputs(Workload& workload) {
+    for (OutputBuffer& output : workload.vertexOutputs) {
+        output.used = 0;
+    }
+}
+
+void DrawData::resetSecondaryOutputs(Workload& workload) {
+    for (OutputBuffer& output : workload.secondaryOutputs) {
+        output.used = 0;
+    }
+}
+
 void DrawData::begin(Workload& workload, std::uint64_t frameNumber) {
     workload.reset();
     workload.frameNumber = frameNumber;

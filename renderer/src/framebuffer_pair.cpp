@@ -17,6 +17,18 @@ void Projection::reset() {
     lightCount = 0;
     scissorUnion.reset();
     lightsChanged = 0;
+    lightEstimate.reset();
+}
+
+void Projection::addLight(const PresetLight& light) {
+    lightCount++;
+    if (lights.capacity() < lightCount) {
+        lights.reserve(2 * static_cast<std::size_t>(lightCount));
+    }
+    if (lights.size() < lightCount) {
+        lights.resize(lightCount);
+    }
+    lights[lightCount - 1] = light;
 }
 
 void Projection::addDrawCall(const ProjectionDrawCall& record) {

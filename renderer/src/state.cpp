@@ -510,6 +510,17 @@ void State::flush() {
         }
         drawCallGroup.count++;
     }
+    if (lightsActive) {
+        const GBI* gbi = context.interpreter != nullptr ? context.interpreter->currentGBI : nullptr;
+        const bool pointLighting =
+            gbi != nullptr && gbi->pointLighting != 0 && (call.geometryMode & RSP::GeometryPointLighting) != 0;
+        LightEstimate& estimate = pair.projections[pair.projectionCount - 1].lightEstimate;
+        for (std::uint32_t i = 0; i < rsp->lightCount; i++) {
+            estimate.addDirectional(*this, i, pointLighting);
+        }
+        // The ambient colour follows the directional lights.
+        estimate.addAmbient(*this, rsp->lightCount);
+    }
     switch (call.vertexZTestMode) {
     case 2:
         vertexZTestActive = false;
@@ -519,7 +530,7 @@ void State::flush() {
         break;
     default:
         if (vertexZTestActive) {
-            workload.zTestIndexCount += call.triangleCount * 3;
+            workload.testIndexCount += call.triangleCount * 3;
         }
         break;
     }
@@ -980,6 +991,10 @@ void State::applyMaterials(Workload& workload) {
                     }
                 }
                 data.extraRecords.push_back(m);
+            }
+            if (lightEstimateEnabled && projection.type == ProjectionType::Perspective) {
+                projection.addLight(
+                    projection.lightEstimate.estimate(lightEstimateParameters[0], lightEstimateParameters[1]));
             }
         }
     }

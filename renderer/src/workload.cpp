@@ -11,7 +11,8 @@ void Workload::reset() {
     framebufferPairCount = 0;
     submittedPairCount = 0;
     drawCallCounter = 0;
-    zTestIndexCount = 0;
+    testIndexCount = 0;
+    extScale = 1.0f;
     ditherNoiseStrength = 1.0f;
     messages.clear();
     drawCallGroups.clear();
@@ -28,6 +29,8 @@ void Workload::reset() {
     for (DrawRange& range : drawRanges) {
         range = DrawRange{};
     }
+    DrawData::resetVertexOutputs(*this);
+    DrawData::resetSecondaryOutputs(*this);
 }
 
 bool Workload::addFramebufferPair(std::uint32_t colorAddress, std::uint8_t fmt, std::uint8_t siz,

@@ -14,7 +14,7 @@ target_link_libraries(lanth_display_list_tests PRIVATE PkgConfig::LANTH_TEST_XXH
 set(lanth_dl_sanitize -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
 get_target_property(lanth_dl_sources lanth SOURCES)
 list(FILTER lanth_dl_sources INCLUDE REGEX
-     "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|present_queue|vi|draw_data|draw_attribute|framebuffer_manager|framebuffer_pair|presets|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
+     "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|present_queue|vi|draw_data|draw_attribute|light_estimate|framebuffer_manager|framebuffer_pair|presets|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
 add_executable(lanth_display_list_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_target.cpp
                ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp ${lanth_dl_sources})
 add_dependencies(lanth_display_list_fuzz_tests lanth)

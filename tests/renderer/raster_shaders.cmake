@@ -15,6 +15,7 @@ add_executable(lanth_raster_lavapipe_tests
   ${CMAKE_CURRENT_LIST_DIR}/raster_gpu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raster_pixel_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader_library_lavapipe_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shader_library_environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recording_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rhi/lavapipe_fixture.cpp)
 target_include_directories(lanth_raster_lavapipe_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/rhi)

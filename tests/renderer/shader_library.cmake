@@ -28,6 +28,7 @@ add_executable(lanth_shader_library_lavapipe_tests
   ${CMAKE_CURRENT_LIST_DIR}/shader_library_lavapipe_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader_programs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader_library_lavapipe_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shader_library_environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recording_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rhi/lavapipe_fixture.cpp)
 add_dependencies(lanth_shader_library_lavapipe_tests lanth_shader_library_test_shaders)

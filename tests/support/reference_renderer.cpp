@@ -2,6 +2,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+// Pictures of the UI are PNG files; the other decoders only widen what a bad file can reach.
+#define STBI_ONLY_PNG
 // Test images are small; a header claiming more is refused before anything is allocated.
 #define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>

@@ -4,6 +4,7 @@
 // an upload range in the workload; per-frame use only clears them, so their
 // storage is reused from frame to frame.
 
+#include "lanth/buffer_uploader.hpp"
 #include "lanth/draw_call.hpp"
 #include "lanth/math.hpp"
 #include "lanth/matrix_group.hpp"
@@ -12,16 +13,60 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Lanth {
 
+struct RenderWorker;
 struct Workload;
 
 // Upload range of one counted array, in elements.
 struct DrawRange {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
+};
+
+// The GPU copy of one uploaded array; the uploader that fills it keeps its size.
+using DrawBuffer = BufferUploader::BufferPair;
+
+// One GPU copy per uploaded array.
+struct DrawBuffers {
+    DrawBuffer positions;
+    DrawBuffer positionDeltas;
+    DrawBuffer texcoords;
+    DrawBuffer texcoordDeltas;
+    DrawBuffer colorsNormals;
+    DrawBuffer viewProjIndices;
+    DrawBuffer worldIndices;
+    DrawBuffer fogIndices;
+    DrawBuffer lightIndices;
+    DrawBuffer lightCounts;
+    DrawBuffer lookAtIndices;
+    DrawBuffer triIndices;
+    DrawBuffer vertexModifications;
+    DrawBuffer drawParams;
+    DrawBuffer drawTexRects;
+    DrawBuffer tiles;
+    DrawBuffer viewports;
+    DrawBuffer fogs;
+    DrawBuffer lights;
+    DrawBuffer lookAts;
+    DrawBuffer rdpPositions;
+    DrawBuffer rdpTexcoords;
+    DrawBuffer rdpColors;
+    DrawBuffer viewProjTransforms;
+    DrawBuffer worldTransforms;
+    DrawBuffer tileTextures;
+    DrawBuffer spare[4];
+};
+
+// A buffer the GPU passes write per vertex; `used` is what this frame's passes
+// have consumed.
+struct OutputBuffer {
+    std::unique_ptr<kestra::RenderBuffer> buffer;
+    std::uint64_t capacity = 0;
+    std::uint64_t used = 0;
 };
 
 // Fixed-size records the State fills for the GPU; their words are the shaders'.
@@ -156,7 +201,19 @@ struct DrawData {
     static void clear(Workload& workload);
     static void begin(Workload& workload, std::uint64_t frameNumber);
     static void updateCounts(Workload& workload);
+    // Hands the 23 per-frame arrays to the uploader, each within its range.
+    static void upload(Workload& workload, RenderWorker* worker, BufferUploader& uploader);
+    // The view-projection and world transforms within their ranges, for the
+    // second uploader.
+    static void uploadTransforms(Workload& workload, RenderWorker* worker, BufferUploader& uploader);
+    // Makes the per-vertex and test-index outputs large enough for the workload.
+    static void growOutputBuffers(Workload& workload, kestra::RenderDevice* device);
     static void resetRanges(Workload& workload);
+    static void resetVertexOutputs(Workload& workload);
+    static void resetSecondaryOutputs(Workload& workload);
+    // The capacity an output buffer is given for `needed` bytes: half again,
+    // plus 255, rounded down to 256.
+    static std::uint64_t outputCapacity(std::uint64_t needed) { return (needed + needed / 2 + 255) / 256 * 256; }
     // Element count of one counted array.
     std::uint64_t count(Range range) const;
 };

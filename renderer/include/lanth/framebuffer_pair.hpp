@@ -6,6 +6,8 @@
 #include "lanth/draw_call.hpp"
 #include "lanth/fixed_rect.hpp"
 #include "lanth/framebuffer_operation.hpp"
+#include "lanth/light_estimate.hpp"
+#include "lanth/preset_records.hpp"
 #include "lanth/rdp_records.hpp"
 
 #include <cstdint>
@@ -34,12 +36,17 @@ struct Projection {
     std::int32_t transformIndex = 0;
     std::vector<ProjectionDrawCall> drawCalls;
     std::uint32_t drawCallCount = 0;
+    // The console lights of the projection's lit draws.
+    LightEstimate lightEstimate;
+    // Scene lights; only the first lightCount are live.
+    std::vector<PresetLight> lights;
     std::uint32_t lightCount = 0;
     FixedRect scissorUnion;
     std::uint8_t lightsChanged = 0;
 
     void reset();
     void addDrawCall(const ProjectionDrawCall& record);
+    void addLight(const PresetLight& light);
     bool is3D() const { return type == ProjectionType::Perspective || type == ProjectionType::Orthographic; }
 };
 

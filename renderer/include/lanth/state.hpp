@@ -150,6 +150,9 @@ public:
     // The open draw-call group; its tag is null when none is open.
     DrawCallGroup drawCallGroup;
     std::vector<Framebuffer*> changedFramebuffers;
+    // Intensity and distance of the light estimated for perspective projections.
+    float lightEstimateParameters[2] = {1.5f, 25000.0f};
+    bool lightEstimateEnabled = false;
     float rspLightMix = 1.0f;
     bool rspLightMixEnabled = false;
     std::uint32_t displayListAddress = 0;

@@ -35,6 +35,13 @@ struct Workload {
     std::uint64_t frameNumber = 0;
     DrawData drawData;
     DrawRange drawRanges[DrawData::RangeCount];
+    DrawBuffers drawBuffers;
+    // Screen position (16 bytes a vertex), texture coordinate (8) and colour (16).
+    OutputBuffer vertexOutputs[3];
+    // Three more of 16 bytes a vertex, written by the interpolated-data pass.
+    OutputBuffer secondaryOutputs[3];
+    // 32-bit triangle indices written by the vertex depth tests.
+    OutputBuffer testIndexBuffer;
     std::vector<FramebufferPair> framebufferPairs;
     std::vector<WorkloadMessage> messages;
     std::vector<DrawCallGroup> drawCallGroups;
@@ -53,7 +60,10 @@ struct Workload {
     std::uint64_t workloadId = 0;
     std::uint64_t presentId = 0;
     std::uint8_t paused = 0;
-    std::uint32_t zTestIndexCount = 0;
+    // Indices drawn inside vertex depth-test regions; sizes testIndexBuffer.
+    std::uint32_t testIndexCount = 0;
+    // Set through the extended protocol; 1.0 after begin.
+    float extScale = 1.0f;
     float ditherNoiseStrength = 1.0f;
     // Two texture-coordinate parameters, then two zeros.
     float texcoordParameters[4] = {8092.0f, 8092.0f, 0.0f, 0.0f};

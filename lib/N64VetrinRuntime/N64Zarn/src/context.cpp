@@ -15,6 +15,7 @@ Context& Context::operator=(Context&& other) noexcept {
     reference_symbols = std::exchange(other.reference_symbols, {});
     reference_symbols_by_name = std::exchange(other.reference_symbols_by_name, {});
     all_reference_sections_relocatable = std::exchange(other.all_reference_sections_relocatable, false);
+    use_lookup_for_all_function_calls = std::exchange(other.use_lookup_for_all_function_calls, false);
     sections = std::exchange(other.sections, {});
     functions = std::exchange(other.functions, {});
     functions_by_vram = std::exchange(other.functions_by_vram, {});

@@ -270,7 +270,9 @@ private:
         enum class Call { Local, Named, Lookup, Reference } call = Call::Reference;
         std::size_t local_index = 0;
         std::string name;
-        if (!view_.reference) {
+        if (!view_.present && context.use_lookup_for_all_function_calls) {
+            call = Call::Lookup;
+        } else if (!view_.reference) {
             std::uint32_t section =
                 view_.present && view_.section < first_reserved_section ? view_.section : function_.section_index;
             switch (find_context_function(context, section, target, local_index)) {

@@ -6,6 +6,23 @@ std::string ModContext::get_mod_display_name(std::size_t mod_index) const {
     return opened_mods[mod_index].manifest.display_name;
 }
 
+// Called from mod code that reached a missing dependency: indices out of range
+// describe nothing rather than read past the tables.
+std::pair<std::string, std::string> ModContext::describe_import(std::size_t mod_index,
+                                                                std::size_t import_index) const {
+    if (mod_index >= opened_mods.size()) {
+        return {};
+    }
+    const N64Zarn::Context& context = *opened_mods[mod_index].code_context;
+    if (import_index >= context.imports.size()) {
+        return {};
+    }
+    const N64Zarn::ImportEntry& import = context.imports[import_index];
+    std::string dependency =
+        import.dependency_index < context.dependencies.size() ? context.dependencies[import.dependency_index] : "";
+    return {std::move(dependency), import.name};
+}
+
 std::filesystem::path ModContext::get_mod_path(std::size_t mod_index) const {
     return opened_mods[mod_index].manifest.mod_root_path;
 }

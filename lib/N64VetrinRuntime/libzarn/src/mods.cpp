@@ -75,6 +75,10 @@ std::string get_mod_display_name(std::size_t mod_index) {
     return locked([&](ModContext& context) { return context.get_mod_display_name(mod_index); });
 }
 
+std::pair<std::string, std::string> describe_import(std::size_t mod_index, std::size_t import_index) {
+    return locked([&](ModContext& context) { return context.describe_import(mod_index, import_index); });
+}
+
 std::filesystem::path get_mod_path(std::size_t mod_index) {
     return locked([&](ModContext& context) { return context.get_mod_path(mod_index); });
 }

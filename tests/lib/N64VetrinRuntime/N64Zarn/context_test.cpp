@@ -16,6 +16,7 @@ void fill(Context& context) {
     context.reference_sections.push_back({0x1000, 0x80000400, 0x100, true});
     context.reference_symbols.push_back({"ref", 0, 8, true});
     context.all_reference_sections_relocatable = true;
+    context.use_lookup_for_all_function_calls = true;
     context.sections.push_back({0x10, 0x81000000, 8, 4, {{0x81000000, 4, 0, 1, 4, true}}, "mod_section_0", true,
                                 false, false});
     context.functions.push_back({0x81000000, 0x10, {0x1234, 0x5678}, "f", 0});
@@ -35,7 +36,7 @@ void fill(Context& context) {
 
 bool holds_nothing(const Context& c) {
     return c.reference_sections.empty() && c.reference_symbols.empty() && c.reference_symbols_by_name.empty() &&
-           !c.all_reference_sections_relocatable && c.sections.empty() && c.functions.empty() &&
+           !c.all_reference_sections_relocatable && !c.use_lookup_for_all_function_calls && c.sections.empty() && c.functions.empty() &&
            c.functions_by_vram.empty() && c.section_remap.empty() && c.rom.empty() && c.dependencies.empty() &&
            c.dependencies_by_name.empty() && c.imports.empty() && c.dependency_events.empty() &&
            c.dependency_events_by_name.empty() && c.imports_by_name.empty() && c.replacements.empty() &&
@@ -130,6 +131,7 @@ const Case cases[] = {
          EXPECT_EQ(taken.functions.at(0).words, (std::vector<std::uint32_t>{0x1234, 0x5678}));
          EXPECT_EQ(taken.imports_by_name.at(0).at("imp"), 0u);
          EXPECT_TRUE(taken.all_reference_sections_relocatable);
+         EXPECT_TRUE(taken.use_lookup_for_all_function_calls);
          c = std::move(taken);
          EXPECT_EQ(c.rom, (std::vector<std::uint8_t>{1, 2, 3, 4}));
          EXPECT_TRUE(holds_nothing(taken)); // NOLINT(bugprone-use-after-move)

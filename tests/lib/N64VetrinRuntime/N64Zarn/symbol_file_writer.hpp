@@ -87,9 +87,8 @@ public:
         while (pad_strings_ && strings.size() % 4 != 0) {
             strings.push_back('\0');
         }
-        std::vector<std::uint8_t> out;
         const char magic[] = "N64ZSYMS";
-        out.insert(out.end(), magic, magic + 8);
+        std::vector<std::uint8_t> out(magic, magic + 8);
         for (std::uint32_t value :
              {version, size(sections), size(dependencies), size(imports), size(dependency_events),
               size(replacements), size(exports), size(callbacks), size(events), size(hooks), size(strings)}) {

@@ -314,6 +314,15 @@ const JalCase jal_cases[] = {
      [](const Context&) { return fmt::format("call_by_lookup 0x{:08X}", far); },
      fmt::format("[Info] Ambiguous jal target 0x{:08X} in function call_far, falling back to function lookup\n",
                  far)},
+    {"mod code: a call without relocation goes by lookup, without a note", "calls",
+     [](Context& c) { c.use_lookup_for_all_function_calls = true; },
+     [](const Context&) { return fmt::format("call_by_lookup 0x{:08X}", at("callee")); }},
+    {"mod code: a call with a relocation still goes by it", "call_far",
+     [](Context& c) {
+         c.use_lookup_for_all_function_calls = true;
+         c.sections[0].relocs.push_back(reloc_at("call_far", 4, 5, 0x40, 0, true));
+     },
+     [](const Context&) { return std::string("call_reference_symbol 0x0005 0 0x40"); }},
     {"an import", "call_far",
      [](Context& c) { c.sections[0].relocs.push_back(reloc_at("call_far", 4, 0xFFFD, 0, 2, true)); },
      [](const Context&) { return std::string("call_reference_symbol 0xFFFD 2 0x0"); }},

@@ -4,6 +4,7 @@
 // state that only a game start (loading mods) or a future block list sets.
 
 #include "eventually.hpp"
+#include "memory_mod_files.hpp"
 #include "scratch_files.hpp"
 #include "zarn/mod_context.hpp"
 #include "zarn/texture_pack_actions.hpp"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,6 +40,12 @@ struct ModContextTestAccess {
     }
     static ModHandle& handle(ModContext& context, std::size_t index) { return context.opened_mods.at(index); }
     static std::mutex& mods_mutex(ModContext& context) { return context.mods_mutex; }
+    static std::unordered_map<HookDefinition, std::size_t, HookDefinitionHash>& hook_slots(ModContext& context) {
+        return context.hook_slots;
+    }
+    static std::vector<bool>& processed_hook_slots(ModContext& context) { return context.processed_hook_slots; }
+    static std::uint64_t& event_count(ModContext& context) { return context.event_count; }
+    static std::size_t argument_shim_count(const ModContext& context) { return context.argument_shims.size(); }
 };
 
 } // namespace zarn::mods
@@ -51,11 +61,20 @@ struct ModSpec {
     bool enabled_by_default = false;
     bool custom_gamemode = false;
     ProjectVersion version{1, 0, 0, {}};
+    // Files of the mod, read through an in-memory handle; the root path, when
+    // given, replaces "/mods/<id>.nzm".
+    std::map<std::string, std::vector<std::uint8_t>> files = {};
+    std::filesystem::path root = {};
+    std::vector<mods::NativeLibraryEntry> native_libraries = {};
 };
 
 inline void add_mod(mods::ModContext& context, const ModSpec& spec) {
     mods::ModManifest manifest;
-    manifest.mod_root_path = std::filesystem::path("/mods") / (spec.id + ".nzm");
+    manifest.mod_root_path = spec.root.empty() ? std::filesystem::path("/mods") / (spec.id + ".nzm") : spec.root;
+    if (!spec.files.empty()) {
+        manifest.file_handle = std::make_unique<MemoryModFiles>(spec.files);
+    }
+    manifest.native_libraries = spec.native_libraries;
     manifest.mod_id = spec.id;
     manifest.display_name = "Mod " + spec.id;
     manifest.version = spec.version;

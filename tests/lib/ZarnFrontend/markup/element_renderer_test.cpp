@@ -5,6 +5,7 @@
 #include "reference_renderer.hpp"
 #include "scratch_files.hpp"
 
+#include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 #include "RmlUi/Core/StreamMemory.h"
 #include "RmlUi/Debugger.h"
 
@@ -396,6 +397,27 @@ TEST_F(RenderTest, TransformedClipUsesItsBounds) {
     EXPECT_EQ(at(90, 90), red);     // inside the bounds, outside the diamond
     EXPECT_EQ(at(100, 100), clear); // the child covers it, the bounds do not
     EXPECT_EQ(at(70, 45), red);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenderTest, AnOpenSelectBoxDrawsOverWhatComesAfterIt) {
+    build(R"(<select id="s" style="display: block; position: relative; width: 100px; height: 20px;">)"
+          R"(<option value="a" style="display: block; width: 100px; height: 40px; background: #0000ff;">A</option></select>)"
+          R"(<div class="at" style="left: 0; top: 20px; width: 100px; height: 60px; background: #ff0000;"/>)");
+    EXPECT_EQ(at(50, 30), red);
+    auto* select = dynamic_cast<Rml::ElementFormControlSelect*>(document->GetElementById("s"));
+    ASSERT_NE(select, nullptr);
+    select->ShowSelectBox();
+    frame();
+    // The box lies under the select, over the positioned box drawn after it.
+    EXPECT_EQ(at(50, 30), blue);
+    EXPECT_EQ(at(50, 70), red);
+    select->HideSelectBox();
+    frame();
+    EXPECT_EQ(at(50, 30), red);
 }
 
 } // namespace

@@ -132,6 +132,9 @@ public:
     std::vector<SymbolEntry> reference_symbols;
     NameMap<SymbolLocation> reference_symbols_by_name;
     bool all_reference_sections_relocatable = false;
+    // A jal that carries no relocation calls through the function lookup, without
+    // a note (mod code, and game code translated again, whose targets may move).
+    bool use_lookup_for_all_function_calls = false;
 
     std::vector<SectionEntry> sections;
     std::vector<FunctionEntry> functions;

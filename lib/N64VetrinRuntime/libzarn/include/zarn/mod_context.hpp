@@ -10,9 +10,13 @@
 // mods_mutex, then config_mutex.
 
 #include "zarn/config.hpp"
+#include "zarn/mod_code_handle.hpp"
 #include "zarn/mod_errors.hpp"
 #include "zarn/mod_manifest.hpp"
 #include "zarn/runtime.hpp"
+#include "zarn/sections.hpp"
+
+#include "n64zarn/context.hpp"
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
@@ -23,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +37,10 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+namespace N64Zarn {
+class ArgumentShim;
+}
 
 namespace zarn::mods {
 
@@ -78,6 +87,30 @@ struct ModDetails {
     bool custom_gamemode = false;
 };
 
+// A hookable point of a game function: where the function is, and whether the
+// hook runs at its entry or before its returns.
+struct HookDefinition {
+    std::uint32_t section_rom = 0;
+    std::uint32_t function_vram = 0;
+    bool at_return = false;
+    bool operator==(const HookDefinition&) const = default;
+};
+
+// Function addresses are multiples of 4, so the flag takes the free low bit.
+struct HookDefinitionHash {
+    std::size_t operator()(const HookDefinition& hook) const noexcept {
+        return static_cast<std::size_t>(((std::uint64_t{hook.section_rom} << 32) | hook.function_vram) |
+                                        (hook.at_return ? 1u : 0u));
+    }
+};
+
+// One entry of what loading mods reports.
+struct ModLoadErrorDetails {
+    std::string mod_id;
+    ModLoadError error = ModLoadError::Good;
+    std::string details;
+};
+
 struct ModOpenErrorDetails {
     std::filesystem::path mod_path;
     ModOpenError error = ModOpenError::Good;
@@ -109,11 +142,27 @@ public:
     bool has_content(ModContentTypeId type) const;
     bool is_for_game(std::size_t game_index) const;
 
+    // The mod's own exports first, then those of its native libraries.
+    bool find_export(const std::string& name, GuestFunction*& func) const;
+    // The event's global index (the local one plus the code's base event index).
+    bool find_event(const std::string& name, std::size_t& event_index) const;
+    // Loads "<name>.dll" from the folder that holds the mod and takes the
+    // entry's exports from it.
+    CodeModLoadError load_native_library(const NativeLibraryEntry& entry, std::string& detail);
+
+    // Destroyed in reverse order: the native libraries go before the code
+    // handle, and both before the manifest with its file handle.
     ModManifest manifest;
     config::Config config;
+    std::unique_ptr<ModCodeHandle> code_handle;
+    std::unique_ptr<N64Zarn::Context> code_context;
     std::vector<std::uint32_t> section_load_addresses;
     std::vector<ModContentTypeId> content_types; // registry order
     std::vector<std::uint8_t> thumbnail;
+    std::unordered_map<std::string, std::size_t> exports_by_name;
+    std::unordered_map<std::string, GuestFunction*> native_library_exports;
+    std::unordered_map<std::string, std::size_t> events_by_name;
+    std::vector<std::unique_ptr<DynamicLibrary>> native_libraries;
     std::vector<std::size_t> game_indices;
     bool runtime_toggleable = true;
 };
@@ -169,6 +218,24 @@ public:
     // The per-mod step of loading mods into the game.
     ModLoadError load_mod(ModHandle& mod, std::string& detail);
     static void on_code_mod_enabled(ModContext& context, ModHandle& mod);
+
+    // Loading a mod's code (not in a build without the translator). Reads the
+    // symbol and binary files, places the sections in guest memory from
+    // load_address on and relocates them; size is what they took.
+    CodeModLoadError load_mod_code_files(std::uint8_t* rdram, const SectionMap& section_map, ModHandle& mod,
+                                         std::uint32_t load_address, bool hooks_available, std::uint32_t& size);
+    // Makes the mod's code handle, loads its native libraries and enters its
+    // functions in the function lookup.
+    CodeModLoadError create_code_handle(ModHandle& mod, std::uint32_t base_event_index, std::string& detail);
+    // Binds the mod's imports, callbacks, hooks and section addresses.
+    CodeModLoadError resolve_dependencies(ModHandle& mod, std::size_t mod_index,
+                                          const std::unordered_map<GuestFunction*, std::pair<std::size_t, std::size_t>>&
+                                              base_patched_functions,
+                                          std::string& detail);
+    static void add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id,
+                               ModLoadError error, const std::string& details);
+    // The dependency id and function name of a mod's import.
+    std::pair<std::string, std::string> describe_import(std::size_t mod_index, std::size_t import_index) const;
 
     // "mods.json".
     void load_mods_config();
@@ -271,6 +338,11 @@ private:
     std::filesystem::path mod_config_directory;
     mutable std::mutex config_mutex;
     std::vector<std::size_t> loaded_code_mods;
+    std::unordered_map<HookDefinition, std::size_t, HookDefinitionHash> hook_slots;
+    std::vector<bool> processed_hook_slots;
+    // Shared pointers take their deleter where a shim is made, so a build
+    // without the translator (which makes none) needs none.
+    std::vector<std::shared_ptr<N64Zarn::ArgumentShim>> argument_shims;
     config::ConfigSchema empty_schema;
     std::vector<std::uint8_t> empty_bytes;
     std::uint64_t event_count = 0;

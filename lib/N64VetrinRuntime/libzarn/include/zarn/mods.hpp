@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn {
@@ -36,6 +37,8 @@ void init_mod_folders();
 
 void reset_mods();
 std::string get_mod_display_name(std::size_t mod_index);
+// The dependency id and function name of one of a mod's imports.
+std::pair<std::string, std::string> describe_import(std::size_t mod_index, std::size_t import_index);
 std::filesystem::path get_mod_path(std::size_t mod_index);
 std::int32_t is_dependency_met(std::size_t mod_index, const std::string& dependency_id);
 // Saves the change.

@@ -1,6 +1,7 @@
 #include "RmlUi/Core/Context.h"
 
 #include "CoreState.hpp"
+#include "ElementUtilities.hpp"
 #include "EventDispatcher.hpp"
 #include "layout/LayoutEngine.hpp"
 #include "render/ElementRenderer.hpp"
@@ -13,15 +14,6 @@
 namespace Rml {
 
 namespace {
-
-bool is_inside(const Element* element, const Element* ancestor) {
-    for (const Element* walk = element; walk != nullptr; walk = walk->GetParentNode()) {
-        if (walk == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Blur and focus listeners may move focus on, but two that keep handing it back
 // and forth (one focuses what the other blurs) would recurse without end.
@@ -135,7 +127,7 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
         return false;
     }
     if (!forced) {
-        if (const ElementDocument* modal = TopModalDocument(); modal != nullptr && !is_inside(new_focus, modal)) {
+        if (const ElementDocument* modal = TopModalDocument(); modal != nullptr && !core::IsInside(new_focus, modal)) {
             return false;
         }
     }
@@ -190,7 +182,8 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
 }
 
 void Context::OnElementDetach(Element* element) {
-    if (focus == nullptr || !is_inside(focus, element)) {
+    ForgetInput(element);
+    if (focus == nullptr || !core::IsInside(focus, element)) {
         return;
     }
     focus->SetPseudoClass("focus", false);
@@ -220,7 +213,7 @@ void Context::PushDocumentToBack(ElementDocument* document) {
 }
 
 void Context::UnfocusDocument(ElementDocument* document) {
-    if (focus == nullptr || !is_inside(focus, document)) {
+    if (focus == nullptr || !core::IsInside(focus, document)) {
         return;
     }
     for (int i = root->GetNumChildren() - 1; i >= 0; i--) {

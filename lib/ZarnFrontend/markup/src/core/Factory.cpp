@@ -6,6 +6,8 @@
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/ElementInstancer.h"
 #include "RmlUi/Core/ElementText.h"
+#include "RmlUi/Core/Elements/ElementFormControlInput.h"
+#include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 #include "RmlUi/Core/EventListenerInstancer.h"
 #include "RmlUi/Core/StreamMemory.h"
 #include "RmlUi/Core/StyleSheetContainer.h"
@@ -42,6 +44,16 @@ ElementInstancerText& text_instancer() {
 
 ElementInstancerGeneric<ElementDocument>& document_instancer() {
     static auto* instance = new ElementInstancerGeneric<ElementDocument>();
+    return *instance;
+}
+
+ElementInstancerGeneric<ElementFormControlInput>& input_instancer() {
+    static auto* instance = new ElementInstancerGeneric<ElementFormControlInput>();
+    return *instance;
+}
+
+ElementInstancerGeneric<ElementFormControlSelect>& select_instancer() {
+    static auto* instance = new ElementInstancerGeneric<ElementFormControlSelect>();
     return *instance;
 }
 
@@ -87,6 +99,12 @@ ElementInstancer* Factory::GetElementInstancer(const String& tag) {
     }
     if (tag == "body") {
         return &document_instancer();
+    }
+    if (tag == "input") {
+        return &input_instancer();
+    }
+    if (tag == "select") {
+        return &select_instancer();
     }
     if (const auto found = instancers.find("*"); found != instancers.end()) {
         return found->second;

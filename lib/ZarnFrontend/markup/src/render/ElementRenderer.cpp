@@ -238,6 +238,8 @@ public:
     Frame& operator=(const Frame&) = delete;
 
     void Draw(Element& element, const State& parent);
+    // A document, then what of it draws on top.
+    void DrawDocument(Element& document);
     void Outline(Element& element);
 
 private:
@@ -258,7 +260,21 @@ private:
     Matrix4f transform = Matrix4f::Identity();
     bool scissor_on = false;
     Rectanglei scissor;
+    std::vector<std::pair<Element*, State>> on_top;
+    bool drawing_on_top = false;
 };
+
+void Frame::DrawDocument(Element& document) {
+    on_top.clear();
+    Draw(document, State{});
+    std::vector<std::pair<Element*, State>> later;
+    later.swap(on_top);
+    drawing_on_top = true;
+    for (const auto& [element, state] : later) {
+        Draw(*element, state);
+    }
+    drawing_on_top = false;
+}
 
 void Frame::Apply(const State& state) {
     if (state.transformed != transformed || (state.transformed && !(state.transform == transform))) {
@@ -455,8 +471,8 @@ void Frame::Draw(Element& element, const State& parent) {
     }
     const Vector2f origin = element.GetAbsoluteOffset(BoxArea::Border);
     const Box& box = element.GetBox();
-    if (!is_text && v.transform && v.transform->GetNumPrimitives() > 0) {
-        state.transform = state.transform * element_transform(*v.transform, origin, box.GetSize(BoxArea::Border), dp_ratio);
+    if (Matrix4f own; !is_text && OwnTransform(element, dp_ratio, own)) {
+        state.transform = state.transform * own;
         state.transformed = true;
     }
     Apply(state);
@@ -477,19 +493,7 @@ void Frame::Draw(Element& element, const State& parent) {
         const Vector2f s = box.GetSize(BoxArea::Padding);
         float x0 = p.x, y0 = p.y, x1 = p.x + s.x, y1 = p.y + s.y;
         if (state.transformed) {
-            const Vector2f corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-            x0 = y0 = std::numeric_limits<float>::max();
-            x1 = y1 = -std::numeric_limits<float>::max();
-            for (const Vector2f& c : corners) {
-                const Matrix4f& m = state.transform;
-                const float w = m(3, 0) * c.x + m(3, 1) * c.y + m(3, 3);
-                const float x = (m(0, 0) * c.x + m(0, 1) * c.y + m(0, 3)) / w;
-                const float y = (m(1, 0) * c.x + m(1, 1) * c.y + m(1, 3)) / w;
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
+            TransformBounds(state.transform, x0, y0, x1, y1);
         }
         if (state.clip.on) {
             x0 = std::max(x0, state.clip.x0);
@@ -506,7 +510,12 @@ void Frame::Draw(Element& element, const State& parent) {
             Element& child = *element.GetChild(i);
             const bool positioned = child.GetTagName() != "#text" &&
                                     child.GetComputedValues().position != Style::Position::Static;
-            if (positioned == (pass == 1)) {
+            if (positioned != (pass == 1)) {
+                continue;
+            }
+            if (child.IsDrawnOnTop() && !drawing_on_top) {
+                on_top.push_back({&child, state});
+            } else {
                 Draw(child, state);
             }
         }
@@ -630,6 +639,31 @@ bool IntrinsicSize(const Element& element, Vector2f& size) {
     return known;
 }
 
+void TransformBounds(const Matrix4f& m, float& x0, float& y0, float& x1, float& y1) {
+    const Vector2f corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    x0 = y0 = std::numeric_limits<float>::max();
+    x1 = y1 = -std::numeric_limits<float>::max();
+    for (const Vector2f& c : corners) {
+        const float w = m(3, 0) * c.x + m(3, 1) * c.y + m(3, 3);
+        const float x = (m(0, 0) * c.x + m(0, 1) * c.y + m(0, 3)) / w;
+        const float y = (m(1, 0) * c.x + m(1, 1) * c.y + m(1, 3)) / w;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+}
+
+bool OwnTransform(const Element& element, float dp_ratio, Matrix4f& transform) {
+    const ComputedValues& v = element.GetComputedValues();
+    if (!v.transform || v.transform->GetNumPrimitives() == 0) {
+        return false;
+    }
+    transform = element_transform(*v.transform, element.GetAbsoluteOffset(BoxArea::Border),
+                                  element.GetBox().GetSize(BoxArea::Border), dp_ratio);
+    return true;
+}
+
 void RenderContext(Context& context) {
     RenderInterface* render_interface = context.GetRenderInterface();
     if (render_interface == nullptr) {
@@ -642,7 +676,7 @@ void RenderContext(Context& context) {
     for (int i = 0; i < context.GetNumDocuments(); i++) {
         ElementDocument* document = context.GetDocument(i);
         if (document != nullptr && document->IsVisible()) {
-            frame.Draw(*document, State{});
+            frame.DrawDocument(*document);
         }
     }
     if (core::DebuggerContext() == &context) {

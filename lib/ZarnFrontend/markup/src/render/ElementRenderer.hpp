@@ -68,6 +68,13 @@ bool IsReplaced(const Element& element);
 // where none is known.
 bool IntrinsicSize(const Element& element, Vector2f& size);
 
+// Where a rectangle lands under a transform: the bounds of its corners.
+void TransformBounds(const Matrix4f& m, float& x0, float& y0, float& x1, float& y1);
+
+// The element's own transform (about its border box's centre) in context
+// pixels; false when it has none.
+bool OwnTransform(const Element& element, float dp_ratio, Matrix4f& transform);
+
 // Draws every shown document of the context, bottom first.
 void RenderContext(Context& context);
 

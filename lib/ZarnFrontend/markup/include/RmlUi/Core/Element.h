@@ -191,6 +191,9 @@ public:
     bool DispatchEvent(const String& type, const Dictionary& parameters);
     bool DispatchEvent(EventId id, const Dictionary& parameters);
 
+    // Drawn and hit after the rest of its document, over it (an open drop-down box).
+    bool IsDrawnOnTop() const { return on_top_; }
+
     ElementInstancer* GetInstancer() const { return instancer_; }
     void SetInstancer(ElementInstancer* new_instancer) { instancer_ = new_instancer; }
 
@@ -208,6 +211,7 @@ protected:
 private:
     friend class Context;
     friend class ElementDocument;
+    friend class ElementFormControlSelect;
     friend struct ElementReleaser;
     friend class EventDispatcher;
     friend class ElementStyle;
@@ -246,6 +250,7 @@ private:
     Element* focus_ = nullptr;
     Context* context_ = nullptr; // set on a context's root element only
     bool is_document_ = false;
+    bool on_top_ = false;
 
     std::vector<ListenerEntry> listeners_;
     std::vector<ListenerEntry> attribute_listeners_; // made from on* attributes, also in listeners_

@@ -58,6 +58,12 @@ public:
     const StyleSheetContainer* GetStyleSheetContainer() const { return style_sheet_container.get(); }
     const StyleSheet* GetStyleSheet() const { return style_sheet.get(); }
 
+protected:
+    // Keys nothing stopped: Tab and Shift+Tab walk the tab-index auto elements,
+    // arrows follow the focused element's nav property, Return and keypad Enter
+    // click the focused element.
+    void ProcessDefaultAction(Event& event) override;
+
 private:
     friend class ElementStyle;
 

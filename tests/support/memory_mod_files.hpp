@@ -1,0 +1,30 @@
+#pragma once
+
+// A mod's files held in memory, read through the mod file interface.
+
+#include "zarn/mod_file_handle.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zarn::test {
+
+class MemoryModFiles final : public mods::ModFileHandle {
+public:
+    explicit MemoryModFiles(std::map<std::string, std::vector<std::uint8_t>> files) : files_(std::move(files)) {}
+    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override {
+        auto found = files_.find(name);
+        exists = found != files_.end();
+        return exists ? found->second : std::vector<std::uint8_t>{};
+    }
+    bool file_exists(const std::string& name) override { return files_.contains(name); }
+    bool file_exists_any_case(const std::string& name) override { return files_.contains(name); }
+
+private:
+    std::map<std::string, std::vector<std::uint8_t>> files_;
+};
+
+} // namespace zarn::test
