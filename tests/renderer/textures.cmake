@@ -16,6 +16,7 @@ add_executable(lanth_texture_cache_lavapipe_tests
   ${CMAKE_CURRENT_LIST_DIR}/texture_cache_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texture_manager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader_library_lavapipe_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shader_library_environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recording_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rhi/lavapipe_fixture.cpp)
 target_include_directories(lanth_texture_cache_lavapipe_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/rhi)
