@@ -9,6 +9,7 @@
 #include "lanth/shader_library.hpp"
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/state.hpp"
+#include "lanth/texture_cache.hpp"
 #include "lanth/ui_hooks.hpp"
 #include "lanth/vi.hpp"
 #include "lanth/workload_queue.hpp"
@@ -275,6 +276,11 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
     shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
 
+    textureCache = std::make_unique<TextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
+                                                  TextureCache::streamThreadCountFor(threadsAvailable),
+                                                  shaderLibrary.get());
+    textureCache->setReplacementPoolLimit(TextureCache::poolLimitFor(device->getDescription().dedicatedVideoMemory));
+
     workloadQueue = &state->workloadQueue();
     presentQueue = &state->presentQueue();
     sharedQueueResources = std::make_unique<SharedQueueResources>();
@@ -307,6 +313,7 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     context.enhancementConfig = &enhancementConfig;
     context.userConfig = &userConfig;
     context.highPrecisionColor = shaderLibrary->usesHDR;
+    context.textureKnown = [cache = textureCache.get()](std::uint64_t hash) { return cache->hasHash(hash); };
     state->setup(context);
     state->rdp->setGBI();
     return SetupResult::Success;
@@ -403,6 +410,7 @@ void Application::releaseObjects(bool runShutdownHook) {
         uploader.reset();
     }
     sharedQueueResources.reset();
+    textureCache.reset();
     framebufferGraphicsWorker.reset();
     textureDirectWorker.reset();
     textureCopyWorker.reset();
@@ -461,8 +469,14 @@ void Application::toggleDebugFeature(DebugFeature feature) {
             presentQueue->ignoreFramebufferTargets.exchange(!presentQueue->ignoreFramebufferTargets.load());
         }
         break;
+    case DebugFeature::TextureCacheSwitch:
+        // Lookups read the switch under the cache lock; it is atomic, so it is flipped without it.
+        if (textureCache != nullptr) {
+            textureCache->textureTable.replacementsEnabled.exchange(!textureCache->textureTable.replacementsEnabled);
+        }
+        break;
     default:
-        // The workload queue's and texture cache's switches come with their threads and cache.
+        // The workload queue's switch comes with its thread.
         break;
     }
 }

@@ -9,6 +9,7 @@
 #include "lanth/shader_library.hpp"
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/state.hpp"
+#include "lanth/texture_cache.hpp"
 #include "lanth/ui_hooks.hpp"
 
 #include "kestra/vulkan_interface.hpp"
@@ -18,6 +19,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <array>
 #include <fstream>
@@ -278,6 +281,15 @@ TEST_F(ApplicationTest, AutomaticFallsBackToVulkanAndBuildsEverything) {
     ASSERT_TRUE(application->swapChain->resize());
     EXPECT_EQ(application->swapChain->getWidth(), static_cast<std::uint32_t>(ApplicationWindow::OwnWindowWidth));
     ASSERT_NE(application->shaderLibrary, nullptr);
+    ASSERT_NE(application->textureCache, nullptr);
+    {
+        std::uint64_t used = 1;
+        std::uint64_t cached = 1;
+        std::uint64_t limit = 0;
+        application->textureCache->getPoolStats(used, cached, limit);
+        EXPECT_EQ(limit, std::max<std::uint64_t>(0x20000000, application->device->getDescription().dedicatedVideoMemory * 2 / 3));
+        EXPECT_EQ(used + cached, 0u);
+    }
     ASSERT_NE(application->sharedQueueResources, nullptr);
     {
         SharedQueueResources& shared = *application->sharedQueueResources;
@@ -474,6 +486,13 @@ TEST_F(RunningApplicationTest, ShortcutsNeedDeveloperModeForTheInspector) {
     EXPECT_NE(presents.ignoreFramebufferTargets.load(), before);
     EXPECT_TRUE(application->windowMessageFilter(0x0100, 0x72, 0));
     EXPECT_EQ(presents.ignoreFramebufferTargets.load(), before);
+
+    // F4 switches the texture cache's replacements off and on.
+    SDL_Event f4 = keyDown(SDL_SCANCODE_F4);
+    EXPECT_TRUE(application->sdlEventFilter(&f4));
+    EXPECT_FALSE(application->textureCache->textureTable.replacementsEnabled.load());
+    EXPECT_TRUE(application->windowMessageFilter(0x0100, 0x73, 0));
+    EXPECT_TRUE(application->textureCache->textureTable.replacementsEnabled.load());
 
     SDL_Event f5 = keyDown(SDL_SCANCODE_F5);
     EXPECT_FALSE(application->sdlEventFilter(&f5));

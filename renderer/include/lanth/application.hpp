@@ -30,6 +30,7 @@ class ShaderLibrary;
 class State;
 class WorkloadQueue;
 struct RenderWorker;
+class TextureCache;
 struct SharedQueueResources;
 
 struct ApplicationConfiguration {
@@ -158,6 +159,7 @@ public:
     std::unique_ptr<RenderWorker> textureCopyWorker;
     std::unique_ptr<RenderWorker> workloadGraphicsWorker;
     std::unique_ptr<RenderWorker> presentGraphicsWorker;
+    std::unique_ptr<TextureCache> textureCache;
     std::unique_ptr<ShaderLibrary> shaderLibrary;
     // Until the workload and present threads exist, the State's own rings,
     // which retire their entries at once, serve as the queues: not owned here.

@@ -54,6 +54,10 @@ struct LoadOperation {
     std::uint16_t lrt = 0;
 };
 
+// The names the texture cache, its hasher and the texture dumps use.
+using LoadTile = RDPTile;
+using LoadTexture = RDPImage;
+
 // Moves rectangle edges: an origin below 2048 anchors an x edge at origin / 1024
 // of the colour image's width; offsets (10.2) are added and the scissor clamps
 // to the bounds.

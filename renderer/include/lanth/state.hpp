@@ -15,6 +15,7 @@
 #include "lanth/presets.hpp"
 #include "lanth/rdp.hpp"
 #include "lanth/rsp.hpp"
+#include "lanth/texture_manager.hpp"
 #include "lanth/timer.hpp"
 #include "lanth/user_configuration.hpp"
 #include "lanth/vi.hpp"
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -162,6 +164,9 @@ public:
     std::uint32_t viCountSinceWorkload = 0;
     VIHistory viHistory;
     DebuggerInspector debugger;
+    TextureManager textureManager;
+    // Textures are dumped here while it is not empty.
+    std::filesystem::path textureDumpFolder;
     // Empty until something fills them; read while a workload is closed.
     PresetLibrary presetLibrary;
     std::map<std::string, PresetLights> lightPresets;

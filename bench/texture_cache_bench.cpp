@@ -1,0 +1,153 @@
+// The texture path. Hashing a 32x32 16-bit texture (2 KiB of TMEM with its
+// format tail) against a raw XXH3 of the same 2 KiB, timed side by side in
+// every iteration; and one upload batch of 64 decoded textures through the
+// "Lanth Texture" thread, from queueing to the last texture in the table.
+//
+// Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
+
+#include "lanth/render_worker.hpp"
+#include "lanth/shader_library.hpp"
+#include "lanth/texture_cache.hpp"
+#include "lanth/tmem_hasher.hpp"
+
+#include "kestra/vulkan_interface.hpp"
+
+#include <benchmark/benchmark.h>
+#include <xxhash.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+double seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Tmem {
+    std::uint8_t bytes[4096];
+    Tmem() {
+        std::uint32_t seed = 12345;
+        for (std::uint8_t& b : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            b = static_cast<std::uint8_t>(seed >> 24);
+        }
+    }
+};
+
+Lanth::LoadTile rgba16Tile() {
+    Lanth::LoadTile tile;
+    tile.fmt = 0;
+    tile.siz = 2;
+    tile.line = 8;
+    return tile;
+}
+
+void BM_HashTexture32x32RGBA16(benchmark::State& state) {
+    static const Tmem tmem;
+    const Lanth::LoadTile tile = rgba16Tile();
+    constexpr int batch = 1000;
+    double subjectTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state) {
+        const double t = seconds([&] {
+            for (int i = 0; i < batch; i++) {
+                benchmark::DoNotOptimize(Lanth::TMEMHasher::hash(tmem.bytes, tile, 32, 32, 0, 5));
+            }
+        });
+        referenceTotal += seconds([&] {
+            for (int i = 0; i < batch; i++) {
+                benchmark::DoNotOptimize(XXH3_64bits(tmem.bytes, 2048));
+            }
+        });
+        subjectTotal += t;
+        state.SetIterationTime(t);
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.counters["vs_raw_xxh3"] = subjectTotal / referenceTotal;
+}
+// One iteration hashes the texture 1,000 times.
+BENCHMARK(BM_HashTexture32x32RGBA16)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+struct Gpu {
+    Gpu() {
+        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
+        renderInterface = kestra::CreateVulkanInterface();
+        if (renderInterface == nullptr) {
+            return;
+        }
+        device = renderInterface->createDevice("");
+        if (device == nullptr) {
+            return;
+        }
+        library = std::make_unique<Lanth::ShaderLibrary>(false, false);
+        library->setupCommonShaders(renderInterface.get(), device.get());
+        direct = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Direct",
+                                                       kestra::RenderCommandListType::DIRECT);
+        copy = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Copy",
+                                                     kestra::RenderCommandListType::COPY);
+        cache = std::make_unique<Lanth::TextureCache>(direct.get(), copy.get(), 1, library.get());
+    }
+    ~Gpu() {
+        cache.reset();
+        copy.reset();
+        direct.reset();
+        library.reset();
+        device.reset();
+        renderInterface.reset();
+    }
+
+    std::unique_ptr<kestra::RenderInterface> renderInterface;
+    std::unique_ptr<kestra::RenderDevice> device;
+    std::unique_ptr<Lanth::ShaderLibrary> library;
+    std::unique_ptr<Lanth::RenderWorker> direct;
+    std::unique_ptr<Lanth::RenderWorker> copy;
+    std::unique_ptr<Lanth::TextureCache> cache;
+};
+
+void BM_UploadBatchOf64(benchmark::State& state) {
+    static Gpu gpu;
+    static const Tmem tmem;
+    if (gpu.cache == nullptr) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    const Lanth::LoadTile tile = rgba16Tile();
+    std::uint64_t hash = 1;
+    std::uint64_t frame = 0;
+    for (auto _ : state) {
+        const double t = seconds([&] {
+            // Queued under the upload lock in one go, so the thread takes one batch.
+            std::unique_lock<std::mutex> lock(gpu.cache->uploadMutex);
+            for (int i = 0; i < 64; i++) {
+                Lanth::TextureUpload upload;
+                upload.hash = hash++;
+                upload.creationFrame = frame;
+                upload.width = 32;
+                upload.height = 32;
+                upload.loadTile = tile;
+                upload.bytesTMEM.assign(tmem.bytes, tmem.bytes + 4096);
+                upload.decodeTMEM = true;
+                gpu.cache->uploadQueue.push_back(std::move(upload));
+            }
+            lock.unlock();
+            gpu.cache->uploadCondition.notify_all();
+            gpu.cache->waitForGPUUploads();
+        });
+        state.SetIterationTime(t);
+        // Keep the table small: everything is evicted before the next batch.
+        frame += 1000;
+        std::vector<std::uint64_t> evicted;
+        gpu.cache->evict(frame, evicted);
+        gpu.cache->incrementLock();
+        gpu.cache->decrementLock();
+    }
+}
+BENCHMARK(BM_UploadBatchOf64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace

@@ -1,0 +1,5 @@
+zarn_add_benchmark(bench_textures SOURCES texture_cache_bench.cpp LIBS lanth)
+if(TARGET bench_textures)
+  pkg_check_modules(LANTH_BENCH_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+  target_link_libraries(bench_textures PRIVATE PkgConfig::LANTH_BENCH_XXHASH)
+endif()
