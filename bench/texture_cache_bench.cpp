@@ -12,6 +12,8 @@
 
 #include "kestra/vulkan_interface.hpp"
 
+#include "support/lavapipe_library.hpp"
+
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
@@ -74,37 +76,25 @@ void BM_HashTexture32x32RGBA16(benchmark::State& state) {
 // One iteration hashes the texture 1,000 times.
 BENCHMARK(BM_HashTexture32x32RGBA16)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-struct Gpu {
+// The shared lavapipe device and shader library, with the cache's two workers.
+struct Gpu : bench::LavapipeLibrary {
     Gpu() {
-        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
-        renderInterface = kestra::CreateVulkanInterface();
-        if (renderInterface == nullptr) {
+        if (library == nullptr) {
             return;
         }
-        device = renderInterface->createDevice("");
-        if (device == nullptr) {
-            return;
-        }
-        library = std::make_unique<Lanth::ShaderLibrary>(false, false);
-        library->setupCommonShaders(renderInterface.get(), device.get());
         direct = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Direct",
                                                        kestra::RenderCommandListType::DIRECT);
         copy = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Copy",
                                                      kestra::RenderCommandListType::COPY);
         cache = std::make_unique<Lanth::TextureCache>(direct.get(), copy.get(), 1, library.get());
     }
+    // Before the library, the device and the interface the base class releases.
     ~Gpu() {
         cache.reset();
         copy.reset();
         direct.reset();
-        library.reset();
-        device.reset();
-        renderInterface.reset();
     }
 
-    std::unique_ptr<kestra::RenderInterface> renderInterface;
-    std::unique_ptr<kestra::RenderDevice> device;
-    std::unique_ptr<Lanth::ShaderLibrary> library;
     std::unique_ptr<Lanth::RenderWorker> direct;
     std::unique_ptr<Lanth::RenderWorker> copy;
     std::unique_ptr<Lanth::TextureCache> cache;
