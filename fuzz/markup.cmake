@@ -15,6 +15,8 @@ zarn_add_fuzz_target(markup_picture_fuzz
   MAX_LEN 4096)
 if(TARGET markup_picture_fuzz)
   target_include_directories(markup_picture_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/lib/ZarnFrontend/markup/src)
+  target_compile_options(markup_picture_fuzz PRIVATE
+    -fsanitize-ignorelist=${CMAKE_CURRENT_SOURCE_DIR}/support/third_party_ub_ignorelist.txt)
 endif()
 zarn_add_fuzz_target(markup_input_fuzz
   SOURCES markup_input_fuzz.cpp

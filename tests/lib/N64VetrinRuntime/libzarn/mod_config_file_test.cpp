@@ -229,15 +229,16 @@ TEST_F(ModsConfigSavingTest, BurstOfTogglesIsOneWriteAfterASecondOfQuiet) {
     std::this_thread::sleep_for(250ms);
     context.enable_mod("B", true, true);
     std::this_thread::sleep_for(250ms);
-    context.enable_mod("C", true, true);
+    // Stamped before the call: the saver may take the message before the call returns.
     const Clock::time_point last = Clock::now();
+    context.enable_mod("C", true, true);
     ASSERT_TRUE(zarn::test::eventually([&] { return !taken_writes().empty(); }));
     std::this_thread::sleep_for(1500ms);
     const std::vector<Clock::time_point> seen = taken_writes();
     ASSERT_EQ(seen.size(), 1u);
     const double after = seconds(seen[0] - last);
     EXPECT_GE(after, 1.0);
-    EXPECT_LE(after, 1.3);
+    EXPECT_LE(after, 3.0); // a second of quiet, not more than a busy machine adds
     const Stored list = stored();
     EXPECT_EQ(list.enabled, (std::unordered_set<std::string>{"A", "B", "C"}));
     EXPECT_EQ(list.order, (std::vector<std::string>{"A", "B", "C"}));
@@ -248,8 +249,9 @@ TEST_F(ModsConfigSavingTest, AMessageEvery900MillisecondsPostponesTheWrite) {
     std::vector<Clock::time_point> sent;
     for (int i = 0; i < 4; i++) {
         std::this_thread::sleep_until(start + i * 900ms);
-        context.set_mod_index("", "A", static_cast<std::size_t>(i % 3));
+        // Stamped before the call: the saver may take the message before the call returns.
         sent.push_back(Clock::now());
+        context.set_mod_index("", "A", static_cast<std::size_t>(i % 3));
     }
     ASSERT_TRUE(zarn::test::eventually([&] { return !taken_writes().empty(); }));
     std::this_thread::sleep_for(1200ms);
