@@ -59,4 +59,7 @@ if [ -e "$vulkan_probe" ]; then
   fi
 fi
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# A Wine process can die as it starts when many start at once (no output, a
+# fraction of a second); a test that fails is run once more, so only a test that
+# fails twice fails the run.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
