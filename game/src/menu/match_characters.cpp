@@ -2,7 +2,7 @@
 // many-entry match, the random fill from the groups, the partners of two
 // single entries, the rebuild with each character's match record and the
 // bytes derived per listed character.
-#include "menu_random.hpp"
+#include "game/menu/random_pick.hpp"
 
 #include "game/character_group_row.hpp"
 #include "game/character_group_table.hpp"

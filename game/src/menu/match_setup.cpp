@@ -2,7 +2,7 @@
 // list, the writers of the four slot tables and of the option and rule words,
 // the random step value at the end of the rule derivation and the random
 // match of the attract sequence.
-#include "menu_random.hpp"
+#include "game/menu/random_pick.hpp"
 
 #include "game/functions.hpp"
 #include "game/menu/match_setup.hpp"
