@@ -20,6 +20,7 @@
 #include "zarn/sections.hpp"
 
 #include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -45,23 +46,11 @@ constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
-void register_sections() {
-    game::register_game_sections();
-    zarn::init_function_map();
-    zarn::load_overlays(0x1000, 0x80000400, 0x100000);
-    const zarn::SectionInfo* sections = zarn::registered_sections();
-    for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
-        if (sections[i].index == 4 || sections[i].index == 7) {
-            zarn::load_overlay_section(sections[i].rom, sections[i].vram);
-        }
-    }
-}
-
 Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
-        register_sections();
+        zarn::bench::load_game_sections({4, 7});
         // Characters 1..75 with ids 0x100 + index and zero records; item and
         // move lists empty.
         guest::write_u32(r, chars::regular_record_block, records);
