@@ -31,11 +31,6 @@ void unmet_dependency_handler(std::uint8_t*, guest_context*, std::size_t packed)
     vetrin::error_exit(__FILE__, __LINE__, "unmet_dependency_handler", 1);
 }
 
-void ModContext::add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id,
-                                ModLoadError error, const std::string& details) {
-    errors.push_back({mod_id, error, details});
-}
-
 CodeModLoadError ModContext::resolve_dependencies(ModHandle& mod, std::size_t mod_index,
                                                   const BasePatchedFunctions& base_patched_functions,
                                                   std::string& detail) {

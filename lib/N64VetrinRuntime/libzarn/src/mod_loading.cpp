@@ -28,6 +28,11 @@ std::string version_text(const ProjectVersion& version) {
 
 } // namespace
 
+void ModContext::add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id,
+                                ModLoadError error, const std::string& details) {
+    errors.push_back({mod_id, error, details});
+}
+
 void ModContext::check_dependencies(ModHandle& mod, std::vector<std::pair<ModLoadError, std::string>>& errors) {
     errors.clear();
     if (!mod.manifest.dependencies.empty()) {
