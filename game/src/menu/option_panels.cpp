@@ -1,6 +1,8 @@
 // The option panel and the button-layout panel: the option bytes shown and
 // stored with the sound setting and the save, the cursor highlight the option
 // and rule panels share, and the per-controller button layouts.
+#include "panel_items.hpp"
+
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
@@ -15,6 +17,10 @@ namespace match = game::menu_match;
 namespace menu = game::menu;
 namespace panel = game::menu_panel;
 namespace item = game::menu_item;
+namespace items = game::menu_panel_items;
+using items::flags;
+using items::item_of;
+using items::set_flags;
 namespace selection = game::menu_selection_state;
 
 namespace {
@@ -23,9 +29,6 @@ constexpr u32 cursor_start = 10;
 constexpr u16 flags_kept_by_highlight = 0xFF0F;
 constexpr u16 highlight_open = 0x50;
 constexpr u16 highlight_closed = 0x10;
-constexpr u16 item_dimmed = 0x0002;
-constexpr u16 item_inactive = 0x0001;
-constexpr u16 item_state_bits = 0x0003;
 constexpr s16 open_motion = -128;
 constexpr s16 closed_motion = 128;
 constexpr u8 highlight_velocity = 26;
@@ -41,18 +44,6 @@ constexpr u16 pad_confirm_any = 0xD000;
 constexpr u16 pad_b = 0x4000;
 constexpr u16 pad_a = 0x8000;
 constexpr u32 leave_screen = 512;
-
-GUEST_INLINE u32 item_of(const u8* rdram, u32 n, u32 j) {
-    return read_u32(rdram, panel::at(n) + panel::items) + item::size * j;
-}
-
-GUEST_INLINE u16 flags(const u8* rdram, u32 it) {
-    return read_u16(rdram, it + item::flags);
-}
-
-GUEST_INLINE void set_flags(u8* rdram, u32 it, u16 value) {
-    write_u16(rdram, it + item::flags, value);
-}
 
 GUEST_INLINE void copy_options_in(u8* rdram) {
     for (u32 j : options::copy_order) {
@@ -128,21 +119,21 @@ void func_80143EC8(u8* rdram, guest_context* ctx) {
         write_u8(rdram, it + item::shown_before, static_cast<u8>(v));
         write_u16(rdram, it + item::display, static_cast<u16>(call(rdram, ctx, func_8011D91C, {it, static_cast<u32>(v)})));
         write_u16(rdram, it + item::parameter, 0);
-        set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~item_state_bits));
+        set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~items::state_bits));
     }
     write_u16(rdram, panel::at(options::option_panel) + panel::selected, cursor_start);
     const u32 first = item_of(rdram, options::option_panel, 0);
     if ((read_u16(rdram, selection::mode) & selection::kind_mask) == 1) {
-        set_flags(rdram, first, flags(rdram, first) | item_inactive);
+        set_flags(rdram, first, flags(rdram, first) | items::inactive);
     } else {
-        set_flags(rdram, first, flags(rdram, first) & static_cast<u16>(~item_state_bits));
+        set_flags(rdram, first, flags(rdram, first) & static_cast<u16>(~items::state_bits));
     }
 
     const u32 seven = item_of(rdram, options::option_panel, 7);
     const u32 eight = item_of(rdram, options::option_panel, 8);
     const u32 nine = item_of(rdram, options::option_panel, 9);
     auto show = [&](u32 it, bool on) {
-        set_flags(rdram, it, on ? flags(rdram, it) & static_cast<u16>(~item_state_bits) : flags(rdram, it) | item_inactive);
+        set_flags(rdram, it, on ? flags(rdram, it) & static_cast<u16>(~items::state_bits) : flags(rdram, it) | items::inactive);
     };
     const s32 average = quot_s32(description_y(rdram, seven) + description_y(rdram, eight), 2);
     s32 m = 0;
@@ -214,9 +205,9 @@ void func_80144188(u8* rdram, guest_context* ctx) {
         }
         const u32 it = item_of(rdram, n, i);
         if (open) {
-            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~item_dimmed));
+            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~items::dimmed));
         } else {
-            set_flags(rdram, it, flags(rdram, it) | item_dimmed);
+            set_flags(rdram, it, flags(rdram, it) | items::dimmed);
             call(rdram, ctx, func_8011D8D8, {it, 0});
         }
     }

@@ -1,6 +1,8 @@
 // The rule bytes of a match and the rule panel: the set loaded for the mode,
 // the edit copy the panel's items change, the commit and save, and the test
 // for the one special rule combination.
+#include "panel_items.hpp"
+
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/option_panels.hpp"
@@ -14,15 +16,15 @@ namespace options = game::menu_options;
 namespace menu = game::menu;
 namespace panel = game::menu_panel;
 namespace item = game::menu_item;
+namespace items = game::menu_panel_items;
+using items::flags;
+using items::item_of;
+using items::set_flags;
 namespace selection = game::menu_selection_state;
 namespace preset = game::preset_setup_record;
 
 namespace {
 
-constexpr u16 item_inactive = 0x0001;
-constexpr u16 item_state_bits = 0x0003;
-constexpr u16 item_marked = 0x0004;
-constexpr u16 item_locked = 0x0008;
 constexpr u32 rule_cursor = 12;
 constexpr u32 cursor_down = 1024;
 constexpr u16 keys_down = 0x828;
@@ -35,18 +37,6 @@ constexpr u32 kind_1_fixed_set = 10;
 constexpr u32 kind_1_preset_set = 9;
 constexpr u32 editable_kind_11_state = 2;
 constexpr u32 locking_history_screen = 15;
-
-GUEST_INLINE u32 item_of(const u8* rdram, u32 n, u32 j) {
-    return read_u32(rdram, panel::at(n) + panel::items) + item::size * j;
-}
-
-GUEST_INLINE u16 flags(const u8* rdram, u32 it) {
-    return read_u16(rdram, it + item::flags);
-}
-
-GUEST_INLINE void set_flags(u8* rdram, u32 it, u16 value) {
-    write_u16(rdram, it + item::flags, value);
-}
 
 GUEST_INLINE u32 mode(const u8* rdram) {
     return read_u16(rdram, selection::mode);
@@ -197,7 +187,7 @@ void func_801445BC(u8* rdram, guest_context* ctx) {
     }
     for (u32 i = n; i < options::rule_items; i++) {
         const u32 it = item_of(rdram, options::rule_panel, i);
-        set_flags(rdram, it, flags(rdram, it) | item_inactive);
+        set_flags(rdram, it, flags(rdram, it) | items::inactive);
     }
     set_reg(ctx, v0, n);
 }
@@ -207,7 +197,7 @@ void func_80144780(u8* rdram, guest_context* ctx) {
     const u32 kind = mode(rdram) & selection::kind_mask;
     const bool on = kind != 2 && kind != 3 && special(rdram, options::edit_rules);
     const u32 mark = item_of(rdram, options::rule_panel, options::mark_item);
-    set_flags(rdram, mark, on ? flags(rdram, mark) | item_marked : flags(rdram, mark) & static_cast<u16>(~item_marked));
+    set_flags(rdram, mark, on ? flags(rdram, mark) | items::marked : flags(rdram, mark) & static_cast<u16>(~items::marked));
     set_reg(ctx, v0, on ? 0xFFFFFFFFu : 0u);
 }
 
@@ -228,20 +218,20 @@ void func_8014487C(u8* rdram, guest_context* ctx) {
     const u32 kind = mode(rdram) & selection::kind_mask;
     bool locked = false;
     if (kind == 1 || static_cast<s32>(call(rdram, ctx, func_80120F08, {0})) == static_cast<s32>(locking_history_screen)) {
-        set_flags(rdram, lock, flags(rdram, lock) | item_inactive);
+        set_flags(rdram, lock, flags(rdram, lock) | items::inactive);
         locked = true;
     } else if (kind == 11 && read_u16(rdram, panel::at(options::rules_shown_panel) + panel::state) == editable_kind_11_state) {
-        set_flags(rdram, lock, flags(rdram, lock) & static_cast<u16>(~item_state_bits));
+        set_flags(rdram, lock, flags(rdram, lock) & static_cast<u16>(~items::state_bits));
         locked = true;
     } else if (kind == 2 || kind == 3) {
-        set_flags(rdram, lock, flags(rdram, lock) & static_cast<u16>(~item_state_bits));
+        set_flags(rdram, lock, flags(rdram, lock) & static_cast<u16>(~items::state_bits));
     } else {
-        set_flags(rdram, lock, flags(rdram, lock) | item_inactive);
+        set_flags(rdram, lock, flags(rdram, lock) | items::inactive);
     }
     for (u32 i = 0; i < n; i++) {
         const u32 it = item_of(rdram, options::rule_panel, i);
         show_display(rdram, ctx, it);
-        set_flags(rdram, it, locked ? flags(rdram, it) | item_locked : flags(rdram, it) & static_cast<u16>(~item_locked));
+        set_flags(rdram, it, locked ? flags(rdram, it) | items::locked : flags(rdram, it) & static_cast<u16>(~items::locked));
     }
     write_u16(rdram, base + panel::selected, rule_cursor);
     if (call(rdram, ctx, func_80144780) != 0) {

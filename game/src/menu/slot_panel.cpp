@@ -1,6 +1,8 @@
 // The slot assignment panel before a match: the choice list that maps too
 // many human players onto the controllers present, the per-slot markers and
 // the step in which each human slot's controller confirms.
+#include "panel_items.hpp"
+
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
@@ -16,16 +18,15 @@ namespace match = game::menu_match;
 namespace menu = game::menu;
 namespace panel = game::menu_panel;
 namespace item = game::menu_item;
+namespace items = game::menu_panel_items;
+using items::flags;
+using items::item_of;
+using items::set_flags;
 namespace selection = game::menu_selection_state;
 namespace words = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u16 item_inactive = 0x0001;
-constexpr u16 item_dimmed = 0x0002;
-constexpr u16 item_state_bits = 0x0003;
-constexpr u16 item_needs_more = 0x0004;
-constexpr u16 item_unavailable = 0x000F;
 constexpr u32 cursor_right = 256;
 constexpr u16 pad_a = 0x8000;
 constexpr u16 pad_b = 0x4000;
@@ -34,18 +35,6 @@ constexpr u32 reopened = 16;
 constexpr u32 leave_screen = 512;
 constexpr u32 stay = 18;
 constexpr u32 start_item = 7;
-
-GUEST_INLINE u32 item_of(const u8* rdram, u32 n, u32 j) {
-    return read_u32(rdram, panel::at(n) + panel::items) + item::size * j;
-}
-
-GUEST_INLINE u16 flags(const u8* rdram, u32 it) {
-    return read_u16(rdram, it + item::flags);
-}
-
-GUEST_INLINE void set_flags(u8* rdram, u32 it, u16 value) {
-    write_u16(rdram, it + item::flags, value);
-}
 
 GUEST_INLINE s32 controller(const u8* rdram, u32 i) {
     return read_s32(rdram, words::slot(words::slot_controllers, i));
@@ -105,12 +94,12 @@ void func_801455BC(u8* rdram, guest_context* ctx) {
             position = read_s16(rdram, options::marker_positions + 2 * static_cast<u32>(row + static_cast<s32>(i)));
         }
         if (row >= 0 && position != -1 && c > 0) {
-            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~item_state_bits));
+            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~items::state_bits));
             write_f32(rdram, it + item::x, static_cast<float>(position));
             write_u16(rdram, it + item::kind, static_cast<u16>(options::marker_kind + c));
             write_u32(rdram, waiting(i), 1);
         } else {
-            set_flags(rdram, it, flags(rdram, it) | item_inactive);
+            set_flags(rdram, it, flags(rdram, it) | items::inactive);
             write_u32(rdram, waiting(i), 0);
             write_u16(rdram, it + item::kind, options::marker_kind);
         }
@@ -133,14 +122,14 @@ void func_801456C8(u8* rdram, guest_context* ctx) {
             w++;
             if ((b & pad_a) != 0 || (read_u16(rdram, options::menu_new_press) & menu_start) != 0) {
                 write_u32(rdram, waiting(i), 0);
-                set_flags(rdram, it, flags(rdram, it) | item_dimmed);
+                set_flags(rdram, it, flags(rdram, it) | items::dimmed);
                 write_u32(rdram, menu::sound_request, options::sound_commit);
             } else if ((b & pad_b) != 0) {
                 result = static_cast<s32>(leave_screen);
             }
         } else if ((b & pad_b) != 0) {
             write_u32(rdram, waiting(i), 1);
-            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~item_dimmed));
+            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~items::dimmed));
             w += reopened;
             write_u32(rdram, menu::sound_request, options::sound_refuse);
         }
@@ -184,12 +173,12 @@ void func_80145874(u8* rdram, guest_context* ctx) {
             }
             const u32 it = item_of(rdram, options::slot_panel, 1 + j);
             write_u16(rdram, it + item::kind, static_cast<u16>(options::choice_kind + static_cast<u32>(code)));
-            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~(item_inactive | item_needs_more)));
+            set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~(items::inactive | items::marked)));
         }
         for (; j < options::choice_items; j++) {
             const u32 it = item_of(rdram, options::slot_panel, 1 + j);
             write_u16(rdram, it + item::kind, options::empty_choice);
-            set_flags(rdram, it, flags(rdram, it) | item_inactive);
+            set_flags(rdram, it, flags(rdram, it) | items::inactive);
         }
         const s32 present = read_s32(rdram, match::present_controllers);
         for (u32 i = 1; i <= options::choice_items; i++) {
@@ -199,23 +188,23 @@ void func_80145874(u8* rdram, guest_context* ctx) {
                 continue;
             }
             const s32 needs = read_u8(rdram, options::choice_table + options::choice_size * (kind & 0xFFu) + options::choice_needs);
-            set_flags(rdram, it, present < needs ? flags(rdram, it) | item_needs_more
-                                                 : flags(rdram, it) & static_cast<u16>(~item_needs_more));
+            set_flags(rdram, it, present < needs ? flags(rdram, it) | items::marked
+                                                 : flags(rdram, it) & static_cast<u16>(~items::marked));
         }
         const u32 cursor = item_of(rdram, options::slot_panel, static_cast<u32>(read_s16(rdram, base + panel::selected)));
-        if ((flags(rdram, cursor) & item_unavailable) != 0) {
+        if ((flags(rdram, cursor) & items::unavailable) != 0) {
             write_u16(rdram, base + panel::selected, static_cast<u16>(call(rdram, ctx, func_80121BB4, {base, cursor_right})));
         }
     } else {
         call(rdram, ctx, func_801455BC, {0});
         for (u32 i = 1; i <= options::choice_items; i++) {
             const u32 it = item_of(rdram, options::slot_panel, i);
-            set_flags(rdram, it, flags(rdram, it) | item_inactive);
+            set_flags(rdram, it, flags(rdram, it) | items::inactive);
         }
     }
     if (mark_start) {
         const u32 it = item_of(rdram, options::start_panel, start_item);
-        set_flags(rdram, it, flags(rdram, it) | item_dimmed);
+        set_flags(rdram, it, flags(rdram, it) | items::dimmed);
         write_u16(rdram, base + panel::state, 0);
     }
 }
