@@ -1,4 +1,4 @@
-// The hand-over of a 40-character match: func_80146F48(0) filling the slots
+// The menu's match set-up. The hand-over of a 40-character match: func_80146F48(0) filling the slots
 // and topping the match character list up from eleven full groups, the rule
 // derivation, then func_80147838 rebuilding the list with the 40 match
 // records. Reported against a 60 Hz frame (the hand-over runs once per match);
@@ -12,6 +12,8 @@
 #include "game/functions.hpp"
 #include "game/kernel/character_packing.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/menu_item.hpp"
+#include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_a/character_items.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -41,6 +43,7 @@ constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 definitions = 0x80C00000u;
 constexpr u32 records = 0x80C10000u;
 constexpr u32 empty_lists = 0x80C2F000u;
+constexpr u32 panel_items = 0x80C40000u;
 constexpr u32 list_length = 40;
 constexpr double frame_us = 1e6 / 60.0;
 
@@ -125,6 +128,37 @@ void BM_SlotFillAndDerivation(benchmark::State& state) {
     state.counters["share_of_frame"] = us / frame_us;
 }
 BENCHMARK(BM_SlotFillAndDerivation);
+
+// The two panels that run every frame while open, four controllers present,
+// nothing pressed: the button layouts and the slot confirmation.
+void BM_LayoutAndConfirmationFrame(benchmark::State& state) {
+    Machine& m = machine();
+    u8* r = m.rdram;
+    for (u32 n : {16u, 18u}) {
+        const u32 items = panel_items + 0x1000 * n;
+        guest::write_u32(r, game::menu_panel::at(n) + game::menu_panel::items, items);
+        for (u32 j = 0; j < 13; j++) {
+            guest::write_u32(r, items + game::menu_item::size * j + game::menu_item::description, panel_items);
+        }
+    }
+    guest::write_u32(r, 0x800FEF2Cu, 4);
+    for (u32 i = 0; i < 4; i++) {
+        guest::write_u32(r, game::overlay_b_setup_words::slot(game::overlay_b_setup_words::slot_controllers, i), i + 1);
+    }
+    guest::call(r, &m.ctx, func_80144BE0);
+    guest::call(r, &m.ctx, func_801455BC, {0});
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::call(r, &m.ctx, func_80144C64);
+        guest::call(r, &m.ctx, func_801456C8);
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["ns_per_frame"] = ns;
+    state.counters["share_of_frame"] = ns / (frame_us * 1000.0);
+}
+BENCHMARK(BM_LayoutAndConfirmationFrame);
 
 } // namespace
 
