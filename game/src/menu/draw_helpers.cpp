@@ -15,10 +15,6 @@ namespace {
 constexpr s32 frame_corner = 12; // grid lines this far inside the frame's edges
 constexpr s32 frame_growth = 4;
 
-GUEST_INLINE s32 wrap_mul(s32 a, s32 b) {
-    return static_cast<s32>(mul_u32(static_cast<u32>(a), static_cast<u32>(b)));
-}
-
 GUEST_INLINE u32 frame_phase(const u8* rdram) {
     return static_cast<u32>(static_cast<s32>(read_s16(rdram, drawers::frame_counter)));
 }
@@ -43,13 +39,13 @@ void func_8012F7FC(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 x0 = xs.first(), x1 = xs.second(), y0 = ys.first(), y1 = ys.second();
-    const s32 w = x1 - x0;
-    const bool short_range = y1 - y0 < w;
-    const s32 a = short_range ? y1 : y0 + w;
-    const s32 b = short_range ? y0 : y1 - w;
-    const s32 length = b - a;
-    const s32 u = a + quot_s32(wrap_mul(length, first), total);
-    const s32 e = a + quot_s32(wrap_mul(length, first + shown), total);
+    const s32 w = wrap_sub(x1, x0);
+    const bool short_range = wrap_sub(y1, y0) < w;
+    const s32 a = short_range ? y1 : wrap_add(y0, w);
+    const s32 b = short_range ? y0 : wrap_sub(y1, w);
+    const s32 length = wrap_sub(b, a);
+    const s32 u = wrap_add(a, quot_s32(wrap_mul(length, first), total));
+    const s32 e = wrap_add(a, quot_s32(wrap_mul(length, wrap_add(first, shown)), total));
     const u32 v = take_vertices(rdram, 16);
     list.load(16, 0, v);
     put_vertex(rdram, vertex_at(v, 0), x0, a, 1024, 0);
@@ -75,7 +71,7 @@ void func_8012F7FC(u8* rdram, guest_context* ctx) {
     if (first != 0) {
         list.put(quad_8);
     }
-    if (total > first + shown) {
+    if (total > wrap_add(first, shown)) {
         list.put(quad_12);
     }
     list.store();
@@ -90,12 +86,12 @@ void func_801304E0(u8* rdram, guest_context* ctx) {
     const Pair ys{rdram, r};
     const Pair xs{rdram, r + 8};
     const DrawList list(rdram, ctx, pointer);
-    ys.set(ys.first() - frame_growth, ys.second() + frame_growth);
-    xs.set(xs.first() - frame_growth, xs.second() + frame_growth);
+    ys.set(wrap_sub(ys.first(), frame_growth), wrap_add(ys.second(), frame_growth));
+    xs.set(wrap_sub(xs.first(), frame_growth), wrap_add(xs.second(), frame_growth));
     call(rdram, ctx, func_800E2890, {phase, ys.at, xs.at});
     const s32 top = ys.first(), bottom = ys.second(), left = xs.first(), right = xs.second();
-    const s32 gx[4] = {left, left + frame_corner, right - frame_corner, right};
-    const s32 gy[4] = {top, top + frame_corner, bottom - frame_corner, bottom};
+    const s32 gx[4] = {left, wrap_add(left, frame_corner), wrap_sub(right, frame_corner), right};
+    const s32 gy[4] = {top, wrap_add(top, frame_corner), wrap_sub(bottom, frame_corner), bottom};
     s32 c[4];
     for (u32 n = 0; n < 4; n++) {
         c[n] = wrap_mul(read_u8(rdram, drawers::frame_slices + n), vertex::texel);

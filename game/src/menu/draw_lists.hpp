@@ -37,6 +37,17 @@ inline constexpr u32 quad_4[] = {0x07080A0Eu, 0x00080E0Cu};
 inline constexpr u32 quad_8[] = {0x07101216u, 0x00101614u};
 inline constexpr u32 quad_12[] = {0x07181A1Eu, 0x00181E1Cu};
 
+// 32-bit arithmetic that wraps as the console's registers do.
+GUEST_INLINE s32 wrap_add(s32 a, s32 b) {
+    return static_cast<s32>(add_u32(static_cast<u32>(a), static_cast<u32>(b)));
+}
+GUEST_INLINE s32 wrap_sub(s32 a, s32 b) {
+    return static_cast<s32>(sub_u32(static_cast<u32>(a), static_cast<u32>(b)));
+}
+GUEST_INLINE s32 wrap_mul(s32 a, s32 b) {
+    return static_cast<s32>(mul_u32(static_cast<u32>(a), static_cast<u32>(b)));
+}
+
 // Loads n vertices into slots first .. first + n - 1.
 GUEST_INLINE u32 load_vertices(u32 n, u32 first) {
     return cmd_vertices | sll(n & 0xFFu, 12) | (mul_u32(first + n, 2) & 0xFFu);
@@ -74,22 +85,26 @@ public:
     }
     // Before a call that appends without checking: the reserve must still be free.
     GUEST_INLINE void make_room() const { menu_checks::check_list_room(rdram_, at(), 0); }
-    // Calls func with the copy's address first; v0.
+    // Calls func with the copy's address first, then the rest (stack words from
+    // the fifth on); v0.
     GUEST_INLINE u32 hand_on(zarn::GuestFunction* func, std::initializer_list<u32> rest) const {
         make_room();
-        u32 args[8] = {word_};
-        u32 n = 1;
-        for (u32 value : rest) {
-            args[n++] = value;
+        set_reg(ctx_, a0, word_);
+        const u32* values = rest.begin();
+        const u32 count = static_cast<u32>(rest.size());
+        for (u32 i = 0; i < count && i < 3; i++) {
+            set_reg(ctx_, a1 + i, values[i]);
         }
-        switch (n) {
-        case 1: return call(rdram_, ctx_, func, {args[0]});
-        case 2: return call(rdram_, ctx_, func, {args[0], args[1]});
-        case 3: return call(rdram_, ctx_, func, {args[0], args[1], args[2]});
-        case 4: return call(rdram_, ctx_, func, {args[0], args[1], args[2], args[3]});
-        case 5: return call(rdram_, ctx_, func, {args[0], args[1], args[2], args[3], args[4]});
-        default: return call(rdram_, ctx_, func, {args[0], args[1], args[2], args[3], args[4], args[5]});
+        if (count <= 3) {
+            func(rdram_, ctx_);
+            return reg_u32(ctx_, v0);
         }
+        const Frame arguments(ctx_, 16 + 4 * (count - 3));
+        for (u32 i = 3; i < count; i++) {
+            write_u32(rdram_, arguments.address(16 + 4 * (i - 3)), values[i]);
+        }
+        func(rdram_, ctx_);
+        return reg_u32(ctx_, v0);
     }
     GUEST_INLINE void store() const { write_u32(rdram_, pointer_, read_u32(rdram_, word_)); }
 
@@ -180,10 +195,10 @@ GUEST_INLINE s32 fit_width(u8* rdram, u32 image, const Pair& xs, s32 n) {
     }
     const s32 x0 = xs.first();
     const s32 x1 = xs.second();
-    const s32 span = static_cast<s32>(sub_u32(static_cast<u32>(x1), static_cast<u32>(x0)));
-    const s32 q = quot_s32(static_cast<s32>(mul_u32(static_cast<u32>(d), static_cast<u32>(span))), n);
-    const s32 m = quot_s32(static_cast<s32>(sub_u32(static_cast<u32>(span), static_cast<u32>(q))), 2);
-    xs.set(x0 + m, x1 - m);
+    const s32 span = wrap_sub(x1, x0);
+    const s32 q = quot_s32(wrap_mul(d, span), n);
+    const s32 m = quot_s32(wrap_sub(span, q), 2);
+    xs.set(wrap_add(x0, m), wrap_sub(x1, m));
     return d;
 }
 

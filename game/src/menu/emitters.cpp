@@ -23,24 +23,20 @@ constexpr u32 most_boundaries = 7; // eight strips
 constexpr s32 most_block_words = 2048;
 constexpr s32 named_image_half_height = 6;
 
-GUEST_INLINE s32 wrap_mul(s32 a, s32 b) {
-    return static_cast<s32>(mul_u32(static_cast<u32>(a), static_cast<u32>(b)));
-}
-
 GUEST_INLINE s32 larger(s32 a, s32 b) {
     return a > b ? a : b;
 }
 
 // x / 64 rounded toward zero, as the game shifts it.
 GUEST_INLINE s32 by_64(s32 x) {
-    return sra(x < 0 ? x + 63 : x, 6);
+    return sra(x < 0 ? wrap_add(x, 63) : x, 6);
 }
 
 // The single load: the whole image in texture memory, four vertices into slots 0-3.
 GUEST_INLINE void draw_single(u8* rdram, const DrawList& list, u32 img, const Pair& xs, const Pair& ys, s32 e) {
     const s32 w = read_s16(rdram, img + image::row_width);
     const s32 h = read_s16(rdram, img + image::height);
-    const s32 words = sra(wrap_mul(w, h) + 3, 2);
+    const s32 words = sra(wrap_add(wrap_mul(w, h), 3), 2);
     const s32 t = words < most_block_words ? words : most_block_words;
     const s32 per_line = larger(1, quot_s32(w, 16));
     const s32 step = quot_s32(most_block_words - 1 + per_line, per_line);
@@ -76,10 +72,10 @@ void func_8012E310(u8* rdram, guest_context* ctx) {
     const DrawList list(rdram, ctx, pointer);
     const u32 t2 = vertex_at(tmpl, 2);
     const u32 t3 = vertex_at(tmpl, 3);
-    const s32 left = read_s16(rdram, t2 + vertex::x) + xo.first();
-    const s32 right = read_s16(rdram, t3 + vertex::x) + xo.second();
-    const s32 top = read_s16(rdram, t2 + vertex::y) + yo.first();
-    const s32 bottom = read_s16(rdram, t3 + vertex::y) + yo.second();
+    const s32 left = wrap_add(read_s16(rdram, t2 + vertex::x), xo.first());
+    const s32 right = wrap_add(read_s16(rdram, t3 + vertex::x), xo.second());
+    const s32 top = wrap_add(read_s16(rdram, t2 + vertex::y), yo.first());
+    const s32 bottom = wrap_add(read_s16(rdram, t3 + vertex::y), yo.second());
     s32 s0 = read_u16(rdram, t2 + vertex::s) & 0xFFE0;
     s32 s1 = read_u16(rdram, t3 + vertex::s) & 0xFFE0;
     s32 t0 = read_u16(rdram, t2 + vertex::t) & 0xFFE0;
@@ -197,17 +193,17 @@ void func_8012E844(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 x0 = xs.first(), x1 = xs.second(), y0 = ys.first(), y1 = ys.second();
-    const s32 span = x1 - x0;
+    const s32 span = wrap_sub(x1, x0);
     s32 boundary[most_boundaries + 1] = {};
     u32 boundaries = 0;
     for (u32 k = 1; wrap_mul(static_cast<s32>(k), strip) < d; k++) {
         if (k > most_boundaries) {
             return;
         }
-        boundary[k] = x0 + quot_s32(wrap_mul(wrap_mul(static_cast<s32>(k), strip), span), e);
+        boundary[k] = wrap_add(x0, quot_s32(wrap_mul(wrap_mul(static_cast<s32>(k), strip), span), e));
         boundaries = k;
     }
-    const s32 right_end = x0 + quot_s32(wrap_mul(d, span), e);
+    const s32 right_end = wrap_add(x0, quot_s32(wrap_mul(d, span), e));
     const u32 count = 4 + 2 * boundaries;
 
     const DrawList list(rdram, ctx, pointer);

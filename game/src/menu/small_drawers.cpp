@@ -33,10 +33,6 @@ constexpr s32 name_limit = 160;
 constexpr s32 name_inset = 4;
 constexpr u32 cell_rows = 24;
 
-GUEST_INLINE s32 wrap_mul(s32 a, s32 b) {
-    return static_cast<s32>(mul_u32(static_cast<u32>(a), static_cast<u32>(b)));
-}
-
 GUEST_INLINE u32 as_word(s32 value) {
     return static_cast<u32>(value);
 }
