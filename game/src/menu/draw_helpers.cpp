@@ -15,10 +15,6 @@ namespace {
 constexpr s32 frame_corner = 12; // grid lines this far inside the frame's edges
 constexpr s32 frame_growth = 4;
 
-GUEST_INLINE u32 frame_phase(const u8* rdram) {
-    return static_cast<u32>(static_cast<s32>(read_s16(rdram, drawers::frame_counter)));
-}
-
 } // namespace
 
 // A vertical scroll bar over {sp+16} x {sp+20} for entries a1 .. a1 + a2 of a3:
@@ -48,24 +44,13 @@ void func_8012F7FC(u8* rdram, guest_context* ctx) {
     const s32 e = wrap_add(a, quot_s32(wrap_mul(length, wrap_add(first, shown)), total));
     const u32 v = take_vertices(rdram, 16);
     list.load(16, 0, v);
-    put_vertex(rdram, vertex_at(v, 0), x0, a, 1024, 0);
-    put_vertex(rdram, vertex_at(v, 1), x1, a, 1504, 0);
-    put_vertex(rdram, vertex_at(v, 2), x0, b, 1024, 480);
-    put_vertex(rdram, vertex_at(v, 3), x1, b, 1504, 480);
-    put_vertex(rdram, vertex_at(v, 4), x0, u, 512, 0);
-    put_vertex(rdram, vertex_at(v, 5), x1, u, 992, 0);
-    put_vertex(rdram, vertex_at(v, 6), x0, e, 512, 480);
-    put_vertex(rdram, vertex_at(v, 7), x1, e, 992, 480);
+    // Track (texel columns 32-47) and thumb (16-31).
+    put_quad(rdram, v, x0, a, x1, b, 1024, 0, 1504, 480);
+    put_quad(rdram, vertex_at(v, 4), x0, u, x1, e, 512, 0, 992, 480);
     call(rdram, ctx, func_800E2890, {frame_phase(rdram), xs.at, ys.at});
-    const s32 px0 = xs.first(), px1 = xs.second(), py0 = ys.first(), py1 = ys.second();
-    put_vertex(rdram, vertex_at(v, 8), px0, py0, 0, 0);
-    put_vertex(rdram, vertex_at(v, 9), px1, py0, 480, 0);
-    put_vertex(rdram, vertex_at(v, 10), px0, a, 0, 480);
-    put_vertex(rdram, vertex_at(v, 11), px1, a, 480, 480);
-    put_vertex(rdram, vertex_at(v, 12), px0, b, 1536, 480);
-    put_vertex(rdram, vertex_at(v, 13), px1, b, 2016, 480);
-    put_vertex(rdram, vertex_at(v, 14), px0, py1, 1536, 0);
-    put_vertex(rdram, vertex_at(v, 15), px1, py1, 2016, 0);
+    // End pieces on the pulsed pairs: columns 0-15 above, 48-63 upside down below.
+    put_quad(rdram, vertex_at(v, 8), xs.first(), ys.first(), xs.second(), a, 0, 0, 480, 480);
+    put_quad(rdram, vertex_at(v, 12), xs.first(), b, xs.second(), ys.second(), 1536, 480, 2016, 0);
     list.put(quad_0);
     list.put(quad_4);
     if (first != 0) {
@@ -121,10 +106,7 @@ void func_80135B58(u8* rdram, guest_context* ctx) {
                  call(rdram, ctx, virtual_to_physical_ctx, {v}));
         const s32 s = wrap_mul(read_u16(rdram, h + header::width), vertex::texel);
         const s32 t = wrap_mul(read_u16(rdram, h + header::height), vertex::texel);
-        put_vertex(rdram, vertex_at(v, 0), xs.first(), ys.first(), 0, 0);
-        put_vertex(rdram, vertex_at(v, 1), xs.second(), ys.first(), s, 0);
-        put_vertex(rdram, vertex_at(v, 2), xs.first(), ys.second(), 0, t);
-        put_vertex(rdram, vertex_at(v, 3), xs.second(), ys.second(), s, t);
+        put_quad(rdram, v, xs.first(), ys.first(), xs.second(), ys.second(), 0, 0, s, t);
         // The first slot also turns the quad's split.
         switch (f) {
         case 0: list.put(0x07000206u, 0x00000604u); break;

@@ -12,6 +12,7 @@
 #include "game/guest_vertex.hpp"
 #include "game/item_model.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu_item.hpp"
 #include "game/texture_image.hpp"
 #include "zarn/guest.hpp"
@@ -138,6 +139,14 @@ GUEST_INLINE void put_vertex(u8* rdram, u32 v, s32 x, s32 y, s32 s, s32 t) {
     write_u16(rdram, v + guest_vertex::t, static_cast<u16>(t));
 }
 
+// A quad of four vertices from `v`: top-left, top-right, bottom-left, bottom-right.
+GUEST_INLINE void put_quad(u8* rdram, u32 v, s32 x0, s32 y0, s32 x1, s32 y1, s32 s0, s32 t0, s32 s1, s32 t1) {
+    put_vertex(rdram, vertex_at(v, 0), x0, y0, s0, t0);
+    put_vertex(rdram, vertex_at(v, 1), x1, y0, s1, t0);
+    put_vertex(rdram, vertex_at(v, 2), x0, y1, s0, t1);
+    put_vertex(rdram, vertex_at(v, 3), x1, y1, s1, t1);
+}
+
 // Position and z = 0 only.
 GUEST_INLINE void put_corner(u8* rdram, u32 v, s32 x, s32 y) {
     write_u16(rdram, v + guest_vertex::x, static_cast<u16>(x));
@@ -177,6 +186,11 @@ GUEST_INLINE u32 item_template(const u8* rdram, u32 it) {
     return read_u32(rdram, read_u32(rdram, it + menu_item::model) + item_model::vertices);
 }
 
+// The menu frame counter as a pulse phase.
+GUEST_INLINE u32 frame_phase(const u8* rdram) {
+    return static_cast<u32>(static_cast<s32>(read_s16(rdram, menu_drawers::frame_counter)));
+}
+
 // Primitive colour word: grey level in the colour bytes (when nonzero) and alpha.
 GUEST_INLINE u32 grey_alpha(u32 grey, u32 alpha) {
     const u32 g = grey & 0xFFu;
@@ -200,6 +214,15 @@ GUEST_INLINE s32 fit_width(u8* rdram, u32 image, const Pair& xs, s32 n) {
     const s32 m = quot_s32(wrap_sub(span, q), 2);
     xs.set(wrap_add(x0, m), wrap_sub(x1, m));
     return d;
+}
+
+// A text or glyph image fitted into {xs} x {ys} with limit n: the palette
+// prologue, then the image quad from vertex slot `first_slot`.
+GUEST_INLINE void draw_fitted(u8* rdram, const DrawList& list, u32 image, const Pair& xs, const Pair& ys, s32 n,
+                              u32 first_slot) {
+    list.hand_on(func_80009618, {});
+    const s32 minimum = fit_width(rdram, image, xs, n);
+    list.hand_on(func_8012E844, {image, xs.at, ys.at, first_slot, static_cast<u32>(minimum)});
 }
 
 } // namespace game::menu_lists

@@ -53,10 +53,7 @@ GUEST_INLINE void draw_single(u8* rdram, const DrawList& list, u32 img, const Pa
     list.load(4, 0, v);
     list.put(quad_0);
     const s32 x0 = xs.first(), x1 = xs.second(), y0 = ys.first(), y1 = ys.second();
-    put_vertex(rdram, vertex_at(v, 0), x0, y0, 0, 0);
-    put_vertex(rdram, vertex_at(v, 1), x1, y0, wrap_mul(e, texel), 0);
-    put_vertex(rdram, vertex_at(v, 2), x0, y1, 0, wrap_mul(h, texel));
-    put_vertex(rdram, vertex_at(v, 3), x1, y1, wrap_mul(e, texel), wrap_mul(h, texel));
+    put_quad(rdram, v, x0, y0, x1, y1, 0, 0, wrap_mul(e, texel), wrap_mul(h, texel));
 }
 
 } // namespace
@@ -88,10 +85,7 @@ void func_8012E310(u8* rdram, guest_context* ctx) {
     }
     const u32 v = take_vertices(rdram, 4);
     list.load(4, 0, v);
-    put_vertex(rdram, vertex_at(v, 0), left, top, s0, t0);
-    put_vertex(rdram, vertex_at(v, 1), right, top, s1, t0);
-    put_vertex(rdram, vertex_at(v, 2), left, bottom, s0, t1);
-    put_vertex(rdram, vertex_at(v, 3), right, bottom, s1, t1);
+    put_quad(rdram, v, left, top, right, bottom, s0, t0, s1, t1);
     list.store();
 }
 
@@ -333,10 +327,7 @@ void func_8012F2D4(u8* rdram, guest_context* ctx) {
             take_vertices(rdram, 4);
             const s32 s = wrap_mul(read_u16(rdram, frame + header::width), texel);
             const s32 t = wrap_mul(read_u16(rdram, frame + header::height), texel);
-            put_vertex(rdram, vertex_at(v, 0), xs.first(), ys.first(), 0, 0);
-            put_vertex(rdram, vertex_at(v, 1), xs.second(), ys.first(), s, 0);
-            put_vertex(rdram, vertex_at(v, 2), xs.first(), ys.second(), 0, t);
-            put_vertex(rdram, vertex_at(v, 3), xs.second(), ys.second(), s, t);
+            put_quad(rdram, v, xs.first(), ys.first(), xs.second(), ys.second(), 0, 0, s, t);
             list.put(quad_4);
         }
     }
@@ -344,13 +335,11 @@ void func_8012F2D4(u8* rdram, guest_context* ctx) {
     if (portrait) {
         const u32 picture = call(rdram, ctx, func_800EBF2C, {key, drawers::text_request});
         if (picture != 0) {
-            list.hand_on(func_80009618, {});
             const TemplateVertex t0 = template_vertex(rdram, tmpl, 0);
             const TemplateVertex t1 = template_vertex(rdram, tmpl, 1);
             xs.set(t0.x, t1.x);
             ys.set(t0.y, t1.y);
-            const s32 minimum = fit_width(rdram, picture, xs, sra(t1.s, 5));
-            list.hand_on(func_8012E844, {picture, xs.at, ys.at, 0, static_cast<u32>(minimum)});
+            draw_fitted(rdram, list, picture, xs, ys, sra(t1.s, 5), 0);
         }
     }
     list.store();

@@ -41,10 +41,6 @@ GUEST_INLINE u32 phase_of(const u8* rdram, u32 it) {
     return as_word(read_s16(rdram, it + item::highlight));
 }
 
-GUEST_INLINE u32 frame_phase(const u8* rdram) {
-    return as_word(read_s16(rdram, drawers::frame_counter));
-}
-
 // The pairs {V0.x, V1.x} and {V0.y, V1.y} of the item's template.
 GUEST_INLINE void corners_0_1(u8* rdram, u32 it, const Pair& xs, const Pair& ys) {
     const u32 tmpl = item_template(rdram, it);
@@ -52,13 +48,6 @@ GUEST_INLINE void corners_0_1(u8* rdram, u32 it, const Pair& xs, const Pair& ys)
     const TemplateVertex v1 = template_vertex(rdram, tmpl, 1);
     xs.set(v0.x, v1.x);
     ys.set(v0.y, v1.y);
-}
-
-GUEST_INLINE void put_quad(u8* rdram, u32 v, s32 x0, s32 y0, s32 x1, s32 y1, s32 s0, s32 t0, s32 s1, s32 t1) {
-    put_vertex(rdram, vertex_at(v, 0), x0, y0, s0, t0);
-    put_vertex(rdram, vertex_at(v, 1), x1, y0, s1, t0);
-    put_vertex(rdram, vertex_at(v, 2), x0, y1, s0, t1);
-    put_vertex(rdram, vertex_at(v, 3), x1, y1, s1, t1);
 }
 
 // One side of the number card: one digit over the card, or tens and ones
@@ -151,9 +140,7 @@ void func_801303A0(u8* rdram, guest_context* ctx) {
     const u32 code = drawers::first_glyph_code + (read_u16(rdram, it + item::kind) & 0x0Fu);
     const u32 glyph = call(rdram, ctx, func_800E50AC, {code, drawers::glyph_request});
     if (glyph != 0) {
-        list.hand_on(func_80009618, {});
-        const s32 minimum = fit_width(rdram, glyph, xs, glyph_limit);
-        list.hand_on(func_8012E844, {glyph, xs.at, ys.at, 0, as_word(minimum)});
+        draw_fitted(rdram, list, glyph, xs, ys, glyph_limit, 0);
     }
     list.store();
 }
@@ -265,9 +252,7 @@ void func_80130A38(u8* rdram, guest_context* ctx) {
         if (text != 0) {
             xs.set(va.x + name_inset, vb.x - name_inset);
             ys.set(va.y, vb.y);
-            list.hand_on(func_80009618, {});
-            const s32 minimum = fit_width(rdram, text, xs, name_limit);
-            list.hand_on(func_8012E844, {text, xs.at, ys.at, 4, as_word(minimum)});
+            draw_fitted(rdram, list, text, xs, ys, name_limit, 4);
         }
     }
     list.store();
