@@ -83,15 +83,16 @@ GUEST_INLINE bool fits(u32 at, u32 bytes, u32 start, u32 limit) {
     return at >= start && at - start <= limit && bytes <= limit - (at - start);
 }
 
-// Ends the process unless `bytes` of commands at `at` leave the reserve free in the frame's half.
-inline void check_list_room(const u8* rdram, u32 at, u32 bytes) {
+// Ends the process unless `bytes` of commands at `at` leave `reserve` bytes free
+// at the end of the frame's half.
+inline void check_list_room(const u8* rdram, u32 at, u32 bytes, u32 reserve = list_reserve) {
     const u32 start = list_half_start(rdram);
-    if (!fits(at, bytes, start, menu_draw::list_half - list_reserve)) {
+    if (!fits(at, bytes, start, menu_draw::list_half - reserve)) {
         char message[220];
         std::snprintf(message, sizeof message,
                       "[vosk][menu] a drawer would write 0x%X bytes of commands at 0x%08X, outside its frame's half of "
                       "the list area (0x%08X, 0x%X bytes, the last 0x%X kept free)\n",
-                      bytes, at, start, menu_draw::list_half, list_reserve);
+                      bytes, at, start, menu_draw::list_half, reserve);
         stop(message);
     }
 }

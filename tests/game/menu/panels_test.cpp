@@ -436,7 +436,9 @@ TEST_F(Panels, AFrameWiderThanItsHalfEndsTheProcess) {
     frames(8);
     // 20 items of 0x800 bytes each pass 0xA000.
     neighbours().drawer_fill = 0x100;
-    EXPECT_EXIT(w.frame(), ::testing::ExitedWithCode(1), "display list took 0x[0-9A-F]+ bytes");
+    // Caught by the dispatch's own append past the half, or after the item.
+    EXPECT_EXIT(w.frame(), ::testing::ExitedWithCode(1),
+                "(display list took 0x[0-9A-F]+ bytes|outside its frame's half of the list area)");
     neighbours().drawer_fill = 0;
     neighbours().drawer_vertices = 60;
     EXPECT_EXIT(w.frame(), ::testing::ExitedWithCode(1), "vertices took 0x[0-9A-F]+ bytes");
