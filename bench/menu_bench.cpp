@@ -2,8 +2,8 @@
 // 31 (22 items) laid out and drawn, the two side panels laid out, the others
 // stepped for visibility. Reported against a 60 Hz frame, with the frame's
 // display-list bytes and vertices against their halves (0xA000 bytes, 1024).
-// The main logic, the item-image emitter and the layer matrix are neighbours
-// not written yet: here they do nothing but append what a small item would.
+// The main logic and the layer matrix are neighbours not written yet: here
+// they do nothing. The items are of the default kinds, drawn by their drawer.
 // The end test takes the at-once exit, which leaves the image cache's ageing
 // (overlay A's) out of the measure.
 #include "game/functions.hpp"
@@ -45,7 +45,6 @@ constexpr u32 text_panels = 0x80A60000u;
 constexpr u32 node_pool = 0x80B00000u;
 constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 item_total = 384;
-constexpr u32 emitter_vertices = 4;
 
 using zarn::bench::Machine;
 
@@ -143,15 +142,3 @@ void func_801255E4(u8*, guest_context*) {}
 
 void func_800EEA14(u8*, guest_context*) {}
 
-// A small image item: one texture load, four vertices and its two triangles.
-void func_8012E514(u8* rdram, guest_context* ctx) {
-    const u32 word = guest::reg_u32(ctx, guest::a0);
-    u32 at = guest::read_u32(rdram, word);
-    for (u32 n = 0; n < 4; n++, at += 8) {
-        guest::write_u32(rdram, at, 0xE7000000u);
-        guest::write_u32(rdram, at + 4, n);
-    }
-    guest::write_u32(rdram, word, at);
-    const u32 v = guest::read_u32(rdram, draw::vertex_write);
-    guest::write_u32(rdram, draw::vertex_write, v + 16 * emitter_vertices);
-}
