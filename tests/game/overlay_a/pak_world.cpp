@@ -159,6 +159,8 @@ PakWorld::PakWorld() {
     }
     put_s32(box::sound_request, -1);
     start();
+    // The keyed draw list, as overlay A's start-up makes it.
+    call(func_800E4A28);
     clear();
 }
 
