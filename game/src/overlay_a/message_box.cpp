@@ -3,7 +3,6 @@
 // asks before a menu action, and the action once the box has closed.
 #include "game/functions.hpp"
 #include "game/overlay_a/message_box.hpp"
-#include "game/sdk/pak.hpp"
 #include "message_prompt.hpp"
 #include "zarn/guest.hpp"
 
@@ -44,13 +43,6 @@ constexpr s32 other_character_screen = 20;
 constexpr u32 character_id_mask = 0xFFF;
 constexpr u32 other_side_bit = 0x8000;
 
-// Results of an open that the repair's messages name.
-GUEST_INLINE bool unusable(u32 r) {
-    const u32 b = r & low_byte;
-    return b == static_cast<u32>(game::sdk::pak_inconsistent) || b == static_cast<u32>(game::sdk::pak_checksum_error) ||
-           b == static_cast<u32>(game::sdk::pak_no_id) || b == static_cast<u32>(game::sdk::pak_device_error);
-}
-
 GUEST_INLINE s32 answer_step(u8* rdram, s32 answer) {
     set_word(rdram, box::argument_word, answer);
     return answer;
@@ -78,7 +70,7 @@ GUEST_INLINE s32 repair_prompt(u8* rdram, guest_context* ctx, u32 c) {
         } else {
             const u32 r = call(rdram, ctx, func_800F0050, {read_u32(rdram, box::port_word)});
             write_u32(rdram, box::code_word, (c & group_mask) | r);
-            set_word(rdram, box::pending_command, unusable(r) ? box::command_third_phase : box::command_first_phase);
+            set_word(rdram, box::pending_command, unusable_pak(static_cast<s32>(r & low_byte)) ? box::command_third_phase : box::command_first_phase);
             set_word(rdram, box::prompt_row, 1);
         }
     }

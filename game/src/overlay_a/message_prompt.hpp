@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/keyed_entry_record.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pak.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::message_prompt {
@@ -84,6 +85,13 @@ GUEST_INLINE void flag(u8* rdram) {
 GUEST_INLINE s32 close_on_confirm(u8* rdram) {
     flag(rdram);
     return (pressed(rdram) & (box::button_a | box::button_b | box::button_start)) != 0 ? 1 : 0;
+}
+
+// Pak results whose message ends the pak's use: inconsistent, checksum error,
+// no usable id, device error.
+GUEST_INLINE bool unusable_pak(s32 r) {
+    return r == game::sdk::pak_inconsistent || r == game::sdk::pak_checksum_error || r == game::sdk::pak_no_id ||
+           r == game::sdk::pak_device_error;
 }
 
 } // namespace game::message_prompt

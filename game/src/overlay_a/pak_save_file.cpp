@@ -52,11 +52,6 @@ GUEST_INLINE u32 character_index(u32 port, u32 k) {
     return first_custom_index + file::character_count * port + k;
 }
 
-GUEST_INLINE void answer(u8* rdram, guest_context* ctx, s32 r) {
-    store(rdram, r);
-    set_reg(ctx, v0, static_cast<u32>(r));
-}
-
 // Opens port 0's pak and moves the whole file between it and the pak buffer;
 // the guard is held on return when the result is 0.
 GUEST_INLINE s32 open_and_transfer(u8* rdram, guest_context* ctx, u32 port, bool write) {
@@ -67,6 +62,59 @@ GUEST_INLINE s32 open_and_transfer(u8* rdram, guest_context* ctx, u32 port, bool
     }
     store(rdram, r);
     if (r != pak_ok) {
+        leave(rdram, ctx);
+    }
+    return r;
+}
+
+// The port's 16 custom characters unpacked from their forms in the pak buffer (load) or packed into them.
+GUEST_INLINE void move_characters(u8* rdram, guest_context* ctx, u32 port, bool load) {
+    for (u32 k = 0; k < file::character_count; k++) {
+        const u32 c = character_index(port, k);
+        const u32 at = character_at(rdram, k);
+        for (u32 j = 0; j < saved::part_count; j++) {
+            if (load) {
+                load_character_part(rdram, ctx, c, at, j);
+            } else {
+                store_character_part(rdram, ctx, c, at, j);
+            }
+        }
+        const u32 rec = call(rdram, ctx, func_8000A708, {c});
+        const u32 ext = extension_at(rdram, k);
+        if (load) {
+            load_character_fields(rdram, at, rec);
+            load_character_extension(rdram, ctx, ext, rec);
+        } else {
+            put_character_fields(rdram, at, rec);
+            put_character_extension(rdram, ctx, ext, rec);
+        }
+    }
+}
+
+// The file read and its characters (or its group records) unpacked; other
+// ports' indices name stock characters, which the file must not overwrite.
+GUEST_INLINE s32 read_file(u8* rdram, guest_context* ctx, u32 port, bool characters) {
+    if (port != file_port) {
+        return pak_invalid;
+    }
+    const s32 r = open_and_transfer(rdram, ctx, port, false);
+    if (r != pak_ok) {
+        return r;
+    }
+    if (characters) {
+        move_characters(rdram, ctx, port, true);
+    } else {
+        call(rdram, ctx, func_800F1B0C, {group_table(port), groups_at(rdram)});
+    }
+    leave(rdram, ctx);
+    store(rdram, pak_ok);
+    return pak_ok;
+}
+
+// The packed buffer written whole to the file.
+GUEST_INLINE s32 write_file(u8* rdram, guest_context* ctx, u32 port) {
+    const s32 r = open_and_transfer(rdram, ctx, port, true);
+    if (r == pak_ok) {
         leave(rdram, ctx);
     }
     return r;
@@ -120,49 +168,17 @@ void func_800F0098(u8* rdram, guest_context* ctx) {
 // Reads the game's file and unpacks its 16 characters into the port's custom
 // characters; v0 = result.
 void func_800F4304(u8* rdram, guest_context* ctx) {
-    const u32 port = reg_u32(ctx, a0);
-    // Other ports' indices name stock characters, which the file must not overwrite.
-    if (port != file_port) {
-        return set_reg(ctx, v0, static_cast<u32>(pak_invalid));
-    }
-    const s32 r = open_and_transfer(rdram, ctx, port, false);
-    if (r != pak_ok) {
-        return set_reg(ctx, v0, static_cast<u32>(r));
-    }
-    for (u32 k = 0; k < file::character_count; k++) {
-        const u32 c = character_index(port, k);
-        const u32 at = character_at(rdram, k);
-        for (u32 j = 0; j < saved::part_count; j++) {
-            load_character_part(rdram, ctx, c, at, j);
-        }
-        const u32 rec = call(rdram, ctx, func_8000A708, {c});
-        load_character_fields(rdram, at, rec);
-        load_character_extension(rdram, ctx, extension_at(rdram, k), rec);
-    }
-    leave(rdram, ctx);
-    answer(rdram, ctx, pak_ok);
+    set_reg(ctx, v0, static_cast<u32>(read_file(rdram, ctx, reg_u32(ctx, a0), true)));
 }
 
 // Packs the port's 16 custom characters into the pak buffer and writes the
 // whole file; v0 = result.
 void func_800F44F4(u8* rdram, guest_context* ctx) {
     const u32 port = reg_u32(ctx, a0);
-    if (port != file_port) {
-        return set_reg(ctx, v0, static_cast<u32>(pak_invalid));
-    }
-    for (u32 k = 0; k < file::character_count; k++) {
-        const u32 c = character_index(port, k);
-        const u32 at = character_at(rdram, k);
-        for (u32 j = 0; j < saved::part_count; j++) {
-            store_character_part(rdram, ctx, c, at, j);
-        }
-        const u32 rec = call(rdram, ctx, func_8000A708, {c});
-        put_character_fields(rdram, at, rec);
-        put_character_extension(rdram, ctx, extension_at(rdram, k), rec);
-    }
-    const s32 r = open_and_transfer(rdram, ctx, port, true);
-    if (r == pak_ok) {
-        leave(rdram, ctx);
+    s32 r = pak_invalid;
+    if (port == file_port) {
+        move_characters(rdram, ctx, port, false);
+        r = write_file(rdram, ctx, port);
     }
     set_reg(ctx, v0, static_cast<u32>(r));
 }
@@ -170,30 +186,17 @@ void func_800F44F4(u8* rdram, guest_context* ctx) {
 // Reads the game's file and unpacks its eight group records into the port's
 // table; v0 = result.
 void func_800F46F4(u8* rdram, guest_context* ctx) {
-    const u32 port = reg_u32(ctx, a0);
-    if (port != file_port) {
-        return set_reg(ctx, v0, static_cast<u32>(pak_invalid));
-    }
-    const s32 r = open_and_transfer(rdram, ctx, port, false);
-    if (r != pak_ok) {
-        return set_reg(ctx, v0, static_cast<u32>(r));
-    }
-    call(rdram, ctx, func_800F1B0C, {group_table(port), groups_at(rdram)});
-    leave(rdram, ctx);
-    answer(rdram, ctx, pak_ok);
+    set_reg(ctx, v0, static_cast<u32>(read_file(rdram, ctx, reg_u32(ctx, a0), false)));
 }
 
 // Packs the port's group table into the pak buffer and writes the whole file;
 // v0 = result.
 void func_800F47B4(u8* rdram, guest_context* ctx) {
     const u32 port = reg_u32(ctx, a0);
-    if (port != file_port) {
-        return set_reg(ctx, v0, static_cast<u32>(pak_invalid));
-    }
-    pack_group(rdram, ctx, group_table(port), groups_at(rdram));
-    const s32 r = open_and_transfer(rdram, ctx, port, true);
-    if (r == pak_ok) {
-        leave(rdram, ctx);
+    s32 r = pak_invalid;
+    if (port == file_port) {
+        pack_group(rdram, ctx, group_table(port), groups_at(rdram));
+        r = write_file(rdram, ctx, port);
     }
     set_reg(ctx, v0, static_cast<u32>(r));
 }

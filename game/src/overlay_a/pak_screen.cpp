@@ -55,11 +55,6 @@ GUEST_INLINE void rebuild(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800F0690, {read_u32(rdram, box::port_word)});
 }
 
-GUEST_INLINE bool unusable(s32 r) {
-    return r == game::sdk::pak_inconsistent || r == game::sdk::pak_checksum_error || r == game::sdk::pak_no_id ||
-           r == game::sdk::pak_device_error;
-}
-
 // The row above and below the selected one: the files top to bottom, then
 // the leave row, then the format row, wrapping round.
 GUEST_INLINE s32 row_above(s32 g, s32 n) {
@@ -144,7 +139,7 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
     if (r != word(rdram, box::pak_result)) {
         call(rdram, ctx, func_800EFE4C);
         set_word(rdram, box::pak_result, r);
-        if (unusable(r)) {
+        if (unusable_pak(r)) {
             set_word(rdram, box::pending_command, box::command_first_phase);
             set_word(rdram, box::state_word, pak_message_state);
             set_word(rdram, box::argument_word, box::reopen_pak);

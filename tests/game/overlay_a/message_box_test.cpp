@@ -12,11 +12,7 @@ namespace {
 namespace box = game::message_box;
 namespace pak = game::pak_access;
 
-constexpr u16 A = 0x8000;
-constexpr u16 B = 0x4000;
-constexpr u16 START = 0x1000;
-constexpr u16 UP = 0x0800;
-constexpr u16 DOWN = 0x0400;
+using namespace menu_buttons;
 
 // S7's code the actions reach through the lookup, recorded with its first
 // argument (0 for the entries that take none).

@@ -14,11 +14,7 @@ namespace {
 namespace box = game::message_box;
 namespace pak = game::pak_access;
 
-constexpr u16 A = 0x8000;
-constexpr u16 B = 0x4000;
-constexpr u16 START = 0x1000;
-constexpr u16 UP = 0x0800;
-constexpr u16 DOWN = 0x0400;
+using namespace menu_buttons;
 
 std::vector<u8> name_of(u8 first) {
     std::vector<u8> name(16, 0x0F);

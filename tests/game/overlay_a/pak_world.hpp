@@ -31,6 +31,15 @@ struct Shown {
 };
 void PrintTo(const Shown& s, std::ostream* out);
 
+// The menu buttons as the console's controller gives them.
+namespace menu_buttons {
+inline constexpr u16 A = 0x8000;
+inline constexpr u16 B = 0x4000;
+inline constexpr u16 START = 0x1000;
+inline constexpr u16 UP = 0x0800;
+inline constexpr u16 DOWN = 0x0400;
+} // namespace menu_buttons
+
 // The fixture's message list n has entries keyed list_key(n, 0), list_key(n, 1), ...
 inline constexpr u32 list_key(u32 n, u32 e) {
     return 5000 + 10 * n + e;
