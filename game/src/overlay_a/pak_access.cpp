@@ -3,6 +3,7 @@
 // for the pak screen, the deletion of a listed file and the file system's
 // check and repair, each inside the controller-access guard.
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
 #include "game/overlay_a/pak_access.hpp"
 #include "game/pak_file_list_entry.hpp"
 #include "game/sdk/pak.hpp"
@@ -75,6 +76,26 @@ GUEST_INLINE void free_list(u8* rdram, guest_context* ctx) {
 
 // Does nothing; nothing calls it.
 void func_800EF030(u8*, guest_context*) {}
+
+// A pak test nothing calls: every byte of the first eight blocks of port 0's
+// pak one up. A block that cannot be read is not written back.
+void func_800EF038(u8* rdram, guest_context* ctx) {
+    constexpr u32 block_size = 32;
+    constexpr u32 blocks = 8;
+    Frame frame(ctx, 16 + block_size);
+    const u32 buffer = frame.address(16);
+    for (u32 block = 0; block < blocks; block++) {
+        if (call(rdram, ctx, func_80035F60, {game::controllers::si_queue, 0, block, buffer}) != 0) {
+            return;
+        }
+        for (u32 i = 0; i < block_size; i++) {
+            write_u8(rdram, buffer + i, static_cast<u8>(read_u8(rdram, buffer + i) + 1));
+        }
+        if (call(rdram, ctx, func_80036150, {game::controllers::si_queue, 0, block, buffer, 1}) != 0) {
+            return;
+        }
+    }
+}
 
 // Does nothing; the pak menu steps call it between steps.
 void func_800EFE4C(u8*, guest_context*) {}

@@ -72,6 +72,15 @@ TEST_F(PakPorts, AnOpenPortIsSetUpOnceUntilAnotherPortIsOpened) {
     EXPECT_TRUE(w.polling());
 }
 
+TEST_F(PakPorts, TheUncalledPakTestAddsOneToTheFirstEightBlocks) {
+    const std::vector<u8> before = devices.memory[0];
+    w.call(func_800EF038);
+    for (u32 i = 0; i < 0x120; i++) {
+        EXPECT_EQ(devices.memory[0][i], static_cast<u8>(i < 0x100 ? before[i] + 1 : before[i])) << i;
+    }
+    EXPECT_EQ(devices.memory[1], before) << "port 0 only";
+}
+
 TEST_F(PakPorts, ARumblePakAnswers64AndLeavesNoPortOpen) {
     devices.accessory[2] = Accessory::rumble_pak;
     EXPECT_EQ(open(1), 5);
