@@ -1,6 +1,7 @@
 #include "lanth/dds.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Lanth {
 
@@ -319,6 +320,21 @@ bool planDDSUpload(const DDSDescriptor& descriptor, std::size_t fileSize, DDSUpl
     out.uploadSize = end;
     layout = std::move(out);
     return true;
+}
+
+void fillDDSUpload(const DDSUploadLayout& layout, const std::uint8_t* fileBytes, std::uint8_t* target) {
+    std::memset(target, 0, layout.uploadSize);
+    for (const DDSMipLayout& mip : layout.mips) {
+        const std::uint8_t* source = fileBytes + mip.sourceOffset;
+        if (mip.rowBytes == mip.alignedPitch) {
+            std::memcpy(target + mip.offset, source, static_cast<std::uint64_t>(mip.sourceRows) * mip.rowBytes);
+            continue;
+        }
+        for (std::uint32_t row = 0; row < mip.sourceRows; row++) {
+            std::memcpy(target + mip.offset + static_cast<std::uint64_t>(row) * mip.alignedPitch,
+                        source + static_cast<std::uint64_t>(row) * mip.rowBytes, mip.rowBytes);
+        }
+    }
 }
 
 } // namespace Lanth

@@ -123,19 +123,7 @@ bool Texture::setDDS(kestra::RenderDevice* device, kestra::RenderCommandList* co
     mipmaps = descriptor.mipCount;
     memorySize = layout.uploadSize;
 
-    auto* target = static_cast<std::uint8_t*>(mapped);
-    std::memset(target, 0, layout.uploadSize);
-    for (const DDSMipLayout& mip : layout.mips) {
-        const std::uint8_t* source = fileBytes + mip.sourceOffset;
-        if (mip.rowBytes == mip.alignedPitch) {
-            std::memcpy(target + mip.offset, source, static_cast<std::uint64_t>(mip.sourceRows) * mip.rowBytes);
-            continue;
-        }
-        for (std::uint32_t row = 0; row < mip.sourceRows; row++) {
-            std::memcpy(target + mip.offset + static_cast<std::uint64_t>(row) * mip.alignedPitch,
-                        source + static_cast<std::uint64_t>(row) * mip.rowBytes, mip.rowBytes);
-        }
-    }
+    fillDDSUpload(layout, fileBytes, static_cast<std::uint8_t*>(mapped));
     uploadBuffer->unmap();
 
     barrierToCopyDestination(commandList, texture.get());

@@ -80,4 +80,8 @@ struct DDSUploadLayout {
 // of range, or a mip's data lies past the end of the file.
 bool planDDSUpload(const DDSDescriptor& descriptor, std::size_t fileSize, DDSUploadLayout& layout);
 
+// Writes the laid-out rows of the file into an upload buffer of
+// layout.uploadSize bytes, zeros between them.
+void fillDDSUpload(const DDSUploadLayout& layout, const std::uint8_t* fileBytes, std::uint8_t* target);
+
 } // namespace Lanth
