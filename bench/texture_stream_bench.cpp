@@ -7,10 +7,9 @@
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
 #include "lanth/file_system_directory.hpp"
-#include "lanth/render_worker.hpp"
 #include "lanth/texture_cache.hpp"
 
-#include "support/lavapipe_library.hpp"
+#include "support/texture_cache_gpu.hpp"
 
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
@@ -77,17 +76,13 @@ struct Pack {
     std::vector<std::vector<std::uint8_t>> files;
 };
 
-struct Gpu : bench::LavapipeLibrary {
-    explicit Gpu(const fs::path& root) {
-        if (library == nullptr) {
+// The cache with the machine's stream threads, reading one folder pack.
+struct Gpu : bench::TextureCacheGpu {
+    explicit Gpu(const fs::path& root)
+        : TextureCacheGpu(Lanth::TextureCache::streamThreadCountFor(std::thread::hardware_concurrency())) {
+        if (cache == nullptr) {
             return;
         }
-        direct = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Direct",
-                                                       kestra::RenderCommandListType::DIRECT);
-        copy = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Copy",
-                                                     kestra::RenderCommandListType::COPY);
-        const std::uint32_t threads = Lanth::TextureCache::streamThreadCountFor(std::thread::hardware_concurrency());
-        cache = std::make_unique<Lanth::TextureCache>(direct.get(), copy.get(), threads, library.get());
         cache->setReplacementPoolLimit(0);
         std::lock_guard<std::mutex> lock(cache->mutex);
         Lanth::ReplacementMap& map = cache->textureTable.replacementMap;
@@ -95,15 +90,6 @@ struct Gpu : bench::LavapipeLibrary {
         map.streamedPaths.resize(1);
         map.pendingStreamChecks.resize(1);
     }
-    ~Gpu() {
-        cache.reset();
-        copy.reset();
-        direct.reset();
-    }
-
-    std::unique_ptr<Lanth::RenderWorker> direct;
-    std::unique_ptr<Lanth::RenderWorker> copy;
-    std::unique_ptr<Lanth::TextureCache> cache;
 };
 
 void BM_Stream32PNGs256(benchmark::State& state) {

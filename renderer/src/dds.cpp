@@ -68,15 +68,6 @@ enum Dxgi : std::uint32_t {
     B4G4R4A4_UNORM = 115,
 };
 
-std::uint32_t read32(const std::uint8_t* bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
-
-std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 std::uint32_t ceilDivide(std::uint32_t value, std::uint32_t divisor) {
     return (value + divisor - 1) / divisor;
 }
@@ -210,26 +201,26 @@ std::uint32_t legacyDDSFormat(std::uint32_t flags, std::uint32_t code, std::uint
 }
 
 bool decodeDDSDescriptor(const std::uint8_t* bytes, std::size_t size, DDSDescriptor& descriptor) {
-    if (bytes == nullptr || size < LegacyHeaderEnd || read32(bytes, 0) != DDSMagic) {
+    if (bytes == nullptr || size < LegacyHeaderEnd || readLittle32(bytes, 0) != DDSMagic) {
         return false;
     }
     DDSDescriptor out;
-    const std::uint32_t headerFlags = read32(bytes, 8);
-    out.height = std::max(1u, read32(bytes, 12));
-    out.width = std::max(1u, read32(bytes, 16));
-    out.depth = std::max(1u, read32(bytes, 24));
-    out.mipCount = std::max(1u, read32(bytes, 28));
-    const std::uint32_t pixelFlags = read32(bytes, 80);
-    const std::uint32_t code = read32(bytes, 84);
-    const std::uint32_t caps2 = read32(bytes, 112);
+    const std::uint32_t headerFlags = readLittle32(bytes, 8);
+    out.height = std::max(1u, readLittle32(bytes, 12));
+    out.width = std::max(1u, readLittle32(bytes, 16));
+    out.depth = std::max(1u, readLittle32(bytes, 24));
+    out.mipCount = std::max(1u, readLittle32(bytes, 28));
+    const std::uint32_t pixelFlags = readLittle32(bytes, 80);
+    const std::uint32_t code = readLittle32(bytes, 84);
+    const std::uint32_t caps2 = readLittle32(bytes, 112);
     if ((pixelFlags & FlagFourCC) != 0 && code == fourCC('D', 'X', '1', '0')) {
         if (size < ExtendedHeaderEnd) {
             return false;
         }
-        out.dxgiFormat = read32(bytes, 128);
-        const std::uint32_t dimension = read32(bytes, 132);
-        const std::uint32_t misc = read32(bytes, 136);
-        out.arraySize = std::max(1u, read32(bytes, 140));
+        out.dxgiFormat = readLittle32(bytes, 128);
+        const std::uint32_t dimension = readLittle32(bytes, 132);
+        const std::uint32_t misc = readLittle32(bytes, 136);
+        out.arraySize = std::max(1u, readLittle32(bytes, 140));
         out.dataOffset = ExtendedHeaderEnd;
         switch (dimension) {
         case 4:
@@ -248,8 +239,8 @@ bool decodeDDSDescriptor(const std::uint8_t* bytes, std::size_t size, DDSDescrip
             return false;
         }
     } else {
-        out.dxgiFormat = legacyDDSFormat(pixelFlags, code, read32(bytes, 88), read32(bytes, 92), read32(bytes, 96),
-                                         read32(bytes, 100), read32(bytes, 104));
+        out.dxgiFormat = legacyDDSFormat(pixelFlags, code, readLittle32(bytes, 88), readLittle32(bytes, 92), readLittle32(bytes, 96),
+                                         readLittle32(bytes, 100), readLittle32(bytes, 104));
         out.dataOffset = LegacyHeaderEnd;
         if ((caps2 & Caps2Volume) != 0 || (headerFlags & HeaderDepth) != 0) {
             out.type = DDSType::Texture3D;

@@ -12,25 +12,16 @@ namespace {
 constexpr std::uint64_t RecordHeaderBytes = 28;
 constexpr std::uint64_t MipAlignment = 512;
 
-std::uint32_t read32(const std::uint8_t* bytes, std::uint64_t offset) {
-    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
-
-std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 bool parseRecord(const std::uint8_t* data, std::uint64_t size, std::uint64_t& offset, LowMipCacheRecord& record) {
-    if (size - offset < RecordHeaderBytes || read32(data, offset) != LowMipCache::Magic) {
+    if (size - offset < RecordHeaderBytes || readLittle32(data, offset) != LowMipCache::Magic) {
         return false;
     }
-    record.version = read32(data, offset + 4);
-    record.width = read32(data, offset + 8);
-    record.height = read32(data, offset + 12);
-    record.dxgiFormat = read32(data, offset + 16);
-    const std::uint32_t mipCount = read32(data, offset + 20);
-    const std::uint32_t pathLength = read32(data, offset + 24);
+    record.version = readLittle32(data, offset + 4);
+    record.width = readLittle32(data, offset + 8);
+    record.height = readLittle32(data, offset + 12);
+    record.dxgiFormat = readLittle32(data, offset + 16);
+    const std::uint32_t mipCount = readLittle32(data, offset + 20);
+    const std::uint32_t pathLength = readLittle32(data, offset + 24);
     record.format = dxgiToRenderFormat(record.dxgiFormat);
     if (record.version > LowMipCache::MaxVersion || record.format == kestra::RenderFormat::UNKNOWN ||
         !packImageSizeValid(record.width, record.height, 1, mipCount)) {
@@ -55,8 +46,8 @@ bool parseRecord(const std::uint8_t* data, std::uint64_t size, std::uint64_t& of
     record.memorySize = 0;
     for (std::uint32_t j = 0; j < mipCount; j++) {
         LowMipCacheMip mip;
-        mip.size = read32(data, sizes + 4ull * j);
-        mip.rowPitch = read32(data, pitches + 4ull * j);
+        mip.size = readLittle32(data, sizes + 4ull * j);
+        mip.rowPitch = readLittle32(data, pitches + 4ull * j);
         mip.width = std::max(1u, record.width >> j);
         mip.height = std::max(1u, record.height >> j);
         mip.rowWidth = (mip.rowPitch + formatSize - 1) / formatSize * block;

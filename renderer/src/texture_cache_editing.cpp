@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 namespace Lanth {
@@ -104,20 +105,14 @@ void TextureCache::setDefaultShift(ReplacementShift shift) {
 }
 
 void TextureCache::setReplacementOperation(std::uint64_t hash, ReplacementOperation operation) {
-    std::lock_guard<std::mutex> lock(mutex);
-    ReplacementMap& map = textureTable.replacementMap;
-    if (!map.singleDirectory) {
-        return;
-    }
-    ReplacementTexture entry = map.database.getReplacement(hash);
-    if (entry.hashes.lanth.empty()) {
-        return;
-    }
-    entry.operation = operation;
-    updateReplacementEntry(hash, entry);
+    editReplacementEntry(hash, [operation](ReplacementTexture& entry) { entry.operation = operation; });
 }
 
 void TextureCache::setReplacementShift(std::uint64_t hash, ReplacementShift shift) {
+    editReplacementEntry(hash, [shift](ReplacementTexture& entry) { entry.shift = shift; });
+}
+
+void TextureCache::editReplacementEntry(std::uint64_t hash, const std::function<void(ReplacementTexture&)>& edit) {
     std::lock_guard<std::mutex> lock(mutex);
     ReplacementMap& map = textureTable.replacementMap;
     if (!map.singleDirectory) {
@@ -127,7 +122,7 @@ void TextureCache::setReplacementShift(std::uint64_t hash, ReplacementShift shif
     if (entry.hashes.lanth.empty()) {
         return;
     }
-    entry.shift = shift;
+    edit(entry);
     updateReplacementEntry(hash, entry);
 }
 

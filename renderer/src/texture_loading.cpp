@@ -17,10 +17,6 @@ constexpr std::uint32_t DDSMagic = 0x20534444;
 // The first four bytes of the PNG signature.
 constexpr std::uint32_t PNGMagic = 0x474E5089;
 
-std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 std::unique_ptr<kestra::RenderBuffer> createUploadBuffer(kestra::RenderDevice* device, std::uint64_t size) {
     kestra::RenderBufferDesc desc;
     desc.size = size;
@@ -144,9 +140,7 @@ Texture* TextureCache::loadTextureFromBytes(kestra::RenderDevice* device, kestra
     if (bytes.size() < 4) {
         return nullptr;
     }
-    const std::uint32_t magic = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                static_cast<std::uint32_t>(bytes[3]) << 24;
+    const std::uint32_t magic = readLittle32(bytes.data(), 0);
     auto texture = std::make_unique<Texture>();
     if (magic == DDSMagic) {
         if (!texture->setDDS(device, commandList, bytes.data(), bytes.size(), uploadBuffer)) {

@@ -12,6 +12,15 @@
 
 namespace Lanth {
 
+inline std::uint32_t readLittle32(const std::uint8_t* bytes, std::uint64_t offset) {
+    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+}
+
+inline std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
+
 // Widths, heights and depths above this are refused (DDS and low-mip files).
 inline constexpr std::uint32_t MaxPackImageSize = 16384;
 

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -187,6 +188,8 @@ public:
 private:
     void uploadThreadLoop();
     void streamThreadLoop(StreamThread* streamThread);
+    // Changes the database entry of a hash that has one, and resolves it again.
+    void editReplacementEntry(std::uint64_t hash, const std::function<void(ReplacementTexture&)>& edit);
 };
 
 } // namespace Lanth
