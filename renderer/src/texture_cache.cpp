@@ -45,6 +45,11 @@ TextureCache::~TextureCache() {
         uploadThread->join();
         uploadThread.reset();
     }
+    // Images delivered after the upload thread's last batch were never published.
+    for (StreamResult& result : streamResults) {
+        delete result.texture;
+    }
+    streamResults.clear();
     decodeDescriptorSets.clear();
     tmemUploadBuffers.clear();
     replacementUploadBuffers.clear();
