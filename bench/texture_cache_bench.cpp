@@ -5,14 +5,13 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
-#include "lanth/render_worker.hpp"
 #include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/tmem_hasher.hpp"
 
 #include "kestra/vulkan_interface.hpp"
 
-#include "support/lavapipe_library.hpp"
+#include "support/texture_cache_gpu.hpp"
 
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
@@ -77,28 +76,7 @@ void BM_HashTexture32x32RGBA16(benchmark::State& state) {
 BENCHMARK(BM_HashTexture32x32RGBA16)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The shared lavapipe device and shader library, with the cache's two workers.
-struct Gpu : bench::LavapipeLibrary {
-    Gpu() {
-        if (library == nullptr) {
-            return;
-        }
-        direct = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Direct",
-                                                       kestra::RenderCommandListType::DIRECT);
-        copy = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Copy",
-                                                     kestra::RenderCommandListType::COPY);
-        cache = std::make_unique<Lanth::TextureCache>(direct.get(), copy.get(), 1, library.get());
-    }
-    // Before the library, the device and the interface the base class releases.
-    ~Gpu() {
-        cache.reset();
-        copy.reset();
-        direct.reset();
-    }
-
-    std::unique_ptr<Lanth::RenderWorker> direct;
-    std::unique_ptr<Lanth::RenderWorker> copy;
-    std::unique_ptr<Lanth::TextureCache> cache;
-};
+using Gpu = bench::TextureCacheGpu;
 
 void BM_UploadBatchOf64(benchmark::State& state) {
     static Gpu gpu;

@@ -152,6 +152,23 @@ void ReplacementDatabase::resolveShifts(ReplacementResolvedMap& resolvedMap) con
     }
 }
 
+void ReplacementMap::removeUnusedEntriesFromDatabase() {
+    const ReplacementResolvedMap* pack = resolvedPathMaps.empty() ? nullptr : &resolvedPathMaps[0];
+    std::vector<ReplacementTexture> kept;
+    for (ReplacementTexture& texture : database.textures) {
+        bool resolved = false;
+        if (pack != nullptr) {
+            const auto found = pack->find(ReplacementDatabase::stringToHash(texture.hashes.lanth));
+            resolved = found != pack->end() && !found->second.relativePath.empty();
+        }
+        if (!texture.path.empty() || resolved) {
+            kept.push_back(std::move(texture));
+        }
+    }
+    database.textures = std::move(kept);
+    database.buildHashIndex();
+}
+
 std::string hashToString(std::uint64_t hash) {
     char text[17];
     std::snprintf(text, sizeof(text), "%016" PRIx64, hash);

@@ -106,3 +106,30 @@ void ReplacementMap::evictUnused(std::vector<Texture*>& deletedTextures) {
 }
 
 } // namespace Lanth
+
+namespace Lanth {
+
+void ReplacementMap::clear(std::vector<Texture*>& deletedTextures) {
+    for (auto& [key, loaded] : loadedTextures) {
+        deletedTextures.push_back(loaded.texture);
+    }
+    for (auto& [path, lowMip] : lowMipTextures) {
+        deletedTextures.push_back(lowMip.texture);
+    }
+    loadedTextures.clear();
+    textureEntries.clear();
+    idleTextures.clear();
+    lowMipTextures.clear();
+    directories.clear();
+    resolvedHashVersions.clear();
+    pendingStreamChecks.clear();
+    streamedPaths.clear();
+    fileSystems.clear();
+    resolvedPathMaps.clear();
+    fileSystemHashVersions.clear();
+    used = 0;
+    cached = 0;
+    singleDirectory = false;
+}
+
+} // namespace Lanth

@@ -20,17 +20,20 @@ TextureCache::TextureCache(RenderWorker* direct, RenderWorker* copy, std::uint32
     poolDesc.useLinearAlgorithm = true;
     poolDesc.allowOnlyBuffers = true;
     uploadPool = directWorker->device->createPool(poolDesc);
-    // The stream threads come with the texture packs: none runs yet, so none is busy.
-    static_cast<void>(streamThreadCount);
-    busyStreamThreads = static_cast<int>(streamThreads.size());
     // The flag is set before the thread starts, so a cache destroyed at once
     // still stops it.
     uploadThreadRunning = true;
     uploadThread = std::make_unique<std::thread>(&TextureCache::uploadThreadLoop, this);
+    // Each thread counts as busy until it first waits for work.
+    busyStreamThreads = static_cast<int>(streamThreadCount);
+    for (std::uint32_t i = 0; i < streamThreadCount; i++) {
+        streamThreads.push_back(std::make_unique<StreamThread>(this));
+    }
 }
 
 TextureCache::~TextureCache() {
     waitForStreamIdle(true);
+    streamThreads.clear();
     if (uploadThread != nullptr) {
         {
             // Under the upload lock, so the thread cannot miss the wake-up
@@ -42,6 +45,11 @@ TextureCache::~TextureCache() {
         uploadThread->join();
         uploadThread.reset();
     }
+    // Images delivered after the upload thread's last batch were never published.
+    for (StreamResult& result : streamResults) {
+        delete result.texture;
+    }
+    streamResults.clear();
     decodeDescriptorSets.clear();
     tmemUploadBuffers.clear();
     replacementUploadBuffers.clear();
@@ -133,9 +141,6 @@ Texture* TextureCache::getTexture(std::uint32_t slot) {
 
 bool TextureCache::hasHash(std::uint64_t hash) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (textureTable.hashMap.count(hash) != 0) {
-        return true;
-    }
     const std::vector<ReplacementResolvedMap>& maps = textureTable.replacementMap.resolvedPathMaps;
     for (auto map = maps.rbegin(); map != maps.rend(); ++map) {
         if (map->count(hash) != 0) {

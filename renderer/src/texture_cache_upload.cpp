@@ -65,6 +65,7 @@ void TextureCache::uploadThreadLoop() {
     std::vector<kestra::RenderTextureBarrier> copyBarriers;
     std::vector<kestra::RenderTextureBarrier> decodeBarriers;
     std::vector<kestra::RenderTextureBarrier> finalBarriers;
+    std::vector<std::uint8_t> fileBytes;
 
     while (uploadThreadRunning) {
         uploads.clear();
@@ -87,18 +88,17 @@ void TextureCache::uploadThreadLoop() {
             replacementChecks.clear();
             results = std::move(streamResults);
             streamResults.clear();
+            uploadBatchBusy = !uploads.empty() || !candidates.empty() || !results.empty();
         }
 
         ReplacementMap& map = textureTable.replacementMap;
         if (!results.empty()) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                for (const StreamResult& result : results) {
-                    map.addLoadedTexture(result.texture, result.fsIndex, result.relativePath, !result.fromPreload);
-                    if (result.fromPreload) {
-                        map.used += result.texture->memorySize;
-                        map.cached += result.texture->memorySize;
-                    }
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const StreamResult& result : results) {
+                map.addLoadedTexture(result.texture, result.fsIndex, result.relativePath, !result.fromPreload);
+                if (result.fromPreload) {
+                    map.used += result.texture->memorySize;
+                    map.cached += result.texture->memorySize;
                 }
             }
             for (const StreamResult& result : results) {
@@ -115,6 +115,11 @@ void TextureCache::uploadThreadLoop() {
         }
 
         if (uploads.empty() && candidates.empty() && finalBarriers.empty()) {
+            {
+                std::lock_guard<std::mutex> lock(uploadMutex);
+                uploadBatchBusy = false;
+            }
+            uploadsDoneCondition.notify_all();
             continue;
         }
 
@@ -208,28 +213,53 @@ void TextureCache::uploadThreadLoop() {
                     decodeBarriers.push_back({texture->texture.get(), RenderTextureLayout::GENERAL});
                 }
             }
-            findReplacements(upload.hash, upload.width, upload.height, upload.tlut, upload.loadTile,
-                             upload.bytesTMEM, upload.decodeTMEM, candidates, 0);
+        }
+        {
+            // The packs may be edited meanwhile: they are read under the cache lock.
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const TextureUpload& upload : uploads) {
+                findReplacements(upload.hash, upload.width, upload.height, upload.tlut, upload.loadTile,
+                                 upload.bytesTMEM, upload.decodeTMEM, candidates, 0);
+            }
         }
 
         for (const ResolvedReplacement& candidate : candidates) {
             const std::uint32_t shift = static_cast<std::uint32_t>(candidate.shift);
-            Texture* loaded = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                loaded = map.getFromRelativePath(candidate.fsIndex, candidate.relativePath);
-            }
+            std::unique_lock<std::mutex> lock(mutex);
+            Texture* loaded = map.getFromRelativePath(candidate.fsIndex, candidate.relativePath);
             if (loaded != nullptr) {
                 assignments.push_back(
                     {candidate.hash, loaded, shift, candidate.operation != ReplacementOperation::Preload});
                 continue;
             }
-            if (candidate.operation != ReplacementOperation::Stream) {
-                // Images are decoded by the texture packs' loader, which this
-                // build does not have yet: the texture keeps its TMEM image.
+            if (candidate.fsIndex >= map.fileSystems.size() || candidate.fsIndex >= map.pendingStreamChecks.size() ||
+                candidate.fsIndex >= map.streamedPaths.size()) {
                 continue;
             }
-            if (candidate.fsIndex >= map.pendingStreamChecks.size() || candidate.fsIndex >= map.streamedPaths.size()) {
+            if (candidate.operation != ReplacementOperation::Stream) {
+                // Loaded here and now; the file is read without the lock (only
+                // a clear, which waits for this batch, changes the packs).
+                FileSystem& fileSystem = *map.fileSystems[candidate.fsIndex];
+                lock.unlock();
+                const std::uint64_t size = fileSystem.getSize(candidate.relativePath);
+                if (size == 0) {
+                    continue;
+                }
+                fileBytes.resize(size);
+                if (!fileSystem.load(candidate.relativePath, fileBytes.data(), size)) {
+                    continue;
+                }
+                replacementUploadBuffers.emplace_back();
+                Texture* texture = loadTextureFromBytes(copyWorker->device, &copyList, fileBytes,
+                                                        replacementUploadBuffers.back());
+                if (texture == nullptr) {
+                    continue;
+                }
+                lock.lock();
+                map.addLoadedTexture(texture, candidate.fsIndex, candidate.relativePath, true);
+                lock.unlock();
+                finalBarriers.push_back({texture->texture.get(), RenderTextureLayout::SHADER_READ});
+                assignments.push_back({candidate.hash, texture, shift, true});
                 continue;
             }
             Texture* lowMip = nullptr;
@@ -241,14 +271,16 @@ void TextureCache::uploadThreadLoop() {
                     lowMipEntry->second.barrierDone = true;
                 }
             }
-            if (map.streamedPaths[candidate.fsIndex].insert(candidate.relativePath).second) {
+            const bool request = map.streamedPaths[candidate.fsIndex].insert(candidate.relativePath).second;
+            map.pendingStreamChecks[candidate.fsIndex].emplace(candidate.relativePath, candidate);
+            lock.unlock();
+            if (request) {
                 {
-                    std::lock_guard<std::mutex> lock(streamMutex);
+                    std::lock_guard<std::mutex> streamLock(streamMutex);
                     streamQueue.push_back({candidate.fsIndex, candidate.relativePath, false});
                 }
                 streamCondition.notify_all();
             }
-            map.pendingStreamChecks[candidate.fsIndex].emplace(candidate.relativePath, candidate);
             if (lowMip != nullptr) {
                 assignments.push_back({candidate.hash, lowMip, shift, false});
             }
@@ -316,6 +348,7 @@ void TextureCache::uploadThreadLoop() {
             std::lock_guard<std::mutex> lock(uploadMutex);
             uploadQueue.erase(uploadQueue.begin(), uploadQueue.begin() + static_cast<std::ptrdiff_t>(count));
             uploads.clear();
+            uploadBatchBusy = false;
         }
         uploadsDoneCondition.notify_all();
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lanth::test {
@@ -110,6 +111,7 @@ public:
     }
     void copyTextureRegion(const kestra::RenderTextureCopyLocation& dst, const kestra::RenderTextureCopyLocation& src,
                            std::uint32_t x, std::uint32_t y, std::uint32_t z, const kestra::RenderBox* box) override {
+        textureCopies.push_back({dst, src});
         inner->copyTextureRegion(dst, src, x, y, z, box);
     }
     void copyBuffer(const kestra::RenderBuffer* dst, const kestra::RenderBuffer* src) override {
@@ -144,6 +146,8 @@ public:
 
     kestra::RenderCommandList* inner;
     std::vector<Call> calls;
+    // Every texture-region copy: destination, then source.
+    std::vector<std::pair<kestra::RenderTextureCopyLocation, kestra::RenderTextureCopyLocation>> textureCopies;
 };
 
 } // namespace Lanth::test

@@ -215,11 +215,13 @@ TEST_F(TextureCacheTest, EvictedTexturesAreDeletedWhenTheLastLockIsReleased) {
     EXPECT_TRUE(cache->textureTable.evictedTextures.empty());
 }
 
-TEST_F(TextureCacheTest, KnownHashesAreThoseOfTheTableAndTheLoadedPacks) {
+TEST_F(TextureCacheTest, KnownHashesAreThoseOfTheLoadedPacks) {
     std::uint8_t tmem[TextureCache::TMEMBytes] = {};
     cache->queueGPUUpload(0xC1, 0, tmem, 4096, 4, 4, 0, tileOf(0, 2, 1), false);
     cache->waitForGPUUploads();
-    EXPECT_TRUE(cache->hasHash(0xC1));
+    // A cached texture is no replacement: its hash is a TMEM hash, the
+    // question is asked with hashes of RDRAM images.
+    EXPECT_FALSE(cache->hasHash(0xC1));
     EXPECT_FALSE(cache->hasHash(0xC2));
     {
         std::lock_guard<std::mutex> lock(cache->mutex);

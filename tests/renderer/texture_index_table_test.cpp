@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <unordered_set>
 #include <vector>
 
 namespace Lanth {
@@ -193,6 +194,77 @@ TEST(ReplacementPool, EvictsIdleImagesFromTheBackWhileOverTheLimit) {
     EXPECT_EQ(map.getFromRelativePath(0, "first.png"), nullptr);
     EXPECT_EQ(map.getFromRelativePath(1, "third.png"), third);
     EXPECT_TRUE(map.streamedPaths[0].empty());
+}
+
+TEST(ReplacementPool, OnlyWholeIdleImagesLeaveAndReferencedOrPreloadedOnesStay) {
+    constexpr std::uint64_t MiB = 1ull << 20;
+    TextureIndexTable table;
+    ReplacementMap& map = table.replacementMap;
+    map.streamedPaths.resize(1);
+    // 90 MiB held by slots or preloaded, then 30 MiB idle in three images.
+    Texture* referenced = textureOf(8, 8, 50 * MiB);
+    Texture* preloaded = textureOf(8, 8, 40 * MiB);
+    map.addLoadedTexture(referenced, 0, "referenced.png", true);
+    map.addReference(referenced);
+    map.addLoadedTexture(preloaded, 0, "preloaded.png", false);
+    map.used += preloaded->memorySize;
+    map.cached += preloaded->memorySize;
+    Texture* oldest = textureOf(8, 8, 12 * MiB);
+    Texture* middle = textureOf(8, 8, 12 * MiB);
+    Texture* newest = textureOf(8, 8, 6 * MiB);
+    map.addLoadedTexture(oldest, 0, "oldest.png", true);
+    map.addLoadedTexture(middle, 0, "middle.png", true);
+    map.addLoadedTexture(newest, 0, "newest.png", true);
+    for (const char* path : {"oldest.png", "middle.png", "newest.png"}) {
+        map.streamedPaths[0].insert(path);
+    }
+    map.limit = 100 * MiB;
+    ASSERT_EQ(map.cached, 120 * MiB);
+    map.evictUnused(table.evictedTextures);
+    // 120 - 12 = 108 is still above the limit; 108 - 12 = 96 is not.
+    EXPECT_EQ(table.evictedTextures, (std::vector<Texture*>{oldest, middle}));
+    EXPECT_EQ(map.cached, 96 * MiB);
+    EXPECT_EQ(map.streamedPaths[0], (std::unordered_set<std::string>{"newest.png"}));
+
+    // Below the held bytes nothing else can leave.
+    map.limit = 10 * MiB;
+    map.evictUnused(table.evictedTextures);
+    EXPECT_EQ(table.evictedTextures.back(), newest);
+    EXPECT_EQ(map.cached, 90 * MiB);
+    EXPECT_EQ(map.getFromRelativePath(0, "referenced.png"), referenced);
+    EXPECT_EQ(map.getFromRelativePath(0, "preloaded.png"), preloaded);
+    EXPECT_EQ(map.used, 90 * MiB);
+}
+
+TEST(ReplacementPool, ClearingHandsEveryImageOverAndKeepsTheLimit) {
+    TextureIndexTable table;
+    ReplacementMap& map = table.replacementMap;
+    Texture* pooled = textureOf(8, 8, 100);
+    Texture* lowMip = textureOf(2, 2, 20);
+    map.addLoadedTexture(pooled, 0, "a.png", true);
+    map.lowMipTextures["a.png"] = {lowMip, true};
+    map.used = 20;
+    map.cached += 20;
+    map.limit = 4096;
+    map.singleDirectory = true;
+    map.database.configuration.hashVersion = 4;
+    map.directories.push_back({"pack", ""});
+    map.resolvedPathMaps.resize(1);
+    map.fileSystemHashVersions.push_back(4);
+    map.resolvedHashVersions.push_back(4);
+    map.streamedPaths.resize(1);
+    map.pendingStreamChecks.resize(1);
+    map.clear(table.evictedTextures);
+    EXPECT_EQ(table.evictedTextures, (std::vector<Texture*>{pooled, lowMip}));
+    EXPECT_EQ(map.used, 0u);
+    EXPECT_EQ(map.cached, 0u);
+    EXPECT_EQ(map.limit, 4096u);
+    EXPECT_FALSE(map.singleDirectory);
+    EXPECT_EQ(map.database.configuration.hashVersion, 4u);
+    EXPECT_TRUE(map.loadedTextures.empty() && map.textureEntries.empty() && map.idleTextures.empty());
+    EXPECT_TRUE(map.lowMipTextures.empty() && map.directories.empty() && map.resolvedPathMaps.empty());
+    EXPECT_TRUE(map.fileSystemHashVersions.empty() && map.resolvedHashVersions.empty());
+    EXPECT_TRUE(map.streamedPaths.empty() && map.pendingStreamChecks.empty() && map.fileSystems.empty());
 }
 
 TEST(ReplacementPool, LoadedTextureKeyIsTheXXH3OfIndexAndPath) {

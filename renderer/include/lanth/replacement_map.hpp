@@ -6,6 +6,7 @@
 #include "lanth/replacement_database.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
@@ -38,6 +39,13 @@ using ReplacementPreloadSet = std::unordered_set<std::string>;
 
 struct Texture;
 
+// One pack of a load request: a folder, or an archive with the folder inside it
+// that is the pack's root (empty for the archive's root).
+struct ReplacementDirectory {
+    std::filesystem::path path;
+    std::string zipBasePath;
+};
+
 // One replacement image in GPU memory, owned by the replacement map.
 struct LoadedReplacement {
     std::uint32_t fsIndex = 0;
@@ -65,6 +73,12 @@ struct TexturePointerHash {
 struct ReplacementMap {
     ReplacementMap() = default;
     ~ReplacementMap();
+    // Hands every image to deletedTextures and forgets the packs; the limit and
+    // the database stay.
+    void clear(std::vector<Texture*>& deletedTextures);
+    // Drops the database entries without a path whose hash pack 0 does not
+    // resolve; the file is not written.
+    void removeUnusedEntriesFromDatabase();
     ReplacementMap(const ReplacementMap&) = delete;
     ReplacementMap& operator=(const ReplacementMap&) = delete;
 
@@ -93,9 +107,14 @@ struct ReplacementMap {
     std::vector<std::uint32_t> fileSystemHashVersions;
     std::vector<std::unordered_set<std::string>> streamedPaths;
     std::vector<std::unordered_multimap<std::string, ResolvedReplacement>> pendingStreamChecks;
+    std::vector<ReplacementDirectory> directories;
     std::uint64_t used = 0;
     std::uint64_t cached = 0;
     std::uint64_t limit = 0;
+    // The pack's database when the last load was a single folder.
+    ReplacementDatabase database;
+    // Only then may the pack be edited.
+    bool singleDirectory = false;
 
     // Adds the pack's entries to resolvedMap; entries already there win. Paths of
     // entries that resolve to preload join preloadSet when one is given.

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -60,8 +61,7 @@ public:
     static constexpr std::uint32_t TMEMBytes = 4096;
     static constexpr std::uint64_t MinimumPoolLimit = 0x20000000;
 
-    // Stream threads belong to the texture packs; none is started here, the
-    // count only seeds busyStreamThreads.
+    // Starts the upload thread and streamThreadCount "Lanth Stream" threads.
     TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, std::uint32_t streamThreadCount,
                  const ShaderLibrary* shaderLibrary);
     ~TextureCache();
@@ -86,7 +86,8 @@ public:
                     bool& hasReplacement, bool& hasMipmaps, bool& halfShift);
     bool useTextureIndex(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot);
     Texture* getTexture(std::uint32_t slot);
-    // Whether the table or a loaded pack knows the hash; changes nothing.
+    // Whether a loaded pack resolves the hash (looked up unchanged in every
+    // pack, whatever its hash version); changes nothing.
     bool hasHash(std::uint64_t hash);
 
     // Eviction and the frame lock.
@@ -99,6 +100,48 @@ public:
     void setReplacementPoolLimit(std::uint64_t bytes);
     void getPoolStats(std::uint64_t& used, std::uint64_t& cached, std::uint64_t& limit);
     void waitForStreamIdle(bool clearQueue);
+
+    // Texture packs. Loading replaces the loaded packs with the list, later packs
+    // taking precedence; false when an entry cannot be opened, and then no pack
+    // is loaded.
+    bool loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories);
+    bool loadReplacementDirectory(const ReplacementDirectory& directory);
+    void clearReplacements();
+    // Checks the cached textures against the packs again; the caller holds mutex.
+    void recheckReplacements(bool clearPending, std::uint64_t onlyHash);
+
+    // Editing the one folder pack loaded alone; otherwise nothing happens.
+    bool addReplacement(std::uint64_t hash, const std::string& relativePath, ReplacementShift shift);
+    void setDefaultOperation(ReplacementOperation operation);
+    void setDefaultShift(ReplacementShift shift);
+    void setReplacementOperation(std::uint64_t hash, ReplacementOperation operation);
+    void setReplacementShift(std::uint64_t hash, ReplacementShift shift);
+    // The caller holds mutex.
+    void updateReplacementEntry(std::uint64_t hash, const ReplacementTexture& entry);
+    void removeUnusedEntriesFromDatabase();
+    // Writes "lanth.json" into the folder, keeping the previous one as "lanth.json.old".
+    bool saveReplacementDatabase();
+
+    // A DDS or PNG file to a texture whose upload is recorded into the list
+    // (which must be recording); null for any other file or a damaged one.
+    static Texture* loadTextureFromBytes(kestra::RenderDevice* device, kestra::RenderCommandList* commandList,
+                                         const std::vector<std::uint8_t>& bytes,
+                                         std::unique_ptr<kestra::RenderBuffer>& uploadBuffer);
+
+    // One "Lanth Stream" thread with a copy queue of its own.
+    struct StreamThread {
+        explicit StreamThread(TextureCache* textureCache);
+        ~StreamThread();
+        StreamThread(const StreamThread&) = delete;
+        StreamThread& operator=(const StreamThread&) = delete;
+
+        std::unique_ptr<RenderWorker> worker;
+        TextureCache* textureCache = nullptr;
+        std::unique_ptr<std::thread> thread;
+        std::atomic<bool> threadRunning{false};
+        // The last image's; replaced by every load.
+        std::unique_ptr<kestra::RenderBuffer> uploadBuffer;
+    };
 
     // Appends at most one replacement candidate for a texture: the last pack
     // that resolves its hash under the pack's hash version. onlyHash, when not
@@ -117,13 +160,17 @@ public:
     std::mutex uploadMutex;
     std::condition_variable uploadCondition;
     std::condition_variable uploadsDoneCondition;
+    // The upload thread holds work it took (under uploadMutex); clearing the
+    // packs waits until it has none, so no batch publishes images of packs
+    // that are gone.
+    bool uploadBatchBusy = false;
     std::unique_ptr<std::thread> uploadThread;
     std::atomic<bool> uploadThreadRunning{false};
     std::deque<StreamRequest> streamQueue;
     std::mutex streamMutex;
     std::condition_variable streamCondition;
     int busyStreamThreads = 0;
-    std::list<std::unique_ptr<std::thread>> streamThreads;
+    std::list<std::unique_ptr<StreamThread>> streamThreads;
     std::mutex streamStatsMutex;
     std::uint64_t streamTimeTotal = 0;
     std::uint64_t streamCount = 0;
@@ -140,6 +187,9 @@ public:
 
 private:
     void uploadThreadLoop();
+    void streamThreadLoop(StreamThread* streamThread);
+    // Changes the database entry of a hash that has one, and resolves it again.
+    void editReplacementEntry(std::uint64_t hash, const std::function<void(ReplacementTexture&)>& edit);
 };
 
 } // namespace Lanth

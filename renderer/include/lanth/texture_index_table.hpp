@@ -36,6 +36,18 @@ struct Texture {
     // Kept to hash the texture again under older hash versions.
     std::vector<std::uint8_t> bytesTMEM;
     bool decodeTMEM = false;
+
+    // Make the texture an R8G8B8A8_UNORM image of the pixels, or the image of a
+    // DDS file with all its mip levels: the GPU texture is created and its
+    // upload recorded into the list (ending in the copy-destination layout);
+    // the caller keeps uploadBuffer until the GPU has copied from it. False,
+    // with nothing recorded, when the file is refused or a GPU object cannot
+    // be created.
+    bool setRGBA32(kestra::RenderDevice* device, kestra::RenderCommandList* commandList, const std::uint8_t* pixels,
+                   std::uint32_t width, std::uint32_t height, std::uint32_t rowPitch,
+                   std::unique_ptr<kestra::RenderBuffer>& uploadBuffer);
+    bool setDDS(kestra::RenderDevice* device, kestra::RenderCommandList* commandList, const std::uint8_t* fileBytes,
+                std::size_t fileSize, std::unique_ptr<kestra::RenderBuffer>& uploadBuffer);
 };
 
 class TextureIndexTable {
