@@ -129,10 +129,11 @@ struct MatchingRun {
     InterpolationMatcher& previous() { return matchers[currentMatcher ^ 1]; }
 
     // Groups ring entry `index` in the other matcher and matches it against the last.
-    InterpolationMatcher& step(std::uint32_t index) {
+    // With an uploader the deltas go up through it on the worker.
+    InterpolationMatcher& step(std::uint32_t index, RenderWorker* worker = nullptr, BufferUploader* uploader = nullptr) {
         currentMatcher ^= 1;
         current().groupTransforms(queue->workloads, &index, 1);
-        current().matchWorkloads(nullptr, *queue, previous(), nullptr, uploadsSubmitted, tileMotion, lookAtMatched);
+        current().matchWorkloads(worker, *queue, previous(), uploader, uploadsSubmitted, tileMotion, lookAtMatched);
         return current();
     }
     WorkloadInterpolation& records(std::uint32_t index) { return current().workloadInterpolations[index]; }
