@@ -54,32 +54,13 @@ struct ThreeFrames : testing::Test {
             b.vertices({0, 0, 0}, {0, 0});
             const std::uint32_t fixed = b.world(translation(static_cast<float>(frame), 0, 0), b.group(0));
             b.vertices({0, 0, 0}, {0, 0});
-            b.d.lookAtIndices[0] = 1u << 2;
-            b.d.triIndices = {0, 0, 0};
-            const float f = static_cast<float>(frame);
-            b.d.lookAts = {RSPLookAt{}, RSPLookAt{{0.5f * f, 0.0f, 1.0f}, {0.0f, 0.25f * f, 0.0f}}};
-            GPUTile tile;
-            tile.words[GPUTile::MaskS] = 32;
-            tile.words[GPUTile::ULS] = std::bit_cast<std::uint32_t>(4.0f * f);
-            b.d.tiles = {tile};
-            b.d.tileTextureKeys.resize(1);
-            ProjectionDrawCall& draw = b.draw(static_cast<std::uint16_t>(moving), static_cast<std::uint16_t>(moving));
-            draw.call.tileIndex = 0;
-            draw.call.tileCount = 1;
-            draw.call.geometryMode = 0x60000;
-            b.draw(static_cast<std::uint16_t>(fixed), static_cast<std::uint16_t>(fixed), 7);
+            addTurningScrollingDraws(b, static_cast<float>(frame), moving, fixed);
             run.step(frame);
         }
     }
 
     InterpolationArguments arguments(float weight, float weightPrevious) {
-        InterpolationArguments a;
-        a.queue = run.queue.get();
-        a.current = &run.current();
-        a.previous = &run.previous();
-        a.weight = weight;
-        a.weightPrevious = weightPrevious;
-        return a;
+        return run.arguments(weight, weightPrevious);
     }
     DrawData& data() { return run.workload(2).drawData; }
 };

@@ -4,9 +4,11 @@
 // framebuffer pairs, projections and draws, built the way the renderer core
 // files them.
 
+#include "lanth/interpolated_data.hpp"
 #include "lanth/interpolation_matcher.hpp"
 #include "lanth/workload_queue.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -115,6 +117,25 @@ struct WorkloadBuilder {
     }
 };
 
+// Draws world transform `moving` lit with texture generation through look-at
+// 1 (turning with the frame) and a tile scrolling 4 a frame; then `still`
+// with a draw of another key.
+inline void addTurningScrollingDraws(WorkloadBuilder& b, float frame, std::uint32_t moving, std::uint32_t still) {
+    b.d.lookAtIndices[0] = 1u << 2;
+    b.d.triIndices = {0, 0, 0};
+    b.d.lookAts = {RSPLookAt{}, RSPLookAt{{0.5f * frame, 0.0f, 1.0f}, {0.0f, 0.25f * frame, 0.0f}}};
+    GPUTile tile;
+    tile.words[GPUTile::MaskS] = 32;
+    tile.words[GPUTile::ULS] = std::bit_cast<std::uint32_t>(4.0f * frame);
+    b.d.tiles = {tile};
+    b.d.tileTextureKeys.resize(1);
+    ProjectionDrawCall& draw = b.draw(static_cast<std::uint16_t>(moving), static_cast<std::uint16_t>(moving));
+    draw.call.tileIndex = 0;
+    draw.call.tileCount = 1;
+    draw.call.geometryMode = 0x60000;
+    b.draw(static_cast<std::uint16_t>(still), static_cast<std::uint16_t>(still), 7);
+}
+
 // The queue's ring and the two alternating matchers, stepped like the workload thread does.
 struct MatchingRun {
     std::unique_ptr<WorkloadQueue> queue = std::make_unique<WorkloadQueue>();
@@ -137,6 +158,18 @@ struct MatchingRun {
         return current();
     }
     WorkloadInterpolation& records(std::uint32_t index) { return current().workloadInterpolations[index]; }
+
+    // An output frame of the last matched workload.
+    InterpolationArguments arguments(float weight, float weightPrevious, RenderWorker* worker = nullptr) {
+        InterpolationArguments a;
+        a.worker = worker;
+        a.queue = queue.get();
+        a.current = &current();
+        a.previous = &previous();
+        a.weight = weight;
+        a.weightPrevious = weightPrevious;
+        return a;
+    }
 };
 
 } // namespace Lanth::test

@@ -3,6 +3,7 @@
 // transform pass against a model of what it computes.
 
 #include "forwarding_command_list.hpp"
+#include "worker_readback.hpp"
 #include "interpolation_fixture.hpp"
 #include "shader_gpu.hpp"
 
@@ -30,16 +31,7 @@ protected:
 
     template <typename T>
     std::vector<T> readBack(RenderBuffer* buffer, std::size_t count) {
-        const std::size_t size = count * sizeof(T);
-        auto readback = device.createBuffer(kestra::test::bufferDesc(size, RenderHeapType::READBACK,
-                                                                     RenderBufferFlags::NONE));
-        {
-            RenderWorkerExecution execution(worker.get());
-            RenderBufferBarrier barrier{buffer, RenderBufferAccess::READ};
-            worker->commandList->barriers(RenderBarrierStage::COPY, &barrier, 1, nullptr, 0);
-            worker->commandList->copyBufferRegion({readback.get()}, {buffer}, size);
-        }
-        return kestra::test::readBufferAs<T>(*readback, count);
+        return readBackBuffer<T>(*worker, buffer, count);
     }
 
     // Waits for the uploaders and records their copies on the worker.
@@ -88,19 +80,8 @@ protected:
                 b.d.lightIndices.push_back(0);
                 b.d.lightCounts.push_back(0);
             }
+            addTurningScrollingDraws(b, f, a, still);
             b.d.triIndices = {0, 1, 2};
-            b.d.lookAtIndices[0] = 1u << 2;
-            b.d.lookAts = {RSPLookAt{}, RSPLookAt{{0.5f * f, 0.0f, 1.0f}, {0.0f, 0.25f * f, 0.0f}}};
-            GPUTile tile;
-            tile.words[GPUTile::MaskS] = 32;
-            tile.words[GPUTile::ULS] = std::bit_cast<std::uint32_t>(4.0f * f);
-            b.d.tiles = {tile};
-            b.d.tileTextureKeys.resize(1);
-            ProjectionDrawCall& draw = b.draw(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(a));
-            draw.call.tileIndex = 0;
-            draw.call.tileCount = 1;
-            draw.call.geometryMode = 0x60000;
-            b.draw(static_cast<std::uint16_t>(still), static_cast<std::uint16_t>(still), 7);
             close(b.w);
             run.step(frame, worker.get(), &transformUploader);
             if (run.uploadsSubmitted != 0) {
@@ -110,14 +91,7 @@ protected:
     }
 
     InterpolationArguments arguments(float weight, float weightPrevious) {
-        InterpolationArguments a;
-        a.worker = worker.get();
-        a.queue = run.queue.get();
-        a.current = &run.current();
-        a.previous = &run.previous();
-        a.weight = weight;
-        a.weightPrevious = weightPrevious;
-        return a;
+        return run.arguments(weight, weightPrevious, worker.get());
     }
 
     RenderDevice& device = SharedLavapipeEnvironment::device();

@@ -325,18 +325,7 @@ TEST(InterpolationMatchingTest, TileAndLookAtFlagsComeFromPairedDraws) {
         b.projection(b.camera(translation(0, 0, -5), Lens));
         const std::uint32_t t = b.world(translation(0, 0, 0));
         b.vertices({0, 0, 0}, {0, 0});
-        b.d.lookAtIndices[0] = 1u << 2;
-        b.d.triIndices = {0, 0, 0};
-        b.d.lookAts = {RSPLookAt{}, RSPLookAt{{static_cast<float>(frame), 0, 0}, {0, 1, 0}}};
-        GPUTile tile;
-        tile.words[GPUTile::MaskS] = 32;
-        tile.words[GPUTile::ULS] = std::bit_cast<std::uint32_t>(4.0f * static_cast<float>(frame));
-        b.d.tiles = {tile};
-        b.d.tileTextureKeys.resize(1);
-        ProjectionDrawCall& draw = b.draw(static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(t));
-        draw.call.tileIndex = 0;
-        draw.call.tileCount = 1;
-        draw.call.geometryMode = 0x60000;
+        addTurningScrollingDraws(b, static_cast<float>(frame), t, 0);
         run.step(frame);
     }
     EXPECT_EQ(run.tileMotion, 1);
@@ -345,7 +334,8 @@ TEST(InterpolationMatchingTest, TileAndLookAtFlagsComeFromPairedDraws) {
     EXPECT_EQ(w.tiles[0].matched, 1);
     EXPECT_EQ(w.tiles[0].delta[0], 4.0f);
     EXPECT_EQ(w.lookAts[1].matched, 1);
-    EXPECT_EQ(w.lookAts[1].deltaX[0], 1.0f);
+    EXPECT_EQ(w.lookAts[1].deltaX[0], 0.5f);
+    EXPECT_EQ(w.lookAts[1].deltaY[1], 0.25f);
 }
 
 TEST(InterpolationMatchingTest, EmptyGroupsSetNoFlag) {
