@@ -140,7 +140,8 @@ void addDrawKeys(std::uint32_t member, const Workload& workload, const Projectio
             }
         }
         const std::uint64_t key = XXH3_64bits(record, sizeof record);
-        const std::uint64_t value = static_cast<std::uint64_t>(member) | (static_cast<std::uint64_t>(k) << 10) |
+        const std::uint64_t value = (static_cast<std::uint64_t>(member) & 0x3FF) |
+                                    ((static_cast<std::uint64_t>(k) & 0xFFFFF) << 10) |
                                     (ordered ? DrawMatchOrderedBit : 0) | (tile ? DrawMatchTileBit : 0) |
                                     (tileAutomatic ? DrawMatchTileAutomaticBit : 0);
         draws.emplace(key, value);

@@ -46,6 +46,7 @@ TEST(VertexDeltasTest, TexcoordStepsBeyondHalfAPeriodLoseWholePeriods) {
         // Halves go away from zero.
         {0.0f, 1.5f, 1.0f, -0.5f},
         {0.0f, -1.5f, 1.0f, 0.5f},
+        {0.0f, 2.5f, 1.0f, -0.5f},
         {0.0f, 7.0f, 4.0f, -1.0f},
         // Without a positive period nothing is corrected (and nothing turns NaN).
         {0.0f, 0.875f, 0.0f, 0.875f},

@@ -353,7 +353,7 @@ TEST(InterpolationMatchingTest, EmptyGroupsSetNoFlag) {
 }
 
 // A group keys no member past the field's 1,024: a draw there would otherwise
-// wrap onto member 0, which has none.
+// wrap onto member 0 and pair what member 0's storage holds.
 TEST(InterpolationMatchingTest, MembersPastTheFieldGetNoKey) {
     MatchingRun run;
     for (std::uint32_t frame = 0; frame < 2; frame++) {
@@ -365,6 +365,13 @@ TEST(InterpolationMatchingTest, MembersPastTheFieldGetNoKey) {
         for (std::uint32_t i = 0; i <= InterpolationMatcher::MaxGroupMembers; i++) {
             b.projection(cam);
         }
+        // Member 0 has no live draw, only storage an earlier frame left.
+        Projection& first = b.w.currentFramebufferPair().projections[0];
+        first.drawCalls.resize(1);
+        first.drawCalls[0].call.rangeMin = static_cast<std::uint16_t>(t);
+        first.drawCalls[0].call.rangeMax = static_cast<std::uint16_t>(t);
+        first.drawCalls[0].call.triangleCount = 2;
+        first.drawCalls[0].call.colorCombiner[0] = 0x123456;
         b.draw(static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(t));
         run.step(frame);
     }
