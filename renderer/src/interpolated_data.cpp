@@ -3,6 +3,7 @@
 #include "lanth/framebuffer_renderer_resources.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/shader_library.hpp"
+#include "lanth/workload_queue.hpp"
 
 #include <bit>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "lanth/interpolation_matcher.hpp"
 
+#include "lanth/workload_queue.hpp"
+
 #include <xxhash.h>
 
 #include <algorithm>
@@ -281,6 +283,7 @@ void InterpolationMatcher::groupTransforms(WorkloadRing& workloads, const std::u
         }
     }
 
+    static_assert(std::tuple_size_v<WorkloadRing> == WorkloadQueue::Size);
     std::vector<WorkloadInterpolation>().swap(workloadInterpolations);
     workloadInterpolations.resize(WorkloadQueue::Size);
 }

@@ -8,7 +8,7 @@
 #include "lanth/interpolation_deltas.hpp"
 #include "lanth/presets.hpp"
 #include "lanth/transform_interpolation.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/workload.hpp"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,7 @@
 namespace Lanth {
 
 class BufferUploader;
+class WorkloadQueue;
 struct RenderWorker;
 
 struct ProjectionRef {
@@ -50,7 +51,8 @@ struct TransformDistance {
     bool valid = false;
 };
 
-using WorkloadRing = std::array<Workload, WorkloadQueue::Size>;
+// The workload queue's ring of entries.
+using WorkloadRing = std::array<Workload, 4>;
 
 // History may be null. Matrices are row-major with the translation in row 3.
 TransformDistance transformDistance(const float4x4& currentWorld, const float4x4& currentViewProj,
