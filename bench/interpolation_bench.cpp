@@ -5,6 +5,7 @@
 // XXH3 over the draws' 28-byte key records, measured in the same run.
 
 #include "lanth/interpolation_matcher.hpp"
+#include "lanth/workload_queue.hpp"
 
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
