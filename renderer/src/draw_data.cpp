@@ -29,6 +29,17 @@ void DrawData::clear(Workload& workload) {
     d.projTransforms.clear();
     d.viewProjTransforms.clear();
     d.worldTransforms.clear();
+    d.interpolatedViewTransforms.clear();
+    d.interpolatedProjTransforms.clear();
+    d.interpolatedViewProjTransforms.clear();
+    d.prevViewTransforms.clear();
+    d.prevProjTransforms.clear();
+    d.prevViewProjTransforms.clear();
+    d.interpolatedWorldTransforms.clear();
+    d.prevWorldTransforms.clear();
+    d.invTWorldTransforms.clear();
+    d.interpolatedTiles.clear();
+    d.interpolatedLookAts.clear();
     d.tiles.clear();
     d.tileTextures.clear();
     d.tileTextureKeys.clear();

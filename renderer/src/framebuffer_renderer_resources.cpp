@@ -11,25 +11,24 @@ using kestra::RenderBarrierStage;
 using kestra::RenderBufferAccess;
 using kestra::RenderBufferBarrier;
 
-// A buffer through its formatted view; without one (never uploaded) the bare buffer.
-void setFormatted(kestra::RenderDescriptorSet* set, std::uint32_t index, const DrawBuffer& buffer,
-                  std::size_t view = 0) {
-    const kestra::RenderBufferFormattedView* formatted =
-        buffer.views.size() > view ? buffer.views[view].get() : nullptr;
-    set->setBuffer(index, buffer.destination.get(), 0, nullptr, formatted);
-}
-
-void setStructured(kestra::RenderDescriptorSet* set, std::uint32_t index, const kestra::RenderBuffer* buffer,
-                   std::uint32_t stride) {
-    const kestra::RenderBufferStructuredView view{stride, 0};
-    set->setBuffer(index, buffer, 0, &view, nullptr);
-}
-
 std::uint32_t groupCount(std::uint32_t count) {
     return (count + FramebufferRendererResources::GroupSize - 1) / FramebufferRendererResources::GroupSize;
 }
 
 } // namespace
+
+void bindFormattedBuffer(kestra::RenderDescriptorSet* set, std::uint32_t index, const DrawBuffer& buffer,
+                         std::size_t view) {
+    const kestra::RenderBufferFormattedView* formatted =
+        buffer.views.size() > view ? buffer.views[view].get() : nullptr;
+    set->setBuffer(index, buffer.destination.get(), 0, nullptr, formatted);
+}
+
+void bindStructuredBuffer(kestra::RenderDescriptorSet* set, std::uint32_t index, const kestra::RenderBuffer* buffer,
+                          std::uint32_t stride) {
+    const kestra::RenderBufferStructuredView view{stride, 0};
+    set->setBuffer(index, buffer, 0, &view, nullptr);
+}
 
 FramebufferRendererResources::FramebufferRendererResources(kestra::RenderDevice* device) {
     auto newProcessSet = std::make_unique<FramebufferRendererDescriptorSetB>(device);
@@ -59,32 +58,32 @@ void FramebufferRendererResources::bindDrawBuffers(const BindParams& params) {
 
     kestra::RenderDescriptorSet* set = processSet->get();
     const FramebufferRendererDescriptorSetB& p = *processSet;
-    setFormatted(set, p.srcPosIndex, buffers.positions);
-    setFormatted(set, p.srcVelIndex, buffers.positionDeltas);
-    setFormatted(set, p.srcTcIndex, buffers.texcoords);
-    setFormatted(set, p.srcTcVelIndex, buffers.texcoordDeltas);
-    setFormatted(set, p.srcColIndex, buffers.colorsNormals, 0);
-    setFormatted(set, p.srcNormIndex, buffers.colorsNormals, 1);
-    setFormatted(set, p.srcViewProjIndicesIndex, buffers.viewProjIndices);
-    setFormatted(set, p.srcWorldIndicesIndex, buffers.worldIndices);
-    setFormatted(set, p.srcFogIndicesIndex, buffers.fogIndices);
-    setFormatted(set, p.srcLightIndicesIndex, buffers.lightIndices);
-    setFormatted(set, p.srcLightCountsIndex, buffers.lightCounts);
-    setFormatted(set, p.srcLookAtIndicesIndex, buffers.lookAtIndices);
-    setStructured(set, p.rspViewportVectorIndex, buffers.viewports.destination.get(), sizeof(RSPViewport));
-    setStructured(set, p.rspFogVectorIndex, buffers.fogs.destination.get(), sizeof(RSPFog));
-    setStructured(set, p.rspLightVectorIndex, buffers.lights.destination.get(), sizeof(RSPLight));
-    setStructured(set, p.rspLookAtVectorIndex, buffers.lookAts.destination.get(), sizeof(RSPLookAt));
-    setStructured(set, p.viewProjTransformsIndex, buffers.viewProjTransforms.destination.get(), sizeof(float4x4));
-    setStructured(set, p.worldTransformsIndex, buffers.worldTransforms.destination.get(), sizeof(float4x4));
-    setStructured(set, p.dstPosIndex, outputs[0].buffer.get(), 16);
-    setStructured(set, p.dstTcIndex, outputs[1].buffer.get(), 8);
-    setStructured(set, p.dstColIndex, outputs[2].buffer.get(), 16);
+    bindFormattedBuffer(set, p.srcPosIndex, buffers.positions);
+    bindFormattedBuffer(set, p.srcVelIndex, buffers.positionDeltas);
+    bindFormattedBuffer(set, p.srcTcIndex, buffers.texcoords);
+    bindFormattedBuffer(set, p.srcTcVelIndex, buffers.texcoordDeltas);
+    bindFormattedBuffer(set, p.srcColIndex, buffers.colorsNormals, 0);
+    bindFormattedBuffer(set, p.srcNormIndex, buffers.colorsNormals, 1);
+    bindFormattedBuffer(set, p.srcViewProjIndicesIndex, buffers.viewProjIndices);
+    bindFormattedBuffer(set, p.srcWorldIndicesIndex, buffers.worldIndices);
+    bindFormattedBuffer(set, p.srcFogIndicesIndex, buffers.fogIndices);
+    bindFormattedBuffer(set, p.srcLightIndicesIndex, buffers.lightIndices);
+    bindFormattedBuffer(set, p.srcLightCountsIndex, buffers.lightCounts);
+    bindFormattedBuffer(set, p.srcLookAtIndicesIndex, buffers.lookAtIndices);
+    bindStructuredBuffer(set, p.rspViewportVectorIndex, buffers.viewports.destination.get(), sizeof(RSPViewport));
+    bindStructuredBuffer(set, p.rspFogVectorIndex, buffers.fogs.destination.get(), sizeof(RSPFog));
+    bindStructuredBuffer(set, p.rspLightVectorIndex, buffers.lights.destination.get(), sizeof(RSPLight));
+    bindStructuredBuffer(set, p.rspLookAtVectorIndex, buffers.lookAts.destination.get(), sizeof(RSPLookAt));
+    bindStructuredBuffer(set, p.viewProjTransformsIndex, buffers.viewProjTransforms.destination.get(), sizeof(float4x4));
+    bindStructuredBuffer(set, p.worldTransformsIndex, buffers.worldTransforms.destination.get(), sizeof(float4x4));
+    bindStructuredBuffer(set, p.dstPosIndex, outputs[0].buffer.get(), 16);
+    bindStructuredBuffer(set, p.dstTcIndex, outputs[1].buffer.get(), 8);
+    bindStructuredBuffer(set, p.dstColIndex, outputs[2].buffer.get(), 16);
 
     modifyConstants.modifyCount = static_cast<std::uint32_t>(data.vertexModifications.size() / 2) & 0x7FFFFFFFu;
     kestra::RenderDescriptorSet* modify = modifySet->get();
-    setFormatted(modify, modifySet->srcModifyPosIndex, buffers.vertexModifications);
-    setStructured(modify, modifySet->screenPosIndex, outputs[0].buffer.get(), 16);
+    bindFormattedBuffer(modify, modifySet->srcModifyPosIndex, buffers.vertexModifications);
+    bindStructuredBuffer(modify, modifySet->screenPosIndex, outputs[0].buffer.get(), 16);
 }
 
 void FramebufferRendererResources::processVertices(RenderWorker* worker, const ShaderLibrary& shaderLibrary,

@@ -18,6 +18,8 @@ void Workload::reset() {
     drawCallGroups.clear();
     lights.clear();
     addressMap.clear();
+    matrixIdMap.clear();
+    unnamedWorldTransforms.clear();
     if (framebufferPairs.capacity() < 2) {
         framebufferPairs.reserve(2);
     }

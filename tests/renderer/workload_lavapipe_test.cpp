@@ -3,6 +3,7 @@
 // vertex passes against a model of what they compute.
 
 #include "forwarding_command_list.hpp"
+#include "worker_readback.hpp"
 #include "shader_gpu.hpp"
 
 #include "lanth/buffer_uploader.hpp"
@@ -28,16 +29,7 @@ protected:
     // The first bytes of a device-local buffer, copied out through a readback buffer.
     template <typename T>
     std::vector<T> readBack(RenderBuffer* buffer, std::size_t count) {
-        const std::size_t size = count * sizeof(T);
-        auto readback = device.createBuffer(kestra::test::bufferDesc(size, RenderHeapType::READBACK,
-                                                                     RenderBufferFlags::NONE));
-        {
-            RenderWorkerExecution execution(worker.get());
-            RenderBufferBarrier barrier{buffer, RenderBufferAccess::READ};
-            worker->commandList->barriers(RenderBarrierStage::COPY, &barrier, 1, nullptr, 0);
-            worker->commandList->copyBufferRegion({readback.get()}, {buffer}, size);
-        }
-        return kestra::test::readBufferAs<T>(*readback, count);
+        return readBackBuffer<T>(*worker, buffer, count);
     }
 
     // The closing sequence of a workload the renderer renders itself: counts,

@@ -58,7 +58,10 @@ struct DrawBuffers {
     DrawBuffer viewProjTransforms;
     DrawBuffer worldTransforms;
     DrawBuffer tileTextures;
-    DrawBuffer spare[4];
+    // The interpolated frame's previous world matrices and inverse transposes.
+    DrawBuffer prevWorldTransforms;
+    DrawBuffer invTWorldTransforms;
+    DrawBuffer spare[2];
 };
 
 // A buffer the GPU passes write per vertex; `used` is what this frame's passes
@@ -77,6 +80,11 @@ struct DrawTexRect {
     std::array<std::uint32_t, 5> words{};
 };
 struct GPUTile {
+    // Word order the shaders read; shifts and the four coordinates are float bits.
+    enum Word : std::uint32_t {
+        Fmt, Siz, Line, TMEM, Palette, MaskS, MaskT, ShiftS, ShiftT,
+        ULS, ULT, LRS, LRT, CMS, CMT, Sampler
+    };
     std::array<std::uint32_t, 16> words{};
 };
 struct TileTexture {
@@ -162,6 +170,21 @@ struct DrawData {
     std::vector<float4x4> projTransforms;
     std::vector<float4x4> viewProjTransforms;
     std::vector<float4x4> worldTransforms;
+    // An output frame's interpolated copies: the view, projection and
+    // view-projection matrices at the frame's weight and at the previous
+    // frame's, the world matrices at both weights with the current ones'
+    // inverse transposes, the tiles and the look-ats.
+    std::vector<float4x4> interpolatedViewTransforms;
+    std::vector<float4x4> interpolatedProjTransforms;
+    std::vector<float4x4> interpolatedViewProjTransforms;
+    std::vector<float4x4> prevViewTransforms;
+    std::vector<float4x4> prevProjTransforms;
+    std::vector<float4x4> prevViewProjTransforms;
+    std::vector<float4x4> interpolatedWorldTransforms;
+    std::vector<float4x4> prevWorldTransforms;
+    std::vector<float4x4> invTWorldTransforms;
+    std::vector<GPUTile> interpolatedTiles;
+    std::vector<RSPLookAt> interpolatedLookAts;
     // Per draw-call tile.
     std::vector<GPUTile> tiles;
     std::vector<TileTexture> tileTextures;

@@ -15,6 +15,13 @@ namespace Lanth {
 class ShaderLibrary;
 struct RenderWorker;
 
+// A draw buffer through its formatted view number `view`; without one (never
+// uploaded) the bare buffer.
+void bindFormattedBuffer(kestra::RenderDescriptorSet* set, std::uint32_t index, const DrawBuffer& buffer,
+                         std::size_t view = 0);
+void bindStructuredBuffer(kestra::RenderDescriptorSet* set, std::uint32_t index, const kestra::RenderBuffer* buffer,
+                          std::uint32_t stride);
+
 class FramebufferRendererResources {
 public:
     struct ProcessConstants {

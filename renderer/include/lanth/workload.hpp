@@ -7,6 +7,7 @@
 #include "lanth/framebuffer_pair.hpp"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,15 @@ struct DrawCallGroup {
     std::uint32_t drawCallIndex = 0;
     std::uint32_t count = 0;
     const void* tag = nullptr;
+};
+
+// The inspector's free camera as the workload took it: it replaces the view
+// and projection of one perspective projection.
+struct FreeCamera {
+    std::uint8_t enabled = 0;
+    std::uint32_t projectionIndex = 0;
+    float4x4 view = float4x4::identity();
+    float4x4 projection = float4x4::identity();
 };
 
 struct Workload {
@@ -67,6 +77,11 @@ struct Workload {
     float ditherNoiseStrength = 1.0f;
     // Two texture-coordinate parameters, then two zeros.
     float texcoordParameters[4] = {8092.0f, 8092.0f, 0.0f, 0.0f};
+    FreeCamera freeCamera;
+    // Matrix-group id → world transform, and the world transforms of id 0;
+    // rebuilt by frame matching while this workload is the current one.
+    std::multimap<std::uint32_t, std::uint32_t> matrixIdMap;
+    std::vector<std::uint32_t> unnamedWorldTransforms;
 
     Workload();
 
