@@ -152,8 +152,6 @@ BENCHMARK(BM_MenuFrame);
 
 void func_801255E4(u8*, guest_context*) {}
 
-void func_800EEA14(u8*, guest_context*) {}
-
 // A small image item: one texture load, four vertices and its two triangles.
 void func_8012E514(u8* rdram, guest_context* ctx) {
     const u32 word = guest::reg_u32(ctx, guest::a0);
