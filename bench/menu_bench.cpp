@@ -140,5 +140,3 @@ BENCHMARK(BM_MenuFrame);
 
 void func_801255E4(u8*, guest_context*) {}
 
-void func_800EEA14(u8*, guest_context*) {}
-

@@ -3,6 +3,8 @@
 // a 60 Hz frame (the target is under 1%).
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_a/item_objects.hpp"
+#include "game/overlay_a/screen_layouts.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/math.hpp"
 #include "game/sdk/matrix.hpp"
@@ -51,6 +53,11 @@ Machine& machine() {
         put_f64(fresh, sprites::growth_base, 0.375);
         put_f64(fresh, sprites::size_scale, 0.03125);
         guest::write_f32(fresh.rdram, sprites::sprite_scale, 1.0f);
+        // The camera looks along fixed angles; there are no item layers.
+        for (u32 i = 0; i < 3; i++) {
+            guest::write_f32(fresh.rdram, game::screen_layouts::camera_angles + 4 * i, 10.0f * static_cast<float>(i + 1));
+        }
+        guest::write_u32(fresh.rdram, game::item_objects::record_count, 0);
         guest::write_u32(fresh.rdram, game::graphics::draw_node_pool, node_pool);
         guest::call(fresh.rdram, &fresh.ctx, func_800E5EA0, {0x80108EC0u});
         for (u32 i = 0; i < sprites::pool_count; i++) {
@@ -91,12 +98,3 @@ BENCHMARK(BM_SpriteStepAndBillboards);
 
 } // namespace
 
-// The overlay's camera and item-layer pass come with other work; here the
-// camera looks along fixed angles and there are no item layers.
-void func_800EE9C0(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 angles = guest::read_u32(rdram, guest::reg_u32(ctx, guest::sp) + 0x10);
-    guest::write_f32(rdram, guest::reg_u32(ctx, guest::a3), 10.0f);
-    guest::write_f32(rdram, angles, 20.0f);
-    guest::write_f32(rdram, guest::read_u32(rdram, guest::reg_u32(ctx, guest::sp) + 0x14), 30.0f);
-}
-void func_800E98E4(std::uint8_t*, guest_context*) {}

@@ -49,6 +49,15 @@ inline constexpr std::uint16_t item_back = 0x1000;
 inline constexpr std::uint16_t item_front_bits = 0x2080; // both set: key -32.0
 inline constexpr std::uint16_t item_idle = 0x2000;       // otherwise also key 0.0
 
+// The same word of a triggered layer as the triggers and the rotation read
+// it, and its low byte, the layer's sub-id.
+inline constexpr std::uint32_t trigger_flags = item_flags;
+inline constexpr std::uint16_t not_rotated = item_key_zero;
+inline constexpr std::uint16_t accepts_triggers = item_idle;
+inline constexpr std::uint32_t sub_id = 0x05; // u8
+inline constexpr std::uint8_t sub_id_no_restart = 0x80; // trigger code 5 leaves the layer alone
+inline constexpr std::uint8_t sub_id_delay = 0x0F;      // trigger code 5's delay, in pairs of frames
+
 // Animation fields.
 inline constexpr std::uint16_t animation_phase = 0x000F;
 inline constexpr std::uint32_t animation_frames_shift = 4;

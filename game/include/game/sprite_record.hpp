@@ -30,6 +30,12 @@ inline constexpr std::uint32_t height = 0x170;         // s16: sixths of a unit
 inline constexpr std::uint32_t heading = 0x172;        // s16: 2048ths of a turn
 inline constexpr std::uint32_t growth = 0x174;         // f32: scale over life, drives size and fade
 
+// What the background's emitter stores in the motion fields.
+inline constexpr std::uint32_t emitted_x = origin_x;
+inline constexpr std::uint32_t emitted_y = origin_z;
+inline constexpr std::uint32_t emitted_parameter = height;
+inline constexpr std::uint32_t emitted_z = heading;
+
 inline constexpr std::int16_t age_free = -1;
 // A heading of this value travels nowhere; bit 0 of any heading lifts the floor.
 inline constexpr std::int16_t heading_still = 0x800;

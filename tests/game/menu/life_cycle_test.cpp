@@ -8,6 +8,7 @@
 #include "game/menu/draw_words.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/screen_layouts.hpp"
 #include "game/scene_object.hpp"
 
 #include <gtest/gtest.h>
@@ -303,10 +304,11 @@ TEST_F(LifeCycle, AtScreen34TheFinishWaitsForTheMovingLayers) {
     w.put_u16(menu::screen_id, 34);
     w.put_u32(menu::exit_request, 1055);
     w.put_u32(menu::idle_exit, static_cast<u32>(-2));
-    neighbours().answers["func_800EE730"] = {0, 0, 0xFFFFFFFF};
     EXPECT_EQ(w.frame(), 0u);
     EXPECT_EQ(w.frame(), 0u);
     EXPECT_EQ(w.u32_at(flags_word), flags_untouched);
+    // A camera channel running: the transition is refused.
+    w.put_u32(game::screen_layouts::channel_direction, 1);
     EXPECT_EQ(w.frame(), 1u);
     EXPECT_EQ(w.u32_at(flags_word), 0u);
     const auto asked = calls_of("func_800EE730");

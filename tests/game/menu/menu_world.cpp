@@ -6,11 +6,13 @@
 #include "game/item_description.hpp"
 #include "game/item_model.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/background_set.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/menu_panel.hpp"
 #include "game/panel_description.hpp"
 #include "game/sdk/matrix.hpp"
@@ -82,6 +84,21 @@ MenuWorld::MenuWorld() {
         describe(i, {});
     }
     put_presets({});
+    // The layout table: one path to screen 0 whose channels stand still.
+    put_u32(game::menu::layout_table, layout_path_at);
+    put_u16(game::menu::layout_table + 4, 0);
+    put_u16(game::menu::layout_table + 6, 0);
+    put_u32(game::menu::layout_table + 8, 0);
+    for (u32 i = 0; i < 6; i++) {
+        put_u32(layout_path_at + 4 * i, layout_path_at + 0x20);
+        put_u8(layout_path_at + 0x18 + i, 1);
+    }
+    put_halves(layout_path_at + 0x20, {0, 0});
+    // Background set 1 is shown; its banner has no images.
+    put_u32(game::background_scene::current_set, banner_set);
+    put_u32(game::background_scene::current_record, game::background_scene::set_record(banner_set));
+    put_u32(game::background_scene::set_record(banner_set) + game::background_set::banner_entries, banner_at);
+    put_halves(banner_at, {0, 0, 0, 0, 0, 0});
 }
 
 MenuWorld::~MenuWorld() = default;
@@ -248,12 +265,12 @@ MENU_RECORDING_WRAP(_Z13func_8012FD1CPhP13guest_context, func_8012FD1C)
 MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
 
-// Overlay A services not written yet.
-MENU_STAND_IN(func_800EE220)
-MENU_STAND_IN(func_800EE92C)
-MENU_STAND_IN(func_800EE730)
-MENU_STAND_IN(func_800EEA14)
-MENU_LIST_STAND_IN(func_800EB27C, plate_mark, guest::a1)
+// Overlay A's camera and banner are written: recorded at the link, then run.
+MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
+MENU_RECORDING_WRAP(_Z13func_800EE92CPhP13guest_context, func_800EE92C)
+MENU_RECORDING_WRAP(_Z13func_800EE730PhP13guest_context, func_800EE730)
+MENU_RECORDING_WRAP(_Z13func_800EEA14PhP13guest_context, func_800EEA14)
+MENU_RECORDING_WRAP(_Z13func_800EB27CPhP13guest_context, func_800EB27C)
 
 // The menu's own neighbours not written yet.
 MENU_STAND_IN(func_80120A54)

@@ -29,6 +29,9 @@ inline constexpr u32 vertices_at = 0x80A40000;     // template vertices of the i
 inline constexpr u32 model_lists_at = 0x80A50000;  // the models' own display lists
 inline constexpr u32 node_pool = 0x80B00000;       // the scene code's draw nodes
 inline constexpr u32 text_panels_at = 0x80A60000;  // overlay A's text-panel entries
+inline constexpr u32 layout_path_at = 0x80A70000;  // the one camera path of the layout table
+inline constexpr u32 banner_at = 0x80A70100;       // the shown background set's banner entries
+inline constexpr u32 banner_set = 1;
 
 // The layout constants K1..K11; each differs from the others.
 inline constexpr std::array<double, 11> k_values = {120.0, 0.015625, 8.0, 6.0, 0.00390625, 0.001953125,
@@ -93,7 +96,6 @@ std::vector<std::string> call_names();
 inline constexpr u32 drawer_mark = 0x0D000000;
 // Marks of the other list stand-ins: {mark, a1}.
 inline constexpr u32 text_panel_mark = 0x0E000000;
-inline constexpr u32 plate_mark = 0x0E100000;
 inline constexpr u32 text_block_mark = 0x0E200000;
 
 class MenuWorld : public SaveWorld {

@@ -4,6 +4,9 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/background_set.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/screen_layouts.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/matrix.hpp"
 #include "game/sprite_record.hpp"
@@ -62,6 +65,14 @@ SpriteWorld::SpriteWorld() {
     put_f64(sprites::size_scale, size_scale);
     put_f32(sprites::sprite_scale, sprite_scale);
     put_halves(sprites::screen_tint, {128, 128, 128});
+    // The camera vector the view accessor reports, and a background set
+    // without particles.
+    for (u32 i = 0; i < 6; i++) {
+        put_f32(game::screen_layouts::camera_vector + 4 * i, camera[i]);
+    }
+    put_u32(game::background_scene::current_record, game::background_scene::set_record(0));
+    put_u16(game::background_scene::set_record(0) + game::background_set::particle_period, 0);
+    put_u32(game::item_objects::record_count, 0);
     // The vertex template: every halfword different.
     for (u32 i = 0; i < 32; i++) {
         put_u16(sprites::vertex_template + 2 * i, static_cast<u16>(0x1100 + 3 * i));
@@ -119,43 +130,22 @@ std::array<float, 16> SpriteWorld::built_matrix(float ax, float ay, float az, fl
 
 } // namespace sprite_test
 
-// ---- Stand-ins for overlay A code of the background and camera work ----
+// ---- Overlay A's background and camera work: calls recorded at the link, then run ----
 
 using namespace sprite_test;
 
-// The camera: six floats through six pointers.
-void func_800EE9C0(std::uint8_t* rdram, guest_context* ctx) {
-    const u32 sp = guest::reg_u32(ctx, guest::sp);
-    const u32 pointers[6] = {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
-                             guest::reg_u32(ctx, guest::a2), guest::reg_u32(ctx, guest::a3),
-                             guest::read_u32(rdram, sp + 0x10), guest::read_u32(rdram, sp + 0x14)};
-    for (u32 i = 0; i < 6; i++) {
-        guest::write_f32(rdram, pointers[i], camera[i]);
+#define SPRITE_RECORDING_WRAP(mangled, record)                         \
+    extern "C" void __real_##mangled(std::uint8_t*, guest_context*);  \
+    extern "C" void __wrap_##mangled(std::uint8_t* rdram, guest_context* ctx) { \
+        record;                                                        \
+        __real_##mangled(rdram, ctx);                                  \
     }
-}
 
-void func_800E98E4(std::uint8_t*, guest_context* ctx) {
-    calls().item_billboards.push_back(
-        {guest::reg_f32(ctx, 12), guest::reg_f32(ctx, 14), f32_of(guest::reg_u32(ctx, guest::a2))});
-}
-
-void func_800E9F6C(std::uint8_t* rdram, guest_context* ctx) {
-    calls().spawner_steps.push_back(guest::reg_u32(ctx, guest::a0));
-    if (!calls().spawner_fills) {
-        return;
-    }
-    for (u32 i = 0; i < sprites::pool_count; i++) {
-        const u32 r = sprites::record(i);
-        if (guest::read_s16(rdram, r + field::age) < 0) {
-            guest::write_u16(rdram, r + field::age, 0);
-            guest::write_u16(rdram, r + field::age_step, 1);
-            guest::write_u16(rdram, r + field::lifetime, 1000);
-            return;
-        }
-    }
-}
-
-void func_800EAC5C(std::uint8_t*, guest_context* ctx) {
-    calls().flashes.push_back(
-        {guest::reg_s32(ctx, guest::a0), guest::reg_s32(ctx, guest::a1), guest::reg_s32(ctx, guest::a2)});
-}
+SPRITE_RECORDING_WRAP(_Z13func_800E98E4PhP13guest_context,
+                      calls().item_billboards.push_back({guest::reg_f32(ctx, 12), guest::reg_f32(ctx, 14),
+                                                         f32_of(guest::reg_u32(ctx, guest::a2))}))
+SPRITE_RECORDING_WRAP(_Z13func_800E9F6CPhP13guest_context,
+                      calls().spawner_steps.push_back(guest::reg_u32(ctx, guest::a0)))
+SPRITE_RECORDING_WRAP(_Z13func_800EAC5CPhP13guest_context,
+                      calls().flashes.push_back({guest::reg_s32(ctx, guest::a0), guest::reg_s32(ctx, guest::a1),
+                                                 guest::reg_s32(ctx, guest::a2)}))

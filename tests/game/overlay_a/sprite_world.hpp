@@ -2,8 +2,9 @@
 
 // Overlay A's guest machine for the sprite pool and the item objects: the
 // overlay data they read placed with fixture values, the draw-node pool the
-// scene code takes render nodes from, and stand-ins for the overlay's camera,
-// item-layer billboard, sprite spawner and tint adder, which record their calls.
+// scene code takes render nodes from, the camera vector and a background set
+// without particles; the calls of the overlay's item-layer billboard, sprite
+// spawner and tint adder are recorded.
 
 #include "overlay_a_world.hpp"
 
@@ -29,7 +30,7 @@ inline constexpr double growth_base = 0.375;
 inline constexpr double size_scale = 0.03125;
 inline constexpr float sprite_scale = 1.5f;
 inline constexpr u32 parent_node = 0x80108EC0;
-// The camera the stand-in reports: three unused floats, then the angles.
+// The camera vector: three unused floats, then the angles.
 inline constexpr std::array<float, 6> camera = {101.0f, 102.0f, 103.0f, 10.0f, 20.0f, 30.0f};
 
 // What the stand-ins saw.
@@ -37,8 +38,6 @@ struct Calls {
     std::vector<u32> spawner_steps;            // a0 of each spawner call
     std::vector<std::array<s32, 3>> flashes;   // a0..a2 of each tint add
     std::vector<std::array<float, 3>> item_billboards; // f12, f14, a2 of each item-layer pass
-    // Set: the spawner fills the first free sprite with an age step of 1 and a long life.
-    bool spawner_fills = false;
 };
 Calls& calls();
 

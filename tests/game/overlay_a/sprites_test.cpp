@@ -3,6 +3,8 @@
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/background_set.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/scene_object.hpp"
 #include "game/sprite_record.hpp"
@@ -345,7 +347,8 @@ TEST_F(Sprites, TheResetEmptiesThePoolAndWarmsItUpOnlyWhenAsked) {
     EXPECT_TRUE(calls().spawner_steps.empty());
     EXPECT_EQ(w.u32_at(sprites::step_counter), 0u);
 
-    calls().spawner_fills = true;
+    // Particles every 200 frames, each living 160 steps of 5.
+    w.put_u16(game::background_scene::set_record(0) + game::background_set::particle_period, 200);
     w.put_u32(sprites::warm_up, 1);
     const auto matrix = w.matrix_at(sprites::record(0) + object::local_matrix);
     w.call(func_800E6354);
@@ -354,7 +357,8 @@ TEST_F(Sprites, TheResetEmptiesThePoolAndWarmsItUpOnlyWhenAsked) {
         EXPECT_EQ(calls().spawner_steps[s], s);
     }
     EXPECT_EQ(w.u32_at(sprites::step_counter), 300u) << "one step after every spawn";
-    EXPECT_EQ(w.sprite(0).age, 300) << "the first sprite spawned before the first step";
+    EXPECT_EQ(w.sprite(0).age, 500) << "spawned again at frame 200, before that frame's step";
+    EXPECT_EQ(w.sprite(1).age, -1) << "the first particle was gone before the second came";
     EXPECT_EQ(w.matrix_at(sprites::record(0) + object::local_matrix), matrix) << "the warm-up does no drawing work";
     EXPECT_EQ(w.u32_at(sprites::record(0) + object::display_list), 0x80100700u);
 }
