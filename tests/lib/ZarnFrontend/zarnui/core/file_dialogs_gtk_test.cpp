@@ -6,6 +6,7 @@
 
 #include "lanth/file_dialog.hpp"
 
+#include "gtk_chooser.hpp"
 #include "scratch_files.hpp"
 
 #include <gtest/gtest.h>
@@ -134,22 +135,10 @@ struct TwoFiles {
     bool selected = false;
 };
 
-GtkWidget* open_chooser() {
-    GList* windows = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* item = windows; item != nullptr; item = item->next) {
-        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
-            found = GTK_WIDGET(item->data);
-        }
-    }
-    g_list_free(windows);
-    return found;
-}
-
 gboolean choose_two(gpointer data) {
     auto* state = static_cast<TwoFiles*>(data);
     state->ticks++;
-    GtkWidget* dialog = open_chooser();
+    GtkWidget* dialog = zarn::test::visible_file_chooser();
     if (dialog == nullptr) {
         return state->ticks < 1000 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
     }
