@@ -21,6 +21,7 @@
 #include "zarn/sections.hpp"
 
 #include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -48,24 +49,12 @@ constexpr u32 emitter_vertices = 4;
 
 using zarn::bench::Machine;
 
-void register_sections() {
-    game::register_game_sections();
-    zarn::init_function_map();
-    zarn::load_overlays(0x1000, 0x80000400, 0x100000);
-    const zarn::SectionInfo* sections = zarn::registered_sections();
-    for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
-        if (sections[i].index == 4 || sections[i].index == 7) {
-            zarn::load_overlay_section(sections[i].rom, sections[i].vram);
-        }
-    }
-}
-
 Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
         guest_context* ctx = &fresh.ctx;
-        register_sections();
+        zarn::bench::load_game_sections({4, 7});
         guest::write_u32(r, game::graphics::draw_node_pool, node_pool);
         // The layout constants: a y offset, the size factor, alpha steps, the rest small.
         const double k[] = {120.0, 0.015625, 8.0, 6.0, 1.0 / 256, 1.0 / 512, 0.125, 0.5, 1.0 / 128, 1.0 / 96,

@@ -240,6 +240,9 @@ void draw(const char* name, u8* rdram, guest_context* ctx) {
     }
 MENU_RECORDING_WRAP(_Z13func_800F1D08PhP13guest_context, func_800F1D08)
 MENU_RECORDING_WRAP(_Z13func_800F1190PhP13guest_context, func_800F1190)
+// The menu's own, written: recorded on the way.
+MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
+MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
 
 // Overlay A services not written yet.
 MENU_STAND_IN(func_800EE220)
@@ -249,7 +252,6 @@ MENU_STAND_IN(func_800EEA14)
 MENU_LIST_STAND_IN(func_800EB27C, plate_mark, guest::a1)
 
 // The menu's own neighbours not written yet.
-MENU_STAND_IN(func_80120648)
 MENU_STAND_IN(func_80120A54)
 MENU_STAND_IN(func_8011F5DC)
 MENU_STAND_IN(func_801208C8_s7)
@@ -265,7 +267,6 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
 // Part two and the menu data logic.
 MENU_STAND_IN(func_80140FA0)
 MENU_STAND_IN(func_80142738)
-MENU_STAND_IN(func_80145BB8)
 MENU_STAND_IN(func_80148F70)
 MENU_STAND_IN(func_8014A2EC)
 MENU_STAND_IN(func_801507A4)
