@@ -21,14 +21,22 @@ FileDialogProvider& provider() {
 }
 
 template <typename Show>
-std::filesystem::path showDialog(Show show) {
+auto showDialog(Show show) {
     FileDialog::isOpen = true;
-    std::filesystem::path chosen = show(provider());
+    auto chosen = show(provider());
     FileDialog::isOpen = false;
     return chosen;
 }
 
 } // namespace
+
+std::vector<std::filesystem::path> FileDialogProvider::openFiles(const std::vector<FileFilter>& filters) {
+    std::filesystem::path chosen = openFile(filters);
+    if (chosen.empty()) {
+        return {};
+    }
+    return {chosen};
+}
 
 void FileDialog::initialize() {
     provider().initialize();
@@ -44,6 +52,10 @@ std::filesystem::path FileDialog::getDirectoryPath() {
 
 std::filesystem::path FileDialog::getOpenFilename(const std::vector<FileFilter>& filters) {
     return showDialog([&filters](FileDialogProvider& p) { return p.openFile(filters); });
+}
+
+std::vector<std::filesystem::path> FileDialog::getOpenFilenames(const std::vector<FileFilter>& filters) {
+    return showDialog([&filters](FileDialogProvider& p) { return p.openFiles(filters); });
 }
 
 std::filesystem::path FileDialog::getSaveFilename(const std::vector<FileFilter>& filters) {

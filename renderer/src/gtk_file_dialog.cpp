@@ -25,18 +25,26 @@ public:
     }
 
     std::filesystem::path pickFolder() override {
-        return run(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Select Folder", "_Select", {});
+        return one(run(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Select Folder", "_Select", {}, false));
     }
 
     std::filesystem::path openFile(const std::vector<FileFilter>& filters) override {
-        return run(GTK_FILE_CHOOSER_ACTION_OPEN, "Open File", "_Open", filters);
+        return one(run(GTK_FILE_CHOOSER_ACTION_OPEN, "Open File", "_Open", filters, false));
     }
 
     std::filesystem::path saveFile(const std::vector<FileFilter>& filters) override {
-        return run(GTK_FILE_CHOOSER_ACTION_SAVE, "Save File", "_Save", filters);
+        return one(run(GTK_FILE_CHOOSER_ACTION_SAVE, "Save File", "_Save", filters, false));
+    }
+
+    std::vector<std::filesystem::path> openFiles(const std::vector<FileFilter>& filters) override {
+        return run(GTK_FILE_CHOOSER_ACTION_OPEN, "Open Files", "_Open", filters, true);
     }
 
 private:
+    static std::filesystem::path one(const std::vector<std::filesystem::path>& chosen) {
+        return chosen.empty() ? std::filesystem::path() : chosen.front();
+    }
+
     // Both cases of each extension, since the chooser's patterns are case-sensitive.
     static void addFilter(GtkFileChooser* chooser, const FileFilter& filter) {
         GtkFileFilter* gtkFilter = gtk_file_filter_new();
@@ -65,8 +73,8 @@ private:
         gtk_file_chooser_add_filter(chooser, gtkFilter);
     }
 
-    std::filesystem::path run(GtkFileChooserAction action, const char* title, const char* acceptLabel,
-                              const std::vector<FileFilter>& filters) {
+    std::vector<std::filesystem::path> run(GtkFileChooserAction action, const char* title, const char* acceptLabel,
+                                           const std::vector<FileFilter>& filters, bool multiple) {
         if (!ready) {
             initialize();
         }
@@ -79,16 +87,20 @@ private:
         if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
             gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         }
+        gtk_file_chooser_set_select_multiple(chooser, multiple ? TRUE : FALSE);
         for (const FileFilter& filter : filters) {
             addFilter(chooser, filter);
         }
-        std::filesystem::path chosen;
+        std::vector<std::filesystem::path> chosen;
         if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-            gchar* name = gtk_file_chooser_get_filename(chooser);
-            if (name != nullptr) {
-                chosen = name;
-                g_free(name);
+            // Names the chooser cannot give as a local path are skipped.
+            GSList* names = gtk_file_chooser_get_filenames(chooser);
+            for (GSList* item = names; item != nullptr; item = item->next) {
+                if (item->data != nullptr) {
+                    chosen.emplace_back(static_cast<const char*>(item->data));
+                }
             }
+            g_slist_free_full(names, g_free);
         }
         gtk_widget_destroy(dialog);
         // Let the dialog leave the screen before the caller goes on.

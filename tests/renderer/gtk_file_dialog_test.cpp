@@ -1,5 +1,6 @@
 #include "lanth/file_dialog.hpp"
 
+#include "gtk_chooser.hpp"
 #include "scratch_files.hpp"
 
 #include <gtest/gtest.h>
@@ -27,24 +28,12 @@ struct Answer {
     int ticks = 0;
 };
 
-GtkWidget* findChooser() {
-    GList* windows = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* item = windows; item != nullptr; item = item->next) {
-        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
-            found = GTK_WIDGET(item->data);
-        }
-    }
-    g_list_free(windows);
-    return found;
-}
-
 // Polls for the dialog, then picks or cancels; the choice lands asynchronously,
 // so it answers only once the chooser reports it.
 gboolean actOnDialog(gpointer data) {
     auto* answer = static_cast<Answer*>(data);
     answer->ticks++;
-    GtkWidget* dialog = findChooser();
+    GtkWidget* dialog = zarn::test::visible_file_chooser();
     if (dialog == nullptr) {
         return answer->ticks < 500 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
     }

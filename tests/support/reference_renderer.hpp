@@ -15,6 +15,7 @@
 #include "RmlUi/Core/Matrix4.h"
 #include "RmlUi/Core/RenderInterface.h"
 #include "RmlUi/Core/RenderInterfaceCompatibility.h"
+#include "RmlUi/Core/Vertex.h"
 
 #include <cstdint>
 #include <map>
@@ -22,6 +23,21 @@
 #include <vector>
 
 namespace ui_test {
+
+// A rectangle as two triangles of one colour, texture coordinates 0 to 1 across it.
+struct Quad {
+    Rml::Vertex vertices[4];
+    int indices[6] = {0, 1, 2, 0, 2, 3};
+};
+
+inline Quad quad(float x0, float y0, float x1, float y1, Rml::Colourb colour) {
+    Quad q;
+    q.vertices[0] = {{x0, y0}, colour, {0, 0}};
+    q.vertices[1] = {{x1, y0}, colour, {1, 0}};
+    q.vertices[2] = {{x1, y1}, colour, {1, 1}};
+    q.vertices[3] = {{x0, y1}, colour, {0, 1}};
+    return q;
+}
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;

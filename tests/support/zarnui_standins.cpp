@@ -36,6 +36,4 @@ Rml::ElementDocument* create_empty_document() {
 
 void hide_all_contexts() {}
 
-std::filesystem::path get_asset_path(const std::string& name) { return std::filesystem::path("assets") / name; }
-
 } // namespace zarnui

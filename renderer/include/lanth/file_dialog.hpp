@@ -26,6 +26,9 @@ public:
     virtual std::filesystem::path pickFolder() = 0;
     virtual std::filesystem::path openFile(const std::vector<FileFilter>& filters) = 0;
     virtual std::filesystem::path saveFile(const std::vector<FileFilter>& filters) = 0;
+    // Several files in the order the dialog lists them; empty when cancelled or
+    // failed. A provider without a multiple choice offers its single one.
+    virtual std::vector<std::filesystem::path> openFiles(const std::vector<FileFilter>& filters);
 };
 
 // The GTK 3 file chooser.
@@ -39,6 +42,7 @@ struct FileDialog {
     static void finish();
     static std::filesystem::path getDirectoryPath();
     static std::filesystem::path getOpenFilename(const std::vector<FileFilter>& filters);
+    static std::vector<std::filesystem::path> getOpenFilenames(const std::vector<FileFilter>& filters);
     static std::filesystem::path getSaveFilename(const std::vector<FileFilter>& filters);
 
     // Replaces the provider for the whole process; null brings back the desktop's chooser.

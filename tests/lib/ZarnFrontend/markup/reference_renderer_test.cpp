@@ -10,19 +10,8 @@ namespace {
 using ui_test::ReferenceRenderer;
 using ui_test::Rgba;
 
-struct Quad {
-    Rml::Vertex vertices[4];
-    int indices[6] = {0, 1, 2, 0, 2, 3};
-};
-
-Quad quad(float x0, float y0, float x1, float y1, Rml::Colourb colour) {
-    Quad q;
-    q.vertices[0] = {{x0, y0}, colour, {0, 0}};
-    q.vertices[1] = {{x1, y0}, colour, {1, 0}};
-    q.vertices[2] = {{x1, y1}, colour, {1, 1}};
-    q.vertices[3] = {{x0, y1}, colour, {0, 1}};
-    return q;
-}
+using ui_test::Quad;
+using ui_test::quad;
 
 void draw(ReferenceRenderer& r, Quad q, Rml::TextureHandle texture = 0, Rml::Vector2f translation = {}) {
     r.RenderGeometry(q.vertices, 4, q.indices, 6, texture, translation);

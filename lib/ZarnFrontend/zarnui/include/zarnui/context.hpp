@@ -6,6 +6,7 @@
 
 #include "zarnui/document.hpp"
 #include "zarnui/ids.hpp"
+#include "zarnui/program_config.hpp"
 #include "zarnui/slot_map.hpp"
 
 #include <cstdint>
@@ -58,11 +59,11 @@ void destroy_all_contexts();
 const char* context_error_message(std::uint32_t code);
 
 // Services of the UI state: the blocking error box, the empty documents of the
-// main markup context, hiding every shown context, and the assets folder.
+// main markup context and hiding every shown context (the assets folder is in
+// program_config.hpp).
 void message_box(const char* text);
 Rml::ElementDocument* create_empty_document();
 void hide_all_contexts();
-std::filesystem::path get_asset_path(const std::string& name);
 
 template <typename T, typename... Args>
 T* ContextId::create_element(Args&&... args) const {

@@ -79,7 +79,7 @@ Element* nearest_in_direction(Element* container, Element* p, const NavMove& mov
 
 } // namespace
 
-Document::Document(ResourceId id, Rml::ElementDocument* document) : Element(id, document) {
+Document::Document(ResourceId in_id, Rml::ElementDocument* document) : Element(in_id, document) {
     is_wrapper = false;
     set_width(100, Unit::Percent);
     set_height(100, Unit::Percent);

@@ -42,7 +42,7 @@ std::uint32_t get_menu_action_input(MenuAction action) {
 void Element::register_event_listeners(std::uint32_t mask) {
     event_mask = mask;
     const auto has = [mask](EventType type) { return (mask & event_bit(type)) != 0; };
-    const auto listen = [this](Rml::EventId id) { base->AddEventListener(id, this); };
+    const auto listen = [this](Rml::EventId event) { base->AddEventListener(event, this); };
     if (has(EventType::Click)) {
         listen(Rml::EventId::Click);
     }

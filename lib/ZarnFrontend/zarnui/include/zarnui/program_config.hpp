@@ -1,0 +1,32 @@
+#pragma once
+
+// The program's display name and id, and the folders the UI reads and writes:
+// the per-user data folder (or the working folder in portable mode), the
+// program folder and the asset folder.
+
+#include <filesystem>
+#include <string>
+
+namespace zarnui {
+
+namespace programconfig {
+
+// Set once by the host's start-up, before other threads read them.
+void set_program_name(const std::string& name);
+void set_program_id(const std::string& id);
+// Throw std::runtime_error while unset.
+const std::string& get_program_name();
+const std::string& get_program_id();
+
+} // namespace programconfig
+
+// The working folder (absolute) when "portable.txt" sits in it, else the user's
+// local application data folder joined with the program id; empty when the
+// system names no such folder. The folder is not created.
+std::filesystem::path get_app_folder_path();
+// The working folder, as the empty relative path.
+std::filesystem::path get_program_path();
+// "assets" / name, relative to the working folder; an empty name gives the folder.
+std::filesystem::path get_asset_path(const std::string& name);
+
+} // namespace zarnui

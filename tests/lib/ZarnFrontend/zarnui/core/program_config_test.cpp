@@ -1,0 +1,115 @@
+// Program name and id, the data folder (portable or per user) and asset paths.
+
+#include "zarnui/program_config.hpp"
+
+#include "scoped_env.hpp"
+#include "scratch_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using zarn::test::ScopedEnv;
+using zarn::test::ScratchDir;
+using zarn::test::write_text;
+
+// Runs in a scratch working folder and puts the old one back.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : old(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(old); }
+
+private:
+    fs::path old;
+};
+
+std::string thrown_text(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
+class ProgramConfigTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        zarnui::programconfig::set_program_name("");
+        zarnui::programconfig::set_program_id("");
+    }
+};
+
+TEST_F(ProgramConfigTest, UnsetNameAndIdThrowTheirTexts) {
+    zarnui::programconfig::set_program_name("");
+    zarnui::programconfig::set_program_id("");
+    EXPECT_EQ(thrown_text([] { zarnui::programconfig::get_program_name(); }),
+              "Program name has not been set. Run zarnui::programconfig::set_program_name(...) first.");
+    EXPECT_EQ(thrown_text([] { zarnui::programconfig::get_program_id(); }),
+              "Program ID has not been set. Run zarnui::programconfig::set_program_id(...) first.");
+    zarnui::programconfig::set_program_name("Vosk Zarnmolded");
+    zarnui::programconfig::set_program_id("VoskZarnmolded");
+    EXPECT_EQ(zarnui::programconfig::get_program_name(), "Vosk Zarnmolded");
+    EXPECT_EQ(zarnui::programconfig::get_program_id(), "VoskZarnmolded");
+}
+
+TEST_F(ProgramConfigTest, DataFolderIsPerUserUnlessPortable) {
+    ScratchDir work;
+    ScratchDir data;
+    WorkingFolder in(work.path());
+    zarnui::programconfig::set_program_id("VoskZarnmolded");
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+        EXPECT_EQ(zarnui::get_app_folder_path(), data.path() / "VoskZarnmolded");
+        EXPECT_FALSE(fs::exists(data.path() / "VoskZarnmolded")); // not created
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", "/home/someone");
+        EXPECT_EQ(zarnui::get_app_folder_path(), fs::path("/home/someone/.local/share/VoskZarnmolded"));
+    }
+    // Portable: the working folder itself, whatever the id.
+    write_text(work / "portable.txt", "");
+    zarnui::programconfig::set_program_id("Other");
+    EXPECT_EQ(zarnui::get_app_folder_path(), fs::current_path());
+    EXPECT_TRUE(zarnui::get_app_folder_path().is_absolute());
+}
+
+TEST_F(ProgramConfigTest, PerUserFolderNeedsTheId) {
+    ScratchDir work;
+    WorkingFolder in(work.path());
+    ScopedEnv xdg("XDG_DATA_HOME", "/data");
+    zarnui::programconfig::set_program_id("");
+    EXPECT_THROW(zarnui::get_app_folder_path(), std::runtime_error);
+    // No folder named by the system: an empty path.
+    ScopedEnv no_xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv no_home("HOME", nullptr);
+    zarnui::programconfig::set_program_id("VoskZarnmolded");
+    EXPECT_EQ(zarnui::get_app_folder_path(), fs::path());
+}
+
+TEST_F(ProgramConfigTest, ExistenceTestErrorIsThrownNotTakenAsPerUser) {
+    ScratchDir work;
+    WorkingFolder in(work.path());
+    zarnui::programconfig::set_program_id("VoskZarnmolded");
+    // A link to itself: the test fails with "too many links", not "not found".
+    fs::create_symlink("portable.txt", work / "portable.txt");
+    EXPECT_THROW(zarnui::get_app_folder_path(), fs::filesystem_error);
+}
+
+TEST(AssetPath, IsTheAssetsFolderRelativeToTheWorkingFolder) {
+    EXPECT_EQ(zarnui::get_program_path(), fs::path());
+    EXPECT_EQ(zarnui::get_asset_path("zarn.rcss"), fs::path("assets") / "zarn.rcss");
+    EXPECT_EQ(zarnui::get_asset_path("promptfont/promptfont.ttf"), fs::path("assets") / "promptfont" / "promptfont.ttf");
+    EXPECT_TRUE(zarnui::get_asset_path("zarn.rcss").is_relative());
+    // The folder itself, as a folder: names inside documents resolve beneath it.
+    EXPECT_EQ(zarnui::get_asset_path("").parent_path(), fs::path("assets"));
+    EXPECT_EQ(zarnui::get_asset_path("").filename(), fs::path());
+}
+
+} // namespace
