@@ -772,6 +772,10 @@ void FramebufferRenderer::waitForUploads() {
 
 void FramebufferRenderer::setPairState(kestra::RenderCommandList* list, const PairRender& render, bool readOnlyDepth) {
     static std::atomic<std::uint32_t> calls{0};
+    // Without the uber layout nothing raster can be bound; fills still clear.
+    if (uberLayout == nullptr || textureArraySet == nullptr) {
+        return;
+    }
     list->setGraphicsPipelineLayout(uberLayout);
     list->setGraphicsDescriptorSet(texturesSet->get(), 0);
     list->setGraphicsDescriptorSet(textureArraySet->get(), 1);
@@ -907,7 +911,7 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                              static_cast<int>(executed), static_cast<int>(skipped));
             }
             // A draw without a pipeline is counted but never recorded.
-            if (empty || draw.pipeline == nullptr) {
+            if (empty || draw.pipeline == nullptr || uberLayout == nullptr) {
                 break;
             }
             const std::uint32_t zMode = (draw.otherModeL >> 10) & 3u;
