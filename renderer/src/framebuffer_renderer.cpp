@@ -114,6 +114,11 @@ PixelRect FramebufferRenderer::scaleRect(const FixedRect& rect, const float scal
     return result;
 }
 
+const ShaderRecord& FramebufferRenderer::vertexTestShader(const ShaderLibrary& library, const RenderTarget* depthTarget) {
+    return depthTarget != nullptr && depthTarget->multisampling.sampleCount > 1 ? library.rspVertexTestZMS
+                                                                                 : library.rspVertexTestZ;
+}
+
 FramebufferRenderer::FramebufferRenderer(RenderWorker* worker, const ShaderLibrary* library, bool raytracing)
     : shaderLibrary(library) {
     uploader = std::make_unique<BufferUploader>(worker->device);
@@ -995,9 +1000,7 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             if (!readOnlyDepth) {
                 toDepth(true);
             }
-            const ShaderRecord& record = depth != nullptr && depth->multisampling.sampleCount > 1
-                                             ? shaderLibrary->rspVertexTestZMS
-                                             : shaderLibrary->rspVertexTestZ;
+            const ShaderRecord& record = vertexTestShader(*shaderLibrary, depth);
             const kestra::RenderBufferBarrier writable{testIndexBuffer, kestra::RenderBufferAccess::WRITE};
             if (testIndexBuffer != nullptr) {
                 list->barriers(RenderBarrierStage::COMPUTE, &writable, 1, nullptr, 0);

@@ -380,6 +380,20 @@ TEST_F(FramebufferRendererExecutionTest, NullPipelinesAreCountedButNotDrawnAndEm
     EXPECT_TRUE(named(calls, "draw").empty());
 }
 
+TEST_F(FramebufferRendererTest, ASingleSampledPairTestsVerticesWithTheSingleSampledPass) {
+    struct Case {
+        std::uint32_t samples;
+        bool multisampled;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {4, true}};
+    for (const Case& c : cases) {
+        RenderTarget depth(0x200000, RenderTargetKey::Depth, samples(c.samples), false);
+        const ShaderRecord& record = FramebufferRenderer::vertexTestShader(*library(), &depth);
+        EXPECT_EQ(&record, c.multisampled ? &library()->rspVertexTestZMS : &library()->rspVertexTestZ) << c.samples;
+    }
+    EXPECT_EQ(&FramebufferRenderer::vertexTestShader(*library(), nullptr), &library()->rspVertexTestZ);
+}
+
 // Run only from the next test, in a process of its own with QZV_TRACE set.
 TEST_F(FramebufferRendererExecutionTest, DISABLED_TwelveEmptyScissors) {
     makeCache();

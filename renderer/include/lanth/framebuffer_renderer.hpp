@@ -29,6 +29,7 @@ class FramebufferManager;
 class FramebufferRendererResources;
 class RasterShaderCache;
 class ShaderLibrary;
+struct ShaderRecord;
 class TextureCache;
 struct RenderWorker;
 struct Workload;
@@ -142,6 +143,10 @@ public:
     // The pure part of recordDrawCalls: fills the pair record's draw lists
     // and viewport and appends GPU draws and draw records.
     void recordDraws(const RecordDrawCallsParams& params, PairRender& render);
+
+    // The vertex test pass of a pair: the multisampled form only for a depth
+    // target of more than one sample.
+    static const ShaderRecord& vertexTestShader(const ShaderLibrary& library, const RenderTarget* depthTarget);
 
     // A rectangle of the game's screen in target pixels; a null rect gives zeros.
     static PixelRect scaleRect(const FixedRect& rect, const float scale[2], std::int32_t nativeWidth, float stretch,
