@@ -194,4 +194,20 @@ public:
     std::vector<Call> calls;
 };
 
+// Begins the worker's real list, records `body` through a wrapper swapped in
+// for it, then puts the real list back and ends it; the caller executes it.
+template <typename Worker, typename Body>
+std::vector<ForwardingCommandList::Call> recordThrough(Worker& worker, bool recordAll, Body&& body) {
+    auto real = std::move(worker.commandList);
+    ForwardingCommandList recording(real.get());
+    recording.recordAll = recordAll;
+    real->begin();
+    worker.commandList.reset(&recording);
+    body();
+    (void)worker.commandList.release();
+    worker.commandList = std::move(real);
+    worker.commandList->end();
+    return recording.calls;
+}
+
 } // namespace Lanth::test

@@ -77,19 +77,13 @@ protected:
     std::vector<ForwardingCommandList::Call> run(const std::vector<FramebufferOperation>& operations) {
         const float scale[2] = {1.0f, 1.0f};
         manager->performTileCopies(worker.get(), operations, scale, targetManager, &grownTargets);
-        std::unique_ptr<kestra::RenderCommandList> real = std::move(worker->commandList);
-        ForwardingCommandList recording(real.get());
-        recording.recordAll = true;
-        real->begin();
-        worker->commandList.reset(&recording);
-        manager->performOperations(worker.get(), scratchPool, ramBuffer, library(), nullptr, operations,
-                                   targetManager, scale, 0, 1);
-        (void)worker->commandList.release();
-        worker->commandList = std::move(real);
-        worker->commandList->end();
+        auto calls = recordThrough(*worker, true, [&] {
+            manager->performOperations(worker.get(), scratchPool, ramBuffer, library(), nullptr, operations,
+                                       targetManager, scale, 0, 1);
+        });
         worker->execute();
         worker->wait();
-        return recording.calls;
+        return calls;
     }
 
     static std::size_t count(const std::vector<ForwardingCommandList::Call>& calls, const std::string& name) {

@@ -303,20 +303,16 @@ protected:
         renderer->beginFramebufferPair(worker.get(), 0, 1.0f, kestra::RenderMultisampling());
         renderer->recordDrawCalls(params);
         renderer->uploadDrawData(worker.get(), *workload);
-        std::unique_ptr<kestra::RenderCommandList> real = std::move(worker->commandList);
-        ForwardingCommandList recording(real.get());
-        real->begin();
-        worker->commandList.reset(&recording);
-        renderer->uploadAndBind(worker.get(), {}, nullptr, *workload);
-        recording.recordAll = true;
-        renderer->executeDraws(worker.get(), 0);
-        (void)worker->commandList.release();
-        worker->commandList = std::move(real);
-        worker->commandList->end();
+        std::vector<ForwardingCommandList::Call> calls = recordThrough(*worker, false, [&] {
+            renderer->uploadAndBind(worker.get(), {}, nullptr, *workload);
+            // Only what execution records is noted.
+            static_cast<ForwardingCommandList*>(worker->commandList.get())->recordAll = true;
+            renderer->executeDraws(worker.get(), 0);
+        });
         renderer->waitForUploads();
         worker->execute();
         worker->wait();
-        return recording.calls;
+        return calls;
     }
 
     static std::vector<ForwardingCommandList::Call> named(const std::vector<ForwardingCommandList::Call>& calls,
