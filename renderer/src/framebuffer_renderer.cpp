@@ -129,6 +129,7 @@ FramebufferRenderer::~FramebufferRenderer() {
     vertexTestSet.reset();
     pairRenders.clear();
     releaseResources();
+    tmemArraySet.reset();
     textureArraySet.reset();
     texturesSet.reset();
     uploader.reset();
@@ -634,6 +635,7 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
     if (textureArraySet == nullptr || textureArraySlots < textureSlotCount + 1) {
         textureArraySlots = (3 * textureSlotCount + 3) / 2;
         textureArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
+        tmemArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
         boundVersions.clear();
         boundTableVersion = 0;
         boundReplacementsEnabled = replacementsEnabled;
@@ -663,8 +665,8 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
 
     boundVersions.resize(textureSlotCount, 0);
     static std::atomic<bool> capacityReported{false};
-    const auto bindSlot = [&](std::uint32_t slot, const kestra::RenderTexture* texture,
-                              const kestra::RenderTextureView* textureView) {
+    const auto bindSlot = [&](RasterSamplersDescriptorSet& array, std::uint32_t slot,
+                              const kestra::RenderTexture* texture, const kestra::RenderTextureView* textureView) {
         // The array has a fixed size on this device; slots past it stay unbound.
         if (slot >= RasterTextureCapacity) {
             if (!capacityReported.exchange(true)) {
@@ -673,8 +675,7 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
             }
             return;
         }
-        textureArraySet->get()->setTexture(textureArraySet->texturesIndex + slot, texture,
-                                           RenderTextureLayout::SHADER_READ, textureView);
+        array.get()->setTexture(array.texturesIndex + slot, texture, RenderTextureLayout::SHADER_READ, textureView);
     };
     if (tableVersion != boundTableVersion) {
         for (std::uint32_t slot = 0; slot < textureSlotCount; slot++) {
@@ -697,13 +698,16 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
                 image = texture->tmem.get();
             }
             if (image != nullptr) {
-                bindSlot(slot, image, nullptr);
+                bindSlot(*textureArraySet, slot, image, nullptr);
+            }
+            if (texture->tmem != nullptr) {
+                bindSlot(*tmemArraySet, slot, texture->tmem.get(), nullptr);
             }
         }
         boundTableVersion = tableVersion;
     }
     for (const ExtraBinding& binding : extraBindings) {
-        bindSlot(binding.slot, binding.texture, binding.view);
+        bindSlot(*textureArraySet, binding.slot, binding.texture, binding.view);
         if (binding.slot < boundVersions.size()) {
             boundVersions[binding.slot] = 0;
         }
@@ -784,7 +788,7 @@ void FramebufferRenderer::setPairState(kestra::RenderCommandList* list, const Pa
     list->setGraphicsPipelineLayout(uberLayout);
     list->setGraphicsDescriptorSet(texturesSet->get(), 0);
     list->setGraphicsDescriptorSet(textureArraySet->get(), 1);
-    list->setGraphicsDescriptorSet(textureArraySet->get(), 2);
+    list->setGraphicsDescriptorSet(tmemArraySet->get(), 2);
     list->setGraphicsDescriptorSet(readOnlyDepth ? render.setReadDepth->get() : render.setWriteDepth->get(), 3);
     list->setViewports(&render.viewport, 1);
     if (tracing()) {

@@ -181,6 +181,8 @@ public:
     const kestra::RenderPipeline* noisePipelines[3] = {};
     std::unique_ptr<RasterTexturesDescriptorSet> texturesSet;
     std::unique_ptr<RasterSamplersDescriptorSet> textureArraySet;
+    // The raster programs read raw TMEM from a second array (1D images) at set 2.
+    std::unique_ptr<RasterSamplersDescriptorSet> tmemArraySet;
     std::uint32_t textureArraySlots = 0;
     std::unique_ptr<kestra::RenderTexture> colorDummy;
     std::unique_ptr<kestra::RenderTexture> depthDummy;
