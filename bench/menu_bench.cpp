@@ -2,8 +2,8 @@
 // 31 (22 items) laid out and drawn, the two side panels laid out, the others
 // stepped for visibility. Reported against a 60 Hz frame, with the frame's
 // display-list bytes and vertices against their halves (0xA000 bytes, 1024).
-// The main logic, the item-image emitter and the layer matrix are neighbours
-// not written yet: here they do nothing but append what a small item would.
+// The main logic and the layer matrix are neighbours not written yet: here
+// they do nothing. The items are of the default kinds, drawn by their drawer.
 // The end test takes the at-once exit, which leaves the image cache's ageing
 // (overlay A's) out of the measure.
 #include "game/functions.hpp"
@@ -21,6 +21,7 @@
 #include "zarn/sections.hpp"
 
 #include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -44,28 +45,15 @@ constexpr u32 text_panels = 0x80A60000u;
 constexpr u32 node_pool = 0x80B00000u;
 constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 item_total = 384;
-constexpr u32 emitter_vertices = 4;
 
 using zarn::bench::Machine;
-
-void register_sections() {
-    game::register_game_sections();
-    zarn::init_function_map();
-    zarn::load_overlays(0x1000, 0x80000400, 0x100000);
-    const zarn::SectionInfo* sections = zarn::registered_sections();
-    for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
-        if (sections[i].index == 4 || sections[i].index == 7) {
-            zarn::load_overlay_section(sections[i].rom, sections[i].vram);
-        }
-    }
-}
 
 Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
         guest_context* ctx = &fresh.ctx;
-        register_sections();
+        zarn::bench::load_game_sections({4, 7});
         guest::write_u32(r, game::graphics::draw_node_pool, node_pool);
         // The layout constants: a y offset, the size factor, alpha steps, the rest small.
         const double k[] = {120.0, 0.015625, 8.0, 6.0, 1.0 / 256, 1.0 / 512, 0.125, 0.5, 1.0 / 128, 1.0 / 96,
@@ -154,15 +142,3 @@ void func_801255E4(u8*, guest_context*) {}
 
 void func_800EEA14(u8*, guest_context*) {}
 
-// A small image item: one texture load, four vertices and its two triangles.
-void func_8012E514(u8* rdram, guest_context* ctx) {
-    const u32 word = guest::reg_u32(ctx, guest::a0);
-    u32 at = guest::read_u32(rdram, word);
-    for (u32 n = 0; n < 4; n++, at += 8) {
-        guest::write_u32(rdram, at, 0xE7000000u);
-        guest::write_u32(rdram, at + 4, n);
-    }
-    guest::write_u32(rdram, word, at);
-    const u32 v = guest::read_u32(rdram, draw::vertex_write);
-    guest::write_u32(rdram, draw::vertex_write, v + 16 * emitter_vertices);
-}

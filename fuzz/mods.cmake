@@ -24,3 +24,12 @@ zarn_add_fuzz_target(mod_code_fuzz
 if(TARGET mod_code_fuzz)
   target_include_directories(mod_code_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/lib/N64VetrinRuntime/N64Zarn)
 endif()
+# A mod's ROM patch from outside, applied to a small image.
+zarn_add_fuzz_target(mod_rom_patch_fuzz
+  SOURCES mod_rom_patch_fuzz.cpp
+  LIBS zarn
+  FOLDERS ${zarn_mod_fuzz_folders}
+  MAX_LEN 4096)
+if(TARGET mod_rom_patch_fuzz)
+  target_include_directories(mod_rom_patch_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/lib/N64VetrinRuntime/libzarn)
+endif()

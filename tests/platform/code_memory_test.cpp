@@ -40,4 +40,45 @@ TEST_F(CodePage, ExecutablePageRefusesWrites) {
     EXPECT_EXIT(code[1] = 0, zarn::test::KilledByMemoryFault(), "");
 }
 
+// Code of the test program itself, rewritten in place below.
+extern "C" __attribute__((noinline, noipa, aligned(16))) int patch_target() {
+    return 42;
+}
+
+int call_patch_target() {
+    int (*volatile function)() = patch_target;
+    return function();
+}
+
+// x86-64: mov eax, 7; ret.
+constexpr std::uint8_t return_7[] = {0xB8, 0x07, 0x00, 0x00, 0x00, 0xC3};
+
+TEST(WriteCode, RewritesLoadedCodeAndKeepsItsProtection) {
+    auto* entry = reinterpret_cast<std::uint8_t*>(&patch_target);
+    std::uint8_t saved[sizeof(return_7)];
+    std::memcpy(saved, entry, sizeof saved);
+    ASSERT_EQ(call_patch_target(), 42);
+
+    ASSERT_TRUE(platform::write_code(entry, return_7, sizeof return_7));
+    EXPECT_EQ(std::memcmp(entry, return_7, sizeof return_7), 0);
+    EXPECT_EQ(call_patch_target(), 7);
+    // The page is back to read-execute: a plain store faults.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    volatile std::uint8_t* code = entry;
+    EXPECT_EXIT(code[1] = 0, zarn::test::KilledByMemoryFault(), "");
+
+    ASSERT_TRUE(platform::write_code(entry, saved, sizeof saved));
+    EXPECT_EQ(call_patch_target(), 42);
+}
+
+TEST(WriteCode, RefusesMemoryThatHoldsNoCode) {
+    const std::size_t size = platform::page_size();
+    void* reserved = platform::reserve_memory(size);
+    ASSERT_NE(reserved, nullptr);
+    EXPECT_FALSE(platform::write_code(reserved, return_7, sizeof return_7));
+    std::uint8_t probe = 0;
+    EXPECT_FALSE(platform::write_code(&probe, return_7, 0));
+    EXPECT_TRUE(platform::release_memory(reserved, size));
+}
+
 } // namespace

@@ -73,7 +73,8 @@ TestSections::TestSections(std::vector<Section> sections) : sections_(std::move(
     infos_.reserve(sections_.size());
     for (std::size_t i = 0; i < sections_.size(); i++) {
         Section& s = sections_[i];
-        infos_.push_back(SectionInfo{s.rom, s.vram, s.size, s.functions.data(), s.functions.size(), nullptr, 0, i});
+        infos_.push_back(SectionInfo{s.rom, s.vram, s.size, s.functions.data(), s.functions.size(),
+                                     s.relocs.empty() ? nullptr : s.relocs.data(), s.relocs.size(), i});
     }
 }
 

@@ -75,6 +75,7 @@ public:
         std::uint32_t vram;
         std::uint32_t size;
         std::vector<SectionFunction> functions;
+        std::vector<SectionReloc> relocs = {}; // ascending by offset
     };
 
     explicit TestSections(std::vector<Section> sections);

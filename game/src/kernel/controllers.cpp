@@ -173,10 +173,12 @@ void func_800049E8(u8* rdram, guest_context* ctx) {
     write_u8(rdram, requested_mask, reg_u8(ctx, a0));
 }
 
-// Suspends polling once the read in flight has finished.
+// Suspends polling once the read in flight has finished; v0 = the serial
+// queue, which the pak code hands the file system.
 void func_800049F4(u8* rdram, guest_context* ctx) {
     wait_for_si(rdram, ctx);
     write_u8(rdram, suspended, 1);
+    set_reg(ctx, v0, si_queue);
 }
 
 // Resumes polling with a new read.

@@ -2,6 +2,7 @@
 // frame's visibility and slide of a panel with its item node slots, the item
 // layout and animation, and the drawing of one item through its kind's drawer.
 #include "../overlay_a/emitter_lists.hpp"
+#include "menu_checks.hpp"
 
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
@@ -403,9 +404,14 @@ void func_8011CD6C(u8* rdram, guest_context* ctx) {
     const u32 h = kind >> 8;
     const u32 m = read_u32(rdram, it + item::model);
     const u32 variant = kind & 0xFFu;
+    // The dispatch's own commands: the half must still hold them.
+    const auto put = [&](u32 w0, u32 w1) {
+        game::menu_checks::check_list_room(rdram, read_u32(rdram, list.word()), 8, 0);
+        list.put(w0, w1);
+    };
 
     if (list_end_kind(h)) {
-        list.put(cmd_end, 0);
+        put(cmd_end, 0);
     } else if (zarn::GuestFunction* f = drawer(h)) {
         if (h <= 0x04) {
             const bool glyph = kind < panels::glyph_kinds_end;
@@ -423,7 +429,7 @@ void func_8011CD6C(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, f, {list.word(), it, variant, x});
         }
         if (h == 0x06) {
-            list.put(cmd_end, 0);
+            put(cmd_end, 0);
         }
     } else {
         const u32 image =
@@ -432,7 +438,7 @@ void func_8011CD6C(u8* rdram, guest_context* ctx) {
     }
     const u32 own_list = read_u32(rdram, m + model::display_list);
     if (!draws_no_model(h) && own_list != 0) {
-        list.put(cmd_call, own_list ^ 0x80000000u);
+        put(cmd_call, own_list ^ 0x80000000u);
     }
     list.store();
 }
@@ -469,6 +475,7 @@ void func_8011D630(u8* rdram, guest_context* ctx) {
     const u32 vertices = call(rdram, ctx, virtual_to_physical_ctx, {read_u32(rdram, m + model::vertices)});
     const u16 flags = read_u16(rdram, read_u32(rdram, it + item::description) + desc::flags);
     const ListWord list{rdram, draw::list_write};
+    game::menu_checks::check_list_room(rdram, read_u32(rdram, draw::list_write), 6 * 8, 0);
     list.append([&](DisplayListWriter& w) {
         w.put(cmd_vertices | sll(count & 0xFFu, 12) | sll(count & 0x7Fu, 1), vertices);
         w.put(cmd_pipe_sync, 0);
@@ -479,6 +486,7 @@ void func_8011D630(u8* rdram, guest_context* ctx) {
         w.put(cmd_primitive_colour, alpha);
     });
     call(rdram, ctx, func_8011CD6C, {draw::list_write, it, it});
+    game::menu_checks::check_list_room(rdram, read_u32(rdram, draw::list_write), 8, 0);
     list.put(cmd_end, 0);
 }
 

@@ -42,23 +42,6 @@ GUEST_INLINE void write_pieces(u8* rdram, guest_context* ctx, u32 offset, u32 re
     guarded_write(rdram, ctx, first, piece_start(offset + reach) - first);
 }
 
-GUEST_INLINE u32 sub_record(u8* rdram, guest_context* ctx, u32 index, u32 part) {
-    return call(rdram, ctx, func_8000A5D4, {index, part});
-}
-
-GUEST_INLINE void copy(u8* rdram, guest_context* ctx, u32 from, u32 to, u32 count) {
-    call(rdram, ctx, func_80031450, {from, to, count});
-}
-
-GUEST_INLINE void load_part(u8* rdram, guest_context* ctx, u32 index, u32 at, u32 part) {
-    const u32 sub = sub_record(rdram, ctx, index, part);
-    const u32 from = at + saved::part_size * part;
-    call(rdram, ctx, func_80007184, {sub, from + saved::part_head, saved::part_head_size});
-    call(rdram, ctx, func_80007184, {sub + saved::sub_middle, from + saved::part_middle, saved::part_middle_size});
-    copy(rdram, ctx, from + saved::part_tail, sub + saved::sub_tail, saved::part_tail_size);
-    write_u8(rdram, sub + saved::sub_look, read_u8(rdram, from + saved::part_look));
-}
-
 } // namespace
 
 // Stores character a0 into block 0 (sub-record a1, or all four when it is
@@ -102,19 +85,12 @@ void func_800F162C(u8* rdram, guest_context* ctx) {
     for (u32 c = 1; c <= static_cast<u32>(last_loaded); c++) {
         const u32 at = image_at(rdram) + record_offset(c);
         for (u32 part = 0; part < saved::part_count; part++) {
-            load_part(rdram, ctx, c, at, part);
+            load_character_part(rdram, ctx, c, at, part);
         }
         const u32 rec = call(rdram, ctx, func_8000A708, {c});
-        const u32 measures = read_u16(rdram, at + saved::measures);
-        write_u16(rdram, rec + record::height, static_cast<u16>(measures & saved::height_mask));
-        write_u16(rdram, rec + record::weight, static_cast<u16>(srl(measures, saved::weight_shift)));
-        for (u32 i = 0; i < saved::record_bytes_size; i++) {
-            write_u8(rdram, rec + saved::record_bytes_from + i, read_u8(rdram, at + saved::record_bytes + i));
-        }
+        load_character_fields(rdram, at, rec);
         if (c >= static_cast<u32>(extension::first_index)) {
-            const u32 ext = image_at(rdram) + extension_offset(c);
-            copy(rdram, ctx, ext + extension::items, rec + record::item_area, extension::items_size);
-            copy(rdram, ctx, ext + extension::profile, rec + record::profile_area, extension::profile_size);
+            load_character_extension(rdram, ctx, image_at(rdram) + extension_offset(c), rec);
         }
     }
     set_reg(ctx, v0, 0);

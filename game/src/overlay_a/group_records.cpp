@@ -18,6 +18,7 @@ using namespace game::group_records;
 using game::save_access::image_at;
 using game::save_access::write_block;
 using game::save_records::id_of;
+using game::save_records::pack_group;
 namespace group = game::group_record;
 namespace member = game::group_record::member;
 namespace saved = game::group_record::saved;
@@ -139,25 +140,7 @@ void func_800F1D08(u8* rdram, guest_context* ctx) {
 
 // Packs the eight records of group 0 into block 2 and writes it; v0 = 0.
 void func_800F1D38(u8* rdram, guest_context* ctx) {
-    for (u32 k = 0; k < group::per_group; k++) {
-        const u32 live = groups + group::size * k;
-        const u32 packed = image_at(rdram) + saved_groups + saved::size * k;
-        call(rdram, ctx, func_80007158, {packed + saved::kept, live + group::kept, group::kept_size});
-        const u32 value = read_u16(rdram, live + group::value);
-        const u32 stored = read_u8(rdram, live + group::flag) != 0 ? (value | saved::flag_bit) : (value & saved::value_mask);
-        write_u16(rdram, packed + saved::value, static_cast<u16>(stored));
-        write_u8(rdram, packed + saved::extra, read_u8(rdram, live + group::extra));
-        for (u32 i = 0; i < group::member_count; i++) {
-            const u32 m = live + group::member_size * i;
-            const u32 q = packed + saved::members + saved::member_size * i;
-            call(rdram, ctx, func_80007158, {q + saved::member_kept, m + member::kept, member::kept_size});
-            write_u16(rdram, q + saved::member_second, read_u16(rdram, m + member::second));
-            const u32 nibbles = add_u32(sll(read_u8(rdram, m + member::high), 4), read_u8(rdram, m + member::low));
-            write_u8(rdram, q + saved::member_nibbles, static_cast<u8>(nibbles));
-            write_u16(rdram, q + saved::member_first, read_u16(rdram, m + member::first));
-            write_u8(rdram, q + saved::member_byte, read_u8(rdram, m + member::byte));
-        }
-    }
+    pack_group(rdram, ctx, groups, image_at(rdram) + saved_groups);
     write_block(rdram, ctx, groups_block);
     set_reg(ctx, v0, 0);
 }

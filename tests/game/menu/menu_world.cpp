@@ -240,6 +240,13 @@ void draw(const char* name, u8* rdram, guest_context* ctx) {
     }
 MENU_RECORDING_WRAP(_Z13func_800F1D08PhP13guest_context, func_800F1D08)
 MENU_RECORDING_WRAP(_Z13func_800F1190PhP13guest_context, func_800F1190)
+// So are the drawers the dispatch tests follow.
+MENU_RECORDING_WRAP(_Z13func_8012E514PhP13guest_context, func_8012E514)
+MENU_RECORDING_WRAP(_Z13func_8012F2D4PhP13guest_context, func_8012F2D4)
+MENU_RECORDING_WRAP(_Z13func_8012FD1CPhP13guest_context, func_8012FD1C)
+// The menu's own, written: recorded on the way.
+MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
+MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
 
 // Overlay A services not written yet.
 MENU_STAND_IN(func_800EE220)
@@ -249,12 +256,11 @@ MENU_STAND_IN(func_800EEA14)
 MENU_LIST_STAND_IN(func_800EB27C, plate_mark, guest::a1)
 
 // The menu's own neighbours not written yet.
-MENU_STAND_IN(func_80120648)
 MENU_STAND_IN(func_80120A54)
 MENU_STAND_IN(func_8011F5DC)
 MENU_STAND_IN(func_801208C8_s7)
 MENU_LIST_STAND_IN(func_8012AFBC, text_panel_mark, guest::a1)
-MENU_LIST_STAND_IN(func_8012E514, image_item_mark, guest::a3)
+MENU_LIST_STAND_IN(func_80129E80, text_block_mark, guest::a1)
 void func_801255E4(u8* rdram, guest_context* ctx) {
     record("func_801255E4", rdram, ctx);
     if (neighbours().main_logic != nullptr) {
@@ -265,7 +271,6 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
 // Part two and the menu data logic.
 MENU_STAND_IN(func_80140FA0)
 MENU_STAND_IN(func_80142738)
-MENU_STAND_IN(func_80145BB8)
 MENU_STAND_IN(func_80148F70)
 MENU_STAND_IN(func_8014A2EC)
 MENU_STAND_IN(func_801507A4)
@@ -280,21 +285,14 @@ MENU_STAND_IN(func_8015E4C4)
 MENU_DRAWER(func_80135AD4)
 MENU_DRAWER(func_80135D84)
 MENU_DRAWER(func_8013CFD4)
-MENU_DRAWER(func_8012FD1C)
-MENU_DRAWER(func_801303A0)
 MENU_DRAWER(func_80140BF4)
-MENU_DRAWER(func_8012FC18)
 MENU_DRAWER(func_80137978)
 MENU_DRAWER(func_801382EC)
 MENU_DRAWER(func_80137D4C)
 MENU_DRAWER(func_80137668)
 MENU_DRAWER(func_80137980)
 MENU_DRAWER(func_80137988)
-MENU_DRAWER(func_80130DC0)
-MENU_DRAWER(func_80130E8C)
-MENU_DRAWER(func_8012F2D4)
 MENU_DRAWER(func_80133AE8)
-MENU_DRAWER(func_80130A38)
 MENU_DRAWER(func_801338D4)
 MENU_DRAWER(func_80138B20)
 MENU_DRAWER(func_80139C6C)
@@ -322,7 +320,6 @@ MENU_DRAWER(func_801329B8)
 MENU_DRAWER(func_80133248)
 MENU_DRAWER(func_80133CCC)
 MENU_DRAWER(func_80134778)
-MENU_DRAWER(func_8013065C)
 MENU_DRAWER(func_8013C2B8)
 MENU_DRAWER(func_80133430)
 MENU_DRAWER(func_801336A4)

@@ -50,7 +50,7 @@ inline constexpr u32 model_vertices(u32 n) {
 
 // A kind whose high byte has no drawer, and one whose drawer is a stand-in.
 inline constexpr u16 default_kind = 0x0003;
-inline constexpr u16 drawn_kind = 0x3001;
+inline constexpr u16 drawn_kind = 0x3101;
 
 struct ItemSpec {
     s16 x = 100;
@@ -94,7 +94,7 @@ inline constexpr u32 drawer_mark = 0x0D000000;
 // Marks of the other list stand-ins: {mark, a1}.
 inline constexpr u32 text_panel_mark = 0x0E000000;
 inline constexpr u32 plate_mark = 0x0E100000;
-inline constexpr u32 image_item_mark = 0x0E200000;
+inline constexpr u32 text_block_mark = 0x0E200000;
 
 class MenuWorld : public SaveWorld {
 public:

@@ -324,7 +324,7 @@ TEST_F(Panels, ItemListPrologueAndRenderModeByAlphaAndFlag) {
     EXPECT_EQ(list[3], (Command{0xE2001E01u, 0}));
     EXPECT_EQ(list[4], (Command{0xFB000000u, 0xFFu}));
     EXPECT_EQ(list[5], (Command{0xFA000000u, 255}));
-    EXPECT_EQ(list[6], (Command{drawer_mark | 0x30, a}));
+    EXPECT_EQ(list[6], (Command{drawer_mark | 0x31, a}));
     EXPECT_EQ(list.back(), (Command{0xDF000000u, 0}));
     EXPECT_EQ(item_list(w.item(0, 1))[2], (Command{0xE200001Cu, 0x00504240u})) << "always translucent";
     w.put_u16(w.item(0, 2) + mi::flags, mi::flag_half_alpha);
@@ -343,13 +343,14 @@ struct KindCase {
     u16 kind;
     bool model_call;
     const char* drawer;
+    u32 first_w0 = 0; // a written drawer's first command; 0: a stand-in's mark
 };
 
 TEST_F(Panels, DispatchByKindAndTheModelCall) {
     const KindCase cases[] = {
         {0x0120, false, "func_80135AD4"}, {0x0430, false, "func_80135AD4"}, {0x0600, false, "func_80135D84"},
         {0x5B01, false, "func_8013BF9C"}, {0x6202, false, "func_80136310"}, {0x6503, false, "func_80136F28"},
-        {0x0801, true, "func_8012FD1C"},  {0x3007, true, "func_8012F2D4"},  {0x5903, true, "func_8013B298"},
+        {0x0801, true, "func_8012FD1C", 0xDE000000}, {0x3007, true, "func_8012F2D4", 0x01004010},  {0x5903, true, "func_8013B298"},
         {0x6C00, true, "func_8013F9B4"},  {0x7C05, true, "func_80133CCC"},  {0x8401, true, "func_801336A4"},
     };
     std::vector<ItemSpec> items;
@@ -367,7 +368,12 @@ TEST_F(Panels, DispatchByKindAndTheModelCall) {
         const Command model_call{0xDE000000u, models[1].list - 0x80000000u};
         const bool called = std::find(list.begin(), list.end(), model_call) != list.end();
         EXPECT_EQ(called, cases[j].model_call) << std::hex << cases[j].kind;
-        EXPECT_EQ(list[6], (Command{drawer_mark | (cases[j].kind >> 8u), it})) << std::hex << cases[j].kind;
+        if (cases[j].first_w0 != 0) {
+            EXPECT_EQ(list[6].w0, cases[j].first_w0) << std::hex << cases[j].kind;
+            EXPECT_FALSE(calls_of(cases[j].drawer).empty()) << cases[j].drawer;
+        } else {
+            EXPECT_EQ(list[6], (Command{drawer_mark | (cases[j].kind >> 8u), it})) << std::hex << cases[j].kind;
+        }
         if (cases[j].kind == 0x0600) {
             EXPECT_EQ(list[7], (Command{0xDF000000u, 0})) << "the dispatch ends kind 6's list itself";
         }
@@ -413,8 +419,8 @@ TEST_F(Panels, DefaultKindsDrawTheirTableImage) {
     start(0);
     frames(8);
     const auto list = item_list(w.item(0, 0));
-    // The image is not resident: nothing of it, and the emitter gets no record.
-    EXPECT_EQ(list[6], (Command{image_item_mark, 0}));
+    // The image is not resident: the drawer gets no record and loads the template's corners.
+    EXPECT_EQ(list[6].w0, 0x01004008u);
     EXPECT_EQ(list[7], (Command{0xDE000000u, models[2].list - 0x80000000u}));
     const auto drawn = calls_of("func_8012E514").back();
     EXPECT_EQ(drawn.args[1], w.item(0, 0));
@@ -430,7 +436,9 @@ TEST_F(Panels, AFrameWiderThanItsHalfEndsTheProcess) {
     frames(8);
     // 20 items of 0x800 bytes each pass 0xA000.
     neighbours().drawer_fill = 0x100;
-    EXPECT_EXIT(w.frame(), ::testing::ExitedWithCode(1), "display list took 0x[0-9A-F]+ bytes");
+    // Caught by the dispatch's own append past the half, or after the item.
+    EXPECT_EXIT(w.frame(), ::testing::ExitedWithCode(1),
+                "(display list took 0x[0-9A-F]+ bytes|outside its frame's half of the list area)");
     neighbours().drawer_fill = 0;
     neighbours().drawer_vertices = 60;
     EXPECT_EXIT(w.frame(), ::testing::ExitedWithCode(1), "vertices took 0x[0-9A-F]+ bytes");

@@ -31,14 +31,9 @@ void unmet_dependency_handler(std::uint8_t*, guest_context*, std::size_t packed)
     vetrin::error_exit(__FILE__, __LINE__, "unmet_dependency_handler", 1);
 }
 
-void ModContext::add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id,
-                                ModLoadError error, const std::string& details) {
-    errors.push_back({mod_id, error, details});
-}
-
-CodeModLoadError ModContext::resolve_dependencies(
-    ModHandle& mod, std::size_t mod_index,
-    const std::unordered_map<GuestFunction*, std::pair<std::size_t, std::size_t>>&, std::string& detail) {
+CodeModLoadError ModContext::resolve_dependencies(ModHandle& mod, std::size_t mod_index,
+                                                  const BasePatchedFunctions& base_patched_functions,
+                                                  std::string& detail) {
     if (!mod.code_handle) {
         return CodeModLoadError::InternalError;
     }
@@ -144,7 +139,7 @@ CodeModLoadError ModContext::resolve_dependencies(
     for (std::size_t j = 0; j < mod.section_load_addresses.size() && j < context.sections.size(); j++) {
         code.set_section_address(j, mod.section_load_addresses[j]);
     }
-    return CodeModLoadError::Good;
+    return replace_functions(mod, base_patched_functions, detail);
 }
 
 } // namespace zarn::mods

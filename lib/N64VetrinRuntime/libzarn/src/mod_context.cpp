@@ -71,6 +71,9 @@ ModContext::ModContext() {
 }
 
 ModContext::~ModContext() {
+    // No game function may keep jumping into code that goes with the context.
+    restore_replaced_functions();
+    release_regenerated_code();
     {
         std::lock_guard lock(mods_mutex);
         stopping = true;

@@ -16,6 +16,11 @@ void set_rom_image(std::vector<std::uint8_t> image) {
     rom_image().swap(image);
 }
 
+std::vector<std::uint8_t> exchange_rom_image(std::vector<std::uint8_t> image) {
+    rom_image().swap(image);
+    return image;
+}
+
 std::pair<const std::uint8_t*, std::size_t> get_rom_image() {
     const std::vector<std::uint8_t>& image = rom_image();
     if (image.empty()) {

@@ -87,6 +87,30 @@ void write_low_memory(std::uint8_t* rdram) {
     guest::write_u32(rdram, low_memory::memory_size, low_memory::memory_size_value);
 }
 
+// Loads the game's enabled mods under the mod mutex; the message for the user
+// when that failed, else empty.
+std::string load_game_mods(const GameDescriptor& game, const std::string& game_mode_id, std::uint8_t* rdram,
+                           std::uint32_t& bytes_used) {
+    std::lock_guard lock(mods::mod_mutex());
+    mods::ModContext& context = mods::mod_context();
+    const std::vector<mods::ModLoadErrorDetails> errors =
+        context.load_mods(game, game_mode_id, rdram, mod_area_start, bytes_used);
+    if (errors.empty()) {
+        return {};
+    }
+    std::string message = "Error loading mods:\n\n";
+    for (const mods::ModLoadErrorDetails& error : errors) {
+        const std::optional<mods::ModDetails> details = context.get_details_for_mod(error.mod_id);
+        message += details ? details->display_name : error.mod_id;
+        message += ": " + mods::load_error_to_string(error.error);
+        if (!error.details.empty()) {
+            message += " (" + error.details + ")";
+        }
+        message += "\n";
+    }
+    return message;
+}
+
 void game_start_thread_entry(std::unique_ptr<StartRecord> record) {
     vetrin::set_native_thread_name("Game Start Thread");
     vetrin::preinit(record->rdram, record->window);
@@ -134,8 +158,21 @@ bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
     if (game->on_init_hook != nullptr) {
         game->on_init_hook(rdram, ctx);
     }
-    // Mods are not loaded: their area stays empty and the heap starts there.
-    init_heap(rdram, mod_area_start);
+    std::uint32_t mod_bytes = 0;
+    if (!game->mod_game_id.empty()) {
+        std::string failure;
+        try {
+            failure = load_game_mods(*game, get_current_game_mode_id(), rdram, mod_bytes);
+        } catch (const std::bad_optional_access&) {
+            return true; // quit cleared the current game during the start
+        }
+        if (!failure.empty()) {
+            show_error_message(failure);
+            return give_up_start();
+        }
+    }
+    // The guest heap starts where the mods' code ends.
+    init_heap(rdram, mod_area_start + mod_bytes);
     set_save_type(game->save_type);
     try {
         init_saving(rdram);

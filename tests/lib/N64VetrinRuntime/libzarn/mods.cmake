@@ -1,6 +1,6 @@
-# The mod system: result codes, manifests and option schemas, folder and zip mods.
+# The mod system: result codes, manifests and option schemas, folder and zip mods, ROM patches.
 set(zarn_mod_test_sources mod_errors_test.cpp mod_manifest_test.cpp mod_config_schema_test.cpp
-    mod_file_handle_test.cpp)
+    mod_file_handle_test.cpp mod_rom_patch_test.cpp)
 if(ZARN_HAS_ZIP)
   list(APPEND zarn_mod_test_sources mod_file_handle_zip_test.cpp)
 endif()

@@ -191,7 +191,7 @@ void init_hook(std::uint8_t* rdram, guest_context*) {
 // One child's world: data folder, stored ROM, registered game and sections.
 class Child {
 public:
-    explicit Child(bool store_rom = true) : rom_(synthetic_rom()) {
+    explicit Child(bool store_rom = true, const std::string& mod_game_id = "") : rom_(synthetic_rom()) {
         child_folder = dir_.path();
         zarn::set_data_folder(dir_.path());
         if (store_rom) {
@@ -206,6 +206,7 @@ public:
         game.entry_vram = static_cast<std::int32_t>(entry_vram);
         game.entry_func = game_entry;
         game.on_init_hook = init_hook;
+        game.mod_game_id = mod_game_id;
         zarn::register_game(game);
         sections_.install();
     }
@@ -368,6 +369,31 @@ void quit_while_a_guest_thread_runs() {
     finish();
 }
 
+// An enabled mod that needs a newer project: the start shows why and the
+// game's entry never runs.
+void mod_that_fails_to_load() {
+    Child child(true, "runtime_test_game");
+    const fs::path mod = child.folder() / "mods" / "newer";
+    fs::create_directories(mod);
+    zarn::test::write_text(mod / "mod.json", R"({"game_id": "runtime_test_game", "id": "newer",
+        "display_name": "Newer mod", "version": "1.0.0", "authors": ["me"], "minimum_zarn_version": "9.9.9"})");
+    zarn::test::write_text(child.folder() / "mods.json",
+                           R"({"enabled_mods": ["newer"], "mod_order": ["newer"], "latest_game_mode": ""})");
+    static const std::string box =
+        "box: Error loading mods:\n\nNewer mod: Mod requires a newer version of this project (9.9.9)\n";
+    pump = [](int frame) {
+        if (frame == 1) {
+            zarn::start_game(game_id, "");
+        } else if (!zarn::is_game_started() && count_of(box) == 1) {
+            zarn::quit();
+        }
+    };
+    child.run();
+    check(count_of(box) == 1, "the load failure is shown once");
+    check(entry_calls == 0, "the game does not start");
+    finish();
+}
+
 #ifndef _WIN32
 void guest_memory_cannot_be_reserved() {
     Child child;
@@ -405,6 +431,10 @@ TEST_F(RuntimeStart, StoredRomThatCannotBeOpenedIsShownAndTheStartWaitsAgain) {
 
 TEST_F(RuntimeStart, GuestMemoryStaysMappedForGuestThreadsAfterShutdown) {
     EXPECT_EXIT(quit_while_a_guest_thread_runs(), testing::ExitedWithCode(0), "all checks held");
+}
+
+TEST_F(RuntimeStart, AModLoadFailureIsShownAndTheGameDoesNotStart) {
+    EXPECT_EXIT(mod_that_fails_to_load(), testing::ExitedWithCode(0), "all checks held");
 }
 
 #ifndef _WIN32

@@ -21,6 +21,8 @@ enum class SaveType : std::uint32_t {
 };
 
 using CodeDecompressor = std::vector<std::uint8_t> (*)(std::span<const std::uint8_t> rom);
+// Makes the image that hooked functions are translated again from, out of the ROM image.
+using RomImageFunction = std::vector<std::uint8_t> (*)(const std::uint8_t* rom, std::size_t size);
 
 // Everything the runtime knows of the game it runs.
 struct GameDescriptor {
@@ -38,6 +40,10 @@ struct GameDescriptor {
     GuestFunction* entry_func = nullptr;
     GuestFunction* thread_start_hook = nullptr;
     GuestFunction* on_init_hook = nullptr;
+    // 1: mods hook functions of the image rom_image_function makes (none
+    // without it) instead of the ROM image itself. 0 for this game.
+    std::uint8_t custom_rom_image = 0;
+    RomImageFunction rom_image_function = nullptr;
 };
 
 // Adds a game before the runtime starts; an id already present keeps its first record.

@@ -10,6 +10,7 @@
 // mods_mutex, then config_mutex.
 
 #include "zarn/config.hpp"
+#include "zarn/game.hpp"
 #include "zarn/mod_code_handle.hpp"
 #include "zarn/mod_errors.hpp"
 #include "zarn/mod_manifest.hpp"
@@ -20,6 +21,7 @@
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -102,6 +105,26 @@ struct HookDefinitionHash {
         return static_cast<std::size_t>(((std::uint64_t{hook.section_rom} << 32) | hook.function_vram) |
                                         (hook.at_return ? 1u : 0u));
     }
+};
+
+// A hookable point with the hook slot that serves it.
+struct HookRequest {
+    HookDefinition definition;
+    std::size_t slot = 0;
+};
+
+struct HookRegenerationPlan;
+
+// Game functions the runtime itself replaced with its own patch functions:
+// host entry to (patch section index, patch function index).
+using BasePatchedFunctions = std::unordered_map<GuestFunction*, std::pair<std::size_t, std::size_t>>;
+
+// The bytes at a host function's entry that an entry jump overwrites.
+using EntryBytes = std::array<std::uint8_t, 16>;
+
+struct PatchedFunction {
+    EntryBytes saved{};
+    std::string mod_id; // the mod whose function replaces it
 };
 
 // One entry of what loading mods reports.
@@ -229,13 +252,36 @@ public:
     CodeModLoadError create_code_handle(ModHandle& mod, std::uint32_t base_event_index, std::string& detail);
     // Binds the mod's imports, callbacks, hooks and section addresses.
     CodeModLoadError resolve_dependencies(ModHandle& mod, std::size_t mod_index,
-                                          const std::unordered_map<GuestFunction*, std::pair<std::size_t, std::size_t>>&
-                                              base_patched_functions,
-                                          std::string& detail);
+                                          const BasePatchedFunctions& base_patched_functions, std::string& detail);
     static void add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id,
                                ModLoadError error, const std::string& details);
     // The dependency id and function name of a mod's import.
     std::pair<std::string, std::string> describe_import(std::size_t mod_index, std::size_t import_index) const;
+
+    // Loading the enabled mods of one game at its start: an empty list means
+    // success, with bytes_used the guest memory the mods' code took from
+    // code_address on. A failure undoes what the load changed.
+    std::vector<ModLoadErrorDetails> load_mods(const GameDescriptor& game, const std::string& game_mode_id,
+                                               std::uint8_t* rdram, std::uint32_t code_address,
+                                               std::uint32_t& bytes_used);
+    // Puts every rewritten game function entry back and empties the binding state.
+    void unload_mods();
+    // One entry per unmet required dependency of the mod.
+    void check_dependencies(ModHandle& mod, std::vector<std::pair<ModLoadError, std::string>>& errors);
+
+    // Game functions hooked by mods, regenerated from the image with the hooks
+    // and entered through jumps at their host entries.
+    void apply_patches(std::vector<ModLoadErrorDetails>& errors, const std::vector<HookRequest>& hooks,
+                       const SectionMap& section_map, const BasePatchedFunctions& base_patched_functions,
+                       std::span<const std::uint8_t> image);
+    // False when a function's words do not lie inside the image.
+    static bool build_patch_symbols(N64Zarn::Context& context, const HookRegenerationPlan& plan,
+                                    std::span<const std::uint8_t> image);
+    // Null when the code cannot be made or its entries cannot be written; the
+    // entries it wrote go into hooked (host entry to the bytes they held).
+    std::unique_ptr<ModCodeHandle> regenerate_with_hooks(const HookRegenerationPlan& plan,
+                                                         std::span<const std::uint8_t> image,
+                                                         std::unordered_map<GuestFunction*, EntryBytes>& hooked);
 
     // "mods.json".
     void load_mods_config();
@@ -306,6 +352,13 @@ private:
     void send_texture_pack_change(const std::string& mod_id, bool was_active, bool now_active) const;
     bool is_active(const std::string& mod_id) const;
     void config_save_thread();
+    // The last binding step: the mod's replacements take over game functions.
+    CodeModLoadError replace_functions(ModHandle& mod, const BasePatchedFunctions& base_patched_functions,
+                                       std::string& detail);
+    // Writes back the saved entries of replaced functions.
+    void restore_replaced_functions();
+    // Writes back the entries of hooked functions, then frees the code they jumped to.
+    void release_regenerated_code();
     void write_pending(StringSet& pending_mods, bool& write_mods_json);
 
     std::vector<ModContentType> content_types;
@@ -347,6 +400,13 @@ private:
     std::vector<std::uint8_t> empty_bytes;
     std::uint64_t event_count = 0;
     std::int64_t loaded_game_index = -1;
+    std::unordered_map<GuestFunction*, PatchedFunction> patched_functions;
+    // Entries of hooked game and patch functions with the bytes they held: put
+    // back before the regenerated code they jump to is freed.
+    std::unordered_map<GuestFunction*, EntryBytes> hooked_game_functions;
+    std::unordered_map<GuestFunction*, EntryBytes> hooked_patch_functions;
+    std::unique_ptr<ModCodeHandle> regenerated_code_handle;
+    std::unique_ptr<ModCodeHandle> regenerated_patch_code_handle;
     std::string latest_game_mode;
     // Called by the save thread once it wrote "mods.json", with the moment it began.
     std::function<void(std::chrono::steady_clock::time_point)> mods_config_written;
