@@ -1,4 +1,4 @@
-zarn_add_benchmark(bench_framebuffers SOURCES framebuffer_bench.cpp LIBS lanth)
+zarn_add_benchmark(bench_framebuffers SOURCES framebuffer_bench.cpp framebuffer_renderer_bench.cpp LIBS lanth)
 if(TARGET bench_framebuffers)
   pkg_check_modules(LANTH_BENCH_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
   target_link_libraries(bench_framebuffers PRIVATE PkgConfig::LANTH_BENCH_XXHASH)

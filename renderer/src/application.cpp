@@ -4,6 +4,7 @@
 #include "lanth/file_dialog.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/present_queue.hpp"
+#include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_target.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/shader_library.hpp"
@@ -44,6 +45,13 @@ constexpr std::uint64_t NVIDIALastBrokenDriver = 0x1E0000000E1D5A;   // 30.0.14.
 constexpr std::uint64_t NVIDIAResolveBrokenDriver = 0x200000000F19BE; // 32.0.15.6590
 
 std::once_flag inspectorEnvironmentOnce;
+
+// The raster pipelines' copy of the application's multisampling description.
+Multisampling rasterMultisampling(const kestra::RenderMultisampling& description) {
+    Multisampling raster;
+    static_cast<kestra::RenderMultisampling&>(raster) = description;
+    return raster;
+}
 
 } // namespace
 
@@ -276,6 +284,11 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
     shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
 
+    const RasterShaderCache::ThreadCounts shaderThreads = RasterShaderCache::threadCountsFor(threadsAvailable);
+    rasterShaderCache = std::make_unique<RasterShaderCache>(shaderThreads.compileThreads, shaderThreads.uberThreads);
+    rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
+                             rasterMultisampling(multisampling));
+
     textureCache = std::make_unique<TextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
                                                   TextureCache::streamThreadCountFor(threadsAvailable),
                                                   shaderLibrary.get());
@@ -314,6 +327,12 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     context.userConfig = &userConfig;
     context.highPrecisionColor = shaderLibrary->usesHDR;
     context.textureKnown = [cache = textureCache.get()](std::uint64_t hash) { return cache->hasHash(hash); };
+    context.submitShader = [cache = rasterShaderCache.get()](const ShaderDescription& shader) {
+        cache->submit(shader);
+    };
+    context.waitForUberPipelines = [cache = rasterShaderCache.get()] {
+        cache->getUberShader()->waitForPipelineCreation();
+    };
     state->setup(context);
     state->rdp->setGBI();
     return SetupResult::Success;
@@ -375,9 +394,14 @@ void Application::updateMultisampling() {
     presentQueue->waitForPresentId(state->presentId);
     workloadQueue->waitForIdle();
     presentQueue->waitForIdle();
+    rasterShaderCache->resetQueue();
+    rasterShaderCache->destroyShaders();
     multisampling = kestra::RenderMultisampling();
     multisampling.sampleCount = 1;
     shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
+    rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
+                             rasterMultisampling(multisampling));
+    rasterShaderCache->getUberShader()->waitForPipelineCreation();
     sharedQueueResources->invalidateInterpolation();
     state->updateMultisampling();
 }
@@ -417,6 +441,7 @@ void Application::releaseObjects(bool runShutdownHook) {
     swapChain.reset();
     workloadGraphicsWorker.reset();
     presentGraphicsWorker.reset();
+    rasterShaderCache.reset();
     shaderLibrary.reset();
     device.reset();
     renderInterface.reset();

@@ -1023,6 +1023,9 @@ void State::fullSync() {
 
     finishTiles(workload, developer);
     finishDrawCalls(workload, developer);
+    if (context.waitForUberPipelines) {
+        context.waitForUberPipelines();
+    }
     DrawData& data = workload.drawData;
     data.tileTextures.assign(data.callTiles.size(), TileTexture{});
     DrawData::updateCounts(workload);

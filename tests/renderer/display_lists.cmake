@@ -15,6 +15,8 @@ set(lanth_dl_sanitize -fsanitize=address,undefined,float-cast-overflow -fno-sani
 get_target_property(lanth_dl_sources lanth SOURCES)
 list(FILTER lanth_dl_sources INCLUDE REGEX
      "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|present_queue|vi|draw_data|draw_attribute|light_estimate|framebuffer[a-z_]*|readback_buffer_pool|word_swap|render_target|render_worker|scratch_texture[a-z_]*|descriptor_set[a-z_]*|presets|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
+# The drawing side (operations, framebuffer renderer) is not the display lists'.
+list(FILTER lanth_dl_sources EXCLUDE REGEX "/framebuffer_(operations|renderer)\\.cpp$")
 add_executable(lanth_display_list_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_target.cpp
                ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp ${lanth_dl_sources})
 add_dependencies(lanth_display_list_fuzz_tests lanth)

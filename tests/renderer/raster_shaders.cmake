@@ -27,3 +27,10 @@ set_tests_properties(lanth_raster_lavapipe PROPERTIES
   LABELS lavapipe
   ENVIRONMENT "VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
   ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=set:${lanth_raster_runtime_dir}")
+
+# The raster shader cache's compile threads on stand-in objects; also run under
+# ThreadSanitizer by scripts/tsan.sh.
+zarn_add_test(lanth_raster_shader_cache_tests
+  SOURCES raster_shader_cache_test.cpp recording_device.cpp
+  LIBS lanth)
+target_link_libraries(lanth_raster_shader_cache_tests PRIVATE PkgConfig::LANTH_TEST_XXHASH)

@@ -127,6 +127,9 @@ RecordingDevice::createComputePipeline(const kestra::RenderComputePipelineDesc& 
 
 std::unique_ptr<kestra::RenderPipeline>
 RecordingDevice::createGraphicsPipeline(const kestra::RenderGraphicsPipelineDesc& desc) {
+    if (beforeGraphicsPipeline && !beforeGraphicsPipeline(desc)) {
+        return nullptr;
+    }
     std::lock_guard<std::mutex> lock(pipelineMutex);
     std::unique_ptr<kestra::RenderPipeline> pipeline =
         inner != nullptr ? inner->createGraphicsPipeline(desc) : std::make_unique<StandInPipeline>(*this);

@@ -8,6 +8,7 @@
 #include "kestra/render_interface.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,9 @@ public:
     std::map<const kestra::RenderPipeline*, PipelineCall> pipelines;
     // Every pipeline in the order it was made.
     std::vector<const kestra::RenderPipeline*> pipelineOrder;
+    // Runs before each graphics pipeline is made, outside the device's lock; a
+    // false result refuses the pipeline. Set it only while no thread makes one.
+    std::function<bool(const kestra::RenderGraphicsPipelineDesc&)> beforeGraphicsPipeline;
     // Graphics pipelines may be asked for from several threads at once.
     std::mutex pipelineMutex;
     // The call that made each shader, by the object it returned.

@@ -26,6 +26,7 @@ namespace Lanth {
 class BufferUploader;
 class Interpreter;
 class PresentQueue;
+class RasterShaderCache;
 class ShaderLibrary;
 class State;
 class WorkloadQueue;
@@ -161,6 +162,7 @@ public:
     std::unique_ptr<RenderWorker> presentGraphicsWorker;
     std::unique_ptr<TextureCache> textureCache;
     std::unique_ptr<ShaderLibrary> shaderLibrary;
+    std::unique_ptr<RasterShaderCache> rasterShaderCache;
     // Until the workload and present threads exist, the State's own rings,
     // which retire their entries at once, serve as the queues: not owned here.
     WorkloadQueue* workloadQueue = nullptr;

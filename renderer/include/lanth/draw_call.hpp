@@ -81,6 +81,8 @@ struct ShaderDescription {
 
     // The description as HLSL constants: "RenderParams rp;rp.omL = …U;…".
     static std::string toRenderParams(const ShaderDescription& description);
+    // XXH3-64 (seed 0) of the five words as 20 little-endian bytes, ccL first.
+    std::uint64_t hash() const;
 };
 
 struct DrawCallTile {

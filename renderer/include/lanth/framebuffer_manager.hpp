@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -92,8 +93,36 @@ struct TMEMRegion {
     std::uint8_t drawnThisFrame = 0;
 };
 
+class RenderTarget;
+class RenderTargetManager;
+class ShaderLibrary;
+class TextureCache;
+
 class FramebufferManager {
 public:
+    using RenderTargetSet = std::set<RenderTarget*>;
+    // Size of the palette texture bound when a reinterpretation reads none (TMEM's bytes).
+    static constexpr std::uint32_t DummyTLUTSize = 4096;
+
+    // The GPU side of the operations, recorded into the worker's command list,
+    // which the caller begins and later ends and executes.
+    // Settles the tile-copy textures and grows their source targets; grown
+    // targets join targetSet.
+    void performTileCopies(RenderWorker* worker, const std::vector<FramebufferOperation>& operations,
+                           const float resolutionScale[2], RenderTargetManager& targetManager,
+                           RenderTargetSet* targetSet);
+    void performOperations(RenderWorker* worker, ScratchTexturePool& scratchPool, const FramebufferRAMBuffer& ramBuffer,
+                           const ShaderLibrary* shaderLibrary, TextureCache* textureCache,
+                           const std::vector<FramebufferOperation>& operations, RenderTargetManager& targetManager,
+                           const float resolutionScale[2], std::uint32_t key, std::uint64_t frameNumber);
+    void performPresentOperations(RenderWorker* worker, ScratchTexturePool& scratchPool,
+                                  const FramebufferRAMBuffer& ramBuffer, const ShaderLibrary* shaderLibrary,
+                                  TextureCache* textureCache, const std::vector<FramebufferOperation>& operations,
+                                  RenderTargetManager& targetManager, const float resolutionScale[2],
+                                  std::uint32_t key, std::uint64_t frameNumber, RenderTargetSet* targetSet);
+    void resetOperations() { reinterpretSetCursor = 0; }
+    void clearTileCopies() { tileCopies.clear(); }
+
     Framebuffer& get(std::uint32_t address, std::uint8_t siz, std::uint32_t width, std::uint32_t height);
     Framebuffer* find(std::uint32_t address);
     // The overlapping record with the newest write timestamp.
@@ -166,6 +195,9 @@ public:
     std::uint64_t writeCounter = 0;
 
 private:
+    void prepareTileCopy(RenderWorker* worker, const FramebufferOperation& operation, const float resolutionScale[2],
+                         RenderTargetManager& targetManager, RenderTargetSet* targetSet);
+    void prepareReinterpretTile(RenderWorker* worker, const FramebufferOperation& operation, bool usesHDR);
     void clearTMEMRange(std::uint32_t start, std::uint32_t end);
 };
 

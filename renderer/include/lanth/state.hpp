@@ -67,6 +67,8 @@ public:
         std::function<bool(std::uint64_t hash)> textureKnown;
         // Queues a specialised raster shader for a description.
         std::function<void(const ShaderDescription& description)> submitShader;
+        // Returns once the uber raster pipelines exist.
+        std::function<void()> waitForUberPipelines;
         // Uploads a framebuffer the CPU drew into from RDRAM, appending the
         // operations the present thread must run.
         std::function<void(Framebuffer& framebuffer, std::vector<FramebufferOperation>& operations)> uploadRAM;

@@ -1,0 +1,123 @@
+// Recording and executing one frame of the framebuffer renderer: 10 pairs of
+// 200 rectangle draws each (2,000 draws) into a 640 x 480 target with the
+// uber pipelines, CPU time per frame against a 60 Hz frame's 16.7 ms.
+#include "lanth/framebuffer_renderer.hpp"
+#include "lanth/raster_shader_cache.hpp"
+#include "lanth/render_target_manager.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/workload.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/lavapipe_library.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t Pairs = 10;
+constexpr std::uint32_t DrawsPerPair = 200;
+constexpr double FrameBudgetMs = 1000.0 / 60.0;
+
+struct Gpu : bench::LavapipeLibrary {
+    Gpu() {
+        if (library == nullptr) {
+            return;
+        }
+        worker = std::make_unique<Lanth::RenderWorker>(device.get(), "Framebuffer Renderer",
+                                                       kestra::RenderCommandListType::DIRECT);
+        cache = std::make_unique<Lanth::RasterShaderCache>(1, 1);
+        cache->setup(device.get(), kestra::RenderShaderFormat::SPIRV, *library, Lanth::Multisampling());
+        cache->getUberShader()->waitForPipelineCreation();
+        renderer = std::make_unique<Lanth::FramebufferRenderer>(worker.get(), library.get(), false);
+        const Lanth::RenderTargetKey key{0x100000, 320, 2, Lanth::RenderTargetKey::Color};
+        Lanth::RenderTarget& color = targets.get(key);
+        color.resize(worker.get(), 640, 480);
+        storageCache = std::make_unique<Lanth::FramebufferStorageCache>(device.get());
+        Lanth::FramebufferStorageKey storageKey;
+        storageKey.colorKey = key;
+        storage = &storageCache->getFramebuffer(storageKey, &color, nullptr);
+        workload = std::make_unique<Lanth::Workload>();
+        for (std::uint32_t p = 0; p < Pairs; p++) {
+            workload->addFramebufferPair(0x100000, 0, 2, 320, 0);
+            Lanth::FramebufferPair& pair = workload->currentFramebufferPair();
+            pair.colorChanged = 1;
+            pair.scissorUnion = Lanth::FixedRect(0, 0, 1280, 960);
+            pair.addProjection(0, Lanth::ProjectionType::Rectangle);
+            for (std::uint32_t d = 0; d < DrawsPerPair; d++) {
+                Lanth::ProjectionDrawCall record;
+                const auto x = static_cast<std::int32_t>((d % 20) * 16 * 4);
+                const auto y = static_cast<std::int32_t>((d / 20) * 24 * 4);
+                record.call.rect = Lanth::FixedRect(x, y, x + 64, y + 64);
+                record.call.scissorRect = Lanth::FixedRect(0, 0, 1280, 960);
+                record.call.triangleCount = 2;
+                record.rdpIndexStart = d * 6;
+                pair.addDrawCall(record);
+            }
+        }
+    }
+    ~Gpu() {
+        renderer.reset();
+        storageCache.reset();
+        targets.destroyAll();
+        cache.reset();
+        worker.reset();
+    }
+
+    std::unique_ptr<Lanth::RenderWorker> worker;
+    std::unique_ptr<Lanth::RasterShaderCache> cache;
+    std::unique_ptr<Lanth::FramebufferRenderer> renderer;
+    Lanth::RenderTargetManager targets;
+    std::unique_ptr<Lanth::FramebufferStorageCache> storageCache;
+    Lanth::FramebufferStorage* storage = nullptr;
+    std::unique_ptr<Lanth::Workload> workload;
+};
+
+void BM_RecordAndExecuteTenPairs(benchmark::State& state) {
+    static Gpu gpu;
+    if (gpu.renderer == nullptr) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    Lanth::RecordDrawCallsParams params;
+    params.worker = gpu.worker.get();
+    params.framebuffer = gpu.storage;
+    params.workload = gpu.workload.get();
+    params.nativeWidth = 320;
+    params.nativeHeight = 240;
+    params.targetWidth = 640;
+    params.targetHeight = 480;
+    params.rasterShaderCache = gpu.cache.get();
+    params.resolutionScale[0] = 2.0f;
+    params.resolutionScale[1] = 2.0f;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        gpu.renderer->beginFramebufferPair(gpu.worker.get(), 0, 1.0f, kestra::RenderMultisampling());
+        for (std::uint32_t p = 0; p < Pairs; p++) {
+            params.pairIndex = p;
+            gpu.renderer->recordDrawCalls(params);
+        }
+        gpu.renderer->uploadDrawData(gpu.worker.get(), *gpu.workload);
+        gpu.worker->commandList->begin();
+        gpu.renderer->uploadAndBind(gpu.worker.get(), {}, nullptr, *gpu.workload);
+        for (std::uint32_t p = 0; p < Pairs; p++) {
+            gpu.renderer->executeDraws(gpu.worker.get(), p);
+        }
+        gpu.worker->commandList->end();
+        gpu.renderer->waitForUploads();
+        gpu.renderer->nextFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gpu.worker->execute();
+        gpu.worker->wait();
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double perFrameMs = state.iterations() > 0 ? total * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
+    zarn::bench::report_against_floor(state, "frame_cpu_ms", perFrameMs, FrameBudgetMs);
+}
+BENCHMARK(BM_RecordAndExecuteTenPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,1033 @@
+#include "lanth/framebuffer_renderer.hpp"
+
+#include "lanth/framebuffer_manager.hpp"
+#include "lanth/framebuffer_renderer_resources.hpp"
+#include "lanth/pixel_conversions.hpp"
+#include "lanth/raster_pipeline.hpp"
+#include "lanth/raster_shader_cache.hpp"
+#include "lanth/raster_texture_capacity.h"
+#include "lanth/render_worker.hpp"
+#include "lanth/shader_library.hpp"
+#include "lanth/texture_cache.hpp"
+#include "lanth/workload.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace Lanth {
+
+using kestra::RenderBarrierStage;
+using kestra::RenderBufferFlags;
+using kestra::RenderTextureBarrier;
+using kestra::RenderTextureLayout;
+
+std::atomic<std::uint32_t> FramebufferRenderer::nullPipelineCount{0};
+std::atomic<std::uint32_t> FramebufferRenderer::uberFallbackCount{0};
+std::atomic<std::uint32_t> FramebufferRenderer::executedDrawCount{0};
+std::atomic<std::uint32_t> FramebufferRenderer::skippedDrawCount{0};
+
+namespace {
+
+constexpr std::uint16_t NoAnchor = 2048;
+
+bool tracing() {
+    static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
+    return enabled;
+}
+
+// 10.2 fixed point to whole pixels, rounding up.
+std::int32_t up(std::int32_t value) {
+    return (value + 3) >> 2;
+}
+
+std::uint32_t cycleType(std::uint32_t otherModeH) {
+    return (otherModeH >> 20) & 3u;
+}
+
+// The horizontal anchor of an edge origin, in game pixels.
+float anchorOf(std::uint16_t origin, std::int32_t nativeWidth, float extendedAspect) {
+    if (origin >= NoAnchor) {
+        return static_cast<float>(nativeWidth) * 0.5f;
+    }
+    return static_cast<float>(nativeWidth * origin / 1024) * extendedAspect +
+           static_cast<float>(nativeWidth / 2) * (1.0f - extendedAspect);
+}
+
+struct ParamsRecord {
+    float nativeSize[2];
+    float resolutionScale[2];
+    float misalignX;
+};
+static_assert(sizeof(ParamsRecord) == 20);
+
+struct GraphicsConstants {
+    std::uint32_t drawIndex;
+    std::uint32_t unused[3];
+    float transform[4];
+};
+static_assert(sizeof(GraphicsConstants) == 32);
+
+thread_local std::vector<RenderTextureBarrier> executeBarriers;
+
+void setFloat4(float destination[4], const float4& value) {
+    destination[0] = value.x;
+    destination[1] = value.y;
+    destination[2] = value.z;
+    destination[3] = value.w;
+}
+
+} // namespace
+
+PixelRect FramebufferRenderer::scaleRect(const FixedRect& rect, const float scale[2], std::int32_t nativeWidth,
+                                         float stretch, float extendedAspect, std::int32_t adjust,
+                                         std::uint16_t leftOrigin, std::uint16_t rightOrigin) {
+    PixelRect result;
+    if (rect.isNull()) {
+        return result;
+    }
+    const auto anchor = [&](std::uint16_t origin) -> float {
+        if (origin >= NoAnchor) {
+            return static_cast<float>(nativeWidth / 2);
+        }
+        return static_cast<float>(std::lround(static_cast<float>(nativeWidth * origin / 1024) * extendedAspect +
+                                              (1.0f - extendedAspect) * static_cast<float>(nativeWidth / 2)));
+    };
+    const float leftAnchor = anchor(leftOrigin);
+    const float rightAnchor = anchor(rightOrigin);
+    result.left = static_cast<std::int32_t>(
+        std::floor(((static_cast<float>(up(rect.ulx)) - leftAnchor) * stretch + leftAnchor) * scale[0]));
+    result.right = static_cast<std::int32_t>(
+        std::ceil(((static_cast<float>(up(rect.lrx)) - rightAnchor) * stretch + rightAnchor) * scale[0]));
+    result.top = static_cast<std::int32_t>(std::lround(static_cast<float>(up(rect.uly)) * scale[1]));
+    result.bottom = static_cast<std::int32_t>(std::lround(static_cast<float>(up(rect.lry)) * scale[1]));
+    const std::int32_t step = std::max<std::int32_t>(static_cast<std::int32_t>(std::lround(scale[1])), 1);
+    if (leftOrigin < NoAnchor) {
+        result.left -= (result.left % step) + adjust;
+    }
+    if (rightOrigin < NoAnchor) {
+        result.right -= (result.right % step) + adjust;
+    }
+    return result;
+}
+
+const ShaderRecord& FramebufferRenderer::vertexTestShader(const ShaderLibrary& library, const RenderTarget* depthTarget) {
+    return depthTarget != nullptr && depthTarget->multisampling.sampleCount > 1 ? library.rspVertexTestZMS
+                                                                                 : library.rspVertexTestZ;
+}
+
+FramebufferRenderer::FramebufferRenderer(RenderWorker* worker, const ShaderLibrary* library, bool raytracing)
+    : shaderLibrary(library) {
+    uploader = std::make_unique<BufferUploader>(worker->device);
+    texturesSet = std::make_unique<RasterTexturesDescriptorSet>(worker->device, *library, raytracing);
+}
+
+FramebufferRenderer::~FramebufferRenderer() {
+    vertexTestSet.reset();
+    pairRenders.clear();
+    releaseResources();
+    tmemArraySet.reset();
+    textureArraySet.reset();
+    texturesSet.reset();
+    uploader.reset();
+}
+
+void FramebufferRenderer::releaseResources() {
+    colorDummyView.reset();
+    depthDummyView.reset();
+    colorDummy.reset();
+    depthDummy.reset();
+    colorDummyReady = 0;
+    depthDummyReady = 0;
+}
+
+void FramebufferRenderer::copyTextureCacheState(TextureCache& textureCache) {
+    std::lock_guard lock(textureCache.mutex);
+    const TextureIndexTable& table = textureCache.textureTable;
+    textureVersions = table.versions;
+    textures = table.textures;
+    replacements = table.replacements;
+    freeSlots = table.freeSlots;
+    textureSlotCount = static_cast<std::uint32_t>(textures.size());
+    tableVersion = table.globalVersion;
+    replacementsEnabled = table.replacementsEnabled ? 1 : 0;
+    extraBindings.clear();
+    textureBarriers.clear();
+}
+
+void FramebufferRenderer::beginFramebufferPair(RenderWorker* worker, std::uint8_t ubershadersVisible, float extScale,
+                                               const kestra::RenderMultisampling& multisampling) {
+    gpuDraws.clear();
+    drawRecords.clear();
+    constants.ubershadersVisible = ubershadersVisible;
+    constants.extScale = extScale;
+    pairRenderCount = 0;
+    const auto makeDummy = [&](std::unique_ptr<kestra::RenderTexture>& texture,
+                               std::unique_ptr<kestra::RenderTextureView>& view, kestra::RenderFormat format,
+                               kestra::RenderTextureFlags flags, const char* name, std::uint8_t& ready) {
+        if (texture != nullptr) {
+            return;
+        }
+        kestra::RenderTextureDesc desc;
+        desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+        desc.width = 4;
+        desc.height = 4;
+        desc.multisampling = multisampling;
+        desc.format = format;
+        desc.flags = flags;
+        texture = worker->device->createTexture(desc);
+        if (texture != nullptr) {
+            texture->setName(name);
+            kestra::RenderTextureViewDesc viewDesc;
+            viewDesc.format = format;
+            viewDesc.dimension = kestra::RenderTextureViewDimension::TEXTURE_2D;
+            view = texture->createTextureView(viewDesc);
+        }
+        ready = 0;
+    };
+    makeDummy(colorDummy, colorDummyView, RenderTarget::colorFormat(shaderLibrary->usesHDR),
+              kestra::RenderTextureFlags::RENDER_TARGET, "Framebuffer Renderer Color Dummy", colorDummyReady);
+    makeDummy(depthDummy, depthDummyView, RenderTarget::depthFormat(), kestra::RenderTextureFlags::DEPTH_TARGET,
+              "Framebuffer Renderer Depth Dummy", depthDummyReady);
+}
+
+void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
+    if (pairRenderCount >= pairRenders.size()) {
+        pairRenders.emplace_back();
+        PairRender& created = pairRenders.back();
+        kestra::RenderBufferDesc desc;
+        desc.size = 256;
+        desc.heapType = kestra::RenderHeapType::UPLOAD;
+        desc.flags = RenderBufferFlags::CONSTANT;
+        created.paramsBuffer = params.worker->device->createBuffer(desc);
+        created.setReadDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
+        created.setWriteDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
+        created.viewport.maxDepth = 1.0f;
+    }
+    PairRender& render = pairRenders[pairRenderCount++];
+    FramebufferStorage* storage = params.framebuffer;
+    RenderTarget* color = storage != nullptr ? storage->colorTarget : nullptr;
+    RenderTarget* depth = storage != nullptr ? storage->depthTarget : nullptr;
+
+    const float sx = params.resolutionScale[0];
+    const float sy = params.resolutionScale[1];
+    const ParamsRecord record{{sx != 0.0f ? static_cast<float>(params.targetWidth) / sx : 0.0f,
+                               sy != 0.0f ? static_cast<float>(params.targetHeight) / sy : 0.0f},
+                              {sx, sy},
+                              params.misalignX};
+    if (render.paramsBuffer != nullptr) {
+        void* mapped = render.paramsBuffer->map();
+        std::memcpy(mapped, &record, sizeof record);
+        render.paramsBuffer->unmap();
+    }
+    for (RasterFramebufferDescriptorSet* set : {render.setReadDepth.get(), render.setWriteDepth.get()}) {
+        set->get()->setBuffer(set->paramsIndex, render.paramsBuffer.get(), sizeof record, nullptr, nullptr);
+        if (color != nullptr && !color->isEmpty()) {
+            set->get()->setTexture(set->colorIndex, color->getResolvedTexture(), RenderTextureLayout::SHADER_READ,
+                                   color->getResolvedTextureView());
+        } else {
+            set->get()->setTexture(set->colorIndex, colorDummy.get(), RenderTextureLayout::SHADER_READ,
+                                   colorDummyView.get());
+        }
+    }
+    if (depth != nullptr && !depth->isEmpty()) {
+        render.setReadDepth->get()->setTexture(render.setReadDepth->depthIndex, depth->texture.get(),
+                                               RenderTextureLayout::DEPTH_READ, depth->textureView.get());
+    } else {
+        render.setReadDepth->get()->setTexture(render.setReadDepth->depthIndex, depthDummy.get(),
+                                               RenderTextureLayout::DEPTH_READ, depthDummyView.get());
+    }
+    render.setWriteDepth->get()->setTexture(render.setWriteDepth->depthIndex, depthDummy.get(),
+                                            RenderTextureLayout::DEPTH_READ, depthDummyView.get());
+
+    if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
+        const RasterShaderUber* uber = params.rasterShaderCache->getUberShader();
+        uberLayout = uber->pipelineLayout.get();
+        noisePipelines[0] = uber->ditherAddPipeline.get();
+        noisePipelines[1] = uber->ditherSubtractPipeline.get();
+        noisePipelines[2] = uber->ditherSubtractOnlyPipeline.get();
+    }
+
+    Workload& workload = *params.workload;
+    const std::uint32_t vertexCount = workload.drawData.vertexCount();
+    const auto view = [](const OutputBuffer& output, std::uint64_t bytes) {
+        return kestra::RenderVertexBufferView{kestra::RenderBufferReference(output.buffer.get()),
+                                              static_cast<std::uint32_t>(bytes)};
+    };
+    views3D[0] = view(workload.vertexOutputs[0], std::uint64_t{vertexCount} * 16);
+    views3D[1] = view(workload.vertexOutputs[1], std::uint64_t{vertexCount} * 8);
+    views3D[2] = view(workload.vertexOutputs[2], std::uint64_t{vertexCount} * 16);
+    const DrawBuffers& buffers = workload.drawBuffers;
+    const std::uint64_t rdpVertices = buffers.rdpPositions.allocatedSize / 16;
+    const auto drawView = [](const DrawBuffer& buffer, std::uint64_t bytes) {
+        return kestra::RenderVertexBufferView{kestra::RenderBufferReference(buffer.destination.get()),
+                                              static_cast<std::uint32_t>(bytes)};
+    };
+    views2D[0] = drawView(buffers.rdpPositions, rdpVertices * 16);
+    views2D[1] = drawView(buffers.rdpTexcoords, rdpVertices * 8);
+    views2D[2] = drawView(buffers.rdpColors, rdpVertices * 16);
+    indexView = kestra::RenderIndexBufferView{kestra::RenderBufferReference(buffers.triIndices.destination.get()),
+                                              static_cast<std::uint32_t>(buffers.triIndices.allocatedSize / 4 * 4),
+                                              kestra::RenderFormat::R32_UINT};
+    testIndexBuffer = workload.testIndexBuffer.buffer.get();
+    testIndexView = kestra::RenderIndexBufferView{kestra::RenderBufferReference(testIndexBuffer),
+                                                  static_cast<std::uint32_t>(workload.testIndexBuffer.capacity),
+                                                  kestra::RenderFormat::R32_UINT};
+    render.framebuffer = storage;
+    recordDraws(params, render);
+}
+
+void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairRender& render) {
+    render.drawLists.clear();
+    render.drawListOrder.clear();
+    const Workload& workload = *params.workload;
+    const DrawData& data = workload.drawData;
+    const FramebufferPair& pair = workload.framebufferPairs[params.pairIndex];
+    const FixedRect& S = pair.scissorUnion;
+    const float scale[2] = {params.resolutionScale[0], params.resolutionScale[1]};
+    const float sx = scale[0];
+    const float sy = scale[1];
+    const std::int32_t W0 = params.nativeWidth;
+    const float O = params.extendedAspectPercentage;
+    const bool hasColor = params.framebuffer != nullptr && params.framebuffer->colorTarget != nullptr;
+
+    const float ap = params.nativeHeight != 0
+                         ? static_cast<float>(W0) / static_cast<float>(params.nativeHeight)
+                         : params.nativeAspect;
+    float aspectFix = 1.0f;
+    const std::int32_t sWidth = S.right(1) - S.left(0);
+    const std::int32_t sHeight = S.bottom(1) - S.top(0);
+    if (!S.isNull() && sHeight != 0 && ap != 0.0f &&
+        std::fabs((static_cast<float>(sWidth) / static_cast<float>(sHeight)) / ap - 1.0f) < 0.1f) {
+        aspectFix = params.nativeAspect / params.targetAspect;
+    }
+    const float N = sx * static_cast<float>(W0);
+    const float H = static_cast<float>(params.targetHeight);
+    render.viewport = kestra::RenderViewport{0.0f, 0.0f, N, H, 0.0f, 1.0f};
+    const float half[2] = {N / 2.0f, H / 2.0f};
+    const float inv[2] = {N != 0.0f ? 1.0f / N : 0.0f, H != 0.0f ? -1.0f / H : 0.0f};
+    const float margin = N / 2.0f - sy * static_cast<float>(W0) / 2.0f;
+    const float yRatio = N != 0.0f ? sy * static_cast<float>(W0) / N : 1.0f;
+    std::int32_t testRecord = -1;
+    std::uint32_t testStart = 0;
+    PixelRect clamp;
+
+    const std::size_t firstDraw = gpuDraws.size();
+    std::uint32_t added = 0;
+    static std::atomic<std::uint32_t> ordinaryDraws{0};
+
+    for (std::uint32_t p = 0; p < pair.projectionCount && added < params.drawLimit; p++) {
+        const Projection& projection = pair.projections[p];
+        if (projection.scissorUnion.isNull()) {
+            continue;
+        }
+        const auto v = static_cast<std::size_t>(projection.transformIndex);
+        const std::int32_t origin = v < data.viewportOrigins.size() ? data.viewportOrigins[v] : NoAnchor;
+        const auto originU = static_cast<std::uint16_t>(std::clamp<std::int32_t>(origin, 0, NoAnchor));
+        float stretch = aspectFix;
+        float scaleX = 1.0f;
+        float offsetX = inv[0];
+        if (projection.is3D()) {
+            FixedRect R;
+            if (v < data.viewports.size() && v < data.viewportClipRatios.size()) {
+                const RSPViewport& viewport = data.viewports[v];
+                const std::int16_t* c = data.viewportClipRatios[v].values;
+                const auto edge = [](float t, std::int16_t ratio, float s) {
+                    return static_cast<std::int32_t>(std::lround((t - static_cast<float>(ratio) * s) * 4.0f));
+                };
+                const std::int32_t x0 = edge(viewport.translate.x, c[0], viewport.scale.x);
+                const std::int32_t x1 = edge(viewport.translate.x, c[2], viewport.scale.x);
+                const std::int32_t y0 = edge(viewport.translate.y, c[1], viewport.scale.y);
+                const std::int32_t y1 = edge(viewport.translate.y, c[3], viewport.scale.y);
+                R = FixedRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+            }
+            const FixedRect I = projection.scissorUnion.intersection(R);
+            const bool fullWidth = !I.isEmpty() && I.ulx <= S.ulx && I.lrx >= S.lrx;
+            if (!I.isEmpty() && fullWidth && origin >= NoAnchor && I.width(1, 1) > I.height(1, 1)) {
+                stretch = 1.0f;
+                scaleX = 1.0f;
+                offsetX = inv[0];
+            } else {
+                stretch = aspectFix;
+                scaleX = yRatio;
+                offsetX = inv[0];
+                if (origin < NoAnchor && half[0] != 0.0f) {
+                    offsetX = (static_cast<float>(origin) * margin * O / 512.0f + margin * (1.0f - O) - margin) /
+                                  half[0] +
+                              inv[0];
+                }
+            }
+            const float A = anchorOf(originU, W0, O);
+            float left = std::round(((static_cast<float>(up(R.ulx)) - A) * stretch + A) * sx);
+            float right = std::round(((static_cast<float>(up(R.lrx)) - A) * stretch + A) * sx);
+            if (origin < NoAnchor && sy != 0.0f) {
+                left -= std::fmod(left, sy);
+                right -= std::fmod(right, sy);
+            }
+            const float top = std::round(static_cast<float>(up(R.uly)) * sy);
+            const float bottom = std::round(static_cast<float>(up(R.lry)) * sy);
+            clamp = PixelRect{static_cast<std::int32_t>(std::floor(left)), static_cast<std::int32_t>(std::floor(top)),
+                              static_cast<std::int32_t>(std::ceil(right)),
+                              static_cast<std::int32_t>(std::ceil(bottom))};
+        }
+
+        for (std::uint32_t d = 0; d < projection.drawCallCount && added < params.drawLimit; d++) {
+            const ProjectionDrawCall& entry = projection.drawCalls[d];
+            const DrawCall& call = entry.call;
+            drawRecords.push_back(DrawRecord{call.uid, entry.triIndexStart, call.tileIndex, call.tileCount,
+                                             entry.highlightColor});
+            GpuDraw draw;
+            const ShaderDescription& desc = entry.shaderDesc;
+            const std::uint32_t omL = desc.omL;
+            const std::uint32_t omH = desc.omH;
+            if (cycleType(call.otherMode[1]) == 3) {
+                draw.type = GpuDrawType::Fill;
+                float4 value;
+                if (entry.highlightColor != 0) {
+                    value = rgba32ToFloat4(entry.highlightColor);
+                } else if (hasColor) {
+                    value = pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
+                                                     : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
+                } else {
+                    value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
+                }
+                setFloat4(draw.clearValue, value);
+                const bool spans = !(call.rect.ulx > S.ulx || call.rect.lrx < S.lrx);
+                const PixelRect rect = scaleRect(
+                    call.rect, scale, W0, spans ? 1.0f : aspectFix, O,
+                    spans ? 0 : static_cast<std::int32_t>(params.misalignX), call.rectLeftOrigin, call.rectRightOrigin);
+                draw.rect[0] = rect.left;
+                draw.rect[1] = rect.top;
+                draw.rect[2] = rect.right;
+                draw.rect[3] = rect.bottom;
+            } else if (call.vertexZTestMode == 2) {
+                testRecord = -1;
+                draw.type = GpuDrawType::None;
+            } else if (call.vertexZTestMode == 1) {
+                draw.type = GpuDrawType::VertexTest;
+                draw.test.scale[0] = sx;
+                draw.test.scale[1] = sy;
+                draw.test.testParam = call.vertexZTestIndex;
+                draw.test.firstIndex = entry.triIndexStart + 3;
+                draw.test.outputStart = testStart;
+                draw.test.indexCount = 0;
+                testRecord = static_cast<std::int32_t>(gpuDraws.size());
+            } else {
+                const std::uint32_t ordinary = ordinaryDraws.fetch_add(1) + 1;
+                const kestra::RenderPipeline* pipeline = nullptr;
+                RasterShader* shader = nullptr;
+                if (params.ubershadersOnly == 0 && params.rasterShaderCache != nullptr) {
+                    shader = params.rasterShaderCache->getGPUShader(desc);
+                }
+                if (shader != nullptr) {
+                    pipeline = shader->pipeline.get();
+                } else {
+                    const bool copyMode = cycleType(omH) == 2;
+                    const bool depthTest = !copyMode && (omL & (1u << 4)) != 0 && ((omL >> 10) & 3u) != 3;
+                    const bool depthWrite = !copyMode && (omL & (1u << 5)) != 0;
+                    const bool alphaAccumulate = (omL & (1u << 8)) != 0;
+                    if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
+                        pipeline =
+                            params.rasterShaderCache->getUberShader()->getPipeline(depthTest, depthWrite,
+                                                                                   alphaAccumulate);
+                    }
+                    uberFallbackCount++;
+                }
+                if (pipeline == nullptr) {
+                    nullPipelineCount++;
+                }
+                if (tracing() && ordinary % 500 == 1) {
+                    std::fprintf(stderr, "[qzv][drawcall#%d] nullPipelines=%d uberFallbacks=%d\n",
+                                 static_cast<int>(ordinary), static_cast<int>(nullPipelineCount.load()),
+                                 static_cast<int>(uberFallbackCount.load()));
+                }
+                draw.pipeline = pipeline;
+                draw.combine = (static_cast<std::uint64_t>(desc.ccL) << 32) | desc.ccH;
+                draw.otherModeL = omL;
+                draw.otherModeH = omH;
+                draw.shaderFlags = desc.flags;
+                draw.triangleCount = call.triangleCount;
+                draw.flags = testRecord >= 0 ? 1 : 0;
+                float scissorStretch = aspectFix;
+                std::int32_t adjust = 0;
+                if (projection.is3D()) {
+                    draw.type = GpuDrawType::Indexed3D;
+                    draw.indexStart = testRecord >= 0 ? testStart : entry.triIndexStart;
+                    const float transform[4] = {scaleX, 1.0f, offsetX, inv[1]};
+                    std::memcpy(draw.transform, transform, sizeof transform);
+                    scissorStretch = stretch;
+                } else if (projection.type == ProjectionType::Triangle) {
+                    draw.type = GpuDrawType::Triangle;
+                    draw.indexStart = entry.rdpIndexStart;
+                    const float transform[4] = {1.0f, 1.0f, offsetX, inv[1]};
+                    std::memcpy(draw.transform, transform, sizeof transform);
+                } else if (projection.type == ProjectionType::Rectangle) {
+                    draw.type = GpuDrawType::Rectangle;
+                    draw.indexStart = entry.rdpIndexStart;
+                    bool fromFramebuffer = false;
+                    for (std::uint32_t t = call.tileIndex;
+                         t < call.tileIndex + call.tileCount && t < data.tileTextureKeys.size(); t++) {
+                        fromFramebuffer = fromFramebuffer || data.tileTextureKeys[t].fromFramebuffer != 0;
+                    }
+                    const bool wide = call.rectLeftOrigin == NoAnchor && call.rectRightOrigin == NoAnchor &&
+                                      call.rect.ulx <= S.ulx && call.rect.lrx >= S.lrx;
+                    const std::uint8_t mode = call.extendedRectMode;
+                    const bool toTarget = (!wide && !fromFramebuffer && mode == 1) ||
+                                          ((wide || fromFramebuffer) && mode != 2);
+                    const float t = toTarget ? 1.0f : aspectFix;
+                    const float o = toTarget ? 0.0f : params.misalignX;
+                    const float leftAnchor = anchorOf(call.rectLeftOrigin, W0, O);
+                    const float rightAnchor = anchorOf(call.rectRightOrigin, W0, O);
+                    float left = std::round(((static_cast<float>(up(call.rect.ulx)) - leftAnchor) * t + leftAnchor) * sx);
+                    float right =
+                        std::round(((static_cast<float>(up(call.rect.lrx)) - rightAnchor) * t + rightAnchor) * sx);
+                    if (call.rectLeftOrigin < NoAnchor && sy != 0.0f) {
+                        left -= std::fmod(left, sy) + o;
+                    }
+                    if (call.rectRightOrigin < NoAnchor && sy != 0.0f) {
+                        right -= std::fmod(right, sy) + o;
+                    }
+                    const float top = std::round(static_cast<float>(up(call.rect.uly)) * sy);
+                    const float bottom = std::round(static_cast<float>(up(call.rect.lry)) * sy);
+                    draw.transform[0] = N != 0.0f ? (right - left) / N : 0.0f;
+                    draw.transform[1] = H != 0.0f ? (bottom - top) / H : 0.0f;
+                    draw.transform[2] = half[0] != 0.0f ? (left + (right - left) / 2.0f - half[0]) / half[0] + inv[0]
+                                                        : 0.0f;
+                    draw.transform[3] = half[1] != 0.0f ? (half[1] - (top + (bottom - top) / 2.0f)) / half[1] + inv[1]
+                                                        : 0.0f;
+                    scissorStretch = t;
+                    adjust = static_cast<std::int32_t>(o);
+                    if (params.postBlendNoise != 0) {
+                        const bool noise = ((omH >> 6) & 3u) == 2 && (omL & ((1u << 4) | (1u << 5))) == 0;
+                        if (noise) {
+                            draw.flags |= 2;
+                        }
+                        if (params.postBlendNoiseNegative != 0) {
+                            draw.flags |= 4;
+                        }
+                    }
+                } else {
+                    draw.type = GpuDrawType::None;
+                }
+                const PixelRect scissor = scaleRect(call.scissorRect, scale, W0, scissorStretch, O, adjust,
+                                                    call.scissorLeftOrigin, call.scissorRightOrigin);
+                PixelRect clipped = scissor;
+                if (draw.type == GpuDrawType::Indexed3D) {
+                    clipped.left = std::max(clipped.left, clamp.left);
+                    clipped.top = std::max(clipped.top, clamp.top);
+                    clipped.right = std::min(clipped.right, clamp.right);
+                    clipped.bottom = std::min(clipped.bottom, clamp.bottom);
+                    if (testRecord >= 0) {
+                        GpuDraw& test = gpuDraws[static_cast<std::size_t>(testRecord)];
+                        test.test.indexCount += 3 * call.triangleCount;
+                        testStart += 3 * call.triangleCount;
+                    }
+                }
+                draw.scissor[0] = clipped.left;
+                draw.scissor[1] = clipped.top;
+                draw.scissor[2] = clipped.right;
+                draw.scissor[3] = clipped.bottom;
+            }
+            gpuDraws.push_back(draw);
+            added++;
+        }
+    }
+
+    if (added > 0) {
+        std::vector<std::uint32_t> list(added);
+        for (std::uint32_t i = 0; i < added; i++) {
+            list[i] = static_cast<std::uint32_t>(firstDraw + i);
+        }
+        render.drawLists.push_back(std::move(list));
+        render.drawListOrder.emplace_back(static_cast<std::uint32_t>(render.drawLists.size() - 1), 0);
+    }
+}
+
+void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
+                                             FramebufferManager& framebufferManager, TextureCache& textureCache,
+                                             std::uint64_t frame) {
+    for (std::uint32_t i = 0; i < count; i++) {
+        const TileTextureKey& key = keys[i];
+        if (key.active != 1) {
+            continue;
+        }
+        std::uint32_t* words = tileTextures[i].words.data();
+        const auto putFloat = [&](std::size_t index, float value) { std::memcpy(&words[index], &value, 4); };
+        const auto putU64 = [&](std::size_t index, std::uint64_t value) {
+            words[index] = static_cast<std::uint32_t>(value);
+            words[index + 1] = static_cast<std::uint32_t>(value >> 32);
+        };
+        if (key.fromFramebuffer == 1) {
+            auto found = framebufferManager.tileCopies.find(key.hash);
+            if (found == framebufferManager.tileCopies.end() || found->second.texture == nullptr) {
+                continue;
+            }
+            const TileCopy& copy = found->second;
+            const float scaleX = key.width != 0 ? static_cast<float>(copy.width) / key.width : 1.0f;
+            const float scaleY = key.height != 0 ? static_cast<float>(copy.height) / key.height : 1.0f;
+            putFloat(0, copy.scaleXEnabled != 0 ? scaleX : 1.0f);
+            putFloat(1, copy.scaleYEnabled != 0 ? scaleY : 1.0f);
+            putFloat(2, scaleX);
+            putFloat(3, scaleY);
+            putU64(4, copy.texelOffset);
+            putU64(6, copy.texelMask);
+            std::uint32_t slot;
+            if (!freeSlots.empty()) {
+                slot = freeSlots.back();
+                freeSlots.pop_back();
+            } else {
+                slot = textureSlotCount++;
+            }
+            words[8] = slot;
+            extraBindings.push_back({copy.texture.get(), slot, nullptr});
+            textureBarriers.push_back({copy.texture.get(), RenderTextureLayout::SHADER_READ});
+            putFloat(9, static_cast<float>(copy.width));
+            putFloat(10, static_cast<float>(copy.height));
+            putFloat(11, 1.0f);
+            words[12] = (words[12] & ~0x1Fu) | ((key.fbFlagBits ^ 7u) & 0x1Fu);
+        } else {
+            std::uint32_t slot = 0;
+            float scale[2] = {1.0f, 1.0f};
+            float size[3] = {};
+            bool hasReplacement = false;
+            bool hasMipmaps = false;
+            bool halfShift = false;
+            textureCache.useTexture(key.hash, frame, slot, scale, size, hasReplacement, hasMipmaps, halfShift);
+            putFloat(0, scale[0]);
+            putFloat(1, scale[1]);
+            putFloat(2, scale[0]);
+            putFloat(3, scale[1]);
+            putU64(4, 0);
+            putU64(6, ~0ull);
+            words[8] = slot;
+            putFloat(9, size[0]);
+            putFloat(10, size[1]);
+            putFloat(11, size[2]);
+            std::uint32_t flags = words[12] & ~0x3Fu;
+            flags |= hasReplacement ? 2u : 0u;
+            flags |= (!hasReplacement && key.exceedsTMEM != 0) ? 8u : 0u;
+            flags |= hasMipmaps ? 16u : 0u;
+            flags |= halfShift ? 32u : 0u;
+            words[12] = flags;
+        }
+    }
+}
+
+void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workload) {
+    std::vector<BufferUploader::UploadRequest> requests(2);
+    requests[0].data = reinterpret_cast<const std::uint8_t*>(drawRecords.data());
+    requests[0].begin = 0;
+    requests[0].end = drawRecords.size();
+    requests[0].stride = sizeof(DrawRecord);
+    requests[0].bufferFlags = RenderBufferFlags::STORAGE;
+    requests[0].bufferPair = &drawRecordBuffer;
+    requests[1].data = reinterpret_cast<const std::uint8_t*>(&constants);
+    requests[1].begin = 0;
+    requests[1].end = 1;
+    requests[1].stride = sizeof(Constants);
+    requests[1].bufferFlags = RenderBufferFlags::CONSTANT;
+    requests[1].bufferPair = &constantsBuffer;
+    uploader->submit(worker, requests);
+
+    if (textureArraySet == nullptr || textureArraySlots < textureSlotCount + 1) {
+        textureArraySlots = (3 * textureSlotCount + 3) / 2;
+        textureArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
+        tmemArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
+        boundVersions.clear();
+        boundTableVersion = 0;
+        boundReplacementsEnabled = replacementsEnabled;
+    } else if (boundReplacementsEnabled != replacementsEnabled) {
+        boundVersions.clear();
+        boundReplacementsEnabled = replacementsEnabled;
+    }
+
+    // Until the uploader's thread has made them, the destination buffers may be missing.
+    uploader->waitForIdle();
+    kestra::RenderDescriptorSet* set = texturesSet->get();
+    set->setBuffer(texturesSet->frameParamsIndex, constantsBuffer.destination.get(), sizeof(Constants), nullptr,
+                   nullptr);
+    const DrawBuffers& buffers = workload.drawBuffers;
+    const std::pair<const DrawBuffer*, std::uint32_t> structured[5] = {{&buffers.drawParams, 128},
+                                                                        {&buffers.tiles, 64},
+                                                                        {&buffers.tileTextures, 52},
+                                                                        {&drawRecordBuffer, 20},
+                                                                        {&buffers.drawTexRects, 20}};
+    for (std::uint32_t i = 0; i < 5; i++) {
+        if (structured[i].first->destination == nullptr) {
+            continue;
+        }
+        const kestra::RenderBufferStructuredView view{structured[i].second, 0};
+        set->setBuffer(texturesSet->drawBufferIndices[i], structured[i].first->destination.get(), 0, &view, nullptr);
+    }
+
+    boundVersions.resize(textureSlotCount, 0);
+    static std::atomic<bool> capacityReported{false};
+    const auto bindSlot = [&](RasterSamplersDescriptorSet& array, std::uint32_t slot,
+                              const kestra::RenderTexture* texture, const kestra::RenderTextureView* textureView) {
+        // The array has a fixed size on this device; slots past it stay unbound.
+        if (slot >= RasterTextureCapacity) {
+            if (!capacityReported.exchange(true)) {
+                std::fprintf(stderr, "Texture slot %u lies past the raster texture array's %u slots.\n", slot,
+                             static_cast<unsigned>(RasterTextureCapacity));
+            }
+            return;
+        }
+        array.get()->setTexture(array.texturesIndex + slot, texture, RenderTextureLayout::SHADER_READ, textureView);
+    };
+    if (tableVersion != boundTableVersion) {
+        for (std::uint32_t slot = 0; slot < textureSlotCount; slot++) {
+            const std::uint32_t version = slot < textureVersions.size() ? textureVersions[slot] : 0;
+            if (version == boundVersions[slot]) {
+                continue;
+            }
+            boundVersions[slot] = version;
+            const Texture* texture = slot < textures.size() ? textures[slot] : nullptr;
+            if (texture == nullptr) {
+                continue;
+            }
+            const Texture* replacement = slot < replacements.size() ? replacements[slot] : nullptr;
+            const kestra::RenderTexture* image = nullptr;
+            if (replacementsEnabled == 1 && replacement != nullptr && replacement->texture != nullptr) {
+                image = replacement->texture.get();
+            } else if (texture->texture != nullptr) {
+                image = texture->texture.get();
+            } else {
+                image = texture->tmem.get();
+            }
+            if (image != nullptr) {
+                bindSlot(*textureArraySet, slot, image, nullptr);
+            }
+            if (texture->tmem != nullptr) {
+                bindSlot(*tmemArraySet, slot, texture->tmem.get(), nullptr);
+            }
+        }
+        boundTableVersion = tableVersion;
+    }
+    for (const ExtraBinding& binding : extraBindings) {
+        bindSlot(*textureArraySet, binding.slot, binding.texture, binding.view);
+        if (binding.slot < boundVersions.size()) {
+            boundVersions[binding.slot] = 0;
+        }
+    }
+
+    if (vertexTestSet == nullptr) {
+        vertexTestSet = std::make_unique<RasterDrawDescriptorSet>(worker->device);
+    }
+    const kestra::RenderBufferStructuredView view16{16, 0};
+    const kestra::RenderBufferStructuredView view4{4, 0};
+    if (workload.vertexOutputs[0].buffer != nullptr) {
+        vertexTestSet->get()->setBuffer(vertexTestSet->screenPosIndex, workload.vertexOutputs[0].buffer.get(), 0,
+                                        &view16, nullptr);
+    }
+    if (buffers.triIndices.destination != nullptr) {
+        vertexTestSet->get()->setBuffer(vertexTestSet->srcFaceIndicesIndex, buffers.triIndices.destination.get(),
+                                        buffers.triIndices.allocatedSize, &view4, nullptr);
+    }
+    if (workload.testIndexBuffer.buffer != nullptr) {
+        vertexTestSet->get()->setBuffer(vertexTestSet->dstFaceIndicesIndex, workload.testIndexBuffer.buffer.get(),
+                                        workload.testIndexBuffer.capacity, &view4, nullptr);
+    }
+}
+
+void FramebufferRenderer::uploadAndBind(RenderWorker* worker, const std::vector<BufferUploader*>& uploadersToWait,
+                                        FramebufferRendererResources* resources, Workload& workload) {
+    kestra::RenderCommandList* list = worker->commandList.get();
+    if (colorDummyReady == 0 || depthDummyReady == 0) {
+        RenderTextureBarrier barriers[2];
+        std::uint32_t count = 0;
+        if (colorDummyReady == 0 && colorDummy != nullptr) {
+            barriers[count++] = {colorDummy.get(), RenderTextureLayout::SHADER_READ};
+            colorDummyReady = 1;
+        }
+        if (depthDummyReady == 0 && depthDummy != nullptr) {
+            barriers[count++] = {depthDummy.get(), RenderTextureLayout::DEPTH_READ};
+            depthDummyReady = 1;
+        }
+        if (count > 0) {
+            list->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0, barriers, count);
+        }
+    }
+    for (BufferUploader* waited : uploadersToWait) {
+        waited->commandListBeforeBarriers(worker);
+    }
+    uploader->commandListBeforeBarriers(worker);
+    for (BufferUploader* waited : uploadersToWait) {
+        waited->commandListCopies(worker);
+    }
+    uploader->commandListCopies(worker);
+    for (BufferUploader* waited : uploadersToWait) {
+        waited->commandListAfterBarriers(worker);
+    }
+    if (resources != nullptr) {
+        resources->processVertices(worker, *shaderLibrary, workload.vertexOutputs);
+    }
+    uploader->commandListAfterBarriers(worker);
+    waitUploaders = uploadersToWait;
+    if (!textureBarriers.empty()) {
+        list->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0, textureBarriers.data(),
+                       static_cast<std::uint32_t>(textureBarriers.size()));
+    }
+}
+
+void FramebufferRenderer::waitForUploads() {
+    for (BufferUploader* waited : waitUploaders) {
+        waited->waitForIdle();
+    }
+    uploader->waitForIdle();
+}
+
+void FramebufferRenderer::setPairState(kestra::RenderCommandList* list, const PairRender& render, bool readOnlyDepth) {
+    static std::atomic<std::uint32_t> calls{0};
+    // Without the uber layout nothing raster can be bound; fills still clear.
+    if (uberLayout == nullptr || textureArraySet == nullptr) {
+        return;
+    }
+    list->setGraphicsPipelineLayout(uberLayout);
+    list->setGraphicsDescriptorSet(texturesSet->get(), 0);
+    list->setGraphicsDescriptorSet(textureArraySet->get(), 1);
+    list->setGraphicsDescriptorSet(tmemArraySet->get(), 2);
+    list->setGraphicsDescriptorSet(readOnlyDepth ? render.setReadDepth->get() : render.setWriteDepth->get(), 3);
+    list->setViewports(&render.viewport, 1);
+    if (tracing()) {
+        const std::uint32_t n = calls.fetch_add(1) + 1;
+        if (n % 100 == 1) {
+            std::fprintf(stderr, "[qzv][gpuviewport#%d] x=%.1f y=%.1f w=%.1f h=%.1f minD=%.2f maxD=%.2f\n",
+                         static_cast<int>(n), render.viewport.x, render.viewport.y, render.viewport.width,
+                         render.viewport.height, render.viewport.minDepth, render.viewport.maxDepth);
+        }
+    }
+}
+
+void FramebufferRenderer::executeDraws(RenderWorker* worker, std::uint32_t pairRenderIndex) {
+    PairRender& render = pairRenders[pairRenderIndex];
+    kestra::RenderCommandList* list = worker->commandList.get();
+    RenderTarget* color = render.framebuffer != nullptr ? render.framebuffer->colorTarget : nullptr;
+    RenderTarget* depth = render.framebuffer != nullptr ? render.framebuffer->depthTarget : nullptr;
+    std::vector<RenderTextureBarrier>& barriers = executeBarriers;
+    barriers.clear();
+    for (RenderTarget* sampled : render.sampledTargets) {
+        barriers.push_back({sampled->getResolvedTexture(), RenderTextureLayout::SHADER_READ});
+    }
+    if (color != nullptr && color->texture != nullptr) {
+        barriers.push_back({color->texture.get(), RenderTextureLayout::RENDER_TARGET});
+    }
+    if (depth != nullptr && depth->texture != nullptr) {
+        barriers.push_back({depth->texture.get(), RenderTextureLayout::DEPTH_WRITE});
+    }
+    if (!barriers.empty()) {
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers.data(),
+                       static_cast<std::uint32_t>(barriers.size()));
+    }
+    if (render.framebuffer == nullptr || render.framebuffer->framebuffer == nullptr) {
+        return;
+    }
+    list->setFramebuffer(render.framebuffer->framebuffer.get());
+    bool readOnlyDepth = false;
+    for (const auto& [listIndex, flag] : render.drawListOrder) {
+        (void)flag;
+        if (readOnlyDepth) {
+            if (depth != nullptr && depth->texture != nullptr) {
+                const RenderTextureBarrier barrier{depth->texture.get(), RenderTextureLayout::DEPTH_WRITE};
+                list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1);
+            }
+            list->setFramebuffer(render.framebuffer->framebuffer.get());
+            readOnlyDepth = false;
+        }
+        executeList(worker, render, render.drawLists[listIndex], readOnlyDepth);
+    }
+    if (color != nullptr) {
+        color->markNeedsResolve();
+    }
+    if (depth != nullptr) {
+        depth->markNeedsResolve();
+    }
+}
+
+void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
+                                      const std::vector<std::uint32_t>& drawList, bool& readOnlyDepth) {
+    kestra::RenderCommandList* list = worker->commandList.get();
+    RenderTarget* color = render.framebuffer->colorTarget;
+    RenderTarget* depth = render.framebuffer->depthTarget;
+    GpuDrawType lastType = GpuDrawType::None;
+    std::int32_t lastIndexChoice = -1;
+    const kestra::RenderPipeline* lastPipeline = nullptr;
+    bool pipelineKnown = false;
+    PixelRect lastScissor;
+    bool scissorKnown = false;
+    const auto pairState = [&] {
+        if (color != nullptr) {
+            setPairState(list, render, readOnlyDepth);
+        }
+        lastType = GpuDrawType::None;
+        lastIndexChoice = -1;
+        pipelineKnown = false;
+        scissorKnown = false;
+    };
+    const auto toDepth = [&](bool readOnly) {
+        if (depth != nullptr && depth->texture != nullptr) {
+            const RenderTextureBarrier barrier{depth->texture.get(), readOnly ? RenderTextureLayout::DEPTH_READ
+                                                                                : RenderTextureLayout::DEPTH_WRITE};
+            list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1);
+        }
+        const kestra::RenderFramebuffer* framebuffer = readOnly && render.framebuffer->readOnlyDepthFramebuffer != nullptr
+                                                           ? render.framebuffer->readOnlyDepthFramebuffer.get()
+                                                           : render.framebuffer->framebuffer.get();
+        list->setFramebuffer(framebuffer);
+        readOnlyDepth = readOnly;
+        if (color != nullptr) {
+            list->setGraphicsDescriptorSet(readOnly ? render.setReadDepth->get() : render.setWriteDepth->get(), 3);
+        }
+    };
+    pairState();
+    for (const std::uint32_t index : drawList) {
+        const GpuDraw& draw = gpuDraws[index];
+        switch (draw.type) {
+        case GpuDrawType::Indexed3D:
+        case GpuDrawType::Triangle:
+        case GpuDrawType::Rectangle: {
+            const std::int32_t indexChoice = draw.type == GpuDrawType::Indexed3D ? (draw.flags & 1) : 2;
+            if (draw.type != lastType || (draw.type == GpuDrawType::Indexed3D && indexChoice != lastIndexChoice)) {
+                const bool is3D = draw.type == GpuDrawType::Indexed3D;
+                list->setVertexBuffers(0, is3D ? views3D.data() : views2D.data(), 3, rasterInputSlots);
+                if (is3D) {
+                    list->setIndexBuffer((draw.flags & 1) != 0 ? &testIndexView : &indexView);
+                } else {
+                    list->setIndexBuffer(nullptr);
+                }
+                lastType = draw.type;
+                lastIndexChoice = indexChoice;
+            }
+            const bool empty = draw.scissor[0] >= draw.scissor[2] || draw.scissor[1] >= draw.scissor[3];
+            std::uint32_t executed = executedDrawCount.load();
+            std::uint32_t skipped = skippedDrawCount.load();
+            if (empty) {
+                skipped = skippedDrawCount.fetch_add(1) + 1;
+                if (tracing() && skipped <= 8) {
+                    std::fprintf(stderr,
+                                 "[qzv][SKIP-emptyscissor] #%d scissor=(%d,%d)-(%d,%d) viewport=(%.1f,%.1f %.1fx%.1f)\n",
+                                 static_cast<int>(skipped), draw.scissor[0], draw.scissor[1], draw.scissor[2],
+                                 draw.scissor[3], render.viewport.x, render.viewport.y, render.viewport.width,
+                                 render.viewport.height);
+                }
+            } else {
+                executed = executedDrawCount.fetch_add(1) + 1;
+            }
+            if (tracing() && (executed + skipped) % 2000 == 1) {
+                std::fprintf(stderr, "[qzv][drawexec] executed=%d skippedEmptyScissor=%d\n",
+                             static_cast<int>(executed), static_cast<int>(skipped));
+            }
+            // A draw without a pipeline is counted but never recorded.
+            if (empty || draw.pipeline == nullptr || uberLayout == nullptr) {
+                break;
+            }
+            const std::uint32_t zMode = (draw.otherModeL >> 10) & 3u;
+            if (zMode == 3 && !readOnlyDepth) {
+                toDepth(true);
+            } else if (zMode != 3 && (draw.otherModeL & (1u << 5)) != 0 && readOnlyDepth) {
+                toDepth(false);
+            }
+            const PixelRect scissor{draw.scissor[0], draw.scissor[1], draw.scissor[2], draw.scissor[3]};
+            if (!scissorKnown || !(scissor == lastScissor)) {
+                const kestra::RenderRect rect{scissor.left, scissor.top, scissor.right, scissor.bottom};
+                list->setScissors(&rect, 1);
+                lastScissor = scissor;
+                scissorKnown = true;
+            }
+            if (!pipelineKnown || draw.pipeline != lastPipeline) {
+                list->setPipeline(draw.pipeline);
+                lastPipeline = draw.pipeline;
+                pipelineKnown = true;
+            }
+            GraphicsConstants push{index, {}, {draw.transform[0], draw.transform[1], draw.transform[2], draw.transform[3]}};
+            list->setGraphicsPushConstants(0, &push, 0, sizeof push);
+            const std::uint32_t vertices = 3 * draw.triangleCount;
+            const auto drawOnce = [&] {
+                if (draw.type == GpuDrawType::Indexed3D) {
+                    list->drawIndexedInstanced(vertices, 1, draw.indexStart, 0, 0);
+                } else {
+                    list->drawInstanced(vertices, 1, draw.indexStart, 0);
+                }
+            };
+            drawOnce();
+            static std::atomic<std::uint32_t> drawn{0};
+            if (tracing()) {
+                const std::uint32_t n = drawn.fetch_add(1) + 1;
+                if (n % 500 == 1) {
+                    std::fprintf(stderr, "[qzv][draw#%d] type=%d faces=%d scale=(%.3f,%.3f) offset=(%.3f,%.3f)\n",
+                                 static_cast<int>(n), static_cast<int>(draw.type),
+                                 static_cast<int>(draw.triangleCount), draw.transform[0], draw.transform[1],
+                                 draw.transform[2], draw.transform[3]);
+                }
+            }
+            if ((draw.flags & 2) != 0) {
+                const auto noisePass = [&](const kestra::RenderPipeline* pipeline) {
+                    if (pipeline != nullptr) {
+                        list->setPipeline(pipeline);
+                        drawOnce();
+                    }
+                };
+                if ((draw.flags & 4) != 0) {
+                    noisePass(noisePipelines[2]);
+                } else {
+                    noisePass(noisePipelines[0]);
+                    noisePass(noisePipelines[1]);
+                }
+                pipelineKnown = false;
+            }
+            break;
+        }
+        case GpuDrawType::Fill: {
+            const bool whole = color != nullptr ? (draw.rect[0] == 0 && draw.rect[1] == 0 &&
+                                                   static_cast<std::uint32_t>(draw.rect[2]) == color->width &&
+                                                   static_cast<std::uint32_t>(draw.rect[3]) == color->height)
+                                                : (depth != nullptr && draw.rect[0] == 0 && draw.rect[1] == 0 &&
+                                                   static_cast<std::uint32_t>(draw.rect[2]) == depth->width &&
+                                                   static_cast<std::uint32_t>(draw.rect[3]) == depth->height);
+            const kestra::RenderRect rect{draw.rect[0], draw.rect[1], draw.rect[2], draw.rect[3]};
+            if (rect.left >= rect.right || rect.top >= rect.bottom) {
+                break;
+            }
+            if (color != nullptr) {
+                list->clearColor(0,
+                                 kestra::RenderColor{draw.clearValue[0], draw.clearValue[1], draw.clearValue[2],
+                                                     draw.clearValue[3]},
+                                 whole ? nullptr : &rect, whole ? 0 : 1);
+            } else if (depth != nullptr) {
+                list->clearDepth(true, false, draw.clearValue[0], 0, whole ? nullptr : &rect, whole ? 0 : 1);
+            }
+            break;
+        }
+        case GpuDrawType::VertexTest: {
+            if (!readOnlyDepth) {
+                toDepth(true);
+            }
+            const ShaderRecord& record = vertexTestShader(*shaderLibrary, depth);
+            const kestra::RenderBufferBarrier writable{testIndexBuffer, kestra::RenderBufferAccess::WRITE};
+            if (testIndexBuffer != nullptr) {
+                list->barriers(RenderBarrierStage::COMPUTE, &writable, 1, nullptr, 0);
+            }
+            list->setPipeline(record.pipeline.get());
+            list->setComputePipelineLayout(record.pipelineLayout.get());
+            list->setComputePushConstants(0, &draw.test, 0, sizeof draw.test);
+            if (vertexTestSet != nullptr) {
+                list->setComputeDescriptorSet(vertexTestSet->get(), 0);
+            }
+            list->setComputeDescriptorSet(render.setReadDepth->get(), 1);
+            list->dispatch(1, 1, 1);
+            const kestra::RenderBufferBarrier readable{testIndexBuffer, kestra::RenderBufferAccess::READ};
+            if (testIndexBuffer != nullptr) {
+                list->barriers(RenderBarrierStage::GRAPHICS, &readable, 1, nullptr, 0);
+            }
+            pairState();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace Lanth

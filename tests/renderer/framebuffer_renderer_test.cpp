@@ -1,0 +1,430 @@
+// The framebuffer renderer's mapping of game geometry to target pixels, its
+// pipeline choice and its execution, on lavapipe under the validation layer.
+
+#include "lanth/framebuffer_renderer.hpp"
+
+#include "lanth/raster_shader_cache.hpp"
+#include "lanth/render_target_manager.hpp"
+#include "lanth/workload.hpp"
+
+#include "forwarding_command_list.hpp"
+#include "framebuffer_gpu_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace Lanth {
+namespace {
+
+using namespace test;
+
+constexpr std::int32_t NativeWidth = 320;
+constexpr std::uint32_t NativeHeight = 240;
+// A 16:9 target 480 pixels high: x scale 8/3, y scale 2.
+constexpr float WideScale = 8.0f / 3.0f;
+constexpr std::uint32_t ZModeDecal = 3u << 10;
+constexpr std::uint32_t ZCompare = 1u << 4;
+constexpr std::uint32_t ZUpdate = 1u << 5;
+
+FixedRect pixels(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return FixedRect(left * 4, top * 4, right * 4, bottom * 4);
+}
+
+TEST(FramebufferRendererScaleRect, NullRectAndAnchors) {
+    const float scale[2] = {2.0f, 2.0f};
+    EXPECT_EQ(FramebufferRenderer::scaleRect(FixedRect(), scale, NativeWidth, 0.75f, 1.0f, 0, 0, 0), PixelRect{});
+    struct Case {
+        std::uint16_t origin;
+        float extendedAspect;
+        std::int32_t ulx;
+        PixelRect expected;
+    };
+    // rect x 40 to 280, y 20 to 200, stretch 0.75 about the anchor, then scale 2,
+    // anchored edges less their remainder modulo 2 and the adjust of 1.
+    const Case cases[] = {
+        {2048, 1.0f, 160, {140, 40, 500, 400}},
+        {2048, 1.0f, 161, {141, 40, 500, 400}},
+        {0, 1.0f, 160, {59, 40, 419, 400}},
+        {512, 1.0f, 160, {139, 40, 499, 400}},
+        {1024, 1.0f, 160, {219, 40, 579, 400}},
+        // Without the extended aspect an anchored edge sits at the centre.
+        {0, 0.0f, 160, {139, 40, 499, 400}},
+    };
+    for (const Case& c : cases) {
+        const FixedRect rect(c.ulx, 80, 1120, 800);
+        EXPECT_EQ(FramebufferRenderer::scaleRect(rect, scale, NativeWidth, 0.75f, c.extendedAspect, 1, c.origin,
+                                                 c.origin),
+                  c.expected)
+            << c.origin << " " << c.ulx;
+    }
+}
+
+// One pair 320 × 240 at a 16:9 target: aspect fix 0.75.
+class FramebufferRendererTest : public FramebufferGpuTest {
+protected:
+    void SetUp() override {
+        FramebufferGpuTest::SetUp();
+        renderer = std::make_unique<FramebufferRenderer>(worker.get(), library(), false);
+        workload = std::make_unique<Workload>();
+        workload->addFramebufferPair(0x100000, 0, 2, NativeWidth, 0x200000);
+        pair().scissorUnion = pixels(0, 0, 320, 240);
+        params.workload = workload.get();
+        params.pairIndex = 0;
+        params.nativeWidth = NativeWidth;
+        params.nativeHeight = NativeHeight;
+        params.targetWidth = 853;
+        params.targetHeight = 480;
+        params.resolutionScale[0] = WideScale;
+        params.resolutionScale[1] = 2.0f;
+        params.nativeAspect = 4.0f / 3.0f;
+        params.targetAspect = 16.0f / 9.0f;
+        params.extendedAspectPercentage = 1.0f;
+    }
+    void TearDown() override {
+        renderer.reset();
+        cache.reset();
+        FramebufferGpuTest::TearDown();
+    }
+
+    FramebufferPair& pair() { return workload->framebufferPairs[0]; }
+
+    // A viewport covering x from left to right and the full height.
+    std::uint32_t addViewport(float left, float right, std::int16_t origin = 2048) {
+        RSPViewport viewport;
+        viewport.scale = float3{(right - left) / 2.0f, 120.0f, 1.0f};
+        viewport.translate = float3{(right + left) / 2.0f, 120.0f, 0.0f};
+        workload->drawData.viewports.push_back(viewport);
+        ClipRatios ratios;
+        ratios.values[0] = 1;
+        ratios.values[1] = 1;
+        ratios.values[2] = -1;
+        ratios.values[3] = -1;
+        workload->drawData.viewportClipRatios.push_back(ratios);
+        workload->drawData.viewportOrigins.push_back(origin);
+        return static_cast<std::uint32_t>(workload->drawData.viewports.size() - 1);
+    }
+
+    ProjectionDrawCall& addDraw(std::int32_t type, std::int32_t transformIndex, const FixedRect& scissor) {
+        if (pair().projectionCount == 0 || pair().projections[pair().projectionCount - 1].type != type ||
+            pair().projections[pair().projectionCount - 1].transformIndex != transformIndex) {
+            pair().addProjection(transformIndex, type);
+        }
+        ProjectionDrawCall record;
+        record.call.scissorRect = scissor;
+        record.call.triangleCount = 1;
+        record.call.otherMode[1] = 0;
+        pair().addDrawCall(record);
+        Projection& projection = pair().projections[pair().projectionCount - 1];
+        return projection.drawCalls[projection.drawCallCount - 1];
+    }
+
+    std::vector<GpuDraw> record() {
+        renderer->gpuDraws.clear();
+        renderer->drawRecords.clear();
+        renderer->recordDraws(params, render);
+        return renderer->gpuDraws;
+    }
+
+    void makeCache() {
+        cache = std::make_unique<RasterShaderCache>(1, 1);
+        cache->setup(&SharedLavapipeEnvironment::device(), kestra::RenderShaderFormat::SPIRV, *library(),
+                     Multisampling());
+        cache->getUberShader()->waitForPipelineCreation();
+        params.rasterShaderCache = cache.get();
+    }
+
+    std::unique_ptr<FramebufferRenderer> renderer;
+    std::unique_ptr<Workload> workload;
+    std::unique_ptr<RasterShaderCache> cache;
+    RecordDrawCallsParams params;
+    PairRender render;
+};
+
+TEST_F(FramebufferRendererTest, FullWidthLandscape3DKeepsItsWidthAndANarrowOneIsSqueezed) {
+    const std::uint32_t full = addViewport(0.0f, 320.0f);
+    const std::uint32_t half = addViewport(0.0f, 160.0f);
+    pair().addProjection(static_cast<std::int32_t>(full), ProjectionType::Perspective);
+    ProjectionDrawCall first;
+    first.call.scissorRect = pixels(0, 0, 320, 240);
+    pair().addDrawCall(first);
+    pair().addProjection(static_cast<std::int32_t>(half), ProjectionType::Perspective);
+    ProjectionDrawCall second;
+    second.call.scissorRect = pixels(0, 0, 320, 240);
+    pair().addDrawCall(second);
+
+    const std::vector<GpuDraw> draws = record();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].type, GpuDrawType::Indexed3D);
+    EXPECT_EQ(draws[0].transform[0], 1.0f);
+    // Scissor unstretched, 0 to ceil(320 × 8/3) = 854, clamped to the viewport's round(853.3).
+    EXPECT_EQ(draws[0].scissor[0], 0);
+    EXPECT_EQ(draws[0].scissor[2], 853);
+    EXPECT_FLOAT_EQ(draws[1].transform[0], 0.75f) << "y scale × native width / target width";
+    // The viewport's pixels: round((0 − 160) × 0.75 + 160) × 8/3) = 107 to
+    // round(160 × 8/3) = 427; the scissor, stretched from 106 to 747, is clamped to it.
+    EXPECT_EQ(draws[1].scissor[0], 107);
+    EXPECT_EQ(draws[1].scissor[1], 0);
+    EXPECT_EQ(draws[1].scissor[2], 427);
+    EXPECT_EQ(draws[1].scissor[3], 480);
+    EXPECT_EQ(render.viewport.width, WideScale * NativeWidth);
+    EXPECT_EQ(render.viewport.height, 480.0f);
+    ASSERT_EQ(render.drawLists.size(), 1u);
+    EXPECT_EQ(render.drawLists[0], (std::vector<std::uint32_t>{0, 1}));
+}
+
+TEST_F(FramebufferRendererTest, RectangleStretchModeTwoKeepsProportionAcrossTheWholeWidth) {
+    struct Case {
+        std::uint8_t mode;
+        float expectedWidth;
+    };
+    const float N = WideScale * NativeWidth;
+    // Mode 2 keeps 4:3 (107 to 747); other modes on a full-width rectangle stretch (0 to 853).
+    const Case cases[] = {{2, 640.0f / N}, {0, 853.0f / N}, {1, 853.0f / N}};
+    for (const Case& c : cases) {
+        pair().reset();
+        pair().scissorUnion = pixels(0, 0, 320, 240);
+        ProjectionDrawCall& draw = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+        draw.call.rect = pixels(0, 0, 320, 240);
+        draw.call.extendedRectMode = c.mode;
+        const std::vector<GpuDraw> draws = record();
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].type, GpuDrawType::Rectangle);
+        EXPECT_FLOAT_EQ(draws[0].transform[0], c.expectedWidth) << int(c.mode);
+        EXPECT_FLOAT_EQ(draws[0].transform[1], 1.0f);
+    }
+}
+
+TEST_F(FramebufferRendererTest, DrawLimitZeroAddsNoDraw) {
+    addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    params.drawLimit = 0;
+    EXPECT_TRUE(record().empty());
+    EXPECT_TRUE(render.drawLists.empty());
+    EXPECT_TRUE(renderer->drawRecords.empty());
+    params.drawLimit = 1;
+    addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    EXPECT_EQ(record().size(), 1u);
+}
+
+TEST_F(FramebufferRendererTest, TestRegionTakesItsIndicesInOrderAndCountsThem) {
+    const std::uint32_t viewport = addViewport(0.0f, 320.0f);
+    const auto add = [&](std::uint8_t mode, std::uint32_t triangles, std::uint32_t triIndexStart) {
+        ProjectionDrawCall& draw =
+            addDraw(ProjectionType::Perspective, static_cast<std::int32_t>(viewport), pixels(0, 0, 320, 240));
+        draw.call.vertexZTestMode = mode;
+        draw.call.vertexZTestIndex = 9;
+        draw.call.triangleCount = triangles;
+        draw.triIndexStart = triIndexStart;
+    };
+    add(1, 0, 30);
+    add(0, 2, 33);
+    add(0, 5, 39);
+    add(2, 0, 0);
+    add(0, 4, 60);
+    const std::vector<GpuDraw> draws = record();
+    ASSERT_EQ(draws.size(), 5u);
+    EXPECT_EQ(draws[0].type, GpuDrawType::VertexTest);
+    EXPECT_EQ(draws[0].test.testParam, 9u);
+    EXPECT_EQ(draws[0].test.firstIndex, 33u);
+    EXPECT_EQ(draws[0].test.outputStart, 0u);
+    EXPECT_EQ(draws[0].test.indexCount, 21u) << "3 × 2 + 3 × 5";
+    EXPECT_EQ(draws[1].indexStart, 0u);
+    EXPECT_EQ(draws[1].flags & 1, 1);
+    EXPECT_EQ(draws[2].indexStart, 6u);
+    EXPECT_EQ(draws[2].flags & 1, 1);
+    EXPECT_EQ(draws[3].type, GpuDrawType::None);
+    EXPECT_EQ(draws[4].indexStart, 60u);
+    EXPECT_EQ(draws[4].flags & 1, 0);
+}
+
+TEST_F(FramebufferRendererTest, UbershadersOnlyFallsBackForEveryDrawAndCopyModeHasNoDepth) {
+    makeCache();
+    ProjectionDrawCall& copy = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    copy.shaderDesc.omH = 2u << 20;
+    copy.shaderDesc.omL = ZCompare | ZUpdate | (1u << 8);
+    ProjectionDrawCall& depth = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    depth.shaderDesc.omL = ZCompare | ZUpdate;
+    ProjectionDrawCall& decal = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    decal.shaderDesc.omL = ZCompare | ZModeDecal;
+    params.ubershadersOnly = 1;
+    const std::uint32_t before = FramebufferRenderer::uberFallbackCount.load();
+    const std::vector<GpuDraw> draws = record();
+    EXPECT_EQ(FramebufferRenderer::uberFallbackCount.load() - before, 3u);
+    const RasterShaderUber* uber = cache->getUberShader();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].pipeline, uber->getPipeline(false, false, true));
+    EXPECT_EQ(draws[1].pipeline, uber->getPipeline(true, true, false));
+    EXPECT_EQ(draws[2].pipeline, uber->getPipeline(false, false, false)) << "decal depth does not test";
+
+    // Once built, a specialised shader serves unless only uber shaders are wanted.
+    cache->submit(depth.shaderDesc);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (cache->getGPUShader(depth.shaderDesc) == nullptr && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(cache->getGPUShader(depth.shaderDesc), nullptr);
+    EXPECT_EQ(record()[1].pipeline, uber->getPipeline(true, true, false));
+    params.ubershadersOnly = 0;
+    const std::uint32_t withShader = FramebufferRenderer::uberFallbackCount.load();
+    EXPECT_EQ(record()[1].pipeline, cache->getGPUShader(depth.shaderDesc)->pipeline.get());
+    EXPECT_EQ(FramebufferRenderer::uberFallbackCount.load() - withShader, 2u);
+}
+
+// Execution into a real target through the recording wrapper.
+class FramebufferRendererExecutionTest : public FramebufferRendererTest {
+protected:
+    void SetUp() override {
+        FramebufferRendererTest::SetUp();
+        params.resolutionScale[0] = 2.0f;
+        params.targetWidth = 640;
+        params.targetAspect = 4.0f / 3.0f;
+        RenderTarget& color = targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color});
+        color.resize(worker.get(), 640, 480);
+        storageCache = std::make_unique<FramebufferStorageCache>(&SharedLavapipeEnvironment::device());
+        FramebufferStorageKey key;
+        key.colorKey = RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color};
+        params.framebuffer = &storageCache->getFramebuffer(key, &color, nullptr);
+    }
+    void TearDown() override {
+        storageCache.reset();
+        targetManager.destroyAll();
+        FramebufferRendererTest::TearDown();
+    }
+
+    std::vector<ForwardingCommandList::Call> execute() {
+        params.worker = worker.get();
+        renderer->beginFramebufferPair(worker.get(), 0, 1.0f, kestra::RenderMultisampling());
+        renderer->recordDrawCalls(params);
+        renderer->uploadDrawData(worker.get(), *workload);
+        std::vector<ForwardingCommandList::Call> calls = recordThrough(*worker, false, [&] {
+            renderer->uploadAndBind(worker.get(), {}, nullptr, *workload);
+            // Only what execution records is noted.
+            static_cast<ForwardingCommandList*>(worker->commandList.get())->recordAll = true;
+            renderer->executeDraws(worker.get(), 0);
+        });
+        renderer->waitForUploads();
+        worker->execute();
+        worker->wait();
+        return calls;
+    }
+
+    static std::vector<ForwardingCommandList::Call> named(const std::vector<ForwardingCommandList::Call>& calls,
+                                                          const std::string& name) {
+        std::vector<ForwardingCommandList::Call> found;
+        for (const auto& call : calls) {
+            if (call.name == name) {
+                found.push_back(call);
+            }
+        }
+        return found;
+    }
+
+    RenderTargetManager targetManager;
+    std::unique_ptr<FramebufferStorageCache> storageCache;
+};
+
+TEST_F(FramebufferRendererExecutionTest, AWholeTargetFillClearsWithoutARectangleAndASmallerOneWithOne) {
+    struct Case {
+        FixedRect rect;
+        std::uint32_t rectCount;
+    };
+    // The second fill is one game pixel short on the right; scale 2.
+    const Case cases[] = {{pixels(0, 0, 320, 240), 0}, {pixels(0, 0, 319, 240), 1}};
+    for (const Case& c : cases) {
+        pair().reset();
+        pair().scissorUnion = pixels(0, 0, 320, 240);
+        ProjectionDrawCall& fill = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+        fill.call.otherMode[1] = 3u << 20;
+        fill.call.rect = c.rect;
+        fill.call.fillColor = 0xF801F801u;
+        const auto clears = named(execute(), "clearColor");
+        ASSERT_EQ(clears.size(), 1u);
+        EXPECT_EQ(clears[0].count, c.rectCount);
+        EXPECT_EQ(clears[0].color.r, 1.0f);
+        EXPECT_EQ(clears[0].color.g, 0.0f);
+        if (c.rectCount == 1) {
+            EXPECT_EQ(clears[0].rect.right, 638);
+            EXPECT_EQ(clears[0].rect.bottom, 480);
+        }
+    }
+    const std::vector<std::uint8_t> pixelsRead = readTexture(
+        targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color}).texture.get(), 640, 480);
+    EXPECT_EQ(pixelsRead[0], 255);
+    EXPECT_EQ(pixelsRead[1], 0);
+}
+
+TEST_F(FramebufferRendererExecutionTest, NullPipelinesAreCountedButNotDrawnAndEmptyScissorsAreSkipped) {
+    makeCache();
+    addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240)).call.rect = pixels(0, 0, 10, 10);
+    addDraw(ProjectionType::Rectangle, 0, pixels(5, 5, 5, 9)).call.rect = pixels(0, 0, 10, 10);
+    params.rasterShaderCache = nullptr;
+    renderer->uberLayout = cache->getUberShader()->pipelineLayout.get();
+    const std::uint32_t nullBefore = FramebufferRenderer::nullPipelineCount.load();
+    const std::uint32_t skippedBefore = FramebufferRenderer::skippedDrawCount.load();
+    const std::uint32_t executedBefore = FramebufferRenderer::executedDrawCount.load();
+    const auto calls = execute();
+    EXPECT_EQ(FramebufferRenderer::nullPipelineCount.load() - nullBefore, 2u);
+    EXPECT_EQ(FramebufferRenderer::skippedDrawCount.load() - skippedBefore, 1u);
+    EXPECT_EQ(FramebufferRenderer::executedDrawCount.load() - executedBefore, 1u);
+    EXPECT_TRUE(named(calls, "draw").empty());
+}
+
+TEST_F(FramebufferRendererTest, ASingleSampledPairTestsVerticesWithTheSingleSampledPass) {
+    struct Case {
+        std::uint32_t samples;
+        bool multisampled;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {4, true}};
+    for (const Case& c : cases) {
+        RenderTarget depth(0x200000, RenderTargetKey::Depth, samples(c.samples), false);
+        const ShaderRecord& record = FramebufferRenderer::vertexTestShader(*library(), &depth);
+        EXPECT_EQ(&record, c.multisampled ? &library()->rspVertexTestZMS : &library()->rspVertexTestZ) << c.samples;
+    }
+    EXPECT_EQ(&FramebufferRenderer::vertexTestShader(*library(), nullptr), &library()->rspVertexTestZ);
+}
+
+// Run only from the next test, in a process of its own with QZV_TRACE set.
+TEST_F(FramebufferRendererExecutionTest, DISABLED_TwelveEmptyScissors) {
+    makeCache();
+    for (int i = 0; i < 12; i++) {
+        addDraw(ProjectionType::Rectangle, 0, pixels(5, 5, 5, 9)).call.rect = pixels(0, 0, 10, 10);
+    }
+    renderer->uberLayout = cache->getUberShader()->pipelineLayout.get();
+    execute();
+}
+
+TEST(FramebufferRendererTrace, EmptyScissorIsReportedForTheFirstEightSkipsOnly) {
+    const std::string command =
+        "QZV_TRACE=1 /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_also_run_disabled_tests "
+        "--gtest_filter=FramebufferRendererExecutionTest.DISABLED_TwelveEmptyScissors 2>&1 >/dev/null";
+    std::FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(child);
+    EXPECT_EQ(status, 0) << output;
+    std::size_t count = 0;
+    for (std::size_t at = output.find("[qzv][SKIP-emptyscissor] #"); at != std::string::npos;
+         at = output.find("[qzv][SKIP-emptyscissor] #", at + 1)) {
+        count++;
+    }
+    EXPECT_EQ(count, 8u) << output;
+    EXPECT_NE(output.find("[qzv][SKIP-emptyscissor] #8 scissor=(10,10)-(10,18) viewport=(0.0,0.0 640.0x480.0)"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("[qzv][SKIP-emptyscissor] #9"), std::string::npos);
+}
+
+} // namespace
+} // namespace Lanth
