@@ -1,12 +1,17 @@
 #include "zarnui/render_interface.hpp"
 
+#include "lanth/texture_cache.hpp"
+
+#include <cstdint>
+
 namespace zarnui {
 
-// Until the texture cache decodes encoded images, nothing decodes here: such
-// images fail to load. Tests link a decoder of their own.
-[[gnu::weak]] Lanth::Texture* load_texture_from_bytes(kestra::RenderDevice*, kestra::RenderCommandList*,
-                                                      const std::vector<char>&, std::unique_ptr<kestra::RenderBuffer>&) {
-    return nullptr;
+// The texture cache's decoder (PNG and DDS) serves the UI's images as well.
+Lanth::Texture* load_texture_from_bytes(kestra::RenderDevice* device, kestra::RenderCommandList* list,
+                                        const std::vector<char>& bytes,
+                                        std::unique_ptr<kestra::RenderBuffer>& upload_buffer) {
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    return Lanth::TextureCache::loadTextureFromBytes(device, list, data, upload_buffer);
 }
 
 } // namespace zarnui
