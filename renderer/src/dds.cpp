@@ -288,12 +288,17 @@ bool planDDSUpload(const DDSDescriptor& descriptor, std::size_t fileSize, DDSUpl
         mip.blocksAcross = std::max(1u, ceilDivide(descriptor.width >> i, bw));
         mip.rowBytes = static_cast<std::uint32_t>(
             (static_cast<std::uint64_t>(descriptor.bitsPerBlock) * mip.blocksAcross + 7) / 8);
-        mip.alignedPitch = static_cast<std::uint32_t>(alignUp(mip.rowBytes, 256));
+        mip.width = std::max(1u, out.width >> i);
+        mip.height = std::max(1u, out.height >> i);
+        // The texture's mip can be a block wider than the file's (a width
+        // rounded up to whole blocks halves to a width that is not): the
+        // pitch covers the texture's row, the file's row is copied into it.
+        const std::uint32_t textureBlocks = std::max(1u, ceilDivide(mip.width, bw));
+        const std::uint64_t textureRowBytes = (static_cast<std::uint64_t>(descriptor.bitsPerBlock) * textureBlocks + 7) / 8;
+        mip.alignedPitch = static_cast<std::uint32_t>(alignUp(std::max<std::uint64_t>(mip.rowBytes, textureRowBytes), 256));
         mip.rows = std::max(1u, ceilDivide(out.height >> i, bw));
         mip.offset = alignUp(end, 512);
         end = mip.offset + static_cast<std::uint64_t>(mip.rows) * mip.alignedPitch;
-        mip.width = std::max(1u, out.width >> i);
-        mip.height = std::max(1u, out.height >> i);
         mip.rowWidth = ceilDivide(mip.alignedPitch, formatSize) * bw;
 
         // Mip i of the first array element follows the earlier mips, slices included.

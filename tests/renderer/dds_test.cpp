@@ -208,6 +208,35 @@ TEST(DDSUploads, BC1SixBySixWithThreeMips) {
     EXPECT_FALSE(planDDSUpload(d, file.size() - 1, layout));
 }
 
+// A width rounded up to whole blocks (257 -> 260) halves to 130 texels, a
+// block more than the file's mip 1 holds (128): the pitch covers the
+// texture's row and the file's row fills only its start.
+TEST(DDSUploads, AMipOneBlockWiderThanTheFilesGetsAPitchForTheTexturesRow) {
+    DDSHeader header;
+    header.width = 257;
+    header.height = 4;
+    header.mipCount = 2;
+    const std::vector<std::uint8_t> file = ddsFile(header, 65 * 8 + 32 * 8);
+    DDSDescriptor d;
+    DDSUploadLayout layout;
+    ASSERT_TRUE(decodeDDSDescriptor(file.data(), file.size(), d));
+    ASSERT_TRUE(planDDSUpload(d, file.size(), layout));
+    ASSERT_EQ(layout.mips.size(), 2u);
+    const DDSMipLayout& mip = layout.mips[1];
+    EXPECT_EQ(mip.width, 130u);
+    EXPECT_EQ(mip.rowBytes, 256u);
+    EXPECT_EQ(mip.alignedPitch, 512u);
+    EXPECT_GE(mip.rowWidth, mip.width);
+    std::vector<std::uint8_t> upload(layout.uploadSize, 0xEE);
+    fillDDSUpload(layout, file.data(), upload.data());
+    for (std::uint32_t i = 0; i < 256; i++) {
+        ASSERT_EQ(upload[mip.offset + i], file[mip.sourceOffset + i]) << i;
+    }
+    for (std::uint32_t i = 256; i < 512; i++) {
+        ASSERT_EQ(upload[mip.offset + i], 0) << i;
+    }
+}
+
 TEST(DDSUploads, UncompressedRowsArePaddedTo256) {
     DDSHeader header;
     header.fourCC = code4("DX10");
