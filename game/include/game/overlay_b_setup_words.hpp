@@ -4,6 +4,8 @@
 // records the match fills, and the option, rule and style words it reads once
 // at its start.
 
+#include "game/match_character_list.hpp"
+
 #include <cstdint>
 
 namespace game::overlay_b_setup_words {
@@ -21,9 +23,10 @@ inline constexpr std::uint32_t slot(std::uint32_t table, std::uint32_t i) {
     return table + 4 * i;
 }
 
-// Second copies of id (u16 at + 2i) and colour (u8 at + i).
-inline constexpr std::uint32_t id_copies = 0x800B0FC0u;
-inline constexpr std::uint32_t colour_copies = 0x8009E8F0u;
+// Second copies of id (u16 at + 2i) and colour (u8 at + i): the first four
+// entries of the match character list.
+inline constexpr std::uint32_t id_copies = match_character_list::ids;
+inline constexpr std::uint32_t colour_copies = match_character_list::colours;
 
 // SlotResultRecord: 8 bytes per slot, reset before every hand-over.
 inline constexpr std::uint32_t results = 0x8008DC08u;

@@ -2,6 +2,8 @@
 // many-entry match, the random fill from the groups, the partners of two
 // single entries, the rebuild with each character's match record and the
 // bytes derived per listed character.
+#include "slot_tables.hpp"
+
 #include "game/menu/random_pick.hpp"
 
 #include "game/character_group_row.hpp"
@@ -23,6 +25,8 @@ namespace match = game::menu_match;
 namespace random_pick = game::menu_random;
 namespace selection = game::menu_selection_state;
 namespace words = game::overlay_b_setup_words;
+using game::menu_slot_tables::slot_from_entry;
+using game::menu_slot_tables::slot_word;
 
 namespace {
 
@@ -55,13 +59,6 @@ GUEST_INLINE u8 entry_colour(const u8* rdram, u32 n) {
 GUEST_INLINE void set_list(u8* rdram, u32 i, u32 id, u32 colour) {
     write_u16(rdram, list::id_at(i), static_cast<u16>(id));
     write_u8(rdram, list::colour_at(i), static_cast<u8>(colour));
-}
-
-GUEST_INLINE void slot_from_entry(u8* rdram, u32 i, u32 colour_mask) {
-    write_u32(rdram, words::slot(words::slot_ids, i), static_cast<u32>(static_cast<s32>(read_s16(rdram, entry(i) + selection::entry_id))));
-    write_u32(rdram, words::slot(words::slot_controllers, i), read_u8(rdram, entry(i) + selection::entry_control));
-    write_u32(rdram, words::slot(words::slot_scales, i), static_cast<u32>(words::scale_class));
-    write_u32(rdram, words::slot(words::slot_colours, i), entry_colour(rdram, i) & colour_mask);
 }
 
 GUEST_INLINE bool listed(const u8* rdram, u32 id, u32 from, u32 to) {
@@ -142,10 +139,6 @@ GUEST_INLINE u32 code_of(u8* rdram, guest_context* ctx, u32 i) {
 }
 
 // ---- Partners ----
-
-GUEST_INLINE s32 slot_word(const u8* rdram, u32 table, u32 i) {
-    return read_s32(rdram, words::slot(table, i));
-}
 
 GUEST_INLINE u32 related_id(u8* rdram, guest_context* ctx, u32 slot, u32 field) {
     const u32 index = call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_word(rdram, words::slot_ids, slot)), field});
@@ -246,7 +239,7 @@ void func_80144F58(u8* rdram, guest_context* ctx) {
     const u32 m = read_u16(rdram, selection::mode);
     if (length == 4) {
         for (u32 i = 0; i < words::slot_count; i++) {
-            slot_from_entry(rdram, i, 0xFF);
+            slot_from_entry(rdram, i, i);
             set_list(rdram, i, entry_id(rdram, i), entry_colour(rdram, i));
         }
         return;
@@ -258,13 +251,13 @@ void func_80144F58(u8* rdram, guest_context* ctx) {
             set_list(rdram, i, entry_id(rdram, i), entry_colour(rdram, i));
         }
         for (u32 i = 0; i < words::slot_count; i++) {
-            slot_from_entry(rdram, i, 3);
+            slot_from_entry(rdram, i, i, 3);
         }
         return;
     }
     for (u32 i = 0; i < words::slot_count; i++) {
         set_list(rdram, i, entry_id(rdram, i), entry_colour(rdram, i));
-        slot_from_entry(rdram, i, 0xFF);
+        slot_from_entry(rdram, i, i);
     }
     if (length >= 5) {
         random_fill(rdram, ctx, first_random_entry, bounded);

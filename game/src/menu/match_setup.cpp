@@ -2,6 +2,8 @@
 // list, the writers of the four slot tables and of the option and rule words,
 // the random step value at the end of the rule derivation and the random
 // match of the attract sequence.
+#include "slot_tables.hpp"
+
 #include "game/menu/random_pick.hpp"
 
 #include "game/functions.hpp"
@@ -26,6 +28,9 @@ namespace pairing = game::pairing_record;
 namespace preset = game::preset_setup_record;
 namespace panel = game::menu_panel;
 namespace item = game::menu_item;
+using game::menu_slot_tables::set_slot;
+using game::menu_slot_tables::slot_from_entry;
+using game::menu_slot_tables::slot_word;
 
 namespace {
 
@@ -52,17 +57,6 @@ constexpr u32 step_values = 6;
 
 constexpr u32 attract_halfword = 2;
 constexpr u8 attract_rule_value = 12;
-
-GUEST_INLINE s32 slot_word(const u8* rdram, u32 table, u32 i) {
-    return read_s32(rdram, words::slot(table, i));
-}
-
-GUEST_INLINE void set_slot(u8* rdram, u32 i, s32 id, s32 controller, s32 colour) {
-    write_u32(rdram, words::slot(words::slot_ids, i), static_cast<u32>(id));
-    write_u32(rdram, words::slot(words::slot_controllers, i), static_cast<u32>(controller));
-    write_u32(rdram, words::slot(words::slot_colours, i), static_cast<u32>(colour));
-    write_u32(rdram, words::slot(words::slot_scales, i), static_cast<u32>(words::scale_class));
-}
 
 // The preset, fixed-pair and random paths also keep a second copy.
 GUEST_INLINE void set_slot_with_copy(u8* rdram, u32 i, s32 id, s32 controller, s32 colour) {
@@ -102,12 +96,6 @@ GUEST_INLINE u32 entry(u32 n) {
 
 GUEST_INLINE s32 entry_id(const u8* rdram, u32 n) {
     return read_s16(rdram, entry(n) + selection::entry_id);
-}
-
-// A slot as the count steps left its entry: the control byte is the controller.
-GUEST_INLINE void slot_from_entry(u8* rdram, u32 slot, u32 n) {
-    set_slot(rdram, slot, entry_id(rdram, n), read_u8(rdram, entry(n) + selection::entry_control),
-             read_u8(rdram, entry(n) + selection::entry_colour));
 }
 
 GUEST_INLINE u32 pairing_row(const u8* rdram, s32 offset) {

@@ -4,6 +4,9 @@
 // blocks, the control words it shares with overlay A, the node tree's fixed
 // nodes and the state the first screen resets.
 
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
+
 #include <cstdint>
 
 namespace game::menu {
@@ -56,7 +59,7 @@ inline constexpr std::uint32_t input_source = 0x8011A808u;
 inline constexpr std::uint32_t word_8011B540 = 0x8011B540u;
 inline constexpr std::uint32_t word_8011C15C = 0x8011C15Cu;  // -1 once the first screen is set
 inline constexpr std::uint32_t word_800B1380 = 0x800B1380u;
-inline constexpr std::uint32_t word_8003DD1C = 0x8003DD1Cu;
+inline constexpr std::uint32_t word_8003DD1C = overlay_b_setup_words::argument;
 inline constexpr std::uint32_t return_flags = 0x800974B4u;   // u32: bits choosing the selection kind
 
 inline constexpr std::uint32_t fade_done = 1055;    // the exit request a fade counts up to
@@ -72,15 +75,15 @@ inline constexpr std::uint32_t selection_list = 0x8009EAC8u;  // u32 = 0x8009EE5
 inline constexpr std::uint32_t selection_list_start = 0x8009EE50u;
 inline constexpr std::uint32_t selection_count = 0x8009EAA6u; // u16
 inline constexpr std::uint32_t selection_word_a = 0x8009EAA8u;
-inline constexpr std::uint32_t selection_word_b = 0x8009EAB4u;
-inline constexpr std::uint32_t selection_players = 0x8009EAB0u; // s16: 8 after a fresh start
-inline constexpr std::uint32_t selection_mode = 0x8009EAA0u;   // u16
+inline constexpr std::uint32_t selection_word_b = menu_selection_state::side_a; // both sides as one word
+inline constexpr std::uint32_t selection_players = menu_selection_state::entry_count; // s16: 8 after a fresh start
+inline constexpr std::uint32_t selection_mode = menu_selection_state::mode;
 inline constexpr std::uint32_t selection_half_c = 0x8009EAC4u;
 inline constexpr std::uint32_t selection_word_c = 0x8009EAC0u;
-inline constexpr std::uint32_t selection_step = 0x8009EAA4u;   // u16: 8 after a fresh start
-inline constexpr std::uint32_t selection_entries = 0x8009EACCu; // 50 SelectionEntry records
-inline constexpr std::uint32_t selection_entry_size = 12;
-inline constexpr std::uint32_t selection_entry_count = 50;
+inline constexpr std::uint32_t selection_step = menu_selection_state::choice_value; // u16: 8 after a fresh start
+inline constexpr std::uint32_t selection_entries = menu_selection_state::entries;
+inline constexpr std::uint32_t selection_entry_size = menu_selection_state::entry_size;
+inline constexpr std::uint32_t selection_entry_count = menu_selection_state::entry_total;
 inline constexpr std::uint32_t selection_result_bytes = 0x8009EAD0u; // byte r of entry k at +12k
 inline constexpr std::uint32_t cleared_halves_top = 0x800B100Eu; // 40 halfwords downwards
 inline constexpr std::uint32_t cleared_halves_count = 40;

@@ -4,6 +4,8 @@
 // hand-over reads, the words of the menu and of overlay A it uses, and the
 // option and rule bytes it turns into the match overlay's words.
 
+#include "game/menu/life_cycle.hpp"
+
 #include <cstdint>
 
 namespace game::menu_match {
@@ -30,7 +32,7 @@ inline constexpr std::uint32_t human_count = 0x62;         // u16 of that item
 inline constexpr std::uint32_t first_panel = 1;
 inline constexpr std::uint32_t pairing_panel = 9;
 inline constexpr std::uint32_t pairing_shown = 0x4C; // u8 of item 0 of the pairing panel
-inline constexpr std::uint32_t previous_screen = 0x8003DD06u; // u16
+inline constexpr std::uint32_t previous_screen = menu::entry_mode; // u16
 inline constexpr std::uint32_t previous_item = 0x8003DD08u;   // u16
 
 // ---- Main-segment words ----
@@ -42,9 +44,9 @@ inline constexpr std::uint32_t two_slot_partner = 3;          // slot 1's charac
 inline constexpr std::uint32_t season_roster = 0x800961F0u;   // 49 u8 character indexes
 inline constexpr std::uint32_t season_roster_size = 49;
 inline constexpr std::uint32_t season_list_size = 39;         // roster bytes the kind-1 codes read in place
-inline constexpr std::uint32_t selection_count = 0x800B1380u; // s32: selection entries in use on the grid screens
-inline constexpr std::uint32_t group_row = 0x8009EAA8u;       // s16: current group row of the grid screens
-inline constexpr std::uint32_t grid_mode = 0x8017197Cu;       // s32: grid sub-mode
+inline constexpr std::uint32_t selection_count = menu::word_800B1380; // s32: selection entries in use on the grid screens
+inline constexpr std::uint32_t group_row = menu::selection_word_a; // s16: current group row of the grid screens
+inline constexpr std::uint32_t grid_mode = menu::word_8017197C;   // s32: grid sub-mode
 
 // ---- Option and rule bytes ----
 inline constexpr std::uint32_t option_0 = 0x8009E994u;      // also the code of every entry outside kind 1

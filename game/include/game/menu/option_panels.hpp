@@ -4,6 +4,8 @@
 // panels: the option and rule bytes they edit, the section tables they read
 // (game data read in place) and the input words of overlay A.
 
+#include "game/menu/match_setup.hpp"
+
 #include <cstdint>
 
 namespace game::menu_options {
@@ -35,7 +37,7 @@ inline constexpr std::uint32_t code_test_order[8] = {0, 1, 2, 3, 4, 6, 7, 5};
 
 // ---- Rules ----
 inline constexpr std::uint32_t rule_count = 19;
-inline constexpr std::uint32_t rules = 0x8009F298u;
+inline constexpr std::uint32_t rules = menu_match::rules;
 inline constexpr std::uint32_t edit_rules = 0x8016E870u;
 inline constexpr std::uint32_t option_records = 0x801679C4u; // 10 bytes per option number
 inline constexpr std::uint32_t option_record_size = 10;
