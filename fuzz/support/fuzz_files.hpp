@@ -4,6 +4,8 @@
 // where the machine has a memory-backed folder: every write of the runtime's
 // files ends with a sync, which on a disk would make each input slow.
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -21,8 +23,14 @@ public:
         if (!std::filesystem::is_directory(base, error)) {
             base = std::filesystem::temp_directory_path();
         }
-        path_ = base / ("zarn-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path_);
+        // A new folder every time: one left by an earlier killed run (perhaps
+        // under the same process id, perhaps another user's) is never reused.
+        std::string pattern = (base / ("zarn-" + name + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::filesystem::filesystem_error("no scratch folder", base,
+                                                    std::error_code(errno, std::generic_category()));
+        }
+        path_ = pattern;
     }
     ~ScratchFolder() {
         std::error_code ignored;
