@@ -5,6 +5,7 @@
 // files ends with a sync, which on a disk would make each input slow.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,7 +21,12 @@ public:
     explicit ScratchFolder(const std::string& name) {
         std::error_code error;
         std::filesystem::path base = "/dev/shm";
-        if (!std::filesystem::is_directory(base, error)) {
+        // A small shared-memory folder (a container's is often 64 MiB, shared
+        // with every other process) can fill up under a run; a disk can not.
+        constexpr std::uintmax_t enough_room = 256ull << 20;
+        const bool roomy = std::filesystem::is_directory(base, error) &&
+                           std::filesystem::space(base, error).available >= enough_room && !error;
+        if (!roomy) {
             base = std::filesystem::temp_directory_path();
         }
         // A new folder every time: one left by an earlier killed run (perhaps
