@@ -298,25 +298,24 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     presentQueue = &state->presentQueue();
     sharedQueueResources = std::make_unique<SharedQueueResources>();
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->userConfig = userConfig;
         sharedQueueResources->userConfigChanged = true;
         sharedQueueResources->discardFramebuffers = false;
-        sharedQueueResources->userConfigApplied = false;
     }
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->emulatorConfig = emulatorConfig;
     }
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->enhancementConfig = enhancementConfig;
     }
     std::uint32_t swapChainHeight = swapChain->getHeight();
     std::uint32_t swapChainWidth = swapChain->getWidth();
     sharedQueueResources->recordSwapChainSize(swapChainWidth, swapChainHeight);
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->swapChainRate = appWindow->getRefreshRate();
     }
 
@@ -402,20 +401,19 @@ void Application::updateMultisampling() {
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
                              rasterMultisampling(multisampling));
     rasterShaderCache->getUberShader()->waitForPipelineCreation();
-    sharedQueueResources->invalidateInterpolation();
+    workloadQueue->releaseTargets();
     state->updateMultisampling();
 }
 
 void Application::updateUserConfig(bool discardFramebuffers) {
-    std::lock_guard lock(sharedQueueResources->configurationMutex);
+    std::lock_guard lock(sharedQueueResources->sharedMutex);
     sharedQueueResources->userConfig = userConfig;
     sharedQueueResources->userConfigChanged = true;
     sharedQueueResources->discardFramebuffers = discardFramebuffers;
-    sharedQueueResources->userConfigApplied = false;
 }
 
 void Application::updateEnhancementConfig() {
-    std::lock_guard lock(sharedQueueResources->configurationMutex);
+    std::lock_guard lock(sharedQueueResources->sharedMutex);
     sharedQueueResources->enhancementConfig = enhancementConfig;
 }
 
@@ -491,7 +489,7 @@ void Application::toggleDebugFeature(DebugFeature feature) {
         break;
     case DebugFeature::PresentQueueSwitch:
         if (presentQueue != nullptr) {
-            presentQueue->ignoreFramebufferTargets.exchange(!presentQueue->ignoreFramebufferTargets.load());
+            presentQueue->presentFromRAM.exchange(!presentQueue->presentFromRAM.load());
         }
         break;
     case DebugFeature::TextureCacheSwitch:
