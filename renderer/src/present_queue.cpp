@@ -625,7 +625,8 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
             for (;;) {
                 const std::int32_t available = static_cast<std::int32_t>(counters.available);
                 if (available > j) {
-                    next = counters.presented + 1;
+                    // Frames shown once this one is.
+                    next = static_cast<std::uint32_t>(i) + 1;
                     break;
                 }
                 if (available == j && counters.skipRemaining != 0) {
@@ -648,7 +649,7 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                 }
             }
         } else {
-            next = frames == 1 ? counters.count : 0;
+            next = frames == 1 ? counters.count : 1;
         }
 
         const bool draw = i < frames && swapChainValid;
@@ -682,6 +683,7 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                     }
                 }
                 statistics.count(source != nullptr, kind, acquireMilliseconds);
+                shownTexture = source;
                 kestra::RenderFramebuffer* framebuffer = swapChainFramebuffers[textureIndex].get();
                 list->setFramebuffer(framebuffer);
                 list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), nullptr, 0);

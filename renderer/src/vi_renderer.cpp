@@ -15,17 +15,23 @@ constexpr std::uint32_t BorderSampler = 9;
 
 } // namespace
 
+void VIRenderer::referenceSize(std::int32_t viewHeight, bool removeBlackBorders, float size[2]) {
+    size[0] = 320.0f;
+    size[1] = 240.0f;
+    if (removeBlackBorders) {
+        size[0] = static_cast<float>(viewHeight) * 1.3333334f;
+        size[1] = static_cast<float>(viewHeight);
+    }
+}
+
 void VIRenderer::computeOutputRect(std::uint32_t width, std::uint32_t height, const VI& vi,
                                    const float resolutionScale[2], std::uint32_t downsampleMultiplier,
                                    bool removeBlackBorders, kestra::RenderViewport& viewport,
                                    kestra::RenderRect& scissor) {
     std::int32_t view[4];
     vi.viewRectangle(view);
-    float m[2] = {320.0f, 240.0f};
-    if (removeBlackBorders) {
-        m[0] = static_cast<float>(view[1]) * 1.3333334f;
-        m[1] = static_cast<float>(view[1]);
-    }
+    float m[2];
+    referenceSize(view[1], removeBlackBorders, m);
     const float multiplier = static_cast<float>(downsampleMultiplier == 0 ? 1 : downsampleMultiplier);
     const float o[2] = {m[0] * resolutionScale[0] / multiplier, m[1] * resolutionScale[1] / multiplier};
     const float W = static_cast<float>(width);

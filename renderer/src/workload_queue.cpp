@@ -418,7 +418,9 @@ void WorkloadQueue::updateWorkloadConfiguration(const Workload& workload, Worklo
             std::unique_lock interpolationLock(shared.interpolationMutex);
             shared.interpolationCondition.wait(interpolationLock, [&] {
                 const InterpolationCounters& counters = shared.currentCounters();
-                return counters.presented >= counters.available || !running.load();
+                return counters.extrasShown(shared.renderTargetManager.multisampling.sampleCount) >=
+                           counters.available ||
+                       !running.load();
             });
         }
         std::lock_guard framebufferLock(shared.framebufferMutex);
@@ -552,7 +554,8 @@ void WorkloadQueue::threadLoop() {
                 if (framePlan.interpolating) {
                     shared.interpolationCondition.wait(lock, [&] {
                         return previousCounters->presented == 0 ||
-                               previousCounters->presented >= previousCounters->available || !running.load();
+                               previousCounters->extrasShown(sampleCount) >= previousCounters->available ||
+                               !running.load();
                     });
                 }
             } else {
@@ -608,11 +611,12 @@ void WorkloadQueue::threadLoop() {
                 extraTargetNumber = k + 1;
                 if (newPresent && previousCounters->available != 0 && k < previousCounters->available) {
                     std::unique_lock lock(shared.interpolationMutex);
-                    if (previousCounters->presented <= k) {
+                    if (previousCounters->extrasShown(sampleCount) <= k) {
                         framePlan.waitedForPresent = true;
                     }
-                    shared.interpolationCondition.wait(
-                        lock, [&] { return previousCounters->presented > k || !running.load(); });
+                    shared.interpolationCondition.wait(lock, [&] {
+                        return previousCounters->extrasShown(sampleCount) > k || !running.load();
+                    });
                 }
             }
             const std::int64_t frameStart = Timer::current();

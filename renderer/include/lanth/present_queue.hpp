@@ -117,6 +117,9 @@ public:
     std::int64_t lastPresentTime = 0;
     VIHistory viHistory;
     bool presentWaitSupported = false;
+    // The texture the frame being drawn shows (null for a black frame); the
+    // UI hook runs while it is set.
+    const kestra::RenderTexture* shownTexture = nullptr;
     // The pacing clock; tests put their own in place.
     std::function<std::int64_t()> now = [] { return Timer::current(); };
     std::function<void(std::int64_t)> sleepUntil = [](std::int64_t target) { Timer::sleepUntil(target); };

@@ -23,14 +23,21 @@
 
 namespace Lanth {
 
-// The extra output frames of one present: how many the workload thread means
-// to render (count), how many it finished (available) and how many the
-// present thread showed (presented).
+// The output frames of one present: how many the workload thread means to
+// render (count), how many extra targets it finished (available) and how many
+// frames the present thread showed (presented, count once all are done).
+// Without multisampling the first frame shows the game's own target, so the
+// extras shown are one fewer than the frames shown.
 struct InterpolationCounters {
     std::uint32_t presented = 0;
     std::uint32_t available = 0;
     std::uint32_t count = 0;
     std::uint8_t skipRemaining = 0;
+
+    std::uint32_t extrasShown(std::uint32_t sampleCount) const {
+        const std::uint32_t own = sampleCount < 2 ? 1 : 0;
+        return presented > own ? presented - own : 0;
+    }
 };
 
 struct SharedQueueResources {

@@ -43,6 +43,9 @@ public:
         bool removeBlackBorders = false;
     };
 
+    // The picture's reference size in framebuffer pixels: 320 x 240, or the
+    // 4:3 area around the active lines when black borders are removed.
+    static void referenceSize(std::int32_t viewHeight, bool removeBlackBorders, float size[2]);
     // The geometry render uses, for a window of width x height.
     static void computeOutputRect(std::uint32_t width, std::uint32_t height, const VI& vi,
                                   const float resolutionScale[2], std::uint32_t downsampleMultiplier,
