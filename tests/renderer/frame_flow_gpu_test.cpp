@@ -333,6 +333,132 @@ TEST_F(PresentFlowTest, AnEmptyChainSkipsEveryEntryAndPublishesTheIds) {
     EXPECT_TRUE(records().empty());
 }
 
+class WorkloadProcessingTest : public FramebufferGpuTest {
+protected:
+    static constexpr std::uint32_t SecondAddress = 0x200000;
+
+    void SetUp() override {
+        FramebufferGpuTest::SetUp();
+        graphics = std::make_unique<RenderWorker>(&SharedLavapipeEnvironment::device(), "Workload Graphics",
+                                                  kestra::RenderCommandListType::DIRECT);
+        shared = std::make_unique<SharedQueueResources>();
+        queue = std::make_unique<WorkloadQueue>();
+        WorkloadQueueContext context;
+        context.device = &SharedLavapipeEnvironment::device();
+        context.workerGraphics = graphics.get();
+        context.sharedResources = shared.get();
+        context.shaderLibrary = library();
+        queue->setup(context);
+        queue->matchers[0].workloadIndices = {0};
+        configuration.resolutionScale[0] = 4.0f;
+        configuration.resolutionScale[1] = 4.0f;
+        configuration.downsampleMultiplier = 2;
+        workload().viewRect[1] = 240;
+    }
+    void TearDown() override {
+        queue.reset();
+        extra.reset();
+        shared.reset();
+        graphics.reset();
+        FramebufferGpuTest::TearDown();
+    }
+
+    Workload& workload() { return queue->workloads[0]; }
+    // A pair of 16-bit colour drawn over width x height pixels (an empty rectangle for 0).
+    void addPair(std::uint32_t address, std::uint16_t width, std::int32_t height) {
+        Workload& w = workload();
+        if (w.framebufferPairs.size() <= w.framebufferPairCount) {
+            w.framebufferPairs.resize(w.framebufferPairCount + 1);
+        }
+        FramebufferPair& pair = w.framebufferPairs[w.framebufferPairCount++];
+        pair.reset();
+        pair.colorImage = RDPImage{address, 0, 2, width};
+        if (height > 0) {
+            pair.drawnRect = FixedRect(0, 0, width * 4, height * 4);
+        }
+    }
+    void process(const WorkloadQueue::Limits& limits = {}, const RenderTargetKey& candidate = {},
+                 std::int32_t candidatePair = -1, RenderTarget* extraTarget = nullptr) {
+        queue->processWorkload(queue->matchers[0], queue->matchers[1], configuration, limits, 1.0f, 0.0f,
+                               1.0f / 60.0f, candidate, candidatePair, extraTarget, extraTarget != nullptr ? 1 : 0,
+                               0, 0, 0);
+    }
+    bool hasTarget(std::uint32_t address, std::uint32_t width) {
+        return shared->renderTargetManager.targets.count(
+                   RenderTargetKey{address, width, 2, RenderTargetKey::Color}.hash()) != 0;
+    }
+
+    std::unique_ptr<RenderWorker> graphics;
+    std::unique_ptr<SharedQueueResources> shared;
+    std::unique_ptr<WorkloadQueue> queue;
+    std::unique_ptr<RenderTarget> extra;
+    WorkloadConfiguration configuration;
+};
+
+TEST_F(WorkloadProcessingTest, ATallFramebufferRendersAtHalfTheScale) {
+    addPair(ColorAddress, 640, 480);
+    process();
+    ASSERT_TRUE(hasTarget(ColorAddress, 640));
+    RenderTarget& target =
+        shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 640, 2, RenderTargetKey::Color});
+    EXPECT_EQ(target.resolutionScale[0], 2.0f);
+    EXPECT_EQ(target.resolutionScale[1], 2.0f);
+    EXPECT_EQ(target.downsampleMultiplier, 1u);
+    EXPECT_EQ(target.width, 1280u);
+    EXPECT_EQ(target.height, 960u);
+    ASSERT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
+    EXPECT_EQ(shared->framebufferManager.find(ColorAddress)->modifiedType, RenderTargetKey::Color);
+}
+
+TEST_F(WorkloadProcessingTest, AnEmptyPairGetsNoFramebufferOrTargetAndThePairLimitHolds) {
+    addPair(ColorAddress, 320, 240);
+    addPair(SecondAddress, 320, 0);
+    process();
+    EXPECT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
+    EXPECT_EQ(shared->framebufferManager.find(SecondAddress), nullptr);
+    EXPECT_FALSE(hasTarget(SecondAddress, 320));
+
+    workload().framebufferPairs[1].drawnRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    WorkloadQueue::Limits limits;
+    limits.pairLimit = 0;
+    limits.drawCallLimit = 0;
+    process(limits);
+    EXPECT_EQ(shared->framebufferManager.find(SecondAddress), nullptr) << "only the first pair is rendered";
+    process();
+    EXPECT_NE(shared->framebufferManager.find(SecondAddress), nullptr);
+}
+
+TEST_F(WorkloadProcessingTest, WithoutMultisamplingTheShownFramebufferRendersIntoTheExtraTarget) {
+    addPair(ColorAddress, 320, 240);
+    extra = std::make_unique<RenderTarget>(ColorAddress, RenderTargetKey::Color, samples(1), false);
+    const RenderTargetKey candidate{ColorAddress, 320, 2, RenderTargetKey::Color};
+    process({}, candidate, 0, extra.get());
+    EXPECT_EQ(extra->width, 1280u);
+    EXPECT_EQ(extra->height, 960u);
+    EXPECT_FALSE(hasTarget(ColorAddress, 320)) << "the game's own target is left alone";
+    EXPECT_TRUE(shared->renderTargetManager.overrides.empty());
+    // The next frame without an extra target renders into the game's own.
+    process();
+    EXPECT_TRUE(hasTarget(ColorAddress, 320));
+}
+
+TEST_F(WorkloadProcessingTest, TheThreadRendersAnAdvancedWorkloadAndPublishesItsId) {
+    addPair(ColorAddress, 320, 240);
+    workload().workloadId = 1;
+    queue->matchers[0].workloadIndices.clear();
+    queue->advanceToNextWorkload();
+    queue->waitForWorkloadId(1);
+    EXPECT_EQ(queue->processedWorkloadId, 1u);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(queue->ringMutex);
+        return queue->processedCursor == 0;
+    }));
+    queue->waitForIdle();
+    std::lock_guard lock(shared->framebufferMutex);
+    EXPECT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
+    EXPECT_EQ(shared->currentCounters().count, 1u) << "no game rate: one frame";
+}
+
 // Run only from the next test, in a process of its own with the capture switches set.
 TEST_F(PresentFlowTest, DISABLED_TwoHundredFortyOneFrames) {
     start();
