@@ -294,9 +294,13 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
                                                   shaderLibrary.get());
     textureCache->setReplacementPoolLimit(TextureCache::poolLimitFor(device->getDescription().dedicatedVideoMemory));
 
-    workloadQueue = &state->workloadQueue();
-    presentQueue = &state->presentQueue();
+    ownedWorkloadQueue = std::make_unique<WorkloadQueue>();
+    ownedPresentQueue = std::make_unique<PresentQueue>();
+    workloadQueue = ownedWorkloadQueue.get();
+    presentQueue = ownedPresentQueue.get();
     sharedQueueResources = std::make_unique<SharedQueueResources>();
+    sharedQueueResources->renderTargetManager.setMultisampling(multisampling);
+    sharedQueueResources->renderTargetManager.setUsesHDR(usesHDR);
     {
         std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->userConfig = userConfig;
@@ -319,7 +323,32 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
         sharedQueueResources->swapChainRate = appWindow->getRefreshRate();
     }
 
+    WorkloadQueueContext workloadContext;
+    workloadContext.device = device.get();
+    workloadContext.workerGraphics = workloadGraphicsWorker.get();
+    for (std::size_t u = 0; u < 3; u++) {
+        workloadContext.uploaders[u] = bufferUploaders[u].get();
+    }
+    workloadContext.presentQueue = presentQueue;
+    workloadContext.sharedResources = sharedQueueResources.get();
+    workloadContext.rasterShaderCache = rasterShaderCache.get();
+    workloadContext.textureCache = textureCache.get();
+    workloadContext.shaderLibrary = shaderLibrary.get();
+    workloadContext.graphicsAPI = static_cast<std::uint32_t>(chosenGraphicsAPI);
+    workloadQueue->setup(workloadContext);
+    PresentQueueContext presentContext;
+    presentContext.appWindow = appWindow.get();
+    presentContext.device = device.get();
+    presentContext.swapChain = swapChain.get();
+    presentContext.presentWorker = presentGraphicsWorker.get();
+    presentContext.workloadQueue = workloadQueue;
+    presentContext.sharedResources = sharedQueueResources.get();
+    presentContext.shaderLibrary = shaderLibrary.get();
+    presentQueue->setup(presentContext);
+
     State::Context context;
+    context.workloadQueue = workloadQueue;
+    context.presentQueue = presentQueue;
     context.interpreter = interpreter.get();
     context.emulatorConfig = &emulatorConfig;
     context.enhancementConfig = &enhancementConfig;
@@ -422,7 +451,16 @@ void Application::setFullScreen(bool fullScreen) {
 }
 
 void Application::releaseObjects(bool runShutdownHook) {
+    // Each thread may wait on the other queue: both stop before either goes.
+    if (ownedWorkloadQueue != nullptr) {
+        ownedWorkloadQueue->stop();
+    }
+    if (ownedPresentQueue != nullptr) {
+        ownedPresentQueue->stop();
+    }
     state.reset();
+    ownedPresentQueue.reset();
+    ownedWorkloadQueue.reset();
     workloadQueue = nullptr;
     presentQueue = nullptr;
     if (zarnui::ShutdownHook shutdownHook = zarnui::get_shutdown_hook(); runShutdownHook && shutdownHook != nullptr) {
