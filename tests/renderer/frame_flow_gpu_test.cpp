@@ -9,6 +9,7 @@
 
 #include "eventually.hpp"
 #include "framebuffer_gpu_fixture.hpp"
+#include "vi_fixture.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xcomposite.h>
@@ -79,15 +80,7 @@ public:
 
 // A visible 320 x 240 picture of 16-bit pixels at ColorAddress.
 VI visibleVI() {
-    VI vi;
-    vi.status = VI::PixelType16;
-    vi.origin = ColorAddress + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
+    return ntsc16Picture(ColorAddress);
 }
 
 // What the UI hook saw, one record per drawn frame.

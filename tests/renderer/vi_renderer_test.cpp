@@ -2,22 +2,15 @@
 
 #include "lanth/vi_renderer.hpp"
 
+#include "vi_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 namespace Lanth {
 namespace {
 
-// A 320 x 240 picture of 16-bit pixels.
 VI ntsc16() {
-    VI vi;
-    vi.status = VI::PixelType16;
-    vi.origin = 0x100000 + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
+    return test::ntsc16Picture(0x100000);
 }
 
 TEST(VIRenderer, ThePictureKeepsItsAspectAndTheScissorCutsTheCropMargins) {
