@@ -294,33 +294,61 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
                                                   shaderLibrary.get());
     textureCache->setReplacementPoolLimit(TextureCache::poolLimitFor(device->getDescription().dedicatedVideoMemory));
 
-    workloadQueue = &state->workloadQueue();
-    presentQueue = &state->presentQueue();
+    ownedWorkloadQueue = std::make_unique<WorkloadQueue>();
+    ownedPresentQueue = std::make_unique<PresentQueue>();
+    workloadQueue = ownedWorkloadQueue.get();
+    presentQueue = ownedPresentQueue.get();
     sharedQueueResources = std::make_unique<SharedQueueResources>();
+    sharedQueueResources->renderTargetManager.setMultisampling(multisampling);
+    sharedQueueResources->renderTargetManager.setUsesHDR(usesHDR);
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->userConfig = userConfig;
         sharedQueueResources->userConfigChanged = true;
         sharedQueueResources->discardFramebuffers = false;
-        sharedQueueResources->userConfigApplied = false;
     }
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->emulatorConfig = emulatorConfig;
     }
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->enhancementConfig = enhancementConfig;
     }
     std::uint32_t swapChainHeight = swapChain->getHeight();
     std::uint32_t swapChainWidth = swapChain->getWidth();
     sharedQueueResources->recordSwapChainSize(swapChainWidth, swapChainHeight);
     {
-        std::lock_guard lock(sharedQueueResources->configurationMutex);
+        std::lock_guard lock(sharedQueueResources->sharedMutex);
         sharedQueueResources->swapChainRate = appWindow->getRefreshRate();
     }
 
+    WorkloadQueueContext workloadContext;
+    workloadContext.device = device.get();
+    workloadContext.workerGraphics = workloadGraphicsWorker.get();
+    for (std::size_t u = 0; u < 3; u++) {
+        workloadContext.uploaders[u] = bufferUploaders[u].get();
+    }
+    workloadContext.presentQueue = presentQueue;
+    workloadContext.sharedResources = sharedQueueResources.get();
+    workloadContext.rasterShaderCache = rasterShaderCache.get();
+    workloadContext.textureCache = textureCache.get();
+    workloadContext.shaderLibrary = shaderLibrary.get();
+    workloadContext.graphicsAPI = static_cast<std::uint32_t>(chosenGraphicsAPI);
+    workloadQueue->setup(workloadContext);
+    PresentQueueContext presentContext;
+    presentContext.appWindow = appWindow.get();
+    presentContext.device = device.get();
+    presentContext.swapChain = swapChain.get();
+    presentContext.presentWorker = presentGraphicsWorker.get();
+    presentContext.workloadQueue = workloadQueue;
+    presentContext.sharedResources = sharedQueueResources.get();
+    presentContext.shaderLibrary = shaderLibrary.get();
+    presentQueue->setup(presentContext);
+
     State::Context context;
+    context.workloadQueue = workloadQueue;
+    context.presentQueue = presentQueue;
     context.interpreter = interpreter.get();
     context.emulatorConfig = &emulatorConfig;
     context.enhancementConfig = &enhancementConfig;
@@ -402,20 +430,19 @@ void Application::updateMultisampling() {
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
                              rasterMultisampling(multisampling));
     rasterShaderCache->getUberShader()->waitForPipelineCreation();
-    sharedQueueResources->invalidateInterpolation();
+    workloadQueue->releaseTargets();
     state->updateMultisampling();
 }
 
 void Application::updateUserConfig(bool discardFramebuffers) {
-    std::lock_guard lock(sharedQueueResources->configurationMutex);
+    std::lock_guard lock(sharedQueueResources->sharedMutex);
     sharedQueueResources->userConfig = userConfig;
     sharedQueueResources->userConfigChanged = true;
     sharedQueueResources->discardFramebuffers = discardFramebuffers;
-    sharedQueueResources->userConfigApplied = false;
 }
 
 void Application::updateEnhancementConfig() {
-    std::lock_guard lock(sharedQueueResources->configurationMutex);
+    std::lock_guard lock(sharedQueueResources->sharedMutex);
     sharedQueueResources->enhancementConfig = enhancementConfig;
 }
 
@@ -424,7 +451,16 @@ void Application::setFullScreen(bool fullScreen) {
 }
 
 void Application::releaseObjects(bool runShutdownHook) {
+    // Each thread may wait on the other queue: both stop before either goes.
+    if (ownedWorkloadQueue != nullptr) {
+        ownedWorkloadQueue->stop();
+    }
+    if (ownedPresentQueue != nullptr) {
+        ownedPresentQueue->stop();
+    }
     state.reset();
+    ownedPresentQueue.reset();
+    ownedWorkloadQueue.reset();
     workloadQueue = nullptr;
     presentQueue = nullptr;
     if (zarnui::ShutdownHook shutdownHook = zarnui::get_shutdown_hook(); runShutdownHook && shutdownHook != nullptr) {
@@ -491,7 +527,7 @@ void Application::toggleDebugFeature(DebugFeature feature) {
         break;
     case DebugFeature::PresentQueueSwitch:
         if (presentQueue != nullptr) {
-            presentQueue->ignoreFramebufferTargets.exchange(!presentQueue->ignoreFramebufferTargets.load());
+            presentQueue->presentFromRAM.exchange(!presentQueue->presentFromRAM.load());
         }
         break;
     case DebugFeature::TextureCacheSwitch:

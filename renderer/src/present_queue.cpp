@@ -1,39 +1,761 @@
 #include "lanth/present_queue.hpp"
 
+#include "lanth/application_window.hpp"
+#include "lanth/framebuffer_ram_buffer.hpp"
+#include "lanth/render_target.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/shared_queue_resources.hpp"
+#include "lanth/thread.hpp"
+#include "lanth/ui_hooks.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace Lanth {
 
+namespace {
+
+bool environmentSet(const char* name) {
+    return std::getenv(name) != nullptr;
+}
+
+std::int32_t environmentInteger(const char* name, std::int32_t fallback) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const long parsed = std::strtol(value, &end, 10);
+    return end != value ? static_cast<std::int32_t>(parsed) : fallback;
+}
+
+struct Switches {
+    bool trace = environmentSet("QZV_TRACE");
+    bool presentLog = environmentSet("QZV_PRESENT_LOG");
+    bool presentLum = environmentSet("QZV_PRESENT_LUM");
+    std::int32_t lumEnd = environmentInteger("QZV_LUM_END", 1500);
+    std::int32_t bmpStart = environmentInteger("QZV_BMP_START", 600);
+    std::int32_t bmpCount = environmentInteger("QZV_BMP_COUNT", 13);
+};
+
+const Switches& switches() {
+    static const Switches read;
+    return read;
+}
+
+double steadyMilliseconds() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) / 1000000.0;
+}
+
+std::FILE* openLog(const char* name) {
+    static std::FILE* ring = nullptr;
+    static std::FILE* lum = nullptr;
+    std::FILE*& file = std::strcmp(name, "qzv_pring_log.csv") == 0 ? ring : lum;
+    if (file == nullptr) {
+        file = std::fopen(name, "w");
+    }
+    return file;
+}
+
+// The process-wide present statistics.
+struct Statistics {
+    std::uint32_t black = 0;
+    std::uint32_t kinds[4] = {};
+    double acquireTotal = 0.0;
+    double acquireMax = 0.0;
+    std::uint32_t frames = 0;
+
+    void count(bool hasTexture, std::uint32_t kind, double acquireMilliseconds) {
+        if (!hasTexture) {
+            black++;
+        }
+        kinds[kind]++;
+        acquireTotal += acquireMilliseconds;
+        acquireMax = std::max(acquireMax, acquireMilliseconds);
+        frames++;
+        if (frames == 60) {
+            if (switches().presentLog) {
+                std::fprintf(stderr,
+                             "[qzv][present] last %d presents: black=%d | notvis=%d ok=%d empty=%d scratch=%d | "
+                             "acquire avg=%.1fms max=%.1fms\n",
+                             60, black, kinds[0], kinds[1], kinds[2], kinds[3], acquireTotal / 60.0, acquireMax);
+            }
+            *this = Statistics();
+        }
+    }
+};
+
+Statistics statistics;
+
+} // namespace
+
+void PresentQueue::stop() {
+    // Cleared under the cursor lock the thread waits on; every other wait is
+    // woken under its own lock, so none misses the change.
+    {
+        std::lock_guard lock(cursorMutex);
+        running.exchange(false);
+    }
+    cursorCondition.notify_all();
+    {
+        std::lock_guard lock(presentIdMutex);
+    }
+    presentIdCondition.notify_all();
+    if (ext.sharedResources != nullptr) {
+        {
+            std::lock_guard lock(ext.sharedResources->interpolationMutex);
+        }
+        ext.sharedResources->interpolationCondition.notify_all();
+    }
+}
+
+PresentQueue::~PresentQueue() {
+    stop();
+    if (presentThread.joinable()) {
+        presentThread.join();
+    }
+    stop();
+    viRenderer.reset();
+    drawSemaphores.clear();
+    acquireSemaphore.reset();
+    swapChainFramebuffers.clear();
+    luminanceBuffer.reset();
+}
+
+void PresentQueue::setup(const PresentQueueContext& context) {
+    ext = context;
+    viRenderer = std::make_unique<VIRenderer>();
+    running.exchange(true);
+    presentThread = std::thread([this] { threadLoop(); });
+}
+
 void PresentQueue::advanceToNextPresent() {
-    std::unique_lock lock(mutex);
-    condition.wait(lock, [this] { return ((writeCursor + 1) & (Size - 1)) != readCursor; });
-    writeCursor = (writeCursor + 1) & (Size - 1);
-    condition.notify_all();
+    const std::uint32_t next = (writeCursor + 1) & (Size - 1);
+    for (;;) {
+        std::lock_guard lock(cursorMutex);
+        if (releaseCursor != next) {
+            break;
+        }
+    }
+    {
+        std::lock_guard lock(cursorMutex);
+        writeCursor = next;
+    }
+    cursorCondition.notify_all();
 }
 
 void PresentQueue::repeatLastPresent() {
-    std::lock_guard lock(mutex);
-    repeatIndex = static_cast<std::int32_t>(previousPresentIndex());
-    condition.notify_all();
+    {
+        std::lock_guard lock(cursorMutex);
+        readCursor = previousPresentIndex();
+    }
+    cursorCondition.notify_all();
 }
 
 void PresentQueue::waitForIdle() {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(presentMutex);
 }
 
 void PresentQueue::waitForPresentId(std::uint64_t id) {
-    std::unique_lock lock(mutex);
-    condition.wait(lock, [&] { return presentedId >= id; });
+    std::unique_lock lock(presentIdMutex);
+    presentIdCondition.wait(lock, [&] { return presentedId >= id || !running.load(); });
 }
 
 void PresentQueue::finishPresent() {
-    std::lock_guard lock(mutex);
-    if (repeatIndex != NoRepeat) {
-        presentedId = presents[static_cast<std::uint32_t>(repeatIndex)].presentId;
-        repeatIndex = NoRepeat;
-    } else if (readCursor != writeCursor) {
-        presentedId = presents[readCursor].presentId;
-        readCursor = (readCursor + 1) & (Size - 1);
+    std::lock_guard lock(cursorMutex);
+    if (readCursor == writeCursor) {
+        return;
     }
-    condition.notify_all();
+    const Present& entry = presents[readCursor];
+    readCursor = (readCursor + 1) & (Size - 1);
+    if (!entry.paused) {
+        releaseCursor = (releaseCursor + 1) & (Size - 1);
+    }
+    std::lock_guard idLock(presentIdMutex);
+    presentedId = std::max(presentedId, entry.presentId);
+    presentIdCondition.notify_all();
+}
+
+std::int64_t PresentQueue::pacingDeadline(std::int64_t last, std::uint32_t gameFrameRate,
+                                          std::uint32_t targetFrameRate) {
+    if (last == 0 || targetFrameRate == 0 || gameFrameRate >= targetFrameRate) {
+        return 0;
+    }
+    return last + 1000000000LL / targetFrameRate;
+}
+
+std::array<std::uint8_t, 54> PresentQueue::bitmapHeader(std::int32_t width, std::int32_t height) {
+    std::array<std::uint8_t, 54> header{};
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; i++) {
+            header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height) * 4;
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, imageSize + 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(-height));
+    header[26] = 1;
+    header[28] = 32;
+    put32(34, imageSize);
+    return header;
+}
+
+void PresentQueue::topUpSemaphores() {
+    while (drawSemaphores.size() < ext.swapChain->getTextureCount()) {
+        drawSemaphores.push_back(ext.device->createCommandSemaphore());
+    }
+}
+
+void PresentQueue::threadLoop() {
+    Thread::setCurrentThreadName("Lanth Present");
+    SharedQueueResources& shared = *ext.sharedResources;
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    acquireSemaphore = ext.device->createCommandSemaphore();
+    topUpSemaphores();
+    const kestra::RenderDeviceCapabilities& capabilities = ext.device->getCapabilities();
+    presentWaitSupported = capabilities.presentWait;
+    const bool displayTiming = capabilities.displayTiming;
+    bool swapChainValid = !chain->needsResize();
+    std::uint32_t lastDisplayRate = 0xFFFFFFFFu;
+    while (running.load()) {
+        std::uint32_t index;
+        bool skip;
+        {
+            std::unique_lock lock(cursorMutex);
+            cursorCondition.wait(lock, [&] { return writeCursor != readCursor || !running.load(); });
+            if (!running.load()) {
+                break;
+            }
+            index = readCursor;
+            readCursor = (index + 1) & (Size - 1);
+            skip = writeCursor != readCursor;
+            if (switches().presentLum) {
+                if (std::FILE* log = openLog("qzv_pring_log.csv")) {
+                    std::fprintf(log, "%.1f,proc,%d,%d,%d\n", steadyMilliseconds(), static_cast<int>(index),
+                                 static_cast<int>(writeCursor), skip ? 1 : 0);
+                    std::fflush(log);
+                }
+            }
+        }
+        std::unique_lock presenting(presentMutex);
+        bool refresh = false;
+        if (chain->needsResize() || !swapChainValid) {
+            kestra::RenderCommandList* list = ext.presentWorker->commandList.get();
+            list->begin();
+            list->end();
+            ext.presentWorker->execute();
+            ext.presentWorker->wait();
+            swapChainValid = chain->resize();
+            swapChainFramebuffers.clear();
+            if (swapChainValid) {
+                std::lock_guard lock(shared.sharedMutex);
+                if (chain->getWidth() != shared.swapChainWidth || chain->getHeight() != shared.swapChainHeight) {
+                    shared.swapChainWidth = chain->getWidth();
+                    shared.swapChainHeight = chain->getHeight();
+                    shared.swapChainChanged = true;
+                }
+            }
+            if (swapChainValid) {
+                topUpSemaphores();
+            }
+            refresh = true;
+        } else if (ext.appWindow != nullptr && ext.appWindow->detectWindowMoved()) {
+            refresh = true;
+        }
+        if (refresh && ext.appWindow != nullptr) {
+            ext.appWindow->detectRefreshRate();
+            std::lock_guard lock(shared.sharedMutex);
+            shared.swapChainRate = std::min(ext.appWindow->getRefreshRate(), lastDisplayRate);
+        }
+        if (displayTiming) {
+            std::uint32_t rate = chain->getRefreshRate();
+            rate = rate == 0 ? 0xFFFFFFFFu : rate;
+            if (rate != lastDisplayRate) {
+                std::lock_guard lock(shared.sharedMutex);
+                shared.swapChainRate =
+                    std::min(rate, ext.appWindow != nullptr ? ext.appWindow->getRefreshRate() : rate);
+                lastDisplayRate = rate;
+            }
+        }
+        if (chain->isEmpty()) {
+            skip = true;
+        }
+        Present& entry = presents[index];
+        if (ext.workloadQueue != nullptr) {
+            ext.workloadQueue->waitForWorkloadId(entry.workloadId);
+        }
+        if (!running.load()) {
+            break;
+        }
+        if (skip) {
+            {
+                std::lock_guard lock(shared.interpolationMutex);
+                InterpolationCounters& counters = shared.currentCounters();
+                counters.presented = counters.count;
+            }
+            shared.interpolationCondition.notify_all();
+            {
+                std::lock_guard lock(presentIdMutex);
+                presentedId = std::max(presentedId, entry.presentId);
+            }
+            presentIdCondition.notify_all();
+        } else {
+            present(entry, swapChainValid);
+        }
+        if (!entry.paused) {
+            if (!entry.framebufferOperations.empty()) {
+                std::lock_guard lock(operationsMutex);
+                operationTextures.release(entry.framebufferOperations.front().scratchTextureId);
+                entry.framebufferOperations.clear();
+            }
+            std::lock_guard lock(cursorMutex);
+            releaseCursor = (releaseCursor + 1) & (Size - 1);
+        }
+    }
+    // Leave no acquire pending.
+    std::uint32_t textureIndex = 0;
+    if (!chain->isEmpty() && chain->acquireTexture(acquireSemaphore.get(), &textureIndex)) {
+        kestra::RenderCommandList* list = ext.presentWorker->commandList.get();
+        list->begin();
+        kestra::RenderTextureBarrier barrier{chain->getTexture(textureIndex), kestra::RenderTextureLayout::RENDER_TARGET};
+        list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1);
+        list->end();
+        const kestra::RenderCommandList* lists[] = {list};
+        kestra::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
+        ext.presentWorker->commandQueue->executeCommandLists(lists, 1, waits, 1, nullptr, 0,
+                                                             ext.presentWorker->commandFence.get());
+        ext.presentWorker->wait();
+    }
+}
+
+void PresentQueue::captureLuminance(kestra::RenderCommandList* list, std::uint32_t textureIndex, bool& captured) {
+    captured = false;
+    const Switches& on = switches();
+    if (!on.presentLum) {
+        return;
+    }
+    const std::uint32_t before = luminanceCount++;
+    if (before < 239 || static_cast<std::int32_t>(before) >= on.lumEnd) {
+        return;
+    }
+    luminanceNumber = before + 1;
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    const std::uint32_t width = chain->getWidth();
+    const std::uint32_t height = chain->getHeight();
+    if (luminanceBuffer == nullptr || width != luminanceWidth || height != luminanceHeight) {
+        luminanceWidth = width;
+        luminanceHeight = height;
+        luminancePitch = (width + 63) & ~63u;
+        kestra::RenderBufferDesc desc;
+        desc.size = static_cast<std::uint64_t>(luminancePitch) * height * 4;
+        desc.heapType = kestra::RenderHeapType::READBACK;
+        luminanceBuffer = ext.device->createBuffer(desc);
+    }
+    kestra::RenderTexture* texture = chain->getTexture(textureIndex);
+    kestra::RenderTextureBarrier barrier{texture, kestra::RenderTextureLayout::COPY_SOURCE};
+    list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
+    list->copyTextureRegion(kestra::RenderTextureCopyLocation::PlacedFootprint(
+                                luminanceBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, width, height, 1,
+                                luminancePitch),
+                            kestra::RenderTextureCopyLocation::Subresource(texture), 0, 0, 0, nullptr);
+    captured = true;
+}
+
+void PresentQueue::writeLuminance(const Present& entry, std::uint32_t shownAddress) {
+    const Switches& on = switches();
+    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(luminanceBuffer->map());
+    if (bytes == nullptr) {
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(luminancePitch) * 4;
+    double sum = 0.0;
+    std::uint64_t samples = 0;
+    for (std::uint32_t y = 0; y < luminanceHeight; y += 8) {
+        for (std::uint32_t x = 0; x < luminanceWidth; x += 8) {
+            const std::uint8_t* pixel = bytes + y * rowBytes + x * 4;
+            sum += pixel[0] + pixel[1] + pixel[2];
+            samples += 3;
+        }
+    }
+    const double average = samples != 0 ? sum / static_cast<double>(samples) : 0.0;
+    if (std::FILE* log = openLog("qzv_present_lum.csv")) {
+        std::fprintf(log, "%d,%.1f,0x%X,0x%X,%.2f\n", static_cast<int>(luminanceNumber), steadyMilliseconds(),
+                     entry.vi.fbAddress(), shownAddress, average);
+        std::fflush(log);
+    }
+    const std::int32_t number = static_cast<std::int32_t>(luminanceNumber);
+    if (number >= on.bmpStart && number < on.bmpStart + on.bmpCount) {
+        char name[64];
+        std::snprintf(name, sizeof name, "qzv_present_%04d.bmp", number);
+        if (std::FILE* file = std::fopen(name, "wb")) {
+            const std::array<std::uint8_t, 54> header = bitmapHeader(static_cast<std::int32_t>(luminanceWidth),
+                                                                     static_cast<std::int32_t>(luminanceHeight));
+            std::fwrite(header.data(), 1, header.size(), file);
+            for (std::uint32_t y = 0; y < luminanceHeight; y++) {
+                std::fwrite(bytes + y * rowBytes, 1, static_cast<std::size_t>(luminanceWidth) * 4, file);
+            }
+            std::fclose(file);
+        }
+    }
+    luminanceBuffer->unmap();
+}
+
+void PresentQueue::present(Present& entry, bool& swapChainValid) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    RenderWorker* worker = ext.presentWorker;
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    const Switches& on = switches();
+    const std::uint32_t sampleCount = shared.renderTargetManager.multisampling.sampleCount;
+    float resolutionScale[2];
+    EnhancementConfiguration::PresentationMode presentationMode;
+    bool removeBlackBorders;
+    UserConfiguration::Filtering filtering;
+    std::uint32_t gameFrameRate;
+    std::uint32_t targetFrameRate;
+    {
+        std::lock_guard lock(shared.sharedMutex);
+        resolutionScale[0] = shared.resolutionScale[0];
+        resolutionScale[1] = shared.resolutionScale[1];
+        presentationMode = shared.enhancementConfig.presentationMode;
+        removeBlackBorders = shared.enhancementConfig.removeBlackBorders;
+        filtering = shared.userConfig.filtering;
+        gameFrameRate = shared.gameFrameRate;
+        targetFrameRate = shared.targetFrameRate;
+    }
+    InterpolationCounters& counters = shared.currentCounters();
+
+    if (!entry.framebufferOperations.empty()) {
+        static std::uint32_t operationNumber = 0;
+        for (const FramebufferOperation& operation : entry.framebufferOperations) {
+            const std::uint32_t number = operationNumber++;
+            if (on.trace && (number < 40 || number % 60 == 0)) {
+                std::fprintf(stderr, "[qzv][fbop#%d] type=%d addr=0x%X\n", static_cast<int>(number),
+                             static_cast<int>(operation.type),
+                             operation.type == FramebufferOperation::Type::WriteChanges ? operation.address : 0u);
+            }
+        }
+        std::lock_guard lock(operationsMutex);
+        RenderWorkerExecution execution(worker);
+        const FramebufferRAMBuffer noRAM;
+        shared.framebufferManager.performPresentOperations(worker, operationTextures, noRAM, ext.shaderLibrary,
+                                                           nullptr, entry.framebufferOperations,
+                                                           shared.renderTargetManager, resolutionScale, 0, 0,
+                                                           nullptr);
+    }
+
+    std::uint32_t kind = NotVisible;
+    std::int32_t frames = 1;
+    RenderTarget* target = nullptr;
+    std::unique_lock<std::mutex> targetLock(shared.renderTargetMutex, std::defer_lock);
+    std::uint32_t shownAddress = 0;
+    if (entry.vi.isVisible()) {
+        Framebuffer* fb = nullptr;
+        Framebuffer* shown = nullptr;
+        {
+            std::lock_guard lock(shared.framebufferMutex);
+            FramebufferManager& manager = shared.framebufferManager;
+            fb = presentFromRAM.load() ? nullptr : manager.find(entry.vi.fbAddress());
+            shown = fb;
+            if (fb != nullptr && entry.hasCandidate) {
+                if (Framebuffer* candidate = manager.find(entry.candidateAddress)) {
+                    shown = candidate;
+                }
+            }
+            if (fb != nullptr && shown != nullptr) {
+                for (std::uint32_t address : shared.displayedColorAddresses) {
+                    Framebuffer* f = manager.find(address);
+                    if (f == nullptr) {
+                        continue;
+                    }
+                    f->presentSelected = 0;
+                    bool chosen = f == shown;
+                    if (!chosen && presentationMode == EnhancementConfiguration::PresentationMode::SkipBuffering &&
+                        !entry.hasCandidate) {
+                        for (const VIHistory::Entry& history : viHistory.entries) {
+                            if (f->addressStart == history.vi.fbAddress() && f->width == history.frame &&
+                                f->siz == history.vi.pixelSize() && VIHistory::sameOutput(history, entry.vi)) {
+                                chosen = true;
+                                shown = f;
+                                break;
+                            }
+                        }
+                    }
+                    if (chosen) {
+                        f->presentSelected = 1;
+                        break;
+                    }
+                }
+            }
+        }
+        if (fb != nullptr && shown != nullptr) {
+            if (shown->presentSelected != 0) {
+                std::lock_guard lock(shared.interpolationMutex);
+                frames = static_cast<std::int32_t>(counters.count);
+            } else {
+                frames = 1;
+            }
+            if (!(shown->presentSelected != 0 && sampleCount >= 2 && frames > 1)) {
+                targetLock.lock();
+            }
+            RenderTarget& found = shared.renderTargetManager.get(
+                RenderTargetKey{shown->addressStart, shown->width, shown->siz, RenderTargetKey::Color}, true);
+            shownAddress = shown->addressStart;
+            static std::uint32_t blitNumber = 0;
+            blitNumber++;
+            if (on.trace && (blitNumber % 61) == 1) {
+                std::fprintf(stderr, "[qzv][blit#%d] addr=0x%X w=%d siz=%d empty=%d interp=%d\n",
+                             static_cast<int>(blitNumber), shown->addressStart, static_cast<int>(shown->width),
+                             shown->siz, found.isEmpty() ? 1 : 0, shown->presentSelected);
+            }
+            if (found.isEmpty()) {
+                kind = Empty;
+            } else {
+                kind = Ok;
+                target = &found;
+                if (shown->isModifiedByOtherType(RenderTargetKey::Color)) {
+                    RenderTarget& source = shared.renderTargetManager.get(
+                        RenderTargetKey{shown->addressStart, shown->width, shown->siz,
+                                        static_cast<std::uint32_t>(shown->modifiedType)},
+                        true);
+                    if (!source.isEmpty() && !shown->modifiedRegion.isEmpty()) {
+                        const FixedRect& r = shown->modifiedRegion;
+                        RenderWorkerExecution execution(worker);
+                        target->copyFromTarget(worker, &source, static_cast<std::uint32_t>(std::max(r.left(0), 0)),
+                                               static_cast<std::uint32_t>(std::max(r.top(0), 0)),
+                                               static_cast<std::uint32_t>(std::max(r.width(0, 1), 0)),
+                                               static_cast<std::uint32_t>(std::max(r.height(0, 1), 0)),
+                                               ext.shaderLibrary);
+                    }
+                }
+            }
+            if (!entry.paused && VIHistory::differs(viHistory.current(), entry.vi)) {
+                viHistory.pushVI(entry.vi, fb->width);
+            }
+        } else {
+            // Scratch present: the image is rebuilt from the RDRAM copy.
+            kind = Scratch;
+            frames = 1;
+            static std::uint32_t scratchNumber = 0;
+            scratchNumber++;
+            if (on.trace && (scratchNumber % 30) == 1) {
+                std::fprintf(stderr, "[qzv][scratch-present#%d] fbAddr=0x%X (fb lookup MISSED)\n",
+                             static_cast<int>(scratchNumber), entry.vi.fbAddress());
+            }
+            std::int32_t view[4];
+            entry.vi.viewRectangle(view);
+            scratchFramebuffer.addressStart = entry.vi.fbAddress();
+            scratchFramebuffer.width = static_cast<std::uint32_t>(std::max(view[0], 0));
+            scratchFramebuffer.height = static_cast<std::uint32_t>(std::max(view[1], 0));
+            scratchFramebuffer.siz = static_cast<std::uint8_t>(entry.vi.pixelSize());
+            targetLock.lock();
+            RenderTarget& found = shared.renderTargetManager.get(
+                RenderTargetKey{scratchFramebuffer.addressStart, scratchFramebuffer.width, scratchFramebuffer.siz,
+                                RenderTargetKey::Color},
+                true);
+            if (scratchFramebuffer.width != 0 && scratchFramebuffer.height != 0) {
+                found.resize(worker, scratchFramebuffer.width, scratchFramebuffer.height);
+                found.resolutionScale[0] = 1.0f;
+                found.resolutionScale[1] = 1.0f;
+                found.downsampleMultiplier = 1;
+                scratchFramebuffer.bufferPool.reset();
+                RenderWorkerExecution execution(worker);
+                found.clearColorTarget(worker);
+                ScratchTexture* scratch = scratchFramebuffer.uploadRAMBytes(
+                    worker, ramUploadTextures, RenderTargetKey::Color, 0, entry.rdramImage.data(),
+                    entry.rdramImage.size(), 0, scratchFramebuffer.height, ext.shaderLibrary);
+                if (scratch != nullptr) {
+                    found.copyFromRAMTexture(worker, scratch, scratchFramebuffer.width, scratchFramebuffer.height, 0,
+                                             ext.shaderLibrary);
+                }
+                target = &found;
+            }
+            ramUploadTextures.resetUsage();
+            if (!entry.paused && VIHistory::differs(viHistory.current(), entry.vi)) {
+                viHistory.pushVI(entry.vi, scratchFramebuffer.width);
+            }
+        }
+    }
+
+    if (swapChainFramebuffers.empty()) {
+        for (std::uint32_t t = 0; t < chain->getTextureCount(); t++) {
+            const kestra::RenderTexture* attachment = chain->getTexture(t);
+            kestra::RenderFramebufferDesc desc;
+            desc.colorAttachments = &attachment;
+            desc.colorAttachmentsCount = 1;
+            swapChainFramebuffers.push_back(ext.device->createFramebuffer(desc));
+        }
+    }
+    static std::uint32_t loopNumber = 0;
+    loopNumber++;
+    if (on.presentLog && (loopNumber % 60) == 1) {
+        std::fprintf(stderr,
+                     "[qzv][present-loop#%d] framesToPresent=%d counters.count=%u avail=%u target=%p swapValid=%d\n",
+                     static_cast<int>(loopNumber), frames, counters.count, counters.available,
+                     static_cast<void*>(target), swapChainValid ? 1 : 0);
+    }
+    if (frames < 1) {
+        // Nothing to show, but the workload thread waits for this id.
+        {
+            std::lock_guard lock(presentIdMutex);
+            presentedId = std::max(presentedId, entry.presentId);
+        }
+        presentIdCondition.notify_all();
+        return;
+    }
+
+    const std::int32_t offset = sampleCount >= 2 ? 0 : -1;
+    for (std::int32_t i = 0; i < frames; i++) {
+        RenderTarget* frameTarget = target;
+        std::uint32_t next = 0;
+        if (frames >= 2 && (sampleCount >= 2 || i > 0)) {
+            const std::int32_t j = i + offset;
+            std::unique_lock lock(shared.interpolationMutex);
+            for (;;) {
+                const std::int32_t available = static_cast<std::int32_t>(counters.available);
+                if (available > j) {
+                    // Frames shown once this one is.
+                    next = static_cast<std::uint32_t>(i) + 1;
+                    break;
+                }
+                if (available == j && counters.skipRemaining != 0) {
+                    frames = std::min(i + 1, j);
+                    next = counters.count;
+                    break;
+                }
+                if (!running.load()) {
+                    frames = i;
+                    next = counters.count;
+                    break;
+                }
+                shared.interpolationCondition.wait(lock);
+            }
+            frameTarget = nullptr;
+            if (i < frames) {
+                std::lock_guard framebufferLock(shared.framebufferMutex);
+                if (static_cast<std::size_t>(j) < shared.interpolationTargets.size()) {
+                    frameTarget = shared.interpolationTargets[static_cast<std::size_t>(j)].get();
+                }
+            }
+        } else {
+            next = frames == 1 ? counters.count : 1;
+        }
+
+        const bool draw = i < frames && swapChainValid;
+        bool acquired = false;
+        std::uint32_t textureIndex = 0;
+        if (draw) {
+            const std::int64_t acquireStart = Timer::current();
+            swapChainValid = chain->acquireTexture(acquireSemaphore.get(), &textureIndex);
+            const double acquireMilliseconds = static_cast<double>(Timer::current() - acquireStart) / 1000000.0;
+            acquired = swapChainValid;
+            if (acquired) {
+                kestra::RenderCommandList* list = worker->commandList.get();
+                list->begin();
+                kestra::RenderTexture* swapTexture = chain->getTexture(textureIndex);
+                kestra::RenderTextureBarrier toWrite{swapTexture, kestra::RenderTextureLayout::RENDER_TARGET};
+                list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
+                kestra::RenderTexture* source = nullptr;
+                std::uint32_t sourceWidth = 0;
+                std::uint32_t sourceHeight = 0;
+                if (frameTarget != nullptr && !frameTarget->isEmpty()) {
+                    if (frameTarget->downsampleMultiplier >= 2) {
+                        frameTarget->downsample(worker, ext.shaderLibrary);
+                        source = frameTarget->downsampledTexture.get();
+                        sourceWidth = frameTarget->width / frameTarget->downsampleMultiplier;
+                        sourceHeight = frameTarget->height / frameTarget->downsampleMultiplier;
+                    } else {
+                        frameTarget->resolve(worker, ext.shaderLibrary);
+                        source = frameTarget->getResolvedTexture();
+                        sourceWidth = frameTarget->width;
+                        sourceHeight = frameTarget->height;
+                    }
+                }
+                statistics.count(source != nullptr, kind, acquireMilliseconds);
+                shownTexture = source;
+                kestra::RenderFramebuffer* framebuffer = swapChainFramebuffers[textureIndex].get();
+                list->setFramebuffer(framebuffer);
+                list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), nullptr, 0);
+                if (source != nullptr) {
+                    kestra::RenderTextureBarrier toRead{source, kestra::RenderTextureLayout::SHADER_READ};
+                    list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+                    VIRenderer::RenderParams params;
+                    params.device = ext.device;
+                    params.commandList = list;
+                    params.texture = source;
+                    params.swapChain = chain;
+                    params.shaderLibrary = ext.shaderLibrary;
+                    params.resolutionScale[0] = frameTarget->resolutionScale[0];
+                    params.resolutionScale[1] = frameTarget->resolutionScale[1];
+                    params.downsampleMultiplier = std::max<std::uint32_t>(1, frameTarget->downsampleMultiplier);
+                    params.textureWidth = sourceWidth;
+                    params.textureHeight = sourceHeight;
+                    params.filtering = filtering;
+                    params.vi = &entry.vi;
+                    params.removeBlackBorders = removeBlackBorders;
+                    viRenderer->render(params);
+                }
+                if (zarnui::UpdateHook hook = zarnui::get_update_hook()) {
+                    hook(list, framebuffer);
+                }
+                std::lock_guard inspectorLock(inspectorMutex);
+                bool captured = false;
+                captureLuminance(list, textureIndex, captured);
+                kestra::RenderTextureBarrier toPresent{swapTexture, kestra::RenderTextureLayout::PRESENT};
+                list->barriers(kestra::RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
+                list->end();
+                const kestra::RenderCommandList* lists[] = {list};
+                kestra::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
+                kestra::RenderCommandSemaphore* signals[] = {drawSemaphores[textureIndex].get()};
+                worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
+                worker->wait();
+                if (captured) {
+                    writeLuminance(entry, kind == Ok ? shownAddress : 0u);
+                }
+            }
+        }
+        if (targetLock.owns_lock()) {
+            targetLock.unlock();
+        }
+        if (next != 0) {
+            {
+                std::lock_guard lock(shared.interpolationMutex);
+                counters.presented = next;
+            }
+            shared.interpolationCondition.notify_all();
+        }
+        if (i == 0) {
+            {
+                std::lock_guard lock(presentIdMutex);
+                presentedId = std::max(presentedId, entry.presentId);
+            }
+            presentIdCondition.notify_all();
+        }
+        if (draw && acquired) {
+            const std::int64_t deadline = pacingDeadline(lastPresentTime, gameFrameRate, targetFrameRate);
+            if (deadline != 0) {
+                sleepUntil(deadline);
+            }
+            if (presentWaitSupported) {
+                chain->wait();
+            }
+            lastPresentTime = now();
+            kestra::RenderCommandSemaphore* waits[] = {drawSemaphores[textureIndex].get()};
+            swapChainValid = chain->present(textureIndex, waits, 1);
+            presentProfiler.logAndRestart();
+        }
+    }
 }
 
 } // namespace Lanth

@@ -3,21 +3,14 @@
 namespace Lanth {
 
 bool SharedQueueResources::recordSwapChainSize(std::uint32_t width, std::uint32_t height) {
-    std::lock_guard lock(configurationMutex);
+    std::lock_guard lock(sharedMutex);
     if (width == swapChainWidth && height == swapChainHeight) {
         return false;
     }
     swapChainWidth = width;
     swapChainHeight = height;
-    swapChainSizeChanged = true;
+    swapChainChanged = true;
     return true;
-}
-
-void SharedQueueResources::invalidateInterpolation() {
-    std::lock_guard lock(interpolationMutex);
-    for (InterpolationSlot& slot : interpolationSlots) {
-        slot.invalid = true;
-    }
 }
 
 } // namespace Lanth

@@ -1100,7 +1100,7 @@ void State::fullSync() {
 // soon as its workload is queued.
 void State::presentEarly(const Workload& workload) {
     if (enhancementConfig().presentationMode != EnhancementConfiguration::PresentationMode::PresentEarly ||
-        presentQueue().ignoreFramebufferTargets.load() || workload.framebufferPairCount == 0) {
+        presentQueue().presentFromRAM.load() || workload.framebufferPairCount == 0) {
         return;
     }
     std::vector<std::uint32_t> seen;
@@ -1132,8 +1132,8 @@ void State::queuePresent(Present& present, const VI& vi) {
     present.presentId = presentId;
     present.workloadId = workloadId;
     present.paused = false;
-    present.debugFramebufferAddress = debugger.viewedImageAddress;
-    present.debugFramebufferActive = debugger.framebufferSelected();
+    present.candidateAddress = debugger.viewedImageAddress;
+    present.hasCandidate = debugger.framebufferSelected();
     PresentQueue& queue = presentQueue();
     queue.advanceToNextPresent();
     if (&queue == ownPresentQueue.get()) {
@@ -1160,8 +1160,8 @@ bool State::updateScreenPaused() {
     present.presentId = presentId;
     present.workloadId = workloadId;
     present.paused = true;
-    present.debugFramebufferAddress = debugger.viewedImageAddress;
-    present.debugFramebufferActive = debugger.framebufferSelected();
+    present.candidateAddress = debugger.viewedImageAddress;
+    present.hasCandidate = debugger.framebufferSelected();
     workloads.repeatLastWorkload();
     presents.repeatLastPresent();
     if (&workloads == ownWorkloadQueue.get()) {
@@ -1182,7 +1182,7 @@ void State::updateScreen(const VI& vi, bool repeat) {
     present.rdramImage.clear();
     const bool early = enhancementConfig().presentationMode ==
                            EnhancementConfiguration::PresentationMode::PresentEarly &&
-                       !presentQueue().ignoreFramebufferTargets.load();
+                       !presentQueue().presentFromRAM.load();
     const std::uint32_t address = vi.fbAddress();
     std::int32_t view[4];
     vi.viewRectangle(view);
@@ -1234,7 +1234,7 @@ void State::updateScreen(const VI& vi, bool repeat) {
             const std::uint64_t hash = XXH3_64bits(fromRDRAM(framebuffer->addressStart), framebuffer->ramSize);
             if (hash != framebuffer->ramHash) {
                 if (context.uploadRAM) {
-                    std::lock_guard lock(presentQueue().scratchMutex);
+                    std::lock_guard lock(presentQueue().operationsMutex);
                     context.uploadRAM(*framebuffer, present.framebufferOperations);
                 }
                 if (!present.framebufferOperations.empty() &&

@@ -27,6 +27,7 @@ void Workload::reset() {
         framebufferPairs.resize(1);
     }
     framebufferPairs[0].reset();
+    ramBuffer.reset();
     DrawData::clear(*this);
     for (DrawRange& range : drawRanges) {
         range = DrawRange{};

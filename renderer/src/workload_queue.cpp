@@ -1,6 +1,208 @@
 #include "lanth/workload_queue.hpp"
 
+#include "lanth/buffer_uploader.hpp"
+#include "lanth/present_queue.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/shader_library.hpp"
+#include "lanth/shared_queue_resources.hpp"
+#include "lanth/texture_cache.hpp"
+#include "lanth/thread.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace Lanth {
+
+namespace {
+
+constexpr float NativeAspect = 4.0f / 3.0f;
+
+bool environmentSet(const char* name) {
+    return std::getenv(name) != nullptr;
+}
+
+bool noInterpolation() {
+    static const bool set = environmentSet("QZV_NO_INTERP");
+    return set;
+}
+
+bool traceEnabled() {
+    static const bool set = environmentSet("QZV_TRACE");
+    return set;
+}
+
+bool presentLogEnabled() {
+    static const bool set = environmentSet("QZV_PRESENT_LOG");
+    return set;
+}
+
+bool presentLumEnabled() {
+    static const bool set = environmentSet("QZV_PRESENT_LUM");
+    return set;
+}
+
+double absoluteSum(const std::vector<float>& values) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 256); i++) {
+        sum += std::fabs(values[i]);
+    }
+    return sum;
+}
+
+void traceWorkload(const Workload& workload) {
+    static std::uint32_t counter = 0;
+    if (!traceEnabled() || (counter++ % 61) != 0) {
+        return;
+    }
+    const std::vector<float>& rdp = workload.drawData.rdpPositions;
+    float first[8] = {};
+    for (std::size_t i = 0; i < 8 && i < rdp.size(); i++) {
+        first[i] = rdp[i];
+    }
+    std::fprintf(stderr, "[qzv][rawtris] count=%zu sum=%.1f v0=(%.1f,%.1f,%.1f,%.1f) v1=(%.1f,%.1f,%.1f,%.1f)\n",
+                 rdp.size() / 4, absoluteSum(rdp), first[0], first[1], first[2], first[3], first[4], first[5],
+                 first[6], first[7]);
+    std::fprintf(stderr, "[qzv][workload#%d] fbPairs=%d posFloats=%zu posSum=%.1f rdpParams=%zu rdpSum=0x%X\n",
+                 static_cast<int>(counter), static_cast<int>(workload.framebufferPairCount),
+                 workload.drawData.positions.size(), absoluteSum(workload.drawData.positions), std::size_t(0), 0u);
+    for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
+        const FramebufferPair& pair = workload.framebufferPairs[f];
+        std::fprintf(stderr,
+                     "[qzv]   fbPair[%u]: color=0x%X w=%d fmt=%d siz=%d depth=0x%X calls=%u projs=%u "
+                     "clearDepthOnly=%d fillRectOnly=%d drawRect=(%d,%d)-(%d,%d)\n",
+                     f, pair.colorImage.address, pair.colorImage.width, pair.colorImage.fmt, pair.colorImage.siz,
+                     pair.depthAddress, pair.drawCallCount, pair.projectionCount, 0, pair.fillRectsOnly,
+                     pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.left(0),
+                     pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.top(0),
+                     pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.right(1),
+                     pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.bottom(1));
+    }
+}
+
+std::int64_t microsecondsSince(std::int64_t start) {
+    return Timer::deltaMicroseconds(start);
+}
+
+// What the per-pair set-up resolves; recomputed each time it runs.
+struct PairSetup {
+    Framebuffer* color = nullptr;
+    Framebuffer* depth = nullptr;
+    RenderTarget* colorTarget = nullptr;
+    RenderTarget* depthTarget = nullptr;
+    float resolutionScale[2] = {1.0f, 1.0f};
+    std::uint32_t downsampleMultiplier = 1;
+    std::int32_t nativeWidth = 0;
+    std::uint32_t nativeHeight = 0;
+    std::uint32_t targetWidth = 0;
+    std::uint32_t targetHeight = 0;
+    std::int32_t misalignX = 0;
+    FramebufferStorageKey storageKey;
+};
+
+struct SetupArguments {
+    const Workload* workload = nullptr;
+    const WorkloadConfiguration* configuration = nullptr;
+    FramebufferManager* framebufferManager = nullptr;
+    RenderTargetManager* targetManager = nullptr;
+    RenderTarget* extraTarget = nullptr;
+    std::uint32_t extraTargetNumber = 0;
+};
+
+void logRenderTarget(const Framebuffer& framebuffer, const RenderTarget* target, std::uint32_t pairIndex,
+                     std::uint32_t nativeHeight) {
+    static std::uint32_t count = 0;
+    count++;
+    if (presentLogEnabled() && (count % 60) == 0) {
+        std::fprintf(stderr, "[qzv][render-target#%d] addr=0x%X w=%d siz=%d ptr=%p\n", static_cast<int>(count),
+                     framebuffer.addressStart, static_cast<int>(framebuffer.width), framebuffer.siz,
+                     static_cast<const void*>(target));
+    }
+    if (presentLumEnabled()) {
+        static std::FILE* log = std::fopen("qzv_render_log.csv", "w");
+        if (log != nullptr) {
+            const double milliseconds = static_cast<double>(Timer::current()) / 1000000.0;
+            std::fprintf(log, "%.1f,0x%X,%d,%d\n", milliseconds, framebuffer.addressStart,
+                         static_cast<int>(pairIndex), static_cast<int>(nativeHeight));
+            std::fflush(log);
+        }
+    }
+}
+
+// Resolves the framebuffers and targets of pair i; false rejects it.
+bool setupPair(const SetupArguments& arguments, std::uint32_t i, PairSetup& setup) {
+    setup = PairSetup();
+    const WorkloadConfiguration& configuration = *arguments.configuration;
+    setup.resolutionScale[0] = configuration.resolutionScale[0];
+    setup.resolutionScale[1] = configuration.resolutionScale[1];
+    setup.downsampleMultiplier = configuration.downsampleMultiplier;
+    const FramebufferPair& pair = arguments.workload->framebufferPairs[i];
+    if (pair.drawnRect.isEmpty()) {
+        return false;
+    }
+    setup.nativeWidth = pair.colorImage.width;
+    setup.nativeHeight = static_cast<std::uint32_t>(std::max(pair.drawnRect.bottom(1), 0));
+    const std::int32_t viHeight = arguments.workload->viewRect[1] != 0 ? arguments.workload->viewRect[1] : 360;
+    if (static_cast<double>(setup.nativeHeight) >= 1.5 * viHeight && setup.resolutionScale[1] >= 2.0f) {
+        setup.resolutionScale[0] = std::max(1.0f, setup.resolutionScale[0] / 2.0f);
+        setup.resolutionScale[1] = std::max(1.0f, setup.resolutionScale[1] / 2.0f);
+        setup.downsampleMultiplier = setup.downsampleMultiplier < 2 ? 1 : setup.downsampleMultiplier / 2;
+    }
+    FramebufferManager& manager = *arguments.framebufferManager;
+    if (pair.usesDepthCompare != 0 || pair.usesDepthUpdate != 0) {
+        setup.depth = &manager.get(pair.depthAddress, 2, static_cast<std::uint32_t>(setup.nativeWidth),
+                                   setup.nativeHeight);
+        setup.depth->usedAsDepth = 1;
+    }
+    setup.color = &manager.get(pair.colorImage.address, pair.colorImage.siz,
+                               static_cast<std::uint32_t>(setup.nativeWidth), setup.nativeHeight);
+
+    RenderTargetManager& targets = *arguments.targetManager;
+    setup.storageKey.colorKey =
+        RenderTargetKey{setup.color->addressStart, setup.color->width, setup.color->siz, RenderTargetKey::Color};
+    setup.colorTarget = &targets.get(setup.storageKey.colorKey);
+    if (setup.colorTarget == arguments.extraTarget && arguments.extraTarget != nullptr) {
+        setup.storageKey.extra = arguments.extraTargetNumber;
+    }
+    logRenderTarget(*setup.color, setup.colorTarget, i, setup.nativeHeight);
+
+    float adjusted[2];
+    RenderTarget::adjustResolutionScale(static_cast<std::uint32_t>(setup.nativeWidth), setup.resolutionScale,
+                                        adjusted);
+    setup.resolutionScale[0] = adjusted[0];
+    setup.resolutionScale[1] = adjusted[1];
+    const RenderTarget::ScaledSize size = RenderTarget::computeScaledSize(
+        static_cast<std::uint32_t>(setup.nativeWidth), setup.nativeHeight, setup.resolutionScale);
+    setup.targetWidth = size.width;
+    setup.targetHeight = size.height;
+    setup.misalignX = size.misalignment;
+    if (setup.depth != nullptr) {
+        setup.storageKey.depthKey =
+            RenderTargetKey{setup.depth->addressStart, setup.depth->width, setup.depth->siz, RenderTargetKey::Depth};
+        setup.depthTarget = &targets.get(setup.storageKey.depthKey);
+        setup.depthTarget->resolutionScale[0] = setup.resolutionScale[0];
+        setup.depthTarget->resolutionScale[1] = setup.resolutionScale[1];
+        setup.targetWidth = std::max(setup.targetWidth, setup.depthTarget->width);
+        setup.targetHeight = std::max(setup.targetHeight, setup.depthTarget->height);
+    }
+    setup.targetWidth = std::max(setup.targetWidth, setup.colorTarget->width);
+    setup.targetHeight = std::max(setup.targetHeight, setup.colorTarget->height);
+    RenderTarget* recorder = setup.colorTarget;
+    recorder->resolutionScale[0] = setup.resolutionScale[0];
+    recorder->resolutionScale[1] = setup.resolutionScale[1];
+    recorder->downsampleMultiplier = setup.downsampleMultiplier;
+    recorder->misalignX = setup.misalignX;
+    recorder->boxFilterMisalignX =
+        setup.misalignX != 0 ? static_cast<std::int32_t>(std::lroundf(setup.resolutionScale[1])) - setup.misalignX : 0;
+    return true;
+}
+
+} // namespace
 
 WorkloadQueue::WorkloadQueue() {
     for (Workload& workload : workloads) {
@@ -8,38 +210,848 @@ WorkloadQueue::WorkloadQueue() {
     }
 }
 
-void WorkloadQueue::advanceToNextWorkload() {
-    std::unique_lock lock(mutex);
-    condition.wait(lock, [this] { return ((writeCursor + 1) & (Size - 1)) != readCursor; });
-    writeCursor = (writeCursor + 1) & (Size - 1);
-    condition.notify_all();
+void WorkloadQueue::stop() {
+    // Cleared under the ring lock the thread waits on; every other wait is
+    // woken under its own lock, so none misses the change.
+    {
+        std::lock_guard lock(ringMutex);
+        running.exchange(false);
+    }
+    ringCondition.notify_all();
+    {
+        std::lock_guard lock(idleMutex);
+    }
+    idleCondition.notify_all();
+    {
+        std::lock_guard lock(idMutex);
+    }
+    idCondition.notify_all();
+    if (ext.sharedResources != nullptr) {
+        {
+            std::lock_guard lock(ext.sharedResources->interpolationMutex);
+        }
+        ext.sharedResources->interpolationCondition.notify_all();
+    }
 }
 
-void WorkloadQueue::finishWorkload() {
-    std::lock_guard lock(mutex);
-    if (repeatIndex != NoRepeat) {
-        processedId = workloads[static_cast<std::uint32_t>(repeatIndex)].workloadId;
-        repeatIndex = NoRepeat;
-    } else if (readCursor != writeCursor) {
-        processedId = workloads[readCursor].workloadId;
-        readCursor = (readCursor + 1) & (Size - 1);
+WorkloadQueue::~WorkloadQueue() {
+    stop();
+    if (workloadThread.joinable()) {
+        workloadThread.join();
     }
-    condition.notify_all();
+    if (idleThread.joinable()) {
+        idleThread.join();
+    }
+    stop();
+    queryPool.reset();
+    ownedTarget.reset();
+    worldTransformPass.reset();
+    rendererResources.reset();
+    framebufferStorageCache.reset();
+    framebufferRenderer.reset();
+}
+
+void WorkloadQueue::setup(const WorkloadQueueContext& context) {
+    ext = context;
+    rendererResources = std::make_unique<FramebufferRendererResources>(ext.device);
+    worldTransformPass = std::make_unique<WorldTransformPass>(ext.device);
+    framebufferRenderer = std::make_unique<FramebufferRenderer>(ext.workerGraphics, ext.shaderLibrary, false);
+    framebufferStorageCache = std::make_unique<FramebufferStorageCache>(ext.device);
+    queryPool = ext.device->createQueryPool(2);
+    projectionsHolder.start(ext.workerGraphics);
+    transformsHolder.start(ext.workerGraphics);
+    tilesHolder.start(ext.workerGraphics);
+    lookAtHolder.start(ext.workerGraphics);
+    running.exchange(true);
+    workloadThread = std::thread([this] { threadLoop(); });
+    idleThread = std::thread([this] { idleThreadLoop(); });
+}
+
+void WorkloadQueue::advanceToNextWorkload() {
+    const std::uint32_t next = (writeCursor + 1) & (Size - 1);
+    for (;;) {
+        std::lock_guard lock(ringMutex);
+        if (processedCursor != next) {
+            break;
+        }
+    }
+    {
+        std::lock_guard lock(ringMutex);
+        writeCursor = next;
+    }
+    ringCondition.notify_all();
 }
 
 void WorkloadQueue::repeatLastWorkload() {
-    std::lock_guard lock(mutex);
-    repeatIndex = static_cast<std::int32_t>(previousWorkloadIndex());
-    condition.notify_all();
+    {
+        std::lock_guard lock(ringMutex);
+        readCursor = previousWorkloadIndex();
+    }
+    ringCondition.notify_all();
 }
 
 void WorkloadQueue::waitForIdle() {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(processingMutex);
 }
 
 void WorkloadQueue::waitForWorkloadId(std::uint64_t id) {
-    std::unique_lock lock(mutex);
-    condition.wait(lock, [&] { return processedId >= id; });
+    std::unique_lock lock(idMutex);
+    idCondition.wait(lock, [&] { return processedWorkloadId >= id || !running.load(); });
+}
+
+void WorkloadQueue::releaseTargets() {
+    if (framebufferStorageCache != nullptr) {
+        framebufferStorageCache->reset();
+    }
+    ownedTarget.reset();
+    if (framebufferRenderer != nullptr) {
+        framebufferRenderer->releaseResources();
+    }
+}
+
+void WorkloadQueue::finishWorkload() {
+    std::lock_guard lock(ringMutex);
+    if (readCursor == writeCursor) {
+        return;
+    }
+    const Workload& workload = workloads[readCursor];
+    readCursor = (readCursor + 1) & (Size - 1);
+    if (workload.paused == 0) {
+        processedCursor = (processedCursor + 1) & (Size - 1);
+    }
+    std::lock_guard idLock(idMutex);
+    processedWorkloadId = std::max(processedWorkloadId, workload.workloadId);
+    idCondition.notify_all();
+}
+
+void WorkloadQueue::configure(const UserConfiguration& user, const EmulatorConfiguration& emulator,
+                              const ConfigurationInputs& inputs, WorkloadConfiguration& configuration) {
+    using UC = UserConfiguration;
+    const std::uint32_t h = inputs.viHeight == 0 ? 240 : std::max<std::uint32_t>(inputs.viHeight, 60);
+    configuration.nativeAspect = NativeAspect;
+    switch (user.aspectRatio) {
+    case UC::AspectRatio::Manual:
+        configuration.targetAspect = static_cast<float>(user.aspectTarget);
+        break;
+    case UC::AspectRatio::Expand:
+        configuration.targetAspect =
+            inputs.swapChainWidth == 0 || inputs.swapChainHeight == 0
+                ? NativeAspect
+                : std::max(NativeAspect, static_cast<float>(inputs.swapChainWidth) /
+                                             static_cast<float>(inputs.swapChainHeight));
+        break;
+    default:
+        configuration.targetAspect = NativeAspect;
+        break;
+    }
+    switch (user.extAspectRatio) {
+    case UC::AspectRatio::Expand:
+        configuration.extendedAspectPercentage = 1.0f;
+        break;
+    case UC::AspectRatio::Manual: {
+        const float extended = static_cast<float>(user.extAspectTarget) - NativeAspect;
+        const float target = configuration.targetAspect - NativeAspect;
+        configuration.extendedAspectPercentage =
+            inputs.swapChainWidth != 0 && inputs.swapChainHeight != 0 && extended > 0.0f && target > 0.0f
+                ? std::min(1.0f, extended / target)
+                : 0.0f;
+        break;
+    }
+    default:
+        configuration.extendedAspectPercentage = 0.0f;
+        break;
+    }
+    float scale = 1.0f;
+    switch (user.resolution) {
+    case UC::Resolution::Manual:
+        scale = static_cast<float>(user.resolutionMultiplier);
+        break;
+    case UC::Resolution::WindowIntegerScale:
+        scale = inputs.swapChainHeight == 0
+                    ? 1.0f
+                    : static_cast<float>(std::max<std::uint32_t>(1, (inputs.swapChainHeight + h - 1) / h));
+        break;
+    default:
+        break;
+    }
+    configuration.aspectRatioScale = configuration.targetAspect / configuration.nativeAspect;
+    configuration.resolutionScale[0] = configuration.aspectRatioScale * scale;
+    configuration.resolutionScale[1] = scale;
+    configuration.downsampleMultiplier = static_cast<std::uint32_t>(std::max(1, user.downsampleMultiplier));
+    switch (user.refreshRate) {
+    case UC::RefreshRate::Manual: {
+        std::uint32_t rate = static_cast<std::uint32_t>(std::max(0, user.refreshRateTarget));
+        if (inputs.displayRate != 0) {
+            rate = std::min(rate, inputs.displayRate);
+        }
+        configuration.targetRate = rate;
+        break;
+    }
+    case UC::RefreshRate::Display:
+        configuration.targetRate = inputs.displayRate;
+        break;
+    default:
+        configuration.targetRate = 0;
+        break;
+    }
+    configuration.postBlendNoise = emulator.postBlendNoise ? 1 : 0;
+    configuration.postBlendNoiseNegative = emulator.postBlendNoiseNegative ? 1 : 0;
+}
+
+void WorkloadQueue::updateWorkloadConfiguration(const Workload& workload, WorkloadConfiguration& configuration) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    std::lock_guard lock(shared.sharedMutex);
+    const bool swapChainChanged = std::exchange(shared.swapChainChanged, false);
+    ConfigurationInputs inputs;
+    inputs.viHeight = static_cast<std::uint32_t>(std::max(workload.viewRect[1], 0));
+    inputs.swapChainWidth = shared.swapChainWidth;
+    inputs.swapChainHeight = shared.swapChainHeight;
+    inputs.displayRate = shared.swapChainRate;
+    configure(shared.userConfig, shared.emulatorConfig, inputs, configuration);
+    shared.resolutionScale[0] = configuration.resolutionScale[0];
+    shared.resolutionScale[1] = configuration.resolutionScale[1];
+    shared.resolutionScale[2] = 0.0f;
+    shared.resolutionScale[3] = 0.0f;
+    shared.targetFrameRate = configuration.targetRate;
+    if (swapChainChanged || shared.discardFramebuffers) {
+        {
+            std::unique_lock interpolationLock(shared.interpolationMutex);
+            shared.interpolationCondition.wait(interpolationLock, [&] {
+                const InterpolationCounters& counters = shared.currentCounters();
+                return counters.extrasShown(shared.renderTargetManager.multisampling.sampleCount) >=
+                           counters.available ||
+                       !running.load();
+            });
+        }
+        std::lock_guard framebufferLock(shared.framebufferMutex);
+        if (framebufferStorageCache != nullptr) {
+            framebufferStorageCache->reset();
+        }
+        shared.renderTargetManager.destroyAll();
+        shared.framebufferManager.reset();
+        shared.discardFramebuffers = false;
+        shared.interpolationTargets.clear();
+    }
+    if (shared.userConfigChanged) {
+        {
+            std::lock_guard idleLock(idleMutex);
+            idleActive = shared.userConfig.idleWorkActive ? 1 : 0;
+        }
+        idleCondition.notify_all();
+    }
+}
+
+void WorkloadQueue::findPresentCandidate(const Workload& workload, RenderTargetKey& candidate,
+                                         std::int32_t& pairIndex) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    candidate = RenderTargetKey();
+    pairIndex = -1;
+    shared.displayedColorAddresses.clear();
+    shared.displayedColorAddressSet.clear();
+    for (std::uint32_t f = workload.framebufferPairCount; f-- > 0;) {
+        const FramebufferPair& pair = workload.framebufferPairs[f];
+        const std::uint32_t address = pair.colorImage.address;
+        if (pair.drawnRect.isEmpty() || shared.displayedColorAddressSet.count(address) != 0) {
+            continue;
+        }
+        const bool plain = pair.noRectReadsFramebuffer();
+        if (plain) {
+            shared.displayedColorAddresses.push_back(address);
+        }
+        shared.displayedColorAddressSet.insert(address);
+        if (plain && candidate.isNull()) {
+            const Framebuffer* framebuffer = shared.framebufferManager.find(address);
+            if (framebuffer != nullptr && framebuffer->presentSelected != 0) {
+                candidate = RenderTargetKey{address, pair.colorImage.width, pair.colorImage.siz, RenderTargetKey::Color};
+                pairIndex = static_cast<std::int32_t>(f);
+            }
+        }
+    }
+}
+
+void WorkloadQueue::threadLoop() {
+    Thread::setCurrentThreadName("Lanth Workload");
+    SharedQueueResources& shared = *ext.sharedResources;
+    while (running.load()) {
+        std::uint32_t index = Size;
+        {
+            std::unique_lock lock(ringMutex);
+            ringCondition.wait(lock, [&] { return readCursor != writeCursor || !running.load(); });
+            if (running.load()) {
+                index = readCursor;
+                readCursor = (readCursor + 1) & (Size - 1);
+            }
+        }
+        if (index == Size) {
+            continue;
+        }
+        std::unique_lock processing(processingMutex);
+        Workload& workload = workloads[index];
+        traceWorkload(workload);
+        if (ext.presentQueue != nullptr) {
+            ext.presentQueue->waitForPresentId(workload.presentId);
+        }
+        if (!running.load()) {
+            continue;
+        }
+        const std::int64_t startStamp = Timer::current();
+        workloadTimer.start();
+        WorkloadConfiguration configuration;
+        updateWorkloadConfiguration(workload, configuration);
+
+        InterpolationMatcher& currentBefore = matchers[currentMatcherIndex];
+        const bool repeating = workload.paused != 0 && !currentBefore.workloadIndices.empty() &&
+                               currentBefore.workloadIndices.front() == index;
+        if (!repeating) {
+            previousMatcherIndex = currentMatcherIndex;
+            currentMatcherIndex = 1 - currentMatcherIndex;
+        }
+        InterpolationMatcher& current = matchers[currentMatcherIndex];
+        InterpolationMatcher& previous = matchers[previousMatcherIndex];
+        current.groupTransforms(workloads, &index, 1);
+
+        RenderTargetKey candidate;
+        std::int32_t candidatePairIndex = -1;
+        {
+            std::lock_guard lock(shared.framebufferMutex);
+            findPresentCandidate(workload, candidate, candidatePairIndex);
+        }
+
+        std::uint8_t uploadsSubmitted = 0;
+        std::uint8_t tileMotion = 0;
+        std::uint8_t lookAtMatched = 0;
+        if (configuration.targetRate != 0) {
+            matchTimer.reset();
+            matchTimer.start();
+            current.matchWorkloads(ext.workerGraphics, *this, previous, ext.uploaders[1], uploadsSubmitted, tileMotion,
+                                   lookAtMatched);
+            matchTimer.end();
+            matchTimer.log();
+        }
+
+        FramePlan::Inputs planInputs;
+        planInputs.gameRate = workload.gameFrameRate;
+        planInputs.targetRate = configuration.targetRate;
+        planInputs.paused = workload.paused != 0;
+        planInputs.hasCandidate = !candidate.isNull();
+        planInputs.interpolationDisabled = noInterpolation();
+        planInputs.pausedWeight = workload.pausedWeight;
+        framePlan.begin(planInputs);
+        const std::uint32_t c = workload.gameFrameRate;
+        const std::uint32_t frameCount = framePlan.frameCount;
+        {
+            std::lock_guard lock(shared.sharedMutex);
+            shared.gameFrameRate = c;
+        }
+
+        // Counters and extra targets.
+        const std::uint32_t sampleCount = shared.renderTargetManager.multisampling.sampleCount;
+        InterpolationCounters* previousCounters = &shared.currentCounters();
+        bool newPresent = false;
+        {
+            std::unique_lock lock(shared.interpolationMutex);
+            if (workload.presentId == lastPresentId) {
+                if (framePlan.interpolating) {
+                    shared.interpolationCondition.wait(lock, [&] {
+                        return previousCounters->presented == 0 ||
+                               previousCounters->extrasShown(sampleCount) >= previousCounters->available ||
+                               !running.load();
+                    });
+                }
+            } else {
+                shared.interpolationCountersIndex ^= 1;
+                lastPresentId = workload.presentId;
+                newPresent = true;
+            }
+            InterpolationCounters& counters = shared.currentCounters();
+            counters = InterpolationCounters();
+            counters.count = frameCount;
+        }
+        const std::uint32_t needed = !framePlan.interpolating || sampleCount < 2 ? frameCount - 1 : frameCount;
+        {
+            std::lock_guard lock(shared.framebufferMutex);
+            while (shared.interpolationTargets.size() < needed) {
+                shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(
+                    candidate.address, RenderTargetKey::Color, kestra::RenderMultisampling(),
+                    shared.renderTargetManager.usesHDR != 0));
+            }
+        }
+
+        // The frame loop.
+        const std::int64_t budget = c != 0 ? 1000000 / static_cast<std::int64_t>(c) : 0;
+        const std::int64_t startElapsed = microsecondsSince(startStamp);
+        const std::int64_t remaining = budget - startElapsed;
+        const std::int64_t perFrame = remaining / static_cast<std::int64_t>(frameCount);
+        std::int64_t renderTime = 0;
+        std::int64_t renderedFrames = 0;
+        bool skippedAny = false;
+        bool stop = false;
+        std::uint32_t extraNumber = 0;
+        Limits limits{workload.pairLimit, workload.drawCallLimit};
+        for (std::uint32_t i = 0; i < frameCount && !stop; i++) {
+            if (i > 0 && budget != 0) {
+                const std::int64_t elapsed = microsecondsSince(startStamp) - startElapsed;
+                const std::int64_t average = renderedFrames != 0 ? renderTime / renderedFrames : 0;
+                if (elapsed > static_cast<std::int64_t>(i) * perFrame || elapsed + average > remaining) {
+                    framePlan.skipFrame();
+                    skippedAny = true;
+                    continue;
+                }
+            }
+            const FramePlan::Weights weights = framePlan.nextWeights();
+            const bool usesExtra = framePlan.interpolating && (i > 0 || sampleCount >= 2);
+            RenderTarget* extraTarget = nullptr;
+            std::uint32_t extraTargetNumber = 0;
+            if (usesExtra) {
+                const std::uint32_t k = extraNumber++;
+                {
+                    std::lock_guard lock(shared.framebufferMutex);
+                    extraTarget = shared.interpolationTargets[k].get();
+                }
+                extraTargetNumber = k + 1;
+                if (newPresent && previousCounters->available != 0 && k < previousCounters->available) {
+                    std::unique_lock lock(shared.interpolationMutex);
+                    if (previousCounters->extrasShown(sampleCount) <= k) {
+                        framePlan.waitedForPresent = true;
+                    }
+                    shared.interpolationCondition.wait(lock, [&] {
+                        return previousCounters->extrasShown(sampleCount) > k || !running.load();
+                    });
+                }
+            }
+            const std::int64_t frameStart = Timer::current();
+            processWorkload(current, previous, configuration, limits, weights.current, weights.previous,
+                            framePlan.frameTime, candidate, candidatePairIndex, extraTarget, extraTargetNumber,
+                            uploadsSubmitted, tileMotion, lookAtMatched);
+            renderTime += microsecondsSince(frameStart);
+            renderedFrames++;
+            if (i == 0) {
+                {
+                    std::lock_guard lock(idMutex);
+                    processedWorkloadId = std::max(processedWorkloadId, workload.workloadId);
+                }
+                idCondition.notify_all();
+            }
+            if (usesExtra) {
+                bool waiting;
+                {
+                    std::lock_guard lock(ringMutex);
+                    waiting = writeCursor != readCursor;
+                }
+                stop = i + 1 < frameCount && waiting;
+                {
+                    std::lock_guard lock(shared.interpolationMutex);
+                    InterpolationCounters& counters = shared.currentCounters();
+                    counters.skipRemaining = stop ? 1 : 0;
+                    counters.available++;
+                    if (stop) {
+                        framePlan.skipRemaining(frameCount - i - 1);
+                    }
+                }
+                shared.interpolationCondition.notify_all();
+            }
+        }
+        if (skippedAny && !stop) {
+            {
+                std::lock_guard lock(shared.interpolationMutex);
+                shared.currentCounters().skipRemaining = 1;
+            }
+            shared.interpolationCondition.notify_all();
+        }
+        if (renderedFrames == 0) {
+            // Every frame was dropped: the id still goes out.
+            {
+                std::lock_guard lock(idMutex);
+                processedWorkloadId = std::max(processedWorkloadId, workload.workloadId);
+            }
+            idCondition.notify_all();
+        }
+        {
+            std::lock_guard lock(shared.sharedMutex);
+            if (shared.userConfigChanged) {
+                shared.presentUserConfigChanged = true;
+                shared.userConfigChanged = false;
+            }
+        }
+        if (workload.paused == 0) {
+            std::lock_guard lock(ringMutex);
+            processedCursor = (processedCursor + 1) & (Size - 1);
+        }
+        workloadTimer.end();
+        workloadTimer.log();
+        workloadTimer.reset();
+    }
+}
+
+void WorkloadQueue::idleThreadLoop() {
+    Thread::setCurrentThreadName("Lanth Idle");
+    while (running.load()) {
+        {
+            std::unique_lock lock(idleMutex);
+            idleCondition.wait(lock, [&] { return idleActive != 0 || !running.load(); });
+        }
+        if (running.load() && ext.shaderLibrary != nullptr && ext.shaderLibrary->idle.pipeline != nullptr) {
+            std::unique_lock gpu(gpuMutex, std::try_to_lock);
+            if (gpu.owns_lock()) {
+                kestra::RenderCommandList* list = ext.workerGraphics->commandList.get();
+                list->begin();
+                list->setPipeline(ext.shaderLibrary->idle.pipeline.get());
+                list->setComputePipelineLayout(ext.shaderLibrary->idle.pipelineLayout.get());
+                list->dispatch(1, 1, 1);
+                list->end();
+                ext.workerGraphics->execute();
+                ext.workerGraphics->wait();
+            }
+        }
+        Thread::sleepMilliseconds(1);
+    }
+}
+
+void WorkloadQueue::processWorkload(InterpolationMatcher& current, InterpolationMatcher& previous,
+                                    const WorkloadConfiguration& configuration, const Limits& limits, float weight,
+                                    float weightPrevious, float frameTime, const RenderTargetKey& candidate,
+                                    std::int32_t candidatePairIndex, RenderTarget* extraTarget,
+                                    std::uint32_t extraTargetNumber, std::uint8_t uploadsSubmitted,
+                                    std::uint8_t tileMotion, std::uint8_t lookAtMatched) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    std::lock_guard targetLock(shared.renderTargetMutex);
+    cpuTimer.start();
+    RenderTargetManager& targets = shared.renderTargetManager;
+    const std::uint32_t sampleCount = targets.multisampling.sampleCount;
+
+    InterpolationArguments arguments;
+    arguments.worker = ext.workerGraphics;
+    arguments.queue = this;
+    arguments.current = &current;
+    arguments.previous = &previous;
+    arguments.weight = weight;
+    arguments.weightPrevious = weightPrevious;
+    arguments.aspectRatioScale = configuration.aspectRatioScale;
+    bool holdersRan[4] = {};
+    if (std::fabs(configuration.aspectRatioScale - 1.0f) > 1e-6f || previous.matched != 0 ||
+        current.usesFreeCamera(workloads)) {
+        projectionsHolder.copy(arguments);
+        projectionsHolder.upload(arguments);
+        holdersRan[0] = true;
+    }
+    if (previous.matched != 0) {
+        transformsHolder.copy(arguments);
+        transformsHolder.upload(arguments);
+        holdersRan[1] = true;
+    }
+    if (tileMotion != 0) {
+        tilesHolder.copy(arguments);
+        tilesHolder.upload(arguments);
+        holdersRan[2] = true;
+    }
+    if (lookAtMatched != 0) {
+        lookAtHolder.copy(arguments);
+        lookAtHolder.upload(arguments);
+        holdersRan[3] = true;
+    }
+    FramebufferManager& manager = shared.framebufferManager;
+    manager.resetFramebufferFlags();
+    const bool overrides = sampleCount < 2 && extraTarget != nullptr;
+    if (overrides) {
+        targets.setOverride(candidate, extraTarget);
+    }
+
+    SetupArguments setupArguments;
+    setupArguments.configuration = &configuration;
+    setupArguments.framebufferManager = &manager;
+    setupArguments.targetManager = &targets;
+    setupArguments.extraTarget = extraTarget;
+    setupArguments.extraTargetNumber = extraTargetNumber;
+    RenderWorker* worker = ext.workerGraphics;
+
+    for (std::uint32_t workloadIndex : current.workloadIndices) {
+        Workload& workload = workloads[workloadIndex];
+        setupArguments.workload = &workload;
+        const std::uint32_t pairs = limits.pairLimit < 0
+                                        ? workload.framebufferPairCount
+                                        : std::min<std::uint32_t>(static_cast<std::uint32_t>(limits.pairLimit) + 1,
+                                                                  workload.framebufferPairCount);
+        std::uint32_t totalCalls = 0;
+        for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
+            totalCalls += workload.framebufferPairs[f].drawCallCount;
+        }
+        const std::uint32_t calls = limits.drawCallLimit < 0
+                                        ? totalCalls
+                                        : static_cast<std::uint32_t>(limits.drawCallLimit) + 1;
+
+        DrawData::resetVertexOutputs(workload);
+        FramebufferRendererResources::BindParams bind;
+        bind.device = ext.device;
+        bind.drawData = &workload.drawData;
+        bind.drawBuffers = &workload.drawBuffers;
+        bind.vertexOutputs = workload.vertexOutputs;
+        bind.weight0 = weightPrevious;
+        bind.weight1 = weight;
+        rendererResources->bindDrawBuffers(bind);
+        if (previous.matched != 0) {
+            DrawData::resetSecondaryOutputs(workload);
+            worldTransformPass->prepare(workload, arguments);
+        }
+
+        thread_local std::set<RenderTarget*> changed;
+        thread_local std::vector<std::pair<RenderTarget*, RenderTarget*>> couples;
+        thread_local std::vector<BufferUploader*> waitList;
+        changed.clear();
+        couples.clear();
+        waitList.clear();
+
+        PairSetup setup;
+        for (std::uint32_t f = 0; f < pairs; f++) {
+            if (setupPair(setupArguments, f, setup)) {
+                if (setup.color != nullptr) {
+                    setup.color->bufferPool.reset();
+                }
+                if (setup.depth != nullptr) {
+                    setup.depth->bufferPool.reset();
+                }
+                if (setup.colorTarget != nullptr &&
+                    setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                    changed.insert(setup.colorTarget);
+                    setup.color->readHeight = 0;
+                }
+                if (setup.depth != nullptr && setup.depthTarget != nullptr) {
+                    couples.emplace_back(setup.colorTarget, setup.depthTarget);
+                    if (setup.depthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                        changed.insert(setup.depthTarget);
+                        setup.depth->readHeight = 0;
+                    }
+                } else if (setup.depth == nullptr) {
+                    if (ownedTarget == nullptr) {
+                        ownedTarget = std::make_unique<RenderTarget>(0, RenderTargetKey::Depth, targets.multisampling,
+                                                                     targets.usesHDR != 0);
+                        ownedTarget->setupDepth(worker, setup.targetWidth, setup.targetHeight);
+                        changed.insert(ownedTarget.get());
+                    }
+                    if (ownedTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                        changed.insert(ownedTarget.get());
+                    }
+                    couples.emplace_back(setup.colorTarget, ownedTarget.get());
+                }
+            }
+            FramebufferPair& pair = workload.framebufferPairs[f];
+            manager.performTileCopies(worker, pair.preOperations, setup.resolutionScale, targets, &changed);
+            manager.performTileCopies(worker, pair.postOperations, setup.resolutionScale, targets, &changed);
+        }
+        for (const auto& [colorTarget, depthTarget] : couples) {
+            if (colorTarget != nullptr && depthTarget->resize(worker, colorTarget->width, colorTarget->height)) {
+                changed.insert(depthTarget);
+            }
+        }
+        for (RenderTarget* target : changed) {
+            framebufferStorageCache->discardTarget(target);
+        }
+
+        if (ext.textureCache != nullptr) {
+            ext.textureCache->incrementLock();
+            framebufferRenderer->copyTextureCacheState(*ext.textureCache);
+        }
+        for (std::uint32_t f = 0; f < pairs; f++) {
+            manager.discardFramebuffers(workload.framebufferPairs[f].discardAddresses);
+        }
+        scratchTexturePool.resetUsage();
+        manager.resetOperations();
+        framebufferRenderer->beginFramebufferPair(worker, ubershadersVisible.load(), workload.extScale,
+                                                  targets.multisampling);
+        std::uint32_t callsBefore = 0;
+        for (std::uint32_t f = 0; f < pairs; f++) {
+            const FramebufferPair& pair = workload.framebufferPairs[f];
+            if (setupPair(setupArguments, f, setup)) {
+                RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : ownedTarget.get();
+                RecordDrawCallsParams params;
+                params.worker = worker;
+                params.framebuffer =
+                    &framebufferStorageCache->getFramebuffer(setup.storageKey, setup.colorTarget, depthTarget);
+                params.workload = &workload;
+                params.pairIndex = f;
+                params.nativeWidth = setup.nativeWidth;
+                params.nativeHeight = setup.nativeHeight;
+                params.targetWidth = setup.targetWidth;
+                params.targetHeight = setup.targetHeight;
+                params.rasterShaderCache = ext.rasterShaderCache;
+                params.resolutionScale[0] = setup.resolutionScale[0];
+                params.resolutionScale[1] = setup.resolutionScale[1];
+                params.nativeAspect = configuration.nativeAspect;
+                params.targetAspect = configuration.targetAspect;
+                params.extendedAspectPercentage = configuration.extendedAspectPercentage;
+                params.misalignX = static_cast<float>(setup.colorTarget != nullptr ? setup.colorTarget->misalignX
+                                                                                   : depthTarget->misalignX);
+                params.ubershadersOnly = ubershadersOnly.load();
+                params.postBlendNoise = configuration.postBlendNoise;
+                params.postBlendNoiseNegative = configuration.postBlendNoiseNegative;
+                const std::uint32_t left = calls > callsBefore ? calls - callsBefore : 0;
+                params.drawLimit = std::min(left, pair.drawCallCount);
+                framebufferRenderer->recordDrawCalls(params);
+            }
+            callsBefore += pair.drawCallCount;
+        }
+        (void)frameTime;
+        if (!workload.drawData.tileTextures.empty() && ext.textureCache != nullptr) {
+            framebufferRenderer->addTextureBindings(
+                workload.drawData.tileTextureKeys.data(), static_cast<std::uint32_t>(workload.drawData.tileTextures.size()),
+                workload.drawData.tileTextures.data(), manager, *ext.textureCache, workload.frameNumber);
+            if (ext.uploaders[2] != nullptr) {
+                BufferUploader::UploadRequest request;
+                request.data = reinterpret_cast<const std::uint8_t*>(workload.drawData.tileTextures.data());
+                request.end = workload.drawData.tileTextures.size();
+                request.stride = sizeof(TileTexture);
+                request.bufferFlags = kestra::RenderBufferFlags::STORAGE;
+                request.bufferPair = &workload.drawBuffers.tileTextures;
+                ext.uploaders[2]->submit(worker, {request});
+                waitList.push_back(ext.uploaders[2]);
+            }
+        }
+        if (uploadsSubmitted != 0 && ext.uploaders[1] != nullptr) {
+            waitList.push_back(ext.uploaders[1]);
+        }
+        InterpolatedDataHolder* holders[4] = {&projectionsHolder, &transformsHolder, &tilesHolder, &lookAtHolder};
+        for (int h = 0; h < 4; h++) {
+            if (holdersRan[h] && holders[h]->uploader != nullptr) {
+                waitList.push_back(holders[h]->uploader.get());
+            }
+        }
+
+        {
+            std::lock_guard gpu(gpuMutex);
+            kestra::RenderCommandList* list = worker->commandList.get();
+            list->begin();
+            list->resetQueryPool(queryPool.get(), 0, 2);
+            list->writeTimestamp(queryPool.get(), 0);
+            framebufferRenderer->uploadDrawData(worker, workload);
+            framebufferRenderer->uploadAndBind(worker, waitList, rendererResources.get(), workload);
+            if (previous.matched != 0) {
+                worldTransformPass->dispatch(list, *ext.shaderLibrary);
+            }
+            std::uint32_t executed = 0;
+            for (std::uint32_t m = 0; m < pairs; m++) {
+                FramebufferPair& pair = workload.framebufferPairs[m];
+                const bool accepted = setupPair(setupArguments, m, setup);
+                manager.performOperations(worker, scratchTexturePool, workload.ramBuffer, ext.shaderLibrary,
+                                          ext.textureCache, pair.preOperations, targets, setup.resolutionScale, m,
+                                          workload.frameNumber);
+                if (!accepted) {
+                    continue;
+                }
+                bool depthUploaded = false;
+                bool depthWasDepth = false;
+                if (setup.color != nullptr) {
+                    Framebuffer& color = *setup.color;
+                    if (color.isModifiedByOtherType(RenderTargetKey::Color)) {
+                        RenderTarget& source = targets.get(RenderTargetKey{
+                            color.addressStart, color.width, color.siz, static_cast<std::uint32_t>(color.modifiedType)});
+                        if (!source.isEmpty() && !color.modifiedRegion.isEmpty()) {
+                            const FixedRect& r = color.modifiedRegion;
+                            setup.colorTarget->copyFromTarget(
+                                worker, &source, static_cast<std::uint32_t>(std::max(r.left(0), 0)),
+                                static_cast<std::uint32_t>(std::max(r.top(0), 0)),
+                                static_cast<std::uint32_t>(std::max(r.width(0, 1), 0)),
+                                static_cast<std::uint32_t>(std::max(r.height(0, 1), 0)), ext.shaderLibrary);
+                        }
+                        color.resetModifiedRegion();
+                    }
+                    if (color.height > color.readHeight) {
+                        ScratchTexture* scratch = color.uploadStoredRAM(
+                            worker, workload.ramBuffer, scratchTexturePool, RenderTargetKey::Color,
+                            pair.colorImage.fmt, m, color.readHeight, color.height - color.readHeight,
+                            ext.shaderLibrary);
+                        if (scratch != nullptr) {
+                            setup.colorTarget->copyFromRAMTexture(worker, scratch, color.width,
+                                                                  color.height - color.readHeight, color.readHeight,
+                                                                  ext.shaderLibrary);
+                        }
+                        color.readHeight = color.height;
+                    }
+                }
+                if (setup.depth != nullptr && setup.depthTarget != nullptr) {
+                    Framebuffer& depth = *setup.depth;
+                    depthWasDepth = depth.modifiedType == RenderTargetKey::Depth;
+                    if (depth.height > depth.readHeight) {
+                        ScratchTexture* scratch = depth.uploadStoredRAM(
+                            worker, workload.ramBuffer, scratchTexturePool, RenderTargetKey::Depth,
+                            Framebuffer::DepthFormat, m, depth.readHeight, depth.height - depth.readHeight,
+                            ext.shaderLibrary);
+                        if (scratch != nullptr) {
+                            setup.depthTarget->copyFromRAMTexture(worker, scratch, depth.width,
+                                                                  depth.height - depth.readHeight, depth.readHeight,
+                                                                  ext.shaderLibrary);
+                            depthUploaded = true;
+                        }
+                        depth.readHeight = depth.height;
+                    }
+                }
+                framebufferRenderer->executeDraws(worker, executed);
+                kestra::RenderTextureBarrier barriers[2];
+                std::uint32_t barrierCount = 0;
+                RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : ownedTarget.get();
+                if (setup.colorTarget != nullptr && setup.colorTarget->texture != nullptr) {
+                    barriers[barrierCount++] = kestra::RenderTextureBarrier{setup.colorTarget->texture.get(),
+                                                                            kestra::RenderTextureLayout::SHADER_READ};
+                }
+                if (depthTarget != nullptr && depthTarget->texture != nullptr) {
+                    barriers[barrierCount++] = kestra::RenderTextureBarrier{depthTarget->texture.get(),
+                                                                            kestra::RenderTextureLayout::SHADER_READ};
+                }
+                if (barrierCount != 0) {
+                    list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE, nullptr, 0, barriers,
+                                   barrierCount);
+                }
+                if (static_cast<std::int32_t>(m) == candidatePairIndex && sampleCount >= 2 && extraTarget != nullptr) {
+                    extraTarget->resize(worker, setup.colorTarget->width, setup.colorTarget->height);
+                    extraTarget->resolveFromTarget(worker, setup.colorTarget, ext.shaderLibrary);
+                }
+                const std::uint64_t timestamp = manager.nextWriteTimestamp();
+                FixedRect depthRect;
+                if (setup.color != nullptr) {
+                    setup.color->modifiedRegion.merge(
+                        pair.drawnRect.scaled(setup.resolutionScale[0], setup.resolutionScale[1]));
+                    setup.color->modifiedType = RenderTargetKey::Color;
+                    setup.color->fmt = pair.colorImage.fmt;
+                    setup.color->writeTimestamp = timestamp;
+                    if (depthUploaded || depthWasDepth || pair.usesDepthUpdate != 0) {
+                        depthRect = pair.thirdRect;
+                    }
+                } else {
+                    depthRect = pair.drawnRect;
+                }
+                if (setup.depth != nullptr && !depthRect.isNull()) {
+                    setup.depth->modifiedRegion.merge(
+                        depthRect.scaled(setup.resolutionScale[0], setup.resolutionScale[1]));
+                    setup.depth->modifiedType = RenderTargetKey::Depth;
+                    setup.depth->fmt = Framebuffer::DepthFormat;
+                    setup.depth->writeTimestamp = timestamp;
+                }
+                executed++;
+                manager.performOperations(worker, scratchTexturePool, workload.ramBuffer, ext.shaderLibrary,
+                                          ext.textureCache, pair.postOperations, targets, setup.resolutionScale, m,
+                                          workload.frameNumber);
+            }
+            list->writeTimestamp(queryPool.get(), 1);
+            list->end();
+            framebufferRenderer->waitForUploads();
+            worker->execute();
+            worker->wait();
+        }
+        queryPool->queryResults();
+        const std::uint64_t* stamps = queryPool->getResults();
+        if (stamps != nullptr) {
+            gpuTimer.logValue(static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
+        }
+        if (ext.textureCache != nullptr) {
+            ext.textureCache->decrementLock();
+        }
+    }
+
+    if (overrides) {
+        targets.removeOverride(candidate);
+    }
+    framebufferRenderer->nextFrame();
+    cpuTimer.end();
+    cpuTimer.log();
+    cpuTimer.reset();
 }
 
 } // namespace Lanth

@@ -293,10 +293,10 @@ TEST_F(ApplicationTest, AutomaticFallsBackToVulkanAndBuildsEverything) {
     ASSERT_NE(application->sharedQueueResources, nullptr);
     {
         SharedQueueResources& shared = *application->sharedQueueResources;
-        std::lock_guard lock(shared.configurationMutex);
+        std::lock_guard lock(shared.sharedMutex);
         EXPECT_TRUE(shared.userConfigChanged);
         EXPECT_FALSE(shared.discardFramebuffers);
-        EXPECT_FALSE(shared.userConfigApplied);
+        EXPECT_FALSE(shared.presentUserConfigChanged);
         EXPECT_EQ(shared.swapChainRate, application->appWindow->getRefreshRate());
     }
 
@@ -307,7 +307,7 @@ TEST_F(ApplicationTest, AutomaticFallsBackToVulkanAndBuildsEverything) {
     application->updateEnhancementConfig();
     {
         SharedQueueResources& shared = *application->sharedQueueResources;
-        std::lock_guard lock(shared.configurationMutex);
+        std::lock_guard lock(shared.sharedMutex);
         EXPECT_TRUE(shared.userConfig.developerMode);
         EXPECT_TRUE(shared.discardFramebuffers);
         EXPECT_EQ(shared.enhancementConfig.presentationMode, EnhancementConfiguration::PresentationMode::PresentEarly);
@@ -480,12 +480,12 @@ TEST_F(RunningApplicationTest, ShortcutsNeedDeveloperModeForTheInspector) {
 
     // F3 inverts the present queue's switch, by SDL key or by window message.
     PresentQueue& presents = *application->presentQueue;
-    bool before = presents.ignoreFramebufferTargets.load();
+    bool before = presents.presentFromRAM.load();
     SDL_Event f3 = keyDown(SDL_SCANCODE_F3);
     EXPECT_TRUE(application->sdlEventFilter(&f3));
-    EXPECT_NE(presents.ignoreFramebufferTargets.load(), before);
+    EXPECT_NE(presents.presentFromRAM.load(), before);
     EXPECT_TRUE(application->windowMessageFilter(0x0100, 0x72, 0));
-    EXPECT_EQ(presents.ignoreFramebufferTargets.load(), before);
+    EXPECT_EQ(presents.presentFromRAM.load(), before);
 
     // F4 switches the texture cache's replacements off and on.
     SDL_Event f4 = keyDown(SDL_SCANCODE_F4);

@@ -21,8 +21,10 @@ add_executable(lanth_display_list_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/display_l
                ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp ${lanth_dl_sources})
 add_dependencies(lanth_display_list_fuzz_tests lanth)
 target_include_directories(lanth_display_list_fuzz_tests PRIVATE $<TARGET_PROPERTY:lanth,INCLUDE_DIRECTORIES>)
+# The queues' threads and GPU work come unsanitized from the library; only
+# what the sources above leave undefined is taken from it.
 target_link_libraries(lanth_display_list_fuzz_tests PRIVATE GTest::gtest_main PkgConfig::LANTH_TEST_XXHASH
-                      Threads::Threads)
+                      Threads::Threads lanth)
 target_compile_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
 target_link_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
 zarn_warnings(lanth_display_list_fuzz_tests)

@@ -3,6 +3,8 @@
 #include "lanth/present_queue.hpp"
 #include "lanth/workload_queue.hpp"
 
+#include "vi_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,15 +30,7 @@ constexpr std::uint32_t TextureLOD = 1u << 16;
 
 // A 320 × 240 16-bit picture at ColorImage as games set it up.
 Lanth::VI picture() {
-    Lanth::VI vi;
-    vi.status = Lanth::VI::PixelType16;
-    vi.origin = ColorImage + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
+    return Lanth::test::ntsc16Picture(ColorImage);
 }
 
 class StateTest : public testing::Test {

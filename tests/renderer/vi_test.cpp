@@ -1,5 +1,7 @@
 #include "lanth/vi.hpp"
 
+#include "vi_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,15 +15,7 @@ using Lanth::VIHistory;
 
 // A 320 × 240 16-bit picture as games set it up: h start 108..748, v start 37..511, scales 0x200 and 0x400.
 VI ntsc16() {
-    VI vi;
-    vi.status = VI::PixelType16;
-    vi.origin = 0x100000 + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
+    return Lanth::test::ntsc16Picture(0x100000);
 }
 
 TEST(VI, PixelSizeAndVisibility) {

@@ -163,8 +163,9 @@ public:
     std::unique_ptr<TextureCache> textureCache;
     std::unique_ptr<ShaderLibrary> shaderLibrary;
     std::unique_ptr<RasterShaderCache> rasterShaderCache;
-    // Until the workload and present threads exist, the State's own rings,
-    // which retire their entries at once, serve as the queues: not owned here.
+    std::unique_ptr<WorkloadQueue> ownedWorkloadQueue;
+    std::unique_ptr<PresentQueue> ownedPresentQueue;
+    // The queues above while they exist; null once released.
     WorkloadQueue* workloadQueue = nullptr;
     PresentQueue* presentQueue = nullptr;
     std::unique_ptr<SharedQueueResources> sharedQueueResources;

@@ -122,6 +122,13 @@ public:
                                   std::uint32_t key, std::uint64_t frameNumber, RenderTargetSet* targetSet);
     void resetOperations() { reinterpretSetCursor = 0; }
     void clearTileCopies() { tileCopies.clear(); }
+    // Forgets every framebuffer (the targets are dropped with them).
+    void reset() {
+        framebuffers.clear();
+        tileCopies.clear();
+        reinterpretCache.clear();
+        tmemRegions.clear();
+    }
 
     Framebuffer& get(std::uint32_t address, std::uint8_t siz, std::uint32_t width, std::uint32_t height);
     Framebuffer* find(std::uint32_t address);

@@ -1,21 +1,38 @@
 #pragma once
 
-// The four-entry ring of presents. The State fills the entry at the write cursor
-// on screen updates and advances the cursor; a consumer moves the read cursor
-// as it finishes entries. The present thread is not part of this object yet:
-// whoever consumes calls finishPresent.
+// The four-entry ring of presents and the "Lanth Present" thread. The renderer
+// state fills the entry at the write cursor on screen updates and advances;
+// the thread takes entries in order, skips one when a newer one waits, keeps
+// the swap chain, waits until the workload behind the entry was rendered and
+// shows it (present): the framebuffer operations, the source choice, one
+// output frame or several interpolated ones, the VI blit, the UI, pacing.
 
+#include "lanth/framebuffer.hpp"
 #include "lanth/framebuffer_operation.hpp"
+#include "lanth/scratch_texture_pool.hpp"
+#include "lanth/timer.hpp"
 #include "lanth/vi.hpp"
+#include "lanth/vi_renderer.hpp"
+
+#include "kestra/render_interface.hpp"
 
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Lanth {
+
+class ApplicationWindow;
+class ShaderLibrary;
+class WorkloadQueue;
+struct RenderWorker;
+struct SharedQueueResources;
 
 struct Present {
     VI vi;
@@ -23,46 +40,107 @@ struct Present {
     std::vector<std::uint8_t> rdramImage;
     // Run by the present thread before it draws: RDRAM uploads made for this present.
     std::vector<FramebufferOperation> framebufferOperations;
-    std::uint32_t debugFramebufferAddress = 0;
-    bool debugFramebufferActive = false;
+    // The colour image the renderer state picked to show.
+    std::uint32_t candidateAddress = 0;
+    bool hasCandidate = false;
     bool paused = false;
     std::uint64_t presentId = 0;
-    // The newest workload this present may show.
+    // The workload whose rendering this update shows.
     std::uint64_t workloadId = 0;
+};
+
+struct PresentQueueContext {
+    ApplicationWindow* appWindow = nullptr;
+    kestra::RenderDevice* device = nullptr;
+    kestra::RenderSwapChain* swapChain = nullptr;
+    RenderWorker* presentWorker = nullptr;
+    WorkloadQueue* workloadQueue = nullptr;
+    SharedQueueResources* sharedResources = nullptr;
+    const ShaderLibrary* shaderLibrary = nullptr;
 };
 
 class PresentQueue {
 public:
     static constexpr std::uint32_t Size = 4;
-    static constexpr std::int32_t NoRepeat = -1;
 
+    // The kinds of a present, counted in the statistics.
+    enum Kind : std::uint32_t { NotVisible = 0, Ok = 1, Empty = 2, Scratch = 3 };
+
+    PresentQueue() = default;
+    ~PresentQueue();
+    PresentQueue(const PresentQueue&) = delete;
+    PresentQueue& operator=(const PresentQueue&) = delete;
+
+    void setup(const PresentQueueContext& context);
+    // Clears running and wakes every wait; the thread ends on its own.
+    void stop();
     Present& currentPresent() { return presents[writeCursor]; }
-    // Waits while the ring is full, then moves the write cursor on.
+    // Waits while the next entry is not yet released, then moves on.
     void advanceToNextPresent();
-    std::uint32_t previousPresentIndex() const { return (writeCursor - 1) & (Size - 1); }
-    // The consumer runs the previously written present again.
+    std::uint32_t previousPresentIndex() const { return writeCursor == 0 ? 3 : writeCursor - 1; }
+    // The thread shows the previous entry again.
     void repeatLastPresent();
-    // Returns once the consumer is between presents.
     void waitForIdle();
-    // Blocks until the consumer has presented id.
+    // Blocks until id was presented or the queue stops.
     void waitForPresentId(std::uint64_t id);
-
-    // The consumer's side: the entry at the read cursor (or the repeated one) is done.
+    // A queue without its thread (the renderer state's own) retires the entry
+    // at the read cursor at once.
     void finishPresent();
+    // Shows one entry.
+    void present(Present& entry, bool& swapChainValid);
 
+    PresentQueueContext ext;
     std::array<Present, Size> presents;
-    std::uint32_t writeCursor = 0;
     std::uint32_t readCursor = 0;
-    std::int32_t repeatIndex = NoRepeat;
+    std::uint32_t writeCursor = 0;
+    std::uint32_t releaseCursor = 0;
+    std::mutex cursorMutex;
+    std::condition_variable cursorCondition;
     std::uint64_t presentedId = 0;
-    // Guards the present-side scratch textures against the present thread.
-    std::mutex scratchMutex;
-    // Presents ignore framebuffer render targets; nothing presents early.
-    std::atomic<bool> ignoreFramebufferTargets{false};
+    std::mutex presentIdMutex;
+    std::condition_variable presentIdCondition;
+    std::thread presentThread;
+    std::mutex presentMutex;
+    std::atomic<bool> running{false};
+    std::recursive_mutex inspectorMutex;
+    std::mutex operationsMutex;
+    Framebuffer scratchFramebuffer;
+    ScratchTexturePool ramUploadTextures;
+    ScratchTexturePool operationTextures;
+    // Every visible frame is rebuilt from the RDRAM copy.
+    std::atomic<bool> presentFromRAM{false};
+    std::vector<std::unique_ptr<kestra::RenderFramebuffer>> swapChainFramebuffers;
+    std::unique_ptr<kestra::RenderCommandSemaphore> acquireSemaphore;
+    std::vector<std::unique_ptr<kestra::RenderCommandSemaphore>> drawSemaphores;
+    std::unique_ptr<VIRenderer> viRenderer;
+    ProfilingTimer presentProfiler{120};
+    std::int64_t lastPresentTime = 0;
+    VIHistory viHistory;
+    bool presentWaitSupported = false;
+    // The texture the frame being drawn shows (null for a black frame); the
+    // UI hook runs while it is set.
+    const kestra::RenderTexture* shownTexture = nullptr;
+    // The pacing clock; tests put their own in place.
+    std::function<std::int64_t()> now = [] { return Timer::current(); };
+    std::function<void(std::int64_t)> sleepUntil = [](std::int64_t target) { Timer::sleepUntil(target); };
+
+    // The pacing deadline after the previous present; 0 for none.
+    static std::int64_t pacingDeadline(std::int64_t lastPresentTime, std::uint32_t gameFrameRate,
+                                       std::uint32_t targetFrameRate);
+    // The 54-byte header of a top-down 32-bit bitmap.
+    static std::array<std::uint8_t, 54> bitmapHeader(std::int32_t width, std::int32_t height);
 
 private:
-    std::mutex mutex;
-    std::condition_variable condition;
+    void threadLoop();
+    void topUpSemaphores();
+    void captureLuminance(kestra::RenderCommandList* list, std::uint32_t textureIndex, bool& captured);
+    void writeLuminance(const Present& entry, std::uint32_t shownAddress);
+    std::uint32_t luminanceCount = 0;
+    std::uint32_t luminanceNumber = 0;
+    std::unique_ptr<kestra::RenderBuffer> luminanceBuffer;
+    std::uint32_t luminanceWidth = 0;
+    std::uint32_t luminanceHeight = 0;
+    std::uint32_t luminancePitch = 0;
 };
 
 } // namespace Lanth

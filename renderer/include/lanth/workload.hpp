@@ -6,6 +6,8 @@
 #include "lanth/draw_data.hpp"
 #include "lanth/framebuffer_pair.hpp"
 
+#include "lanth/framebuffer_ram_buffer.hpp"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -76,6 +78,13 @@ struct Workload {
     std::uint64_t workloadId = 0;
     std::uint64_t presentId = 0;
     std::uint8_t paused = 0;
+    // The inspector's weight for a repeated workload while paused.
+    float pausedWeight = 1.0f;
+    // The inspector's limits: index of the last pair and of the last draw call rendered, -1 for all.
+    std::int32_t pairLimit = -1;
+    std::int32_t drawCallLimit = -1;
+    // Guest-memory snapshots of the pairs' framebuffers, keyed by pair index.
+    FramebufferRAMBuffer ramBuffer;
     // Indices drawn inside vertex depth-test regions; sizes testIndexBuffer.
     std::uint32_t testIndexCount = 0;
     // Set through the extended protocol; 1.0 after begin.

@@ -1,48 +1,168 @@
 #pragma once
 
-// The four-entry ring of workloads. The State fills the entry at the write
-// cursor and advances the cursor at each full sync; a consumer moves the read
-// cursor as it finishes entries. The consuming thread is not part of this
-// object yet: whoever consumes calls finishWorkload.
+// The four-entry ring of workloads and the "Lanth Workload" thread that renders
+// them. The renderer state fills the entry at the write cursor and advances;
+// the thread matches each workload against the previous one, decides how many
+// output frames it gets (FramePlan), renders them and publishes the workload
+// id after the first. The processed cursor trails the thread so the previous
+// workload stays intact for matching. The "Lanth Idle" thread keeps the GPU
+// clocked up while the user asks for it and nothing renders.
 
+#include "lanth/frame_plan.hpp"
+#include "lanth/framebuffer_renderer.hpp"
+#include "lanth/framebuffer_renderer_resources.hpp"
+#include "lanth/framebuffer_storage_cache.hpp"
+#include "lanth/interpolated_data.hpp"
+#include "lanth/interpolation_matcher.hpp"
+#include "lanth/render_target.hpp"
+#include "lanth/scratch_texture_pool.hpp"
+#include "lanth/timer.hpp"
+#include "lanth/emulator_configuration.hpp"
+#include "lanth/user_configuration.hpp"
 #include "lanth/workload.hpp"
 
+#include "kestra/render_interface.hpp"
+
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace Lanth {
+
+class BufferUploader;
+class PresentQueue;
+class RasterShaderCache;
+class ShaderLibrary;
+class TextureCache;
+struct RenderWorker;
+struct SharedQueueResources;
+
+struct WorkloadQueueContext {
+    kestra::RenderDevice* device = nullptr;
+    RenderWorker* workerGraphics = nullptr;
+    BufferUploader* uploaders[3] = {};
+    PresentQueue* presentQueue = nullptr;
+    SharedQueueResources* sharedResources = nullptr;
+    RasterShaderCache* rasterShaderCache = nullptr;
+    TextureCache* textureCache = nullptr;
+    const ShaderLibrary* shaderLibrary = nullptr;
+    std::uint32_t graphicsAPI = 4;
+};
+
+struct WorkloadConfiguration {
+    float resolutionScale[2] = {1.0f, 1.0f};
+    std::uint32_t downsampleMultiplier = 1;
+    float nativeAspect = 4.0f / 3.0f;
+    float targetAspect = 1.0f;
+    float aspectRatioScale = 1.0f;
+    float extendedAspectPercentage = 1.0f;
+    std::uint32_t targetRate = 0;
+    std::uint8_t postBlendNoise = 0;
+    std::uint8_t postBlendNoiseNegative = 0;
+};
+
+// What the configuration update reads of the shared block.
+struct ConfigurationInputs {
+    std::uint32_t viHeight = 0;
+    std::uint32_t swapChainWidth = 0;
+    std::uint32_t swapChainHeight = 0;
+    std::uint32_t displayRate = 0;
+};
 
 class WorkloadQueue {
 public:
     static constexpr std::uint32_t Size = 4;
-    static constexpr std::int32_t NoRepeat = -1;
 
     WorkloadQueue();
+    ~WorkloadQueue();
+    WorkloadQueue(const WorkloadQueue&) = delete;
+    WorkloadQueue& operator=(const WorkloadQueue&) = delete;
 
+    // Creates the GPU objects and starts both threads.
+    void setup(const WorkloadQueueContext& context);
+    // Clears running and wakes every wait; the threads end on their own.
+    void stop();
     Workload& currentWorkload() { return workloads[writeCursor]; }
-    // Waits while the ring is full, then moves the write cursor on.
+    // Waits while the next entry is the one kept for matching, then moves on.
     void advanceToNextWorkload();
-    // The consumer's side: the entry at the read cursor (or the repeated one) is done.
-    void finishWorkload();
-    std::uint32_t previousWorkloadIndex() const { return (writeCursor - 1) & (Size - 1); }
-    // The consumer processes the previously written workload again.
+    // The thread renders the newest workload again.
     void repeatLastWorkload();
-    // Returns once the consumer is between workloads.
+    std::uint32_t previousWorkloadIndex() const { return writeCursor == 0 ? 3 : writeCursor - 1; }
+    // Returns once the thread is between workloads.
     void waitForIdle();
-    // Blocks until the consumer has processed id.
+    // Blocks until id was processed or the queue stops.
     void waitForWorkloadId(std::uint64_t id);
+    void releaseTargets();
+    // A queue without its thread (the renderer state's own) retires the entry
+    // at the read cursor at once.
+    void finishWorkload();
 
+    // The user configuration turned into one workload's settings.
+    static void configure(const UserConfiguration& user, const EmulatorConfiguration& emulator,
+                          const ConfigurationInputs& inputs, WorkloadConfiguration& configuration);
+
+    struct Limits {
+        std::int32_t pairLimit = -1;
+        std::int32_t drawCallLimit = -1;
+    };
+    void processWorkload(InterpolationMatcher& current, InterpolationMatcher& previous,
+                         const WorkloadConfiguration& configuration, const Limits& limits, float weight,
+                         float weightPrevious, float frameTime, const RenderTargetKey& candidate,
+                         std::int32_t candidatePairIndex, RenderTarget* extraTarget, std::uint32_t extraTargetNumber,
+                         std::uint8_t uploadsSubmitted, std::uint8_t tileMotion, std::uint8_t lookAtMatched);
+
+    WorkloadQueueContext ext;
     std::array<Workload, Size> workloads;
-    std::uint32_t writeCursor = 0;
     std::uint32_t readCursor = 0;
-    std::int32_t repeatIndex = NoRepeat;
-    std::uint64_t processedId = 0;
+    std::uint32_t writeCursor = 0;
+    std::uint32_t processedCursor = 3;
+    std::mutex ringMutex;
+    std::condition_variable ringCondition;
+    std::uint64_t processedWorkloadId = 0;
+    std::uint64_t lastPresentId = 0;
+    std::mutex idMutex;
+    std::condition_variable idCondition;
+    std::thread workloadThread;
+    std::thread idleThread;
+    std::uint8_t idleActive = 0;
+    std::mutex idleMutex;
+    std::condition_variable idleCondition;
+    std::mutex gpuMutex;
+    std::mutex processingMutex;
+    std::atomic<bool> running{false};
+    std::atomic<std::uint8_t> ubershadersOnly{0};
+    std::atomic<std::uint8_t> ubershadersVisible{0};
+    std::unique_ptr<FramebufferRenderer> framebufferRenderer;
+    std::unique_ptr<FramebufferStorageCache> framebufferStorageCache;
+    InterpolatedDataHolder tilesHolder{InterpolatedDataHolder::Kind::Tiles};
+    InterpolatedDataHolder lookAtHolder{InterpolatedDataHolder::Kind::LookAts};
+    InterpolatedDataHolder transformsHolder{InterpolatedDataHolder::Kind::Transforms};
+    InterpolatedDataHolder projectionsHolder{InterpolatedDataHolder::Kind::Projections};
+    std::unique_ptr<FramebufferRendererResources> rendererResources;
+    std::unique_ptr<WorldTransformPass> worldTransformPass;
+    std::unique_ptr<RenderTarget> ownedTarget;
+    std::unique_ptr<kestra::RenderQueryPool> queryPool;
+    ScratchTexturePool scratchTexturePool;
+    ProfilingTimer cpuTimer{120};
+    ProfilingTimer gpuTimer{120};
+    ProfilingTimer matchTimer{120};
+    ProfilingTimer workloadTimer{120};
+    std::array<InterpolationMatcher, 2> matchers;
+    std::uint32_t previousMatcherIndex = 1;
+    std::uint32_t currentMatcherIndex = 0;
+    FramePlan framePlan;
 
 private:
-    std::mutex mutex;
-    std::condition_variable condition;
+    void threadLoop();
+    void idleThreadLoop();
+    void processOne(Workload& workload, InterpolationMatcher& current, const WorkloadConfiguration& configuration);
+    void updateWorkloadConfiguration(const Workload& workload, WorkloadConfiguration& configuration);
+    // The candidate key and pair of the framebuffer the present thread showed last.
+    void findPresentCandidate(const Workload& workload, RenderTargetKey& candidate, std::int32_t& pairIndex);
 };
 
 } // namespace Lanth

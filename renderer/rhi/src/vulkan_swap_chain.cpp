@@ -18,9 +18,10 @@ namespace {
 // Per-thread so that a warm present allocates nothing.
 thread_local std::vector<VkSemaphore> presentSemaphoreScratch;
 
-// Every swap-chain texture is drawn into, sampled and copied into.
-constexpr VkImageUsageFlags swapChainUsage =
-    VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+// Every swap-chain texture is drawn into, sampled, copied into and copied
+// from (frame captures read presented frames back).
+constexpr VkImageUsageFlags swapChainUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                                             VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
 
 // The presents the engine may still be working on are waited for this long at most.
 constexpr std::uint64_t presentWaitTimeout = 100'000'000;

@@ -1,0 +1,489 @@
+// The frame flow on lavapipe: workload processing into render targets, and
+// the present thread into an X11 window of the virtual X server through a
+// real swap chain.
+
+#include "lanth/present_queue.hpp"
+#include "lanth/shared_queue_resources.hpp"
+#include "lanth/ui_hooks.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include "eventually.hpp"
+#include "framebuffer_gpu_fixture.hpp"
+#include "vi_fixture.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xcomposite.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Lanth::test {
+namespace {
+
+using zarn::test::eventually;
+
+constexpr std::uint32_t ColorAddress = 0x100000;
+
+// One connection for the program: the driver keeps what it learnt of a
+// connection by its address, which a reopened one may get again.
+Display* sharedDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+class X11Window {
+public:
+    X11Window(std::uint32_t width, std::uint32_t height) {
+        display = sharedDisplay();
+        if (display == nullptr) {
+            return;
+        }
+        const int screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                     BlackPixel(display, screen), BlackPixel(display, screen));
+        int eventBase = 0;
+        int errorBase = 0;
+        if (XCompositeQueryExtension(display, &eventBase, &errorBase)) {
+            XCompositeRedirectWindow(display, window, CompositeRedirectAutomatic);
+        }
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        XEvent event;
+        do {
+            XWindowEvent(display, window, StructureNotifyMask, &event);
+        } while (event.type != MapNotify);
+    }
+    ~X11Window() {
+        if (display != nullptr) {
+            XDestroyWindow(display, window);
+            XSync(display, False);
+        }
+    }
+    void resize(std::uint32_t width, std::uint32_t height) {
+        XResizeWindow(display, window, width, height);
+        XSync(display, False);
+    }
+    kestra::RenderWindow handle() const { return {display, static_cast<std::uintptr_t>(window)}; }
+
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// A visible 320 x 240 picture of 16-bit pixels at ColorAddress.
+VI visibleVI() {
+    return ntsc16Picture(ColorAddress);
+}
+
+// What the UI hook saw, one record per drawn frame.
+struct HookRecord {
+    const kestra::RenderTexture* shown;
+    std::uint32_t presented;
+};
+PresentQueue* hookQueue = nullptr;
+SharedQueueResources* hookShared = nullptr;
+std::mutex hookMutex;
+std::vector<HookRecord> hookRecords;
+
+void recordFrame(kestra::RenderCommandList*, kestra::RenderFramebuffer*) {
+    std::uint32_t presented;
+    {
+        std::lock_guard lock(hookShared->interpolationMutex);
+        presented = hookShared->currentCounters().presented;
+    }
+    std::lock_guard lock(hookMutex);
+    hookRecords.push_back({hookQueue->shownTexture, presented});
+}
+
+// Reports its chain empty, as a minimised window's is.
+class EmptySwapChain final : public kestra::RenderSwapChain {
+public:
+    explicit EmptySwapChain(kestra::RenderSwapChain* chain) : inner(chain) {}
+    bool present(std::uint32_t index, kestra::RenderCommandSemaphore** waits, std::uint32_t count) override {
+        return inner->present(index, waits, count);
+    }
+    void wait() override { inner->wait(); }
+    bool resize() override { return inner->resize(); }
+    bool needsResize() const override { return inner->needsResize(); }
+    void setVsyncEnabled(bool enabled) override { inner->setVsyncEnabled(enabled); }
+    bool isVsyncEnabled() const override { return inner->isVsyncEnabled(); }
+    std::uint32_t getWidth() const override { return inner->getWidth(); }
+    std::uint32_t getHeight() const override { return inner->getHeight(); }
+    kestra::RenderTexture* getTexture(std::uint32_t index) override { return inner->getTexture(index); }
+    std::uint32_t getTextureCount() const override { return inner->getTextureCount(); }
+    bool acquireTexture(kestra::RenderCommandSemaphore* signal, std::uint32_t* index) override {
+        return inner->acquireTexture(signal, index);
+    }
+    kestra::RenderWindow getWindow() const override { return inner->getWindow(); }
+    bool isEmpty() const override { return true; }
+    std::uint32_t getRefreshRate() const override { return inner->getRefreshRate(); }
+
+private:
+    kestra::RenderSwapChain* inner;
+};
+
+class PresentFlowTest : public FramebufferGpuTest {
+protected:
+    static constexpr std::uint32_t Width = 160;
+    static constexpr std::uint32_t Height = 120;
+
+    void SetUp() override {
+        FramebufferGpuTest::SetUp();
+        window = std::make_unique<X11Window>(Width, Height);
+        ASSERT_NE(window->display, nullptr) << "no X server on DISPLAY";
+        presentWorker = std::make_unique<RenderWorker>(&SharedLavapipeEnvironment::device(), "Present Graphics",
+                                                       kestra::RenderCommandListType::DIRECT);
+        kestra::RenderSwapChainDesc desc;
+        desc.window = window->handle();
+        desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
+        desc.textureCount = 2;
+        swapChain = presentWorker->commandQueue->createSwapChain(desc);
+        ASSERT_NE(swapChain, nullptr);
+        shared = std::make_unique<SharedQueueResources>();
+        shared->swapChainWidth = Width;
+        shared->swapChainHeight = Height;
+        queue = std::make_unique<PresentQueue>();
+        hookQueue = queue.get();
+        hookShared = shared.get();
+        {
+            std::lock_guard lock(hookMutex);
+            hookRecords.clear();
+        }
+        zarnui::set_update_hook(recordFrame);
+    }
+    void TearDown() override {
+        queue.reset();
+        zarnui::set_update_hook(nullptr);
+        shared.reset();
+        emptyChain.reset();
+        swapChain.reset();
+        presentWorker.reset();
+        window.reset();
+        FramebufferGpuTest::TearDown();
+    }
+
+    void start(kestra::RenderSwapChain* chain = nullptr) {
+        PresentQueueContext context;
+        context.device = &SharedLavapipeEnvironment::device();
+        context.swapChain = chain != nullptr ? chain : swapChain.get();
+        context.presentWorker = presentWorker.get();
+        context.sharedResources = shared.get();
+        context.shaderLibrary = library();
+        queue->setup(context);
+    }
+
+    // Fills the next entry and hands it over.
+    std::uint64_t push(const VI& vi) {
+        Present& entry = queue->currentPresent();
+        entry.vi = vi;
+        entry.presentId = ++presentId;
+        entry.workloadId = 0;
+        entry.paused = false;
+        queue->advanceToNextPresent();
+        return presentId;
+    }
+
+    // A framebuffer the VI shows, selected for interpolation, with its own
+    // target and extra targets of distinct textures.
+    RenderTarget& selectedFramebuffer(std::uint32_t extras) {
+        Framebuffer& framebuffer = shared->framebufferManager.get(ColorAddress, 2, 320, 240);
+        framebuffer.presentSelected = 1;
+        shared->displayedColorAddresses = {ColorAddress};
+        RenderTarget& own = shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Color});
+        own.resize(worker.get(), 320, 240);
+        for (std::uint32_t i = 0; i < extras; i++) {
+            shared->interpolationTargets.push_back(
+                std::make_unique<RenderTarget>(ColorAddress, RenderTargetKey::Color, samples(1), false));
+            shared->interpolationTargets.back()->resize(worker.get(), 320, 240);
+        }
+        return own;
+    }
+
+    std::vector<HookRecord> records() {
+        std::lock_guard lock(hookMutex);
+        return hookRecords;
+    }
+
+    std::unique_ptr<X11Window> window;
+    std::unique_ptr<RenderWorker> presentWorker;
+    std::unique_ptr<kestra::RenderSwapChain> swapChain;
+    std::unique_ptr<EmptySwapChain> emptyChain;
+    std::unique_ptr<SharedQueueResources> shared;
+    std::unique_ptr<PresentQueue> queue;
+    std::uint64_t presentId = 0;
+};
+
+TEST_F(PresentFlowTest, OfTwoQueuedPresentsTheFirstIsSkippedButPublishesItsId) {
+    // Both entries are in the ring before the thread starts.
+    shared->currentCounters().count = 2;
+    push(VI());
+    push(VI());
+    start();
+    queue->waitForPresentId(2);
+    EXPECT_TRUE(eventually([&] { return records().size() == 1; }));
+    EXPECT_EQ(records()[0].shown, nullptr) << "an invisible VI gives a black frame";
+    EXPECT_EQ(queue->presentedId, 2u);
+}
+
+TEST_F(PresentFlowTest, ThreeFramesWithoutMultisamplingShowTheOwnTargetThenTwoExtras) {
+    RenderTarget& own = selectedFramebuffer(2);
+    {
+        std::lock_guard lock(shared->interpolationMutex);
+        shared->currentCounters() = InterpolationCounters{0, 2, 3, 0};
+    }
+    push(visibleVI());
+    start();
+    queue->waitForPresentId(1);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(shared->interpolationMutex);
+        return shared->currentCounters().presented == 3;
+    }));
+    const std::vector<HookRecord> frames = records();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].shown, own.getResolvedTexture());
+    EXPECT_EQ(frames[1].shown, shared->interpolationTargets[0]->getResolvedTexture());
+    EXPECT_EQ(frames[2].shown, shared->interpolationTargets[1]->getResolvedTexture());
+    EXPECT_EQ(frames[2].presented, 2u) << "the first extra frame made it 2";
+}
+
+TEST_F(PresentFlowTest, SkipRemainingDropsTheFramesThatWillNotCome) {
+    selectedFramebuffer(2);
+    {
+        std::lock_guard lock(shared->interpolationMutex);
+        shared->currentCounters() = InterpolationCounters{0, 1, 3, 1};
+    }
+    push(visibleVI());
+    start();
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(shared->interpolationMutex);
+        return shared->currentCounters().presented == 3;
+    }));
+    queue->waitForPresentId(1);
+    const std::vector<HookRecord> frames = records();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].shown, shared->interpolationTargets[0]->getResolvedTexture());
+}
+
+TEST_F(PresentFlowTest, ASelectedFramebufferWithNoFramesStillPublishesItsId) {
+    selectedFramebuffer(0);
+    push(visibleVI());
+    start();
+    queue->waitForPresentId(1);
+    EXPECT_EQ(queue->presentedId, 1u);
+    EXPECT_TRUE(records().empty());
+}
+
+TEST_F(PresentFlowTest, SwapChainChangedIsSetOnlyOnARealResize) {
+    start();
+    queue->waitForPresentId(push(VI()));
+    {
+        std::lock_guard lock(shared->sharedMutex);
+        EXPECT_FALSE(shared->swapChainChanged) << "the first resize keeps the recorded size";
+    }
+    window->resize(Width * 2, Height);
+    ASSERT_TRUE(eventually([&] {
+        queue->waitForPresentId(push(VI()));
+        std::lock_guard lock(shared->sharedMutex);
+        return shared->swapChainChanged;
+    }));
+    std::lock_guard lock(shared->sharedMutex);
+    EXPECT_EQ(shared->swapChainWidth, Width * 2);
+}
+
+TEST_F(PresentFlowTest, AGameBelowTheTargetRateIsPacedThroughTheTimer) {
+    std::vector<std::int64_t> deadlines;
+    std::int64_t clock = 1000000000;
+    queue->now = [&] { return clock; };
+    queue->sleepUntil = [&](std::int64_t target) { deadlines.push_back(target); };
+    {
+        std::lock_guard lock(shared->sharedMutex);
+        shared->gameFrameRate = 20;
+        shared->targetFrameRate = 60;
+    }
+    start();
+    queue->waitForPresentId(push(VI()));
+    queue->waitForPresentId(push(VI()));
+    queue->waitForIdle();
+    ASSERT_EQ(deadlines.size(), 1u) << "the first present has no previous one";
+    EXPECT_EQ(deadlines[0], 1000000000 + 16666666);
+}
+
+TEST_F(PresentFlowTest, AnEmptyChainSkipsEveryEntryAndPublishesTheIds) {
+    emptyChain = std::make_unique<EmptySwapChain>(swapChain.get());
+    start(emptyChain.get());
+    for (int i = 0; i < 3; i++) {
+        queue->waitForPresentId(push(visibleVI()));
+    }
+    EXPECT_EQ(queue->presentedId, 3u);
+    EXPECT_TRUE(records().empty());
+}
+
+class WorkloadProcessingTest : public FramebufferGpuTest {
+protected:
+    static constexpr std::uint32_t SecondAddress = 0x200000;
+
+    void SetUp() override {
+        FramebufferGpuTest::SetUp();
+        graphics = std::make_unique<RenderWorker>(&SharedLavapipeEnvironment::device(), "Workload Graphics",
+                                                  kestra::RenderCommandListType::DIRECT);
+        shared = std::make_unique<SharedQueueResources>();
+        queue = std::make_unique<WorkloadQueue>();
+        WorkloadQueueContext context;
+        context.device = &SharedLavapipeEnvironment::device();
+        context.workerGraphics = graphics.get();
+        context.sharedResources = shared.get();
+        context.shaderLibrary = library();
+        queue->setup(context);
+        queue->matchers[0].workloadIndices = {0};
+        configuration.resolutionScale[0] = 4.0f;
+        configuration.resolutionScale[1] = 4.0f;
+        configuration.downsampleMultiplier = 2;
+        workload().viewRect[1] = 240;
+    }
+    void TearDown() override {
+        queue.reset();
+        extra.reset();
+        shared.reset();
+        graphics.reset();
+        FramebufferGpuTest::TearDown();
+    }
+
+    Workload& workload() { return queue->workloads[0]; }
+    // A pair of 16-bit colour drawn over width x height pixels (an empty rectangle for 0).
+    void addPair(std::uint32_t address, std::uint16_t width, std::int32_t height) {
+        Workload& w = workload();
+        if (w.framebufferPairs.size() <= w.framebufferPairCount) {
+            w.framebufferPairs.resize(w.framebufferPairCount + 1);
+        }
+        FramebufferPair& pair = w.framebufferPairs[w.framebufferPairCount++];
+        pair.reset();
+        pair.colorImage = RDPImage{address, 0, 2, width};
+        if (height > 0) {
+            pair.drawnRect = FixedRect(0, 0, width * 4, height * 4);
+        }
+    }
+    void process(const WorkloadQueue::Limits& limits = {}, const RenderTargetKey& candidate = {},
+                 std::int32_t candidatePair = -1, RenderTarget* extraTarget = nullptr) {
+        queue->processWorkload(queue->matchers[0], queue->matchers[1], configuration, limits, 1.0f, 0.0f,
+                               1.0f / 60.0f, candidate, candidatePair, extraTarget, extraTarget != nullptr ? 1 : 0,
+                               0, 0, 0);
+    }
+    bool hasTarget(std::uint32_t address, std::uint32_t width) {
+        return shared->renderTargetManager.targets.count(
+                   RenderTargetKey{address, width, 2, RenderTargetKey::Color}.hash()) != 0;
+    }
+
+    std::unique_ptr<RenderWorker> graphics;
+    std::unique_ptr<SharedQueueResources> shared;
+    std::unique_ptr<WorkloadQueue> queue;
+    std::unique_ptr<RenderTarget> extra;
+    WorkloadConfiguration configuration;
+};
+
+TEST_F(WorkloadProcessingTest, ATallFramebufferRendersAtHalfTheScale) {
+    addPair(ColorAddress, 640, 480);
+    process();
+    ASSERT_TRUE(hasTarget(ColorAddress, 640));
+    RenderTarget& target =
+        shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 640, 2, RenderTargetKey::Color});
+    EXPECT_EQ(target.resolutionScale[0], 2.0f);
+    EXPECT_EQ(target.resolutionScale[1], 2.0f);
+    EXPECT_EQ(target.downsampleMultiplier, 1u);
+    EXPECT_EQ(target.width, 1280u);
+    EXPECT_EQ(target.height, 960u);
+    ASSERT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
+    EXPECT_EQ(shared->framebufferManager.find(ColorAddress)->modifiedType, RenderTargetKey::Color);
+}
+
+TEST_F(WorkloadProcessingTest, AnEmptyPairGetsNoFramebufferOrTargetAndThePairLimitHolds) {
+    addPair(ColorAddress, 320, 240);
+    addPair(SecondAddress, 320, 0);
+    process();
+    EXPECT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
+    EXPECT_EQ(shared->framebufferManager.find(SecondAddress), nullptr);
+    EXPECT_FALSE(hasTarget(SecondAddress, 320));
+
+    workload().framebufferPairs[1].drawnRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+    WorkloadQueue::Limits limits;
+    limits.pairLimit = 0;
+    limits.drawCallLimit = 0;
+    process(limits);
+    EXPECT_EQ(shared->framebufferManager.find(SecondAddress), nullptr) << "only the first pair is rendered";
+    process();
+    EXPECT_NE(shared->framebufferManager.find(SecondAddress), nullptr);
+}
+
+TEST_F(WorkloadProcessingTest, WithoutMultisamplingTheShownFramebufferRendersIntoTheExtraTarget) {
+    addPair(ColorAddress, 320, 240);
+    extra = std::make_unique<RenderTarget>(ColorAddress, RenderTargetKey::Color, samples(1), false);
+    const RenderTargetKey candidate{ColorAddress, 320, 2, RenderTargetKey::Color};
+    process({}, candidate, 0, extra.get());
+    EXPECT_EQ(extra->width, 1280u);
+    EXPECT_EQ(extra->height, 960u);
+    EXPECT_FALSE(hasTarget(ColorAddress, 320)) << "the game's own target is left alone";
+    EXPECT_TRUE(shared->renderTargetManager.overrides.empty());
+    // The next frame without an extra target renders into the game's own.
+    process();
+    EXPECT_TRUE(hasTarget(ColorAddress, 320));
+}
+
+TEST_F(WorkloadProcessingTest, TheThreadRendersAnAdvancedWorkloadAndPublishesItsId) {
+    addPair(ColorAddress, 320, 240);
+    workload().workloadId = 1;
+    queue->matchers[0].workloadIndices.clear();
+    queue->advanceToNextWorkload();
+    queue->waitForWorkloadId(1);
+    EXPECT_EQ(queue->processedWorkloadId, 1u);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(queue->ringMutex);
+        return queue->processedCursor == 0;
+    }));
+    queue->waitForIdle();
+    std::lock_guard lock(shared->framebufferMutex);
+    EXPECT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
+    EXPECT_EQ(shared->currentCounters().count, 1u) << "no game rate: one frame";
+}
+
+// Run only from the next test, in a process of its own with the capture switches set.
+TEST_F(PresentFlowTest, DISABLED_TwoHundredFortyOneFrames) {
+    start();
+    for (int i = 0; i < 241; i++) {
+        queue->waitForPresentId(push(VI()));
+    }
+}
+
+TEST(PresentCaptureRun, TheTwoHundredFortiethFrameIsWrittenAsABitmap) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lanth-capture-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string command = "cd '" + folder.string() +
+                                "' && QZV_PRESENT_LUM=1 QZV_BMP_START=240 QZV_BMP_COUNT=1 /proc/" +
+                                std::to_string(getpid()) +
+                                "/exe --gtest_also_run_disabled_tests "
+                                "--gtest_filter=PresentFlowTest.DISABLED_TwoHundredFortyOneFrames >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::filesystem::path bitmap = folder / "qzv_present_0240.bmp";
+    EXPECT_TRUE(std::filesystem::exists(bitmap));
+    if (std::filesystem::exists(bitmap)) {
+        EXPECT_EQ(std::filesystem::file_size(bitmap), 54u + 160u * 120u * 4u);
+        std::ifstream file(bitmap, std::ios::binary);
+        char magic[2] = {};
+        file.read(magic, 2);
+        EXPECT_EQ(magic[0], 'B');
+        EXPECT_EQ(magic[1], 'M');
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "qzv_present_0241.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "qzv_present_lum.csv"));
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace Lanth::test
