@@ -217,7 +217,8 @@ GUEST_INLINE void empty_rows(u8* rdram, u32 from, u32 to) {
 // A right-aligned cell: spacing for (width - the text's width over n
 // characters) pixels, then the text.
 GUEST_INLINE u32 put_cell(u8* rdram, guest_context* ctx, u32 dst, u32 text, s32 width, u32 n) {
-    const s32 w = static_cast<s32>(call(rdram, ctx, func_800086B0, {text, 0, n}));
+    // The layout word of byte n: its low half is the x the first n characters reach.
+    const s32 w = static_cast<s32>(call(rdram, ctx, func_800086B0, {text, 0, n}) & 0xFFFFu);
     dst = call(rdram, ctx, func_80006EF0, {dst, as_word(width - w)});
     return put_text(rdram, dst, text, cell_size - 1);
 }
