@@ -1,6 +1,8 @@
 // Free-standing text panels: the block-list driver and its blocks (texts,
 // message texts, images, portraits, name banner, settings bar and settings
 // panel), the text drawer the item drawers share and the bracket texture.
+// They draw into the front layer's list as well as the menu's list area, so
+// their appends are not held to the area's halves.
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
@@ -121,7 +123,7 @@ void func_80128FE4(u8* rdram, guest_context* ctx) {
     const u32 id = reg_u32(ctx, a1);
     const u32 variant = reg_u32(ctx, a2);
     const s32 alpha = read_s32(rdram, reg_u32(ctx, sp) + 20);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     list.put(cmd_call, texts::picture_list);
     list.put(cmd_call, texts::clip_list);
     list.put(cmd_environment_colour, no_colour_alpha);
@@ -161,7 +163,7 @@ void func_80129278(u8* rdram, guest_context* ctx) {
     const u32 stack = reg_u32(ctx, sp);
     const s32 limit = read_s32(rdram, stack + 16);
     const u32 flags = read_u32(rdram, stack + 20);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     u32 img = 0;
     if (key != 0) {
         img = call(rdram, ctx, func_800EBF2C, {key, (sll(flags, 15) & 0xFFFFu) | text_request});
@@ -212,7 +214,7 @@ void func_80129454(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const s32 x = reg_s32(ctx, a2);
     const s32 y = reg_s32(ctx, a3);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     const u32 s = mode_word(rdram);
     const u32 kind = s & selection::kind_mask;
     const auto move_text = [&](u32 k1) { return call(rdram, ctx, func_801285A8, {k1 & ~0x10000u}); };
@@ -256,7 +258,7 @@ void func_801296E4(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const s32 x = reg_s32(ctx, a2);
     const s32 y = reg_s32(ctx, a3);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     const u32 s = mode_word(rdram);
     const auto n = [&](u32 k) { return call(rdram, ctx, func_801208C8_s7, {k}); };
     const s32 xl = x - 24;
@@ -308,7 +310,7 @@ void func_80129B78(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const s32 y = reg_s32(ctx, a2);
     const u32 alpha = reg_u32(ctx, a3);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     list.put(cmd_call, texts::picture_list);
     list.put(cmd_call, texts::clip_list);
     enum class Mode { none, quad, image } mode = Mode::none;
@@ -363,7 +365,7 @@ void func_80129E80(u8* rdram, guest_context* ctx) {
     const u32 y = reg_u32(ctx, a2);
     const u32 alpha = reg_u32(ctx, a3);
     const s32 iv = static_cast<s16>(read_u32(rdram, reg_u32(ctx, sp) + 16) & 0xFFFFu);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     settings_panel(rdram, list, code, y, alpha, iv);
     list.store();
 }
@@ -371,7 +373,7 @@ void func_80129E80(u8* rdram, guest_context* ctx) {
 // Loads the bracket texture; v0 = the advanced pointer.
 void func_80129F94(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     put_bracket_load(list);
     list.store();
     set_reg(ctx, v0, list.at());
@@ -382,7 +384,7 @@ void func_8012A04C(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const s32 x = reg_s32(ctx, a1);
     const s32 y = reg_s32(ctx, a2);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     const u32 bottom = as_word(4 * y + 64) & 0xFFCu;
     const u32 top = as_word(4 * y - 64) & 0xFFFu;
     const auto column = [](s32 px) { return sll(as_word(px) & 0xFFFu, 12); };
@@ -405,7 +407,7 @@ void func_8012A1D8(u8* rdram, guest_context* ctx) {
     const u32 b = reg_u32(ctx, a1);
     const s32 y = reg_s32(ctx, a2);
     const u32 s = mode_word(rdram);
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     list.put(cmd_call, texts::picture_list);
     list.put(cmd_call, texts::clip_list);
     if (list.hand_on(func_800ED1D4, {bar_file}) != 0) {
@@ -543,7 +545,7 @@ void func_8012AC6C(u8* rdram, guest_context* ctx) {
     const u32 b = reg_u32(ctx, a1);
     const s32 y = reg_s32(ctx, a2);
     const u32 alpha = reg_u32(ctx, a3) & 0xFFu;
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     list.put(cmd_call, texts::picture_list);
     list.put(cmd_call, texts::clip_list);
     list.put(cmd_environment_colour, 0);
@@ -572,7 +574,7 @@ void func_8012AFBC(u8* rdram, guest_context* ctx) {
     const u32 f = reg_u32(ctx, a2);
     const u32 mode = reg_u32(ctx, a3) & 0xFFFFu;
     const u32 alpha = f & 0xFFu;
-    const DrawList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer, 0, ListRoom::elsewhere);
     list.put(cmd_primitive_colour, alpha);
     list.put(cmd_environment_colour, no_colour_alpha);
     const u32 first = read_u32(rdram, descriptor);

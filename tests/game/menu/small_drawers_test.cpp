@@ -4,6 +4,7 @@
 #include "game/functions.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/texts.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu_item.hpp"
 
@@ -219,6 +220,13 @@ TEST_F(SmallDrawers, TextPanelsPulseTheirAlphaUnlessTheLowNibbleIsSet) {
     for (u32 n = 0; n < 16; n++) {
         w.put_u32(drawers::panel_pulse + 4 * n, n % 5);
     }
+    // The panel's frame rows: the end row alone.
+    namespace texts = game::menu_texts;
+    const u32 rows = draw_data_at + 0x800;
+    w.put_u32(texts::panel_rows + 4 * w.u8_at(texts::row_set), rows);
+    w.put_u16(rows, 0);
+    // No group: the title is a message text, which this world leaves empty.
+    w.put_u32(texts::group_number, 0xFFFFFFFFu);
     struct Case {
         u16 kind;
         s16 phase;
