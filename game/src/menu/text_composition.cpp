@@ -304,7 +304,7 @@ void func_801270E4(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, put_digits(rdram, ctx, dst, static_cast<s32>(srl(as_word(n), 8) & 0xFFu)));
         return;
     }
-    s32 value = n + 1;
+    s32 value = static_cast<s32>(as_word(n) + 1);
     if (form == 3) {
         value = quot_s32(n, 2) + 1;
     } else if (form == 4 || form == 5) {
@@ -352,7 +352,7 @@ void func_80127490(u8* rdram, guest_context* ctx) {
 
 // Minutes and seconds, both two digits.
 void func_801274AC(u8* rdram, guest_context* ctx) {
-    const s32 v = reg_s32(ctx, a0) * 60 + reg_s32(ctx, a1);
+    const s32 v = static_cast<s32>(mul_u32(reg_u32(ctx, a0), 60) + reg_u32(ctx, a1));
     set_reg(ctx, v0, slot_text(rdram, ctx, as_word(v) | 0x10000u, texts::kind_clock, texts::default_text,
                                [&](u32 dst) {
                                    const s32 m = quot_s32(v, 60);
@@ -492,7 +492,7 @@ void func_80127FE0(u8* rdram, guest_context* ctx) {
 void func_801280B4(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
     set_reg(ctx, v0, slot_text(rdram, ctx, n | 0x10000u, texts::kind_round, texts::default_text, [&](u32 dst) {
-                dst = put_number(rdram, ctx, dst, static_cast<s32>(n) + 1);
+                dst = put_number(rdram, ctx, dst, static_cast<s32>(n + 1));
                 const bool pairs = (read_u16(rdram, texts::mode) & game::menu_selection_state::sub_pairs) != 0;
                 put_text(rdram, dst, pairs ? texts::round_suffix_a : texts::round_suffix_b);
             }));
@@ -664,12 +664,12 @@ void func_80128B0C(u8* rdram, guest_context* ctx) {
     case 0:
         if (take_grid(rdram, p + 0x400u)) {
             const Frame cell(ctx, cell_size);
-            s32 year = first_year + static_cast<s32>(p) * 5;
+            u32 year = as_word(first_year) + mul_u32(p, 5);
             for (u32 r = 0; r < texts::grid_rows; r++) {
                 u32 dst = grid_row(r);
                 write_u8(rdram, dst, 0);
                 for (u32 k = 0; k < 5; k++, year++) {
-                    dst = put_number_cell(rdram, ctx, cell, dst, year, 44, 4);
+                    dst = put_number_cell(rdram, ctx, cell, dst, static_cast<s32>(year), 44, 4);
                 }
             }
         }
