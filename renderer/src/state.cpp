@@ -1132,7 +1132,7 @@ void State::queuePresent(Present& present, const VI& vi) {
     present.presentId = presentId;
     present.workloadId = workloadId;
     present.paused = false;
-    present.debugFramebufferAddress = debugger.framebufferAddress;
+    present.debugFramebufferAddress = debugger.viewedImageAddress;
     present.debugFramebufferActive = debugger.framebufferSelected();
     PresentQueue& queue = presentQueue();
     queue.advanceToNextPresent();
@@ -1160,7 +1160,7 @@ bool State::updateScreenPaused() {
     present.presentId = presentId;
     present.workloadId = workloadId;
     present.paused = true;
-    present.debugFramebufferAddress = debugger.framebufferAddress;
+    present.debugFramebufferAddress = debugger.viewedImageAddress;
     present.debugFramebufferActive = debugger.framebufferSelected();
     workloads.repeatLastWorkload();
     presents.repeatLastPresent();

@@ -5,6 +5,7 @@
 #include "lanth/file_system_directory.hpp"
 #include "lanth/low_mip_cache.hpp"
 #include "lanth/texture_cache.hpp"
+#include "lanth/texture_replacement_editor.hpp"
 #include "lanth/tmem_hasher.hpp"
 
 #include "forwarding_command_list.hpp"
@@ -765,6 +766,34 @@ TEST_F(TexturePackEditing, SavingKeepsThePreviousDatabase) {
     const std::string before = zarn::test::read_text(target);
     EXPECT_FALSE(cache->saveReplacementDatabase());
     EXPECT_EQ(zarn::test::read_text(target), before);
+}
+
+// The inspector's hash line reads and edits the packs through this view.
+TEST_F(TexturePackEditing, TheHashLinesViewOfThePacks) {
+    TextureCacheReplacementEditor editor(*cache);
+    EXPECT_TRUE(editor.replacementsEditable());
+    EXPECT_EQ(editor.databaseHashVersion(), 5u);
+    EXPECT_EQ(editor.packDirectory(), root);
+    ReplacementEntryView entry;
+    ASSERT_TRUE(editor.findReplacement(0x3333, entry));
+    EXPECT_EQ(entry.relativePath, hashToString(0x3333) + ".png");
+    EXPECT_EQ(entry.operation, 2u);
+    EXPECT_EQ(entry.shift, 2u);
+    EXPECT_FALSE(editor.findReplacement(0x5555, entry));
+
+    editor.addReplacement(0x5555, "tex/wall.PNG", 0);
+    ASSERT_TRUE(editor.findReplacement(0x5555, entry));
+    EXPECT_EQ(entry.relativePath, "tex/wall.PNG");
+    EXPECT_EQ(entry.shift, 0u);
+    editor.setReplacementOperation(0x5555, 0);
+    editor.setReplacementShift(0x5555, 1);
+    ASSERT_TRUE(editor.findReplacement(0x5555, entry));
+    EXPECT_EQ(entry.operation, 0u);
+    EXPECT_EQ(entry.shift, 1u);
+
+    const fs::path other = folder("other", {{"lanth.json", text(database({}, "stall"))}});
+    ASSERT_TRUE(cache->loadReplacementDirectories({{root, ""}, {other, ""}}));
+    EXPECT_FALSE(editor.replacementsEditable());
 }
 
 TEST_F(TexturePackEditing, NothingIsEditedUnlessOneFolderIsLoaded) {

@@ -38,6 +38,12 @@ struct FreeCamera {
     std::uint32_t projectionIndex = 0;
     float4x4 view = float4x4::identity();
     float4x4 projection = float4x4::identity();
+    // The inverse of view once the inspector has set up or moved the camera.
+    float4x4 invView = {};
+    float nearPlane = 1.0f;
+    float farPlane = 1000.0f;
+    // Vertical, in radians.
+    float fieldOfView = 0.75f;
 };
 
 struct Workload {
