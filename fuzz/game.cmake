@@ -5,3 +5,12 @@ zarn_add_fuzz_target(lzss_fuzz
   FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 2048)
+
+# The menu's composed texts over random names, messages and numbers.
+zarn_add_fuzz_target(menu_text_fuzz
+  SOURCES menu_text_fuzz.cpp ../tests/support/guest_machine.cpp
+  # Whole, so that the written kernel text functions stand before their traps.
+  LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
+  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
+  SECONDS 30
+  MAX_LEN 1024)

@@ -59,12 +59,19 @@ GUEST_INLINE u32 triangle(u32 command, u32 a, u32 b, u32 c) {
     return command | sll(mul_u32(a, 2) & 0xFFu, 16) | sll(mul_u32(b, 2) & 0xFFu, 8) | (mul_u32(c, 2) & 0xFFu);
 }
 
+// Whether a list lies in the menu's list area, so that appends check the
+// frame's half, or is another list (the front layer's) that the text panels
+// also draw into.
+enum class ListRoom { menu_area, elsewhere };
+
 // A list position copied from the word at a0 into this function's frame, with
 // `locals` bytes of the frame for records handed on by address.
 class DrawList {
 public:
-    GUEST_INLINE DrawList(u8* rdram, guest_context* ctx, u32 pointer, u32 locals = 0)
-        : rdram_(rdram), ctx_(ctx), frame_(ctx, 24 + locals), word_(frame_.address(16)), pointer_(pointer) {
+    GUEST_INLINE DrawList(u8* rdram, guest_context* ctx, u32 pointer, u32 locals = 0,
+                          ListRoom room = ListRoom::menu_area)
+        : rdram_(rdram), ctx_(ctx), frame_(ctx, 24 + locals), word_(frame_.address(16)), pointer_(pointer),
+          checked_(room == ListRoom::menu_area) {
         write_u32(rdram, word_, read_u32(rdram, pointer));
     }
     // The copy's address, for the functions this one calls.
@@ -74,7 +81,9 @@ public:
 
     GUEST_INLINE void put(u32 w0, u32 w1) const {
         const u32 at = read_u32(rdram_, word_);
-        menu_checks::check_list_room(rdram_, at, 8);
+        if (checked_) {
+            menu_checks::check_list_room(rdram_, at, 8);
+        }
         DisplayListWriter list(rdram_, at);
         list.put(w0, w1);
         write_u32(rdram_, word_, list.cursor());
@@ -85,7 +94,11 @@ public:
         put(load_vertices(n, slot), call(rdram_, ctx_, virtual_to_physical_ctx, {first_vertex}));
     }
     // Before a call that appends without checking: the reserve must still be free.
-    GUEST_INLINE void make_room() const { menu_checks::check_list_room(rdram_, at(), 0); }
+    GUEST_INLINE void make_room() const {
+        if (checked_) {
+            menu_checks::check_list_room(rdram_, at(), 0);
+        }
+    }
     // Calls func with the copy's address first, then the rest (stack words from
     // the fifth on); v0.
     GUEST_INLINE u32 hand_on(zarn::GuestFunction* func, std::initializer_list<u32> rest) const {
@@ -115,6 +128,7 @@ private:
     Frame frame_;
     u32 word_;
     u32 pointer_;
+    bool checked_;
 };
 
 // The next n pool vertices, checked against the frame's half; the pool pointer

@@ -23,6 +23,8 @@ namespace draw = game::menu_draw;
 constexpr u32 fill_setup = 0xFCFFFFFFu; // the combiner word a fill starts with
 constexpr u32 owner_record = data_at + 0x800;
 constexpr u32 banner_combiner = 0xFC119623u; // the combiner word a banner starts with
+// What the text-panel driver starts a panel with after its alpha: white, alpha 0.
+constexpr Command text_panel_start{0xFB000000u, 0xFFFFFF00u};
 
 class Layers : public ::testing::Test {
 protected:
@@ -86,7 +88,7 @@ protected:
             if (list[i].w0 == fill_setup && i + 1 < list.size()) {
                 seen.push_back(list[i + 1]);
             }
-            if (list[i].w0 == text_panel_mark) {
+            if (list[i] == text_panel_start) {
                 seen.push_back(list[i]);
             }
             // The banner: its combiner and the alpha it draws at.
@@ -209,7 +211,7 @@ TEST_F(Layers, FadeFillsAroundTheTextPanelsAndThePlate) {
     // Banner timer 200: the banner draws at alpha 0.
     w.put_u32(layers::plate, 0x12C8);
     w.put_u16(menu::selection_mode, 0);
-    const Command panel{text_panel_mark, owner_record};
+    const Command panel = text_panel_start;
     const Command plate{banner_combiner, 0xFFFFFF00u};
     // -300: an opaque grey of 0 before the panels, white at 44 after the plate.
     EXPECT_EQ(front(-300), (std::vector<Command>{{0xFA000000u, 0x000000FFu}, panel, plate, {0xFA000000u, 0xFFFFFF2Cu}}));

@@ -261,6 +261,12 @@ MENU_RECORDING_WRAP(_Z13func_800F1190PhP13guest_context, func_800F1190)
 MENU_RECORDING_WRAP(_Z13func_8012E514PhP13guest_context, func_8012E514)
 MENU_RECORDING_WRAP(_Z13func_8012F2D4PhP13guest_context, func_8012F2D4)
 MENU_RECORDING_WRAP(_Z13func_8012FD1CPhP13guest_context, func_8012FD1C)
+// The text panels and the glyph, icon and picture drawers.
+MENU_RECORDING_WRAP(_Z13func_8012AFBCPhP13guest_context, func_8012AFBC)
+MENU_RECORDING_WRAP(_Z13func_80129E80PhP13guest_context, func_80129E80)
+MENU_RECORDING_WRAP(_Z13func_80135AD4PhP13guest_context, func_80135AD4)
+MENU_RECORDING_WRAP(_Z13func_80135D84PhP13guest_context, func_80135D84)
+MENU_RECORDING_WRAP(_Z13func_80136F28PhP13guest_context, func_80136F28)
 // The menu's own, written: recorded on the way.
 MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
@@ -279,8 +285,6 @@ MENU_RECORDING_WRAP(_Z13func_8015E4C4PhP13guest_context, func_8015E4C4)
 MENU_STAND_IN(func_80120A54)
 MENU_STAND_IN(func_8011F5DC)
 MENU_STAND_IN(func_801208C8_s7)
-MENU_LIST_STAND_IN(func_8012AFBC, text_panel_mark, guest::a1)
-MENU_LIST_STAND_IN(func_80129E80, text_block_mark, guest::a1)
 void func_801255E4(u8* rdram, guest_context* ctx) {
     record("func_801255E4", rdram, ctx);
     if (neighbours().main_logic != nullptr) {
@@ -299,8 +303,6 @@ MENU_STAND_IN(func_80157F74)
 MENU_STAND_IN(func_80157FE0)
 
 // The item drawers.
-MENU_DRAWER(func_80135AD4)
-MENU_DRAWER(func_80135D84)
 MENU_DRAWER(func_8013CFD4)
 MENU_DRAWER(func_80140BF4)
 MENU_DRAWER(func_80137978)
@@ -319,7 +321,6 @@ MENU_DRAWER(func_8013B298)
 MENU_DRAWER(func_8013BF9C)
 MENU_DRAWER(func_80136310)
 MENU_DRAWER(func_80135318)
-MENU_DRAWER(func_80136F28)
 MENU_DRAWER(func_801382F4)
 MENU_DRAWER(func_801382FC)
 MENU_DRAWER(func_8013E0D8)

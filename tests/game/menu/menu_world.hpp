@@ -94,9 +94,6 @@ std::vector<std::string> call_names();
 
 // The mark a stand-in drawer appends first: {0x0D000000 | kind high byte, the item}.
 inline constexpr u32 drawer_mark = 0x0D000000;
-// Marks of the other list stand-ins: {mark, a1}.
-inline constexpr u32 text_panel_mark = 0x0E000000;
-inline constexpr u32 text_block_mark = 0x0E200000;
 
 class MenuWorld : public SaveWorld {
 public:

@@ -348,8 +348,9 @@ struct KindCase {
 
 TEST_F(Panels, DispatchByKindAndTheModelCall) {
     const KindCase cases[] = {
-        {0x0120, false, "func_80135AD4"}, {0x0430, false, "func_80135AD4"}, {0x0600, false, "func_80135D84"},
-        {0x5B01, false, "func_8013BF9C"}, {0x6202, false, "func_80136310"}, {0x6503, false, "func_80136F28"},
+        {0x0120, false, "func_80135AD4", 0xDE000000}, {0x0430, false, "func_80135AD4", 0xDE000000},
+        {0x0600, false, "func_80135D84", 0xFA000000}, {0x5B01, false, "func_8013BF9C"},
+        {0x6202, false, "func_80136310"}, {0x6503, false, "func_80136F28", 0xFC5196A3},
         {0x0801, true, "func_8012FD1C", 0xDE000000}, {0x3007, true, "func_8012F2D4", 0x01004010},  {0x5903, true, "func_8013B298"},
         {0x6C00, true, "func_8013F9B4"},  {0x7C05, true, "func_80133CCC"},  {0x8401, true, "func_801336A4"},
     };
@@ -375,7 +376,7 @@ TEST_F(Panels, DispatchByKindAndTheModelCall) {
             EXPECT_EQ(list[6], (Command{drawer_mark | (cases[j].kind >> 8u), it})) << std::hex << cases[j].kind;
         }
         if (cases[j].kind == 0x0600) {
-            EXPECT_EQ(list[7], (Command{0xDF000000u, 0})) << "the dispatch ends kind 6's list itself";
+            EXPECT_EQ(list.back(), (Command{0xDF000000u, 0})) << "the dispatch ends kind 6's list itself";
         }
     }
     const auto args = [&](const char* name, u32 it) {

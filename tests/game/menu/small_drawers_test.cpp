@@ -4,6 +4,7 @@
 #include "game/functions.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/texts.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu_item.hpp"
 
@@ -219,6 +220,13 @@ TEST_F(SmallDrawers, TextPanelsPulseTheirAlphaUnlessTheLowNibbleIsSet) {
     for (u32 n = 0; n < 16; n++) {
         w.put_u32(drawers::panel_pulse + 4 * n, n % 5);
     }
+    // The panel's frame rows: the end row alone.
+    namespace texts = game::menu_texts;
+    const u32 rows = draw_data_at + 0x800;
+    w.put_u32(texts::panel_rows + 4 * w.u8_at(texts::row_set), rows);
+    w.put_u16(rows, 0);
+    // No group: the title is a message text, which this world leaves empty.
+    w.put_u32(texts::group_number, 0xFFFFFFFFu);
     struct Case {
         u16 kind;
         s16 phase;
@@ -233,7 +241,10 @@ TEST_F(SmallDrawers, TextPanelsPulseTheirAlphaUnlessTheLowNibbleIsSet) {
         w.put_u8(it + mi::alpha, 99);
         run(func_80130DC0, it, c.kind & 0xFF);
         const Commands prologue = emitter_test::emitted(w, func_80009618, {});
-        EXPECT_EQ(appended(), (prologue + Commands{{text_block_mark, c.kind}, {0xE3000C00, 0x00080000}}));
+        const Commands list = appended();
+        ASSERT_GT(list.size(), prologue.size() + 1);
+        EXPECT_EQ(Commands(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(prologue.size())), prologue);
+        EXPECT_EQ(list.back(), (Command{0xE3000C00, 0x00080000}));
         const auto panel = calls_of("func_80129E80");
         ASSERT_EQ(panel.size(), 1u);
         EXPECT_EQ((std::vector<u32>{panel[0].args.begin() + 1, panel[0].args.end() - 1}),
