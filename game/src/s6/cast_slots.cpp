@@ -233,7 +233,7 @@ void func_80122428(u8* rdram, guest_context* ctx) {
     }
     if (!found && cls == class_shared) {
         call(rdram, ctx, func_80017694, {i, shared_character});
-        animation = call(rdram, ctx, func_800176AC, {i, shared_choice});
+        call(rdram, ctx, func_800176AC, {i, shared_choice});
     } else if (!found && (read_u16(rdram, m + slot::requested_variant) & look_variant_bit) != 0) {
         const u32 look = read_u8(rdram, m + slot::target_colours + 3 * slots::triple_count - 3);
         animation = sext16(read_s8(rdram, look_animations + look));
