@@ -8,6 +8,7 @@
 #include "game/figures/figures.hpp"
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "slot_access.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@ using namespace guest;
 using namespace game::model_slots;
 namespace slot = game::model_slot;
 namespace sub = game::character_sub_record;
+using game::slot_access::sext16;
+using game::slot_access::slot_at;
 
 namespace {
 
@@ -41,15 +44,6 @@ constexpr u32 step_saved_s1 = 20;
 constexpr u32 step_saved_s2 = 24;
 constexpr u32 step_saved_ra = 28;
 constexpr u32 step_frame_size = 32;
-
-// A signed guest value as the word a register holds.
-GUEST_INLINE u32 sext16(s32 value) {
-    return static_cast<u32>(value);
-}
-
-GUEST_INLINE u32 slot_at(const u8* rdram, u32 index) {
-    return read_u32(rdram, slot_block) + slot::size * index;
-}
 
 GUEST_INLINE u32 f32_bits(float value) {
     return bit_cast<u32>(value);

@@ -5,6 +5,7 @@
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
+#include "../overlay_a/slot_access.hpp"
 #include "game/s6_cast_slot.hpp"
 #include "game/s6_path_point.hpp"
 
@@ -14,16 +15,10 @@ namespace slot = game::model_slot;
 namespace cast = game::s6_cast_slot;
 namespace point = game::s6_path_point;
 namespace slots = game::model_slots;
+using game::slot_access::sext16;
+using game::slot_access::slot_at;
 
 namespace {
-
-GUEST_INLINE u32 sext16(s32 value) {
-    return static_cast<u32>(value);
-}
-
-GUEST_INLINE u32 model_slot(const u8* rdram, u32 i) {
-    return read_u32(rdram, slots::slot_block) + slot::size * i;
-}
 
 GUEST_INLINE u32 cast_slot(u32 i) {
     return cast_slots + cast::size * i;
@@ -95,7 +90,7 @@ void func_8011C954_s6(u8* rdram, guest_context* ctx) {
 void func_8011CC60(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i < cast::count; i++) {
         const u32 c = cast_slot(i);
-        const u32 m = model_slot(rdram, i);
+        const u32 m = slot_at(rdram, i);
         const u32 path = read_u32(rdram, c + cast::cast_word);
         if ((path & cast::path_bit) == 0) {
             continue;
@@ -177,7 +172,7 @@ void func_8011E4BC(u8* rdram, guest_context* ctx) {
     const u32 step = step_records + step_size * reg_u32(ctx, a0);
     for (u32 i = 0; i < cast::count; i++) {
         const u32 c = cast_slot(i);
-        const u32 m = model_slot(rdram, i);
+        const u32 m = slot_at(rdram, i);
         const u32 word = read_u32(rdram, step + step_cast_words + 4 * i);
         write_u32(rdram, c + cast::cast_word, word);
         if (word == 0) {
@@ -220,7 +215,7 @@ void func_8011E4BC(u8* rdram, guest_context* ctx) {
 // Starts model slot a0's held animation by the class of its pending variant.
 void func_80122428(u8* rdram, guest_context* ctx) {
     const u32 i = sext16(reg_s16(ctx, a0));
-    const u32 m = model_slot(rdram, i);
+    const u32 m = slot_at(rdram, i);
     const u16 cls = read_u16(rdram, m + slot::pending_variant) & class_mask;
     u32 animation = static_cast<u32>(-1);
     bool found = false;

@@ -5,11 +5,14 @@
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
+#include "../overlay_a/slot_access.hpp"
 
 using namespace guest;
 using namespace game::s6_cast;
 namespace slot = game::model_slot;
 namespace slots = game::model_slots;
+using game::slot_access::sext16;
+using game::slot_access::slot_at;
 
 namespace {
 
@@ -20,19 +23,11 @@ constexpr u32 driver_saved_s1 = 20;
 constexpr u32 driver_saved_ra = 24;
 constexpr u32 driver_frame_size = 32;
 
-GUEST_INLINE u32 sext16(s32 value) {
-    return static_cast<u32>(value);
-}
-
-GUEST_INLINE u32 model_slot(const u8* rdram, u32 i) {
-    return read_u32(rdram, slots::slot_block) + slot::size * i;
-}
-
 // The light goes to the first shown slot from the refresh index on.
 GUEST_INLINE void request_light(u8* rdram) {
     for (u32 tries = 0; tries < slot::count; tries++) {
         const u32 e = read_u32(rdram, light_slot);
-        const u32 m = model_slot(rdram, e & 3);
+        const u32 m = slot_at(rdram, e & 3);
         if (read_s8(rdram, m + slot::display_state + 3) >= 0) {
             write_u16(rdram, m + slot::light_refresh, 1);
             return;
@@ -88,7 +83,7 @@ void func_80122558_s6(u8* rdram, guest_context* ctx) {
             do {
                 write_u32(rdram, slots::load_lock, 0);
                 call(rdram, ctx, func_800F5704, {i});
-            } while (read_s16(rdram, model_slot(rdram, i) + slot::load_countdown) != 0);
+            } while (read_s16(rdram, slot_at(rdram, i) + slot::load_countdown) != 0);
         } else {
             call(rdram, ctx, func_800F5704, {i});
         }
@@ -102,7 +97,7 @@ void func_80122558_s6(u8* rdram, guest_context* ctx) {
 // model whose load is done; past the last slot the driver finishes.
 void func_801225D8(u8* rdram, guest_context* ctx) {
     while (reg_u32(ctx, s0) < slot::count) {
-        const u32 m = model_slot(rdram, reg_u32(ctx, s0));
+        const u32 m = slot_at(rdram, reg_u32(ctx, s0));
         set_reg(ctx, s1, m);
         if (read_s16(rdram, m + slot::loaded_id) >= 0 && read_s16(rdram, m + slot::load_countdown) == 0) {
             func_801225E8_s6(rdram, ctx);
