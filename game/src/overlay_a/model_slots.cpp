@@ -3,12 +3,15 @@
 // with the entries the section 3 block re-enters on the live registers, the
 // colour accessors and the per-frame load driver.
 
+#include "slot_access.hpp"
+
 #include "game/character_sub_record.hpp"
 #include "game/edit_record.hpp"
 #include "game/figures/figures.hpp"
+#include "game/functions.hpp"
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "slot_access.hpp"
+#include "zarn/guest.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,12 +2,15 @@
 // point of their path, walked along it frame by frame, and their animation
 // started by the class of their variant.
 
+#include "../overlay_a/slot_access.hpp"
+
+#include "game/functions.hpp"
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
-#include "../overlay_a/slot_access.hpp"
 #include "game/s6_cast_slot.hpp"
 #include "game/s6_path_point.hpp"
+#include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::s6_cast;

@@ -2,10 +2,13 @@
 // character in menu mode -5, and the per-frame driver of driver kind 1 with
 // its animation-update loop entries.
 
+#include "../overlay_a/slot_access.hpp"
+
+#include "game/functions.hpp"
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
-#include "../overlay_a/slot_access.hpp"
+#include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::s6_cast;
