@@ -18,23 +18,12 @@ constexpr u32 our_game = 0x51444C50;
 constexpr u32 port0_table = 0x8009A0A0;
 constexpr u32 work_at = 0x804D0000;
 
-// Overlay A's colour packer, not written yet: 21 colour bytes from the 57-byte image.
-void pack_colours(u8* rdram, guest_context* ctx) {
-    const u32 image = guest::reg_u32(ctx, guest::a0);
-    const u32 sub = guest::reg_u32(ctx, guest::a1);
-    for (u32 i = 0; i < 21; i++) {
-        guest::write_u8(rdram, sub + 0x2D + i, static_cast<u8>(guest::read_u8(rdram, image + i) ^ (0x5A + i)));
-    }
-    guest::set_reg(ctx, guest::v0, 0);
-}
-
 class PakSaveFile : public testing::Test {
 protected:
     PakWorld w;
 
     void SetUp() override {
         w.give_custom_blocks();
-        w.stand_in(0x800F6144, pack_colours);
         for (u32 g = 0; g < 16; g++) {
             const u32 d = w.define(static_cast<int>(40 + g), static_cast<u16>(0xC01 + g));
             w.put_u16(d + 0, static_cast<u16>(g + 3)); // height

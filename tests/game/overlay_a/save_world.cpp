@@ -31,14 +31,6 @@ namespace {
 
 constexpr const char* game_id = "test.overlay_a.save";
 
-// Overlay A code the character loaders reach through the lookup that is not
-// written yet: the colour packer of the loaded records.
-constexpr u32 character_packers[] = {0x800F6144};
-
-void answer_zero(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-
 // Where the fixture keeps the ROM data that the overlay reaches by pointer.
 constexpr u32 save_rom_at = 0x80490000;
 
@@ -100,9 +92,6 @@ SaveWorld::SaveWorld() {
     vetrin::message_queue_send(rdram(), pads::si_queue, pads::si_message, false, false);
 
     give_regular_block();
-    for (u32 vram : character_packers) {
-        stand_in(vram, answer_zero);
-    }
     put_save_rom();
 }
 
