@@ -264,6 +264,8 @@ MENU_RECORDING_WRAP(_Z13func_8012FD1CPhP13guest_context, func_8012FD1C)
 // The menu's own, written: recorded on the way.
 MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
+MENU_RECORDING_WRAP(_Z13func_8011F5DCPhP13guest_context, func_8011F5DC)
+MENU_RECORDING_WRAP(_Z16func_801208C8_s7PhP13guest_context, func_801208C8_s7)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -273,9 +275,6 @@ MENU_RECORDING_WRAP(_Z13func_800EEA14PhP13guest_context, func_800EEA14)
 MENU_RECORDING_WRAP(_Z13func_800EB27CPhP13guest_context, func_800EB27C)
 
 // The menu's own neighbours not written yet.
-MENU_STAND_IN(func_80120A54)
-MENU_STAND_IN(func_8011F5DC)
-MENU_STAND_IN(func_801208C8_s7)
 MENU_LIST_STAND_IN(func_8012AFBC, text_panel_mark, guest::a1)
 MENU_LIST_STAND_IN(func_80129E80, text_block_mark, guest::a1)
 void func_801255E4(u8* rdram, guest_context* ctx) {
