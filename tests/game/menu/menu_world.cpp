@@ -231,6 +231,15 @@ void draw(const char* name, u8* rdram, guest_context* ctx) {
 
 } // namespace
 
+void menu_test::stand_in_call(const char* name, u8* rdram, guest_context* ctx) {
+    record(name, rdram, ctx);
+    answer(name, ctx);
+}
+
+void menu_test::record_call(const char* name, u8* rdram, guest_context* ctx) {
+    record(name, rdram, ctx);
+}
+
 #define MENU_STAND_IN(fn)                               \
     void fn(u8* rdram, guest_context* ctx) {            \
         record(#fn, rdram, ctx);                        \

@@ -40,33 +40,11 @@ void SelectionWorld::history(const std::vector<u16>& entries) {
 
 // ---- The menu data logic not written yet: recorded, answering what the test set ----
 
-namespace {
-
 using namespace menu_test;
-
-void record(const char* name, u8* rdram, guest_context* ctx) {
-    const u32 stack = guest::reg_u32(ctx, guest::sp);
-    neighbours().calls.push_back({name,
-                                  {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
-                                   guest::reg_u32(ctx, guest::a2), guest::reg_u32(ctx, guest::a3),
-                                   guest::read_u32(rdram, stack + 16), guest::read_u32(rdram, stack + 20)}});
-    auto& answers = neighbours().answers;
-    auto it = answers.find(name);
-    u32 value = 0;
-    if (it != answers.end() && !it->second.empty()) {
-        value = it->second.front();
-        if (it->second.size() > 1) {
-            it->second.erase(it->second.begin());
-        }
-    }
-    guest::set_reg(ctx, guest::v0, value);
-}
-
-} // namespace
 
 #define SELECTION_STAND_IN(fn)                 \
     void fn(u8* rdram, guest_context* ctx) {   \
-        record(#fn, rdram, ctx);               \
+        stand_in_call(#fn, rdram, ctx);        \
     }
 SELECTION_STAND_IN(func_8015394C)
 SELECTION_STAND_IN(func_80147F70)
@@ -88,9 +66,7 @@ SELECTION_STAND_IN(func_8015CFA4)
 #define SELECTION_RECORDING_WRAP(mangled, fn)                             \
     extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
     extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        const u32 v0_before = guest::reg_u32(ctx, guest::v0);             \
-        record(#fn, rdram, ctx);                                          \
-        guest::set_reg(ctx, guest::v0, v0_before);                        \
+        record_call(#fn, rdram, ctx);                                     \
         __real_##mangled(rdram, ctx);                                     \
     }
 SELECTION_RECORDING_WRAP(_Z13func_800E4E68PhP13guest_context, func_800E4E68)
