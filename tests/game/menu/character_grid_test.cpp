@@ -14,16 +14,6 @@
 
 #include <map>
 
-// The first free colour of an id is the selection records' business; until
-// they are written the test answers for them.
-namespace grid_test {
-std::map<guest::u32, guest::s32> free_colour;
-}
-void func_801203B0(guest::u8*, guest_context* ctx) {
-    const auto found = grid_test::free_colour.find(guest::reg_u32(ctx, guest::a0));
-    guest::set_reg(ctx, guest::v0, static_cast<guest::u32>(found == grid_test::free_colour.end() ? 0 : found->second));
-}
-
 namespace menu_test {
 namespace {
 
@@ -39,7 +29,6 @@ constexpr u32 shared_items_at = 0x80C48000;
 class CharacterGrid : public ::testing::Test {
 protected:
     CharacterGrid() {
-        grid_test::free_colour.clear();
         w.put_u32(panel::at(grid_panel) + panel::items, items_at);
         w.fill_bytes(items_at, 0, 12 * item::size);
         w.put_u8(items_at + item::alpha, 0x77); // item 0's opacity, copied into empty places
@@ -77,7 +66,9 @@ TEST_F(CharacterGrid, FillListsTheAvailableMembersAndMarksTheRest) {
     for (u32 n = 0; n < 8; n++) {
         set_flags(n, 0x0006); // hidden and unavailable from an earlier fill
     }
-    grid_test::free_colour[id_of(6)] = 2;
+    // Colours 0 and 1 of character 6 are taken: 2 is free.
+    w.entry(40, static_cast<s16>(id_of(6)), 0, 0);
+    w.entry(41, static_cast<s16>(id_of(6)), 1, 0);
     w.call(func_80147C3C, {grid_panel});
     EXPECT_EQ(value(0), id_of(4));
     EXPECT_EQ(value(1), id_of(6));
@@ -99,7 +90,10 @@ TEST_F(CharacterGrid, FillListsTheAvailableMembersAndMarksTheRest) {
 
 TEST_F(CharacterGrid, ACharacterWithEveryColourTakenShowsItsHighestEntrysColour) {
     w.group(3, {id_of(8)});
-    grid_test::free_colour[id_of(8)] = -1;
+    // Every colour of character 8 is taken; entry 10 is its highest.
+    w.entry(1, static_cast<s16>(id_of(8)), 0, 0);
+    w.entry(5, static_cast<s16>(id_of(8)), 2, 0);
+    w.entry(10, static_cast<s16>(id_of(8)), 3, 0);
     w.entry(0, static_cast<s16>(id_of(8)), 1, 0);
     w.entry(2, static_cast<s16>(id_of(8)), 3, 0);
     w.entry(3, static_cast<s16>(id_of(9)), 2, 0);
@@ -151,7 +145,9 @@ TEST_F(CharacterGrid, SetUpPlacesTheCursorAndTheActionBySubMode) {
     // Sub-mode 1 from saved cursor 1: the edit is offered, the colour follows the cursor.
     mode(grid::edit_offered);
     w.put_u16(grid::saved_cursor, 1);
-    grid_test::free_colour[id_of(2)] = 3;
+    for (u32 c = 0; c < 3; c++) {
+        w.entry(20 + c, static_cast<s16>(id_of(2)), static_cast<u8>(c), 0); // colour 3 is free
+    }
     w.call(func_80147F70, {grid_panel});
     EXPECT_EQ(cursor(), 1);
     EXPECT_EQ(value(11), 0x4000u);

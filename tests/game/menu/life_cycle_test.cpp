@@ -7,6 +7,8 @@
 #include "game/game_thread.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/scene_object.hpp"
@@ -193,6 +195,11 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
     start();
     w.put_u32(menu::pick_record, data_at);
     w.put_u8(data_at + menu::pick_record_index, static_cast<u8>(-3));
+    // Row -3's target lies 48 away: the row slide moves 8, 16, then 24 and stops.
+    w.put_u16(game::menu_selection::row_targets - 6, 48);
+    for (u32 j = 0; j <= game::menu_selection::row_last_item; j++) {
+        w.put_u32(data_at + game::menu_item::size * j + game::menu_item::description, data_at + 0x2000);
+    }
     struct Case {
         u16 mode;
         u32 result;
@@ -202,7 +209,8 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
         neighbours() = Neighbours{};
         neighbours().answers["func_80142738"] = {17};
         neighbours().answers["func_8014A2EC"] = {18};
-        neighbours().answers["func_8011F5DC"] = {1, 1, 0};
+        w.put_u16(game::menu_selection::slide, 0);
+        w.put_u16(game::menu_selection::slide_velocity, 0);
         neighbours().answers["func_80148F70"] = {0x33};
         w.put_u16(menu::selection_mode, c.mode);
         w.put_u16(menu::history_depth, 4);

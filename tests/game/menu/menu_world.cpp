@@ -231,6 +231,15 @@ void draw(const char* name, u8* rdram, guest_context* ctx) {
 
 } // namespace
 
+void menu_test::stand_in_call(const char* name, u8* rdram, guest_context* ctx) {
+    record(name, rdram, ctx);
+    answer(name, ctx);
+}
+
+void menu_test::record_call(const char* name, u8* rdram, guest_context* ctx) {
+    record(name, rdram, ctx);
+}
+
 #define MENU_STAND_IN(fn)                               \
     void fn(u8* rdram, guest_context* ctx) {            \
         record(#fn, rdram, ctx);                        \
@@ -270,6 +279,8 @@ MENU_RECORDING_WRAP(_Z13func_80136F28PhP13guest_context, func_80136F28)
 // The menu's own, written: recorded on the way.
 MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
+MENU_RECORDING_WRAP(_Z13func_8011F5DCPhP13guest_context, func_8011F5DC)
+MENU_RECORDING_WRAP(_Z16func_801208C8_s7PhP13guest_context, func_801208C8_s7)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -282,9 +293,6 @@ MENU_RECORDING_WRAP(_Z13func_8015E114PhP13guest_context, func_8015E114)
 MENU_RECORDING_WRAP(_Z13func_8015E4C4PhP13guest_context, func_8015E4C4)
 
 // The menu's own neighbours not written yet.
-MENU_STAND_IN(func_80120A54)
-MENU_STAND_IN(func_8011F5DC)
-MENU_STAND_IN(func_801208C8_s7)
 void func_801255E4(u8* rdram, guest_context* ctx) {
     record("func_801255E4", rdram, ctx);
     if (neighbours().main_logic != nullptr) {

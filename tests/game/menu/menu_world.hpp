@@ -89,6 +89,10 @@ Neighbours& neighbours();
 
 // Calls of one stand-in, in order.
 std::vector<Call> calls_of(const std::string& name);
+// What a stand-in defined elsewhere does: records its call and answers as
+// set; a recording link wrap only records it.
+void stand_in_call(const char* name, u8* rdram, guest_context* ctx);
+void record_call(const char* name, u8* rdram, guest_context* ctx);
 // Names of every stand-in call, in order.
 std::vector<std::string> call_names();
 

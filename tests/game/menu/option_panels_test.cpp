@@ -8,6 +8,8 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/option_panels.hpp"
+#include "game/item_description.hpp"
+#include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
@@ -40,11 +42,6 @@ std::vector<guest::u32> args_of(const std::string& name) {
     return all;
 }
 
-// The menu's neighbours not written yet: the history lookup and the next
-// selectable item answer what the test sets; the latter's calls are kept.
-guest::s32 history_answer = -1;
-guest::u32 next_item_answer = 0;
-
 } // namespace
 
 #define RECORDING_WRAP(mangled, fn)                                                               \
@@ -59,15 +56,8 @@ RECORDING_WRAP(_Z13func_800F0D2CPhP13guest_context, func_800F0D2C)
 RECORDING_WRAP(_Z13func_800F26C0PhP13guest_context, func_800F26C0)
 RECORDING_WRAP(_Z13func_800F1A0CPhP13guest_context, func_800F1A0C)
 RECORDING_WRAP(_Z13func_800EF454PhP13guest_context, func_800EF454)
+RECORDING_WRAP(_Z13func_80121BB4PhP13guest_context, func_80121BB4)
 
-void func_80120F08(guest::u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, static_cast<guest::u32>(history_answer));
-}
-
-void func_80121BB4(guest::u8*, guest_context* ctx) {
-    recorded().push_back({"func_80121BB4", {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1)}});
-    guest::set_reg(ctx, guest::v0, next_item_answer);
-}
 
 namespace menu_test {
 namespace {
@@ -90,8 +80,7 @@ protected:
 
     OptionPanels() {
         recorded().clear();
-        history_answer = -1;
-        next_item_answer = 0;
+        history(-1);
         for (u32 n : {13u, 15u, 16u, 17u, 18u, 25u, 28u, 31u}) {
             const u32 at = items_base + 0x1000 * n;
             w.put_u32(panel::at(n) + panel::items, at);
@@ -111,6 +100,11 @@ protected:
     }
     void mode(u16 m) {
         w.put_u16(selection::mode, m);
+    }
+    // The history with one screen on it, or empty for -1.
+    void history(s32 screen) {
+        w.put_u16(game::menu_history::depth, screen < 0 ? 0 : 1);
+        w.put_u16(game::menu_history::entry(0), static_cast<u16>(screen < 0 ? 0 : screen));
     }
 };
 
@@ -166,7 +160,7 @@ TEST_F(OptionPanels, RefreshPlacesItemSevenByTheScreenBeforeIt) {
     // Item 7's value is its stored byte, which the refresh does not change (0 here).
     for (const Case c : {Case{13, -1.0f, false, true}, Case{9, -5.0f, true, true}, Case{14, -5.0f, true, true},
                          Case{17, -1.0f, false, false}, Case{3, 0.0f, false, false}}) {
-        history_answer = c.history;
+        history(c.history);
         w.put_u16(at(15, 8) + item::flags, 0x0003);
         w.put_u16(at(15, 9) + item::flags, 0x0002);
         mode(0x0004);
@@ -178,7 +172,7 @@ TEST_F(OptionPanels, RefreshPlacesItemSevenByTheScreenBeforeIt) {
     // -3 and 4 average to 0 (toward zero).
     w.put_u16(w.u32_at(at(15, 7) + item::description) + 2, static_cast<u16>(-3));
     w.put_u16(w.u32_at(at(15, 8) + item::description) + 2, 4);
-    history_answer = 17;
+    history(17);
     w.call(func_80143EC8);
     EXPECT_EQ(w.f32_at(at(15, 7) + item::y), 0.0f);
 
@@ -491,7 +485,7 @@ TEST_F(RulePanel, LockAndCursorFollowKindAndHistory) {
                          Case{0x000B, -1, 2, true, true}, Case{0x000B, -1, 1, false, false},
                          Case{0x0002, -1, 0, true, false}, Case{0x0004, -1, 0, false, false}}) {
         mode(c.mode);
-        history_answer = c.history;
+        history(c.history);
         w.put_u16(panel::at(13) + panel::state, c.panel_13_state);
         w.put_u16(at(17, 13) + item::flags, 0x0002);
         w.call(func_8014487C);
@@ -668,7 +662,15 @@ TEST_F(SlotPanel, ChoiceListSetUpMarksWhatNeedsMoreControllers) {
     w.put_bytes(options::list_four, {1, 2, 3, 4, 5, 0xFF});
     w.put_u16(panel::at(18) + panel::selected, 2);
     w.put_u32(match::present_controllers, 1);
-    next_item_answer = 6;
+    // To the right of choice 2 lie choice 1, then choice 3.
+    namespace desc = game::item_description;
+    constexpr u32 panel_description = item_descriptions + 0x8000;
+    constexpr u32 neighbours = panel_description + 0x10;
+    w.put_u32(panel::at(18) + panel::description, panel_description);
+    w.put_u32(panel_description, neighbours);
+    w.put_u8(neighbours + desc::size * 2 + desc::right, 1);
+    w.put_u8(neighbours + desc::size * 1 + desc::right, 3);
+    w.put_u8(neighbours + desc::size * 3 + desc::right, 2);
     w.call(func_80145874, {0});
     EXPECT_EQ(w.u16_at(at(18, 1) + item::kind), 0x0701);
     EXPECT_EQ(w.u16_at(at(18, 5) + item::kind), 0x0705);
@@ -678,8 +680,8 @@ TEST_F(SlotPanel, ChoiceListSetUpMarksWhatNeedsMoreControllers) {
     // Choice 1 needs 2, choice 3 needs 1: with one controller 1 is marked, 3 is not.
     EXPECT_EQ(flags(18, 1) & 4, 4);
     EXPECT_EQ(flags(18, 3) & 4, 0);
-    // The cursor stood on choice 2 (needs 3): it moves on.
-    EXPECT_EQ(w.u16_at(panel::at(18) + panel::selected), 6);
+    // The cursor stood on choice 2 (needs 3): it moves on past the marked choice 1.
+    EXPECT_EQ(w.u16_at(panel::at(18) + panel::selected), 3);
     EXPECT_EQ(args_of("func_80121BB4"), (std::vector<u32>{panel::at(18)}));
     EXPECT_EQ(w.u16_at(at(18, 0) + item::kind), 0x2101);
 
