@@ -60,8 +60,8 @@ GUEST_INLINE u32 triangle(u32 command, u32 a, u32 b, u32 c) {
 }
 
 // Whether a list lies in the menu's list area, so that appends check the
-// frame's half, or is another list (the front layer's) that the text panels
-// also draw into.
+// frame's half, or may also be another list that the text panels draw into;
+// such a list is still checked whenever it stands in the menu's area.
 enum class ListRoom { menu_area, elsewhere };
 
 // A list position copied from the word at a0 into this function's frame, with
@@ -81,7 +81,7 @@ public:
 
     GUEST_INLINE void put(u32 w0, u32 w1) const {
         const u32 at = read_u32(rdram_, word_);
-        if (checked_) {
+        if (checks(at)) {
             menu_checks::check_list_room(rdram_, at, 8);
         }
         DisplayListWriter list(rdram_, at);
@@ -95,7 +95,7 @@ public:
     }
     // Before a call that appends without checking: the reserve must still be free.
     GUEST_INLINE void make_room() const {
-        if (checked_) {
+        if (checks(at())) {
             menu_checks::check_list_room(rdram_, at(), 0);
         }
     }
@@ -123,6 +123,11 @@ public:
     GUEST_INLINE void store() const { write_u32(rdram_, pointer_, read_u32(rdram_, word_)); }
 
 private:
+    GUEST_INLINE bool checks(u32 at) const {
+        const u32 area = read_u32(rdram_, menu_draw::list_area);
+        return checked_ || (area != 0 && at - area < 2 * menu_draw::list_half);
+    }
+
     u8* rdram_;
     guest_context* ctx_;
     Frame frame_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <map>
@@ -314,6 +315,15 @@ TEST_F(Layers, LayersStopAtTheEndOfTheirFrameHalf) {
     w.put_u32(list_pointer, list_start + draw::list_half - 0x200 - 8);
     EXPECT_EXIT(w.call(func_8012B420, {list_pointer, static_cast<u32>(-100)}), ::testing::ExitedWithCode(1),
                 "a drawer would write 0x0 bytes of commands");
+    // A text panel drawn there stops at its first command, where the kept room begins.
+    w.put_u32(layers::bars, 0);
+    put_text_panel(0, 50, 3, 1);
+    open_list();
+    const u32 kept = list_start + draw::list_half - 0x200;
+    w.put_u32(list_pointer, kept - 8);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "a drawer would write 0x8 bytes of commands at 0x%08X", kept);
+    EXPECT_EXIT(w.call(func_8012B420, {list_pointer, 0}), ::testing::ExitedWithCode(1), expected);
 }
 
 } // namespace
