@@ -7,6 +7,10 @@ __attribute__((weak)) InitHook get_init_hook() {
     return nullptr;
 }
 
+__attribute__((weak)) UpdateHook get_update_hook() {
+    return nullptr;
+}
+
 __attribute__((weak)) ShutdownHook get_shutdown_hook() {
     return nullptr;
 }
