@@ -77,6 +77,8 @@ std::vector<Lanth::ReplacementDirectory> build_texture_pack_list(const TexturePa
 // The graphics settings as the renderer's user configuration has them.
 void map_graphics_config(const vetrin::renderer::GraphicsConfig& config, Lanth::UserConfiguration& user);
 Lanth::UserConfiguration::GraphicsAPI map_graphics_api(std::uint32_t api_option);
+// The set-up result; one above 4 ends the process with status 1.
+std::uint32_t checked_setup_result(std::uint32_t result);
 // The application's API in the runtime's numbering; a value above Automatic ends
 // the process with status 1.
 std::uint32_t runtime_api(Lanth::UserConfiguration::GraphicsAPI api);

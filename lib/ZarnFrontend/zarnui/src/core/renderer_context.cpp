@@ -179,6 +179,14 @@ UserConfiguration::GraphicsAPI map_graphics_api(std::uint32_t api_option) {
     return UserConfiguration::GraphicsAPI::Automatic;
 }
 
+std::uint32_t checked_setup_result(std::uint32_t result) {
+    if (result > 4) {
+        std::fputs("Unhandled `Lanth::Application::SetupResult` ?\n", stderr);
+        std::_Exit(1);
+    }
+    return result;
+}
+
 std::uint32_t runtime_api(UserConfiguration::GraphicsAPI api) {
     static constexpr std::uint32_t table[] = {1, 2, 3, 0};
     const auto index = static_cast<std::uint32_t>(api);
@@ -285,12 +293,7 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
         static_cast<Lanth::EnhancementConfiguration::PresentationMode>(presentation_mode);
     app->userConfig.graphicsAPI = map_graphics_api(config.api_option);
 
-    const auto result = static_cast<std::uint32_t>(app->setup(window.thread_id));
-    if (result > 4) {
-        std::fputs("Unhandled `Lanth::Application::SetupResult` ?\n", stderr);
-        std::_Exit(1);
-    }
-    setup_result = result;
+    setup_result = checked_setup_result(static_cast<std::uint32_t>(app->setup(window.thread_id)));
     chosen_api = runtime_api(app->chosenGraphicsAPI);
 
     if (setup_result != 0) {
