@@ -38,6 +38,8 @@ namespace {
 // What the configuration menus answer here.
 struct MenuStandIns {
     zarnui::ContextId config_context = zarnui::ContextId::null();
+    zarnui::ContextId launcher = zarnui::ContextId::null();
+    int launcher_updates = 0;
     int opens = 0;
     bool debug_mode = false;
     bool game_started = false;
@@ -47,6 +49,11 @@ struct MenuStandIns {
 MenuStandIns menus;
 
 } // namespace
+
+namespace zarnui {
+ContextId get_launcher_context() { return menus.launcher; }
+void update_launcher_menu() { menus.launcher_updates++; }
+} // namespace zarnui
 
 namespace zarnui::config {
 ContextId get_config_modal_context() { return menus.config_context; }
@@ -485,6 +492,88 @@ TEST_F(UiStateTest, FrameSizeReachesTheMainContextOnce) {
     frame(96, 108);
     EXPECT_EQ(main.GetDimensions(), Rml::Vector2i(96, 108));
     EXPECT_FLOAT_EQ(main.GetDensityIndependentPixelRatio(), 0.1f);
+}
+
+TEST_F(UiStateTest, LauncherShowsBeforeAGameAndHidesOnceItStarts) {
+    menus.launcher = make_context();
+    frame();
+    EXPECT_TRUE(zarnui::is_context_shown(menus.launcher));
+    EXPECT_EQ(menus.launcher_updates, 1);
+    frame();
+    EXPECT_EQ(state().shown_contexts.size(), 1u);
+    EXPECT_EQ(menus.launcher_updates, 2);
+
+    menus.game_started = true;
+    testing::internal::CaptureStderr();
+    frame();
+    frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(zarnui::is_context_shown(menus.launcher));
+    EXPECT_EQ(menus.launcher_updates, 2);
+    const std::string line = "[qzv][ui] game started - hiding leftover launcher context\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+}
+
+TEST_F(UiStateTest, AutofocusSearchWalksTheTabOrder) {
+    const ContextId id = make_context();
+    Rml::ElementDocument* document = id.get_rml_document();
+    document->SetInnerRML(
+        "<div id='a'><div id='b' style='tab-index: auto'></div></div>"
+        "<div id='hidden' style='display: none'><div id='h' style='tab-index: auto' autofocus></div></div>"
+        "<div id='unfocusable' style='focus: none'><div id='u' style='tab-index: auto' autofocus></div></div>"
+        "<div id='c' style='tab-index: auto'><div id='c1' style='tab-index: auto' autofocus></div></div>"
+        "<div id='d' style='tab-index: auto' autofocus></div>");
+    zarnui::show_context(id);
+    state().main_context->Update();
+    Rml::Element* b = document->GetElementById("b");
+    Rml::Element* c = document->GetElementById("c");
+    Rml::Element* c1 = document->GetElementById("c1");
+    Rml::Element* d = document->GetElementById("d");
+    ASSERT_TRUE(b && c && c1 && d);
+
+    // A tab stop's children come before its next sibling; the walk wraps.
+    EXPECT_EQ(zarnui::find_next_tab_element(document, document), b);
+    EXPECT_EQ(zarnui::find_next_tab_element(b, document), c);
+    EXPECT_EQ(zarnui::find_next_tab_element(c, document), c1);
+    EXPECT_EQ(zarnui::find_next_tab_element(c1, document), d);
+    EXPECT_EQ(zarnui::find_next_tab_element(d, document), b);
+
+    // Hidden and unfocusable subtrees are skipped with their children.
+    EXPECT_EQ(zarnui::find_autofocus_element(document), c1);
+    c1->RemoveAttribute("autofocus");
+    EXPECT_EQ(zarnui::find_autofocus_element(document), d);
+    d->RemoveAttribute("autofocus");
+    EXPECT_EQ(zarnui::find_autofocus_element(document), b);
+    document->SetAttribute("autofocus", true);
+    EXPECT_EQ(zarnui::find_autofocus_element(document), document);
+    document->RemoveAttribute("autofocus");
+
+    document->SetInnerRML("<div><p>no stops</p></div>");
+    state().main_context->Update();
+    EXPECT_EQ(zarnui::find_autofocus_element(document), nullptr);
+}
+
+TEST_F(UiStateTest, NavigationRepairsAMissingFocus) {
+    Element* element = nullptr;
+    const ContextId id = make_context(&element);
+    zarnui::show_context(id);
+    element->get_base()->Blur();
+    ASSERT_NE(focused(), element->get_base());
+    // A key in navigation mode focuses the document's first tab stop again.
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    frame();
+    EXPECT_EQ(focused(), element->get_base());
+
+    // Switching to the mouse blurs it and marks the window element.
+    id.get_rml_document()->SetAttribute("id", std::string("window"));
+    zarnui::queue_event(motion_event(300, 300));
+    frame();
+    EXPECT_NE(focused(), element->get_base());
+    EXPECT_TRUE(id.get_rml_document()->HasAttribute("mouse-active"));
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    frame();
+    EXPECT_FALSE(id.get_rml_document()->HasAttribute("mouse-active"));
 }
 
 TEST(UiStateDeathTest, MissingPrimaryFontEndsTheProcessWithItsText) {
