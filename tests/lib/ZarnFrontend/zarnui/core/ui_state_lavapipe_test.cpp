@@ -512,9 +512,11 @@ TEST_F(UiStateTest, LauncherShowsBeforeAGameAndHidesOnceItStarts) {
 }
 
 TEST_F(UiStateTest, AutofocusSearchWalksTheTabOrder) {
-    const ContextId id = make_context();
+    // Markup of its own in a context without UI elements (which would own theirs).
+    const ContextId id = zarnui::create_context();
     Rml::ElementDocument* document = id.get_rml_document();
-    document->SetInnerRML(
+    Rml::Element* holder = document->AppendChild(document->CreateElement("div"));
+    holder->SetInnerRML(
         "<div id='a'><div id='b' style='tab-index: auto'></div></div>"
         "<div id='hidden' style='display: none'><div id='h' style='tab-index: auto' autofocus></div></div>"
         "<div id='unfocusable' style='focus: none'><div id='u' style='tab-index: auto' autofocus></div></div>"
@@ -545,7 +547,7 @@ TEST_F(UiStateTest, AutofocusSearchWalksTheTabOrder) {
     EXPECT_EQ(zarnui::find_autofocus_element(document), document);
     document->RemoveAttribute("autofocus");
 
-    document->SetInnerRML("<div><p>no stops</p></div>");
+    holder->SetInnerRML("<div><p>no stops</p></div>");
     state().main_context->Update();
     EXPECT_EQ(zarnui::find_autofocus_element(document), nullptr);
 }
