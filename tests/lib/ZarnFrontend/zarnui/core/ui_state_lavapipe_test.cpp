@@ -89,13 +89,22 @@ public:
         ASSERT_NE(device_, nullptr);
     }
     void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // Kept, still reachable, so the driver stays loaded for the leak check
+        // and what it keeps is named by its library.
+        kept_device = device_.release();
+        kept_interface = interface_.release();
+#else
         device_.reset();
         interface_.reset();
+#endif
         zarnui::set_sdl_window(nullptr);
         SDL_DestroyWindow(window);
         SDL_Quit();
     }
     static SDL_Window* window;
+    static inline kestra::RenderDevice* volatile kept_device = nullptr;
+    static inline kestra::RenderInterface* volatile kept_interface = nullptr;
     static std::unique_ptr<kestra::RenderInterface> interface_;
     static std::unique_ptr<kestra::RenderDevice> device_;
 };
