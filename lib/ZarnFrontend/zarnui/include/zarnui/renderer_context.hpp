@@ -15,13 +15,13 @@
 #include "kestra/render_types.hpp"
 
 #include "zarn/config.hpp"
+#include "zarn/texture_pack_actions.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_set>
-#include <variant>
 #include <vector>
 
 namespace Lanth {
@@ -30,30 +30,8 @@ class Application;
 
 namespace zarnui::renderer {
 
-struct TexturePackEnableAction {
-    std::string mod_id;
-};
-struct TexturePackDisableAction {
-    std::string mod_id;
-};
-struct TexturePackSecondaryEnableAction {
-    std::string mod_id;
-};
-struct TexturePackSecondaryDisableAction {
-    std::string mod_id;
-};
-struct TexturePackUpdateAction {};
-
-// The order of the alternatives is the index the consumer switches on.
-using TexturePackAction = std::variant<TexturePackEnableAction, TexturePackDisableAction,
-                                       TexturePackSecondaryEnableAction, TexturePackSecondaryDisableAction,
-                                       TexturePackUpdateAction>;
-
-inline constexpr std::size_t texture_pack_queue_capacity = 1024;
+// The requests (zarn/texture_pack_actions.hpp) come from the mod context and the mod menu.
 inline constexpr const char* texture_pack_option_id = "zarn_texture_pack_enabled";
-
-// Any thread.
-void queue_texture_pack_action(TexturePackAction action);
 
 // Which mods' packs are on. Touched only by the "Gfx Thread".
 struct TexturePackSets {

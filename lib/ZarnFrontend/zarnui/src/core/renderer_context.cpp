@@ -17,7 +17,6 @@
 
 #include "zarn/mods.hpp"
 
-#include <concurrentqueue/concurrentqueue.h>
 
 #include <algorithm>
 #include <array>
@@ -49,11 +48,6 @@ CoreBlocks core_blocks;
 
 std::atomic<std::int32_t> msaa_support{0};
 
-moodycamel::ConcurrentQueue<TexturePackAction>& texture_pack_queue() {
-    static moodycamel::ConcurrentQueue<TexturePackAction> queue(texture_pack_queue_capacity);
-    return queue;
-}
-
 bool has_samples(kestra::RenderSampleCounts counts, kestra::RenderSampleCounts bit) {
     return (static_cast<std::uint32_t>(counts) & static_cast<std::uint32_t>(bit)) != 0;
 }
@@ -71,8 +65,6 @@ private:
 };
 
 } // namespace
-
-void queue_texture_pack_action(TexturePackAction action) { texture_pack_queue().enqueue(std::move(action)); }
 
 void TexturePackSets::apply(const TexturePackAction& action) {
     switch (action.index()) {
@@ -107,7 +99,7 @@ std::vector<std::string> TexturePackSets::active_ids() const {
 bool drain_texture_pack_queue(TexturePackSets& sets) {
     bool taken = false;
     TexturePackAction action;
-    while (texture_pack_queue().try_dequeue(action)) {
+    while (texture_pack_action_queue().try_dequeue(action)) {
         sets.apply(action);
         taken = true;
     }
@@ -429,11 +421,11 @@ bool is_texture_pack_config_option(const zarn::config::ConfigOption& option, boo
 }
 
 void enable_texture_pack(const std::string& mod_id) {
-    queue_texture_pack_action(TexturePackSecondaryEnableAction{mod_id});
+    texture_pack_action_queue().enqueue(TexturePackSecondaryEnableAction{mod_id});
 }
 
 void disable_texture_pack(const std::string& mod_id) {
-    queue_texture_pack_action(TexturePackSecondaryDisableAction{mod_id});
+    texture_pack_action_queue().enqueue(TexturePackSecondaryDisableAction{mod_id});
 }
 
 } // namespace zarnui::renderer

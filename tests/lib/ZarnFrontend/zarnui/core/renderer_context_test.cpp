@@ -249,7 +249,7 @@ TEST(TexturePacks, SetsFollowTheActionsInOrder) {
         TexturePackUpdateAction{},             TexturePackSecondaryEnableAction{"never-disabled"},
     };
     for (const TexturePackAction& action : actions) {
-        queue_texture_pack_action(action);
+        texture_pack_action_queue().enqueue(action);
     }
     EXPECT_TRUE(drain_texture_pack_queue(sets));
     EXPECT_FALSE(drain_texture_pack_queue(sets));
