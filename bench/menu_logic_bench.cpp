@@ -12,6 +12,8 @@
 #include "game/functions.hpp"
 #include "game/kernel/character_packing.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/shared_panel.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
@@ -159,6 +161,33 @@ void BM_LayoutAndConfirmationFrame(benchmark::State& state) {
     state.counters["share_of_frame"] = ns / (frame_us * 1000.0);
 }
 BENCHMARK(BM_LayoutAndConfirmationFrame);
+
+// The shared panel's part of a frame: the cursor frame placed on a list item
+// and every box hidden, as a screen change does.
+void BM_CursorFrameAndSharedPanelHiding(benchmark::State& state) {
+    Machine& m = machine();
+    u8* r = m.rdram;
+    const u32 shared_items = panel_items + 0x30000;
+    const u32 cursor_item = shared_items + 0x1000;
+    const u32 description = shared_items + 0x2000;
+    guest::write_u32(r, game::shared_panel::items, shared_items);
+    guest::write_u16(r, game::menu::screen_id, 2);
+    guest::write_u16(r, cursor_item + game::menu_item::kind, 0x5900);
+    guest::write_u8(r, cursor_item + game::menu_item::alpha, 255);
+    guest::write_u8(r, cursor_item + game::menu_item::value, 3);
+    guest::write_u32(r, cursor_item + game::menu_item::description, description);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::call(r, &m.ctx, func_8015F1B8, {cursor_item});
+        guest::call(r, &m.ctx, func_8015EC58, {0xFFFFFFFFu});
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["ns_per_frame"] = ns;
+    state.counters["share_of_frame"] = ns / (frame_us * 1000.0);
+}
+BENCHMARK(BM_CursorFrameAndSharedPanelHiding);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,12 @@ const fs::path& folder() {
     return path;
 }
 
+// Says which promise broke, so a run's log shows it next to the input.
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "config_page_fuzz: %s\n", what);
+    std::abort();
+}
+
 } // namespace
 
 ZARN_FUZZ_SEEDS(seeds)
@@ -67,20 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Config config("Fuzzed", "fuzzed", false);
     declare(config);
     if (!config.load()) {
-        std::abort();
+        fail("the first load failed");
     }
     if (!config.save(config.to_json())) {
-        std::abort();
+        fail("writing the page back failed");
     }
     Config again("Fuzzed", "fuzzed", false);
     declare(again);
     if (!again.load() || !again.save(again.to_json())) {
-        std::abort();
+        fail("loading or saving the written page failed");
     }
     Config third("Fuzzed", "fuzzed", false);
     declare(third);
     if (!third.load() || third.values_to_json() != again.values_to_json()) {
-        std::abort();
+        fail("the values changed on a round trip");
     }
     return 0;
 }

@@ -4,6 +4,9 @@
 // where the machine has a memory-backed folder: every write of the runtime's
 // files ends with a sync, which on a disk would make each input slow.
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,11 +21,22 @@ public:
     explicit ScratchFolder(const std::string& name) {
         std::error_code error;
         std::filesystem::path base = "/dev/shm";
-        if (!std::filesystem::is_directory(base, error)) {
+        // A small shared-memory folder (a container's is often 64 MiB, shared
+        // with every other process) can fill up under a run; a disk can not.
+        constexpr std::uintmax_t enough_room = 256ull << 20;
+        const bool roomy = std::filesystem::is_directory(base, error) &&
+                           std::filesystem::space(base, error).available >= enough_room && !error;
+        if (!roomy) {
             base = std::filesystem::temp_directory_path();
         }
-        path_ = base / ("zarn-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path_);
+        // A new folder every time: one left by an earlier killed run (perhaps
+        // under the same process id, perhaps another user's) is never reused.
+        std::string pattern = (base / ("zarn-" + name + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::filesystem::filesystem_error("no scratch folder", base,
+                                                    std::error_code(errno, std::generic_category()));
+        }
+        path_ = pattern;
     }
     ~ScratchFolder() {
         std::error_code ignored;

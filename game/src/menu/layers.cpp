@@ -1,6 +1,7 @@
 // The menu's three full-screen layers, drawn through the fixed nodes: the
 // front layer (fades, border, text panels, name plate, framed panel) and the
 // two background layers with their cross-fade between picture sets.
+#include "draw_lists.hpp"
 #include "../overlay_a/emitter_lists.hpp"
 
 #include "game/fade_entry.hpp"
@@ -8,7 +9,7 @@
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 
-using namespace game::overlay_a_emitters;
+using namespace game::menu_lists;
 namespace layers = game::menu_layers;
 namespace menu = game::menu;
 namespace panel_entry = game::fade_entry;
@@ -61,7 +62,7 @@ GUEST_INLINE u32 plate_text(u8* rdram, guest_context* ctx, u32 source, u32 key, 
     return text;
 }
 
-GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const LocalList& list) {
+GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const DrawList& list) {
     const u32 word = read_u32(rdram, layers::plate);
     const u32 b = word & 0xFFu;
     if (b == 0) {
@@ -75,13 +76,13 @@ GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const LocalList& lis
         const u32 r = call(rdram, ctx, func_801208C8_s7, {c + 2});
         const u32 text = read_u8(rdram, r) != 0 ? plate_text(rdram, ctx, r, plate_name_slot, layers::plate_name_prefix)
                                                 : layers::plate_no_text;
-        call(rdram, ctx, func_800EB27C, {list.word(), b | 0x100u, s, text});
+        list.hand_on(func_800EB27C, {b | 0x100u, s, text});
     } else if ((m & layers::mode_pair_plate) && source != 0) {
         const u32 r = layers::plate_records + layers::plate_record_size * static_cast<u32>(source < 0 ? -source : source);
         const u32 q = read_u32(rdram, r + layers::plate_text_number) & 0xFu;
         if (q != 0) {
-            call(rdram, ctx, func_800EB27C,
-                 {list.word(), b, call(rdram, ctx, func_800E50DC, {q + layers::plate_message_base}), 0});
+            list.hand_on(func_800EB27C,
+                 {b, call(rdram, ctx, func_800E50DC, {q + layers::plate_message_base}), 0});
             return;
         }
         const auto record = [&](u32 byte) {
@@ -89,15 +90,15 @@ GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const LocalList& lis
         };
         const u32 first = record(0);
         const u32 second = record(1);
-        call(rdram, ctx, func_800EB27C,
-             {list.word(), b, first, plate_text(rdram, ctx, second, plate_pair_slot, layers::plate_pair_prefix)});
+        list.hand_on(func_800EB27C,
+             {b, first, plate_text(rdram, ctx, second, plate_pair_slot, layers::plate_pair_prefix)});
     } else {
-        call(rdram, ctx, func_800EB27C, {list.word(), b, call(rdram, ctx, func_801208C8_s7, {c}), 0});
+        list.hand_on(func_800EB27C, {b, call(rdram, ctx, func_801208C8_s7, {c}), 0});
     }
 }
 
 // Ages, draws and releases the text panels.
-GUEST_INLINE void draw_text_panels(u8* rdram, guest_context* ctx, const LocalList& list) {
+GUEST_INLINE void draw_text_panels(u8* rdram, guest_context* ctx, const DrawList& list) {
     const u32 table = read_u32(rdram, layers::text_panels);
     for (u32 i = 0; i < panel_entry::count; i++) {
         const u32 e = table + panel_entry::size * i;
@@ -115,8 +116,8 @@ GUEST_INLINE void draw_text_panels(u8* rdram, guest_context* ctx, const LocalLis
             if (read_u32(rdram, e + panel_entry::touched) == 0 && (flags & 0x8u)) {
                 write_u16(rdram, e + panel_entry::level, 0);
             }
-            call(rdram, ctx, func_8012AFBC,
-                 {list.word(), read_u32(rdram, e + panel_entry::key),
+            list.hand_on(func_8012AFBC,
+                 {read_u32(rdram, e + panel_entry::key),
                   static_cast<u32>(static_cast<s32>(read_s16(rdram, e + panel_entry::level))),
                   read_u16(rdram, e + panel_entry::flags)});
             const s32 step = static_cast<s32>(call(rdram, ctx, func_800E4B1C, {read_u16(rdram, e + panel_entry::flags), 16}));
@@ -127,8 +128,8 @@ GUEST_INLINE void draw_text_panels(u8* rdram, guest_context* ctx, const LocalLis
     }
 }
 
-GUEST_INLINE void fill(u8* rdram, guest_context* ctx, const LocalList& list, s32 level) {
-    call(rdram, ctx, func_800E561C, {list.word(), static_cast<u32>(level)});
+GUEST_INLINE void fill(const DrawList& list, s32 level) {
+    list.hand_on(func_800E561C, {static_cast<u32>(level)});
 }
 
 } // namespace
@@ -137,7 +138,7 @@ GUEST_INLINE void fill(u8* rdram, guest_context* ctx, const LocalList& list, s32
 void func_8012B420(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     s32 level = reg_s32(ctx, a1);
-    const LocalList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer);
     write_u32(rdram, layers::front_list_word, read_u32(rdram, list.word()));
     call(rdram, ctx, func_800EEA14, {layers::front_matrix});
     if (level >= 256) {
@@ -147,28 +148,28 @@ void func_8012B420(u8* rdram, guest_context* ctx) {
     const s32 border = read_s32(rdram, layers::border_request);
     if (border >= 0) {
         list.put(cmd_call, layers::picture_list);
-        call(rdram, ctx, func_800E5D64,
-             {list.word(), static_cast<u32>(border), read_u32(rdram, layers::border_b),
+        list.hand_on(func_800E5D64,
+             {static_cast<u32>(border), read_u32(rdram, layers::border_b),
               read_u32(rdram, layers::border_c)});
         write_u32(rdram, layers::border_request, 0xFFFFFFFFu);
     }
     if (level < 0) {
-        fill(rdram, ctx, list, level < -255 ? fill_floor : level);
+        fill(list, level < -255 ? fill_floor : level);
     }
     if (read_u32(rdram, layers::bars) != 0) {
-        call(rdram, ctx, func_800E53F8, {list.word()});
+        list.hand_on(func_800E53F8, {});
     }
     draw_text_panels(rdram, ctx, list);
     list.put(cmd_call, layers::setup_list);
     list.put(cmd_call, layers::picture_list);
     draw_plate(rdram, ctx, list);
     if (level > 0) {
-        fill(rdram, ctx, list, level);
+        fill(list, level);
     } else if (level < -255) {
-        fill(rdram, ctx, list, fill_floor - level);
+        fill(list, fill_floor - level);
     }
     if (read_u32(rdram, layers::framed_panel) != 0) {
-        call(rdram, ctx, func_800E5714, {list.word(), 0});
+        list.hand_on(func_800E5714, {0});
     }
     list.put(cmd_end, 0);
     list.store();
@@ -179,22 +180,20 @@ void func_8012B420(u8* rdram, guest_context* ctx) {
 void func_8012B894(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 ids = layers::picture_sets + layers::picture_set_size * reg_u32(ctx, a1);
-    const LocalList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer);
     const u32 first = call(rdram, ctx, func_800EBF2C, {read_u16(rdram, ids), 0});
     if (first != 0) {
-        list.append([&](DisplayListWriter& w) {
-            w.put(cmd_call, layers::picture_list);
-            w.put(cmd_perspective, perspective_on);
-            w.put(0xFD100000u, first ^ 0x80000000u);
-            w.put(cmd_tile_sync, 0);
-            w.put(0xF5000100u, 0x07000000u);
-            w.put(cmd_load_sync, 0);
-            w.put(0xF0000000u, 0x0703C000u);
-            w.put(cmd_pipe_sync, 0);
-        });
+        list.put(cmd_call, layers::picture_list);
+        list.put(cmd_perspective, game::overlay_a_emitters::perspective_on);
+        list.put(0xFD100000u, first ^ 0x80000000u);
+        list.put(cmd_tile_sync, 0);
+        list.put(0xF5000100u, 0x07000000u);
+        list.put(cmd_load_sync, 0);
+        list.put(0xF0000000u, 0x0703C000u);
+        list.put(cmd_pipe_sync, 0);
         const auto strip = [&](u32 texels, u32 row) {
-            call(rdram, ctx, func_800E2EF4,
-                 {list.word(), texels, 0, 0, row, layers::strip_width, layers::strip_rows, layers::drawn_width,
+            list.hand_on(func_800E2EF4,
+                 {texels, 0, 0, row, layers::strip_width, layers::strip_rows, layers::drawn_width,
                   layers::strip_rows, layers::strip_width});
         };
         strip(first + layers::palette_bytes, 0);
@@ -217,7 +216,7 @@ void func_8012BA94(u8* rdram, guest_context* ctx) {
 void func_8012BAA0(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const s32 v = reg_s32(ctx, a1);
-    const LocalList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer);
     write_u32(rdram, layers::back_set, picture_set(rdram, -v));
     const u32 g = picture_set(rdram, v);
     u32 o = 0;
@@ -248,11 +247,11 @@ void func_8012BAA0(u8* rdram, guest_context* ctx) {
     const s32 a = quot_s32(255 * f, layers::countdown_start);
     if (g != 0) {
         list.put(cmd_primitive_colour, o != 0 ? 255u : static_cast<u32>(255 - a));
-        call(rdram, ctx, func_8012B894, {list.word(), g});
+        list.hand_on(func_8012B894, {g});
     }
     if (o != 0 && o != g && a != 0) {
         list.put(cmd_primitive_colour, static_cast<u32>(a));
-        call(rdram, ctx, func_8012B894, {list.word(), o});
+        list.hand_on(func_8012B894, {o});
     }
     list.put(cmd_call, layers::finish_list);
     list.store();
@@ -261,7 +260,7 @@ void func_8012BAA0(u8* rdram, guest_context* ctx) {
 // The two background layers, into fixed nodes 2 and 1.
 void func_8012BE2C(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
-    const LocalList list(rdram, ctx, pointer);
+    const DrawList list(rdram, ctx, pointer);
     const auto close = [&] {
         list.put(cmd_filtering, bilinear);
         list.put(cmd_call, layers::finish_list);
@@ -270,7 +269,7 @@ void func_8012BE2C(u8* rdram, guest_context* ctx) {
     write_u32(rdram, layers::under_list_word, read_u32(rdram, list.word()));
     call(rdram, ctx, func_800EEA14, {layers::under_matrix});
     list.put(cmd_call, layers::setup_list);
-    call(rdram, ctx, func_8012BAA0, {list.word(), read_u32(rdram, layers::requested_code)});
+    list.hand_on(func_8012BAA0, {read_u32(rdram, layers::requested_code)});
     close();
     write_u32(rdram, layers::back_list_word, read_u32(rdram, list.word()));
     call(rdram, ctx, func_800EEA14, {layers::back_matrix});
@@ -278,7 +277,7 @@ void func_8012BE2C(u8* rdram, guest_context* ctx) {
     list.put(cmd_primitive_colour, 0x000000FFu);
     list.put(0xFB000000u, white_environment);
     if (const u32 set = read_u32(rdram, layers::back_set); set != 0) {
-        call(rdram, ctx, func_8012B894, {list.word(), set});
+        list.hand_on(func_8012B894, {set});
     }
     close();
     list.store();

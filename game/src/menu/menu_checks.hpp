@@ -3,8 +3,8 @@
 // The menu's guards where the game trusts its data: a heap block it cannot do
 // without, and a frame that must fit into its halves of the display-list area
 // and the vertex pool. Either way the process ends with a message before the
-// bad address or the overrun is used. The drawers check before each append;
-// the frame step checks again after every item.
+// bad address or the overrun is used. The drawers and the layers check before
+// each append; the frame step checks again after every item.
 
 #include "game/menu/draw_words.hpp"
 #include "zarn/guest.hpp"

@@ -28,7 +28,6 @@ constexpr u32 matrix_a = 16;
 constexpr u32 matrix_b = matrix_a + 64;
 constexpr u32 placement_frame = matrix_b + 64;
 constexpr u32 camera_at = 16;
-constexpr u32 camera_frame = camera_at + 16;
 
 GUEST_INLINE u32 state_of(u32 i) { return sx::prop_states + sx::prop_state_size * i; }
 GUEST_INLINE u32 prop_node(u32 i) { return sx::prop_nodes + so::size * i; }

@@ -202,22 +202,22 @@ void func_80035460(u8* rdram, guest_context* ctx) {
 void func_80035F60(u8* rdram, guest_context* ctx) {
     const u32 queue = reg_u32(ctx, a0);
     const s32 channel = reg_s32(ctx, a1);
-    const u16 block = reg_u16(ctx, a2);
+    const u16 block_number = reg_u16(ctx, a2);
     const u32 destination = reg_u32(ctx, a3);
     set_reg(ctx, v0,
-            static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_read, queue, channel, block, destination)));
+            static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_read, queue, channel, block_number, destination)));
 }
 
-// Writes one 32-byte block; the id area (blocks 1 to 6) only with the force flag.
+// Writes one 32-byte block_number; the id area (blocks 1 to 6) only with the force flag.
 void func_80036150(u8* rdram, guest_context* ctx) {
     const u32 queue = reg_u32(ctx, a0);
     const s32 channel = reg_s32(ctx, a1);
-    const u16 block = reg_u16(ctx, a2);
+    const u16 block_number = reg_u16(ctx, a2);
     const u32 source = reg_u32(ctx, a3);
     const u32 force = read_u32(rdram, reg_u32(ctx, sp) + 0x10);
-    if (block < pak_protected_end && block != 0 && force != pak_force) {
+    if (block_number < pak_protected_end && block_number != 0 && force != pak_force) {
         set_reg(ctx, v0, 0);
         return;
     }
-    set_reg(ctx, v0, static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_write, queue, channel, block, source)));
+    set_reg(ctx, v0, static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_write, queue, channel, block_number, source)));
 }

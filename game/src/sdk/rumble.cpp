@@ -47,13 +47,13 @@ void func_800338B0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 channel = channel_of(rdram, handle);
-    const u32 block = motor_block(channel);
-    const u32 frame = block + channel;
+    const u32 area = motor_block(channel);
+    const u32 frame = area + channel;
     take_lock(rdram, ctx);
-    set_control(rdram, block);
+    set_control(rdram, area);
     fill_guest(rdram, frame + pak_frame_data, static_cast<u8>(state), pak_block_size);
     write_u8(rdram, si_last_command, si_nothing_packed);
-    transfer(rdram, ctx, queue_of(rdram, handle), block);
+    transfer(rdram, ctx, queue_of(rdram, handle), area);
     const u8 flags = static_cast<u8>(read_u8(rdram, frame + pak_frame_returned) & si_error_flags);
     u32 result;
     if (flags != 0) {

@@ -32,7 +32,6 @@ namespace driver_field = game::synth_driver;
 namespace {
 
 constexpr u32 filter_table_size = 32;
-constexpr float q15 = 32768.0f;
 
 GUEST_INLINE u32 driver(const u8* rdram) {
     return read_u32(rdram, synth_driver_pointer);

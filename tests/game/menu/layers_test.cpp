@@ -1,12 +1,14 @@
 #include "menu_world.hpp"
 
 #include "game/fade_entry.hpp"
+#include "game/menu/draw_words.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <map>
 
@@ -16,6 +18,7 @@ using namespace menu_test;
 namespace layers = game::menu_layers;
 namespace menu = game::menu;
 namespace entry = game::fade_entry;
+namespace draw = game::menu_draw;
 
 constexpr u32 fill_setup = 0xFCFFFFFFu; // the combiner word a fill starts with
 constexpr u32 owner_record = data_at + 0x800;
@@ -41,11 +44,24 @@ protected:
         }
     }
 
+    // A list at the start of the current frame's half of the menu's list
+    // area, where the layers' appends are checked.
+    void open_list() {
+        list_start = w.u32_at(draw::list_area) + (w.u32_at(draw::parity) & 1u) * draw::list_half;
+        w.fill_bytes(list_start, list_fill, 0x2000);
+        w.put_u32(list_pointer, list_start);
+    }
+    std::vector<Command> list_commands() const {
+        const u32 end = w.list_end();
+        EXPECT_EQ((end - list_start) % 8, 0u);
+        return w.commands_at(list_start, (end - list_start) / 8);
+    }
+
     // The pictures and alphas of one first-layer list: {alpha, set} in order.
     std::vector<std::pair<u32, u32>> cross_fade(s32 code) {
-        w.open_long_list();
+        open_list();
         w.call(func_8012BAA0, {list_pointer, static_cast<u32>(code)});
-        return pictures(w.long_list_commands());
+        return pictures(list_commands());
     }
     std::vector<std::pair<u32, u32>> pictures(const std::vector<Command>& list) const {
         std::vector<std::pair<u32, u32>> drawn;
@@ -62,9 +78,9 @@ protected:
     }
     // Fill colours and marks of a front list, in order.
     std::vector<Command> front(s32 level) {
-        w.open_long_list();
+        open_list();
         w.call(func_8012B420, {list_pointer, static_cast<u32>(level)});
-        const auto list = w.long_list_commands();
+        const auto list = list_commands();
         std::vector<Command> seen;
         for (std::size_t i = 0; i < list.size(); i++) {
             if (list[i].w0 == fill_setup && i + 1 < list.size()) {
@@ -91,6 +107,7 @@ protected:
 
     MenuWorld w;
     std::map<u32, u32> palettes; // palette source word -> picture set
+    u32 list_start = 0;
 };
 
 TEST_F(Layers, ChangeFromThreeToSixFadesTheOldPictureOutOnTop) {
@@ -127,12 +144,12 @@ TEST_F(Layers, NegativeCodesShowTheirPictureOnTheSecondLayer) {
     w.put_u32(layers::current_code, 1);
     w.put_u32(layers::requested_code, static_cast<u32>(-1));
     w.put_u32(layers::current_code, static_cast<u32>(-1));
-    w.open_long_list();
+    open_list();
     w.call(func_8012BE2C, {list_pointer});
     EXPECT_EQ(w.u32_at(layers::back_set), 4u);
     const u32 under = w.u32_at(layers::under_list_word);
     const u32 back = w.u32_at(layers::back_list_word);
-    EXPECT_EQ(under, long_list_start);
+    EXPECT_EQ(under, list_start);
     EXPECT_TRUE(pictures(w.list_at(under, 2000)).empty());
     EXPECT_EQ(pictures(w.list_at(back, 2000)), (std::vector<std::pair<u32, u32>>{{0xFF, 4}}));
     EXPECT_EQ(w.list_at(back, 3),
@@ -140,13 +157,13 @@ TEST_F(Layers, NegativeCodesShowTheirPictureOnTheSecondLayer) {
 
     w.put_u32(layers::requested_code, 1);
     w.put_u32(layers::current_code, 1);
-    w.open_long_list();
+    open_list();
     w.call(func_8012BE2C, {list_pointer});
     EXPECT_EQ(w.u32_at(layers::back_set), 0u);
     EXPECT_EQ(pictures(w.list_at(w.u32_at(layers::under_list_word), 2000)),
               (std::vector<std::pair<u32, u32>>{{255, 4}}));
     // Both lists close with the filter, overlay A's finishing list and an end.
-    const auto tail = w.long_list_commands();
+    const auto tail = list_commands();
     ASSERT_GE(tail.size(), 3u);
     EXPECT_EQ(std::vector<Command>(tail.end() - 3, tail.end()),
               (std::vector<Command>{{0xE3001201u, 0x2000u}, {0xDE000000u, 0x801002D0u}, {0xDF000000u, 0}}));
@@ -158,14 +175,14 @@ TEST_F(Layers, PictureStripsSkipWhatIsNotResident) {
         w.put_u16(layers::picture_sets + 20 * 9 + 2 * k, static_cast<u16>(60 + k));
     }
     w.put_u16(layers::picture_sets + 20 * 9 + 2 * 4, 58);
-    w.open_long_list();
+    open_list();
     w.call(func_8012B894, {list_pointer, 9});
-    EXPECT_EQ(w.list_end(), long_list_start) << "no palette image: nothing";
+    EXPECT_EQ(w.list_end(), list_start) << "no palette image: nothing";
     w.put_file(59, patterned(64, 9));
     w.image(59);
     w.call(func_800EC374);
     w.call(func_8012B894, {list_pointer, 9});
-    const auto list = w.long_list_commands();
+    const auto list = list_commands();
     ASSERT_GE(list.size(), 8u);
     EXPECT_EQ(list[0], (Command{0xDE000000u, 0x00100210u}));
     EXPECT_EQ(list[2], (Command{0xFD100000u, w.image(59) ^ 0x80000000u}));
@@ -203,7 +220,7 @@ TEST_F(Layers, FadeFillsAroundTheTextPanelsAndThePlate) {
     put_text_panel(0, 50, 3, 1);
     EXPECT_EQ(front(300), (std::vector<Command>{panel, plate, {0xFA000000u, 0xFFFFFFFFu}}));
     EXPECT_EQ(calls_of("func_801208C8_s7").back().args[0], 0x12u);
-    EXPECT_EQ(w.u32_at(layers::front_list_word), long_list_start);
+    EXPECT_EQ(w.u32_at(layers::front_list_word), list_start);
     EXPECT_EQ(calls_of("func_800EEA14").back().args[0], layers::front_matrix);
 }
 
@@ -240,13 +257,13 @@ TEST_F(Layers, BorderRequestIsDrawnOnce) {
     w.put_u32(layers::border_request, 7);
     front(0);
     EXPECT_EQ(w.u32_at(layers::border_request), 0xFFFFFFFFu);
-    const auto list = w.long_list_commands();
+    const auto list = list_commands();
     EXPECT_EQ(list[0], (Command{0xDE000000u, 0x00100158u}));
     EXPECT_EQ(list[1], (Command{0xDE000000u, 0x00100210u}));
     EXPECT_EQ(list.back(), (Command{0xDF000000u, 0}));
     w.put_u32(layers::request_count, 9);
     front(0);
-    EXPECT_EQ(w.long_list_commands(),
+    EXPECT_EQ(list_commands(),
               (std::vector<Command>{{0xDE000000u, 0x00100158u},
                                     {0xDE000000u, 0x00100158u},
                                     {0xDE000000u, 0x00100210u},
@@ -264,6 +281,37 @@ TEST_F(Layers, PairPlateShowsAMessageOrTwoCharacters) {
     ASSERT_EQ(plates.size(), 1u);
     EXPECT_EQ(plates[0].args[1], 3u);
     EXPECT_EQ(plates[0].args[3], 0u);
+}
+
+
+// A layer started inside the room kept free at the end of its frame's half
+// stops before it writes a command there.
+TEST_F(Layers, LayersStopAtTheEndOfTheirFrameHalf) {
+    w.put_u32(layers::current_code, 4);
+    w.put_u32(layers::requested_code, 4);
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+    } layers_drawn[] = {
+        {"front", [&] { w.call(func_8012B420, {list_pointer, 0}); }},
+        {"background", [&] { w.call(func_8012BE2C, {list_pointer}); }},
+        {"picture", [&] { w.call(func_8012B894, {list_pointer, 4}); }},
+    };
+    for (const auto& layer : layers_drawn) {
+        open_list();
+        w.put_u32(list_pointer, list_start + draw::list_half - 0x100);
+        EXPECT_EXIT(layer.draw(), ::testing::ExitedWithCode(1),
+                    "a drawer would write 0x8 bytes of commands at 0x[0-9A-F]+, outside its frame's half")
+            << layer.name;
+    }
+    // Room for the first command only: overlay A's fill then runs into the
+    // kept room unchecked, and the bars after it are not drawn.
+    w.put_u32(layers::border_request, 0xFFFFFFFFu);
+    w.put_u32(layers::bars, 1);
+    open_list();
+    w.put_u32(list_pointer, list_start + draw::list_half - 0x200 - 8);
+    EXPECT_EXIT(w.call(func_8012B420, {list_pointer, static_cast<u32>(-100)}), ::testing::ExitedWithCode(1),
+                "a drawer would write 0x0 bytes of commands");
 }
 
 } // namespace
