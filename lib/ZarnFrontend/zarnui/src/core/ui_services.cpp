@@ -1,5 +1,5 @@
 // The UI state's services that UI contexts call. Kept apart from the rest of the
-// state so that tests of the contexts alone can put their own in place.
+// state, and weak, so that tests of the contexts alone can put their own in place.
 
 #include "zarnui/context.hpp"
 #include "zarnui/program_config.hpp"
@@ -21,7 +21,7 @@ std::atomic<MessageBoxSink> message_box_sink{nullptr};
 
 void set_message_box_sink(MessageBoxSink sink) { message_box_sink.store(sink); }
 
-void message_box(const char* text) {
+__attribute__((weak)) void message_box(const char* text) {
     if (MessageBoxSink sink = message_box_sink.load()) {
         sink(text);
     } else {
@@ -31,14 +31,14 @@ void message_box(const char* text) {
     std::fflush(stdout);
 }
 
-Rml::ElementDocument* create_empty_document() {
+__attribute__((weak)) Rml::ElementDocument* create_empty_document() {
     std::lock_guard lock(get_ui_mutex());
     UIState* state = get_ui_state();
     return state != nullptr && state->main_context != nullptr ? state->main_context->CreateDocument("body")
                                                               : nullptr;
 }
 
-void hide_all_contexts() {
+__attribute__((weak)) void hide_all_contexts() {
     std::lock_guard lock(get_ui_mutex());
     UIState* state = get_ui_state();
     if (state == nullptr) {
