@@ -14,13 +14,14 @@ class RenderInterface;
 namespace zarnui {
 
 using InitHook = void (*)(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device);
-using ShutdownHook = void (*)();
-// Draws the UI over a presented frame, into the bound swap-chain framebuffer.
+// Once per presented frame, with the list being recorded and the swap chain's
+// framebuffer bound to it: draws the UI over the frame.
 using UpdateHook = void (*)(kestra::RenderCommandList* commandList, kestra::RenderFramebuffer* framebuffer);
+using ShutdownHook = void (*)();
 
 InitHook get_init_hook();
-ShutdownHook get_shutdown_hook();
 UpdateHook get_update_hook();
+ShutdownHook get_shutdown_hook();
 void set_update_hook(UpdateHook hook);
 
 } // namespace zarnui

@@ -5,6 +5,8 @@
 
 #include "zarnui/render_interface.hpp"
 
+#include "ui_frame.hpp"
+
 #include "lavapipe_fixture.hpp"
 #include "lavapipe_helpers.hpp"
 #include "markup_hosts.hpp"
@@ -48,64 +50,21 @@ public:
 std::unique_ptr<RenderInterface> UiLavapipeEnvironment::interface_;
 std::unique_ptr<RenderDevice> UiLavapipeEnvironment::device_;
 
-// An offscreen B8G8R8A8 frame the UI draws into, cleared to transparent.
-class Frame {
+// An offscreen frame the UI draws into, on the program's device.
+class Frame : public ui_test::Frame {
 public:
-    Frame(int in_width, int in_height) : width(in_width), height(in_height), device(*UiLavapipeEnvironment::device_) {
-        queue = device.createCommandQueue(RenderCommandListType::DIRECT);
-        list = queue->createCommandList();
-        fence = device.createCommandFence();
-        target = device.createTexture(kestra::test::textureDesc(width, height, RenderFormat::B8G8R8A8_UNORM,
-                                                                RenderTextureFlags::RENDER_TARGET));
-        const RenderTexture* attachments[] = {target.get()};
-        RenderFramebufferDesc desc;
-        desc.colorAttachments = attachments;
-        desc.colorAttachmentsCount = 1;
-        framebuffer = device.createFramebuffer(desc);
-    }
+    Frame(int in_width, int in_height) : ui_test::Frame(*UiLavapipeEnvironment::device_, in_width, in_height) {}
 
     void begin(RmlRenderInterface_Lanth& ui) {
-        list->begin();
-        const RenderTextureBarrier to_target{target.get(), RenderTextureLayout::RENDER_TARGET};
-        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &to_target, 1);
-        list->setFramebuffer(framebuffer.get());
-        list->clearColor(0, RenderColor{0, 0, 0, 0}, nullptr, 0);
+        ui_test::Frame::begin();
         ui.start(list.get(), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     }
 
     // Ends the UI's frame, runs the list and reads the target back as RGBA.
     void finish(RmlRenderInterface_Lanth& ui) {
         ui.end(list.get(), framebuffer.get());
-        const RenderTextureBarrier to_copy{target.get(), RenderTextureLayout::COPY_SOURCE};
-        list->barriers(RenderBarrierStage::COPY, nullptr, 0, &to_copy, 1);
-        readback = device.createBuffer(kestra::test::bufferDesc(static_cast<std::uint64_t>(width) * height * 4,
-                                                                RenderHeapType::READBACK, RenderBufferFlags::NONE));
-        list->copyTextureRegion(RenderTextureCopyLocation::PlacedFootprint(readback.get(), RenderFormat::B8G8R8A8_UNORM,
-                                                                           width, height, 1, width),
-                                RenderTextureCopyLocation::Subresource(target.get()), 0, 0, 0, nullptr);
-        const RenderBufferBarrier to_host{readback.get(), RenderBufferAccess::READ};
-        list->barriers(RenderBarrierStage::COPY, &to_host, 1, nullptr, 0);
-        list->end();
-        const RenderCommandList* lists[] = {list.get()};
-        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
-        ASSERT_TRUE(kestra::test::waitForFence(*queue, *fence));
-        bgra = kestra::test::readBuffer(*readback, static_cast<std::size_t>(width) * height * 4);
+        ui_test::Frame::finish();
     }
-
-    Rgba at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {bgra[i + 2], bgra[i + 1], bgra[i], bgra[i + 3]};
-    }
-
-    int width, height;
-    RenderDevice& device;
-    std::unique_ptr<RenderCommandQueue> queue;
-    std::unique_ptr<RenderCommandList> list;
-    std::unique_ptr<RenderCommandFence> fence;
-    std::unique_ptr<RenderTexture> target;
-    std::unique_ptr<RenderFramebuffer> framebuffer;
-    std::unique_ptr<RenderBuffer> readback;
-    std::vector<std::uint8_t> bgra;
 };
 
 using ui_test::Quad;

@@ -1,0 +1,149 @@
+// The UI's frame hook with a shown context of 500 elements (labels in focusable
+// boxes) on lavapipe: the CPU time of update_hook (queued changes, layout,
+// drawing into the frame's list) against the 16.7 ms of a 60 Hz frame. One
+// queued key press per frame keeps the input routing in the measured work. The
+// GPU's run of each frame is waited for outside the timed part.
+//
+// Runs in the build folder (its assets folder has the fonts), on lavapipe unless
+// VK_ICD_FILENAMES names another driver.
+
+#include "zarnui/context.hpp"
+#include "zarnui/element.hpp"
+#include "zarnui/primary_font.hpp"
+#include "zarnui/program_config.hpp"
+#include "zarnui/ui_state.hpp"
+#include "zarnui/ui_update.hpp"
+
+#include "kestra/vulkan_interface.hpp"
+
+#include "support/bench_compare.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace kestra;
+
+constexpr int elements = 500;
+constexpr std::uint32_t width = 1280;
+constexpr std::uint32_t height = 720;
+constexpr double frame_budget_ms = 16.7;
+
+struct Gpu {
+    Gpu() {
+        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
+        render_interface = CreateVulkanInterface();
+        if (render_interface == nullptr) {
+            return;
+        }
+        device = render_interface->createDevice("");
+        if (device == nullptr) {
+            return;
+        }
+        queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        list = queue->createCommandList();
+        fence = device->createCommandFence();
+        RenderTextureDesc desc;
+        desc.dimension = RenderTextureDimension::TEXTURE_2D;
+        desc.width = width;
+        desc.height = height;
+        desc.format = RenderFormat::B8G8R8A8_UNORM;
+        desc.flags = RenderTextureFlags::RENDER_TARGET;
+        target = device->createTexture(desc);
+        const RenderTexture* attachments[] = {target.get()};
+        RenderFramebufferDesc framebuffer_desc;
+        framebuffer_desc.colorAttachments = attachments;
+        framebuffer_desc.colorAttachmentsCount = 1;
+        framebuffer = device->createFramebuffer(framebuffer_desc);
+    }
+    ~Gpu() {
+        framebuffer.reset();
+        target.reset();
+        fence.reset();
+        list.reset();
+        queue.reset();
+        device.reset();
+        render_interface.reset();
+    }
+
+    std::unique_ptr<RenderInterface> render_interface;
+    std::unique_ptr<RenderDevice> device;
+    std::unique_ptr<RenderCommandQueue> queue;
+    std::unique_ptr<RenderCommandList> list;
+    std::unique_ptr<RenderCommandFence> fence;
+    std::unique_ptr<RenderTexture> target;
+    std::unique_ptr<RenderFramebuffer> framebuffer;
+};
+
+void BM_UpdateHookWith500Elements(benchmark::State& state) {
+    static Gpu gpu;
+    if (gpu.framebuffer == nullptr) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    std::filesystem::current_path(ZARN_BUILD_DIR);
+    zarnui::programconfig::set_program_name("Zarn UI benchmark");
+    zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
+    zarnui::init_hook(gpu.render_interface.get(), gpu.device.get());
+
+    const zarnui::ContextId id = zarnui::create_context();
+    id.open();
+    zarnui::Element* root = id.get_root_element();
+    for (int i = 0; i < elements / 2; i++) {
+        auto* box = id.create_element<zarnui::Element>(root, 0, "div", false);
+        box->set_width(120, zarnui::Unit::Px);
+        box->set_height(24, zarnui::Unit::Px);
+        box->set_display(zarnui::Display::InlineBlock);
+        box->enable_focus();
+        auto* label = id.create_element<zarnui::Element>(box, 0, "div", true);
+        label->set_font_size(14, zarnui::Unit::Px);
+        label->set_text("Item " + std::to_string(i));
+        if (i == 0) {
+            id.set_autofocus_element(box);
+        }
+    }
+    id.close();
+    zarnui::show_context(id);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+    key.key.keysym.sym = SDLK_RIGHT;
+    auto frame = [&]() {
+        zarnui::queue_event(key);
+        gpu.list->begin();
+        const RenderTextureBarrier to_target{gpu.target.get(), RenderTextureLayout::RENDER_TARGET};
+        gpu.list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &to_target, 1);
+        gpu.list->setFramebuffer(gpu.framebuffer.get());
+        const auto start = std::chrono::steady_clock::now();
+        zarnui::update_hook(gpu.list.get(), gpu.framebuffer.get());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        gpu.list->end();
+        const RenderCommandList* lists[] = {gpu.list.get()};
+        gpu.queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, gpu.fence.get());
+        gpu.queue->waitForCommandFence(gpu.fence.get());
+        return ms;
+    };
+    for (int warm = 0; warm < 10; warm++) {
+        frame();
+    }
+    double total_ms = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const double ms = frame();
+        state.SetIterationTime(ms / 1000.0);
+        total_ms += ms;
+        frames++;
+    }
+    zarn::bench::report_against_floor(state, "cpu_ms", total_ms / static_cast<double>(frames), frame_budget_ms);
+    zarnui::shutdown_hook();
+}
+BENCHMARK(BM_UpdateHookWith500Elements)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+// The UI's frame on the present thread: the SDL events the main thread handed
+// over, routed to the markup layer's main context with controller buttons and
+// sticks turned into key presses that repeat, the configuration menu on Escape
+// or the menu button, the input mode (mouse or navigation) with focus repair,
+// the shown contexts' queued changes and the drawing.
+
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kestra {
+class RenderCommandList;
+class RenderFramebuffer;
+} // namespace kestra
+
+namespace zarnui {
+
+// Room the event queue is made with.
+inline constexpr std::size_t ui_event_queue_capacity = 1024;
+
+// Any thread.
+void queue_event(const SDL_Event& event);
+void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuffer* framebuffer);
+bool get_cursor_visible();
+// True when the last keyboard, controller or mouse input came from a controller.
+bool get_input_mode();
+// The main thread, when the window's quit request arrives during a game.
+void set_mouse_input_mode();
+// The scancodes of F15 to F17, the virtual keys of the menu inputs.
+bool is_special_binding_code(std::int32_t code);
+
+// The key repeat's clock, in 100-nanosecond ticks (a monotonic clock unless
+// tests put their own in place; null restores it).
+using UiClock = std::uint64_t (*)();
+void set_ui_clock(UiClock clock);
+inline constexpr std::uint64_t ui_ticks_per_ms = 10000;
+inline constexpr std::uint64_t key_repeat_delay = 500 * ui_ticks_per_ms;
+inline constexpr std::uint64_t key_repeat_interval = 50 * ui_ticks_per_ms;
+
+// The frame state of a fresh process: no held key, no size given, the hint and
+// the menu's log line not yet written, the queue empty (tests).
+void reset_ui_frame_state();
+
+} // namespace zarnui

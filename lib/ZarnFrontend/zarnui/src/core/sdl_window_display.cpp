@@ -1,0 +1,28 @@
+#include "sdl_window_display.hpp"
+
+#include "zarnui/ui_state.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+namespace zarnui {
+
+void* sdl_window_display() {
+    SDL_Window* window = get_sdl_window();
+    if (window == nullptr) {
+        return nullptr;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
+        return nullptr;
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        return info.info.x11.display;
+    }
+#endif
+    return nullptr;
+}
+
+} // namespace zarnui

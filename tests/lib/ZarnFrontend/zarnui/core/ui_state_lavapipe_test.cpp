@@ -1,0 +1,617 @@
+// The UI inside the renderer, for real: an SDL window under the virtual X
+// server, a lavapipe device under the validation layer and offscreen frames.
+// The init hook builds the UI state, frames run the update hook (on another
+// thread where it matters), the shutdown hook tears it down. SDL events are
+// queued as the input layer queues them, and the key repeat reads a clock the
+// test moves.
+
+#include "zarnui/context.hpp"
+#include "zarnui/element.hpp"
+#include "zarnui/primary_font.hpp"
+#include "zarnui/program_config.hpp"
+#include "zarnui/ui_state.hpp"
+#include "zarnui/ui_update.hpp"
+
+#include "zarninput/profiles.hpp"
+
+#include "vetrin/callbacks.hpp"
+
+#include "RmlUi/Core.h"
+#include "RmlUi/Debugger.h"
+
+#include "ui_frame.hpp"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What the configuration menus answer here.
+struct MenuStandIns {
+    zarnui::ContextId config_context = zarnui::ContextId::null();
+    zarnui::ContextId launcher = zarnui::ContextId::null();
+    int launcher_updates = 0;
+    int opens = 0;
+    bool debug_mode = false;
+    bool game_started = false;
+    std::uint64_t now = 0;
+    std::vector<std::string> boxes;
+};
+MenuStandIns menus;
+
+} // namespace
+
+namespace zarnui {
+ContextId get_launcher_context() { return menus.launcher; }
+void update_launcher_menu() { menus.launcher_updates++; }
+} // namespace zarnui
+
+namespace zarnui::config {
+ContextId get_config_modal_context() { return menus.config_context; }
+void open_config_modal() { menus.opens++; }
+bool get_debug_mode() { return menus.debug_mode; }
+} // namespace zarnui::config
+
+namespace {
+
+using zarnui::ContextId;
+using zarnui::Element;
+using zarnui::Unit;
+
+constexpr std::uint64_t ms = zarnui::ui_ticks_per_ms;
+
+bool game_started() { return menus.game_started; }
+std::uint64_t test_clock() { return menus.now; }
+void record_box(const char* text) {
+    menus.boxes.emplace_back(text);
+    std::fprintf(stderr, "[box] %s\n", text);
+}
+
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("zarnui test", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        zarnui::set_sdl_window(window);
+        zarnui::programconfig::set_program_name("Zarn UI test");
+        zarnui::set_message_box_sink(record_box);
+        zarnui::set_ui_clock(test_clock);
+        vetrin::set_runtime_hooks(vetrin::RuntimeHooks{game_started, nullptr, nullptr});
+        interface_ = kestra::test::createValidatedInterface();
+        ASSERT_NE(interface_, nullptr);
+        device_ = interface_->createDevice("");
+        ASSERT_NE(device_, nullptr);
+    }
+    void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // Kept, still reachable, so the driver stays loaded for the leak check
+        // and what it keeps is named by its library.
+        kept_device = device_.release();
+        kept_interface = interface_.release();
+#else
+        device_.reset();
+        interface_.reset();
+#endif
+        zarnui::set_sdl_window(nullptr);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    static SDL_Window* window;
+    static inline kestra::RenderDevice* volatile kept_device = nullptr;
+    static inline kestra::RenderInterface* volatile kept_interface = nullptr;
+    static std::unique_ptr<kestra::RenderInterface> interface_;
+    static std::unique_ptr<kestra::RenderDevice> device_;
+};
+SDL_Window* UiEnvironment::window = nullptr;
+std::unique_ptr<kestra::RenderInterface> UiEnvironment::interface_;
+std::unique_ptr<kestra::RenderDevice> UiEnvironment::device_;
+
+// Records the key identifiers that reach a document.
+class KeyRecorder : public Rml::EventListener {
+public:
+    void ProcessEvent(Rml::Event& event) override { keys.push_back(event.GetParameter<int>("key_identifier", -1)); }
+    std::vector<int> keys;
+};
+
+SDL_Event axis_event(int axis, int value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = static_cast<std::uint8_t>(axis);
+    event.caxis.value = static_cast<std::int16_t>(value);
+    return event;
+}
+
+SDL_Event button_event(bool down, int button) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.button = static_cast<std::uint8_t>(button);
+    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDL_Event key_event(SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.state = SDL_PRESSED;
+    return event;
+}
+
+SDL_Event motion_event(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+class UiStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menus = MenuStandIns{};
+        zarnui::reset_ui_frame_state();
+        zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
+        zarnui::init_hook(UiEnvironment::interface_.get(), UiEnvironment::device_.get());
+        ASSERT_NE(zarnui::get_ui_state(), nullptr);
+    }
+    void TearDown() override {
+        if (zarnui::get_ui_state() != nullptr) {
+            zarnui::shutdown_hook();
+        }
+    }
+
+    // A new context with one focusable element, its autofocus; left closed.
+    ContextId make_context(Element** made = nullptr, const char* text = "") {
+        const ContextId id = zarnui::create_context();
+        id.open();
+        Element* element = id.create_element<Element>(id.get_root_element(), 0, "div", true);
+        element->set_width(40, Unit::Px);
+        element->set_height(20, Unit::Px);
+        element->enable_focus();
+        if (text[0] != 0) {
+            element->set_text(text);
+        }
+        id.set_autofocus_element(element);
+        id.close();
+        if (made != nullptr) {
+            *made = element;
+        }
+        return id;
+    }
+
+    void frame(int width = 160, int height = 120) {
+        ui_test::Frame target(*UiEnvironment::device_, width, height);
+        target.begin();
+        zarnui::update_hook(target.list.get(), target.framebuffer.get());
+        target.finish();
+    }
+
+    Rml::Element* focused() { return zarnui::get_ui_state()->main_context->GetFocusElement(); }
+    zarnui::UIState& state() { return *zarnui::get_ui_state(); }
+};
+
+TEST_F(UiStateTest, ShownLabelIsDrawnByFramesOnAnotherThread) {
+    const ContextId id = zarnui::create_context();
+    id.open();
+    Element* label = id.create_element<Element>(id.get_root_element(), 0, "div", true);
+    label->set_font_size(40, Unit::Px);
+    label->set_color(zarnui::ThemeColor::Primary);
+    label->set_text("Zarn");
+    id.close();
+
+    ui_test::Frame target(*UiEnvironment::device_, 200, 80);
+    std::vector<int> lit;
+    auto run_frame = [&] {
+        std::thread present([&] {
+            target.begin();
+            zarnui::update_hook(target.list.get(), target.framebuffer.get());
+            target.finish();
+        });
+        present.join();
+        int count = 0;
+        for (int y = 0; y < target.height; y++) {
+            for (int x = 0; x < target.width; x++) {
+                count += target.at(x, y).a != 0 ? 1 : 0;
+            }
+        }
+        lit.push_back(count);
+    };
+    run_frame(); // nothing shown: nothing drawn
+    zarnui::show_context(id);
+    EXPECT_TRUE(zarnui::is_context_shown(id));
+    run_frame();
+    run_frame();
+    EXPECT_EQ(lit[0], 0);
+    EXPECT_GT(lit[1], 100);
+    EXPECT_EQ(lit[2], lit[1]);
+    // The text's pixels sit in its line, at the top left.
+    EXPECT_EQ(target.at(190, 75).a, 0);
+
+    zarnui::shutdown_hook();
+    EXPECT_EQ(zarnui::get_ui_state(), nullptr);
+    EXPECT_FALSE(zarnui::is_context_shown(id));
+    EXPECT_FALSE(zarnui::is_context_capturing_input());
+}
+
+TEST_F(UiStateTest, ShowAndHideKeepOrRestoreFocus) {
+    Element* a = nullptr;
+    Element* b = nullptr;
+    const ContextId context_a = make_context(&a);
+    const ContextId context_b = make_context(&b);
+    zarnui::show_context(context_a);
+    EXPECT_EQ(focused(), a->get_base());
+    zarnui::show_context(context_b);
+    EXPECT_EQ(focused(), b->get_base());
+
+    // A was not the top-most: B keeps its focus.
+    zarnui::hide_context(context_a);
+    ASSERT_EQ(state().shown_contexts.size(), 1u);
+    EXPECT_EQ(state().shown_contexts.back().id, context_b);
+    EXPECT_EQ(focused(), b->get_base());
+
+    // Hiding the top-most gives the one below its last focused element.
+    zarnui::show_context(context_a);
+    EXPECT_EQ(focused(), a->get_base());
+    zarnui::hide_context(context_a);
+    EXPECT_EQ(focused(), b->get_base());
+
+    // Twice shown, never shown: reported, and the operation goes on.
+    menus.boxes.clear();
+    zarnui::show_context(context_b);
+    EXPECT_EQ(state().shown_contexts.size(), 2u);
+    zarnui::hide_context(context_a);
+    EXPECT_EQ(menus.boxes, (std::vector<std::string>{"Attemped to show the same context twice",
+                                                     "Attemped to hide a context that isn't shown"}));
+    // One hide removes every entry of the context.
+    zarnui::hide_context(context_b);
+    EXPECT_FALSE(zarnui::is_context_shown(context_b));
+    EXPECT_TRUE(state().shown_contexts.empty());
+
+    // With the mouse active a shown context's autofocus element gets no focus.
+    state().mouse_active = true;
+    zarnui::hide_all_contexts();
+    EXPECT_TRUE(state().shown_contexts.empty());
+    b->get_base()->Blur();
+    zarnui::show_context(context_b);
+    EXPECT_NE(focused(), b->get_base());
+}
+
+TEST_F(UiStateTest, HidingTheTopFallsBackToAutofocusWhenTheLastFocusCannotTakeIt) {
+    Element* a = nullptr;
+    Element* a2 = nullptr;
+    Element* b = nullptr;
+    const ContextId context_a = make_context(&a);
+    context_a.open();
+    a2 = context_a.create_element<Element>(context_a.get_root_element(), 0, "div", false);
+    a2->set_width(40, Unit::Px);
+    a2->set_height(20, Unit::Px);
+    a2->enable_focus();
+    context_a.close();
+    const ContextId context_b = make_context(&b);
+    zarnui::show_context(context_a);
+    a2->focus();
+    EXPECT_EQ(focused(), a2->get_base());
+    zarnui::show_context(context_b);
+    EXPECT_EQ(focused(), b->get_base());
+    // a2 can no longer take focus: A's autofocus element gets it.
+    context_a.open();
+    a2->set_enabled(false);
+    a2->set_tab_index_none();
+    context_a.close();
+    zarnui::hide_context(context_b);
+    EXPECT_EQ(focused(), a->get_base());
+}
+
+TEST_F(UiStateTest, StickPressesRepeatsAndStops) {
+    Element* element = nullptr;
+    const ContextId id = make_context(&element);
+    zarnui::show_context(id);
+    KeyRecorder recorder;
+    id.get_rml_document()->AddEventListener("keydown", &recorder, true);
+
+    zarnui::queue_event(axis_event(SDL_CONTROLLER_AXIS_LEFTX, -20000));
+    frame();
+    EXPECT_EQ(recorder.keys, (std::vector<int>{Rml::Input::KI_LEFT}));
+    EXPECT_EQ(Rml::Input::KI_LEFT, 90);
+    EXPECT_TRUE(zarnui::get_input_mode());
+
+    const std::pair<std::uint64_t, std::size_t> steps[] = {
+        {499 * ms, 1}, {500 * ms, 2}, {549 * ms, 2}, {550 * ms, 3}, {600 * ms, 4},
+    };
+    for (const auto& [time, count] : steps) {
+        menus.now = time;
+        frame();
+        EXPECT_EQ(recorder.keys.size(), count) << time / ms;
+    }
+    // At most one repeat per frame, however late the frame is.
+    menus.now = 2000 * ms;
+    frame();
+    EXPECT_EQ(recorder.keys.size(), 5u);
+
+    // Between 0.15 and 0.5 nothing changes; below 0.15 the repeat stops.
+    zarnui::queue_event(axis_event(SDL_CONTROLLER_AXIS_LEFTX, -10000));
+    zarnui::queue_event(axis_event(SDL_CONTROLLER_AXIS_LEFTX, -20000));
+    frame();
+    EXPECT_EQ(recorder.keys.size(), 6u);
+    zarnui::queue_event(axis_event(SDL_CONTROLLER_AXIS_LEFTX, -4000));
+    frame();
+    const std::size_t stopped = recorder.keys.size();
+    menus.now += 5000 * ms;
+    frame();
+    EXPECT_EQ(recorder.keys.size(), stopped);
+
+    // A stick press while nothing captures input holds no key.
+    id.get_rml_document()->RemoveEventListener("keydown", &recorder, true);
+}
+
+TEST_F(UiStateTest, MenuButtonsBecomeVirtualKeys) {
+    Element* element = nullptr;
+    const ContextId id = make_context(&element);
+    zarnui::show_context(id);
+    KeyRecorder recorder;
+    id.get_rml_document()->AddEventListener("keydown", &recorder, true);
+
+    const std::int32_t profile =
+        zarninput::add_profile("ui_test_pad", "UI test pad", zarninput::InputDevice::Controller, true);
+    zarninput::set_player_profile(0, profile, zarninput::InputDevice::Controller);
+    zarninput::set_binding(profile, zarninput::GameInput::BACK_MENU, 1,
+                           {zarninput::InputType::ControllerButton, SDL_CONTROLLER_BUTTON_X});
+
+    zarnui::queue_event(button_event(true, SDL_CONTROLLER_BUTTON_X));
+    frame();
+    EXPECT_EQ(recorder.keys, (std::vector<int>{121}));
+    // Released: nothing repeats.
+    zarnui::queue_event(button_event(false, SDL_CONTROLLER_BUTTON_X));
+    frame();
+    menus.now = 1000 * ms;
+    frame();
+    EXPECT_EQ(recorder.keys.size(), 1u);
+
+    // An unbound D-pad button is its arrow.
+    zarnui::queue_event(button_event(true, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    frame();
+    ASSERT_EQ(recorder.keys.size(), 2u);
+    EXPECT_EQ(recorder.keys[1], Rml::Input::KI_DOWN);
+    zarnui::queue_event(button_event(false, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    frame();
+    id.get_rml_document()->RemoveEventListener("keydown", &recorder, true);
+    zarninput::clear_bindings(profile, zarninput::GameInput::BACK_MENU);
+    zarninput::set_player_profile(0, zarninput::get_controller_sp_profile(), zarninput::InputDevice::Controller);
+}
+
+TEST_F(UiStateTest, MouseModeNeedsAFarMotionOrAButton) {
+    const ContextId id = make_context();
+    zarnui::show_context(id);
+    frame();
+    EXPECT_FALSE(state().mouse_active);
+
+    zarnui::queue_event(motion_event(60, 70)); // under 100 px from (0, 0)
+    frame();
+    EXPECT_FALSE(state().mouse_active);
+    EXPECT_FALSE(zarnui::get_cursor_visible());
+
+    zarnui::queue_event(motion_event(80, 80));
+    frame();
+    EXPECT_TRUE(state().mouse_active);
+    EXPECT_TRUE(zarnui::get_cursor_visible());
+    EXPECT_EQ(state().last_mouse_x, 80);
+
+    // A key is navigation; then the last input came from a controller, and no
+    // motion switches back.
+    zarnui::queue_event(key_event(SDL_SCANCODE_DOWN));
+    frame();
+    EXPECT_FALSE(state().mouse_active);
+    zarnui::queue_event(button_event(true, SDL_CONTROLLER_BUTTON_A));
+    frame();
+    EXPECT_TRUE(zarnui::get_input_mode());
+    zarnui::queue_event(motion_event(400, 400));
+    frame();
+    EXPECT_FALSE(state().mouse_active);
+    EXPECT_FALSE(zarnui::get_cursor_visible());
+
+    // A button press always does.
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 400;
+    press.button.y = 400;
+    zarnui::queue_event(press);
+    frame();
+    EXPECT_TRUE(state().mouse_active);
+    EXPECT_FALSE(zarnui::get_input_mode());
+}
+
+TEST_F(UiStateTest, EscapeOpensTheConfigMenuDuringAGame) {
+    const ContextId id = make_context();
+    zarnui::show_context(id);
+    state().mouse_active = true;
+
+    zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
+    frame();
+    EXPECT_EQ(menus.opens, 0);
+
+    menus.game_started = true;
+    testing::internal::CaptureStderr();
+    zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
+    frame();
+    zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
+    frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(menus.opens, 2);
+    const std::string line = "[qzv][ui] config menu opened (esc/menu button)\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+    // Escape is no navigation input.
+    EXPECT_TRUE(state().mouse_active);
+
+    // Not while the menu is shown.
+    menus.config_context = make_context();
+    zarnui::show_context(menus.config_context);
+    zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
+    frame();
+    EXPECT_EQ(menus.opens, 2);
+}
+
+TEST_F(UiStateTest, F8TogglesTheDebuggerOnlyInDebugMode) {
+    const ContextId id = make_context();
+    zarnui::show_context(id);
+    state().mouse_active = true;
+    zarnui::queue_event(key_event(SDL_SCANCODE_F8));
+    frame();
+    EXPECT_FALSE(Rml::Debugger::IsVisible());
+    // Always keyboard navigation.
+    EXPECT_FALSE(state().mouse_active);
+
+    menus.debug_mode = true;
+    zarnui::queue_event(key_event(SDL_SCANCODE_F8));
+    frame();
+    EXPECT_TRUE(Rml::Debugger::IsVisible());
+    zarnui::queue_event(key_event(SDL_SCANCODE_F8));
+    frame();
+    EXPECT_FALSE(Rml::Debugger::IsVisible());
+}
+
+TEST_F(UiStateTest, FrameSizeReachesTheMainContextOnce) {
+    const ContextId id = make_context();
+    Rml::Context& main = *state().main_context;
+    frame(64, 54);
+    // Nothing shown: nothing updated.
+    EXPECT_NE(main.GetDimensions(), Rml::Vector2i(64, 54));
+
+    zarnui::show_context(id);
+    frame(64, 54);
+    EXPECT_EQ(main.GetDimensions(), Rml::Vector2i(64, 54));
+    EXPECT_FLOAT_EQ(main.GetDensityIndependentPixelRatio(), 0.05f);
+    main.SetDimensions(Rml::Vector2i(10, 10));
+    main.SetDensityIndependentPixelRatio(3.0f);
+    frame(64, 54);
+    EXPECT_EQ(main.GetDimensions(), Rml::Vector2i(10, 10));
+    EXPECT_FLOAT_EQ(main.GetDensityIndependentPixelRatio(), 0.05f);
+    frame(96, 108);
+    EXPECT_EQ(main.GetDimensions(), Rml::Vector2i(96, 108));
+    EXPECT_FLOAT_EQ(main.GetDensityIndependentPixelRatio(), 0.1f);
+}
+
+TEST_F(UiStateTest, LauncherShowsBeforeAGameAndHidesOnceItStarts) {
+    menus.launcher = make_context();
+    frame();
+    EXPECT_TRUE(zarnui::is_context_shown(menus.launcher));
+    EXPECT_EQ(menus.launcher_updates, 1);
+    frame();
+    EXPECT_EQ(state().shown_contexts.size(), 1u);
+    EXPECT_EQ(menus.launcher_updates, 2);
+
+    menus.game_started = true;
+    testing::internal::CaptureStderr();
+    frame();
+    frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(zarnui::is_context_shown(menus.launcher));
+    EXPECT_EQ(menus.launcher_updates, 2);
+    const std::string line = "[qzv][ui] game started - hiding leftover launcher context\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+}
+
+TEST_F(UiStateTest, AutofocusSearchWalksTheTabOrder) {
+    // Markup of its own in a context without UI elements (which would own theirs).
+    const ContextId id = zarnui::create_context();
+    Rml::ElementDocument* document = id.get_rml_document();
+    Rml::Element* holder = document->AppendChild(document->CreateElement("div"));
+    holder->SetInnerRML(
+        "<div id='a'><div id='b' style='tab-index: auto'></div></div>"
+        "<div id='hidden' style='display: none'><div id='h' style='tab-index: auto' autofocus></div></div>"
+        "<div id='unfocusable' style='focus: none'><div id='u' style='tab-index: auto' autofocus></div></div>"
+        "<div id='c' style='tab-index: auto'><div id='c1' style='tab-index: auto' autofocus></div></div>"
+        "<div id='d' style='tab-index: auto' autofocus></div>");
+    zarnui::show_context(id);
+    state().main_context->Update();
+    Rml::Element* b = document->GetElementById("b");
+    Rml::Element* c = document->GetElementById("c");
+    Rml::Element* c1 = document->GetElementById("c1");
+    Rml::Element* d = document->GetElementById("d");
+    ASSERT_TRUE(b && c && c1 && d);
+
+    // A tab stop's children come before its next sibling; the walk wraps.
+    EXPECT_EQ(zarnui::find_next_tab_element(document, document), b);
+    EXPECT_EQ(zarnui::find_next_tab_element(b, document), c);
+    EXPECT_EQ(zarnui::find_next_tab_element(c, document), c1);
+    EXPECT_EQ(zarnui::find_next_tab_element(c1, document), d);
+    EXPECT_EQ(zarnui::find_next_tab_element(d, document), b);
+
+    // Hidden and unfocusable subtrees are skipped with their children.
+    EXPECT_EQ(zarnui::find_autofocus_element(document), c1);
+    c1->RemoveAttribute("autofocus");
+    EXPECT_EQ(zarnui::find_autofocus_element(document), d);
+    d->RemoveAttribute("autofocus");
+    EXPECT_EQ(zarnui::find_autofocus_element(document), b);
+    document->SetAttribute("autofocus", true);
+    EXPECT_EQ(zarnui::find_autofocus_element(document), document);
+    document->RemoveAttribute("autofocus");
+
+    holder->SetInnerRML("<div><p>no stops</p></div>");
+    state().main_context->Update();
+    EXPECT_EQ(zarnui::find_autofocus_element(document), nullptr);
+}
+
+TEST_F(UiStateTest, NavigationRepairsAMissingFocus) {
+    Element* element = nullptr;
+    const ContextId id = make_context(&element);
+    zarnui::show_context(id);
+    element->get_base()->Blur();
+    ASSERT_NE(focused(), element->get_base());
+    // A key in navigation mode focuses the document's first tab stop again.
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    frame();
+    EXPECT_EQ(focused(), element->get_base());
+
+    // Switching to the mouse blurs it and marks the window element.
+    id.get_rml_document()->SetAttribute("id", std::string("window"));
+    zarnui::queue_event(motion_event(300, 300));
+    frame();
+    EXPECT_NE(focused(), element->get_base());
+    EXPECT_TRUE(id.get_rml_document()->HasAttribute("mouse-active"));
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    frame();
+    EXPECT_FALSE(id.get_rml_document()->HasAttribute("mouse-active"));
+}
+
+TEST(UiStateDeathTest, MissingPrimaryFontEndsTheProcessWithItsText) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zarnui::register_primary_font("", "");
+            zarnui::init_hook(UiEnvironment::interface_.get(), UiEnvironment::device_.get());
+        },
+        testing::ExitedWithCode(1), "\\[box\\] No primary font was registered with zarnui::register_primary_font");
+}
+
+TEST(UiState, NothingIsShownBeforeTheInitHook) {
+    ASSERT_EQ(zarnui::get_ui_state(), nullptr);
+    EXPECT_FALSE(zarnui::is_context_shown(ContextId{0}));
+    EXPECT_FALSE(zarnui::is_context_capturing_mouse());
+    EXPECT_EQ(zarnui::create_empty_document(), nullptr);
+    // The frame hook does nothing without a UI state.
+    zarnui::update_hook(nullptr, nullptr);
+}
+
+TEST(UiState, SpecialBindingCodes) {
+    for (std::int32_t code = 100; code < 115; code++) {
+        EXPECT_EQ(zarnui::is_special_binding_code(code), code >= 106 && code <= 108) << code;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+    return RUN_ALL_TESTS();
+}
