@@ -11,6 +11,7 @@
 #include "kestra/vulkan_interface.hpp"
 
 #include "support/bench_compare.hpp"
+#include "support/offscreen_target.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -28,51 +29,11 @@ constexpr std::uint32_t width = 640;
 constexpr std::uint32_t height = 480;
 constexpr double frame_budget_ms = 16.7;
 
-struct Gpu {
-    Gpu() {
-        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
-        render_interface = CreateVulkanInterface();
-        if (render_interface == nullptr) {
-            return;
-        }
-        device = render_interface->createDevice("");
-        if (device == nullptr) {
-            return;
-        }
-        queue = device->createCommandQueue(RenderCommandListType::DIRECT);
-        list = queue->createCommandList();
-        fence = device->createCommandFence();
-        RenderTextureDesc desc;
-        desc.dimension = RenderTextureDimension::TEXTURE_2D;
-        desc.width = width;
-        desc.height = height;
-        desc.format = RenderFormat::B8G8R8A8_UNORM;
-        desc.flags = RenderTextureFlags::RENDER_TARGET;
-        target = device->createTexture(desc);
-        const RenderTexture* attachments[] = {target.get()};
-        RenderFramebufferDesc framebuffer_desc;
-        framebuffer_desc.colorAttachments = attachments;
-        framebuffer_desc.colorAttachmentsCount = 1;
-        framebuffer = device->createFramebuffer(framebuffer_desc);
-    }
-    ~Gpu() {
-        ui.reset();
-        framebuffer.reset();
-        target.reset();
-        fence.reset();
-        list.reset();
-        queue.reset();
-        device.reset();
-        render_interface.reset();
-    }
+// The UI's render interface goes before the device it was made on.
+struct Gpu : zarn::bench::OffscreenTarget {
+    Gpu() : OffscreenTarget(width, height) {}
+    ~Gpu() { ui.reset(); }
 
-    std::unique_ptr<RenderInterface> render_interface;
-    std::unique_ptr<RenderDevice> device;
-    std::unique_ptr<RenderCommandQueue> queue;
-    std::unique_ptr<RenderCommandList> list;
-    std::unique_ptr<RenderCommandFence> fence;
-    std::unique_ptr<RenderTexture> target;
-    std::unique_ptr<RenderFramebuffer> framebuffer;
     zarnui::RmlRenderInterface_Lanth ui;
 };
 

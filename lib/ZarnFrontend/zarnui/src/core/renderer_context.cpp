@@ -369,12 +369,12 @@ void LanthContext::shutdown() {
 }
 
 std::uint32_t LanthContext::get_display_framerate() {
-    std::lock_guard lock(app->sharedQueueResources->configurationMutex);
+    std::lock_guard lock(app->sharedQueueResources->sharedMutex);
     return app->sharedQueueResources->swapChainRate;
 }
 
 float LanthContext::get_resolution_scale() {
-    std::lock_guard lock(app->sharedQueueResources->configurationMutex);
+    std::lock_guard lock(app->sharedQueueResources->sharedMutex);
     return resolution_scale(app->userConfig, app->sharedQueueResources->swapChainHeight);
 }
 
