@@ -249,13 +249,6 @@ void menu_test::record_call(const char* name, u8* rdram, guest_context* ctx) {
     void fn(u8* rdram, guest_context* ctx) {            \
         draw(#fn, rdram, ctx);                          \
     }
-#define MENU_LIST_STAND_IN(fn, mark, arg)               \
-    void fn(u8* rdram, guest_context* ctx) {            \
-        record(#fn, rdram, ctx);                        \
-        append(rdram, ctx, mark, guest::reg_u32(ctx, arg)); \
-        answer(#fn, ctx);                               \
-    }
-
 // Overlay A's save copies are written: calls to them are recorded at the link
 // and go on to the real ones.
 #define MENU_RECORDING_WRAP(mangled, fn)                                  \
