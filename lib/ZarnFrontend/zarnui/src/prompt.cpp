@@ -180,6 +180,12 @@ void init_prompt_context() {
     p.cancel_button->add_pressed_callback([] { take_down_and_run(prompt().cancel_action); });
 
     context.close();
+    {
+        // A UI loaded again starts without the actions of the one before.
+        std::lock_guard guard(p.lock);
+        p.confirm_action = {};
+        p.cancel_action = {};
+    }
     p.context = context;
 }
 
