@@ -35,19 +35,6 @@ std::function<void()> take_action(std::function<void()>& slot) {
     return std::exchange(slot, {});
 }
 
-// The prompt goes before the action runs, so that an action which opens another
-// prompt leaves that one shown. A second press before the prompt has gone finds
-// the action empty and the prompt already hidden.
-void take_down_and_run(std::function<void()>& slot) {
-    std::function<void()> action = take_action(slot);
-    if (is_context_shown(prompt().context)) {
-        hide_context(prompt().context);
-    }
-    if (action) {
-        action();
-    }
-}
-
 // Closes the caller's open context for its lifetime, reopening it at the end.
 class CallerContext {
 public:
@@ -63,6 +50,30 @@ public:
 private:
     ContextId reopen;
 };
+
+// Takes the action out and hides the prompt in one hold of the UI lock (taken
+// with no context open), so that a press on the UI thread and a close from
+// another thread never both run an action of one prompt. The prompt goes before
+// the action runs, so that an action which opens another prompt leaves that one
+// shown; a second press before the prompt has gone finds the action empty.
+void take_down_and_run(std::function<void()>& slot, bool only_when_shown) {
+    std::function<void()> action;
+    {
+        CallerContext caller;
+        std::lock_guard ui_lock(get_ui_mutex());
+        const bool shown = is_context_shown(prompt().context);
+        if (only_when_shown && !shown) {
+            return;
+        }
+        action = take_action(slot);
+        if (shown) {
+            hide_context(prompt().context);
+        }
+    }
+    if (action) {
+        action();
+    }
+}
 
 enum class Buttons { Both, CancelOnly, None };
 
@@ -97,6 +108,7 @@ void open_prompt(const std::string& header, const std::string& content, const st
         p.context.close();
         p.context.set_autofocus_element(focus_on_cancel ? static_cast<Element*>(p.cancel_button)
                                                         : static_cast<Element*>(p.confirm_button));
+        std::lock_guard ui_lock(get_ui_mutex());
         shown = is_context_shown(p.context);
         if (!shown) {
             show_context(p.context);
@@ -174,10 +186,10 @@ void init_prompt_context() {
 
     p.confirm_button = context.create_element<Button>(p.button_row, "", ButtonStyle::Success, 72);
     p.confirm_button->set_min_width(185.0f, Unit::Dp);
-    p.confirm_button->add_pressed_callback([] { take_down_and_run(prompt().confirm_action); });
+    p.confirm_button->add_pressed_callback([] { take_down_and_run(prompt().confirm_action, false); });
     p.cancel_button = context.create_element<Button>(p.button_row, "", ButtonStyle::Danger, 72);
     p.cancel_button->set_min_width(185.0f, Unit::Dp);
-    p.cancel_button->add_pressed_callback([] { take_down_and_run(prompt().cancel_action); });
+    p.cancel_button->add_pressed_callback([] { take_down_and_run(prompt().cancel_action, false); });
 
     context.close();
     {
@@ -209,10 +221,9 @@ void open_notification(const std::string& header, const std::string& content) {
 
 void close_prompt() {
     PromptState& p = prompt();
-    if (p.context == ContextId::null() || !is_context_shown(p.context)) {
-        return;
+    if (p.context != ContextId::null()) {
+        take_down_and_run(p.cancel_action, true);
     }
-    take_down_and_run(p.cancel_action);
 }
 
 PromptElements get_prompt_elements() {
