@@ -77,6 +77,48 @@ Rml::Colourb get_pulse_color(std::uint32_t period_ms) {
     return lerp_color(get_theme_color(ThemeColor::Secondary), get_theme_color(ThemeColor::SecondaryL), x);
 }
 
+void ButtonLooks::register_on(Element& element) {
+    if (registered) {
+        return;
+    }
+    registered = true;
+    element.add_style(&hover, "hover");
+    element.add_style(&focus, "focus");
+    element.add_style(&disabled, "disabled");
+    element.add_style(&hover_disabled, {"hover", "disabled"});
+}
+
+void run_pressed_callbacks(const std::vector<std::function<void()>>& callbacks) {
+    for (std::size_t i = 0; i < callbacks.size(); i++) {
+        callbacks[i]();
+    }
+}
+
+void apply_enabled_look(Element& element, bool active) {
+    element.set_style_enabled("disabled", !active);
+    element.set_cursor(active ? Cursor::Pointer : Cursor::None);
+    element.set_focusable(active);
+}
+
+void set_up_round_button(Element& element, ButtonLooks& looks) {
+    element.enable_focus();
+    element.set_display(Display::Flex);
+    element.set_align_items(AlignItems::Center);
+    element.set_justify_content(JustifyContent::Center);
+    element.set_border_width(border_width, Unit::Dp);
+    element.set_border_color(ThemeColor::Transparent);
+    element.set_cursor(Cursor::Pointer);
+    element.set_color(ThemeColor::TextDim);
+    element.set_tab_index_auto();
+    element.set_opacity(1.0f);
+    looks.hover.set_color(ThemeColor::Text);
+    looks.focus.set_color(ThemeColor::Text);
+    looks.disabled.set_color(ThemeColor::TextDim);
+    looks.disabled.set_cursor(Cursor::None);
+    looks.disabled.set_opacity(0.5f);
+    looks.hover_disabled.set_color(ThemeColor::TextDim);
+}
+
 // Button.
 
 Button::Button(ResourceId resource, Element* in_parent, const std::string& text, ButtonStyle in_style,
@@ -110,10 +152,10 @@ Button::Button(ResourceId resource, Element* in_parent, const std::string& text,
     set_color(ThemeColor::Text);
     set_tab_index_auto();
 
-    hover_style.set_color(ThemeColor::Text);
-    focus_style.set_color(ThemeColor::Text);
-    disabled_style.set_color(ThemeColor::TextDim, 128);
-    hover_disabled_style.set_color(ThemeColor::Text, 128);
+    looks.hover.set_color(ThemeColor::Text);
+    looks.focus.set_color(ThemeColor::Text);
+    looks.disabled.set_color(ThemeColor::TextDim, 128);
+    looks.hover_disabled.set_color(ThemeColor::Text, 128);
 
     set_style(in_style);
 }
@@ -132,18 +174,11 @@ void Button::set_style(ButtonStyle in_style) {
 void Button::apply_style_colors(ThemeColor color, bool basic) {
     const ButtonAlphas a = button_alphas(color, basic);
     set_look(*this, color, a.base_border, a.base_background);
-    set_look(hover_style, color, a.hover_border, a.hover_background);
-    set_look(focus_style, color, a.hover_border, a.hover_background);
-    set_look(disabled_style, color, alpha_quarter(a.base_border), alpha_quarter(a.base_background));
-    set_look(hover_disabled_style, color, alpha_quarter(a.hover_border), alpha_quarter(a.hover_background));
-    if (!styles_registered) {
-        // Once: a restyle rewrites the same style objects.
-        styles_registered = true;
-        add_style(&hover_style, "hover");
-        add_style(&focus_style, "focus");
-        add_style(&disabled_style, "disabled");
-        add_style(&hover_disabled_style, {"hover", "disabled"});
-    }
+    set_look(looks.hover, color, a.hover_border, a.hover_background);
+    set_look(looks.focus, color, a.hover_border, a.hover_background);
+    set_look(looks.disabled, color, alpha_quarter(a.base_border), alpha_quarter(a.base_background));
+    set_look(looks.hover_disabled, color, alpha_quarter(a.hover_border), alpha_quarter(a.hover_background));
+    looks.register_on(*this);
     apply_styles();
 }
 
@@ -151,9 +186,7 @@ void Button::process_event(const Event& event) {
     switch (event.type) {
     case EventType::Click:
         if (is_enabled()) {
-            for (std::size_t i = 0; i < pressed_callbacks.size(); i++) {
-                pressed_callbacks[i]();
-            }
+            run_pressed_callbacks(pressed_callbacks);
         }
         break;
     case EventType::Focus: set_style_enabled("focus", std::get<EventFocus>(event.variant).active); break;
@@ -161,10 +194,7 @@ void Button::process_event(const Event& event) {
         set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled());
         break;
     case EventType::Enable: {
-        const bool active = std::get<EventEnable>(event.variant).active;
-        set_style_enabled("disabled", !active);
-        set_cursor(active ? Cursor::Pointer : Cursor::None);
-        set_focusable(active);
+        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
         break;
     }
     default: break;
@@ -183,31 +213,15 @@ IconButton::IconButton(ResourceId resource, Element* in_parent, const std::strin
                        std::int32_t in_size)
     : Element(resource, in_parent, button_events, "button", false), size(in_size) {
     const float h = static_cast<float>(size) - 2.0f * border_width;
-    enable_focus();
-    set_display(Display::Flex);
+    set_up_round_button(*this, looks);
     set_position(Position::Relative);
-    set_align_items(AlignItems::Center);
-    set_justify_content(JustifyContent::Center);
     set_width(h, Unit::Dp);
     set_min_width(h, Unit::Dp);
     set_max_width(h, Unit::Dp);
     set_height(h, Unit::Dp);
     set_min_height(h, Unit::Dp);
     set_max_height(h, Unit::Dp);
-    set_border_width(border_width, Unit::Dp);
     set_border_radius(h / 2.0f, Unit::Dp);
-    set_border_color(ThemeColor::Transparent);
-    set_cursor(Cursor::Pointer);
-    set_color(ThemeColor::TextDim);
-    set_tab_index_auto();
-    set_opacity(1.0f);
-
-    hover_style.set_color(ThemeColor::Text);
-    focus_style.set_color(ThemeColor::Text);
-    disabled_style.set_color(ThemeColor::TextDim);
-    disabled_style.set_cursor(Cursor::None);
-    disabled_style.set_opacity(0.5f);
-    hover_disabled_style.set_color(ThemeColor::TextDim);
 
     const ContextId context = get_current_context();
     FocusBorder* ring = context.create_element<FocusBorder>(this, true);
@@ -237,15 +251,9 @@ void IconButton::apply_style_colors(ThemeColor color, bool basic) {
     // A disabled icon button keeps its base colours, dimmed by its opacity.
     const ButtonAlphas a = button_alphas(color, basic);
     set_look(*this, color, a.base_border, a.base_background);
-    set_look(hover_style, color, a.hover_border, a.hover_background);
-    set_look(focus_style, color, a.hover_border, a.hover_background);
-    if (!styles_registered) {
-        styles_registered = true;
-        add_style(&hover_style, "hover");
-        add_style(&focus_style, "focus");
-        add_style(&disabled_style, "disabled");
-        add_style(&hover_disabled_style, {"hover", "disabled"});
-    }
+    set_look(looks.hover, color, a.hover_border, a.hover_background);
+    set_look(looks.focus, color, a.hover_border, a.hover_background);
+    looks.register_on(*this);
     apply_styles();
 }
 
@@ -253,9 +261,7 @@ void IconButton::process_event(const Event& event) {
     switch (event.type) {
     case EventType::Click:
         if (is_enabled()) {
-            for (std::size_t i = 0; i < pressed_callbacks.size(); i++) {
-                pressed_callbacks[i]();
-            }
+            run_pressed_callbacks(pressed_callbacks);
         }
         break;
     case EventType::Focus: {
@@ -271,10 +277,7 @@ void IconButton::process_event(const Event& event) {
         break;
     }
     case EventType::Enable: {
-        const bool active = std::get<EventEnable>(event.variant).active;
-        set_style_enabled("disabled", !active);
-        set_cursor(active ? Cursor::Pointer : Cursor::None);
-        set_focusable(active);
+        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
         icon->set_color(ThemeColor::TextDim);
         break;
     }

@@ -1,5 +1,7 @@
 #include "zarnui/clickable.hpp"
 
+#include "zarnui/button.hpp"
+
 namespace zarnui {
 
 namespace {
@@ -33,10 +35,7 @@ void Clickable::process_event(const Event& event) {
         set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled());
         break;
     case EventType::Enable: {
-        const bool active = std::get<EventEnable>(event.variant).active;
-        set_style_enabled("disabled", !active);
-        set_cursor(active ? Cursor::Pointer : Cursor::None);
-        set_focusable(active);
+        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
         break;
     }
     case EventType::Drag:

@@ -18,10 +18,7 @@ PillButton::PillButton(ResourceId resource, Element* in_parent, const std::strin
     : Element(resource, in_parent, pill_events, "button", false), size(in_size) {
     const float h = static_cast<float>(size) - 2.0f * border_width;
     const float side = size == 32 ? 6.0f : size == 20 ? 2.0f : 16.0f;
-    enable_focus();
-    set_display(Display::Flex);
-    set_align_items(AlignItems::Center);
-    set_justify_content(JustifyContent::Center);
+    set_up_round_button(*this, looks);
     set_min_width(h, Unit::Dp);
     set_width_auto();
     set_padding_left(side, Unit::Dp);
@@ -29,20 +26,7 @@ PillButton::PillButton(ResourceId resource, Element* in_parent, const std::strin
     set_height(h, Unit::Dp);
     set_min_height(h, Unit::Dp);
     set_max_height(h, Unit::Dp);
-    set_border_width(border_width, Unit::Dp);
     set_border_radius(h / 2.0f, Unit::Dp);
-    set_border_color(ThemeColor::Transparent);
-    set_cursor(Cursor::Pointer);
-    set_color(ThemeColor::TextDim);
-    set_tab_index_auto();
-    set_opacity(1.0f);
-
-    hover_style.set_color(ThemeColor::Text);
-    focus_style.set_color(ThemeColor::Text);
-    disabled_style.set_color(ThemeColor::TextDim);
-    disabled_style.set_cursor(Cursor::None);
-    disabled_style.set_opacity(0.5f);
-    hover_disabled_style.set_color(ThemeColor::TextDim);
 
     const ContextId context = get_current_context();
     FocusBorder* ring = context.create_element<FocusBorder>(this, true);
@@ -77,17 +61,11 @@ void PillButton::set_style(ButtonStyle in_style) {
 void PillButton::apply_style_colors(ThemeColor color, bool basic) {
     set_border_color(color, basic ? 0 : 204);
     set_background_color(color, basic ? 0 : 13);
-    for (Style* look : {&hover_style, &focus_style}) {
+    for (Style* look : {&looks.hover, &looks.focus}) {
         look->set_border_color(color, basic ? 77 : 255);
         look->set_background_color(color, 77);
     }
-    if (!styles_registered) {
-        styles_registered = true;
-        add_style(&hover_style, "hover");
-        add_style(&focus_style, "focus");
-        add_style(&disabled_style, "disabled");
-        add_style(&hover_disabled_style, {"hover", "disabled"});
-    }
+    looks.register_on(*this);
     apply_styles();
 }
 
@@ -100,9 +78,7 @@ void PillButton::process_event(const Event& event) {
     switch (event.type) {
     case EventType::Click:
         if (is_enabled()) {
-            for (std::size_t i = 0; i < pressed_callbacks.size(); i++) {
-                pressed_callbacks[i]();
-            }
+            run_pressed_callbacks(pressed_callbacks);
         }
         break;
     case EventType::Focus: {
@@ -118,10 +94,7 @@ void PillButton::process_event(const Event& event) {
         break;
     }
     case EventType::Enable: {
-        const bool active = std::get<EventEnable>(event.variant).active;
-        set_style_enabled("disabled", !active);
-        set_cursor(active ? Cursor::Pointer : Cursor::None);
-        set_focusable(active);
+        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
         icon_color(ThemeColor::TextDim);
         break;
     }

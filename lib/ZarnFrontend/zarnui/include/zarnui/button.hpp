@@ -37,6 +37,26 @@ Rml::Colourb get_pulse_color(std::uint32_t period_ms);
 // Each channel a + t x (b - a), truncated and clamped to a byte.
 Rml::Colourb lerp_color(Rml::Colourb a, Rml::Colourb b, float t);
 
+// The four state looks of every button kind: "hover", "focus", "disabled", and
+// "hover" with "disabled".
+struct ButtonLooks {
+    Style hover{no_resource_id};
+    Style focus{no_resource_id};
+    Style disabled{no_resource_id};
+    Style hover_disabled{no_resource_id};
+    bool registered = false;
+    // Registers them on the element once; a restyle rewrites the same objects.
+    void register_on(Element& element);
+};
+
+void run_pressed_callbacks(const std::vector<std::function<void()>>& callbacks);
+// What enabling or disabling does to every pressable widget: the "disabled"
+// state, the cursor and whether it takes focus.
+void apply_enabled_look(Element& element, bool active);
+// The settings the round icon button and the pill share: a centred flex box
+// with a transparent border, dim text and the dim disabled looks.
+void set_up_round_button(Element& element, ButtonLooks& looks);
+
 class Button : public Element {
 public:
     // Size is the outer height in dp, both borders included.
@@ -56,13 +76,9 @@ public:
 protected:
     ButtonStyle style = ButtonStyle::Primary;
     std::int32_t size;
-    Style hover_style{no_resource_id};
-    Style focus_style{no_resource_id};
-    Style disabled_style{no_resource_id};
-    Style hover_disabled_style{no_resource_id};
+    ButtonLooks looks;
     std::vector<std::function<void()>> pressed_callbacks;
     Label* label = nullptr;
-    bool styles_registered = false;
 };
 
 class IconButton : public Element {
@@ -82,13 +98,9 @@ public:
 protected:
     ButtonStyle style = ButtonStyle::Primary;
     std::int32_t size;
-    Style hover_style{no_resource_id};
-    Style focus_style{no_resource_id};
-    Style disabled_style{no_resource_id};
-    Style hover_disabled_style{no_resource_id};
+    ButtonLooks looks;
     std::vector<std::function<void()>> pressed_callbacks;
     Svg* icon = nullptr;
-    bool styles_registered = false;
 };
 
 // Shared by the buttons: the theme colour and basic flag of a style; false for a

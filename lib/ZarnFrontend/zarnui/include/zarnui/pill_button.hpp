@@ -32,14 +32,10 @@ public:
 protected:
     ButtonStyle style = ButtonStyle::Primary;
     std::int32_t size;
-    Style hover_style{no_resource_id};
-    Style focus_style{no_resource_id};
-    Style disabled_style{no_resource_id};
-    Style hover_disabled_style{no_resource_id};
+    ButtonLooks looks;
     std::vector<std::function<void()>> pressed_callbacks;
     Svg* icon = nullptr;
     Label* label = nullptr;
-    bool styles_registered = false;
 };
 
 } // namespace zarnui
