@@ -134,3 +134,47 @@ inline constexpr std::uint32_t long_number_request = 0x8870;
 inline constexpr std::uint32_t number_key = 0xC0000000u;
 
 } // namespace game::menu_image_box
+
+namespace game::menu_colour_reel {
+
+// ---- Section data ----
+inline constexpr std::uint32_t palette_long = 0x80167264u;  // u16 colours, banks of 16: 12 per row
+inline constexpr std::uint32_t palette_short = 0x801672C4u; // bit 6 of the item word: 5 per row
+inline constexpr std::uint32_t palette_seven = 0x801672CEu; // bit 7: 7 per row
+inline constexpr std::uint32_t pictures = 0x801672DCu;      // u8 picture per row value byte
+// ---- Overlay A's data ----
+inline constexpr std::uint32_t row_defaults = 0x8011C104u;  // u16 colour per visible row
+
+inline constexpr std::uint32_t row_mask = 0x3F;
+inline constexpr std::uint32_t palette_bits = 0xC0;
+inline constexpr std::uint32_t state_bits = 0x300;
+inline constexpr std::uint32_t state_shut = 0x200;
+inline constexpr std::uint32_t state_opening = 0x100;
+inline constexpr std::uint32_t rows = 6;
+inline constexpr std::uint32_t box_file = 86;
+inline constexpr std::uint32_t picture_request = 0x30;
+inline constexpr std::uint32_t picture_width = 24;
+inline constexpr std::uint32_t picture_key = 0xC0000000u;
+
+} // namespace game::menu_colour_reel
+
+namespace game::menu_option_box {
+
+// ---- Section data ----
+inline constexpr std::uint32_t cursor_rect = 0x801671A4u; // s16 top, bottom, left, right
+// ---- Overlay A's data ----
+inline constexpr std::uint32_t list_pictures = 0x8011B6B8u; // u8 picture per list position (sets without a list)
+
+inline constexpr std::uint32_t frame_file = 88;
+inline constexpr std::uint32_t box_only = 0x8000;
+inline constexpr std::uint32_t picture_request = 0x30;
+inline constexpr std::uint32_t glyph_request = 0x8030;
+inline constexpr std::uint32_t picture_key = 0xC0000000u;
+inline constexpr std::uint32_t text_limit = 32;
+inline constexpr std::uint32_t bank_width = 144;
+inline constexpr std::uint32_t picture_width = 48;
+inline constexpr std::uint32_t title_limit = 80;
+inline constexpr std::uint32_t window_rows = 8;
+inline constexpr std::uint32_t bar_growth = 112;
+
+} // namespace game::menu_option_box
