@@ -9,6 +9,8 @@
 #include "game/menu/texts.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/option_record.hpp"
+#include "game/overlay_a/option_values.hpp"
 #include "game/overlay_a/glyphs.hpp"
 #include "game/pairing_record.hpp"
 #include "game/texture_image.hpp"
@@ -238,6 +240,7 @@ protected:
         f(w.rdram(), w.ctx());
         guest::set_reg(w.ctx(), guest::sp, old_sp);
     }
+    s32 read_s16_of(u32 at) const { return static_cast<s16>(w.u16_at(at)); }
     u32 next_key = first_glyph_key;
 };
 
@@ -840,6 +843,295 @@ TEST_F(ImageBox, ABackgroundWithoutLabelStillEndsWithTheAlphaColour) {
     ASSERT_EQ(pool.size(), 4u);
     EXPECT_EQ(pool[0], (Corner{16 - pulse(0), 10 - pulse(-4), 0, 0}));
     EXPECT_EQ(pool[3], (Corner{120 + pulse(-3), 50 + pulse(-7), 64 << 5, 32 << 5}));
+}
+
+} // namespace
+
+// ---- Colour reel and option drawers ----
+
+namespace {
+
+namespace reel = game::menu_colour_reel;
+namespace option = game::menu_option_box;
+namespace record = game::option_record;
+
+// A 15-bit colour word's channels.
+std::array<u8, 3> channels(u16 c) {
+    return {static_cast<u8>((c & 0x1F) << 3), static_cast<u8>(((c >> 5) & 0x1F) << 3),
+            static_cast<u8>(((c >> 10) & 0x1F) << 3)};
+}
+
+class ColourReel : public Pickers {
+protected:
+    ColourReel() {
+        // V0-V1 one tile, V2-V4 the row box, V2-V3 the row picture.
+        put_template(1, 0, 0, 0, 0, 0);
+        put_template(1, 1, 6, 10, 0, 0);
+        put_template(1, 2, 20, 0, 0, 0);
+        put_template(1, 3, 50, 12, 0, 0);
+        put_template(1, 4, 200, 14, 0, 0);
+        // Three banks of the long palette, then the five and seven colours of the others.
+        for (u32 i = 0; i < 48; i++) {
+            w.put_u16(reel::palette_long + 2 * i, static_cast<u16>(0x0400 + i));
+        }
+        for (u32 i = 0; i < 5; i++) {
+            w.put_u16(reel::palette_short + 2 * i, static_cast<u16>(0x0800 + i));
+        }
+        for (u32 r = 0; r < 6; r++) {
+            w.put_u16(reel::row_defaults + 2 * r, static_cast<u16>(0x7C00 + r));
+        }
+    }
+    u32 reel_item(u16 word, s16 motion, std::initializer_list<u8> values) {
+        const u32 it = item(0x5400, 1);
+        w.put_u16(it + mi::parameter, word);
+        w.put_u16(it + mi::motion, static_cast<u16>(motion));
+        w.put_u8(it + mi::value, 0);
+        u32 r = 0;
+        for (u8 b : values) {
+            w.put_u8(it + mi::target_x + r++, b);
+        }
+        return it;
+    }
+    // The colour tiles drawn: quads whose first vertex is the dark shade (not white).
+    struct Tile {
+        s32 x, y;
+        std::array<u8, 3> full;
+    };
+    std::vector<Tile> tiles() const {
+        std::vector<Tile> out;
+        const std::vector<Vertex> v = pool();
+        for (std::size_t i = 0; i + 4 <= v.size(); i += 4) {
+            if (v[i].a != 255 || (v[i].r == 255 && v[i].g == 255 && v[i].b == 255)) {
+                continue; // a box's texture quad, or an outline
+            }
+            out.push_back({v[i].x, v[i].y, {v[i + 1].r, v[i + 1].g, v[i + 1].b}});
+        }
+        return out;
+    }
+};
+
+TEST_F(ColourReel, AShutReelDrawsTheFirstBoxAndEveryCurrentTileUnmoved) {
+    const u32 it = reel_item(0x0207, 40, {0x02, 0x13, 0x05});
+    draw(func_80139C6C, {it});
+    ASSERT_EQ(seen().quads.size(), 1u) << "only the first row's box";
+    EXPECT_EQ(seen().quads[0].id, reel::box_file);
+    EXPECT_TRUE(std::none_of(seen().lookups.begin(), seen().lookups.end(),
+                             [](const Lookup& l) { return l.flags == reel::picture_request; }))
+        << "no row picture";
+    const auto t = tiles();
+    ASSERT_EQ(t.size(), 3u) << "no reel, three current tiles";
+    // X = 8 (r - 2) at spread 0; the tiles' colours from the palette (bank by bits 4-5).
+    const s32 xs[3] = {-16, -8, 0};
+    const u16 colours[3] = {0x0400 + 2, 0x0400 + 0x13, 0x0400 + 5};
+    for (u32 r = 0; r < 3; r++) {
+        EXPECT_EQ(t[r].x, xs[r]) << r;
+        EXPECT_EQ(t[r].y, 0) << r;
+        EXPECT_EQ(t[r].full, channels(colours[r])) << r;
+    }
+}
+
+TEST_F(ColourReel, OpenReelsLayEveryColourAtEightPixelsEach) {
+    // Spread 128 (motion 0, resting): the reel of row r and its current tile at x = 8 m.
+    const u32 it = reel_item(0x0041, 0, {0x03});
+    draw(func_80139C6C, {it});
+    const auto t = tiles();
+    ASSERT_EQ(t.size(), 4u + 1u) << "four neighbours of the five-colour palette, then the current tile";
+    const std::vector<s32> order = {0, 1, 2, 4}; // -3, -2, -1, +1 of colour 3 within 0..4
+    for (std::size_t i = 0; i < order.size(); i++) {
+        EXPECT_EQ(t[i].x, 8 * order[i]) << i;
+        EXPECT_EQ(t[i].full, channels(static_cast<u16>(0x0800 + order[i]))) << i;
+    }
+    EXPECT_EQ(t[4].x, 8 * 3);
+    // Resting: a white outline one pixel larger before the current tile.
+    const std::vector<Vertex> v = pool();
+    ASSERT_GE(v.size(), 8u);
+    const Vertex& outline = v[v.size() - 8];
+    EXPECT_EQ((std::array<u8, 4>{outline.r, outline.g, outline.b, outline.a}), (std::array<u8, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(outline.x, 8 * 3 - 1);
+    EXPECT_EQ(outline.y, -1);
+}
+
+TEST_F(ColourReel, ColourZeroTakesTheRowsDefaultAndTilesAreShaded) {
+    const u32 it = reel_item(0x0203, 0, {0x00, 0x10});
+    w.put_u16(reel::row_defaults + 2, 0x021F); // row 1's default: (248, 128, 0)
+    w.put_u16(reel::row_defaults, 0x0A1F);     // row 0's: (248, 128, 16)
+    mark();
+    draw(func_80139C6C, {it});
+    const auto t = tiles();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].full, channels(0x0A1F)) << "colour 0 of row 0: its default";
+    EXPECT_EQ(t[1].full, channels(0x021F)) << "colour 0 of bank 1 on row 1: row 1's default";
+    // Dark (half) at the top left, light (halfway to white) at the bottom right.
+    const std::vector<Vertex> v = pool();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ((std::array<u8, 3>{v[0].r, v[0].g, v[0].b}), (std::array<u8, 3>{124, 64, 8}));
+    EXPECT_EQ((std::array<u8, 3>{v[3].r, v[3].g, v[3].b}), (std::array<u8, 3>{251, 191, 135}));
+    EXPECT_EQ(v[0].a, 255);
+}
+
+TEST_F(ColourReel, AnEmptyMaskSetsOnlyTheCombiners) {
+    const u32 it = reel_item(0x0000, 0, {});
+    mark();
+    draw(func_80139C6C, {it});
+    EXPECT_EQ(appended(), (Commands{{0xFC5196A3u, 0x112CFE7Fu}, {0xE7000000u, 0}, {0xFC51FEA3u, 0x44FE773Bu},
+                                    {0xE7000000u, 0}, {0xFC5196A3u, 0x112CFE7Fu}}));
+}
+
+class OptionDrawers : public Pickers {
+protected:
+    static constexpr u32 set = 9;
+    static constexpr u32 choices_at = draw_data_at + 0x600;
+    OptionDrawers() {
+        const s16 xs[9] = {0, 40, 10, 90, 30, 94, 100, 104, 164};
+        const s16 ys[9] = {0, 12, 0, 14, 2, 0, 0, 40, 16};
+        for (u32 k = 0; k < 9; k++) {
+            put_template(1, k, xs[k], ys[k], 0, 0);
+        }
+        const u32 r = game::option_values::option_records + record::size * set;
+        w.put_u32(r + record::values, choices_at);
+        w.put_u16(r + record::title_code, label_code);
+        w.put_u8(r + record::choice_count, 3);
+        for (u32 i = 0; i < 12; i++) {
+            w.put_u8(choices_at + 4 * i + record::choice_code, static_cast<u8>(0x20 + i));
+            w.put_u8(choices_at + 4 * i + record::choice_text, 0);
+            w.put_u16(choices_at + 4 * i + record::choice_bank, 0);
+        }
+        glyph(label_code, option::glyph_request, 60);
+        w.put_u16(drawers::frame_file, frame_file_id);
+    }
+    u32 option_item(u16 kind, u16 word) {
+        const u32 it = item(kind, 1);
+        w.put_u16(it + mi::parameter, word);
+        w.put_u8(it + mi::shade, 0x30);
+        w.put_u8(it + mi::alpha, 0x90);
+        return it;
+    }
+    void count(u8 n) { w.put_u8(game::option_values::option_records + record::size * set + record::choice_count, n); }
+    bool looked_up(u32 key, u32 flags) const {
+        return std::any_of(seen().lookups.begin(), seen().lookups.end(),
+                           [&](const Lookup& l) { return l.key == key && l.flags == flags; });
+    }
+};
+
+TEST_F(OptionDrawers, ABoxOnlyWordShowsTheFrameColoursAndTitle) {
+    const u32 it = option_item(0x5509, 0x8005);
+    mark();
+    draw(func_80139E78, {it, set});
+    ASSERT_EQ(seen().quads.size(), 1u);
+    EXPECT_EQ(seen().quads[0].id, option::frame_file);
+    const Commands list = appended();
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[1], (Command{0xFA000000u, 0x30303090u}));
+    EXPECT_NE(std::find(list.begin(), list.end(), alpha(0x90)), list.end());
+    ASSERT_EQ(seen().fits.size(), 1u) << "the title only";
+    // Title box {0, 40}: a 60-texel glyph within the limit 80 is centred to 30 wide.
+    EXPECT_EQ(seen().fits[0].x0, 5);
+    EXPECT_EQ(seen().fits[0].x1, 35);
+    EXPECT_EQ(seen().fits[0].minimum, 60u);
+    EXPECT_FALSE(looked_up(0xC0000005u, option::picture_request));
+}
+
+TEST_F(OptionDrawers, AnUnmatchedChoiceShowsTheFirstEntrysPicture) {
+    struct Case {
+        u16 word;
+        u32 picture;
+    };
+    const Case cases[] = {{0x21, 0xC0000021u}, {0x7F, 0xC0000020u}, {0x0120, 0xC0000020u}};
+    for (const Case& c : cases) {
+        seen() = Seen{};
+        draw(func_80139E78, {option_item(0x5509, c.word), set});
+        EXPECT_TRUE(looked_up(c.picture, option::picture_request)) << std::hex << c.word;
+    }
+    // A set without a list names the picture by the word itself.
+    count(0);
+    seen() = Seen{};
+    draw(func_80139E78, {option_item(0x5509, 0x0042), set});
+    EXPECT_TRUE(looked_up(0xC0000042u, option::picture_request));
+}
+
+TEST_F(OptionDrawers, PicturesNarrowerThanTheLimitAreCentred) {
+    // Picture box {V6.x, V8.x} = {100, 164}: 64 wide, limit 32.
+    struct Case {
+        u16 drawn;
+        s32 x0, x1;
+        u32 minimum;
+    };
+    const Case cases[] = {{16, 116, 148, 16}, {8, 124, 140, 8}, {32, 100, 164, 32}, {40, 100, 164, 32}};
+    count(12);
+    u16 code = 0x21;
+    for (const Case& c : cases) {
+        seen() = Seen{};
+        w.place_text_image(0xC0000000u | code, option::picture_request, 64, 16, c.drawn, 0x80A7F000);
+        draw(func_80139E78, {option_item(0x5509, code++), set});
+        const auto fit = std::find_if(seen().fits.begin(), seen().fits.end(), [](const Fit& f) { return f.y0 == 0 && f.y1 == 16; });
+        ASSERT_NE(fit, seen().fits.end()) << c.drawn;
+        EXPECT_EQ(fit->x0, c.x0) << c.drawn;
+        EXPECT_EQ(fit->x1, c.x1) << c.drawn;
+        EXPECT_EQ(fit->minimum, c.minimum) << c.drawn;
+    }
+}
+
+TEST_F(OptionDrawers, TheListDrawsTheCursorRowLastAndScrollsPastEight) {
+    cached_file(frame_file_id, 64, 64);
+    struct Case {
+        s16 n;
+        s8 cursor;
+        std::vector<s32> rows;
+        bool bar;
+    };
+    const Case cases[] = {
+        {3, 1, {0, 2, 1}, false},
+        {9, 3, {7, 0, 6, 1, 5, 2, 4, 3}, true},
+        {12, 0, {7, 6, 5, 4, 3, 2, 1, 0}, true},
+    };
+    count(12);
+    for (const Case& c : cases) {
+        seen() = Seen{};
+        const u32 it = option_item(0x5609, 0);
+        w.put_u16(it + mi::target_y, static_cast<u16>(c.n));
+        w.put_u16(it + mi::target_x, 2);
+        w.put_u8(it + mi::value, static_cast<u8>(c.cursor));
+        w.put_u16(it + mi::motion, 0);
+        draw(func_8013A2D0, {it, set});
+        // Spread 128: row r's box at V2.y + 16 r, the cursor row's pulsed at phase 0.
+        std::vector<s32> tops, expected;
+        for (const Quad& q : seen().quads) {
+            tops.push_back(q.y0);
+        }
+        for (s32 r : c.rows) {
+            expected.push_back(16 * r - (r == c.cursor ? pulse(-4) : 0));
+        }
+        EXPECT_EQ(tops, expected) << c.n;
+        EXPECT_EQ(seen().bars.size(), c.bar ? 1u : 0u) << c.n;
+        if (c.bar && !seen().bars.empty()) {
+            EXPECT_EQ(seen().bars[0].first, 2);
+            EXPECT_EQ(seen().bars[0].shown, 8u);
+            EXPECT_EQ(seen().bars[0].total, static_cast<u32>(c.n));
+        }
+        ASSERT_EQ(seen().frames.size(), 1u) << "the cursor row's frame while the item rests";
+        EXPECT_EQ(seen().frames[0][0], read_s16_of(option::cursor_rect) + 16 * c.cursor);
+    }
+}
+
+TEST_F(OptionDrawers, TheCursorFrameNeedsRestAndItsTexture) {
+    count(12);
+    const u32 it = option_item(0x5609, 0);
+    w.put_u16(it + mi::target_y, 4);
+    w.put_u8(it + mi::value, 1);
+    // Its texture not cached: no frame and no fixed list, the rows stay.
+    mark();
+    draw(func_8013A2D0, {it, set});
+    EXPECT_TRUE(seen().frames.empty());
+    Commands list = appended();
+    EXPECT_EQ(std::count(list.begin(), list.end(), Command{0xDE000000u, 0x00162BD0u}), 0);
+    EXPECT_EQ(seen().quads.size(), 4u);
+    // Cached but moving: still none.
+    cached_file(frame_file_id, 64, 64);
+    seen() = Seen{};
+    w.put_u16(it + mi::motion, 5);
+    draw(func_8013A2D0, {it, set});
+    EXPECT_TRUE(seen().frames.empty());
+    EXPECT_EQ(seen().quads.size(), 4u);
 }
 
 } // namespace
