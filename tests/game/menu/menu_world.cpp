@@ -8,6 +8,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/background_set.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/panels.hpp"
@@ -84,6 +85,10 @@ MenuWorld::MenuWorld() {
         describe(i, {});
     }
     put_presets({});
+    // The slot column's layouts: one row list without rows.
+    for (u32 i = 0; i <= game::menu_slot_column::last_layout; i++) {
+        put_u32(game::menu_slot_column::layouts + game::menu_slot_column::layout_size * i, slot_rows_at);
+    }
     // The layout table: one path to screen 0 whose channels stand still.
     put_u32(game::menu::layout_table, layout_path_at);
     put_u16(game::menu::layout_table + 4, 0);
@@ -273,6 +278,7 @@ MENU_RECORDING_WRAP(_Z13func_80136F28PhP13guest_context, func_80136F28)
 MENU_RECORDING_WRAP(_Z13func_80139C6CPhP13guest_context, func_80139C6C)
 MENU_RECORDING_WRAP(_Z13func_80139E78PhP13guest_context, func_80139E78)
 MENU_RECORDING_WRAP(_Z13func_8013A2D0PhP13guest_context, func_8013A2D0)
+MENU_RECORDING_WRAP(_Z13func_8013BF9CPhP13guest_context, func_8013BF9C)
 // The key grid, row, bracket, image box and empty drawers.
 MENU_RECORDING_WRAP(_Z13func_80137978PhP13guest_context, func_80137978)
 MENU_RECORDING_WRAP(_Z13func_801382ECPhP13guest_context, func_801382EC)
@@ -324,7 +330,6 @@ MENU_DRAWER(func_80140BF4)
 MENU_DRAWER(func_80133AE8)
 MENU_DRAWER(func_801338D4)
 MENU_DRAWER(func_8013B298)
-MENU_DRAWER(func_8013BF9C)
 MENU_DRAWER(func_80135318)
 MENU_DRAWER(func_8013E0D8)
 MENU_DRAWER(func_8013F9B4)

@@ -1135,3 +1135,115 @@ TEST_F(OptionDrawers, TheCursorFrameNeedsRestAndItsTexture) {
 }
 
 } // namespace
+
+// ---- Slot column ----
+
+namespace {
+
+namespace column = game::menu_slot_column;
+
+class SlotColumn : public Pickers {
+protected:
+    static constexpr u32 rows_at = draw_data_at + 0x800;
+    SlotColumn() {
+        for (u32 s = 0; s <= column::last_layout; s++) {
+            const u32 l = column::layouts + column::layout_size * s;
+            w.put_u32(l + column::layout_rows, rows_at);
+            w.put_u16(l + column::layout_frame, static_cast<u16>(90 + s));
+            w.put_u16(l + column::layout_flags, 0x0030);
+        }
+        for (u32 i = 0; i < 6; i++) {
+            w.put_u16(rows_at + 4 * i, static_cast<u16>(label_code));
+            w.put_u16(rows_at + 4 * i + 2, static_cast<u16>(i)); // y step i: dy = 13 i when open
+        }
+        put_template(1, 2, 10, 0, 0, 0);
+        put_template(1, 3, 90, 12, 0, 0);
+    }
+    u32 column_item(u16 kind, u16 selector, s16 left_out) {
+        const u32 it = item(kind, 1);
+        w.put_u16(it + mi::parameter, selector);
+        w.put_u16(it + mi::target_x, static_cast<u16>(left_out));
+        w.put_u8(it + mi::value, 0xFF); // no cursor row
+        w.put_u16(it + mi::motion, 0);
+        return it;
+    }
+    std::vector<s32> drawn_rows() const {
+        std::vector<s32> rows;
+        for (const Quad& q : seen().quads) {
+            rows.push_back(q.y0 / 13);
+        }
+        return rows;
+    }
+};
+
+TEST_F(SlotColumn, RowsRunDownFromTheLastAndLeaveOneOut) {
+    mark();
+    draw(func_8013BF9C, {column_item(0x5B00, 0, 3)});
+    EXPECT_EQ(drawn_rows(), (std::vector<s32>{5, 4, 2, 1, 0}));
+    ASSERT_FALSE(appended().empty());
+    EXPECT_EQ(appended().back(), (Command{0xDF000000u, 0}));
+    seen() = Seen{};
+    draw(func_8013BF9C, {column_item(0x5B01, 0, -1)});
+    EXPECT_EQ(drawn_rows(), (std::vector<s32>{4, 3, 2, 1, 0}));
+    // A row whose label code is 0 is skipped, frame and all.
+    w.put_u16(rows_at + 4 * 2, 0);
+    seen() = Seen{};
+    draw(func_8013BF9C, {column_item(0x5B01, 1, -1)});
+    EXPECT_EQ(drawn_rows(), (std::vector<s32>{4, 3, 1, 0}));
+    EXPECT_EQ(seen().quads[0].id, 91u) << "selector 1's own frame";
+}
+
+TEST_F(SlotColumn, EveryRowSkippedStillEndsTheList) {
+    for (u32 i = 0; i < 6; i++) {
+        w.put_u16(rows_at + 4 * i, 0);
+    }
+    mark();
+    draw(func_8013BF9C, {column_item(0x5B00, 2, -1)});
+    EXPECT_EQ(appended(), (Commands{{0xDF000000u, 0}}));
+}
+
+TEST_F(SlotColumn, PicturesBySelectorAndSlotWord) {
+    w.put_u16(column::slot_words + 2 * 5, 0x8005);
+    w.put_u16(column::slot_words + 2 * 4, 0x0007);
+    draw(func_8013BF9C, {column_item(0x5B00, 0, -1)});
+    EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
+                            [](const Lookup& l) { return l.key == 0xC03F8005u && l.flags == 0x8030u; }))
+        << "bit 15 marks the lookup of a width-limit-0x130 picture";
+    EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
+                            [](const Lookup& l) { return l.key == 0xC0000007u && l.flags == 0x8030u; }));
+    // Selectors 2 and above: an empty slot shows the placeholder glyph, a
+    // filled one its character's image or, when unknown, the other glyph.
+    seen() = Seen{};
+    w.put_u16(column::slot_words + 2 * 5, 0);
+    draw(func_8013BF9C, {column_item(0x5B00, 4, -1)});
+    const u32 empty = w.call(func_800E50DC, {column::empty_slot_code});
+    const u32 d = w.call(func_80009EB4, {7});
+    const u32 filled = w.call(func_80147AAC, {d}) == 0 ? w.call(func_800E50DC, {column::unknown_character_code})
+                                                       : w.call(func_80009980, {w.call(func_80009EB4, {7}), 0});
+    EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
+                            [&](const Lookup& l) { return l.key == empty && l.flags == 0x0030u; }));
+    EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
+                            [&](const Lookup& l) { return l.key == filled && l.flags == 0x0030u; }));
+}
+
+TEST_F(SlotColumn, TheCursorRowPulsesItsFrameAndPicture) {
+    const u32 it = column_item(0x5B00, 0, -1);
+    w.put_u8(it + mi::value, 2);
+    w.put_u16(it + mi::highlight, 6);
+    w.put_u16(column::slot_words + 2 * 2, 0x0011);
+    w.place_text_image(0xC0000011u, 0x8030, 64, 16, 200, 0x80A7F000);
+    put_template(1, 4, 20, 2, 0, 0);
+    put_template(1, 5, 80, 10, 0, 0);
+    draw(func_8013BF9C, {it});
+    const auto frame = std::find_if(seen().quads.begin(), seen().quads.end(),
+                                    [](const Quad& q) { return q.y1 == 12 + 26 + pulse(6 - 7); });
+    ASSERT_NE(frame, seen().quads.end()) << "row 2's frame pulsed";
+    EXPECT_EQ(frame->x0, 10 - pulse(6));
+    const auto picture = std::find_if(seen().fits.begin(), seen().fits.end(),
+                                      [](const Fit& f) { return f.minimum == column::index_limit; });
+    ASSERT_NE(picture, seen().fits.end());
+    EXPECT_EQ(picture->x0, 20 - pulse(6));
+    EXPECT_EQ(picture->y0, 2 + 26 - pulse(6 - 4));
+}
+
+} // namespace

@@ -178,3 +178,30 @@ inline constexpr std::uint32_t window_rows = 8;
 inline constexpr std::uint32_t bar_growth = 112;
 
 } // namespace game::menu_option_box
+
+namespace game::menu_slot_column {
+
+// ---- Section data ----
+// Layout records, 8 bytes each: u32 row list, u16 frame file, u16 picture flags.
+inline constexpr std::uint32_t layouts = 0x80167094u; // selector 0; 1 and 2 (and above) follow
+inline constexpr std::uint32_t layout_size = 8;
+inline constexpr std::uint32_t layout_rows = 0;
+inline constexpr std::uint32_t layout_frame = 4;
+inline constexpr std::uint32_t layout_flags = 6;
+inline constexpr std::uint32_t last_layout = 2;
+// Row list entries, 4 bytes: u16 label character code (0 = row not drawn), u16 y step.
+inline constexpr std::uint32_t row_size = 4;
+// ---- Overlay A's data ----
+inline constexpr std::uint32_t slot_words = 0x8011A810u; // u16 per row
+
+inline constexpr std::uint32_t by_index_selectors = 2; // selectors 0 and 1 show the slot's image by index
+inline constexpr std::uint32_t index_key = 0xC0000000u;
+inline constexpr std::uint32_t marked_index_key = 0xC03F0000u; // slot words with bit 15
+inline constexpr std::uint32_t index_limit = 0x130;
+inline constexpr std::uint32_t character_limit = 0x30;
+inline constexpr std::uint32_t empty_slot_code = 0x3E1;
+inline constexpr std::uint32_t unknown_character_code = 0x3E2;
+inline constexpr std::uint32_t label_width = 80;
+inline constexpr std::uint32_t row_spacing = 13;
+
+} // namespace game::menu_slot_column
