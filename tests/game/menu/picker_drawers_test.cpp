@@ -1231,7 +1231,7 @@ TEST_F(SlotColumn, TheCursorRowPulsesItsFrameAndPicture) {
     w.put_u8(it + mi::value, 2);
     w.put_u16(it + mi::highlight, 6);
     w.put_u16(column::slot_words + 2 * 2, 0x0011);
-    w.place_text_image(0xC0000011u, 0x8030, 64, 16, 200, 0x80A7F000);
+    w.place_text_image(0xC0000011u, 0x8030, 64, 16, 400, 0x80A7F000); // wider than the limit
     put_template(1, 4, 20, 2, 0, 0);
     put_template(1, 5, 80, 10, 0, 0);
     draw(func_8013BF9C, {it});
