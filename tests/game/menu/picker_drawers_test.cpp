@@ -1247,3 +1247,129 @@ TEST_F(SlotColumn, TheCursorRowPulsesItsFrameAndPicture) {
 }
 
 } // namespace
+
+// ---- Icon cells ----
+
+namespace {
+
+namespace cells = game::menu_icon_cells;
+
+class IconCells : public Pickers {
+protected:
+    IconCells() {
+        for (u32 i = 0; i < 24; i++) {
+            w.put_u8(cells::cells + 2 * i, static_cast<u8>(static_cast<s8>(-40 + 8 * static_cast<s32>(i))));
+            w.put_u8(cells::cells + 2 * i + 1, static_cast<u8>(static_cast<s8>(4 * static_cast<s32>(i % 5))));
+        }
+        for (u32 j = 0; j < 16; j++) {
+            w.put_u16(state::entry(j), static_cast<u16>(1 + j)); // every entry a character
+        }
+        put_template(1, 0, -60, -20, 0, 0);
+        put_template(1, 1, 60, 20, 64 << 5, 16 << 5);
+    }
+    u32 board(u8 value, u16 mode) {
+        const u32 it = item(static_cast<u16>(0x8200 | value), 1);
+        w.put_u16(it + mi::parameter, mode);
+        return it;
+    }
+    static long count(const Commands& list, const Command& c) { return std::count(list.begin(), list.end(), c); }
+    long requests(u32 flags) const {
+        return std::count_if(seen().lookups.begin(), seen().lookups.end(),
+                             [&](const Lookup& l) { return l.flags == flags; });
+    }
+};
+
+constexpr Command sync{0xE7000000u, 0};
+constexpr Command slots_4{0x07080A0Eu, 0x00080E0Cu};
+constexpr Command slots_8{0x07101216u, 0x00101614u};
+
+TEST_F(IconCells, AFlaggedValueDrawsEveryIconAndNoTexts) {
+    mark();
+    draw(func_8013C2B8, {board(0x80, 0)});
+    const Commands list = appended();
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Command& c) { return c.w0 == 0x0100C018u; }), 1);
+    EXPECT_EQ(count(list, slots_4), 1);
+    EXPECT_EQ(count(list, slots_8), 1);
+    EXPECT_EQ(count(list, sync), 2);
+    EXPECT_TRUE(seen().fits.empty()) << "k & 0xC0 set: no texts or images";
+    // Icon quads cut from the strip below the background rows.
+    const std::vector<Corner> pool = pool_corners();
+    ASSERT_EQ(pool.size(), 12u);
+    EXPECT_EQ(pool[0], (Corner{-60, -20, 0, 0}));
+    EXPECT_EQ(pool[3], (Corner{60, 20, 0xFE0, 0x200}));
+    EXPECT_EQ(pool[4].t, 0x200);
+    EXPECT_EQ(pool[7].t, 0x400);
+    EXPECT_EQ(pool[7].s - pool[4].s, 768);
+}
+
+TEST_F(IconCells, ModeFourCountsItsCellsFromTheEntryCounts) {
+    w.put_u16(cells::count_a, 3);
+    w.put_u16(cells::count_b, 7);
+    struct Case {
+        u8 value;
+        long cells;
+    };
+    for (const Case c : {Case{0xFF, 3}, Case{0x02, 3}, Case{0x07, 7}}) {
+        seen() = Seen{};
+        mark();
+        draw(func_8013C2B8, {board(c.value, 4)});
+        EXPECT_EQ(requests(cells::image_request), c.cells) << +c.value << ": one character image per cell";
+        const Commands list = appended();
+        const auto load = std::find_if(list.begin(), list.end(), [](const Command& x) { return (x.w0 >> 24) == 1; });
+        ASSERT_NE(load, list.end());
+        EXPECT_EQ(load->w0, 0x01004008u) << "text kind 4 or 5: the background's vertices alone";
+    }
+}
+
+TEST_F(IconCells, ModeTwoShowsOnlyTheFirstCellsIcon) {
+    mark();
+    draw(func_8013C2B8, {board(0x03, 2)});
+    const Commands list = appended();
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Command& c) { return c.w0 == 0x0100C018u; }), 1);
+    EXPECT_EQ(count(list, slots_4), 1);
+    EXPECT_EQ(count(list, slots_8), 0);
+}
+
+TEST_F(IconCells, ModesBeyondEightDrawTheBackgroundOnly) {
+    for (u16 mode : {9, 12, 15}) {
+        seen() = Seen{};
+        mark();
+        draw(func_8013C2B8, {board(0x80, mode)});
+        const Commands list = appended();
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Command& c) { return c.w0 == 0x01004008u; }), 1)
+            << mode;
+        EXPECT_EQ(count(list, slots_4), 0) << mode;
+        EXPECT_EQ(vertices_taken(), 4u) << mode;
+    }
+}
+
+TEST_F(IconCells, IconSetsOfKindSevenByTheirLastIcons) {
+    struct Case {
+        std::array<s8, 4> icons;
+        u32 load;
+        long quads;
+    };
+    const Case cases[] = {{{1, 2, -1, 3}, 0x0100C018u, 2}, {{1, 2, 3, -1}, 0x01010020u, 3},
+                          {{1, 2, 3, 4}, 0x01014028u, 4}, {{5, 2, 3, 4}, 0x01004008u, 0}};
+    u8 k = 1;
+    for (const Case& c : cases) {
+        seen() = Seen{};
+        w.put_u8(cells::set_records + cells::set_record_stride * k, static_cast<u8>(10 + k));
+        for (u32 i = 0; i < 4; i++) {
+            w.put_u8(cells::icon_sets + 4 * (10u + k) + i, static_cast<u8>(c.icons[i]));
+        }
+        const u32 it = item(static_cast<u16>(0x0700 | k), 1);
+        mark();
+        draw(func_8013CFD4, {it});
+        const Commands list = appended();
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const Command& x) { return x.w0 == c.load; }), 1)
+            << +k;
+        const long quads = count(list, slots_4) + count(list, slots_8) + count(list, Command{0x07181A1Eu, 0x00181E1Cu}) +
+                           count(list, Command{0x07202226u, 0x00202624u});
+        EXPECT_EQ(quads, c.quads) << +k;
+        EXPECT_EQ(vertices_taken(), 4u + 4u * static_cast<u32>(c.quads)) << +k;
+        k++;
+    }
+}
+
+} // namespace

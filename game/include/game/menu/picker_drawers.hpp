@@ -205,3 +205,29 @@ inline constexpr std::uint32_t label_width = 80;
 inline constexpr std::uint32_t row_spacing = 13;
 
 } // namespace game::menu_slot_column
+
+namespace game::menu_icon_cells {
+
+// ---- Section data ----
+inline constexpr std::uint32_t cells = 0x80167500u;       // 2 bytes each: s8 cx, s8 cy
+inline constexpr std::uint32_t first_cells = 0x8016752Cu; // u8 first cell of an n-cell board
+inline constexpr std::uint32_t icon_sets = 0x80167534u;   // four s8 icons per set record
+inline constexpr std::uint32_t set_records = 0x8016759Du; // u8 set record per kind low byte, 6 apart
+inline constexpr std::uint32_t set_record_stride = 6;
+inline constexpr std::uint32_t background_file = 0x801614A4u; // file table entry 18
+inline constexpr std::uint32_t board_file = 0x801614A6u;      // entry 19
+// ---- Game state ----
+inline constexpr std::uint32_t held_icons = 0x8009CE38u; // u32 icon per entry while the value is 0xF0
+inline constexpr std::uint32_t text_arguments = 0x8009029Cu; // u8 per value step (mode 2)
+inline constexpr std::uint32_t count_a = 0x8009EAB0u;    // u16 cell counts of mode 4
+inline constexpr std::uint32_t count_b = 0x8009EAB2u;
+
+inline constexpr std::uint32_t held_value = 0xF0;
+inline constexpr std::uint32_t glyph_set = 5;
+inline constexpr std::uint32_t glyph_code = 0x1B2;
+inline constexpr std::uint32_t glyph_request = 0x8020;
+inline constexpr std::uint32_t text_limit = 120;
+inline constexpr std::uint32_t image_limit = 80;
+inline constexpr std::uint32_t image_request = 0x20;
+
+} // namespace game::menu_icon_cells
