@@ -92,8 +92,8 @@ MenuWorld::MenuWorld() {
     }
     // Overlay A's choice data as loaded: no categories, every choice record 0, all zero.
     put_u32(game::character_items::choice_list_file, choice_data_at);
-    put_u32(game::character_items::choice_index_file, choice_data_at);
-    put_u32(game::character_items::choice_records, choice_data_at);
+    put_u32(game::character_items::choice_index_file, choice_data_at + 0x100);
+    put_u32(game::character_items::choice_records, choice_records_at);
     // The layout table: one path to screen 0 whose channels stand still.
     put_u32(game::menu::layout_table, layout_path_at);
     put_u16(game::menu::layout_table + 4, 0);
