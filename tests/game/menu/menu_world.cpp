@@ -7,6 +7,7 @@
 #include "game/item_model.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/background_set.hpp"
+#include "game/overlay_a/character_items.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/layers.hpp"
@@ -89,6 +90,10 @@ MenuWorld::MenuWorld() {
     for (u32 i = 0; i <= game::menu_slot_column::last_layout; i++) {
         put_u32(game::menu_slot_column::layouts + game::menu_slot_column::layout_size * i, slot_rows_at);
     }
+    // Overlay A's choice data as loaded: no categories, every choice record 0, all zero.
+    put_u32(game::character_items::choice_list_file, choice_data_at);
+    put_u32(game::character_items::choice_index_file, choice_data_at + 0x100);
+    put_u32(game::character_items::choice_records, choice_records_at);
     // The layout table: one path to screen 0 whose channels stand still.
     put_u32(game::menu::layout_table, layout_path_at);
     put_u16(game::menu::layout_table + 4, 0);
@@ -281,6 +286,7 @@ MENU_RECORDING_WRAP(_Z13func_8013A2D0PhP13guest_context, func_8013A2D0)
 MENU_RECORDING_WRAP(_Z13func_8013BF9CPhP13guest_context, func_8013BF9C)
 MENU_RECORDING_WRAP(_Z13func_8013C2B8PhP13guest_context, func_8013C2B8)
 MENU_RECORDING_WRAP(_Z13func_8013CFD4PhP13guest_context, func_8013CFD4)
+MENU_RECORDING_WRAP(_Z13func_8013B298PhP13guest_context, func_8013B298)
 // The key grid, row, bracket, image box and empty drawers.
 MENU_RECORDING_WRAP(_Z13func_80137978PhP13guest_context, func_80137978)
 MENU_RECORDING_WRAP(_Z13func_801382ECPhP13guest_context, func_801382EC)
@@ -330,7 +336,6 @@ MENU_STAND_IN(func_80157FE0)
 MENU_DRAWER(func_80140BF4)
 MENU_DRAWER(func_80133AE8)
 MENU_DRAWER(func_801338D4)
-MENU_DRAWER(func_8013B298)
 MENU_DRAWER(func_80135318)
 MENU_DRAWER(func_8013E0D8)
 MENU_DRAWER(func_8013F9B4)

@@ -1373,3 +1373,127 @@ TEST_F(IconCells, IconSetsOfKindSevenByTheirLastIcons) {
 }
 
 } // namespace
+
+// ---- Record lists ----
+
+namespace {
+
+namespace records = game::menu_record_list;
+
+class RecordLists : public Pickers {
+protected:
+    RecordLists() {
+        // Twenty template vertices, vertex k at x = 10 k, y = k.
+        for (u32 k = 0; k < 20; k++) {
+            put_template(1, k, static_cast<s16>(10 * k), static_cast<s16>(k), 0, 0);
+        }
+        for (u32 i = 0; i < 6; i++) {
+            w.put_u32(records::grades + 4 * i, 0xC0000100u + i);
+        }
+    }
+    u32 list_item(u16 kind, u16 word, s16 motion, s8 cursor, s16 first, s16 count) {
+        const u32 it = item(kind, 1);
+        w.put_u16(it + mi::parameter, word);
+        w.put_u16(it + mi::motion, static_cast<u16>(motion));
+        w.put_u8(it + mi::value, static_cast<u8>(cursor));
+        w.put_u16(it + mi::target_x, static_cast<u16>(first));
+        w.put_u16(it + mi::target_y, static_cast<u16>(count));
+        w.put_u8(it + mi::shade, 0x60);
+        w.put_u8(it + mi::alpha, 0xF0);
+        return it;
+    }
+    // Row frames drawn, by their left x (class 0x57: V12 = 120, 0x58: V14 = 140, 0x59: V0, 0x5A: V5 = 50).
+    std::vector<s32> frame_lefts() const {
+        std::vector<s32> out;
+        for (const Quad& q : seen().quads) {
+            out.push_back(q.x0);
+        }
+        return out;
+    }
+    bool looked_up(u32 key) const {
+        return std::any_of(seen().lookups.begin(), seen().lookups.end(), [&](const Lookup& l) { return l.key == key; });
+    }
+};
+
+TEST_F(RecordLists, TheGlyphListShowsItsTitleRowOnlyAtRestOrWhenForced) {
+    draw(func_8013B298, {list_item(0x5803, 0, 5, 0, 0, 2), 3});
+    EXPECT_EQ(std::count(frame_lefts().begin(), frame_lefts().end(), 120), 0) << "moving: no title row";
+    EXPECT_EQ(frame_lefts().size(), 2u);
+    seen() = Seen{};
+    draw(func_8013B298, {list_item(0x5803, 0, 0, 0, 0, 2), 3});
+    auto lefts = frame_lefts();
+    ASSERT_EQ(lefts.size(), 3u);
+    EXPECT_EQ(lefts[0], 120) << "the title row first, in mode 1 (no pulse)";
+    seen() = Seen{};
+    draw(func_8013B298, {list_item(0x5803, 1, 5, 0, 0, 2), 3});
+    EXPECT_EQ(frame_lefts().size(), 3u) << "forced by the item word";
+}
+
+TEST_F(RecordLists, ADisabledRestingRecordListIsOneGreyRow) {
+    const u32 it = list_item(0x5901, 0x8000, 0, 2, 4, 12);
+    cached_file(frame_file_id, 64, 64);
+    mark();
+    draw(func_8013B298, {it, 1});
+    EXPECT_EQ(frame_lefts(), std::vector<s32>{0}) << "one row, no offsets";
+    EXPECT_TRUE(seen().frames.empty()) << "no cursor frame";
+    EXPECT_TRUE(seen().bars.empty()) << "no scroll bar";
+    const Commands list = appended();
+    EXPECT_NE(std::find(list.begin(), list.end(), Command{0xFA000000u, 0x808080F0u}), list.end()) << "mode 3 grey";
+    // Its one row shows position 4 + 2 (+ 1 shown), marks C and D and the disabled grade.
+    EXPECT_TRUE(looked_up(0xC0000007u)) << "position 7";
+    EXPECT_TRUE(looked_up(records::disabled_grade));
+    EXPECT_TRUE(looked_up(records::mark_c));
+    EXPECT_TRUE(looked_up(records::mark_d));
+    EXPECT_FALSE(looked_up(records::status_c)) << "no status image";
+}
+
+TEST_F(RecordLists, NineRowsAndAScrollBarOnlyPastNine) {
+    for (const s16 count : {12, 9}) {
+        seen() = Seen{};
+        draw(func_8013B298, {list_item(0x5A00, 0, 0, 0, 0, count), 0});
+        EXPECT_EQ(frame_lefts().size(), 9u) << count;
+        EXPECT_EQ(seen().bars.size(), count > 9 ? 1u : 0u) << count;
+        if (!seen().bars.empty()) {
+            EXPECT_EQ(seen().bars[0].shown, 9u);
+            EXPECT_EQ(seen().bars[0].total, 12u);
+        }
+    }
+}
+
+TEST_F(RecordLists, CellsDrawABoxInPassZeroAndNothingWithoutAnImage) {
+    const u32 at = model_vertices(1);
+    mark();
+    draw_all(func_8013A728, {at + 16 * 5, 1, 0, 8, 10, 0x30});
+    EXPECT_EQ(vertices_taken(), 4u) << "pass 0: a shaded box even for image 0";
+    const std::vector<Vertex> box = pool();
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_EQ((std::array<s32, 4>{box[0].x, box[0].y, box[3].x, box[3].y}), (std::array<s32, 4>{50, 4, 60, 16}));
+    EXPECT_EQ((std::array<u8, 4>{box[0].r, box[1].r, box[2].r, box[3].a}), (std::array<u8, 4>{0x40, 0xBF, 0xBF, 0x80}));
+    mark();
+    const u32 before = w.u32_at(game::menu_draw::list_write);
+    draw_all(func_8013A728, {at + 16 * 5, 1, 0, 8, 10, 0x31});
+    EXPECT_EQ(w.u32_at(game::menu_draw::list_write), before) << "pass 1 without an image: nothing";
+    EXPECT_EQ(vertices_taken(), 0u);
+}
+
+TEST_F(RecordLists, GradesByLevelBracket) {
+    struct Case {
+        s8 level;
+        u32 word;
+    };
+    const Case cases[] = {{0, 5}, {36, 0}, {35, 1}, {26, 1}, {25, 2}, {16, 2}, {15, 3}, {6, 3}, {5, 4}, {-3, 4}};
+    for (const Case& c : cases) {
+        seen() = Seen{};
+        w.put_u8(choice_records_at, static_cast<u8>(c.level)); // choice record 0's level
+        draw(func_8013B298, {list_item(0x5A00, 0, 0, 0, 0, 1), 0});
+        EXPECT_TRUE(looked_up(0xC0000100u + c.word)) << +c.level;
+        for (u32 other = 0; other < 6; other++) {
+            if (other != c.word) {
+                EXPECT_FALSE(looked_up(0xC0000100u + other)) << +c.level << " " << other;
+            }
+        }
+    }
+    w.put_u8(choice_records_at, 0);
+}
+
+} // namespace

@@ -231,3 +231,41 @@ inline constexpr std::uint32_t image_limit = 80;
 inline constexpr std::uint32_t image_request = 0x20;
 
 } // namespace game::menu_icon_cells
+
+namespace game::menu_record_list {
+
+// ---- Section data ----
+inline constexpr std::uint32_t titles = 0x801670ACu;     // u16 title code per kind 0x57 low byte
+inline constexpr std::uint32_t cursor_rect_58 = 0x801671C4u; // s16 top, bottom, left, right
+inline constexpr std::uint32_t cursor_rect_59 = 0x801671CCu;
+inline constexpr std::uint32_t cursor_rect_5a = 0x801671D4u;
+inline constexpr std::uint32_t grades = 0x801670F8u;     // six words: grade mark image by level bracket
+// Images in the section's data, named by their address.
+inline constexpr std::uint32_t disabled_grade = 0x801670BCu;
+inline constexpr std::uint32_t mark_c = 0x801670C0u;
+inline constexpr std::uint32_t extra_mark = 0x801670C8u;
+inline constexpr std::uint32_t flag_mark = 0x801670CCu;
+inline constexpr std::uint32_t mark_d = 0x801670D0u;
+inline constexpr std::uint32_t status_a = 0x801670D4u;
+inline constexpr std::uint32_t status_b = 0x801670D8u;
+inline constexpr std::uint32_t status_c = 0x801670DCu;
+// ---- Overlay A's data ----
+inline constexpr std::uint32_t glyph_lists = 0x801069C6u; // u16 first code per kind 0x58 low byte, 4 apart
+
+// Row modes of the row frame.
+inline constexpr std::uint32_t cursor_at_rest = 0;
+inline constexpr std::uint32_t cursor_moving = 1;
+inline constexpr std::uint32_t other_row = 2;
+inline constexpr std::uint32_t disabled = 3;
+inline constexpr std::uint32_t alternate_frame = 4;
+
+// Cell flags.
+inline constexpr std::uint32_t cell_image = 0x0001;
+inline constexpr std::uint32_t cell_fit = 0x0002;
+inline constexpr std::uint32_t cell_inset = 0x8000;
+inline constexpr std::uint32_t cell_request_mask = 0xF734;
+
+inline constexpr std::uint32_t list_disabled = 0x8000; // item word bit of kinds 0x59 and 0x5A
+inline constexpr std::uint32_t alternate_record = 0x1000; // record flags word bit
+
+} // namespace game::menu_record_list
