@@ -11,10 +11,10 @@
 #include "game/screen_pair_record.hpp"
 #include "game/sdk/matrix.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
 #include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
 #include "support/smooth_trig.hpp"
 
 #include <benchmark/benchmark.h>
@@ -39,24 +39,12 @@ using zarn::bench::Machine;
 
 void s7_model_setup(u8*, guest_context*) {}
 
-void register_sections() {
-    game::register_game_sections();
-    zarn::init_function_map();
-    zarn::load_overlays(0x1000, 0x80000400, 0x100000);
-    const zarn::SectionInfo* sections = zarn::registered_sections();
-    for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
-        if (sections[i].index == 4) {
-            zarn::load_overlay_section(sections[i].rom, sections[i].vram);
-        }
-    }
-    zarn::set_function(as::s7_model_setup, s7_model_setup);
-}
-
 Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
-        register_sections();
+        zarn::bench::load_game_sections({4});
+        zarn::set_function(as::s7_model_setup, s7_model_setup);
         zarn::bench::place_smooth_trig(fresh);
         guest::write_f32(r, game::sdk::rotate_angle_scale, 1.0f);
         guest::write_u32(r, game::screen_layouts::table, layouts_at);
