@@ -1,7 +1,9 @@
-// The menu's open key grid of sixteen keys and a nine-entry bracket, in ns
-// per item and display-list and vertex bytes written, against memcpy of those
-// bytes measured in the same run. Every image the two draw is cached; the
-// bracket's diagram points are a fixed layout standing in for the diagram.
+// The menu's open key grid of sixteen keys, a nine-entry bracket, a nine-row
+// record list (both passes) and a full colour reel, in ns per item and
+// display-list and vertex bytes written, against memcpy of those bytes
+// measured in the same run. The images they draw are cached (the record rows'
+// names and status marks are not); the bracket's diagram points are a fixed
+// layout standing in for the diagram.
 #include "game/functions.hpp"
 #include "game/image_cache_entry.hpp"
 #include "game/item_model.hpp"
@@ -9,6 +11,7 @@
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/picker_drawers.hpp"
+#include "game/overlay_a/character_items.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_a/glyphs.hpp"
@@ -149,6 +152,32 @@ Machine& machine() {
             guest::write_u8(r, n + game::pairing_record::side_a, static_cast<u8>(k % bracket_size));
             guest::write_u8(r, n + game::pairing_record::side_b, static_cast<u8>((k + 1) % bracket_size));
         }
+        // The record list: overlay A's choice data loaded (empty), every row's
+        // position number and grade cached as number images.
+        const u32 choice_data = data + 0x6000;
+        guest::write_u32(r, game::character_items::choice_list_file, choice_data);
+        guest::write_u32(r, game::character_items::choice_index_file, choice_data + 0x100);
+        guest::write_u32(r, game::character_items::choice_records, choice_data + 0x200);
+        for (u32 i = 0; i < 6; i++) {
+            guest::write_u32(r, game::menu_record_list::grades + 4 * i, 0xC0000100u + i);
+        }
+        for (u32 n = 0; n < 12; n++) {
+            const u32 s = slots + slot::size * (key_count + 1 + n);
+            guest::write_u32(r, s + slot::key, n < 10 ? 0xC0000000u + n : 0xC0000100u + (n - 10) * 5);
+            guest::write_u32(r, s + slot::image, pixels);
+            guest::write_u32(r, s + slot::image_size, 32 * 16 / 2);
+            guest::write_u16(r, s + slot::row_width, 32);
+            guest::write_u16(r, s + slot::height, 16);
+            guest::write_u16(r, s + slot::width, 12);
+            guest::write_u16(r, s + slot::flags, 0x30);
+        }
+        // The colour reel's long palette.
+        for (u32 i = 0; i < 48; i++) {
+            guest::write_u16(r, game::menu_colour_reel::palette_long + 2 * i, static_cast<u16>(0x1234 + 97 * i));
+        }
+        for (u32 k = 12; k < 20; k++) {
+            put_vertex(r, k, 10 * static_cast<s32>(k), static_cast<s32>(k));
+        }
         return fresh;
     }();
     return m;
@@ -209,5 +238,34 @@ void BM_NineEntryBracket(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_NineEntryBracket);
+
+void BM_NineRowRecordList(benchmark::State& state) {
+    u8* r = machine().rdram;
+    guest::write_u16(r, menu_item + mi::kind, 0x5A00);
+    guest::write_u16(r, menu_item + mi::parameter, 0);
+    guest::write_u16(r, menu_item + mi::motion, 0);
+    guest::write_u8(r, menu_item + mi::value, 4);
+    guest::write_u16(r, menu_item + mi::target_x, 0);
+    guest::write_u16(r, menu_item + mi::target_y, 9);
+    measure(state, 9, [](u8* rd, guest_context* ctx) {
+        guest::call(rd, ctx, func_8013B298, {draw::list_write, menu_item, 0});
+    });
+}
+BENCHMARK(BM_NineRowRecordList);
+
+void BM_FullColourReel(benchmark::State& state) {
+    u8* r = machine().rdram;
+    guest::write_u16(r, menu_item + mi::kind, 0x5400);
+    guest::write_u16(r, menu_item + mi::parameter, 0x003F); // six rows, the long palette, at rest
+    guest::write_u16(r, menu_item + mi::motion, 0);
+    guest::write_u8(r, menu_item + mi::value, 2);
+    for (u32 row = 0; row < 6; row++) {
+        guest::write_u8(r, menu_item + mi::target_x + row, static_cast<u8>(row * 2 + (row & 1) * 0x10));
+    }
+    measure(state, 6, [](u8* rd, guest_context* ctx) {
+        guest::call(rd, ctx, func_80139C6C, {draw::list_write, menu_item});
+    });
+}
+BENCHMARK(BM_FullColourReel);
 
 } // namespace
