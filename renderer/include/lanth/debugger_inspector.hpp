@@ -85,9 +85,7 @@ public:
 
     // The "Debugger" tab: controls, frame statistics, frame-wide lists and the
     // tree of pairs, projections and calls. keyReady comes back true when
-    // The id and the twelve interpolation flags of a transform group, as one line.
-void transformGroupLine(const MatrixGroup& group);
-// "Create draw call mod" filled drawCallKey.
+    // "Create draw call mod" filled drawCallKey.
     void drawDebugger(const VI& vi, Workload& workload, FramebufferManager& framebufferManager,
                       TextureReplacementEditor* textureCache, DrawCallKey& drawCallKey, bool& keyReady);
 
