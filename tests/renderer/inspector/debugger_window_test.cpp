@@ -117,14 +117,17 @@ TEST_F(DebuggerWindowTest, WithoutPairsTheFramebufferViewStaysOffAndDepthDisable
     draw();
     EXPECT_EQ(inspector.viewFramebufferIndex, -1);
     ImVec2 at;
-    EXPECT_FALSE(test::locate(depth, [&] { draw(); }, at));
+    bool disabled = false;
+    ASSERT_TRUE(test::locate(depth, [&] { draw(); }, at, &disabled));
+    EXPECT_TRUE(disabled);
 
     // With a pair to view the checkbox works, and the viewed address follows.
     twoPairs();
     workload.framebufferPairs[1].colorImage.address = 0x1234;
     workload.framebufferPairs[1].depthAddress = 0x5678;
     inspector.viewFramebufferIndex = 1;
-    ASSERT_TRUE(test::locate(depth, [&] { draw(); }, at));
+    ASSERT_TRUE(test::locate(depth, [&] { draw(); }, at, &disabled));
+    EXPECT_FALSE(disabled);
     EXPECT_EQ(inspector.viewedImageAddress, 0x1234u);
     imgui.click(at, [&] { inspector.drawDebugger(vi, workload, framebuffers, nullptr, key, keyReady); });
     EXPECT_TRUE(inspector.viewDepthBuffer);

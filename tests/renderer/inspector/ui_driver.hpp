@@ -106,15 +106,18 @@ private:
 };
 
 // Moves the mouse over a grid until a frame reports the item hovered; false
-// when none does (a hidden or disabled item is never hovered).
-inline bool locate(ImGuiID id, const std::function<void()>& frame, ImVec2& at, ImVec2 to = ImVec2(700, 300),
-                   float step = 4.0f) {
+// when none does. The library notes a disabled item under the mouse as such.
+inline bool locate(ImGuiID id, const std::function<void()>& frame, ImVec2& at, bool* disabled = nullptr,
+                   ImVec2 to = ImVec2(700, 300), float step = 4.0f) {
     for (float y = 2.0f; y < to.y; y += step) {
         for (float x = 2.0f; x < to.x; x += 8.0f * step) {
             ImGui::GetIO().MousePos = ImVec2(x, y);
             frame();
             if (ImGui::GetCurrentContext()->HoveredId == id) {
                 at = ImVec2(x, y);
+                if (disabled != nullptr) {
+                    *disabled = ImGui::GetCurrentContext()->HoveredIdDisabled;
+                }
                 return true;
             }
         }
