@@ -22,12 +22,8 @@
 namespace Lanth::test {
 
 // One step of an item's id path: a label or id text, or an index pushed with
-// PushID(int). Ptr is an index pushed as a pointer (the library's combo
-// entries).
-struct Ptr {
-    std::intptr_t value;
-};
-using IdPart = std::variant<std::string, int, Ptr>;
+// PushID(int) (the library's combo entries are pushed so too).
+using IdPart = std::variant<std::string, int>;
 
 // The id of the item that the path names: a window name, then what was
 // pushed inside it, then the item's label.
@@ -37,11 +33,9 @@ inline ImGuiID itemId(std::initializer_list<IdPart> path) {
     for (const IdPart& part : path) {
         if (const std::string* text = std::get_if<std::string>(&part)) {
             id = ImHashStr(text->c_str(), 0, first ? 0 : id);
-        } else if (const int* index = std::get_if<int>(&part)) {
-            id = ImHashData(index, sizeof(int), id);
         } else {
-            const void* pointer = reinterpret_cast<const void*>(std::get<Ptr>(part).value);
-            id = ImHashData(&pointer, sizeof(pointer), id);
+            const int index = std::get<int>(part);
+            id = ImHashData(&index, sizeof(int), id);
         }
         first = false;
     }
