@@ -25,23 +25,8 @@ protected:
         draw();
         draw();
     }
-    ImGuiID childId(std::initializer_list<test::IdPart> path) {
-        std::vector<test::IdPart> full{test::childWindowName("host", "##debugger")};
-        full.insert(full.end(), path.begin(), path.end());
-        ImGuiID id = 0;
-        bool first = true;
-        for (const test::IdPart& part : full) {
-            id = first ? test::itemId({part}) : hashOn(id, part);
-            first = false;
-        }
-        return id;
-    }
-    static ImGuiID hashOn(ImGuiID seed, const test::IdPart& part) {
-        if (const std::string* label = std::get_if<std::string>(&part)) {
-            return ImHashStr(label->c_str(), 0, seed);
-        }
-        const int index = std::get<int>(part);
-        return ImHashData(&index, sizeof(int), seed);
+    static ImGuiID childId(std::initializer_list<test::IdPart> path) {
+        return test::itemIdFrom(test::itemId({test::childWindowName("host", "##debugger")}), path);
     }
     // Two pairs; three rectangles in all.
     void twoPairs() {

@@ -125,20 +125,9 @@ protected:
         imgui.frame([&] { inspector.drawDebugger(vi, workload, framebuffers, &editor, key, keyReady); });
     }
     // The id of an item inside the opened call.
-    ImGuiID callItem(std::initializer_list<test::IdPart> path) {
-        ImGuiID id = test::itemId({test::childWindowName("host", "##debugger")});
-        for (const int index : {0, 0, 0}) {
-            id = ImHashData(&index, sizeof(int), id);
-        }
-        for (const test::IdPart& part : path) {
-            if (const std::string* label = std::get_if<std::string>(&part)) {
-                id = ImHashStr(label->c_str(), 0, id);
-            } else {
-                const int index = std::get<int>(part);
-                id = ImHashData(&index, sizeof(int), id);
-            }
-        }
-        return id;
+    static ImGuiID callItem(std::initializer_list<test::IdPart> path) {
+        const ImGuiID call = test::itemIdFrom(test::itemId({test::childWindowName("host", "##debugger")}), {0, 0, 0});
+        return test::itemIdFrom(call, path);
     }
     void click(std::initializer_list<test::IdPart> path) {
         test::activate(callItem(path));

@@ -9,6 +9,7 @@
 #include "lanth/state.hpp"
 #include "lanth/workload_queue.hpp"
 
+#include "headless_imgui.hpp"
 #include "recording_device.hpp"
 #include "ui_driver.hpp"
 #include "vi_fixture.hpp"
@@ -68,14 +69,7 @@ protected:
         auto layer = std::make_unique<ImGuiLayer>(nullptr, nullptr, 99, nullptr);
         layer->graphicsAPI = ImGuiLayer::GraphicsAPID3D12;
         state.presentQueue().inspector = std::move(layer);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        test::prepareDisplay();
         text = std::make_unique<test::TextCapture>();
         {
             std::lock_guard lock(shared.sharedMutex);
@@ -93,11 +87,7 @@ protected:
     void frame() { state.drawInspector(); }
     static ImGuiID tab(const char* label) { return test::itemId({"Game editor", "##tabs", label}); }
     static ImGuiID inTab(const char* tabLabel, std::initializer_list<test::IdPart> path) {
-        ImGuiID id = tab(tabLabel);
-        for (const test::IdPart& part : path) {
-            id = ImHashStr(std::get<std::string>(part).c_str(), 0, id);
-        }
-        return id;
+        return test::itemIdFrom(tab(tabLabel), path);
     }
     // Clicks an item of a tab: queued, then acting in the next frame.
     void click(ImGuiID id) {

@@ -25,21 +25,24 @@ namespace Lanth::test {
 // PushID(int) (the library's combo entries are pushed so too).
 using IdPart = std::variant<std::string, int>;
 
-// The id of the item that the path names: a window name, then what was
-// pushed inside it, then the item's label.
-inline ImGuiID itemId(std::initializer_list<IdPart> path) {
-    ImGuiID id = 0;
-    bool first = true;
+// The id of the item that the path names below an id already known.
+inline ImGuiID itemIdFrom(ImGuiID seed, std::initializer_list<IdPart> path) {
+    ImGuiID id = seed;
     for (const IdPart& part : path) {
         if (const std::string* text = std::get_if<std::string>(&part)) {
-            id = ImHashStr(text->c_str(), 0, first ? 0 : id);
+            id = ImHashStr(text->c_str(), 0, id);
         } else {
             const int index = std::get<int>(part);
             id = ImHashData(&index, sizeof(int), id);
         }
-        first = false;
     }
     return id;
+}
+
+// The id of the item that the path names: a window name, then what was
+// pushed inside it, then the item's label.
+inline ImGuiID itemId(std::initializer_list<IdPart> path) {
+    return itemIdFrom(0, path);
 }
 
 // The name the library gives a child window begun with an id inside a parent.
