@@ -875,7 +875,6 @@ TEST_F(TexturePackTest, TheEditorLoadsTheChosenPacksTogetherInTheirOrder) {
     activate(itemIdFrom(textures, {"Load packs"}));
     state.drawInspector();
     EXPECT_EQ(cache->textureTable.replacementMap.directories.size(), 3u);
-    state.presentQueue().inspector.reset();
 }
 
 } // namespace

@@ -85,6 +85,9 @@ public:
         finishHook = ImGui::AddContextHook(ImGui::GetCurrentContext(), &finish);
     }
     ~TextCapture() {
+        if (ImGui::GetCurrentContext() == nullptr) {
+            return;
+        }
         ImGui::RemoveContextHook(ImGui::GetCurrentContext(), startHook);
         ImGui::RemoveContextHook(ImGui::GetCurrentContext(), finishHook);
         ImGui::GetIO().ClipboardUserData = nullptr;
