@@ -4,6 +4,7 @@
 
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_picture_node.hpp"
 #include "game/s6_scene_entry.hpp"
@@ -118,7 +119,7 @@ GUEST_INLINE void run_program(u8* rdram, guest_context* ctx, s32 p, u32 i, u32 n
         store(rdram, n + picture::offset_a, 0);
         store(rdram, n + picture::offset_b, 0);
         store(rdram, n + picture::level, 255);
-        const u32 k = static_cast<u32>(rem_s32(quot_s32(read_s32(rdram, frame_counter), 4), frame_table_length));
+        const u32 k = rem_u32(quot_u32(read_u32(rdram, game::model_slots::frame_counter), 4), frame_table_length);
         store(rdram, n + picture::frame_value, read_s8(rdram, frame_table + k));
         const u32 k_next = k + 1 == frame_table_length ? 0 : k + 1;
         const s32 id = read_u16(rdram, read_u32(rdram, n + picture::picture)) + read_s8(rdram, frame_table + k_next);

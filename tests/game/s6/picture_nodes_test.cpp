@@ -2,6 +2,7 @@
 
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_picture_node.hpp"
 #include "game/scene_object.hpp"
@@ -195,7 +196,7 @@ TEST_F(S6Pictures, Program9AnimatesFromTheFrameTable) {
     for (const Case& c : {Case{0, 0}, Case{7, 1}, Case{52, 13}, Case{56, 0}, Case{4 * 14 * 3 + 8, 2}}) {
         SCOPED_TRACE(c.counter);
         calls().clear();
-        w.put_u32(st::frame_counter, static_cast<u32>(c.counter));
+        w.put_u32(game::model_slots::frame_counter, static_cast<u32>(c.counter));
         program(9, 50);
         EXPECT_EQ(node(2), (Node{0, 0, 256, 255, 1, table[c.k]}));
         std::vector<std::vector<u32>> images;

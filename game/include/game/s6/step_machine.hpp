@@ -4,12 +4,14 @@
 // and picture nodes, with the words of overlay A and of the main segment that
 // they read and write.
 
+#include "game/s6/cast_slots.hpp"
+
 #include <cstdint>
 
 namespace game::s6_steps {
 
 // ROM data of the overlay.
-inline constexpr std::uint32_t step_records = 0x80124EE8u;   // S6StepRecord array
+inline constexpr std::uint32_t step_records = s6_cast::step_records; // S6StepRecord array
 inline constexpr std::uint32_t scene_entries = 0x8012494Cu;  // S6SceneEntry array
 inline constexpr std::uint32_t backdrops = 0x80124EA0u;      // S6BackdropEntry array
 inline constexpr std::uint32_t caption_pairs = 0x80125FA4u;  // caption-pair table, ended by key 0
@@ -26,13 +28,13 @@ inline constexpr std::uint32_t picture_list = 0x80125FF0u;
 inline constexpr std::uint32_t current_step = 0x80129F50u;   // s32
 inline constexpr std::uint32_t entered_step = 0x80129F54u;   // s32, -1 before the first
 inline constexpr std::uint32_t cast_step = 0x80129F58u;      // s32: step whose cast words are in the slots
-inline constexpr std::uint32_t current_backdrop = 0x80129F5Cu; // u32: S6BackdropEntry address
+inline constexpr std::uint32_t current_backdrop = s6_cast::current_backdrop; // u32: S6BackdropEntry address
 inline constexpr std::uint32_t entry_cleared_a = 0x80129F60u;  // s32
 inline constexpr std::uint32_t entry_cleared_b = 0x80129F64u;  // s32
 inline constexpr std::uint32_t scene_state = 0x80129F68u;    // s32: 0 none, +-1 requested, +-2 loaded
-inline constexpr std::uint32_t scene_id = 0x80129F6Cu;       // s32
-inline constexpr std::uint32_t scene_id_half = 0x80129F6Eu;  // s16: its low half
-inline constexpr std::uint32_t cast_slots = 0x80129F70u;     // four S6CastSlot records
+inline constexpr std::uint32_t scene_id = s6_cast::scene_id;  // s32, -1 at init
+inline constexpr std::uint32_t scene_id_half = scene_id + 2;  // s16: its low half
+inline constexpr std::uint32_t cast_slots = s6_cast::cast_slots; // four S6CastSlot records
 inline constexpr std::uint32_t music_selector = 0x80129FE4u; // s32: -1 track 9, 1 track 10, else 0
 inline constexpr std::uint32_t step_fade = 0x80129FE8u;      // s32, 0 none
 inline constexpr std::uint32_t fade_speed = 0x80129FECu;     // s32 per frame
@@ -67,7 +69,6 @@ inline constexpr std::uint32_t scene_list = 0x80100158u;
 inline constexpr std::uint32_t screen_fade = 0x8011B0D4u;    // s32
 inline constexpr std::uint32_t framed_panel = 0x800FEF34u;   // s32
 inline constexpr std::uint32_t panel_level = 0x8011C258u;    // s32
-inline constexpr std::uint32_t frame_counter = 0x800FEF28u;  // s32
 
 // Values written.
 inline constexpr std::int32_t exit_finished = -1;
