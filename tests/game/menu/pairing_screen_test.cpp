@@ -141,6 +141,28 @@ TEST_F(PairingScreen, NineEntriesGiveColumnsOfFiveAndFourAndEightPairings) {
     EXPECT_EQ(w.u16_at(pairing::command_text), 131u);
 }
 
+TEST_F(PairingScreen, VariantLayoutSetsTheEntryCountsColumnsEitherSideOfTheMiddle) {
+    w.put_u16(selection::mode, 0x20);
+    w.put_u16(selection::entry_count, 3);
+    w.put_u16(selection::second_count, 2);
+    w.put_u16(pairing::x_offset, 360);
+    w.call(func_801421C8);
+    EXPECT_EQ(w.u16_at(pairing::x_offset), 0u);
+    EXPECT_EQ(kind(0), pairing::kind_value_variant);
+    EXPECT_EQ(w.f32_at(at(0) + item::x), 0.0f);
+    for (u32 i = 0; i < 3; i++) {
+        EXPECT_EQ(kind(1 + i), 0x1360u + i);
+        EXPECT_EQ(w.f32_at(at(1 + i) + item::x), -78.0f);
+        EXPECT_EQ(w.f32_at(at(1 + i) + item::y), static_cast<float>(8 * 5 - 32 + 16 * static_cast<s32>(i)));
+        EXPECT_EQ(value(1 + i), 2);
+    }
+    EXPECT_EQ(kind(4), 0u);
+    EXPECT_EQ(kind(9), 0x1363u);
+    EXPECT_EQ(kind(10), 0x1364u);
+    EXPECT_EQ(w.f32_at(at(10) + item::x), 78.0f);
+    EXPECT_EQ(kind(11), 0u);
+}
+
 TEST_F(PairingScreen, LargestValueOfItemZeroByEntryCount) {
     // On the command row (not the exchange command), C up steps item 0's value and wraps past the largest.
     const std::pair<s16, s32> cases[] = {{9, 5}, {10, 6}, {16, 6}, {8, 2}, {5, 2}, {4, 1}, {2, 1}};

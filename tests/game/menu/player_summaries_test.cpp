@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace menu_test {
 namespace {
 
@@ -208,6 +210,28 @@ TEST_F(Summaries, APressOnTheFirstFrameBuildsAllAndTheNextShowsTheCommands) {
     EXPECT_EQ(w.u16_at(it(21, 6) + item::flags) & 3u, 0u);
     EXPECT_EQ(w.u16_at(it(21, 7) + item::flags) & 3u, 0u);
     EXPECT_EQ(w.u16_at(panel::at(21) + panel::selected), 7u);
+}
+
+TEST_F(Summaries, NextGroupStepBuildsOneOrAllAndAnswersBoth) {
+    for (u32 n = 0; n < 25; n++) {
+        stat(0, n, static_cast<s32>(n + 1));
+    }
+    struct Case {
+        u32 last;
+        u32 answer;
+        std::vector<u32> built;
+    };
+    const Case cases[] = {{3, 0x403, {4}}, {0, 0x100, {1}}, {8, 0x908, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {9, 0xA09, {}}};
+    for (const Case& c : cases) {
+        for (u32 i = 0; i < summary::words; i++) {
+            w.put_u32(summary::at(0, i), sentinel);
+        }
+        EXPECT_EQ(w.call(func_80158318, {c.last}), c.answer) << c.last;
+        for (u32 i = 0; i < 10; i++) {
+            const bool built = std::find(c.built.begin(), c.built.end(), i) != c.built.end();
+            EXPECT_EQ(w.u32_at(summary::at(0, i)) != sentinel, built) << c.last << " " << i;
+        }
+    }
 }
 
 TEST_F(Summaries, CompanionPanelByMenuModeAndVariant) {
