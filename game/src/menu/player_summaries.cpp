@@ -57,12 +57,12 @@ constexpr u32 score_plus = 22;
 constexpr u32 score_minus = 23;
 constexpr u32 score_bonus = 24;
 
-GUEST_INLINE s32 stat(const u8* rdram, u32 p, u32 n) {
+GUEST_INLINE s32 statistic(const u8* rdram, u32 p, u32 n) {
     return read_s32(rdram, row::value(p, n));
 }
 
 GUEST_INLINE u32 field(const u8* rdram, u32 p, s32 n, u32 shift) {
-    return (static_cast<u32>(stat(rdram, p, static_cast<u32>(n))) & summary::field_mask) << shift;
+    return (static_cast<u32>(statistic(rdram, p, static_cast<u32>(n))) & summary::field_mask) << shift;
 }
 
 GUEST_INLINE void build_all(u8* rdram, guest_context* ctx) {
@@ -102,10 +102,10 @@ void func_80149948(u8* rdram, guest_context* ctx) {
     for (u32 p = 0; p < row::count; p++) {
         s32 finish = 0;
         for (u32 k = 0; k < finish_weights.size(); k++) {
-            finish += finish_weights[k] * stat(rdram, p, 12 + k);
+            finish += finish_weights[k] * statistic(rdram, p, 12 + k);
         }
         write_u32(rdram, row::value(p, entry_finish_score), static_cast<u32>(finish));
-        write_u32(rdram, row::value(p, entry_suffered_score), static_cast<u32>(suffered_weight * stat(rdram, p, 9)));
+        write_u32(rdram, row::value(p, entry_suffered_score), static_cast<u32>(suffered_weight * statistic(rdram, p, 9)));
         const bool bonus = call(rdram, ctx, func_80120958, {p}) == 1;
         write_u32(rdram, row::value(p, entry_side_bonus), bonus ? static_cast<u32>(side_bonus) : 0);
         const u32 s = record::at(p);
@@ -158,7 +158,7 @@ void func_801580A4(u8* rdram, guest_context* ctx) {
         const u32 s = record::at(p);
         u32 w = 0;
         if (read_u8(rdram, s + record::on_side_0) != 0) {
-            w = static_cast<u32>(stat(rdram, p, g.a));
+            w = static_cast<u32>(statistic(rdram, p, g.a));
             if (g.c >= 0) {
                 w |= field(rdram, p, g.c, summary::extra_shift);
             }
@@ -169,7 +169,7 @@ void func_801580A4(u8* rdram, guest_context* ctx) {
                 }
             }
         } else {
-            w = static_cast<u32>(stat(rdram, p, g.b));
+            w = static_cast<u32>(statistic(rdram, p, g.b));
             if (g.d >= 0) {
                 w |= field(rdram, p, g.d, summary::extra_shift);
             }
@@ -179,7 +179,7 @@ void func_801580A4(u8* rdram, guest_context* ctx) {
             write_u32(rdram, summary::at(p, p), summary::own);
         }
         if (i == summary::groups - 1) {
-            const s32 score = stat(rdram, p, score_plus) - stat(rdram, p, score_minus) + stat(rdram, p, score_bonus);
+            const s32 score = statistic(rdram, p, score_plus) - statistic(rdram, p, score_minus) + statistic(rdram, p, score_bonus);
             write_u32(rdram, summary::at(p, summary::score), static_cast<u32>(score));
         }
     }
