@@ -6,3 +6,4 @@ zarn_add_benchmark(bench_menu_selection SOURCES menu_selection_bench.cpp LIBS ga
 # The bracket's diagram points stand in for the diagram, which is not written yet.
 zarn_add_benchmark(bench_menu_picker SOURCES menu_picker_bench.cpp LIBS game zarn vetrin)
 target_link_options(bench_menu_picker PRIVATE -Wl,--wrap=_Z13func_80160F9CPhP13guest_context)
+zarn_add_benchmark(bench_menu_results SOURCES menu_results_bench.cpp LIBS game zarn vetrin)

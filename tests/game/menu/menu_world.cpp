@@ -303,6 +303,10 @@ MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
 MENU_RECORDING_WRAP(_Z13func_8011F5DCPhP13guest_context, func_8011F5DC)
 MENU_RECORDING_WRAP(_Z16func_801208C8_s7PhP13guest_context, func_801208C8_s7)
+MENU_RECORDING_WRAP(_Z13func_80142738PhP13guest_context, func_80142738)
+MENU_RECORDING_WRAP(_Z13func_80148F70PhP13guest_context, func_80148F70)
+MENU_RECORDING_WRAP(_Z13func_80157F74PhP13guest_context, func_80157F74)
+MENU_RECORDING_WRAP(_Z13func_80157FE0PhP13guest_context, func_80157FE0)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -324,13 +328,9 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
 
 // Part two and the menu data logic.
 MENU_STAND_IN(func_80140FA0)
-MENU_STAND_IN(func_80142738)
-MENU_STAND_IN(func_80148F70)
 MENU_STAND_IN(func_8014A2EC)
 MENU_STAND_IN(func_801507A4)
 MENU_STAND_IN(func_80153828)
-MENU_STAND_IN(func_80157F74)
-MENU_STAND_IN(func_80157FE0)
 
 // The item drawers.
 MENU_DRAWER(func_80140BF4)
