@@ -53,7 +53,7 @@ inline constexpr u32 model_vertices(u32 n) {
 
 // A kind whose high byte has no drawer, and one whose drawer is a stand-in.
 inline constexpr u16 default_kind = 0x0003;
-inline constexpr u16 drawn_kind = 0x3101;
+inline constexpr u16 drawn_kind = 0x5101;
 
 struct ItemSpec {
     s16 x = 100;
