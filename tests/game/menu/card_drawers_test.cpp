@@ -12,6 +12,7 @@ namespace {
 
 using namespace menu_test;
 using emitter_test::Commands;
+using emitter_test::operator+;
 namespace cards = game::menu_cards;
 namespace mi = game::menu_item;
 
@@ -93,7 +94,7 @@ TEST_F(CardDrawers, RowQuadsTakeTheirPairsAndWidths) {
     const auto texts = row_texts();
     ASSERT_EQ(texts.size(), 1u);
     ASSERT_NE(texts[0].result, 0u) << "the negative text is cached";
-    const s32 own = w.s16_at(texts[0].result + 0x10);
+    const s32 own = static_cast<s16>(w.u16_at(texts[0].result + 0x10));
     c = pool_corners();
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[0], (Corner{tx(0), ty(1), own * 32, 0}));
@@ -141,7 +142,8 @@ TEST_F(CardDrawers, TheBandTakesItsFileAndRowsFromTheItemWord) {
         w.put_u16(it + mi::parameter, 0x0007);
         run(func_80131E84, it);
         const Command quad = kind == 0x7501 ? Command{0x07000206, 0x00000604} : Command{0x07080A0E, 0x00080E0C};
-        EXPECT_EQ(appended(), Commands{{0xFC5196A3, 0x112CFE7F}} + band + Commands{quad}) << std::hex << kind;
+        const Commands expected = Commands{{0xFC5196A3, 0x112CFE7F}} + band + Commands{quad};
+        EXPECT_EQ(appended(), expected) << std::hex << kind;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "item_drawers.hpp"
 
+#include "game/menu_item.hpp"
+
 namespace menu_test {
 
 std::vector<Asked>& asked() {

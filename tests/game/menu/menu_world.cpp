@@ -308,7 +308,15 @@ MENU_STAND_IN(func_80157FE0)
 // The record, gauge-highlight and cursor-character words of the menu data logic.
 MENU_STAND_IN(func_8015394C)
 MENU_STAND_IN(func_80155E84)
-MENU_STAND_IN(func_801564A0)
+// The character under the text window's cursor: its address, a zero byte in
+// the fixture's memory unless a test answers one.
+void func_801564A0(u8* rdram, guest_context* ctx) {
+    record("func_801564A0", rdram, ctx);
+    answer("func_801564A0", ctx);
+    if (guest::reg_u32(ctx, guest::v0) == 0) {
+        guest::set_reg(ctx, guest::v0, no_character_at);
+    }
+}
 
 // The item drawers.
 MENU_DRAWER(func_8013CFD4)

@@ -32,6 +32,7 @@ inline constexpr u32 text_panels_at = 0x80A60000;  // overlay A's text-panel ent
 inline constexpr u32 layout_path_at = 0x80A70000;  // the one camera path of the layout table
 inline constexpr u32 banner_at = 0x80A70100;       // the shown background set's banner entries
 inline constexpr u32 banner_set = 1;
+inline constexpr u32 no_character_at = 0x80A9FFF0; // a zero byte: the cursor's character stand-in
 
 // The layout constants K1..K11; each differs from the others.
 inline constexpr std::array<double, 11> k_values = {120.0, 0.015625, 8.0, 6.0, 0.00390625, 0.001953125,

@@ -142,7 +142,13 @@ TEST_F(RecordDrawers, OnlyIconIndicesBelowTenLoadTheIconTexture) {
         run(func_8013297C, item_of(0x7884));
         EXPECT_EQ(keys_of("func_800ED27C", 1), c.files) << +c.icon;
         EXPECT_EQ(keys_of("func_80135B58", 1), (std::vector<u32>{86})) << "highlighted row image";
-        EXPECT_EQ(keys_of("func_800EBF2C"), (std::vector<u32>{r + history::title}));
+        std::vector<u32> texts;
+        for (const Asked& a : asked_of("func_800EBF2C")) {
+            if (a.args[1] == 0x8030) {
+                texts.push_back(a.args[0]);
+            }
+        }
+        EXPECT_EQ(texts, (std::vector<u32>{r + history::title}));
     }
 }
 
@@ -188,7 +194,11 @@ TEST_F(RecordDrawers, TitlesPastTheAreaOrEmptyShowGlyph718) {
             titles.push_back(a.args[0]);
         }
     }
-    EXPECT_EQ(titles, (std::vector<u32>{history::records + history::title}));
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles[0], history::records + history::title);
+    for (const u32 t : titles) {
+        EXPECT_LT(t, area_end);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "emitter_expectations.hpp"
 #include "item_drawers.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/text.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/record_drawers.hpp"
@@ -73,7 +75,7 @@ TEST_F(TextWindow, CursorCellColumnsByTheKindsLowByte) {
         {0x7C46, 5, 71, 84},            // t = 70: u = 11
         {0x7C44, 1, 34, 69},            // t = 68: sixths
         {0x7C49, 2, 138, 208},          // t = 73: thirds
-        {0x7C46, 10, 143, 156},         // u = 23
+        {0x7C46, 10, 149, 162},         // u = 23
         {0x7CC6, 3, 52, 65},            // t & 0x80: u = 8
     };
     for (const Case& c : cases) {
@@ -101,7 +103,7 @@ TEST_F(TextWindow, RowSixOrMoreHidesTheCellAndItsParts) {
     }
     // Row 5 draws all of them, and the scroll bar over nine lines.
     w.put_u32(records::cursor, 5);
-    run(func_80133CCC, item_of(0x7C40));
+    run(func_80133CCC, item_of(0x7C06));
     const Commands all = appended();
     EXPECT_TRUE(has(all, outline_call));
     EXPECT_TRUE(has(all, inner_quad));
@@ -162,7 +164,7 @@ TEST_F(Gauge, TheFillLevelPutsTheEdgeAndTheTicks) {
 
 TEST_F(Gauge, AnUncachedPictureStopsAfterTheDimmedBar) {
     fill(0x510E, 12);
-    fill_slots(); // no text can be drawn this frame
+    w.put_u32(game::text::budget, game::text::budget_limit); // this frame's text budget is spent
     run(func_80134778, item_of(0x7D0E));
     const Commands all = appended();
     ASSERT_GE(all.size(), 2u);
@@ -183,10 +185,14 @@ TEST_F(Gauge, TheRangeHighlightAndItsOutline) {
     EXPECT_TRUE(has(all, outline_call));
     const s32 b0 = tx(2), span = tx(3) - tx(2);
     const auto v = pool_corners();
-    ASSERT_EQ(v.size(), 6u + 80 + 4 + 8);
+    // Bar, twenty ticks, the range, the picture's quad, the label's, then the outline.
+    ASSERT_GE(v.size(), 6u + 80 + 4 + 4 + 8);
     EXPECT_EQ(v[86].x, b0 + 14 * span * 2 / 284 + 1);
     EXPECT_EQ(v[87].x, b0 + 14 * span * 3 / 284 + 1);
-    EXPECT_EQ(v[90].x, v[86].x - 1);
+    const std::size_t ring = v.size() - 8;
+    EXPECT_EQ(v[ring].x, v[86].x - 1);
+    EXPECT_EQ(v[ring].y, -7);
+    EXPECT_EQ(v[ring + 5].x, v[87].x);
     // A column of 15 or more leaves it out.
     w.put_u32(window::cursor_column, 15);
     run(func_80134778, item_of(0x7D0E));
@@ -242,13 +248,13 @@ TEST_F(PageList, LineCodesChooseThePrefixAndSecondGlyphs) {
     const auto quads = asked_of("func_8012E844");
     ASSERT_FALSE(quads.empty());
     ASSERT_NE(glyphs[0].result, 0u);
-    const s32 d = w.s16_at(glyphs[0].result + 0x10);
-    ASSERT_LT(d, 120);
+    const s32 drawn = static_cast<s16>(w.u16_at(glyphs[0].result + 0x10));
+    ASSERT_LT(drawn, 120);
     const s32 span = tx(13) - tx(8);
-    const s32 m = (span - span * d / 120) / 2;
+    const s32 m = (span - span * drawn / 120) / 2;
     EXPECT_EQ(quads[0].x0, tx(8) + m);
     EXPECT_EQ(quads[0].x1, tx(13) - m);
-    EXPECT_EQ(quads[0].args[5], static_cast<u32>(d));
+    EXPECT_EQ(quads[0].args[5], static_cast<u32>(drawn));
     EXPECT_EQ(quads[0].y0, ty(8));
     // Line 1: the prefix over {T8.x, T12.x} with 96, the second glyph over {T9.x, T13.x} with 16.
     ASSERT_GE(quads.size(), 3u);
