@@ -305,7 +305,7 @@ MENU_STAND_IN(func_801507A4)
 MENU_STAND_IN(func_80153828)
 MENU_STAND_IN(func_80157F74)
 MENU_STAND_IN(func_80157FE0)
-// The record, gauge-highlight and cursor-character words of the menu data logic.
+// The latest entry of a record, the gauge highlight flags and the cursor character of the menu data logic.
 MENU_STAND_IN(func_8015394C)
 MENU_STAND_IN(func_80155E84)
 // The character under the text window's cursor: its address, a zero byte in
