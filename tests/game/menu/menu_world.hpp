@@ -31,6 +31,9 @@ inline constexpr u32 node_pool = 0x80B00000;       // the scene code's draw node
 inline constexpr u32 text_panels_at = 0x80A60000;  // overlay A's text-panel entries
 inline constexpr u32 layout_path_at = 0x80A70000;  // the one camera path of the layout table
 inline constexpr u32 banner_at = 0x80A70100;       // the shown background set's banner entries
+inline constexpr u32 slot_rows_at = 0x80AB0000;    // the slot column layouts' row list: no rows
+inline constexpr u32 choice_data_at = 0x80AB1000;  // overlay A's choice list, index and records: empty
+inline constexpr u32 choice_records_at = choice_data_at + 0x200;
 inline constexpr u32 banner_set = 1;
 inline constexpr u32 no_character_at = 0x80A9FFF0; // a zero byte: the cursor's character stand-in
 
@@ -54,7 +57,7 @@ inline constexpr u32 model_vertices(u32 n) {
 
 // A kind whose high byte has no drawer, and one whose drawer is a stand-in.
 inline constexpr u16 default_kind = 0x0003;
-inline constexpr u16 drawn_kind = 0x5101;
+inline constexpr u16 drawn_kind = 0x6801;
 
 struct ItemSpec {
     s16 x = 100;
