@@ -194,8 +194,8 @@ TEST_F(GlyphDrawers, IconWithoutImageIsAShadedQuadThenTheTextureCombiner) {
 
 TEST_F(GlyphDrawers, GreyIconsTakeGreyColoursAndGreyLabelFlags) {
     const u32 it = item(0x0602, 1);
-    const u32 d = w.u32_at(it + mi::description);
-    w.put_u8(d + game::item_description::value_type, 0x20);
+    const u32 description = w.u32_at(it + mi::description);
+    w.put_u8(description + game::item_description::value_type, 0x20);
     w.put_u8(it + mi::alpha, 0x77);
     put_template(1, 0, 10, 20, 0, 0);
     put_template(1, 1, 110, 60, 80 << 5, 0);

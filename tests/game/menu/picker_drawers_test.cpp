@@ -473,18 +473,18 @@ TEST_F(Rows, NamesNarrowerThanTheColumnAreCentred) {
     bool narrow = false, wide = false;
     for (const std::string text : {"Al", "Bea Bo", "WWWWWWWWWWWWWWWWWWWW"}) {
         seen() = Seen{};
-        const s32 d = name(3, text);
+        const s32 drawn = name(3, text);
         draw_all(func_80137098, {it, model_vertices(1), 0x0013, 0, 130, 5, 6});
         ASSERT_EQ(seen().fits.size(), 1u) << text;
-        const s32 m = d < 128 ? (60 - 60 * d / 128) / 2 : 0;
-        narrow = narrow || d < 128;
-        wide = wide || d >= 128;
+        const s32 m = drawn < 128 ? (60 - 60 * drawn / 128) / 2 : 0;
+        narrow = narrow || drawn < 128;
+        wide = wide || drawn >= 128;
         EXPECT_EQ(seen().fits[0].x0, 15 + m) << text;
         EXPECT_EQ(seen().fits[0].x1, 75 - m) << text;
         EXPECT_EQ(seen().fits[0].y0, 6);
         EXPECT_EQ(seen().fits[0].y1, 22);
         EXPECT_EQ(seen().fits[0].slot, 4u);
-        EXPECT_EQ(seen().fits[0].minimum, static_cast<u32>(std::min(d, 128))) << text;
+        EXPECT_EQ(seen().fits[0].minimum, static_cast<u32>(std::min(drawn, 128))) << text;
     }
     EXPECT_TRUE(narrow && wide) << "names on both sides of the limit";
 }
@@ -529,7 +529,7 @@ TEST_F(Rows, BracketEntriesTakeTheirBackgroundFromNumberAndCount) {
     w.put_u16(position + 2, 50);
     for (const Case& c : cases) {
         seen() = Seen{};
-        const s32 d = name(static_cast<u32>(c.e) & 0x0F, "Al");
+        const s32 drawn = name(static_cast<u32>(c.e) & 0x0F, "Al");
         draw(func_80137990, {it, position, static_cast<u32>(c.e), c.g});
         EXPECT_EQ(quad_ids(), std::vector<u32>{c.background}) << c.e;
         ASSERT_FALSE(seen().quads.empty());
@@ -540,7 +540,7 @@ TEST_F(Rows, BracketEntriesTakeTheirBackgroundFromNumberAndCount) {
             // Entries past the count take the alternate columns {T0.x, T2.x}.
             const bool beyond = c.e >= static_cast<s32>(c.g & 0xFF);
             const s32 left = beyond ? 100 : 110; // span 60
-            EXPECT_EQ(seen().fits[0].x0, left + (60 - 60 * d / 128) / 2) << c.e;
+            EXPECT_EQ(seen().fits[0].x0, left + (60 - 60 * drawn / 128) / 2) << c.e;
         }
     }
 }
@@ -1218,8 +1218,8 @@ TEST_F(SlotColumn, PicturesBySelectorAndSlotWord) {
     w.put_u16(column::slot_words + 2 * 5, 0);
     draw(func_8013BF9C, {column_item(0x5B00, 4, -1)});
     const u32 empty = w.call(func_800E50DC, {column::empty_slot_code});
-    const u32 d = w.call(func_80009EB4, {7});
-    const u32 filled = w.call(func_80147AAC, {d}) == 0 ? w.call(func_800E50DC, {column::unknown_character_code})
+    const u32 record = w.call(func_80009EB4, {7});
+    const u32 filled = w.call(func_80147AAC, {record}) == 0 ? w.call(func_800E50DC, {column::unknown_character_code})
                                                        : w.call(func_80009980, {w.call(func_80009EB4, {7}), 0});
     EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
                             [&](const Lookup& l) { return l.key == empty && l.flags == 0x0030u; }));

@@ -21,9 +21,9 @@ protected:
     std::string cell(const std::string& text, s32 width, std::size_t n) {
         std::string out;
         for (s32 amount = width - static_cast<s32>(width_of(text, n)); amount > 0; amount -= 35) {
-            const s32 d = amount < 35 ? amount : 35;
+            const s32 digit = amount < 35 ? amount : 35;
             out += '#';
-            out += static_cast<char>(d < 10 ? '0' + d : 'A' + d - 10);
+            out += static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
         }
         return out + text;
     }
