@@ -50,10 +50,6 @@ GUEST_INLINE u32 panel_10_records(const u8* rdram) {
     return read_u16(rdram, read_u32(rdram, logic::panel_10_items) + mul_u32(item::size, 10) + item::parameter);
 }
 
-GUEST_INLINE s32 action_code(const u8* rdram, u32 it) {
-    return read_s16(rdram, read_u32(rdram, it + item::description) + desc::action);
-}
-
 // The controller that chose the side: one less than its slot's controller word.
 GUEST_INLINE u32 side_controller(const u8* rdram) {
     const u32 w = read_u32(rdram, logic::controller_words + mul_u32(4, read_u32(rdram, logic::side_choice)));
@@ -333,7 +329,7 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
         call(rdram, ctx, func_80144A4C);
         [[fallthrough]];
     case 15:
-        if (static_cast<u32>(action_code(rdram, a)) == rule_action && read_u16(rdram, a + item::parameter) != 0 &&
+        if (static_cast<u32>(nav::action_code(rdram, a)) == rule_action && read_u16(rdram, a + item::parameter) != 0 &&
             call(rdram, ctx, func_8014435C, {a}) != 0) {
             r = static_cast<s32>(s);
         }
@@ -387,12 +383,12 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
         }
         break;
     case 25:
-        if (static_cast<u32>(action_code(rdram, a)) == rule_action && read_u16(rdram, a + item::parameter) != 0) {
+        if (static_cast<u32>(nav::action_code(rdram, a)) == rule_action && read_u16(rdram, a + item::parameter) != 0) {
             r = static_cast<s32>(call(rdram, ctx, func_80159614));
         }
         break;
     case 26:
-        if (static_cast<u32>(action_code(rdram, a)) == prompt_action_26 &&
+        if (static_cast<u32>(nav::action_code(rdram, a)) == prompt_action_26 &&
             (read_u16(rdram, a + item::parameter) & 0xC0) == 0) {
             call(rdram, ctx, func_800E4D5C, {1195, 440, 208, 48, 256});
         }

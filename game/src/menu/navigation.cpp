@@ -38,10 +38,6 @@ GUEST_INLINE u32 current_item(const u8* rdram, u32 p) {
            mul_u32(item::size, static_cast<u32>(read_s16(rdram, p + panel::selected)));
 }
 
-GUEST_INLINE s32 action_code(const u8* rdram, u32 it) {
-    return read_s16(rdram, read_u32(rdram, it + item::description) + desc::action);
-}
-
 GUEST_INLINE s32 depth(const u8* rdram) {
     return read_s16(rdram, history::depth);
 }
@@ -251,7 +247,7 @@ void func_801261E8(u8* rdram, guest_context* ctx) {
     const u32 presses = reg_u32(ctx, v1);
     const u32 p = reg_u32(ctx, s3);
     const u32 it = reg_u32(ctx, s2);
-    if (accepted == 0 || action_code(rdram, it) < 0) {
+    if (accepted == 0 || nav::action_code(rdram, it) < 0) {
         set_reg(ctx, v0, read_u16(rdram, logic::buttons_pressed));
         set_reg(ctx, a0, p);
         call(rdram, ctx, func_8016D130);
@@ -259,7 +255,7 @@ void func_801261E8(u8* rdram, guest_context* ctx) {
     }
     if (presses & logic::button_start) {
         const s32 r = static_cast<s32>(
-            call(rdram, ctx, func_80122110, {p, static_cast<u32>(action_code(rdram, it))}));
+            call(rdram, ctx, func_80122110, {p, static_cast<u32>(nav::action_code(rdram, it))}));
         set_reg(ctx, s1, static_cast<u32>(action_rule(rdram, ctx, r)));
         after_action(rdram, ctx);
         return;

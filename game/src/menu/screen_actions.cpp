@@ -42,10 +42,6 @@ GUEST_INLINE u32 items_of(const u8* rdram, guest_context* ctx) {
     return read_u32(rdram, reg_u32(ctx, s3) + panel::items);
 }
 
-GUEST_INLINE s32 action_code(const u8* rdram, u32 it) {
-    return read_s16(rdram, read_u32(rdram, it + item::description) + desc::action);
-}
-
 GUEST_INLINE void all_models(u8* rdram, s32 code) {
     for (u32 n = sel::player_count; n-- > 0;) {
         write_u32(rdram, sel::model_word(sel::model_characters, n), static_cast<u32>(code));
@@ -100,7 +96,7 @@ void screen_9(u8* rdram, guest_context* ctx) {
 void slot_screen(u8* rdram, guest_context* ctx) {
     const u32 before = reg_u32(ctx, s2);
     const u32 now = reg_u32(ctx, s1);
-    if (static_cast<u32>(action_code(rdram, before)) != character_action) {
+    if (static_cast<u32>(nav::action_code(rdram, before)) != character_action) {
         all_models(rdram, sel::model_mode_portrait);
     } else {
         s32 f = 0;
@@ -114,7 +110,7 @@ void slot_screen(u8* rdram, guest_context* ctx) {
         auto set_slot_bits = [&](u32 it, u32 value) {
             write_u16(rdram, it + item::kind, static_cast<u16>((read_u16(rdram, it + item::kind) & ~3u) | value));
         };
-        if (now != before && static_cast<u32>(action_code(rdram, now)) == character_action) {
+        if (now != before && static_cast<u32>(nav::action_code(rdram, now)) == character_action) {
             const s32 r = static_cast<s32>(call(rdram, ctx, func_801203B0, {read_u16(rdram, before + item::parameter)}));
             if (r >= 0) {
                 set_slot_bits(before, static_cast<u32>(r));
@@ -262,7 +258,7 @@ void nav::stay_actions(u8* rdram, guest_context* ctx, u32 screen) {
     }
     case 26: {
         const u32 before = reg_u32(ctx, s2);
-        if (static_cast<u32>(action_code(rdram, before)) == model_action_26) {
+        if (static_cast<u32>(nav::action_code(rdram, before)) == model_action_26) {
             call(rdram, ctx, func_8015A2E0, {static_cast<u32>(read_s8(rdram, before + item::shown))});
         }
         write_u32(rdram, logic::marker_delay, model_ready);
