@@ -1,10 +1,16 @@
 // Picking under the mouse on a right click: 10,000 triangles of a 3D frame,
 // 100 draw calls of 100 triangles, every one tried until its first hit.
 // Budget: under 1 ms per pick.
+// One inspector frame of the Debugger tab over 2,000 draw calls, their pair
+// and projection open and one call opened with its details. Budget: well
+// under a 60 Hz frame (16.7 ms).
 
 #include "lanth/debugger_inspector.hpp"
+#include "lanth/framebuffer_manager.hpp"
+#include "lanth/line_plot.hpp"
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 
 namespace {
 
@@ -49,5 +55,70 @@ void BM_PickTenThousandTriangles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PickTenThousandTriangles)->Unit(benchmark::kMicrosecond);
+
+void BM_DebuggerFrameTwoThousandCalls(benchmark::State& state) {
+    constexpr std::uint32_t FrameCalls = 2000;
+    Lanth::Workload workload;
+    workload.framebufferPairCount = 1;
+    workload.framebufferPairs.resize(1);
+    Lanth::FramebufferPair& pair = workload.framebufferPairs[0];
+    Lanth::Projection& projection = pair.projections[pair.addProjection(0, Lanth::ProjectionType::Rectangle)];
+    Lanth::DrawData& data = workload.drawData;
+    data.callTiles.resize(2);
+    data.callTiles[0].hash = 0x1234;
+    data.loadOperations.resize(1);
+    for (std::uint32_t c = 0; c < FrameCalls; c++) {
+        Lanth::ProjectionDrawCall entry;
+        entry.call.rect = Lanth::FixedRect(0, 0, 40, 40);
+        entry.call.triangleCount = 2;
+        entry.call.tileIndex = 0;
+        entry.call.tileCount = 2;
+        entry.call.loadIndex = 0;
+        entry.call.loadCount = 1;
+        entry.call.drawStatus = 0x0FFFFFFFu;
+        entry.rdpIndexStart = 0;
+        entry.call.uid = workload.drawCallCounter++;
+        projection.addDrawCall(entry);
+    }
+    data.rdpPositions.assign(6 * 4, 1.0f);
+    data.rdpTexcoords.assign(6 * 2, 0.5f);
+    data.rdpColors.assign(6 * 4, 1.0f);
+
+    ImGuiContext* context = ImGui::CreateContext();
+    Lanth::LinePlot::Context* plots = Lanth::LinePlot::createContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280.0f, 960.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    Lanth::DebuggerInspector inspector;
+    inspector.selectedCall = {0, 0, FrameCalls / 2};
+    inspector.selectedTextureTile = 0;
+    inspector.selectedLoadOperation = 0;
+    Lanth::FramebufferManager framebuffers;
+    Lanth::VI vi;
+    Lanth::DrawCallKey key;
+    bool keyReady = false;
+    const auto frame = [&] {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowSize(ImVec2(1200.0f, 900.0f));
+        ImGui::Begin("Game editor");
+        inspector.drawDebugger(vi, workload, framebuffers, nullptr, key, keyReady);
+        ImGui::End();
+        ImGui::Render();
+    };
+    inspector.selectionPending = true;
+    frame();
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(ImGui::GetDrawData());
+    }
+    Lanth::LinePlot::destroyContext(plots);
+    ImGui::DestroyContext(context);
+}
+BENCHMARK(BM_DebuggerFrameTwoThousandCalls)->Unit(benchmark::kMillisecond);
 
 } // namespace

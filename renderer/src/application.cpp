@@ -2,6 +2,7 @@
 
 #include "lanth/buffer_uploader.hpp"
 #include "lanth/file_dialog.hpp"
+#include "lanth/imgui_layer.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/present_queue.hpp"
 #include "lanth/raster_shader_cache.hpp"
@@ -362,6 +363,22 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
         cache->getUberShader()->waitForPipelineCreation();
     };
     state->setup(context);
+    InspectorContext inspector;
+    inspector.userConfig = &userConfig;
+    inspector.emulatorConfig = &emulatorConfig;
+    inspector.enhancementConfig = &enhancementConfig;
+    inspector.sharedResources = sharedQueueResources.get();
+    inspector.device = device.get();
+    inspector.swapChain = swapChain.get();
+    inspector.window = appWindow.get();
+    inspector.textureCache = textureCache.get();
+    inspector.rasterShaderCache = rasterShaderCache.get();
+    inspector.shaderLibrary = shaderLibrary.get();
+    inspector.displayListCallTimer = &displayListProfiler;
+    inspector.screenUpdateCallTimer = &screenUpdateProfiler;
+    inspector.inspectorOpened = &inspectorOpened;
+    inspector.updateMultisampling = [this] { updateMultisampling(); };
+    state->setupInspector(inspector);
     state->rdp->setGBI();
     return SetupResult::Success;
 }
@@ -374,6 +391,17 @@ void Application::processDisplayLists(std::uint8_t* rdram, std::uint32_t startAd
             state->spInterrupt();
         }
         return;
+    }
+    if (state->saveConfigPending) {
+        bool applied = false;
+        {
+            std::lock_guard lock(sharedQueueResources->sharedMutex);
+            applied = sharedQueueResources->userConfigApplied;
+        }
+        if (applied) {
+            saveConfiguration();
+            state->saveConfigPending = false;
+        }
     }
     if (hle) {
         displayListProfiler.logAndRestart();
@@ -523,7 +551,20 @@ void Application::toggleDebugFeature(DebugFeature feature) {
             std::fflush(stdout);
             return;
         }
-        // The inspector layer is not part of this build yet: nothing to open.
+        {
+            std::lock_guard lock(presentQueue->inspectorMutex);
+            if (presentQueue->inspector != nullptr) {
+                presentQueue->inspector.reset();
+                break;
+            }
+            presentQueue->inspector = std::make_unique<ImGuiLayer>(
+                device.get(), swapChain.get(), static_cast<std::uint32_t>(chosenGraphicsAPI),
+                appWindow != nullptr ? appWindow->sdlWindow : nullptr);
+            if (!userPaths.dataPath.empty()) {
+                ImGuiLayer::setIniPath(userPaths.dataPath / "lanth-imgui.ini");
+            }
+            inspectorOpened = true;
+        }
         break;
     case DebugFeature::PresentQueueSwitch:
         if (presentQueue != nullptr) {
@@ -552,7 +593,13 @@ bool Application::usesWindowMessageFilter() {
 }
 
 bool Application::sdlEventFilter(SDL_Event* event) {
-    // The inspector would see the event first; it is not part of this build yet.
+    // The inspector sees the event first; a dialog it opened keeps it away.
+    if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen) {
+        std::lock_guard lock(presentQueue->inspectorMutex);
+        if (presentQueue->inspector != nullptr && presentQueue->inspector->processSDLEvent(event)) {
+            return true;
+        }
+    }
     if (event->type == SDL_KEYDOWN && event->key.keysym.scancode >= SDL_SCANCODE_F1 &&
         event->key.keysym.scancode <= SDL_SCANCODE_F4) {
         return handleKey(static_cast<std::uint32_t>(event->key.keysym.scancode - SDL_SCANCODE_F1));
@@ -560,7 +607,13 @@ bool Application::sdlEventFilter(SDL_Event* event) {
     return false;
 }
 
-bool Application::windowMessageFilter(std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
+bool Application::windowMessageFilter(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen) {
+        std::lock_guard lock(presentQueue->inspectorMutex);
+        if (presentQueue->inspector != nullptr && presentQueue->inspector->processWindowMessage(message, wParam, lParam)) {
+            return true;
+        }
+    }
     if (message == WindowMessageKeyDown && wParam >= VirtualKeyF1 && wParam <= VirtualKeyF4) {
         return handleKey(static_cast<std::uint32_t>(wParam - VirtualKeyF1));
     }

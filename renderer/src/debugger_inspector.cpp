@@ -15,9 +15,14 @@ namespace Lanth {
 
 static_assert(static_cast<int>(ImGuiKeys::LeftCtrl) == static_cast<int>(SDL_SCANCODE_LCTRL));
 static_assert(static_cast<int>(ImGuiKeys::LeftAlt) == static_cast<int>(SDL_SCANCODE_LALT));
+static_assert(static_cast<int>(ImGuiKeys::F4) == static_cast<int>(SDL_SCANCODE_F4));
 
 bool ImGuiKeys::isKeyDown(Key key) {
     return ImGui::IsKeyDown(key);
+}
+
+bool ImGuiKeys::isKeyPressed(Key key, bool repeat) {
+    return ImGui::IsKeyPressed(key, repeat);
 }
 
 std::uint32_t drawCallHoverColor() {

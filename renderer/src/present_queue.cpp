@@ -1,5 +1,7 @@
 #include "lanth/present_queue.hpp"
 
+#include "lanth/imgui_layer.hpp"
+
 #include "lanth/application_window.hpp"
 #include "lanth/framebuffer_ram_buffer.hpp"
 #include "lanth/render_target.hpp"
@@ -116,12 +118,18 @@ void PresentQueue::stop() {
     }
 }
 
+PresentQueue::PresentQueue() = default;
+
 PresentQueue::~PresentQueue() {
     stop();
     if (presentThread.joinable()) {
         presentThread.join();
     }
     stop();
+    {
+        std::lock_guard lock(inspectorMutex);
+        inspector.reset();
+    }
     viRenderer.reset();
     drawSemaphores.clear();
     acquireSemaphore.reset();
@@ -710,6 +718,9 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                     hook(list, framebuffer);
                 }
                 std::lock_guard inspectorLock(inspectorMutex);
+                if (inspector != nullptr) {
+                    inspector->draw(list);
+                }
                 bool captured = false;
                 captureLuminance(list, textureIndex, captured);
                 kestra::RenderTextureBarrier toPresent{swapTexture, kestra::RenderTextureLayout::PRESENT};

@@ -1054,6 +1054,9 @@ void State::fullSync() {
     screenUpdateTimer.reset();
     presentedWorkloadIndex = workloadQueue().writeCursor;
     applyMaterials(workload);
+    if (developer) {
+        drawInspector();
+    }
 
     if (submitLogEnabled()) {
         static std::FILE* log = nullptr;
@@ -1150,6 +1153,9 @@ bool State::updateScreenPaused() {
     presents.waitForPresentId(presentId);
     workloads.waitForIdle();
     presents.waitForIdle();
+    if (developerMode()) {
+        drawInspector();
+    }
     Workload& workload = workloads.workloads[workloads.previousWorkloadIndex()];
     Present& present = presents.presents[presents.previousPresentIndex()];
     workloadId++;

@@ -51,6 +51,20 @@ void TextureCacheReplacementEditor::setReplacementOperation(std::uint64_t hash, 
     cache.setReplacementOperation(hash, static_cast<ReplacementOperation>(operation));
 }
 
+bool TextureCacheReplacementEditor::textureTMEM(std::uint64_t hash, std::uint64_t frame,
+                                                std::vector<std::uint8_t>& bytes) {
+    std::uint32_t slot = 0;
+    if (!cache.useTextureIndex(hash, frame, slot)) {
+        return false;
+    }
+    const Texture* texture = cache.getTexture(slot);
+    if (texture == nullptr) {
+        return false;
+    }
+    bytes = texture->bytesTMEM;
+    return true;
+}
+
 std::string replacementPathInPack(const std::filesystem::path& file, const std::filesystem::path& packDirectory) {
     std::error_code error;
     const std::filesystem::path canonicalFile = std::filesystem::weakly_canonical(file, error);

@@ -671,6 +671,7 @@ void WorkloadQueue::threadLoop() {
             if (shared.userConfigChanged) {
                 shared.presentUserConfigChanged = true;
                 shared.userConfigChanged = false;
+                shared.userConfigApplied = true;
             }
         }
         if (workload.paused == 0) {

@@ -4,12 +4,13 @@ file(MAKE_DIRECTORY ${lanth_application_runtime_dir})
 file(CHMOD ${lanth_application_runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 find_package(SDL2 REQUIRED)
 zarn_add_test(lanth_application_tests
-  SOURCES application_test.cpp recording_device.cpp
+  SOURCES application_test.cpp recording_device.cpp rhi/lavapipe_fixture.cpp
   LIBS lanth
   LABELS "lavapipe;xvfb"
   ENVIRONMENT SDL_VIDEODRIVER=x11 DISPLAY=:99 VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
               XDG_RUNTIME_DIR=${lanth_application_runtime_dir})
 target_link_libraries(lanth_application_tests PRIVATE SDL2::SDL2)
+target_include_directories(lanth_application_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/rhi)
 
 # Under LeakSanitizer, which only needs its run-time library linked in.
 add_executable(lanth_application_leak_tests ${CMAKE_CURRENT_LIST_DIR}/application_leak_main.cpp)

@@ -3,6 +3,7 @@
 // virtual X server.
 
 #include "lanth/application.hpp"
+#include "lanth/imgui_layer.hpp"
 #include "lanth/buffer_uploader.hpp"
 #include "lanth/present_queue.hpp"
 #include "lanth/render_worker.hpp"
@@ -14,11 +15,15 @@
 
 #include "kestra/vulkan_interface.hpp"
 
+#include "lavapipe_fixture.hpp"
 #include "recording_device.hpp"
+#include "vi_fixture.hpp"
 #include "scratch_files.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -524,6 +529,54 @@ TEST_F(RunningApplicationTest, ScreenUpdateMasksTheVIRegisters) {
     EXPECT_EQ(vi.vSync, 0x20Du);
     EXPECT_EQ(vi.hStart, 0x6C02ECu);
     EXPECT_EQ(vi.yScale, 0x400u);
+}
+
+// Developer mode on a validated device: F1 opens the inspector, the renderer
+// state builds its frame at every full sync and the present thread records
+// it over the picture, frame after frame, without waiting on each other.
+TEST_F(ApplicationTest, F1InDeveloperModeOpensTheInspectorOverASyntheticFrame) {
+    auto application = makeApplication(GraphicsAPI::Vulkan);
+    application->interfaceFactories.vulkan = [] { return kestra::test::createValidatedInterface(); };
+    ASSERT_EQ(setup(*application), Application::SetupResult::Success) << err;
+    application->userConfig.developerMode = true;
+    const VI picture = test::ntsc16Picture(0x2000);
+    viRegisters = {picture.status, picture.origin,  picture.width,  picture.intr,    picture.currentLine,
+                   picture.burst,  picture.vSync,   picture.hSync,  picture.leap,    picture.hStart,
+                   picture.vStart, picture.vBurst,  picture.xScale, picture.yScale};
+
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    EXPECT_TRUE(application->sdlEventFilter(&f1));
+    ASSERT_NE(application->presentQueue->inspector, nullptr);
+    EXPECT_TRUE(application->inspectorOpened);
+    EXPECT_EQ(application->presentQueue->inspector->graphicsAPI, ImGuiLayer::GraphicsAPIVulkan);
+
+    State& state = *application->state;
+    for (int frame = 0; frame < 6; frame++) {
+        state.fullSync();
+        application->updateScreen();
+    }
+    // The state cleared the opened flag in its first inspector frame.
+    EXPECT_FALSE(application->inspectorOpened);
+    application->presentQueue->waitForPresentId(state.presentId);
+    application->presentQueue->waitForIdle();
+    {
+        std::lock_guard lock(application->presentQueue->inspectorMutex);
+        const ImDrawData* drawn = ImGui::GetDrawData();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->Valid);
+        EXPECT_GT(drawn->TotalVtxCount, 0) << "the Game editor window was built";
+        EXPECT_NE(ImGui::FindWindowByName("Game editor"), nullptr);
+    }
+
+    // F1 again closes it; frames go on without a layer.
+    EXPECT_TRUE(application->sdlEventFilter(&f1));
+    EXPECT_EQ(application->presentQueue->inspector, nullptr);
+    state.fullSync();
+    application->updateScreen();
+    application->presentQueue->waitForPresentId(state.presentId);
+    application->end();
 }
 
 } // namespace

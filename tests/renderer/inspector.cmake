@@ -4,8 +4,15 @@
 zarn_add_test(lanth_inspector_tests
   SOURCES inspector/debug_draw_test.cpp inspector/free_camera_test.cpp inspector/picking_test.cpp
           inspector/popups_test.cpp inspector/hash_line_test.cpp inspector/combiner_formula_test.cpp
-          inspector/line_plot_test.cpp
+          inspector/line_plot_test.cpp inspector/debugger_window_test.cpp inspector/draw_call_details_test.cpp
   LIBS lanth)
+
+# The "Game editor" window built by the renderer state over a layer without
+# back ends.
+zarn_add_test(lanth_game_editor_tests
+  SOURCES inspector/game_editor_test.cpp recording_device.cpp
+  LIBS lanth)
+target_include_directories(lanth_game_editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 set(lanth_imgui_layer_runtime_dir ${CMAKE_CURRENT_BINARY_DIR}/renderer/imgui-layer/xdg-runtime)
 file(MAKE_DIRECTORY ${lanth_imgui_layer_runtime_dir})

@@ -235,7 +235,7 @@ const kestra::RenderDeviceDescription& RecordingDevice::getDescription() const {
 }
 
 kestra::RenderSampleCounts RecordingDevice::getSampleCountsSupported(kestra::RenderFormat format) const {
-    return inner != nullptr ? inner->getSampleCountsSupported(format) : kestra::RenderSampleCounts{};
+    return inner != nullptr ? inner->getSampleCountsSupported(format) : sampleCounts;
 }
 
 bool RecordingDevice::unsupportedQueryA() const {

@@ -94,6 +94,8 @@ public:
     kestra::RenderDevice* inner;
     // Reported when there is no inner device.
     kestra::RenderDeviceCapabilities capabilities;
+    // What a device without an inner one reports for every format.
+    kestra::RenderSampleCounts sampleCounts = kestra::RenderSampleCounts::NONE;
     kestra::RenderDeviceDescription description;
 
     std::vector<kestra::RenderSamplerDesc> samplerDescs;

@@ -3,15 +3,20 @@
 // stream threads, and editing a pack while textures are cached.
 
 #include "lanth/file_system_directory.hpp"
+#include "lanth/imgui_layer.hpp"
+#include "lanth/present_queue.hpp"
+#include "lanth/state.hpp"
 #include "lanth/low_mip_cache.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/texture_replacement_editor.hpp"
 #include "lanth/tmem_hasher.hpp"
 
 #include "forwarding_command_list.hpp"
+#include "headless_imgui.hpp"
 #include "pack_image_files.hpp"
 #include "scratch_files.hpp"
 #include "shader_gpu.hpp"
+#include "ui_driver.hpp"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -809,6 +814,67 @@ TEST_F(TexturePackEditing, NothingIsEditedUnlessOneFolderIsLoaded) {
     EXPECT_EQ(map().database.configuration.defaultShift, ReplacementShift::Half);
     EXPECT_EQ(map().resolvedPathMaps[0].count(0xAB), 0u);
     EXPECT_FALSE(fs::exists(root / "lanth.json.old"));
+}
+
+// The editor's "Load packs": the chosen folder and archive packs, up to the
+// first cancel, loaded with one call in the order chosen (one call per pack
+// would leave only the last loaded).
+TEST_F(TexturePackTest, TheEditorLoadsTheChosenPacksTogetherInTheirOrder) {
+    const fs::path first = folder("first", {{"lanth.json", text(database({{0xC1, "c"}}, "stall"))}, {"c.png", png(8, 8)}});
+    const fs::path archive = scratch.path() / "second.ltz";
+    writeZip(archive, {{"lanth.json", text(database({{0xC1, "c"}}, "stall"))}, {"c.png", png(32, 32)}});
+    const fs::path third = folder("third", {{"lanth.json", text(database({{0xC2, "d"}}, "stall"))}, {"d.png", png(4, 4)}});
+
+    std::vector<std::uint8_t> rdram(0x10000, 0);
+    std::uint32_t miInterrupt = 0;
+    EmulatorConfiguration emulator;
+    EnhancementConfiguration enhancement;
+    UserConfiguration user;
+    State state(rdram.data(), rdram.size(), &miInterrupt, nullptr);
+    State::Context context;
+    context.emulatorConfig = &emulator;
+    context.enhancementConfig = &enhancement;
+    context.userConfig = &user;
+    state.setup(context);
+    InspectorContext inspector;
+    inspector.userConfig = &user;
+    inspector.textureCache = cache.get();
+    state.setupInspector(inspector);
+    state.presentQueue().inspector = std::make_unique<ImGuiLayer>(nullptr, nullptr, 99, nullptr);
+    prepareDisplay();
+    TextCapture shown;
+    ScriptedDialogs dialogs;
+    const ImGuiID textures = itemId({"Game editor", "##tabs", "Textures"});
+    state.drawInspector();
+    activate(textures);
+    state.drawInspector();
+    state.drawInspector();
+
+    dialogs.answers = {first, archive, third, fs::path()};
+    activate(itemIdFrom(textures, {"Load packs"}));
+    state.drawInspector();
+    ASSERT_EQ(dialogs.shown.size(), 4u);
+    for (const ScriptedDialogs::Shown& dialog : dialogs.shown) {
+        EXPECT_EQ(dialog.kind, "open");
+        ASSERT_EQ(dialog.filters.size(), 1u);
+        EXPECT_EQ(dialog.filters[0].description, "LTZ Files");
+        EXPECT_EQ(dialog.filters[0].extensions, "ltz");
+    }
+    const std::vector<ReplacementDirectory>& loaded = cache->textureTable.replacementMap.directories;
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0].path, first);
+    EXPECT_EQ(loaded[1].path, archive);
+    EXPECT_EQ(loaded[2].path, third);
+    state.drawInspector();
+    EXPECT_TRUE(shown.shows("Texture replacement path: " + first.string())) << shown.lastFrame;
+    EXPECT_TRUE(shown.shows("Properties can only be edited when loading a texture pack as a single directory."));
+    EXPECT_TRUE(shown.shows("Unload textures"));
+
+    // A cancel at once loads nothing and keeps the packs.
+    dialogs.answers = {fs::path()};
+    activate(itemIdFrom(textures, {"Load packs"}));
+    state.drawInspector();
+    EXPECT_EQ(cache->textureTable.replacementMap.directories.size(), 3u);
 }
 
 } // namespace

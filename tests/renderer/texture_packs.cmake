@@ -16,7 +16,7 @@ add_executable(lanth_texture_pack_lavapipe_tests
   ${CMAKE_CURRENT_LIST_DIR}/shader_library_environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rhi/lavapipe_fixture.cpp)
 target_include_directories(lanth_texture_pack_lavapipe_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/rhi
-  ${CMAKE_SOURCE_DIR}/tests/support)
+  ${CMAKE_CURRENT_LIST_DIR}/inspector ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(lanth_texture_pack_lavapipe_tests PRIVATE GTest::gtest PkgConfig::LIBZIP
   PkgConfig::LANTH_PACK_TEST_STB)
 zarn_link_whole(lanth_texture_pack_lavapipe_tests lanth)

@@ -6,6 +6,8 @@
 // every workload it submits.
 
 #include "lanth/math.hpp"
+#include "lanth/presets.hpp"
+#include "lanth/vi.hpp"
 #include "lanth/workload.hpp"
 
 #include <cstdint>
@@ -36,6 +38,7 @@ std::uint32_t drawCallHoverColor();
 
 inline constexpr const char* PickedCallsPopupName = "##popupCallindices";
 
+class FramebufferManager;
 class TextureReplacementEditor;
 
 // The texture cache as the hash line of a texture sees it, and the names of
@@ -79,7 +82,52 @@ public:
     bool drawCallPopup(Workload& workload);
     // The hash line of a texture with its replacement controls.
     static void drawReplacementPopup(const ReplacementPopupContext& context, std::uint64_t hash, std::uint32_t shift);
+
+    // The "Debugger" tab: controls, frame statistics, frame-wide lists and the
+    // tree of pairs, projections and calls. keyReady comes back true when
+    // "Create draw call mod" filled drawCallKey.
+    void drawDebugger(const VI& vi, Workload& workload, FramebufferManager& framebufferManager,
+                      TextureReplacementEditor* textureCache, DrawCallKey& drawCallKey, bool& keyReady);
+
+private:
+    void selectFromMessage(const Workload& workload, const WorkloadMessage& message);
+    void drawDrawCallDetails(Workload& workload, std::uint32_t pairIndex, std::uint32_t projectionIndex,
+                             std::uint32_t callIndex, FramebufferManager& framebufferManager,
+                             const ReplacementPopupContext& popups, DrawCallKey& drawCallKey, bool& keyReady);
 };
+
+// How the renderer emulates a draw call's blender (other mode low and high).
+struct BlenderAnalysis {
+    struct Cycle {
+        std::uint32_t p = 0;
+        std::uint32_t a = 0;
+        std::uint32_t m = 0;
+        std::uint32_t b = 0;
+        // All false for a cycle that is not computed.
+        bool passthrough = false;
+        bool numeratorOverflow = false;
+        bool usesFramebuffer = false;
+    };
+
+    std::int32_t cyclesUsed = 0;
+    std::int32_t cyclesComputed = 0;
+    bool simpleEmulation = true;
+    std::int32_t approximation = 0;
+    Cycle cycles[2];
+
+    static BlenderAnalysis analyze(std::uint32_t otherModeL, std::uint32_t otherModeH);
+};
+
+// Names the debugger prints for RDP values; an unnamed value is "Unknown (n)".
+std::string imageFormatName(std::uint32_t format);
+std::string pixelSizeName(std::uint32_t size);
+std::string addressingName(std::uint32_t mode);
+std::string flushReasonText(FramebufferPair::EndReason reason);
+// The id and the twelve interpolation flags of a transform group, as one line.
+void transformGroupLine(const MatrixGroup& group);
+// "Create draw call mod": the key of a call (tile-copy ids left out, as the
+// presets' own lookup does, so the key can match its call).
+DrawCallKey drawCallModKey(const Workload& workload, const DrawCall& call);
 
 float4& zeroFloat4(float4& vector);
 std::string framebufferPairLabel(std::uint32_t index);

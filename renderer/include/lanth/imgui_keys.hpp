@@ -10,8 +10,11 @@ enum Key : int {
     // back end is built.
     LeftCtrl = 224,
     LeftAlt = 226,
+    // SDL_SCANCODE_F4.
+    F4 = 61,
 };
 
 bool isKeyDown(Key key);
+bool isKeyPressed(Key key, bool repeat);
 
 } // namespace Lanth::ImGuiKeys

@@ -59,6 +59,8 @@ struct PresentQueueContext {
     const ShaderLibrary* shaderLibrary = nullptr;
 };
 
+class ImGuiLayer;
+
 class PresentQueue {
 public:
     static constexpr std::uint32_t Size = 4;
@@ -66,7 +68,7 @@ public:
     // The kinds of a present, counted in the statistics.
     enum Kind : std::uint32_t { NotVisible = 0, Ok = 1, Empty = 2, Scratch = 3 };
 
-    PresentQueue() = default;
+    PresentQueue();
     ~PresentQueue();
     PresentQueue(const PresentQueue&) = delete;
     PresentQueue& operator=(const PresentQueue&) = delete;
@@ -103,6 +105,8 @@ public:
     std::mutex presentMutex;
     std::atomic<bool> running{false};
     std::recursive_mutex inspectorMutex;
+    // The inspector's layer while it is open; guarded by inspectorMutex.
+    std::unique_ptr<ImGuiLayer> inspector;
     std::mutex operationsMutex;
     Framebuffer scratchFramebuffer;
     ScratchTexturePool ramUploadTextures;

@@ -8,6 +8,7 @@
 
 #include "kestra/render_interface.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -57,7 +58,8 @@ public:
     SamplerSet linearSamplers;
     SamplerSet nearestSamplers;
     bool usesHDR;
-    bool usesHardwareResolve;
+    // Written by the inspector, read by the workload thread.
+    std::atomic<bool> usesHardwareResolve;
     ShaderRecord bicubicScaling;
     ShaderRecord boxFilter;
     ShaderRecord compose;

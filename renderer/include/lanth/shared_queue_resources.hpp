@@ -51,6 +51,8 @@ struct SharedQueueResources {
     bool userConfigChanged = true;
     bool presentUserConfigChanged = false;
     bool discardFramebuffers = true;
+    // Set by the workload thread once it took a changed user configuration.
+    bool userConfigApplied = false;
     // The scale of the last workload, then two zeros.
     float resolutionScale[4] = {1.0f, 1.0f, 0.0f, 0.0f};
     std::uint32_t targetFrameRate = 0;

@@ -12,6 +12,7 @@
 #include "lanth/enhancement_configuration.hpp"
 #include "lanth/framebuffer_manager.hpp"
 #include "lanth/framebuffer_operation.hpp"
+#include "lanth/game_editor.hpp"
 #include "lanth/presets.hpp"
 #include "lanth/rdp.hpp"
 #include "lanth/rsp.hpp"
@@ -81,6 +82,11 @@ public:
     State& operator=(const State&) = delete;
 
     void setup(const Context& newContext);
+    void setupInspector(const InspectorContext& newContext) { inspector = newContext; }
+    // One frame of the inspector while the present queue holds its layer:
+    // the free camera, picking, the popup of picked calls and the "Game
+    // editor" window; changed settings are handed on when it closes.
+    void drawInspector();
     // Takes the sample count of the current multisampling description.
     void updateMultisampling();
 
@@ -166,6 +172,14 @@ public:
     std::uint32_t viCountSinceWorkload = 0;
     VIHistory viHistory;
     DebuggerInspector debugger;
+    // The mouse position the free camera last saw.
+    std::int32_t previousMouse[4] = {};
+    PresetLibraryInspector presetLibraryInspector;
+    InspectorContext inspector;
+    // Set when the inspector changed the user configuration; the next
+    // display-list task writes the settings file once the workload thread
+    // has applied the copy.
+    bool saveConfigPending = false;
     TextureManager textureManager;
     // Textures are dumped here while it is not empty.
     std::filesystem::path textureDumpFolder;

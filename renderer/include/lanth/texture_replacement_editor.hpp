@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Lanth {
 
@@ -31,6 +32,9 @@ public:
     virtual void addReplacement(std::uint64_t hash, const std::string& relativePath, std::uint32_t shift) = 0;
     virtual void setReplacementShift(std::uint64_t hash, std::uint32_t shift) = 0;
     virtual void setReplacementOperation(std::uint64_t hash, std::uint32_t operation) = 0;
+    // The TMEM bytes the cached texture of a hash was made from, marking it
+    // used in frame; false when no texture of that hash is cached.
+    virtual bool textureTMEM(std::uint64_t hash, std::uint64_t frame, std::vector<std::uint8_t>& bytes) = 0;
 };
 
 class TextureCacheReplacementEditor : public TextureReplacementEditor {
@@ -44,6 +48,7 @@ public:
     void addReplacement(std::uint64_t hash, const std::string& relativePath, std::uint32_t shift) override;
     void setReplacementShift(std::uint64_t hash, std::uint32_t shift) override;
     void setReplacementOperation(std::uint64_t hash, std::uint32_t operation) override;
+    bool textureTMEM(std::uint64_t hash, std::uint64_t frame, std::vector<std::uint8_t>& bytes) override;
 
 private:
     TextureCache& cache;

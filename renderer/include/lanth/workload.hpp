@@ -31,6 +31,8 @@ struct DrawCallGroup {
     std::uint32_t drawCallIndex = 0;
     std::uint32_t count = 0;
     const void* tag = nullptr;
+    // The texture hash of the sprite a 2D object command drew; 0 for none.
+    std::uint64_t hash = 0;
 };
 
 // The inspector's free camera as the workload took it: it replaces the view

@@ -37,7 +37,6 @@ TEST(MainLogic, PendingCommandOnlyCountsTheWaitAndHandsItOn) {
     w.put_u16(w.active() + item::flags, 0x0F00);
     w.put_u8(w.desc_at(5, 0) + desc::value_type, 3);
     w.buttons(0, 0, logic::pad_right);
-    neighbours().answers["func_800FCF38"] = {no_action};
     w.run_logic();
 
     EXPECT_EQ(w.u32_at(game::menu::waiting_counter), 4u);
@@ -218,9 +217,11 @@ TEST(MainLogic, MusicOfAPendingCommandIsOverlayAs) {
     FrameWorld w;
     w.put_u16(game::menu::screen_id, 15);
     w.put_u32(game::menu::pending_command, 9);
-    neighbours().answers["func_800FCF38"] = {17};
+    const u32 track = w.call(func_800FCF38);
+    neighbours().calls.clear();
     w.call(func_80124794);
-    EXPECT_EQ(w.u32_at(logic::last_music), 17u);
+    EXPECT_EQ(calls_of("func_800FCF38").size(), 1u);
+    EXPECT_EQ(w.u32_at(logic::last_music), track);
 }
 
 TEST(MainLogic, InputSourceByScreen) {

@@ -7,7 +7,9 @@
 #include "game/item_model.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/background_set.hpp"
+#include "game/overlay_a/character_items.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/panels.hpp"
@@ -84,6 +86,14 @@ MenuWorld::MenuWorld() {
         describe(i, {});
     }
     put_presets({});
+    // The slot column's layouts: one row list without rows.
+    for (u32 i = 0; i <= game::menu_slot_column::last_layout; i++) {
+        put_u32(game::menu_slot_column::layouts + game::menu_slot_column::layout_size * i, slot_rows_at);
+    }
+    // Overlay A's choice data as loaded: no categories, every choice record 0, all zero.
+    put_u32(game::character_items::choice_list_file, choice_data_at);
+    put_u32(game::character_items::choice_index_file, choice_data_at + 0x100);
+    put_u32(game::character_items::choice_records, choice_records_at);
     // The layout table: one path to screen 0 whose channels stand still.
     put_u32(game::menu::layout_table, layout_path_at);
     put_u16(game::menu::layout_table + 4, 0);
@@ -269,6 +279,25 @@ MENU_RECORDING_WRAP(_Z13func_80129E80PhP13guest_context, func_80129E80)
 MENU_RECORDING_WRAP(_Z13func_80135AD4PhP13guest_context, func_80135AD4)
 MENU_RECORDING_WRAP(_Z13func_80135D84PhP13guest_context, func_80135D84)
 MENU_RECORDING_WRAP(_Z13func_80136F28PhP13guest_context, func_80136F28)
+// The colour reel, option box and option list drawers.
+MENU_RECORDING_WRAP(_Z13func_80139C6CPhP13guest_context, func_80139C6C)
+MENU_RECORDING_WRAP(_Z13func_80139E78PhP13guest_context, func_80139E78)
+MENU_RECORDING_WRAP(_Z13func_8013A2D0PhP13guest_context, func_8013A2D0)
+MENU_RECORDING_WRAP(_Z13func_8013BF9CPhP13guest_context, func_8013BF9C)
+MENU_RECORDING_WRAP(_Z13func_8013C2B8PhP13guest_context, func_8013C2B8)
+MENU_RECORDING_WRAP(_Z13func_8013CFD4PhP13guest_context, func_8013CFD4)
+MENU_RECORDING_WRAP(_Z13func_8013B298PhP13guest_context, func_8013B298)
+// The key grid, row, bracket, image box and empty drawers.
+MENU_RECORDING_WRAP(_Z13func_80137978PhP13guest_context, func_80137978)
+MENU_RECORDING_WRAP(_Z13func_801382ECPhP13guest_context, func_801382EC)
+MENU_RECORDING_WRAP(_Z13func_80137D4CPhP13guest_context, func_80137D4C)
+MENU_RECORDING_WRAP(_Z13func_80137668PhP13guest_context, func_80137668)
+MENU_RECORDING_WRAP(_Z13func_80137980PhP13guest_context, func_80137980)
+MENU_RECORDING_WRAP(_Z13func_80137988PhP13guest_context, func_80137988)
+MENU_RECORDING_WRAP(_Z13func_80138B20PhP13guest_context, func_80138B20)
+MENU_RECORDING_WRAP(_Z13func_80136310PhP13guest_context, func_80136310)
+MENU_RECORDING_WRAP(_Z13func_801382F4PhP13guest_context, func_801382F4)
+MENU_RECORDING_WRAP(_Z13func_801382FCPhP13guest_context, func_801382FC)
 // The menu's own, written: recorded on the way.
 MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
@@ -305,26 +334,10 @@ MENU_STAND_IN(func_80157F74)
 MENU_STAND_IN(func_80157FE0)
 
 // The item drawers.
-MENU_DRAWER(func_8013CFD4)
 MENU_DRAWER(func_80140BF4)
-MENU_DRAWER(func_80137978)
-MENU_DRAWER(func_801382EC)
-MENU_DRAWER(func_80137D4C)
-MENU_DRAWER(func_80137668)
-MENU_DRAWER(func_80137980)
-MENU_DRAWER(func_80137988)
 MENU_DRAWER(func_80133AE8)
 MENU_DRAWER(func_801338D4)
-MENU_DRAWER(func_80138B20)
-MENU_DRAWER(func_80139C6C)
-MENU_DRAWER(func_80139E78)
-MENU_DRAWER(func_8013A2D0)
-MENU_DRAWER(func_8013B298)
-MENU_DRAWER(func_8013BF9C)
-MENU_DRAWER(func_80136310)
 MENU_DRAWER(func_80135318)
-MENU_DRAWER(func_801382F4)
-MENU_DRAWER(func_801382FC)
 MENU_DRAWER(func_8013E0D8)
 MENU_DRAWER(func_8013F9B4)
 MENU_DRAWER(func_8013D63C)
@@ -340,6 +353,5 @@ MENU_DRAWER(func_801329B8)
 MENU_DRAWER(func_80133248)
 MENU_DRAWER(func_80133CCC)
 MENU_DRAWER(func_80134778)
-MENU_DRAWER(func_8013C2B8)
 MENU_DRAWER(func_80133430)
 MENU_DRAWER(func_801336A4)

@@ -31,6 +31,9 @@ inline constexpr u32 node_pool = 0x80B00000;       // the scene code's draw node
 inline constexpr u32 text_panels_at = 0x80A60000;  // overlay A's text-panel entries
 inline constexpr u32 layout_path_at = 0x80A70000;  // the one camera path of the layout table
 inline constexpr u32 banner_at = 0x80A70100;       // the shown background set's banner entries
+inline constexpr u32 slot_rows_at = 0x80AB0000;    // the slot column layouts' row list: no rows
+inline constexpr u32 choice_data_at = 0x80AB1000;  // overlay A's choice list, index and records: empty
+inline constexpr u32 choice_records_at = choice_data_at + 0x200;
 inline constexpr u32 banner_set = 1;
 
 // The layout constants K1..K11; each differs from the others.

@@ -349,9 +349,9 @@ struct KindCase {
 TEST_F(Panels, DispatchByKindAndTheModelCall) {
     const KindCase cases[] = {
         {0x0120, false, "func_80135AD4", 0xDE000000}, {0x0430, false, "func_80135AD4", 0xDE000000},
-        {0x0600, false, "func_80135D84", 0xFA000000}, {0x5B01, false, "func_8013BF9C"},
-        {0x6202, false, "func_80136310"}, {0x6503, false, "func_80136F28", 0xFC5196A3},
-        {0x0801, true, "func_8012FD1C", 0xDE000000}, {0x3007, true, "func_8012F2D4", 0x01004010},  {0x5903, true, "func_8013B298"},
+        {0x0600, false, "func_80135D84", 0xFA000000}, {0x5B01, false, "func_8013BF9C", 0xDF000000},
+        {0x6202, false, "func_80136310", 0xFA000000}, {0x6503, false, "func_80136F28", 0xFC5196A3},
+        {0x0801, true, "func_8012FD1C", 0xDE000000}, {0x3007, true, "func_8012F2D4", 0x01004010},  {0x5903, true, "func_8013B298", 0xE7000000},
         {0x6C00, true, "func_8013F9B4"},  {0x7C05, true, "func_80133CCC"},  {0x8401, true, "func_801336A4"},
     };
     std::vector<ItemSpec> items;
@@ -365,7 +365,7 @@ TEST_F(Panels, DispatchByKindAndTheModelCall) {
     frames(8);
     for (u32 j = 0; j < items.size(); j++) {
         const u32 it = w.item(0, j);
-        const auto list = item_list(it);
+        const auto list = item_list(it, 4096);
         const Command model_call{0xDE000000u, models[1].list - 0x80000000u};
         const bool called = std::find(list.begin(), list.end(), model_call) != list.end();
         EXPECT_EQ(called, cases[j].model_call) << std::hex << cases[j].kind;

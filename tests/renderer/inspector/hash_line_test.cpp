@@ -33,6 +33,7 @@ public:
     }
     void setReplacementShift(std::uint64_t, std::uint32_t) override {}
     void setReplacementOperation(std::uint64_t, std::uint32_t) override {}
+    bool textureTMEM(std::uint64_t, std::uint64_t, std::vector<std::uint8_t>&) override { return false; }
 
     bool editable = true;
     std::uint32_t hashVersion = 5;

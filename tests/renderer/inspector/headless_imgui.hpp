@@ -13,19 +13,26 @@
 
 namespace Lanth::test {
 
+// The current context drawn without a window: no settings file, a fixed
+// display and frame time, and a built font atlas.
+inline void prepareDisplay() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800.0f, 600.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
 class HeadlessImGui {
 public:
     HeadlessImGui() {
         context = ImGui::CreateContext();
         plots = LinePlot::createContext();
+        prepareDisplay();
         ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         io.SetClipboardTextFn = [](void*, const char* text) { clipboard() = text; };
         io.GetClipboardTextFn = [](void*) { return clipboard().c_str(); };
         clipboard().clear();

@@ -1,0 +1,110 @@
+#pragma once
+
+// The basic pressable widgets, a text button and a round icon button in seven
+// colour styles, and the colour every focus highlight pulses in.
+
+#include "zarnui/element.hpp"
+
+#include "RmlUi/Core/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarnui {
+
+class Label;
+class Svg;
+
+enum class ButtonStyle : std::uint32_t {
+    Primary = 0,
+    Secondary = 1,
+    Tertiary = 2,
+    Success = 3,
+    Warning = 4,
+    Danger = 5,
+    Basic = 6,
+};
+
+// The period every focus highlight pulses with, in milliseconds.
+inline constexpr std::uint32_t focus_pulse_period_ms = 750;
+
+// A triangle wave between SecondaryL (at the period's boundaries) and Secondary
+// (at its middle) over the time since the runtime started.
+Rml::Colourb get_pulse_color(std::uint32_t period_ms);
+// Each channel a + t x (b - a), truncated and clamped to a byte.
+Rml::Colourb lerp_color(Rml::Colourb a, Rml::Colourb b, float t);
+
+// The four state looks of every button kind: "hover", "focus", "disabled", and
+// "hover" with "disabled".
+struct ButtonLooks {
+    Style hover{no_resource_id};
+    Style focus{no_resource_id};
+    Style disabled{no_resource_id};
+    Style hover_disabled{no_resource_id};
+    bool registered = false;
+    // Registers them on the element once; a restyle rewrites the same objects.
+    void register_on(Element& element);
+};
+
+void run_pressed_callbacks(const std::vector<std::function<void()>>& callbacks);
+// What enabling or disabling does to every pressable widget: the "disabled"
+// state, the cursor and whether it takes focus.
+void apply_enabled_look(Element& element, bool active);
+// The settings the round icon button and the pill share: a centred flex box
+// with a transparent border, dim text and the dim disabled looks.
+void set_up_round_button(Element& element, ButtonLooks& looks);
+
+class Button : public Element {
+public:
+    // Size is the outer height in dp, both borders included.
+    Button(ResourceId id, Element* parent, const std::string& text, ButtonStyle style, std::int32_t size);
+    ~Button() override;
+    void process_event(const Event& event) override;
+    std::string_view get_type_name() override;
+    void set_text(std::string_view text) override;
+
+    void add_pressed_callback(std::function<void()> callback);
+    void set_style(ButtonStyle style);
+    void apply_style_colors(ThemeColor color, bool basic);
+
+    ButtonStyle get_style() const { return style; }
+    Label* get_label() const { return label; }
+
+protected:
+    ButtonStyle style = ButtonStyle::Primary;
+    std::int32_t size;
+    ButtonLooks looks;
+    std::vector<std::function<void()>> pressed_callbacks;
+    Label* label = nullptr;
+};
+
+class IconButton : public Element {
+public:
+    IconButton(ResourceId id, Element* parent, const std::string& source, ButtonStyle style, std::int32_t size);
+    ~IconButton() override;
+    void process_event(const Event& event) override;
+    std::string_view get_type_name() override;
+
+    void add_pressed_callback(std::function<void()> callback);
+    void set_style(ButtonStyle style);
+    void apply_style_colors(ThemeColor color, bool basic);
+
+    ButtonStyle get_style() const { return style; }
+    Svg* get_icon() const { return icon; }
+
+protected:
+    ButtonStyle style = ButtonStyle::Primary;
+    std::int32_t size;
+    ButtonLooks looks;
+    std::vector<std::function<void()>> pressed_callbacks;
+    Svg* icon = nullptr;
+};
+
+// Shared by the buttons: the theme colour and basic flag of a style; false for a
+// value outside the enumeration. Tertiary and Basic name the colour given for them.
+bool button_style_color(ButtonStyle style, ThemeColor neutral, ThemeColor& color, bool& basic);
+
+} // namespace zarnui

@@ -1,0 +1,166 @@
+// Labels, flex containers and the borders drawn as boxes of their own.
+#include "widget_fixture.hpp"
+
+#include "zarnui/button.hpp"
+#include "zarnui/label.hpp"
+
+#include "RmlUi/Core/Element.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using namespace zarnui;
+using zarnui_test::border_size;
+using zarnui_test::computed;
+using zarnui_test::WidgetTest;
+
+struct TypeSize {
+    float font_size, letter_spacing;
+    int weight;
+};
+
+TEST_F(WidgetTest, LabelSizesStandForTheirTypographyRows) {
+    const struct {
+        LabelSize size;
+        TypeSize expected;
+    } cases[] = {
+        {LabelSize::Small, {18, 2.52f, 400}},
+        {LabelSize::Normal, {20, 0, 400}},
+        {LabelSize::Large, {28, 3.08f, 700}},
+        {LabelSize::ExtraLarge, {36, 2.52f, 700}},
+    };
+    for (const auto& c : cases) {
+        Label* label = context.create_element<Label>(context.get_root_element(), "Text", c.size);
+        frame();
+        EXPECT_FLOAT_EQ(computed(label).font_size, c.expected.font_size);
+        EXPECT_FLOAT_EQ(computed(label).letter_spacing, c.expected.letter_spacing);
+        EXPECT_EQ(static_cast<int>(computed(label).font_weight), c.expected.weight);
+        EXPECT_EQ(label->get_type_name(), "Label");
+    }
+    Label* styled = context.create_element<Label>(context.get_root_element(), "Text", LabelStyle::Header1);
+    frame();
+    EXPECT_FLOAT_EQ(computed(styled).font_size, 68.0f);
+}
+
+TEST_F(WidgetTest, ALabelOutsideTheScaleSetsNoFontOfItsOwnAndShowsItsText) {
+    Label* label = context.create_element<Label>(context.get_root_element(), "a < b", static_cast<LabelSize>(7));
+    frame();
+    for (const Rml::PropertyId id : {Rml::PropertyId::FontSize, Rml::PropertyId::LetterSpacing,
+                                     Rml::PropertyId::LineHeight, Rml::PropertyId::FontWeight}) {
+        EXPECT_EQ(label->get_base()->GetLocalProperty(id), nullptr);
+    }
+    ASSERT_EQ(label->get_base()->GetNumChildren(), 1);
+    EXPECT_EQ(zarnui_test::text_of(label->get_base()->GetChild(0)), "a < b");
+}
+
+TEST_F(WidgetTest, AContainerIsAFlexBoxWhateverTheDefaults) {
+    Container* row = context.create_element<Container>(context.get_root_element(), FlexDirection::Column,
+                                                       JustifyContent::SpaceBetween, event_bit(EventType::Click));
+    row->set_height(100, Unit::Dp);
+    Element* a = context.create_element<Element>(row, 0u, "div", false);
+    Element* b = context.create_element<Element>(row, 0u, "div", false);
+    a->set_height(10, Unit::Dp);
+    b->set_height(10, Unit::Dp);
+    frame();
+    EXPECT_EQ(computed(row).display, Rml::Style::Display::Flex);
+    EXPECT_EQ(row->get_event_mask(), event_bit(EventType::Click));
+    // Column, space between: one at the top, the other at the bottom.
+    EXPECT_FLOAT_EQ(b->get_absolute_top() - a->get_absolute_top(), 90.0f);
+    EXPECT_EQ(row->get_type_name(), "Container");
+}
+
+// A 100 x 50 parent with a border box placed inside or around it.
+class Borders : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        parent = context.create_element<Element>(context.get_root_element(), 0u, "div", false);
+        parent->set_position(Position::Relative);
+        parent->set_left(40, Unit::Dp);
+        parent->set_top(30, Unit::Dp);
+        parent->set_width(100, Unit::Dp);
+        parent->set_height(50, Unit::Dp);
+    }
+    // The border box's offsets from the parent's box: left, top, right, bottom.
+    std::array<float, 4> placement(Element* border) {
+        frame();
+        const float left = border->get_absolute_left() - parent->get_absolute_left();
+        const float top = border->get_absolute_top() - parent->get_absolute_top();
+        const Rml::Vector2f size = border_size(border);
+        return {left, top, 100 - (left + size.x), 50 - (top + size.y)};
+    }
+    Element* parent = nullptr;
+};
+
+TEST_F(Borders, PseudoBorderWidthsAndInsets) {
+    const struct {
+        bool inside;
+        float width, gap;
+        float expected_width, expected_inset;
+    } cases[] = {
+        {true, 3, 5, 3, 3},        {false, 3, 5, 3, -8},   {true, 0, 5, 1.1f, 1.1f},
+        {false, -3, 2, 1.1f, -3.1f}, {false, 0, 0, 1.1f, -1.1f},
+    };
+    for (const auto& c : cases) {
+        auto* border = context.create_element<PseudoBorder>(parent, c.inside, c.width, c.gap);
+        const auto at = placement(border);
+        for (const float edge : at) {
+            EXPECT_NEAR(edge, c.expected_inset, 1e-4) << c.inside << " " << c.width << " " << c.gap;
+        }
+        EXPECT_NEAR(border->get_base()->GetBox().GetEdge(Rml::BoxArea::Border, Rml::BoxEdge::Left), c.expected_width,
+                    1e-4);
+        EXPECT_EQ(computed(border).pointer_events, Rml::Style::PointerEvents::None);
+        EXPECT_EQ(border->get_type_name(), "PseudoBorder");
+        border->hide();
+    }
+}
+
+TEST_F(Borders, FocusRingsSitOutsideTheirParent) {
+    auto* ring = context.create_element<FocusBorder>(parent, false);
+    auto* wide = context.create_element<FocusBorder>(parent, true);
+    for (const float edge : placement(ring)) {
+        EXPECT_NEAR(edge, -4.4f, 1e-4);
+    }
+    for (const float edge : placement(wide)) {
+        EXPECT_NEAR(edge, -6.6f, 1e-4);
+    }
+    EXPECT_NEAR(ring->get_base()->GetBox().GetEdge(Rml::BoxArea::Border, Rml::BoxEdge::Top), 2.2f, 1e-4);
+    EXPECT_EQ(ring->get_type_name(), "FocusBorder");
+}
+
+TEST_F(Borders, AFocusRingPulsesOnlyWhileItsParentIsFocusedAndRepaintsEveryFrame) {
+    auto* ring = context.create_element<FocusBorder>(parent, false);
+    const auto border_colour = [&] { return computed(ring).border_top_color; };
+    const Rml::Colourb invisible{get_theme_color(ThemeColor::PrimaryL).red, get_theme_color(ThemeColor::PrimaryL).green,
+                                 get_theme_color(ThemeColor::PrimaryL).blue, 0};
+    // Unfocused: transparent. Each frame it queues itself again, so the frame
+    // after the parent takes focus repaints it.
+    for (int i = 0; i < 3; i++) {
+        frame();
+        EXPECT_EQ(border_colour(), invisible);
+    }
+    // Focused: the pulse, at the period boundary and at mid-period.
+    parent->set_style_enabled("focus", true);
+    set_time_ms(1500);
+    frame();
+    EXPECT_EQ(border_colour(), (Rml::Colourb{255, 215, 148, 255}));
+    set_time_ms(1875);
+    frame();
+    EXPECT_EQ(border_colour(), (Rml::Colourb{247, 158, 8, 255}));
+    // Drawn: the ring's top edge in the pulse colour, over nothing else.
+    draw();
+    const int x = static_cast<int>(parent->get_absolute_left()) + 50;
+    const int y = static_cast<int>(parent->get_absolute_top()) - 4;
+    const ui_test::Rgba top_edge = pixels.Pixel(x, y);
+    EXPECT_EQ(top_edge, (ui_test::Rgba{247, 158, 8, 255}));
+    parent->set_style_enabled("focus", false);
+    frame();
+    EXPECT_EQ(border_colour(), invisible);
+    draw();
+    EXPECT_EQ(pixels.Pixel(x, y).a, 0);
+}
+
+} // namespace
