@@ -2,14 +2,15 @@
 // record list (both passes) and a full colour reel, in ns per item and
 // display-list and vertex bytes written, against memcpy of those bytes
 // measured in the same run. The images they draw are cached (the record rows'
-// names and status marks are not); the bracket's diagram points are a fixed
-// layout standing in for the diagram.
+// names and status marks are not); the bracket's points come from the pairing
+// diagram's layout of one eight-entry group, a ladder of joints.
 #include "game/functions.hpp"
 #include "game/image_cache_entry.hpp"
 #include "game/item_model.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
+#include "game/menu/pairing_diagram.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/overlay_a/character_items.hpp"
 #include "game/menu_item.hpp"
@@ -60,17 +61,6 @@ constexpr u32 key_count = 16;
 constexpr u32 bracket_size = 9;
 
 using zarn::bench::Machine;
-
-// The diagram points of node k: a fixed ladder of joints.
-extern "C" void __wrap__Z13func_80160F9CPhP13guest_context(u8* rdram, guest_context* ctx) {
-    const s32 k = static_cast<s32>(guest::reg_u32(ctx, guest::a1) & 0xFFu);
-    const u32 out = guest::reg_u32(ctx, guest::a2);
-    const s32 p[6] = {-120 + 8 * k, 20 * k, 120 - 8 * k, 20 * k + 10, 0, 20 * k + 5};
-    for (u32 i = 0; i < 6; i++) {
-        guest::write_u16(rdram, out + 2 * i, static_cast<u16>(p[i]));
-    }
-    guest::set_reg(ctx, guest::v0, 1);
-}
 
 void put_vertex(u8* r, u32 k, s32 x, s32 y) {
     guest::write_u16(r, vertices + 16 * k, static_cast<u16>(x));
@@ -145,7 +135,18 @@ Machine& machine() {
         guest::write_u16(r, name + slot::flags, bracket::name_request);
         // The bracket: nine entries, every node played once.
         guest::write_u16(r, game::menu_selection_state::entry_count, bracket_size);
-        guest::write_u32(r, bracket::descriptor, bracket_size);
+        guest::write_u32(r, bracket::descriptor, bracket_size - 1);
+        guest::write_u32(r, bracket::descriptor + 4, 0);
+        namespace diagram = game::menu_diagram;
+        for (u32 k = 0; k < 7; k++) {
+            const u32 rec = diagram::single_layouts[8 - diagram::first_single] + diagram::record_size * k;
+            const float p[6] = {-120.0f + 8 * k, 20.0f * k, 120.0f - 8 * k, 20.0f * k + 10, 0.0f, 20.0f * k + 5};
+            for (u32 i = 0; i < 6; i++) {
+                u32 bits = 0;
+                std::memcpy(&bits, &p[i], sizeof bits);
+                guest::write_u32(r, rec + diagram::form_a[i], bits);
+            }
+        }
         for (u32 k = 0; k < 16; k++) {
             const u32 n = game::pairing_record::at(k);
             guest::write_u8(r, n + game::pairing_record::played, static_cast<u8>(1 + (k & 1)));

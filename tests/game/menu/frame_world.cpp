@@ -192,16 +192,13 @@ FRAME_STAND_IN(func_80122E9C)
 FRAME_STAND_IN(func_801227DC)
 FRAME_STAND_IN(func_8015CD38)
 FRAME_STAND_IN(func_8015DDB8)
-FRAME_STAND_IN(func_80155E84)
 FRAME_STAND_IN(func_80141398)
 FRAME_STAND_IN(func_80141A80)
-FRAME_STAND_IN(func_80143244)
 FRAME_STAND_IN(func_80154994)
 FRAME_STAND_IN(func_80154D3C)
 FRAME_STAND_IN(func_801555C8)
 FRAME_STAND_IN(func_80155B40)
 FRAME_STAND_IN(func_8014B834)
-FRAME_STAND_IN(func_801583F0)
 FRAME_STAND_IN(func_8015733C)
 FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
@@ -215,8 +212,9 @@ FRAME_STAND_IN(func_8015DA0C)
 FRAME_STAND_IN(func_8015A2E0)
 FRAME_STAND_IN(func_8014A590)
 
-// The cell positions of the grid: the six halfwords the test set, v0 = 1.
-void func_80160F9C(u8* rdram, guest_context* ctx) {
+// The cell positions of the grid: the six halfwords the test set, v0 = 1,
+// in place of the pairing diagram's layout tables.
+extern "C" void __wrap__Z13func_80160F9CPhP13guest_context(u8* rdram, guest_context* ctx) {
     record_call("func_80160F9C", rdram, ctx);
     const u32 at = guest::reg_u32(ctx, guest::a2);
     for (u32 k = 0; k < grid_points.size(); k++) {

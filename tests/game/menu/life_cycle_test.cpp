@@ -7,9 +7,11 @@
 #include "game/game_thread.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/match_setup.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/pairing_record.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/scene_object.hpp"
 
@@ -28,7 +30,13 @@ constexpr u32 flags_untouched = 0xA5A5A5A5u;
 
 class LifeCycle : public ::testing::Test {
 protected:
-    LifeCycle() { character_test::neighbours().allocations.clear(); }
+    LifeCycle() {
+        character_test::neighbours().allocations.clear();
+        // The pairing screen and the two summary screens the return paths set up.
+        w.describe(9, std::vector<ItemSpec>(22));
+        w.describe(21, std::vector<ItemSpec>(8));
+        w.describe(22, std::vector<ItemSpec>(2));
+    }
 
     void start(u16 entry_mode = 0) {
         w.put_u16(menu::entry_mode, entry_mode);
@@ -139,17 +147,16 @@ TEST_F(LifeCycle, AReturnIntoTheMenuTakesItsSelectionKindFromTheReturnFlags) {
                                          {0x20000, 7}, {0x40000, 8},   {0x80000, 9},  {0x6000, 3}};
     for (const auto& [flags, kind] : cases) {
         w.put_u32(menu::return_flags, flags);
-        neighbours().answers["func_80157F74"] = {7};
         start(2);
         EXPECT_EQ(w.u32_at(menu::selection_kind), kind) << std::hex << flags;
         w.exit();
     }
     start(2);
     // Bit 0x40 of the mode clear: the screen from the start step, with command 83 pending.
-    EXPECT_EQ(w.u16_at(menu::screen_id), 7u);
+    EXPECT_EQ(w.u16_at(menu::screen_id), 22u);
     EXPECT_EQ(w.u32_at(menu::pending_command), 83u);
     EXPECT_EQ(w.u32_at(menu::command_code_b), static_cast<u32>(-2));
-    EXPECT_EQ(w.u16_at(mp::at(7) + mp::state), 1u);
+    EXPECT_EQ(w.u16_at(mp::at(22) + mp::state), 1u);
     EXPECT_EQ(w.u32_at(menu::fade_level), 255u);
 }
 
@@ -160,11 +167,12 @@ TEST_F(LifeCycle, ReturnPathsByTheModesLowBits) {
         u32 screen;
         const char* step;
     };
-    // Kind 1 takes the return path; other kinds with bit 0x40 the start step.
+    // Kind 1 takes the return path; other kinds with bit 0x40 the start step
+    // (the pairing screen's and the summary screen's own screens).
     const Case cases[] = {{0x41, 3, 21, "func_80153828"},
-                          {0x41, 8, 22, "func_80142738"},
-                          {0x43, 3, 12, "func_80157FE0"},
-                          {0x45, 8, 13, "func_80157FE0"}};
+                          {0x41, 8, 9, "func_80142738"},
+                          {0x43, 3, 21, "func_80157FE0"},
+                          {0x45, 8, 21, "func_80157FE0"}};
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
         w.put_u32(menu::pick_record, data_at);
@@ -172,31 +180,37 @@ TEST_F(LifeCycle, ReturnPathsByTheModesLowBits) {
         w.put_u16(menu::selection_players, c.players);
         w.put_u16(menu::history_depth, 9);
         neighbours().answers[c.step] = {c.screen};
-        neighbours().answers["func_80148F70"] = {0x21};
         start(5);
         EXPECT_EQ(w.u16_at(menu::screen_id), c.screen) << c.step;
         EXPECT_EQ(calls_of(c.step).size(), 1u) << c.step;
         EXPECT_EQ(w.u16_at(menu::history_depth), 0u);
+        // Screens 21 and 22 start their screen effect.
+        if (c.screen == 21) {
+            EXPECT_EQ(calls_of("func_8015E4C4").at(0).args[0], 22u) << c.step;
+        }
         w.exit();
     }
     // The full pick also marks the choice.
     EXPECT_TRUE(calls_of("func_801507A4").empty());
     neighbours() = Neighbours{};
     w.put_u16(menu::selection_mode, 0x41);
-    neighbours().answers["func_80148F70"] = {0x21};
-    neighbours().answers["func_80142738"] = {22};
+    w.put_u32(menu::return_flags, 2); // the second position won: class 2
     start(5);
-    EXPECT_EQ(calls_of("func_801507A4").at(0).args[0], 0x61u);
-    // Screens 21 and 22 start their screen effect.
-    EXPECT_EQ(calls_of("func_8015E4C4").at(0).args[0], 22u);
+    EXPECT_EQ(calls_of("func_801507A4").at(0).args[0], 0x42u);
+    EXPECT_EQ(w.u16_at(menu::screen_id), 9u);
 }
 
 TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
     start();
     w.put_u32(menu::pick_record, data_at);
-    w.put_u8(data_at + menu::pick_record_index, static_cast<u8>(-3));
-    // Row -3's target lies 48 away: the row slide moves 8, 16, then 24 and stops.
-    w.put_u16(game::menu_selection::row_targets - 6, 48);
+    // The pairing screen shows the current pairing's value, -3, in the record's byte.
+    w.put_u16(menu::selection_players, 8);
+    w.put_u32(game::pairing_record::current, 0);
+    w.put_u8(game::menu_match::pairing_first_rows + 8, 0);
+    w.put_u8(game::menu_match::pairing_rows + game::menu_match::pairing_row_b, static_cast<u8>(-3));
+    // Row -3's target lies 48 past where the pairing layout puts the slide (360):
+    // the row slide moves 8, 16, then 24 and stops.
+    w.put_u16(game::menu_selection::row_targets - 6, 360 + 48);
     for (u32 j = 0; j <= game::menu_selection::row_last_item; j++) {
         w.put_u32(data_at + game::menu_item::size * j + game::menu_item::description, data_at + 0x2000);
     }
@@ -204,14 +218,13 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
         u16 mode;
         u32 result;
     };
-    const Case cases[] = {{0x45, 17}, {0x4B, 18}, {0x47, 1}};
+    const Case cases[] = {{0x45, 9}, {0x4B, 18}, {0x47, 1}};
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_80142738"] = {17};
         neighbours().answers["func_8014A2EC"] = {18};
         w.put_u16(game::menu_selection::slide, 0);
         w.put_u16(game::menu_selection::slide_velocity, 0);
-        neighbours().answers["func_80148F70"] = {0x33};
+        w.put_u32(menu::return_flags, 8); // the fourth position won: class 4
         w.put_u16(menu::selection_mode, c.mode);
         w.put_u16(menu::history_depth, 4);
         w.put_u32(menu::return_choice, 0);
@@ -221,10 +234,10 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
             const auto steps = calls_of("func_8011F5DC");
             ASSERT_EQ(steps.size(), 3u);
             EXPECT_EQ(steps[0].args[0], static_cast<u32>(-3));
-            EXPECT_EQ(w.u32_at(menu::return_choice), 0x33u);
+            EXPECT_EQ(w.u32_at(menu::return_choice), 4u);
         }
         if (c.mode == 0x4B) {
-            EXPECT_EQ(calls_of("func_8014A2EC").at(0).args[0], 0x33u);
+            EXPECT_EQ(calls_of("func_8014A2EC").at(0).args[0], 4u);
         }
         if (c.mode == 0x47) {
             EXPECT_EQ(calls_of("func_80120648").size(), 50u);

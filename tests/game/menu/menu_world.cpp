@@ -279,6 +279,9 @@ MENU_RECORDING_WRAP(_Z13func_80129E80PhP13guest_context, func_80129E80)
 MENU_RECORDING_WRAP(_Z13func_80135AD4PhP13guest_context, func_80135AD4)
 MENU_RECORDING_WRAP(_Z13func_80135D84PhP13guest_context, func_80135D84)
 MENU_RECORDING_WRAP(_Z13func_80136F28PhP13guest_context, func_80136F28)
+// The text window and the framed name plate.
+MENU_RECORDING_WRAP(_Z13func_80133CCCPhP13guest_context, func_80133CCC)
+MENU_RECORDING_WRAP(_Z13func_801336A4PhP13guest_context, func_801336A4)
 // The colour reel, option box and option list drawers.
 MENU_RECORDING_WRAP(_Z13func_80139C6CPhP13guest_context, func_80139C6C)
 MENU_RECORDING_WRAP(_Z13func_80139E78PhP13guest_context, func_80139E78)
@@ -303,6 +306,10 @@ MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
 MENU_RECORDING_WRAP(_Z13func_8011F5DCPhP13guest_context, func_8011F5DC)
 MENU_RECORDING_WRAP(_Z16func_801208C8_s7PhP13guest_context, func_801208C8_s7)
+MENU_RECORDING_WRAP(_Z13func_80142738PhP13guest_context, func_80142738)
+MENU_RECORDING_WRAP(_Z13func_80148F70PhP13guest_context, func_80148F70)
+MENU_RECORDING_WRAP(_Z13func_80157F74PhP13guest_context, func_80157F74)
+MENU_RECORDING_WRAP(_Z13func_80157FE0PhP13guest_context, func_80157FE0)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -325,33 +332,27 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
 
 // Part two and the menu data logic.
 MENU_STAND_IN(func_80140FA0)
-MENU_STAND_IN(func_80142738)
-MENU_STAND_IN(func_80148F70)
 MENU_STAND_IN(func_8014A2EC)
 MENU_STAND_IN(func_801507A4)
 MENU_STAND_IN(func_80153828)
-MENU_STAND_IN(func_80157F74)
-MENU_STAND_IN(func_80157FE0)
+// The latest entry of a record, the gauge highlight flags and the cursor character of the menu data logic.
+MENU_STAND_IN(func_8015394C)
+MENU_STAND_IN(func_80155E84)
+// The character under the text window's cursor: its address, a zero byte in
+// the fixture's memory unless a test answers one.
+void func_801564A0(u8* rdram, guest_context* ctx) {
+    record("func_801564A0", rdram, ctx);
+    answer("func_801564A0", ctx);
+    if (guest::reg_u32(ctx, guest::v0) == 0) {
+        guest::set_reg(ctx, guest::v0, no_character_at);
+    }
+}
 
 // The item drawers.
 MENU_DRAWER(func_80140BF4)
-MENU_DRAWER(func_80133AE8)
-MENU_DRAWER(func_801338D4)
-MENU_DRAWER(func_80135318)
 MENU_DRAWER(func_8013E0D8)
 MENU_DRAWER(func_8013F9B4)
 MENU_DRAWER(func_8013D63C)
 MENU_DRAWER(func_801407C4)
 MENU_DRAWER(func_8013FF6C)
 MENU_DRAWER(func_80140484)
-MENU_DRAWER(func_801313C4)
-MENU_DRAWER(func_80131B84)
-MENU_DRAWER(func_80131E84)
-MENU_DRAWER(func_8013297C)
-MENU_DRAWER(func_801322C8)
-MENU_DRAWER(func_801329B8)
-MENU_DRAWER(func_80133248)
-MENU_DRAWER(func_80133CCC)
-MENU_DRAWER(func_80134778)
-MENU_DRAWER(func_80133430)
-MENU_DRAWER(func_801336A4)

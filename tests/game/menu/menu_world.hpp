@@ -35,6 +35,7 @@ inline constexpr u32 slot_rows_at = 0x80AB0000;    // the slot column layouts' r
 inline constexpr u32 choice_data_at = 0x80AB1000;  // overlay A's choice list, index and records: empty
 inline constexpr u32 choice_records_at = choice_data_at + 0x200;
 inline constexpr u32 banner_set = 1;
+inline constexpr u32 no_character_at = 0x80A9FFF0; // a zero byte: the cursor's character stand-in
 
 // The layout constants K1..K11; each differs from the others.
 inline constexpr std::array<double, 11> k_values = {120.0, 0.015625, 8.0, 6.0, 0.00390625, 0.001953125,
@@ -56,7 +57,7 @@ inline constexpr u32 model_vertices(u32 n) {
 
 // A kind whose high byte has no drawer, and one whose drawer is a stand-in.
 inline constexpr u16 default_kind = 0x0003;
-inline constexpr u16 drawn_kind = 0x3101;
+inline constexpr u16 drawn_kind = 0x6801;
 
 struct ItemSpec {
     s16 x = 100;

@@ -324,7 +324,7 @@ TEST_F(Panels, ItemListPrologueAndRenderModeByAlphaAndFlag) {
     EXPECT_EQ(list[3], (Command{0xE2001E01u, 0}));
     EXPECT_EQ(list[4], (Command{0xFB000000u, 0xFFu}));
     EXPECT_EQ(list[5], (Command{0xFA000000u, 255}));
-    EXPECT_EQ(list[6], (Command{drawer_mark | 0x31, a}));
+    EXPECT_EQ(list[6], (Command{drawer_mark | (drawn_kind >> 8u), a}));
     EXPECT_EQ(list.back(), (Command{0xDF000000u, 0}));
     EXPECT_EQ(item_list(w.item(0, 1))[2], (Command{0xE200001Cu, 0x00504240u})) << "always translucent";
     w.put_u16(w.item(0, 2) + mi::flags, mi::flag_half_alpha);
@@ -352,7 +352,7 @@ TEST_F(Panels, DispatchByKindAndTheModelCall) {
         {0x0600, false, "func_80135D84", 0xFA000000}, {0x5B01, false, "func_8013BF9C", 0xDF000000},
         {0x6202, false, "func_80136310", 0xFA000000}, {0x6503, false, "func_80136F28", 0xFC5196A3},
         {0x0801, true, "func_8012FD1C", 0xDE000000}, {0x3007, true, "func_8012F2D4", 0x01004010},  {0x5903, true, "func_8013B298", 0xE7000000},
-        {0x6C00, true, "func_8013F9B4"},  {0x7C05, true, "func_80133CCC"},  {0x8401, true, "func_801336A4"},
+        {0x6C00, true, "func_8013F9B4"},  {0x7C40, true, "func_80133CCC", 0xE7000000},  {0x8401, true, "func_801336A4", 0xFC5196A3},
     };
     std::vector<ItemSpec> items;
     for (const KindCase& c : cases) {

@@ -5,6 +5,7 @@
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_diagram.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/texts.hpp"
 #include "game/menu_item.hpp"
@@ -23,8 +24,7 @@
 #include <tuple>
 
 // What the drawers hand to the quad emitters, the frame grid, the band loads,
-// the glyph fitter and the image cache, recorded at the link before they run;
-// the bracket's diagram points stand in (the diagram is not written yet).
+// the glyph fitter and the image cache, recorded at the link before they run.
 namespace {
 
 using guest::s32;
@@ -65,8 +65,6 @@ struct Seen {
     std::vector<Band> bands;       // func_800ED53C
     std::vector<Lookup> lookups;   // func_800EBF2C
     std::vector<ScrollBar> bars;   // func_8012F7FC
-    // Diagram points by node: three (x, y); a node not listed gets none.
-    std::map<s32, std::array<s32, 6>> points;
 };
 Seen& seen() {
     static Seen s;
@@ -115,19 +113,6 @@ PICKER_WRAP(_Z13func_800EBF2CPhP13guest_context,
 PICKER_WRAP(_Z13func_8012F7FCPhP13guest_context,
             { seen().bars.push_back({reg_s32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)}); })
 
-extern "C" void __wrap__Z13func_80160F9CPhP13guest_context(u8* rdram, guest_context* ctx) {
-    const s32 k = static_cast<s8>(guest::reg_u32(ctx, guest::a1) & 0xFF);
-    const auto found = seen().points.find(k);
-    if (found == seen().points.end()) {
-        guest::set_reg(ctx, guest::v0, 0);
-        return;
-    }
-    const u32 out = guest::reg_u32(ctx, guest::a2);
-    for (u32 i = 0; i < 6; i++) {
-        guest::write_u16(rdram, out + 2 * i, static_cast<u16>(found->second[i]));
-    }
-    guest::set_reg(ctx, guest::v0, 1);
-}
 
 namespace {
 
@@ -612,6 +597,7 @@ class Bracket : public Rows {
 protected:
     Bracket() {
         w.put_u32(bracket::descriptor, 8);
+        w.put_u32(bracket::descriptor + 4, 0);
         cached_file(bracket::trophy_file, 64, 64);
         for (u32 k = 0; k < 16; k++) {
             const u32 n = game::pairing_record::at(k);
@@ -620,8 +606,22 @@ protected:
             w.put_u8(n + game::pairing_record::side_b, static_cast<u8>(k + 1));
         }
     }
-    // Node k's points: P0, P1 one level out from P2.
-    void node(s32 k, s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2) { seen().points[k] = {x0, y0, x1, y1, x2, y2}; }
+    // Node k's three points in the pairing diagram's layout of one group of n0
+    // entries (as floats, read through the diagram's own lookup).
+    void node(s32 n0, s32 k, s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2) {
+        namespace diagram = game::menu_diagram;
+        w.put_u32(bracket::descriptor, static_cast<u32>(n0));
+        w.put_u32(bracket::descriptor + 4, 0);
+        const u32 rec = diagram::single_layouts[static_cast<u32>(n0 - diagram::first_single)] +
+                        diagram::record_size * static_cast<u32>(k);
+        const s32 values[6] = {x0, y0, x1, y1, x2, y2};
+        for (u32 i = 0; i < 6; i++) {
+            const float f = static_cast<float>(values[i]);
+            u32 bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            w.put_u32(rec + diagram::form_a[i], bits);
+        }
+    }
     // The trophy quad: the four vertices a load of its file's corners names.
     std::vector<Corner> trophy() const {
         std::vector<Corner> all = pool_corners();
@@ -645,7 +645,7 @@ protected:
 TEST_F(Bracket, EightEntriesEndAtTheLastNodesPointWithTheTrophyAbove) {
     w.put_u16(state::entry_count, 8);
     for (s32 k = 0; k <= 6; k++) {
-        node(k, -100 + k, 10 * k, 100 + k, 10 * k + 5, k, 10 * k + 2);
+        node(8, k, -100 + k, 10 * k, 100 + k, 10 * k + 5, k, 10 * k + 2);
     }
     const u32 it = row_item(0x1200);
     mark();
@@ -668,7 +668,7 @@ TEST_F(Bracket, EightEntriesEndAtTheLastNodesPointWithTheTrophyAbove) {
 TEST_F(Bracket, NineEntriesAddTwoEntriesAndCentreTheTrophy) {
     w.put_u16(state::entry_count, 9);
     for (s32 k = 0; k <= 6; k++) {
-        node(k, -100 + k, 10 * k, 100 + k, 10 * k + 5, k, 10 * k + 2);
+        node(8, k, -100 + k, 10 * k, 100 + k, 10 * k + 5, k, 10 * k + 2);
     }
     const u32 it = row_item(0x1200);
     mark();
@@ -685,20 +685,21 @@ TEST_F(Bracket, NineEntriesAddTwoEntriesAndCentreTheTrophy) {
     EXPECT_EQ(e.size(), 3u + 7u * 3u) << "the loop starts at node 6";
 }
 
-TEST_F(Bracket, ANodeWithoutPointsIsSkipped) {
+TEST_F(Bracket, NodesWithoutPointsAreSkipped) {
+    // The diagram lays out nodes 0..3 of a five-entry group only: nodes 4..6
+    // (the final node L - 2 = 6 among them) have no points.
     w.put_u16(state::entry_count, 8);
-    for (s32 k = 0; k <= 6; k++) {
-        if (k != 3) {
-            node(k, -100 + k, 10 * k, 100 + k, 10 * k + 5, k, 10 * k + 2);
-        }
+    for (s32 k = 0; k <= 3; k++) {
+        node(5, k, -100 + k, 10 * k, 100 + k, 10 * k + 5, k, 10 * k + 2);
     }
     const u32 it = row_item(0x1200);
     mark();
     draw(func_80137D4C, {it});
-    EXPECT_EQ(entries().size(), 1u + 6u * 3u);
-    // Two bars below each joint, a third across it, for six nodes.
+    EXPECT_EQ(entries().size(), 4u * 3u) << "no final entry, four nodes of three entries";
+    EXPECT_TRUE(trophy().empty());
+    // Two bars below each joint, a third across it, for four nodes.
     const Commands list = appended();
-    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Command& c) { return c.w0 == 0x0100600Cu; }), 6 * 3);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Command& c) { return c.w0 == 0x0100600Cu; }), 4 * 3);
 }
 
 // ---- Image box ----
