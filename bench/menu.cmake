@@ -3,6 +3,7 @@ zarn_add_benchmark(bench_menu_draw SOURCES menu_draw_bench.cpp LIBS game zarn ve
 zarn_add_benchmark(bench_menu_logic SOURCES menu_logic_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_text SOURCES menu_text_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_selection SOURCES menu_selection_bench.cpp LIBS game zarn vetrin)
+zarn_add_benchmark(bench_menu_frame_logic SOURCES menu_frame_logic_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_items SOURCES menu_items_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_picker SOURCES menu_picker_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_results SOURCES menu_results_bench.cpp LIBS game zarn vetrin)

@@ -2,8 +2,9 @@
 // 31 (22 items) laid out and drawn, the two side panels laid out, the others
 // stepped for visibility. Reported against a 60 Hz frame, with the frame's
 // display-list bytes and vertices against their halves (0xA000 bytes, 1024).
-// The main logic and the layer matrix are neighbours not written yet: here
-// they do nothing. The items are of the default kinds, drawn by their drawer.
+// The main logic sees the exit request and ends its frame after the music;
+// the layer matrix is a neighbour not written yet. The items are of the
+// default kinds, drawn by their drawer.
 // The end test takes the at-once exit, which leaves the image cache's ageing
 // (overlay A's) out of the measure.
 #include "game/functions.hpp"
@@ -136,7 +137,4 @@ BENCHMARK(BM_MenuFrame);
 
 } // namespace
 
-// ---- Neighbours not written yet ----
-
-void func_801255E4(u8*, guest_context*) {}
 

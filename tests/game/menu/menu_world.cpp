@@ -321,8 +321,9 @@ MENU_RECORDING_WRAP(_Z13func_8015E0D4PhP13guest_context, func_8015E0D4)
 MENU_RECORDING_WRAP(_Z13func_8015E114PhP13guest_context, func_8015E114)
 MENU_RECORDING_WRAP(_Z13func_8015E4C4PhP13guest_context, func_8015E4C4)
 
-// The menu's own neighbours not written yet.
-void func_801255E4(u8* rdram, guest_context* ctx) {
+// The main logic calls neighbours not written yet: the frame and drawing
+// tests take this stand-in in its place at the link.
+extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_context* ctx) {
     record("func_801255E4", rdram, ctx);
     if (neighbours().main_logic != nullptr) {
         neighbours().main_logic(rdram, ctx);

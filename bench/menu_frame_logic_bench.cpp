@@ -1,0 +1,118 @@
+// One frame of the menu's logic on screen 5 of the loaded sub-overlay: the
+// active item's halfword value is edited, the cursor walks to the next item
+// with its sound, and the edit's sound is played at the frame's end.
+// Reported in microseconds per frame against the 16.7 ms frame. The item
+// action and the section-8 pieces between the logic and its navigation
+// block are not written yet: here the action reports none and the pieces
+// follow their chain.
+#include "game/functions.hpp"
+#include "game/item_description.hpp"
+#include "game/menu/main_logic.hpp"
+#include "game/menu/shared_panel.hpp"
+#include "game/menu_item.hpp"
+#include "game/menu_panel.hpp"
+#include "game/panel_description.hpp"
+#include "zarn/guest.hpp"
+
+#include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u16;
+using guest::u32;
+using guest::u8;
+namespace logic = game::menu_logic;
+namespace panel = game::menu_panel;
+namespace item = game::menu_item;
+namespace desc = game::item_description;
+namespace pdesc = game::panel_description;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 descriptions = 0x80A00000u;
+constexpr u32 items = 0x80A10000u;
+constexpr u32 shared_items = 0x80A20000u; // the shared panel's, whose cursor frame follows the item
+constexpr u32 screen = 5;
+constexpr u32 item_count = 4;
+constexpr double frame_us = 1e6 / 60.0;
+
+using zarn::bench::Machine;
+
+Machine& machine() {
+    static Machine m = [] {
+        Machine fresh = zarn::bench::new_machine(stack_top);
+        u8* r = fresh.rdram;
+        zarn::bench::load_game_sections({4, 7});
+        const u32 p = panel::at(screen);
+        guest::write_u32(r, p + panel::description, pdesc::at(screen));
+        guest::write_u32(r, pdesc::at(screen) + pdesc::items, descriptions);
+        guest::write_u8(r, pdesc::at(screen) + pdesc::item_count, item_count);
+        guest::write_u32(r, p + panel::items, items);
+        for (u32 j = 0; j < item_count; j++) {
+            const u32 d = descriptions + desc::size * j;
+            const u32 it = items + item::size * j;
+            guest::write_u32(r, it + item::description, d);
+            guest::write_u8(r, it + item::alpha, 255);
+            guest::write_u16(r, it + item::flags, 0x0F00);
+            guest::write_u8(r, d + desc::value_type, 7);
+            guest::write_u8(r, d + desc::right, static_cast<u8>((j + 1) % item_count));
+            guest::write_u16(r, d + desc::action, static_cast<u16>(screen));
+        }
+        guest::write_u32(r, game::shared_panel::items, shared_items);
+        guest::write_u16(r, game::menu::screen_id, screen);
+        guest::write_u32(r, logic::sound_request, 0xFFFFFFFFu);
+        guest::write_u32(r, logic::attract_timer, 0xFFFFFFFFu);
+        guest::write_u16(r, logic::buttons_pressed, logic::pad_right);
+        return fresh;
+    }();
+    return m;
+}
+
+void BM_MenuLogicFrame(benchmark::State& state) {
+    Machine& m = machine();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::write_u16(m.rdram, panel::at(screen) + panel::selected, 0);
+        guest::write_u16(m.rdram, items + item::target_x, 200);
+        guest::call(m.rdram, &m.ctx, func_801255E4);
+        benchmark::ClobberMemory();
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = us;
+    state.counters["share_of_frame"] = us / frame_us;
+    state.counters["edited"] = guest::read_u16(m.rdram, items + item::target_x);
+    state.counters["cursor"] = guest::read_u16(m.rdram, panel::at(screen) + panel::selected);
+}
+BENCHMARK(BM_MenuLogicFrame);
+
+} // namespace
+
+// ---- Neighbours not written yet ----
+
+// No item action.
+void func_80125110(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0xFFFFFFFFu);
+}
+
+// The section-8 pieces to the confirm and cancel steps.
+void func_8016D164(u8* rdram, guest_context* ctx) {
+    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
+    guest::set_reg(ctx, guest::v1, fresh);
+    guest::set_reg(ctx, guest::s5, 27);
+    guest::set_reg(ctx, guest::v0, fresh & 0x9000u);
+    func_801261E8(rdram, ctx);
+}
+
+void func_8016D130(u8* rdram, guest_context* ctx) {
+    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
+    guest::set_reg(ctx, guest::v1, fresh);
+    guest::set_reg(ctx, guest::s5, 27);
+    guest::set_reg(ctx, guest::v0, (fresh | guest::reg_u32(ctx, guest::v0)) & 0x4000u);
+    func_8012639C(rdram, ctx);
+}

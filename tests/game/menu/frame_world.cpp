@@ -1,0 +1,253 @@
+#include "frame_world.hpp"
+
+#include "game/functions.hpp"
+#include "game/item_description.hpp"
+#include "game/menu/main_logic.hpp"
+#include "game/menu_item.hpp"
+#include "game/menu_panel.hpp"
+
+namespace menu_test {
+
+namespace logic = game::menu_logic;
+namespace panel = game::menu_panel;
+namespace item = game::menu_item;
+namespace desc = game::item_description;
+
+std::array<s16, 6> grid_points{};
+
+FrameWorld::FrameWorld() {
+    grid_points = {};
+    call(func_800E4A28); // overlay A's draw-request list, for the prompts
+    for (u32 n = 0; n < panel::count; n++) {
+        count(n, 24);
+    }
+    put_u32(logic::sound_request, 0xFFFFFFFFu);
+    put_u32(logic::attract_timer, 0xFFFFFFFFu);
+    put_u16(game::menu::enter_actions, 1);
+}
+
+void FrameWorld::show(u32 screen, u32 cursor) {
+    put_u16(game::menu::screen_id, static_cast<u16>(screen));
+    put_u16(panel::at(screen) + panel::selected, static_cast<u16>(cursor));
+    put_u8(item_at(screen, cursor) + item::alpha, 255);
+}
+
+void FrameWorld::nav(u32 n, u32 j, u8 up, u8 down, u8 left, u8 right) {
+    put_bytes(desc_at(n, j) + desc::up, {up, down, left, right});
+}
+
+void FrameWorld::action(u32 n, u32 j, s16 code) {
+    put_u16(desc_at(n, j) + desc::action, static_cast<u16>(code));
+}
+
+void FrameWorld::count(u32 n, u8 items) {
+    put_u8(selection_panel_descs + 16 * n + 5, items);
+}
+
+void FrameWorld::buttons(u16 held, u16 fresh, u16 pressed) {
+    put_u16(logic::buttons_held, held);
+    put_u16(logic::buttons_new, fresh);
+    put_u16(logic::buttons_pressed, pressed);
+}
+
+namespace {
+
+void put_caller(FrameWorld& w) {
+    for (u32 r = 0; r < 6; r++) {
+        w.set_reg(guest::s0 + r, caller_registers[r]);
+    }
+    w.set_reg(guest::ra, caller_registers[6]);
+}
+
+} // namespace
+
+void FrameWorld::run_logic() {
+    put_caller(*this);
+    caller_sp_ = reg(guest::sp);
+    func_801255E4(rdram(), ctx());
+}
+
+void FrameWorld::enter(zarn::GuestFunction* fn, u32 s1, u32 s2, u32 s3) {
+    caller_sp_ = reg(guest::sp);
+    const u32 frame = caller_sp_ - logic::frame_size;
+    for (u32 r = 0; r < 6; r++) {
+        put_u32(frame + logic::frame_s0 + 4 * r, caller_registers[r]);
+    }
+    put_u32(frame + logic::frame_ra, caller_registers[6]);
+    set_reg(guest::sp, frame);
+    for (u32 r = 0; r < 6; r++) {
+        set_reg(guest::s0 + r, 0xDEAD0000u + r);
+    }
+    set_reg(guest::ra, 0xDEADFFFFu);
+    set_reg(guest::s1, s1);
+    set_reg(guest::s2, s2);
+    set_reg(guest::s3, s3);
+    fn(rdram(), ctx());
+}
+
+bool FrameWorld::caller_restored() const {
+    if (reg(guest::sp) != caller_sp_ || reg(guest::ra) != caller_registers[6]) {
+        return false;
+    }
+    for (u32 r = 0; r < 6; r++) {
+        if (reg(guest::s0 + r) != caller_registers[r]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<u32> FrameWorld::sounds() const {
+    std::vector<u32> ids;
+    for (const Call& c : calls_of("func_80015C24")) {
+        ids.push_back(c.args[0]);
+    }
+    return ids;
+}
+
+} // namespace menu_test
+
+// ---- Neighbours of the frame not written yet ----
+
+using namespace menu_test;
+namespace logic = game::menu_logic;
+
+namespace {
+
+u32 screen(u8* rdram) {
+    return guest::read_u16(rdram, game::menu::screen_id);
+}
+
+} // namespace
+
+// The section-8 pieces as their chain goes: each sets what the entry after
+// it reads and continues there.
+void func_8016D164(u8* rdram, guest_context* ctx) {
+    record_call("func_8016D164", rdram, ctx);
+    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
+    guest::set_reg(ctx, guest::v1, fresh);
+    guest::set_reg(ctx, guest::s5, 27);
+    guest::set_reg(ctx, guest::v0, fresh & (screen(rdram) == 27 ? 0x8000u : 0x9000u));
+    func_801261E8(rdram, ctx);
+}
+
+void func_8016D130(u8* rdram, guest_context* ctx) {
+    record_call("func_8016D130", rdram, ctx);
+    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
+    guest::set_reg(ctx, guest::v1, fresh);
+    guest::set_reg(ctx, guest::s5, 27);
+    guest::set_reg(ctx, guest::v0, (fresh | guest::reg_u32(ctx, guest::v0)) & (screen(rdram) == 27 ? 0x5000u : 0x4000u));
+    func_8012639C(rdram, ctx);
+}
+
+void func_8016CDF0(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CDF0", rdram, ctx);
+    bool check = true;
+    if (screen(rdram) == 29) {
+        guest::set_reg(ctx, guest::s5, static_cast<u32>(guest::read_s8(rdram, 0x8016EB78u)));
+        check = guest::reg_s32(ctx, guest::s5) == 1;
+    } else {
+        guest::set_reg(ctx, guest::s5, guest::reg_u32(ctx, guest::s5) + 2);
+    }
+    if (check && guest::read_s16(rdram, 0x8016EB78u) == 0x101) {
+        guest::write_u32(rdram, 0x8009FDB0u, guest::reg_u32(ctx, guest::s1));
+    }
+    const u32 d = guest::read_u32(rdram, guest::reg_u32(ctx, guest::s2) + game::menu_item::description);
+    guest::set_reg(ctx, guest::s1, static_cast<u32>(guest::read_s16(rdram, d + 0x12)));
+    func_80126288(rdram, ctx);
+}
+
+void func_8016CD78(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CD78", rdram, ctx);
+    neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
+    const u32 t0 = guest::reg_u32(ctx, guest::t0);
+    guest::set_reg(ctx, guest::v0, (t0 == 0x6236 || (t0 >> 8) != 0x62) ? 0x402u : 0x42Au);
+    if (guest::read_s32(rdram, logic::sound_request) < 0) {
+        func_80126378(rdram, ctx);
+    } else {
+        func_801264BC(rdram, ctx);
+    }
+}
+
+void func_8016CC98(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CC98", rdram, ctx);
+    if (guest::read_s8(rdram, 0x8009EACCu) != 12) {
+        func_80125FC8(rdram, ctx);
+        return;
+    }
+    guest::call(rdram, ctx, func_800F7660, {0xFFFFFFFFu, 0xFFFFFFFFu});
+    guest::set_reg(ctx, guest::s1, guest::call(rdram, ctx, func_8015DDB8));
+    func_801261D4(rdram, ctx);
+}
+
+#define FRAME_STAND_IN(fn)                     \
+    void fn(u8* rdram, guest_context* ctx) {   \
+        stand_in_call(#fn, rdram, ctx);        \
+    }
+// Overlay A's command logic and the menu data logic's screen steps.
+FRAME_STAND_IN(func_800FD184)
+FRAME_STAND_IN(func_80125110)
+FRAME_STAND_IN(func_80122110)
+FRAME_STAND_IN(func_80122E9C)
+FRAME_STAND_IN(func_801227DC)
+FRAME_STAND_IN(func_8015CD38)
+FRAME_STAND_IN(func_8015DDB8)
+FRAME_STAND_IN(func_80141398)
+FRAME_STAND_IN(func_80141A80)
+FRAME_STAND_IN(func_80154994)
+FRAME_STAND_IN(func_80154D3C)
+FRAME_STAND_IN(func_801555C8)
+FRAME_STAND_IN(func_80155B40)
+FRAME_STAND_IN(func_8014B834)
+FRAME_STAND_IN(func_8015733C)
+FRAME_STAND_IN(func_80159614)
+FRAME_STAND_IN(func_8015B2F0)
+FRAME_STAND_IN(func_8015C5F8)
+FRAME_STAND_IN(func_801410B4)
+FRAME_STAND_IN(func_801559E0)
+FRAME_STAND_IN(func_80159A78)
+FRAME_STAND_IN(func_8015BA84)
+FRAME_STAND_IN(func_8015CC64)
+FRAME_STAND_IN(func_8015DA0C)
+FRAME_STAND_IN(func_8015A2E0)
+FRAME_STAND_IN(func_8014A590)
+
+// The cell positions of the grid: the six halfwords the test set, v0 = 1,
+// in place of the pairing diagram's layout tables.
+extern "C" void __wrap__Z13func_80160F9CPhP13guest_context(u8* rdram, guest_context* ctx) {
+    record_call("func_80160F9C", rdram, ctx);
+    const u32 at = guest::reg_u32(ctx, guest::a2);
+    for (u32 k = 0; k < grid_points.size(); k++) {
+        guest::write_u16(rdram, at + 2 * k, static_cast<u16>(grid_points[k]));
+    }
+    guest::set_reg(ctx, guest::v0, 1);
+}
+
+// Written neighbours whose calls the tests observe: recorded at the link, then run.
+#define FRAME_RECORDING_WRAP(mangled, fn)                                 \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        record_call(#fn, rdram, ctx);                                     \
+        __real_##mangled(rdram, ctx);                                     \
+    }
+FRAME_RECORDING_WRAP(_Z13func_80015C24PhP13guest_context, func_80015C24)
+FRAME_RECORDING_WRAP(_Z13func_80016248PhP13guest_context, func_80016248)
+FRAME_RECORDING_WRAP(_Z13func_800E4D5CPhP13guest_context, func_800E4D5C)
+FRAME_RECORDING_WRAP(_Z13func_8015F1B8PhP13guest_context, func_8015F1B8)
+FRAME_RECORDING_WRAP(_Z13func_800039D4PhP13guest_context, func_800039D4)
+FRAME_RECORDING_WRAP(_Z13func_800EBF2CPhP13guest_context, func_800EBF2C)
+FRAME_RECORDING_WRAP(_Z16func_80120B84_s7PhP13guest_context, func_80120B84_s7)
+FRAME_RECORDING_WRAP(_Z13func_80120F38PhP13guest_context, func_80120F38)
+FRAME_RECORDING_WRAP(_Z13func_8011F2DCPhP13guest_context, func_8011F2DC)
+FRAME_RECORDING_WRAP(_Z13func_801203B0PhP13guest_context, func_801203B0)
+FRAME_RECORDING_WRAP(_Z13func_800FCF38PhP13guest_context, func_800FCF38)
+
+// The sound poll answers as the test sets it, else as the driver does.
+extern "C" void __real__Z13func_80003B9CPhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80003B9CPhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_80003B9C") != 0) {
+        stand_in_call("func_80003B9C", rdram, ctx);
+        return;
+    }
+    __real__Z13func_80003B9CPhP13guest_context(rdram, ctx);
+}
