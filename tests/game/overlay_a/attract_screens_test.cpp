@@ -139,7 +139,7 @@ TEST_F(AttractScreens, PairRecordsMatchInScreenOrderOrWithAllAttributes) {
     answers().extra[id_base + 1] = 0x22;
     // Entry 0 is table row 1 (style 1), entry 1 row 2 (style 2).
     struct Case {
-        PairSpec spec;
+        PairSpec pair;
         u32 expected;
     };
     const Case cases[] = {
@@ -152,8 +152,8 @@ TEST_F(AttractScreens, PairRecordsMatchInScreenOrderOrWithAllAttributes) {
     };
     w.put_u32(as::group_index, 0);
     for (const Case& c : cases) {
-        put_pairs({{3, 4, 0, 0, 0, 0, 0, 0, 0}, c.spec});
-        EXPECT_EQ(w.call(func_800F9F48, {1}), c.expected) << int(c.spec.first) << " " << int(c.spec.second_style);
+        put_pairs({{3, 4, 0, 0, 0, 0, 0, 0, 0}, c.pair});
+        EXPECT_EQ(w.call(func_800F9F48, {1}), c.expected) << int(c.pair.first) << " " << int(c.pair.second_style);
     }
 }
 
