@@ -9,16 +9,13 @@
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
+#include "support/menu_draw_measure.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using guest::u32;
 using guest::u8;
 namespace draw = game::menu_draw;
@@ -77,32 +74,12 @@ template <typename Call>
 void measure(benchmark::State& state, Call&& one) {
     Machine& m = machine();
     u8* r = m.rdram;
-    u32 written = 0;
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        guest::write_u32(r, draw::list_write, list_area + 8);
-        guest::write_u32(r, draw::vertex_write, vertex_pool);
+    const zarn::bench::MenuDrawFigures f = zarn::bench::measure_menu_draw(state, r, list_area, vertex_pool, [&] {
         guest::write_u32(r, game::image_cache::entry(0) + entry::keep, 0);
         one(r, &m.ctx);
-        benchmark::ClobberMemory();
-    }
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-    written = guest::read_u32(r, draw::list_write) - (list_area + 8) + guest::read_u32(r, draw::vertex_write) -
-              vertex_pool;
-
-    std::vector<u8> from(written, 0x5A), to(written);
-    const std::size_t rounds = 200000;
-    const Clock::time_point floor_start = Clock::now();
-    for (std::size_t i = 0; i < rounds; i++) {
-        std::memcpy(to.data(), from.data(), written);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_ns =
-        std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() / static_cast<double>(rounds);
-    state.counters["bytes_written"] = written;
-    zarn::bench::report_against_floor(state, "ns_per_call", ns, floor_ns);
+    });
+    state.counters["bytes_written"] = f.written;
+    zarn::bench::report_against_floor(state, "ns_per_call", f.ns, f.floor_ns);
 }
 
 void set_pair(u8* r, u32 at, guest::s32 a, guest::s32 b) {

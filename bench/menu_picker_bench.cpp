@@ -23,16 +23,14 @@
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
+#include "support/menu_draw_measure.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using guest::s32;
 using guest::u16;
 using guest::u32;
@@ -184,36 +182,15 @@ Machine& machine() {
     return m;
 }
 
-// One drawer call per iteration from the start of both halves; ns per item
-// against memcpy of the bytes it wrote.
+// One drawer call per iteration; ns per item against memcpy of the bytes it wrote.
 template <typename Call>
 void measure(benchmark::State& state, u32 items, Call&& one) {
     Machine& m = machine();
-    u8* r = m.rdram;
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        guest::write_u32(r, draw::list_write, list_area + 8);
-        guest::write_u32(r, draw::vertex_write, vertex_pool);
-        one(r, &m.ctx);
-        benchmark::ClobberMemory();
-    }
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-    const u32 written = guest::read_u32(r, draw::list_write) - (list_area + 8) +
-                        guest::read_u32(r, draw::vertex_write) - vertex_pool;
-    std::vector<u8> from(written, 0x5A), to(written);
-    const std::size_t rounds = 100000;
-    const Clock::time_point floor_start = Clock::now();
-    for (std::size_t i = 0; i < rounds; i++) {
-        std::memcpy(to.data(), from.data(), written);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_ns =
-        std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() / static_cast<double>(rounds);
-    state.counters["bytes_written"] = written;
-    state.counters["ns_per_item"] = ns / items;
-    zarn::bench::report_against_floor(state, "ns_per_call", ns, floor_ns);
+    const zarn::bench::MenuDrawFigures f =
+        zarn::bench::measure_menu_draw(state, m.rdram, list_area, vertex_pool, [&] { one(m.rdram, &m.ctx); });
+    state.counters["bytes_written"] = f.written;
+    state.counters["ns_per_item"] = f.ns / items;
+    zarn::bench::report_against_floor(state, "ns_per_call", f.ns, f.floor_ns);
 }
 
 void BM_OpenKeyGrid(benchmark::State& state) {
