@@ -20,7 +20,6 @@ namespace node = game::pairing_record;
 
 namespace {
 
-constexpr u32 fixed_frame_list = 0x00162BD0u;
 constexpr u32 cursor_kind_mask = 0x30;
 constexpr u32 cursor_kind = 0x20;
 constexpr u32 cursor_frame_a = 0x8118;
@@ -40,9 +39,6 @@ constexpr u8 bar_edge = 64;
 constexpr u8 bar_middle = 192;
 constexpr u32 second_quad[] = {0x0704060Au, 0x00040A08u};
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 GUEST_INLINE u32 alpha_of(const u8* rdram, u32 it) {
     return read_u8(rdram, it + item::alpha);
@@ -237,7 +233,7 @@ void func_80137668(u8* rdram, guest_context* ctx) {
                 write_u32(rdram, rect + 4 * i, as_word(read_s16(rdram, e + 2 * i)));
             }
             list.hand_on(func_801304E0, {rect, frame_phase(rdram)});
-            list.put(cmd_call, fixed_frame_list);
+            list.put(cmd_call, drawers::frame_grid_list);
         }
     }
     list.hand_on(func_80137098, {it, item_template(rdram, it), fr, background, band, 0, 0});

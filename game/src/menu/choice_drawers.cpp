@@ -17,16 +17,6 @@ namespace drawers = game::menu_drawers;
 
 namespace {
 
-constexpr u32 fixed_frame_list = 0x00162BD0u;
-
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
-
-GUEST_INLINE u32 tinted(u32 g, u32 a) {
-    return sll(g, 24) | sll(g, 16) | sll(g, 8) | a;
-}
-
 // Four pool vertices over {x0, x1} x {y0, y1} loaded into slots 0-3 and the quad;
 // returns the first, z = 0, colours and texture coordinates left to the caller.
 GUEST_INLINE u32 colour_quad(u8* rdram, const DrawList& list, s32 x0, s32 y0, s32 x1, s32 y1) {
@@ -289,7 +279,7 @@ void func_80139E78(u8* rdram, guest_context* ctx) {
     list.put(cmd_textured, textured_w1);
     corners(0, 3);
     if (g != 0) {
-        list.put(cmd_primitive_colour, tinted(g, a));
+        list.put(cmd_primitive_colour, grey_alpha(g, a));
     }
     call(rdram, ctx, func_800E2890, {as_word(read_s16(rdram, it + item::highlight)), xs.at, ys.at});
     list.hand_on(func_80135B58, {option::frame_file, xs.at, ys.at, 0});
@@ -378,7 +368,7 @@ void func_8013A2D0(u8* rdram, guest_context* ctx) {
                 write_u32(rdram, rect + 4 * i, as_word(wrap_add(read_s16(rdram, option::cursor_rect + 2 * i), offset)));
             }
             list.hand_on(func_801304E0, {rect, phase});
-            list.put(cmd_call, fixed_frame_list);
+            list.put(cmd_call, drawers::frame_grid_list);
         }
         xs.set(v2.x, v3.x);
         ys.set(wrap_add(v2.y, dy), wrap_add(v3.y, dy));

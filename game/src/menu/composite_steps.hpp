@@ -17,9 +17,6 @@ namespace guest_vertex = game::guest_vertex;
 
 inline constexpr u32 image_request = 48; // the image cache's style of plain texts and glyphs
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 // alpha x f / 256.
 GUEST_INLINE u32 scaled(u32 alpha, u32 f) {

@@ -38,6 +38,11 @@ inline constexpr u32 quad_4[] = {0x07080A0Eu, 0x00080E0Cu};
 inline constexpr u32 quad_8[] = {0x07101216u, 0x00101614u};
 inline constexpr u32 quad_12[] = {0x07181A1Eu, 0x00181E1Cu};
 
+// A signed value as the register word that holds it.
+GUEST_INLINE u32 as_word(s32 value) {
+    return static_cast<u32>(value);
+}
+
 // 32-bit arithmetic that wraps as the console's registers do.
 GUEST_INLINE s32 wrap_add(s32 a, s32 b) {
     return static_cast<s32>(add_u32(static_cast<u32>(a), static_cast<u32>(b)));
@@ -214,6 +219,25 @@ GUEST_INLINE u32 frame_phase(const u8* rdram) {
 GUEST_INLINE u32 grey_alpha(u32 grey, u32 alpha) {
     const u32 g = grey & 0xFFu;
     return (g != 0 ? sll(g, 24) | sll(g, 16) | sll(g, 8) : 0u) | (alpha & 0xFFu);
+}
+
+// An icon over template vertices `tmpl`, offset by the pairs: textured with
+// image file `image`, or for image 0 a shaded quad followed by the textured
+// combiner again.
+GUEST_INLINE void draw_icon(const DrawList& list, u32 tmpl, u32 image, const Pair& xs, const Pair& ys) {
+    if (image != 0) {
+        list.put(cmd_textured, textured_w1);
+        const u32 r = list.hand_on(func_800ED1D4, {image});
+        list.hand_on(func_8012E310, {tmpl, r, xs.at, ys.at});
+    } else {
+        list.put(cmd_shaded, shaded_w1);
+        list.hand_on(func_8012E310, {tmpl, 0, xs.at, ys.at});
+    }
+    list.put(quad_0);
+    if (image == 0) {
+        list.put(cmd_pipe_sync, 0);
+        list.put(cmd_textured, textured_w1);
+    }
 }
 
 // The minimum width for an image of drawn width D fitted into {x0, x1} with

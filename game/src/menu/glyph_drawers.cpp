@@ -29,9 +29,6 @@ constexpr u32 fit_right = 0x0002;
 constexpr u32 fit_narrow = 0x0004;
 constexpr u32 fit_keep_width = 0x8000;
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 GUEST_INLINE u32 phase_of(const u8* rdram, u32 it) {
     return as_word(read_s16(rdram, it + item::highlight));
@@ -137,20 +134,7 @@ void func_80135D84(u8* rdram, guest_context* ctx) {
         list.put(cmd_primitive_colour, tinted(rdram, it));
     }
     call(rdram, ctx, func_800E2810, {phase_of(rdram, it), xs.at, ys.at});
-    const u32 image = read_u16(rdram, entry);
-    if (image != 0) {
-        list.put(cmd_textured, textured_w1);
-        const u32 r = list.hand_on(func_800ED1D4, {image});
-        list.hand_on(func_8012E310, {tmpl, r, xs.at, ys.at});
-    } else {
-        list.put(cmd_shaded, shaded_w1);
-        list.hand_on(func_8012E310, {tmpl, 0, xs.at, ys.at});
-    }
-    list.put(quad_0);
-    if (image == 0) {
-        list.put(cmd_pipe_sync, 0);
-        list.put(cmd_textured, textured_w1);
-    }
+    draw_icon(list, tmpl, read_u16(rdram, entry), xs, ys);
     if (shade != 0 || grey) {
         list.put(cmd_primitive_colour, alpha);
     }

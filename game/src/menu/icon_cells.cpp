@@ -19,9 +19,6 @@ constexpr s32 icon_width = 768; // 24 texels in 10.5 fixed point
 constexpr s32 icon_top = 0x200;
 constexpr s32 icon_bottom = 0x400;
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 struct Cell {
     s32 cx, cy;

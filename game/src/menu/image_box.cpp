@@ -16,17 +16,6 @@ namespace drawers = game::menu_drawers;
 
 namespace {
 
-constexpr u32 fixed_frame_list = 0x00162BD0u;
-
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
-
-GUEST_INLINE u32 colour(u32 grey, u32 alpha) {
-    const u32 g = grey & 0xFFu;
-    return sll(g, 24) | sll(g, 16) | sll(g, 8) | (alpha & 0xFFu);
-}
-
 // The glyph image of the character code of record `n` in overlay A's list records.
 GUEST_INLINE u32 record_code(const u8* rdram, u32 n) {
     return read_u16(rdram, box::records + mul_u32(box::record_size, n) + box::record_code);
@@ -47,7 +36,7 @@ GUEST_INLINE void strip_picture(u8* rdram, const DrawList& list, u32 tmpl, s32 r
     list.put(cmd_primitive_colour, frame_colour);
     list.hand_on(func_80135B58, {box::frame_file, xs.at, ys.at, 0});
     if (picture_colour) {
-        list.put(cmd_primitive_colour, colour(g, a));
+        list.put(cmd_primitive_colour, grey_alpha(g, a));
     }
     list.hand_on(func_80009618, {});
     xs.set(xs.first(), wrap_sub(right, 4));
@@ -94,7 +83,7 @@ void func_80138430(u8* rdram, guest_context* ctx) {
             }
             const s32 offset = read_s16(rdram, entry);
             const s32 d = trunc_w(step * (static_cast<double>(offset) * (scale * static_cast<double>(spread))));
-            const u32 frame_colour = id == 0 ? colour(g, a) : colour(0x80, a);
+            const u32 frame_colour = id == 0 ? grey_alpha(g, a) : grey_alpha(0x80, a);
             strip_picture(rdram, list, tmpl, right, d, picture, frame_colour, id != 0, it, minimum);
         }
         list.store();
@@ -112,7 +101,7 @@ void func_80138430(u8* rdram, guest_context* ctx) {
         const u32 n = read_u8(rdram, l + as_word(wrap_add(j, c)));
         const u32 picture = call(rdram, ctx, func_800E50AC, {record_code(rdram, n), box::picture_request});
         if (picture != 0) {
-            strip_picture(rdram, list, tmpl, right, quot_s32(o, 128), picture, colour(0x80, a), true, it,
+            strip_picture(rdram, list, tmpl, right, quot_s32(o, 128), picture, grey_alpha(0x80, a), true, it,
                           minimum);
         }
     }
@@ -132,12 +121,12 @@ void func_80138430(u8* rdram, guest_context* ctx) {
                 write_u32(rdram, r + 4 * i, as_word(rect[i]));
             }
             list.hand_on(func_801304E0, {r, as_word(read_s16(rdram, it + item::highlight))});
-            list.put(cmd_call, fixed_frame_list);
+            list.put(cmd_call, drawers::frame_grid_list);
         }
         const u32 n = read_u8(rdram, l + as_word(value));
         const u32 picture = call(rdram, ctx, func_800E50AC, {record_code(rdram, n), box::picture_request});
         if (picture != 0) {
-            strip_picture(rdram, list, tmpl, right, d, picture, colour(g, a), false, it, minimum);
+            strip_picture(rdram, list, tmpl, right, d, picture, grey_alpha(g, a), false, it, minimum);
         }
     }
     const Pair xs{rdram, list.local(0)};
@@ -237,7 +226,7 @@ void func_80138B20(u8* rdram, guest_context* ctx) {
             ba = as_word(quot_s32(wrap_mul(m, static_cast<s32>(a)), 128)) & 0xFFu;
         }
         if (g != 0) {
-            list.put(cmd_primitive_colour, colour(g, ba));
+            list.put(cmd_primitive_colour, grey_alpha(g, ba));
         }
         list.hand_on(func_800ED1D4, {read_u16(rdram, texts::icons + mul_u32(4, background & 0xFFu))});
         if (spread == 0) {

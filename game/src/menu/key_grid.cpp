@@ -23,7 +23,6 @@ constexpr u32 kind_icon_low_b = 0x6235;
 constexpr u32 kind_icon_low_c = 0x6237;
 constexpr u32 kind_icon_low_d = 0x6238;
 constexpr u32 icon_label = 2; // u16 of an icon entry: its label's glyph entry
-constexpr u32 fixed_frame_list = 0x00162BD0u;
 
 // Assumed: the key routine's frame, which its second half works in. The list
 // copy and the two pairs are the list's own words; the routine keeps the item,
@@ -34,33 +33,13 @@ constexpr u32 key_ys = 32;
 constexpr u32 key_saved = 16; // local offset of the saved s0-s4
 constexpr unsigned key_registers[] = {s0, s1, s2, s3, s4};
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
-
-GUEST_INLINE u32 tinted(u32 g, u32 a) {
-    return sll(g, 24) | sll(g, 16) | sll(g, 8) | a;
-}
 
 // The icon of icon entry i over template T, its offsets from `phase`.
 GUEST_INLINE void icon_block(u8* rdram, guest_context* ctx, const DrawList& list, u32 tmpl, u32 i, u32 phase) {
     const Pair xs{rdram, list.local(0)};
     const Pair ys{rdram, list.local(8)};
     call(rdram, ctx, func_800E2810, {phase, xs.at, ys.at});
-    const u32 image = read_u16(rdram, texts::icons + mul_u32(4, i));
-    if (image != 0) {
-        list.put(cmd_textured, textured_w1);
-        const u32 r = list.hand_on(func_800ED1D4, {image});
-        list.hand_on(func_8012E310, {tmpl, r, xs.at, ys.at});
-    } else {
-        list.put(cmd_shaded, shaded_w1);
-        list.hand_on(func_8012E310, {tmpl, 0, xs.at, ys.at});
-    }
-    list.put(quad_0);
-    if (image == 0) {
-        list.put(cmd_pipe_sync, 0);
-        list.put(cmd_textured, textured_w1);
-    }
+    draw_icon(list, tmpl, read_u16(rdram, texts::icons + mul_u32(4, i)), xs, ys);
 }
 
 // The label glyph of icon entry i over template T.
@@ -146,7 +125,7 @@ void func_80136044(u8* rdram, guest_context* ctx) {
             write_u32(rdram, rect + 4 * i, as_word(wrap_add(read_s16(rdram, grid::frame_rect + 2 * i), offset)));
         }
         list.hand_on(func_801304E0, {rect, phase});
-        list.put(cmd_call, fixed_frame_list);
+        list.put(cmd_call, drawers::frame_grid_list);
     }
     const u32 glyph = call(rdram, ctx, func_800E50AC, {read_u16(rdram, grid::keys + mul_u32(grid::key_size, k)),
                                                        key_flags(rdram, k) & 0xFFFEu});
@@ -217,7 +196,7 @@ void func_80136310(u8* rdram, guest_context* ctx) {
     if (kind == grid::picture_kind_a || kind == grid::picture_kind_b) {
         const u32 tmpl = vertex_at(v, 12);
         if (g != 0) {
-            list.put(cmd_primitive_colour, tinted(g, a));
+            list.put(cmd_primitive_colour, grey_alpha(g, a));
         }
         icon_block(rdram, ctx, list, tmpl, icon, phase);
         if (g != 0) {
@@ -234,7 +213,7 @@ void func_80136310(u8* rdram, guest_context* ctx) {
     const u32 tmpl = vertex_at(v, low ? 6 : 2);
     if (word == 0) {
         if (g != 0) {
-            list.put(cmd_primitive_colour, tinted(g, a));
+            list.put(cmd_primitive_colour, grey_alpha(g, a));
         }
         icon_block(rdram, ctx, list, tmpl, icon, phase);
         if (g != 0) {

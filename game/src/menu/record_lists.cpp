@@ -16,15 +16,11 @@ namespace drawers = game::menu_drawers;
 
 namespace {
 
-constexpr u32 fixed_frame_list = 0x00162BD0u;
 constexpr u32 cmd_other_mode_h = 0xE3001001u;
 constexpr u32 other_mode_w1 = 0x00008000u;
 constexpr u32 class_57 = 0x5700, class_58 = 0x5800, class_59 = 0x5900, class_5a = 0x5A00;
 constexpr u32 number_key = 0x40000000u;
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 GUEST_INLINE u32 template_at(const u8* rdram, u32 it, u32 k) {
     return vertex_at(item_template(rdram, it), k);
@@ -58,7 +54,7 @@ GUEST_INLINE void cursor_frame(u8* rdram, const DrawList& list, u32 it, u32 rect
         write_u32(rdram, r + 4 * i, as_word(wrap_add(read_s16(rdram, rect + 2 * i), i < 2 ? dy : 0)));
     }
     list.hand_on(func_801304E0, {r, as_word(read_s16(rdram, it + item::highlight))});
-    list.put(cmd_call, fixed_frame_list);
+    list.put(cmd_call, drawers::frame_grid_list);
 }
 
 // The row visited at each count of a list walk: the cursor row last.

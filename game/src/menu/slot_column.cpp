@@ -16,9 +16,6 @@ namespace {
 constexpr u32 cmd_other_mode_h = 0xE3001001u; // texture filter word
 constexpr u32 other_mode_w1 = 0x00008000u;
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 } // namespace
 

@@ -33,9 +33,6 @@ constexpr s32 name_limit = 160;
 constexpr s32 name_inset = 4;
 constexpr u32 cell_rows = 24;
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 GUEST_INLINE u32 phase_of(const u8* rdram, u32 it) {
     return as_word(read_s16(rdram, it + item::highlight));

@@ -56,9 +56,6 @@ constexpr u32 bracket_load[7][2] = {{cmd_texture_image_ci16, texts::bracket_text
                                     {0xF5400200u, 0},
                                     {cmd_tile_size, 0x0003C07Cu}};
 
-GUEST_INLINE u32 as_word(s32 value) {
-    return static_cast<u32>(value);
-}
 
 GUEST_INLINE u32 message(u8* rdram, guest_context* ctx, u32 id) {
     return call(rdram, ctx, func_800E50DC, {id});

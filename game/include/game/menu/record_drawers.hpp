@@ -5,6 +5,8 @@
 // the page list. The menu logic keeps the work words; the tables and texts
 // come with the section's (or overlay A's) data.
 
+#include "game/menu/drawers.hpp"
+
 #include <cstdint>
 
 namespace game::menu_cards {
@@ -39,7 +41,7 @@ inline constexpr std::uint32_t extra_template = 0x80165364u; // u32: its templat
 inline constexpr std::uint32_t cursor = 0x8016EBFCu;        // u32: cursor position (kind 0x7A), row (0x7C)
 inline constexpr std::uint32_t dimmed_entry = 0x8016EC04u;  // u32: dimmed entry (0x7A), range index (0x7D)
 inline constexpr std::uint32_t titles = 0x80099D0Cu;        // the title of record 0
-inline constexpr std::uint32_t frame_list = 0x00162BD0u;    // physical address of the cursor frame's list
+inline constexpr std::uint32_t frame_list = menu_drawers::frame_grid_list; // the cursor frame's list
 
 } // namespace game::menu_records
 
