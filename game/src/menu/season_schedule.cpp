@@ -220,9 +220,15 @@ void func_8014D59C(u8* rdram, guest_context* ctx) {
         }
     }
     // The same rules over every member of the groups a draw can reach.
-    const u32 reachable[3] = {read_u8(rdram, w), read_u8(rdram, w + 2), fallback};
-    for (u32 g : reachable) {
-        const Group group = list_group(rdram, t, g);
+    const u32 weight_a = read_u8(rdram, w + 1);
+    const u32 weight_b = read_u8(rdram, w + 3);
+    const bool reachable[3] = {true, weight_a < percent - 1 && weight_b > 0, weight_a + weight_b < percent - 1};
+    const u32 groups[3] = {read_u8(rdram, w), read_u8(rdram, w + 2), fallback};
+    for (u32 n = 0; n < 3; n++) {
+        if (!reachable[n]) {
+            continue;
+        }
+        const Group group = list_group(rdram, t, groups[n]);
         for (u32 i = 0; i < group.count; i++) {
             if (acceptable(rdram, ctx, t, candidate(rdram, t, group.first + i))) {
                 set_reg(ctx, v0, group.first + i);
