@@ -19,7 +19,7 @@ constexpr u8 no_row = 0xFF;
 constexpr s32 display_forward = -2;
 constexpr s32 display_back = 1;
 constexpr u8 shown_alpha = 0xFF;
-constexpr u32 filled_slot_week_limit = 7;
+constexpr u32 summary_byte_1b_limit = 7;
 constexpr u32 reason_ready = 11;
 
 GUEST_INLINE void place_window(u8* rdram, s32 i) {
@@ -170,7 +170,7 @@ void func_8014A448(u8* rdram, guest_context* ctx) {
         reason = 0;
     } else if (read_u16(rdram, s + season::summary_week) == 0) {
         reason = 1;
-    } else if (read_u8(rdram, s + season::summary_byte_1b) >= filled_slot_week_limit) {
+    } else if (read_u8(rdram, s + season::summary_byte_1b) >= summary_byte_1b_limit) {
         reason = 2;
     } else if (read_u8(rdram, s + season::summary_byte_1c) == 0) {
         reason = 3;
