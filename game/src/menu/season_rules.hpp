@@ -4,10 +4,13 @@
 // slot, panel 13's items, character index and id, who may still be placed
 // this week and the placing itself.
 
+#include "panel_items.hpp"
+
 #include "game/functions.hpp"
 #include "game/menu/random_pick.hpp"
 #include "game/menu/season.hpp"
 #include "game/menu_item.hpp"
+#include "game/preset_setup_record.hpp"
 #include "game/season_work_area.hpp"
 #include "zarn/guest.hpp"
 
@@ -18,12 +21,14 @@ namespace season = game::menu_season;
 namespace work = game::season_work_area;
 namespace item = game::menu_item;
 
+namespace panel_items = game::menu_panel_items;
+
 GUEST_INLINE u32 slot_item(const u8* rdram, u32 j) {
-    return read_u32(rdram, season::items) + item::size * j;
+    return panel_items::item_of(rdram, season::panel, j);
 }
 
 GUEST_INLINE u32 record_at(s32 r) {
-    return static_cast<u32>(static_cast<s32>(season::records) + static_cast<s32>(season::record_size) * r);
+    return game::preset_setup_record::at(r);
 }
 
 GUEST_INLINE u32 open_summary(const u8* rdram) {
@@ -32,7 +37,7 @@ GUEST_INLINE u32 open_summary(const u8* rdram) {
 }
 
 GUEST_INLINE void set_flags(u8* rdram, u32 it, u16 set, u16 clear) {
-    write_u16(rdram, it + item::flags, static_cast<u16>((read_u16(rdram, it + item::flags) & ~clear) | set));
+    panel_items::set_flags(rdram, it, static_cast<u16>((panel_items::flags(rdram, it) & ~clear) | set));
 }
 
 GUEST_INLINE void start_motion(u8* rdram, u32 it, s16 amount, u16 motion) {
