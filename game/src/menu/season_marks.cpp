@@ -82,11 +82,10 @@ void func_8014ED34(u8* rdram, guest_context* ctx) {
         const u32 j = pick(rdram, ctx, optional_swap_range, many_at);
         std::swap(q[i], q[j]);
     }
-    // Places past the filled ones count as empty; the search covers all ten
-    // so that a filled one the swaps moved there is still found.
+    // Places past the filled ones count as empty and are not searched.
     u32 drawn[2] = {0, 0};
     u32 found = 0;
-    for (u32 i = 0; i < optional_count && found < 2; i++) {
+    for (u32 i = 0; i < filled && found < 2; i++) {
         if (q[i] != 0) {
             drawn[found++] = q[i];
         }

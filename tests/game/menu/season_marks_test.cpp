@@ -139,9 +139,12 @@ TEST_F(SeasonMarks, ManyEntrantsWithTheUserListedComeUserFirst) {
         w.put_u32(words::slot(words::slot_scales, s), 0x99);
     }
     const auto o = drawn_optional(2, 0xBEEF);
-    std::vector<u16> expected = line_up(o);
-    expected.erase(std::find(expected.begin(), expected.end(), id_of(10)));
-    expected.insert(expected.begin(), id_of(10));
+    std::vector<u16> expected = {id_of(10)};
+    for (u16 id : line_up(o)) {
+        if (id != id_of(10)) {
+            expected.push_back(id);
+        }
+    }
     w.call(func_8014ED34, {w.record(0), 1});
     EXPECT_EQ(listed(), expected);
     EXPECT_NE(o.second, 0) << "two optional places drawn";
@@ -183,17 +186,29 @@ TEST_F(SeasonMarks, ManyEntrantsWithoutTheUser) {
     EXPECT_EQ(w.u8_at(work::state_late), 1);
 }
 
-TEST_F(SeasonMarks, AFilledOptionalPlaceTheSwapsMoveIsStillDrawn) {
+TEST_F(SeasonMarks, FewOptionalPlacesAreSearchedOnlyWithinTheFilledCount) {
     w.put_bytes(work::roster + 39, {0, 0, 0, 0, 0, 0, 0, 47, 0, 0});
-    for (u32 counter = 0; counter < 8; counter++) {
-        w.user(47, 20);
+    u32 drawn = 0;
+    for (u32 counter = 0; counter < 16; counter++) {
+        w.user(10, 20);
         w.pick_state(counter, 0x1111 * (counter + 1), frame);
+        // Where the five swaps leave the one filled place.
+        u32 c = counter, seed = 0x1111 * (counter + 1), at = 0;
+        for (int s = 0; s < 5; s++) {
+            const u32 i = expected_pick(c++, seed, frame, 5);
+            const u32 j = expected_pick(c++, seed, frame, 5);
+            at = at == i ? j : at == j ? i : at;
+        }
         w.call(func_8014ED34, {w.record(0), 1});
-        EXPECT_EQ(w.u16_at(list::id_at(0)), id_of(47)) << "the user drawn as the only optional entrant " << counter;
         const std::vector<u16> l = listed();
-        EXPECT_EQ(std::count(l.begin(), l.end(), 0), 1) << "the second optional entrant stays empty";
-        EXPECT_EQ(l.size(), 30u);
+        ASSERT_EQ(l.size(), 30u);
+        // Entrant 0 is the user; the optional entrants stand at 7 and 18.
+        EXPECT_EQ(w.u16_at(list::id_at(7)), at == 0 ? id_of(47) : 0) << counter;
+        EXPECT_EQ(w.u16_at(list::id_at(18)), 0) << counter;
+        drawn += at == 0 ? 1 : 0;
     }
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, 16u) << "the swaps move the filled place away in some draws";
 }
 
 TEST_F(SeasonMarks, EightEntrants) {
