@@ -16,6 +16,7 @@ namespace words = game::overlay_b_setup_words;
 
 namespace {
 
+// Assumed: the break trap of a pick names the entry of its routine.
 constexpr u32 many_at = 0x8014ED34u;
 constexpr u32 eight_at = 0x8014F1B8u;
 

@@ -11,6 +11,7 @@ using namespace game::menu_season_rules;
 
 namespace {
 
+// Assumed: the break trap of a pick names the entry of its routine.
 constexpr u32 shuffle_at = 0x80151818u;
 constexpr u32 partner_at = 0x801512ACu;
 constexpr u32 none = 0xFFFFFFFFu;

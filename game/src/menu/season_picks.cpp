@@ -11,6 +11,7 @@ using namespace game::menu_season_rules;
 
 namespace {
 
+// Assumed: the break trap of a pick names the entry of its routine.
 constexpr u32 group_pick_at = 0x8014CBE8u;
 constexpr u32 user_pick_at = 0x8014E5F4u;
 constexpr u32 max_members = 256;

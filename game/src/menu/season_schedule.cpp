@@ -11,6 +11,7 @@ using namespace game::menu_season_rules;
 
 namespace {
 
+// Assumed: the break trap of a pick names the entry of its routine.
 constexpr u32 schedule_at = 0x8014C610u;
 constexpr u32 challenger_at = 0x8014D59Cu;
 constexpr u32 frame_counter = 0x800FEF28u;
