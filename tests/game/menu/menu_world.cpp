@@ -310,6 +310,7 @@ MENU_RECORDING_WRAP(_Z13func_80142738PhP13guest_context, func_80142738)
 MENU_RECORDING_WRAP(_Z13func_80148F70PhP13guest_context, func_80148F70)
 MENU_RECORDING_WRAP(_Z13func_80157F74PhP13guest_context, func_80157F74)
 MENU_RECORDING_WRAP(_Z13func_80157FE0PhP13guest_context, func_80157FE0)
+MENU_RECORDING_WRAP(_Z13func_801507A4PhP13guest_context, func_801507A4)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -333,7 +334,6 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
 // Part two and the menu data logic.
 MENU_STAND_IN(func_80140FA0)
 MENU_STAND_IN(func_8014A2EC)
-MENU_STAND_IN(func_801507A4)
 MENU_STAND_IN(func_80153828)
 // The season slot screen's actions.
 MENU_STAND_IN(func_8015259C)

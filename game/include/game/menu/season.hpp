@@ -152,6 +152,40 @@ inline constexpr std::uint32_t group_count = 32;
 inline constexpr std::uint32_t pair_opponents_code = 0x1700;
 inline constexpr std::uint32_t single_opponents_code = 0x0A00;
 
+// ---- The week's card and its hand-over ----
+inline constexpr std::uint32_t code_kinds = 0x801680E4u;   // u8 kind byte per slot code & 0x1F
+inline constexpr std::uint32_t code_kind_mask = 0x1F;
+inline constexpr std::uint32_t pass_patterns = 0x801680D4u; // u8 per pass
+inline constexpr std::uint32_t passes = 16;
+inline constexpr std::uint32_t mode_bases = 0x80168594u;   // u16 mode halfword per match kind
+inline constexpr std::uint32_t title_record = 0x8009FDB0u; // s32: current title record, -1 none
+inline constexpr std::uint32_t event_class = 0x800B1014u;  // u8: class of the coming match
+inline constexpr std::uint32_t season_option = 0x8009E99Bu; // u8 option byte: the week class
+inline constexpr std::uint32_t player_counts = 0x8009029Cu; // 4 x u8
+inline constexpr std::uint32_t list_entry_words = 0x80099BC8u; // 28-byte slots: +0 s32 list entry
+inline constexpr std::uint32_t list_entry_size = 28;
+inline constexpr std::uint32_t outcome_bits = 0x800974B4u;  // u32 left by the match overlay
+inline constexpr std::uint32_t finish_rows = 0x8009D998u;   // 12-byte rows: +0, +2 u16
+inline constexpr std::uint32_t finish_row_size = 12;
+inline constexpr std::uint32_t finish_count = 0x8009DDBCu;  // s16: rows in use, 1-based last
+inline constexpr std::uint32_t record_result_first = 0x32;  // u8 pair from the last finish row
+inline constexpr std::uint32_t record_result_second = 0x33;
+inline constexpr std::uint32_t record_finish = 0x35;        // u8: the finish number
+inline constexpr std::uint16_t footer_card_played = 13;
+inline constexpr std::uint16_t footer_card_mode = 10;
+inline constexpr std::uint16_t footer_card_user = 12;
+inline constexpr std::uint16_t footer_card_other = 11;
+inline constexpr std::uint32_t footer_pairs = footer_closed; // pair n at + 4 n
+inline constexpr std::uint32_t close_slot_code = 0x62D;
+
+// ---- Title runs and the event screen's words ----
+inline constexpr std::uint32_t title_wins = 0x80096263u; // u8 at + 2 (t - 1)
+inline constexpr std::uint32_t title_run = 0x80096264u;  // u8 at + 2 (t - 1)
+inline constexpr std::uint32_t event_answer = 0x8011C168u;   // s32: the event code
+inline constexpr std::uint32_t event_return = 0x8011B540u;   // s32: the return screen
+inline constexpr std::uint32_t event_value_a = 0x8011BC88u;  // s32
+inline constexpr std::uint32_t event_value_b = 0x8011BC8Cu;  // s32
+
 // ---- Character indexes of fixed meaning ----
 inline constexpr std::uint8_t barred_index_4 = 4;
 inline constexpr std::uint8_t barred_index_5 = 5;
