@@ -52,6 +52,11 @@ void SeasonTables::write(zarn::test::GuestMachine& machine) const {
     for (std::size_t n = 0; n < footers.size(); n++) {
         machine.put_u16(season::footer_closed + static_cast<std::uint32_t>(2 * n), footers[n]);
     }
+    machine.put_bytes(season::code_kinds, code_kinds);
+    machine.put_bytes(season::pass_patterns, pass_patterns);
+    for (std::size_t k = 0; k < mode_bases.size(); k++) {
+        machine.put_u16(season::mode_bases + static_cast<std::uint32_t>(2 * k), mode_bases[k]);
+    }
     for (std::uint32_t l = 0; l < 2; l++) {
         machine.put_u8(season::move_wins_group + l, move_wins[l]);
         machine.put_u8(season::move_percentage_group + l, move_percentages[l]);
@@ -137,14 +142,20 @@ S7DataImage season_s7_data() {
     t.pick_groups[23] = {21, 0};
     t.challengers = {{4, 40, 3, 40}, {3, 50, 2, 30}, {2, 40, 1, 40}, {1, 40, 0, 40}, {0, 50, 1, 30}};
     for (std::uint32_t v = 0; v < 48; v++) {
-        for (std::uint32_t r = 0; r < 5; r++) {
-            t.event_rows.push_back(static_cast<std::int16_t>(0x100 * r + (r == 2 ? 0x80 : 0)));
+        const bool even = v % 2 == 0;
+        const std::int16_t singles[5] = {0x0000, 0x0100, 0x0280, 0x0302, static_cast<std::int16_t>(even ? 0x0405 : 0x0400)};
+        for (std::int16_t code : singles) {
+            t.event_rows.push_back(code);
         }
         for (std::uint32_t r = 0; r < 4; r++) {
-            t.event_rows.push_back(static_cast<std::int16_t>(0x1000 + 0x100 * r));
+            t.event_rows.push_back(static_cast<std::int16_t>(0x1001 + 0x100 * r));
         }
-        t.event_rows.push_back(static_cast<std::int16_t>(v % 2 == 0 ? 0x1400 : -1));
+        t.event_rows.push_back(static_cast<std::int16_t>(even ? 0x1401 : -1));
     }
+    t.code_kinds = {0x00, 0x01, 0x03, 0x04, 0x05, 0x10, 0x21, 0x30, 0x40, 0x50, 0x33, 0x80, 0x81, 0x83, 0x06};
+    t.code_kinds.resize(24, 0);
+    t.pass_patterns = {0, 0x10, 0x20, 0x30, 0x40, 0x50, 0, 0x80, 0x81, 0x83, 0xFF, 1, 3, 0, 2, 0};
+    t.mode_bases = {0x0110, 0x0120, 0x0110, 0x0110, 0x0140, 0x0110, 0x0110, 0x0110};
     for (std::uint16_t n = 0; n < 16; n++) {
         t.footers.push_back(static_cast<std::uint16_t>(0x7000 + 2 * n));
         t.footers.push_back(static_cast<std::uint16_t>(0x7001 + 2 * n));

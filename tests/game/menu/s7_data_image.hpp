@@ -26,6 +26,9 @@ struct SeasonTables {
     std::vector<std::array<std::uint8_t, 4>> challengers;  // by title index
     std::vector<std::int16_t> event_rows;                  // ten slot codes per event
     std::vector<std::uint16_t> footers;                    // kinds from the first footer pair on
+    std::vector<std::uint8_t> code_kinds;                  // kind byte by slot code & 0x1F (24 before the groups)
+    std::vector<std::uint8_t> pass_patterns;               // 16
+    std::vector<std::uint16_t> mode_bases;                 // 8, by match kind
     std::array<std::uint8_t, 2> move_wins{};               // result group by list
     std::array<std::uint8_t, 2> move_percentages{};
 
@@ -60,7 +63,12 @@ S7DataImage standard_s7_data();
 // slot-code groups 0..5 the roster groups, 10 the fixed roster, 16..20 the
 // pair groups, 23 all pairs, the others empty; event v's row: codes of
 // groups 0..4 (bit 0x80 on match 2) and 16..19, then group 20 for even v or
-// none for odd v; footer pair n = {0x7000 + 2n, 0x7001 + 2n}.
+// none for odd v, each code with its kind index (below); footer pair n =
+// {0x7000 + 2n, 0x7001 + 2n}. Kind index k gives 0x00, 0x01, 0x03, 0x04,
+// 0x05, 0x10, 0x21, 0x30, 0x40, 0x50, 0x33, 0x80, 0x81, 0x83, 0x06 for k =
+// 0..14; passes 1..5 take titles 1..5, 7..9 the flagged kinds 0x80, 0x81,
+// 0x83, 11..14 the kinds 1, 3, 0, 2; the mode halfword starts as 0x0110,
+// with 0x0120 for pair matches and 0x0140 for the many-entrant kind.
 S7DataImage season_s7_data();
 
 } // namespace menu_test
