@@ -3,6 +3,7 @@
 #include "game/item_description.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu_item.hpp"
+#include "game/menu_panel.hpp"
 
 namespace menu_test {
 
@@ -20,6 +21,12 @@ SeasonWorld::SeasonWorld() : data(season_s7_data()) {
         put_u8(d + desc::model, 0);
         put_u16(d + desc::flags, 0);
         put_u32(slot_item(j) + item::description, d);
+    }
+    // The pairing panel that an eight-entrant start lays out: its items
+    // described like the slot screen's first.
+    const u32 pairing_items = u32_at(game::menu_panel::at(match::pairing_panel) + game::menu_panel::items);
+    for (u32 j = 0; j < 40; j++) {
+        put_u32(pairing_items + item::size * j + item::description, slot_descriptions_at);
     }
 }
 
