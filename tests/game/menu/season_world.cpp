@@ -28,6 +28,11 @@ SeasonWorld::SeasonWorld() : data(season_s7_data()) {
     for (u32 j = 0; j < 40; j++) {
         put_u32(pairing_items + item::size * j + item::description, slot_descriptions_at);
     }
+    // The shared panel that the event screen's set-up hides and shows.
+    put_u32(game::menu_panel::at(31) + game::menu_panel::items, shared_items_at);
+    for (u32 j = 0; j < 16; j++) {
+        put_u32(shared_items_at + item::size * j + item::description, slot_descriptions_at);
+    }
 }
 
 u16 SeasonWorld::flags(u32 j) const {

@@ -21,6 +21,7 @@ namespace work = game::season_work_area;
 inline constexpr u32 slot_items_at = 0x80C40000u;
 inline constexpr u32 slot_descriptions_at = 0x80C48000u;
 inline constexpr u32 slot_item_count = 13;
+inline constexpr u32 shared_items_at = 0x80C60000u;
 // Item j's home is (10 + j, -20 - j); its model's depth is the fixture's 10.
 inline constexpr s16 home_x(u32 j) {
     return static_cast<s16>(10 + j);
