@@ -178,6 +178,19 @@ inline constexpr std::uint16_t footer_card_other = 11;
 inline constexpr std::uint32_t footer_pairs = footer_closed; // pair n at + 4 n
 inline constexpr std::uint32_t close_slot_code = 0x62D;
 
+// ---- The match list's input and the stored cards ----
+inline constexpr std::uint32_t pressed = 0x8011C380u;     // u16: presses with auto-repeat
+inline constexpr std::uint16_t button_up = 0x0800;
+inline constexpr std::uint16_t button_down = 0x0400;
+inline constexpr std::uint32_t saved_depth = 0x8016EB20u; // u16: history depth when a card is loaded
+inline constexpr std::uint32_t rules = 0x8009F298u;       // 19 rule bytes
+inline constexpr std::uint32_t rule_count = 19;
+inline constexpr std::uint32_t record_rules = 0x1F;
+inline constexpr std::uint32_t record_title_index = 0x01;
+inline constexpr std::uint32_t footer_stored = 0x80168538u;
+inline constexpr std::uint16_t footer_stored_state = 0x504;
+inline constexpr std::uint16_t card_mode_word = 0x000B;
+
 // ---- Title runs and the event screen's words ----
 inline constexpr std::uint32_t title_wins = 0x80096263u; // u8 at + 2 (t - 1)
 inline constexpr std::uint32_t title_run = 0x80096264u;  // u8 at + 2 (t - 1)
