@@ -335,8 +335,6 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
 MENU_STAND_IN(func_80140FA0)
 MENU_STAND_IN(func_8014A2EC)
 MENU_STAND_IN(func_80153828)
-// The season slot screen's actions.
-MENU_STAND_IN(func_8015259C)
 // The latest entry of a record, the gauge highlight flags and the cursor character of the menu data logic.
 MENU_STAND_IN(func_8015394C)
 MENU_STAND_IN(func_80155E84)

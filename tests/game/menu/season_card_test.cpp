@@ -249,7 +249,6 @@ TEST_F(SeasonCard, TheListItemComesInAndTheOthersGoBack) {
 }
 
 TEST_F(SeasonCard, AResetEmptiesTheSlotAndClosesIt) {
-    neighbours().answers["func_8015259C"] = {0xFFFFFFFFu};
     w.put_u8(season::slot, 1);
     w.put_u8(work::week, 9);
     w.put_bytes(season::summary(1), {10, 20, 1, 2});

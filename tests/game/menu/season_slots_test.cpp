@@ -26,10 +26,7 @@ class SeasonSlots : public ::testing::Test {
 protected:
     SeasonWorld w;
 
-    SeasonSlots() {
-        w.put_u16(selection::mode, 1);
-        neighbours().answers["func_8015259C"] = {19};
-    }
+    SeasonSlots() { w.put_u16(selection::mode, 1); }
     u32 saved(u32 s) const { return w.SaveWorld::image() + saved_slot + saved_slot_size * s; }
     // A used slot s packed from the work area as the test leaves it.
     void pack(u32 s) {
@@ -115,7 +112,8 @@ TEST_F(SeasonSlots, NewSeasonOnAnEmptySlotTakesTheDefaults) {
     choose(10, 2, 60, 3);
     w.put_u8(work::roster, 0x33); // overwritten by the unpack of the empty slot
     const u32 v0 = start(1);
-    EXPECT_EQ(v0, 19u) << "the slot screen's answer to opening the slot";
+    EXPECT_EQ(v0, 13u) << "the slot screen opens the new season's slot";
+    EXPECT_EQ(w.u16_at(season::footer_state), 0x207);
     ASSERT_EQ(calls_of("func_8015259C").size(), 1u);
     EXPECT_EQ(calls_of("func_8015259C")[0].args[0], 0x6B01u);
 

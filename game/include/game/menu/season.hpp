@@ -191,6 +191,19 @@ inline constexpr std::uint32_t footer_stored = 0x80168538u;
 inline constexpr std::uint16_t footer_stored_state = 0x504;
 inline constexpr std::uint16_t card_mode_word = 0x000B;
 
+// ---- SeasonFooterPairs the slot screen's actions show ----
+inline constexpr std::uint32_t footer_opened = 0x8016852Cu;
+inline constexpr std::uint16_t footer_opened_state = 0x101;
+inline constexpr std::uint32_t footer_running_second = 0x80168540u;
+inline constexpr std::uint16_t footer_running_second_state = 0x206;
+inline constexpr std::uint32_t footer_running = 0x80168544u;
+inline constexpr std::uint16_t footer_running_state = 0x207;
+inline constexpr std::uint32_t footer_over_second = 0x80168548u;
+inline constexpr std::uint16_t footer_over_second_state = 0x208;
+inline constexpr std::uint32_t footer_over = 0x8016854Cu;
+inline constexpr std::uint16_t footer_over_state = 0x209;
+inline constexpr std::uint32_t season_end_week = 54;
+
 // ---- Title runs and the event screen's words ----
 inline constexpr std::uint32_t title_wins = 0x80096263u; // u8 at + 2 (t - 1)
 inline constexpr std::uint32_t title_run = 0x80096264u;  // u8 at + 2 (t - 1)
