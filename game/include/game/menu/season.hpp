@@ -204,6 +204,17 @@ inline constexpr std::uint32_t footer_over = 0x8016854Cu;
 inline constexpr std::uint16_t footer_over_state = 0x209;
 inline constexpr std::uint32_t season_end_week = 54;
 
+// ---- Card mode ----
+inline constexpr std::uint32_t detail_offsets = 0x801688B4u; // 4 x (s16 dx, s16 dy) from a slot button
+inline constexpr std::uint32_t detail_items = 4;
+inline constexpr std::uint32_t entry_value = 0x80171764u;    // u32 handed to the entry panel set-up
+inline constexpr std::uint32_t summary_byte_1a = 0x1A;       // u8
+inline constexpr std::uint32_t footer_card_empty = 0x80168534u;
+inline constexpr std::uint16_t footer_card_empty_state = 0x103;
+inline constexpr std::uint32_t footer_card_played_pair = 0x80168530u;
+inline constexpr std::uint16_t footer_card_played_state = 0x102;
+inline constexpr std::uint8_t cleared_slot = 0xFF;           // summary +0x1B of a cleared card slot
+
 // ---- Title runs and the event screen's words ----
 inline constexpr std::uint32_t title_wins = 0x80096263u; // u8 at + 2 (t - 1)
 inline constexpr std::uint32_t title_run = 0x80096264u;  // u8 at + 2 (t - 1)
