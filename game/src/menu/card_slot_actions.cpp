@@ -215,6 +215,30 @@ void func_8014A000(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, season::panel);
 }
 
+// Reopens the current card slot after a match and stores its result a0
+// (0 = none); v0 = 13.
+void func_8014A2EC(u8* rdram, guest_context* ctx) {
+    const u32 r = reg_u32(ctx, a0);
+    const u32 f = slot_number(rdram);
+    call(rdram, ctx, func_800F2B30, {f});
+    write_u16(rdram, season::screen_state, season::state_open);
+    for (u32 j = 0; j <= season::item_second; j++) {
+        if (j == season::item_list) {
+            set_flags(rdram, slot_item(rdram, j), 0, season::flag_held | season::flag_hidden);
+        } else {
+            set_flags(rdram, slot_item(rdram, j), season::flag_held, 0);
+        }
+    }
+    call(rdram, ctx, func_80149CF4, {f, 0xFFFFFFFFu});
+    if (r != 0) {
+        store_result(rdram, ctx, record_at(read_s8(rdram, season::selected)), r);
+        call(rdram, ctx, func_800F27D8, {f});
+    }
+    write_u16(rdram, season::cursor, static_cast<u16>(season::item_footer));
+    call(rdram, ctx, func_8014A120);
+    set_reg(ctx, v0, season::panel);
+}
+
 // Leaves towards a match or an event with code a0, return screen a1 and
 // value a2; v0 = the event screen.
 void func_8014A590(u8* rdram, guest_context* ctx) {

@@ -35,6 +35,7 @@ constexpr u32 eight_entrants = 8;
 constexpr u32 two_entrants = 2;
 constexpr u32 next_screen = 17;
 constexpr u32 all_mode_bits = 0x000F;
+constexpr u32 outside_card = 0x40;
 
 GUEST_INLINE s32 slot_code(const u8* rdram, u32 n, u32 m) {
     return read_s16(rdram, season::event_rows + 2 * (n + m));
@@ -297,4 +298,32 @@ void func_80152524(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80031770, {season::records, season::records_size});
     call(rdram, ctx, func_800F2E58, {s});
     set_reg(ctx, v0, call(rdram, ctx, func_8015259C, {season::close_slot_code}));
+}
+
+// Brings the slot screen back after a season match with result code a0
+// (0 = none); v0 = the next screen, 13 unless an event asks for another.
+void func_80153828(u8* rdram, guest_context* ctx) {
+    const u32 c = reg_u32(ctx, a0);
+    call(rdram, ctx, func_800F33B0, {0xFFFFFFFFu});
+    write_u16(rdram, season::screen_state, season::state_open);
+    write_u16(rdram, selection::entry_count, (c & outside_card) != 0 ? eight_entrants : two_entrants);
+    for (u32 j = 0; j <= season::item_second; j++) {
+        if (j == season::item_list) {
+            set_flags(rdram, slot_item(rdram, j), 0, season::flag_held | season::flag_hidden);
+        } else {
+            set_flags(rdram, slot_item(rdram, j), season::flag_held, 0);
+        }
+    }
+    call(rdram, ctx, func_80149CF4, {static_cast<u32>(static_cast<s32>(read_s8(rdram, season::slot))), 0xFFFFFFFFu});
+    s32 r = -1;
+    if (c != 0) {
+        call(rdram, ctx, func_801507A4, {c});
+        r = static_cast<s32>(call(rdram, ctx, func_80151D28, {1}));
+    }
+    call(rdram, ctx, func_80150FF8);
+    if (r < 0) {
+        r = static_cast<s32>(season::panel);
+    }
+    write_u16(rdram, season::cursor, static_cast<u16>(season::item_footer));
+    set_reg(ctx, v0, static_cast<u32>(r));
 }

@@ -198,7 +198,6 @@ FRAME_STAND_IN(func_80154994)
 FRAME_STAND_IN(func_80154D3C)
 FRAME_STAND_IN(func_801555C8)
 FRAME_STAND_IN(func_80155B40)
-FRAME_STAND_IN(func_8014B834)
 FRAME_STAND_IN(func_8015733C)
 FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
@@ -210,7 +209,6 @@ FRAME_STAND_IN(func_8015BA84)
 FRAME_STAND_IN(func_8015CC64)
 FRAME_STAND_IN(func_8015DA0C)
 FRAME_STAND_IN(func_8015A2E0)
-FRAME_STAND_IN(func_8014A590)
 
 // The cell positions of the grid: the six halfwords the test set, v0 = 1,
 // in place of the pairing diagram's layout tables.
@@ -241,6 +239,8 @@ FRAME_RECORDING_WRAP(_Z13func_80120F38PhP13guest_context, func_80120F38)
 FRAME_RECORDING_WRAP(_Z13func_8011F2DCPhP13guest_context, func_8011F2DC)
 FRAME_RECORDING_WRAP(_Z13func_801203B0PhP13guest_context, func_801203B0)
 FRAME_RECORDING_WRAP(_Z13func_800FCF38PhP13guest_context, func_800FCF38)
+FRAME_RECORDING_WRAP(_Z13func_8014B834PhP13guest_context, func_8014B834)
+FRAME_RECORDING_WRAP(_Z13func_8014A590PhP13guest_context, func_8014A590)
 
 // The sound poll answers as the test sets it, else as the driver does.
 extern "C" void __real__Z13func_80003B9CPhP13guest_context(u8* rdram, guest_context* ctx);

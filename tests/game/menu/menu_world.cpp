@@ -311,6 +311,8 @@ MENU_RECORDING_WRAP(_Z13func_80148F70PhP13guest_context, func_80148F70)
 MENU_RECORDING_WRAP(_Z13func_80157F74PhP13guest_context, func_80157F74)
 MENU_RECORDING_WRAP(_Z13func_80157FE0PhP13guest_context, func_80157FE0)
 MENU_RECORDING_WRAP(_Z13func_801507A4PhP13guest_context, func_801507A4)
+MENU_RECORDING_WRAP(_Z13func_8014A2ECPhP13guest_context, func_8014A2EC)
+MENU_RECORDING_WRAP(_Z13func_80153828PhP13guest_context, func_80153828)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -333,8 +335,6 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
 
 // Part two and the menu data logic.
 MENU_STAND_IN(func_80140FA0)
-MENU_STAND_IN(func_8014A2EC)
-MENU_STAND_IN(func_80153828)
 // The latest entry of a record, the gauge highlight flags and the cursor character of the menu data logic.
 MENU_STAND_IN(func_8015394C)
 MENU_STAND_IN(func_80155E84)

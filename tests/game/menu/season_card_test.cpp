@@ -5,6 +5,7 @@
 
 #include "game/functions.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/list_areas.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -262,6 +263,60 @@ TEST_F(SeasonCard, AResetEmptiesTheSlotAndClosesIt) {
     EXPECT_EQ(w.bytes_at(w.SaveWorld::image() + 0x55E0 + 220, 7), std::vector<u8>(7, 0)) << "the packed slot";
     ASSERT_EQ(calls_of("func_8015259C").size(), 1u);
     EXPECT_EQ(calls_of("func_8015259C")[0].args[0], 0x62Du);
+}
+
+} // namespace
+} // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+TEST(SeasonReturn, TheSlotScreenComesBackAfterAMatch) {
+    SeasonWorld w;
+    w.default_roster_and_pairs();
+    w.user(10, 20, 1, 2);
+    w.put_u16(game::menu_selection_state::mode, 1);
+    w.put_u8(season::slot, 0);
+    w.put_u8(work::week, 7);
+    w.call(func_800F2E58, {0});
+    w.put_u8(season::selected, 0);
+    w.put_kind(0, 0);
+    w.put_place(0, 0, id_of(10));
+    w.put_place(0, 1, id_of(11));
+    w.put_u8(w.record(0) + season::record_controls, 0x11);
+    for (u32 j = 0; j < 8; j++) {
+        w.put_u16(w.slot_item(j) + game::menu_item::flags, 0x0002);
+    }
+    EXPECT_EQ(w.call(func_80153828, {1}), 13u);
+    EXPECT_EQ(w.u16_at(season::screen_state), 2);
+    EXPECT_EQ(w.u16_at(game::menu_selection_state::entry_count), 2);
+    EXPECT_EQ(w.u8_at(w.record(0) + season::record_result), 1) << "the result step ran";
+    EXPECT_EQ(w.u8_at(work::result(0)), 1) << "a win of the user";
+    EXPECT_EQ(w.flags(5), 0x0008) << "shown, and marked by the played footer";
+    EXPECT_EQ(w.flags(4), 0x0003);
+    EXPECT_EQ(w.u16_at(season::cursor), 11);
+    EXPECT_EQ(w.u16_at(season::footer_state), 13) << "the only match is played";
+
+    EXPECT_EQ(w.call(func_80153828, {0x40}), 13u);
+    EXPECT_EQ(w.u16_at(game::menu_selection_state::entry_count), 8);
+}
+
+TEST(CardReturn, TheCardSlotReopensWithTheResult) {
+    SeasonWorld w;
+    w.put_u16(game::menu_selection_state::mode, 11);
+    w.put_u8(season::slot, 2);
+    w.put_u8(season::selected, 0);
+    w.put_u16(season::finish_count, 0);
+    neighbours().calls.clear();
+    EXPECT_EQ(w.call(func_8014A2EC, {4}), 13u);
+    EXPECT_EQ(w.u16_at(season::screen_state), 2);
+    EXPECT_EQ(w.u8_at(w.record(0) + season::record_result), 4);
+    EXPECT_EQ(w.u8_at(w.record(0) + season::record_result_first), 0) << "no finish row reads as zero";
+    EXPECT_EQ(calls_of("func_800F27D8").size(), 1u);
+    EXPECT_EQ(w.u16_at(season::cursor), 11);
+    neighbours().calls.clear();
+    w.call(func_8014A2EC, {0});
+    EXPECT_TRUE(calls_of("func_800F27D8").empty()) << "nothing to store";
 }
 
 } // namespace
