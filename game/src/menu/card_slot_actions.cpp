@@ -16,56 +16,21 @@ namespace history = game::menu_history;
 
 namespace {
 
-constexpr u32 sound_request = 0x80171A38u;
 constexpr u32 sound_confirm = 0x402;
 constexpr u32 sound_back = 0x403;
 constexpr u32 sound_moved = 0x404;
 constexpr u32 sound_commit = 0x42A;
-constexpr u32 event_screen_state = 98;
 constexpr u32 ask_clear = 0x407;
 constexpr u32 leave_code = 0x200;
 constexpr u32 text_screen = 3;
 constexpr u32 default_value = 0x60;
-constexpr u32 all_mode_bits = 0x000F;
 constexpr s32 slot_check_code = -0x510E;
 
-GUEST_INLINE u32 slot_number(const u8* rdram) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, season::slot)));
-}
-
-GUEST_INLINE void lower_depth(u8* rdram) {
-    const s16 d = read_s16(rdram, history::depth);
-    if (d > 0) {
-        write_u16(rdram, history::depth, static_cast<u16>(d - 1));
-    }
-}
-
-GUEST_INLINE void event_class(u8* rdram) {
-    const u32 m = read_u16(rdram, selection::mode) & all_mode_bits;
-    if (m == season::season_mode) {
-        write_u8(rdram, season::event_class,
-                 static_cast<u8>(srl(week_entry(rdram, read_u8(rdram, work::week)), season::week_class_shift) & 7u));
-    } else if (m == season::card_mode) {
-        write_u8(rdram, season::event_class, read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
-    }
-}
-
+// Leave(x, y): to the event screen with the history emptied.
 GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 answer, u32 argument) {
-    write_u32(rdram, words::match_option, 0);
-    write_u32(rdram, season::event_answer, answer);
-    write_u32(rdram, season::event_return, argument);
-    call(rdram, ctx, func_8015EC58, {0xFFFFFFFFu});
-    const u32 r = call(rdram, ctx, func_8015E0C4, {event_screen_state});
+    const u32 r = leave_to_event_screen(rdram, ctx, answer, argument);
     write_u16(rdram, history::depth, 0);
     return r;
-}
-
-GUEST_INLINE void window(u8* rdram) {
-    const s32 s = read_s8(rdram, season::selected);
-    const u32 list = slot_item(rdram, season::item_list);
-    const s32 rows = static_cast<s32>(season::list_rows);
-    write_u8(rdram, list + item::value, s < 0 ? 0xFF : static_cast<u8>(s < rows ? s : rows - 1));
-    write_u16(rdram, list + item::kind, s < rows ? season::list_kind : static_cast<u16>(season::list_scrolled_kind + s));
 }
 
 // The detail items 0..3 slide from the slot button at `button`: out with
@@ -98,13 +63,7 @@ GUEST_INLINE float home_y(const u8* rdram, u32 it) {
 // The result of the selected record from the last match.
 GUEST_INLINE void store_result(u8* rdram, guest_context* ctx, u32 rec, u32 r) {
     write_u8(rdram, rec + season::record_result, static_cast<u8>(r));
-    write_u8(rdram, rec + season::record_finish,
-             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, season::outcome_bits)})));
-    // Without a finish record the result pair reads as zeros.
-    const s32 rows = read_s16(rdram, season::finish_count);
-    const u32 row = season::finish_rows + season::finish_row_size * static_cast<u32>(rows - 1);
-    write_u8(rdram, rec + season::record_result_first, rows > 0 ? static_cast<u8>(read_u16(rdram, row)) : 0);
-    write_u8(rdram, rec + season::record_result_second, rows > 0 ? static_cast<u8>(read_u16(rdram, row + 2)) : 0);
+    store_finish(rdram, ctx, rec);
 }
 
 GUEST_INLINE bool row_highlighted(const u8* rdram) {
@@ -112,7 +71,7 @@ GUEST_INLINE bool row_highlighted(const u8* rdram) {
 }
 
 GUEST_INLINE void without_row(u8* rdram, u32& sound) {
-    window(rdram);
+    window_on_selection(rdram);
     lower_depth(rdram);
     sound = sound_moved;
 }
@@ -246,17 +205,8 @@ void func_8014A590(u8* rdram, guest_context* ctx) {
     const u32 back = reg_u32(ctx, a1);
     const u32 value = reg_u32(ctx, a2);
     event_class(rdram);
-    write_u32(rdram, words::match_option, 0);
-    if (code >= 131 && code <= 133) {
-        write_u32(rdram, season::event_value_a, value);
-    } else if (code == 134) {
-        write_u32(rdram, season::event_value_a, 259u + (value & 1u));
-        write_u32(rdram, season::event_value_b, (value & 2u) != 0 ? 258u : 257u);
-    }
-    write_u32(rdram, season::event_answer, code);
-    write_u32(rdram, season::event_return, back);
-    call(rdram, ctx, func_8015EC58, {0xFFFFFFFFu});
-    set_reg(ctx, v0, call(rdram, ctx, func_8015E0C4, {event_screen_state}));
+    event_values(rdram, code, value);
+    set_reg(ctx, v0, leave_to_event_screen(rdram, ctx, code, back));
 }
 
 // Clears the current card slot, writes it and closes it.

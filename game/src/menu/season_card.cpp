@@ -292,7 +292,7 @@ void func_80150FF8(u8* rdram, guest_context* ctx) {
 // Empties the current slot and writes it; v0 = the slot screen's answer to
 // closing it.
 void func_80152524(u8* rdram, guest_context* ctx) {
-    const u32 s = static_cast<u32>(static_cast<s32>(read_s8(rdram, season::slot)));
+    const u32 s = slot_number(rdram);
     call(rdram, ctx, func_80031770, {work::at, work::size});
     call(rdram, ctx, func_80031770, {open_summary(rdram), season::summary_size});
     call(rdram, ctx, func_80031770, {season::records, season::records_size});
@@ -314,7 +314,7 @@ void func_80153828(u8* rdram, guest_context* ctx) {
             set_flags(rdram, slot_item(rdram, j), season::flag_held, 0);
         }
     }
-    call(rdram, ctx, func_80149CF4, {static_cast<u32>(static_cast<s32>(read_s8(rdram, season::slot))), 0xFFFFFFFFu});
+    call(rdram, ctx, func_80149CF4, {slot_number(rdram), 0xFFFFFFFFu});
     s32 r = -1;
     if (c != 0) {
         call(rdram, ctx, func_801507A4, {c});

@@ -26,8 +26,6 @@ constexpr u32 chosen_entry = 0x80;
 constexpr u32 no_finish = 6;
 constexpr u32 pair_title = 2;
 constexpr u16 control_users = 0x1010;
-constexpr u32 all_mode_bits = 0x000F;
-constexpr u32 event_screen_state = 98;
 
 enum Outcome : u32 { win = 0, loss = 1, draw = 2, none = 3 };
 
@@ -126,13 +124,7 @@ void func_801507A4(u8* rdram, guest_context* ctx) {
     }
 
     write_u8(rdram, rec + season::record_result, static_cast<u8>(c));
-    write_u8(rdram, rec + season::record_finish,
-             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, season::outcome_bits)})));
-    // Without a finish row the result pair reads as zeros.
-    const s32 rows = read_s16(rdram, season::finish_count);
-    const u32 row = season::finish_rows + season::finish_row_size * static_cast<u32>(rows - 1);
-    write_u8(rdram, rec + season::record_result_first, rows > 0 ? static_cast<u8>(read_u16(rdram, row)) : 0);
-    write_u8(rdram, rec + season::record_result_second, rows > 0 ? static_cast<u8>(read_u16(rdram, row + 2)) : 0);
+    store_finish(rdram, ctx, rec);
 
     const u32 kind_byte = read_u8(rdram, rec + season::record_kind);
     const u32 kind = kind_byte & season::kind_mask;
@@ -326,22 +318,7 @@ void func_80151D28(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0xFFFFFFFFu);
         return;
     }
-    const u32 m = read_u16(rdram, selection::mode) & all_mode_bits;
-    if (m == season::card_mode) {
-        write_u8(rdram, season::event_class, read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
-    } else if (m == season::season_mode) {
-        write_u8(rdram, season::event_class,
-                 static_cast<u8>(srl(week_entry(rdram, w), season::week_class_shift) & 7u));
-    }
-    write_u32(rdram, words::match_option, 0);
-    if (e >= 131 && e <= 133) {
-        write_u32(rdram, season::event_value_a, x);
-    } else if (e == 134) {
-        write_u32(rdram, season::event_value_a, (x & 1u) + 259u);
-        write_u32(rdram, season::event_value_b, (x & 2u) != 0 ? 258u : 257u);
-    }
-    write_u32(rdram, season::event_answer, static_cast<u32>(e));
-    write_u32(rdram, season::event_return, s);
-    call(rdram, ctx, func_8015EC58, {0xFFFFFFFFu});
-    set_reg(ctx, v0, call(rdram, ctx, func_8015E0C4, {event_screen_state}));
+    event_class(rdram);
+    event_values(rdram, static_cast<u32>(e), x);
+    set_reg(ctx, v0, leave_to_event_screen(rdram, ctx, static_cast<u32>(e), s));
 }

@@ -9,7 +9,10 @@
 #include "game/functions.hpp"
 #include "game/menu/random_pick.hpp"
 #include "game/menu/season.hpp"
+#include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/preset_setup_record.hpp"
 #include "game/season_work_area.hpp"
 #include "zarn/guest.hpp"
@@ -186,6 +189,80 @@ GUEST_INLINE u32 pair_of(const u8* rdram, u32 x, u32 none) {
         }
     }
     return none;
+}
+
+// ---- Pieces of the slot screen's actions ----
+
+inline constexpr u32 sound_request = 0x80171A38u; // MenuSoundRequest
+inline constexpr u32 mode_kind_bits = 0x000F;
+inline constexpr u32 event_screen_state = 98;
+
+GUEST_INLINE void lower_depth(u8* rdram) {
+    const s16 d = read_s16(rdram, game::menu_history::depth);
+    if (d > 0) {
+        write_u16(rdram, game::menu_history::depth, static_cast<u16>(d - 1));
+    }
+}
+
+// The list window on record i: no row for a negative i, the row for the
+// first three, else the last row with the window ending on i.
+GUEST_INLINE void place_window(u8* rdram, s32 i) {
+    const u32 list = slot_item(rdram, season::item_list);
+    const s32 rows = static_cast<s32>(season::list_rows);
+    write_u8(rdram, list + item::value, i < 0 ? 0xFF : static_cast<u8>(i < rows ? i : rows - 1));
+    write_u16(rdram, list + item::kind,
+              i < rows ? season::list_kind : static_cast<u16>(season::list_scrolled_kind + i));
+}
+
+GUEST_INLINE void window_on_selection(u8* rdram) {
+    place_window(rdram, read_s8(rdram, season::selected));
+}
+
+// The class of the coming match for the overlays: the week's class in
+// season mode, the card slot's in card mode.
+GUEST_INLINE void event_class(u8* rdram) {
+    const u32 m = read_u16(rdram, game::menu_selection_state::mode) & mode_kind_bits;
+    if (m == season::season_mode) {
+        write_u8(rdram, season::event_class,
+                 static_cast<u8>(srl(week_entry(rdram, read_u8(rdram, work::week)), season::week_class_shift) & 7u));
+    } else if (m == season::card_mode) {
+        write_u8(rdram, season::event_class, read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
+    }
+}
+
+// The event screen's values: the special character for events 131..133,
+// the two texts of event 134 by bits 0 and 1 of the value.
+GUEST_INLINE void event_values(u8* rdram, u32 code, u32 value) {
+    if (code >= 131 && code <= 133) {
+        write_u32(rdram, season::event_value_a, value);
+    } else if (code == 134) {
+        write_u32(rdram, season::event_value_a, 259u + (value & 1u));
+        write_u32(rdram, season::event_value_b, (value & 2u) != 0 ? 258u : 257u);
+    }
+}
+
+GUEST_INLINE u32 slot_number(const u8* rdram) {
+    return static_cast<u32>(static_cast<s32>(read_s8(rdram, season::slot)));
+}
+
+// Hands an answer and a return screen to the event screen; v0 of its set-up.
+GUEST_INLINE u32 leave_to_event_screen(u8* rdram, guest_context* ctx, u32 answer, u32 argument) {
+    write_u32(rdram, game::overlay_b_setup_words::match_option, 0);
+    write_u32(rdram, season::event_answer, answer);
+    write_u32(rdram, season::event_return, argument);
+    call(rdram, ctx, func_8015EC58, {0xFFFFFFFFu});
+    return call(rdram, ctx, func_8015E0C4, {event_screen_state});
+}
+
+// A record's finish number and the pair of the last finish row; without a
+// finish row the pair reads as zeros.
+GUEST_INLINE void store_finish(u8* rdram, guest_context* ctx, u32 rec) {
+    write_u8(rdram, rec + season::record_finish,
+             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, season::outcome_bits)})));
+    const s32 rows = read_s16(rdram, season::finish_count);
+    const u32 row = season::finish_rows + season::finish_row_size * static_cast<u32>(rows - 1);
+    write_u8(rdram, rec + season::record_result_first, rows > 0 ? static_cast<u8>(read_u16(rdram, row)) : 0);
+    write_u8(rdram, rec + season::record_result_second, rows > 0 ? static_cast<u8>(read_u16(rdram, row + 2)) : 0);
 }
 
 } // namespace game::menu_season_rules

@@ -20,7 +20,6 @@ namespace {
 
 // Assumed: the break trap of a pick names the entry of its routine.
 constexpr u32 actions_at = 0x8015259Cu;
-constexpr u32 sound_request = 0x80171A38u;
 constexpr u32 sound_confirm = 0x402;
 constexpr u32 sound_back = 0x403;
 constexpr u32 sound_moved = 0x404;
@@ -30,14 +29,12 @@ constexpr u32 choose_characters = 19;
 constexpr u32 shared_count_item = 7;
 constexpr u16 count_item_value = 8;
 constexpr u16 characters_to_choose = 2;
-constexpr u32 event_screen_state = 98;
 constexpr u32 ask_reset = 0x408;
 constexpr u32 decided = 0x10;
 constexpr u32 chosen_entry = 0x80;
 constexpr u16 eight_entrants = 8;
 constexpr u32 summary_kind = 0x6D00;
 constexpr u32 second_kind = 0x6E00;
-constexpr u32 all_mode_bits = 0x000F;
 
 enum Answer : u32 { answer_card = 4, answer_title_held = 5, answer_title_open = 6 };
 constexpr u32 title_held_return = 33;
@@ -51,23 +48,8 @@ GUEST_INLINE u32 shared_item(const u8* rdram, u32 j) {
     return read_u32(rdram, shared::items) + item::size * j;
 }
 
-GUEST_INLINE void lower_depth(u8* rdram) {
-    const s16 d = read_s16(rdram, history::depth);
-    if (d > 0) {
-        write_u16(rdram, history::depth, static_cast<u16>(d - 1));
-    }
-}
-
 GUEST_INLINE void slide(u8* rdram, guest_context* ctx, u32 j, bool in) {
     call(rdram, ctx, func_80149BF8, {slot_item(rdram, j), in ? 1u : 0u});
-}
-
-GUEST_INLINE void window(u8* rdram) {
-    const s32 s = read_s8(rdram, season::selected);
-    const u32 list = slot_item(rdram, season::item_list);
-    const s32 rows = static_cast<s32>(season::list_rows);
-    write_u8(rdram, list + item::value, s < 0 ? 0xFF : static_cast<u8>(s < rows ? s : rows - 1));
-    write_u16(rdram, list + item::kind, s < rows ? season::list_kind : static_cast<u16>(season::list_scrolled_kind + s));
 }
 
 GUEST_INLINE bool row_highlighted(const u8* rdram) {
@@ -87,28 +69,6 @@ GUEST_INLINE void ask_for_characters(u8* rdram) {
     write_u16(rdram, it + item::parameter, count_item_value);
     set_flags(rdram, it, 0, season::flag_held | season::flag_hidden);
     write_u16(rdram, selection::choice_value, characters_to_choose);
-}
-
-GUEST_INLINE void event_class(u8* rdram) {
-    const u32 m = read_u16(rdram, selection::mode) & all_mode_bits;
-    if (m == season::season_mode) {
-        write_u8(rdram, season::event_class,
-                 static_cast<u8>(srl(week_entry(rdram, week(rdram)), season::week_class_shift) & 7u));
-    } else if (m == season::card_mode) {
-        write_u8(rdram, season::event_class, read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
-    }
-}
-
-GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 answer, u32 argument) {
-    write_u32(rdram, words::match_option, 0);
-    write_u32(rdram, season::event_answer, answer);
-    write_u32(rdram, season::event_return, argument);
-    call(rdram, ctx, func_8015EC58, {0xFFFFFFFFu});
-    return call(rdram, ctx, func_8015E0C4, {event_screen_state});
-}
-
-GUEST_INLINE u32 slot_number(const u8* rdram) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, season::slot)));
 }
 
 GUEST_INLINE void write_slot(u8* rdram, guest_context* ctx) {
@@ -134,7 +94,7 @@ GUEST_INLINE void build_card(u8* rdram, guest_context* ctx) {
 }
 
 GUEST_INLINE s32 without_row(u8* rdram, u32& sound) {
-    window(rdram);
+    window_on_selection(rdram);
     lower_depth(rdram);
     sound = sound_moved;
     return static_cast<s32>(season::panel);
@@ -236,7 +196,7 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         set_flags(rdram, shared_item(rdram, shared_count_item), season::flag_hidden, 0);
         build_card(rdram, ctx);
         event_class(rdram);
-        result = static_cast<s32>(leave(rdram, ctx, answer_card, read_u16(rdram, game::menu::screen_id)));
+        result = static_cast<s32>(leave_to_event_screen(rdram, ctx, answer_card, read_u16(rdram, game::menu::screen_id)));
         write_u16(rdram, selection::entry_count, 2);
         write_u16(rdram, history::depth, 0);
         sound = sound_commit;
@@ -278,7 +238,7 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         const u32 i = index_a(rdram, ctx);
         event_class(rdram);
         const bool held = read_u8(rdram, work::holders) == i;
-        result = static_cast<s32>(leave(rdram, ctx, held ? answer_title_held : answer_title_open,
+        result = static_cast<s32>(leave_to_event_screen(rdram, ctx, held ? answer_title_held : answer_title_open,
                                         held ? title_held_return : title_open_return));
         write_u16(rdram, history::depth, 0);
         sound = sound_commit;

@@ -163,7 +163,7 @@ void func_8014BE24(u8* rdram, guest_context* ctx) {
 // Starts a new season in the current slot with the two chosen characters;
 // v0 = the slot screen's answer to opening the slot.
 void func_8014BF54(u8* rdram, guest_context* ctx) {
-    const u32 s = static_cast<u32>(static_cast<s32>(read_s8(rdram, season::slot)));
+    const u32 s = slot_number(rdram);
     call(rdram, ctx, func_800F33B0, {s});
     const u32 summary = open_summary(rdram);
     if (read_u8(rdram, summary + season::summary_index_a) == 0) {

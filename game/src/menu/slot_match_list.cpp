@@ -17,10 +17,8 @@ namespace {
 
 constexpr s32 no_result = -1;
 constexpr u8 no_row = 0xFF;
-constexpr u32 sound_request = 0x80171A38u;
 constexpr u32 sound_list_moved = 0x409;
 constexpr u32 sound_jump = 0x401;
-constexpr u32 all_mode_bits = 0x000F;
 constexpr u32 many_entrants = 30;
 constexpr u32 card_loaded = 17;
 constexpr u32 entry_screen = 5;
@@ -102,7 +100,7 @@ void func_8014B834(u8* rdram, guest_context* ctx) {
         set_selected(rdram, sel);
         window(rdram, sel);
     } else if (cur == static_cast<s16>(season::item_footer) || cur == static_cast<s16>(season::item_footer + 1)) {
-        const bool season_list = (read_u16(rdram, selection::mode) & all_mode_bits) == season::season_mode;
+        const bool season_list = (read_u16(rdram, selection::mode) & mode_kind_bits) == season::season_mode;
         if (state == season::state_open || season_list) {
             s32 f = first_shown(rdram);
             if (up && f > 0) {

@@ -22,14 +22,6 @@ constexpr u8 shown_alpha = 0xFF;
 constexpr u32 summary_byte_1b_limit = 7;
 constexpr u32 reason_ready = 11;
 
-GUEST_INLINE void place_window(u8* rdram, s32 i) {
-    const u32 list = slot_item(rdram, season::item_list);
-    const s32 rows = static_cast<s32>(season::list_rows);
-    write_u8(rdram, list + item::value, i < 0 ? no_row : static_cast<u8>(i < rows ? i : rows - 1));
-    write_u16(rdram, list + item::kind,
-              i < rows ? season::list_kind : static_cast<u16>(season::list_scrolled_kind + i));
-}
-
 // An item slides forward off the screen (dir 0) or back in (dir nonzero).
 GUEST_INLINE void slide(u8* rdram, guest_context* ctx, u32 it, s32 dir) {
     write_f32(rdram, it + item::y, season::forward_y);
