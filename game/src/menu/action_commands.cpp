@@ -1,6 +1,7 @@
 // The menu's action commands 0x400 to 0x45B: selection slot resets and
 // picks, selection kinds, option and character saves, commands posted to
 // overlay A, the hand-over set-up, history pops and the screen to go to.
+#include "action_rules.hpp"
 #include "navigation.hpp"
 
 #include "game/functions.hpp"
@@ -21,6 +22,7 @@ namespace item = game::menu_item;
 namespace history = game::menu_history;
 namespace entry = game::selection_entry;
 namespace rules = game::menu_selection_rules;
+using namespace game::menu_action_rules;
 
 namespace {
 
@@ -46,11 +48,6 @@ constexpr u8 open_slot = 50;
 constexpr u16 taken_bit = 0x0004;
 constexpr u16 picked_flag = 0x8000;
 constexpr s32 model_base = -12;
-constexpr u32 slot_count = 4;
-
-GUEST_INLINE u32 item_of(const u8* rdram, u32 p, u32 j) {
-    return read_u32(rdram, p + panel::items) + mul_u32(item::size, j);
-}
 
 GUEST_INLINE bool in_slots(s32 n) {
     return n >= 0 && n < static_cast<s32>(entry::count);
@@ -64,20 +61,10 @@ GUEST_INLINE void set_kind(u8* rdram, u16 kind) {
     write_u16(rdram, sel::mode_source, kind);
 }
 
-GUEST_INLINE void queue(u8* rdram, u32 sound) {
-    write_u32(rdram, menu::sound_request, sound);
-}
-
 GUEST_INLINE void pop(u8* rdram) {
     const s32 d = read_s16(rdram, history::depth);
     if (d > 0) {
         write_u16(rdram, history::depth, static_cast<u16>(d - 1));
-    }
-}
-
-GUEST_INLINE void clear_models(u8* rdram) {
-    for (u32 n = slot_count; n-- > 0;) {
-        write_u32(rdram, sel::model_word(sel::model_characters, n), static_cast<u32>(act::model_off));
     }
 }
 

@@ -1,5 +1,6 @@
 // Cancel actions of the menu screens: what B does on each screen, from going
 // back through the history to moving the cursor onto the item that leaves.
+#include "action_rules.hpp"
 #include "navigation.hpp"
 
 #include "game/functions.hpp"
@@ -18,6 +19,7 @@ namespace panel = game::menu_panel;
 namespace item = game::menu_item;
 namespace history = game::menu_history;
 namespace rules = game::menu_selection_rules;
+using namespace game::menu_action_rules;
 
 namespace {
 
@@ -42,30 +44,12 @@ constexpr u16 screen_13_up = 0x0200;
 constexpr u16 screen_13_down = 0x0400;
 constexpr u16 screen_13_save = 0x0100;
 
-GUEST_INLINE u32 item_of(const u8* rdram, u32 p, u32 j) {
-    return read_u32(rdram, p + panel::items) + mul_u32(item::size, j);
-}
-
-GUEST_INLINE u32 entry_value(s32 c, s32 screen) {
-    return sll(static_cast<u32>(c), history::item_shift) | static_cast<u32>(screen);
-}
-
 GUEST_INLINE void confirm_store(u8* rdram, u32 it) {
     write_u8(rdram, it + item::value, static_cast<u8>(read_u16(rdram, act::confirm_value)));
 }
 
-GUEST_INLINE void queue(u8* rdram, u32 sound) {
-    write_u32(rdram, menu::sound_request, sound);
-}
-
 GUEST_INLINE bool set_value(const u8* rdram, u32 it, s32 code) {
     return nav::action_code(rdram, it) == code && read_u16(rdram, it + item::parameter) != 0;
-}
-
-GUEST_INLINE void clear_models(u8* rdram) {
-    for (u32 n = sel::player_count; n-- > 0;) {
-        write_u32(rdram, sel::model_word(sel::model_characters, n), static_cast<u32>(act::model_off));
-    }
 }
 
 } // namespace
@@ -87,7 +71,7 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
             return;
         }
         write_u16(rdram, history::depth, 1);
-        write_u16(rdram, history::entry(0), static_cast<u16>(entry_value(c, screen)));
+        write_u16(rdram, history::entry(0), static_cast<u16>(history_value(c, static_cast<u32>(screen))));
         result = act::first_screen;
     };
     switch (screen) {
@@ -116,7 +100,7 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
         break;
     case 11:
         if (kind == kind_pak) {
-            rules::push(rdram, entry_value(c, screen));
+            rules::push(rdram, history_value(c, static_cast<u32>(screen)));
             result = static_cast<s32>(call(rdram, ctx, func_80154D3C, {pak_code}));
         } else if (c == 3 || c == 4) {
             call(rdram, ctx, func_80154D3C, {pak_leave});
@@ -135,7 +119,7 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
         } else if ((h & screen_13_down) != 0 && c == 11) {
             move = 12;
         } else if ((h & screen_13_save) != 0) {
-            rules::push(rdram, entry_value(c, screen));
+            rules::push(rdram, history_value(c, static_cast<u32>(screen)));
             const bool kind_1 = rules::mode_number(rdram) == 1;
             result = static_cast<s32>(call(rdram, ctx, kind_1 ? func_8015259C : func_8014A744, {pak_code}));
         } else {

@@ -1,5 +1,6 @@
 // Item actions: the active item's button prompt and, on C-left, the menu
 // command it posts to overlay A's menu logic.
+#include "action_rules.hpp"
 #include "navigation.hpp"
 
 #include "game/functions.hpp"
@@ -21,6 +22,7 @@ namespace panel = game::menu_panel;
 namespace item = game::menu_item;
 namespace history = game::menu_history;
 namespace rules = game::menu_selection_rules;
+using namespace game::menu_action_rules;
 
 namespace {
 
@@ -122,9 +124,7 @@ void func_80125110(u8* rdram, guest_context* ctx) {
         }
         prompt(rdram, ctx, act::prompt_1191);
         if (confirmed(rdram)) {
-            for (u32 n = sel::player_count; n-- > 0;) {
-                write_u32(rdram, sel::model_word(sel::model_characters, n), static_cast<u32>(act::model_off));
-            }
+            clear_models(rdram);
             write_u32(rdram, sel::model_mode, static_cast<u32>(act::model_off));
             write_u32(rdram, act::value_8011B540, x);
             write_u32(rdram, menu::command_code_b, y);

@@ -1,5 +1,6 @@
 // Start-button actions of the menu screens and the character pick step that
 // counts the filled selection slots and moves the selection on.
+#include "action_rules.hpp"
 #include "navigation.hpp"
 
 #include "game/functions.hpp"
@@ -23,6 +24,7 @@ namespace item = game::menu_item;
 namespace history = game::menu_history;
 namespace entry = game::selection_entry;
 namespace rules = game::menu_selection_rules;
+using namespace game::menu_action_rules;
 namespace words = game::overlay_b_setup_words;
 
 namespace {
@@ -50,20 +52,6 @@ constexpr s32 mode_pick_a = 129;
 constexpr s32 mode_pick_b = 130;
 constexpr s32 mode_pick_leave = 2;
 constexpr s32 pick_leave_screen = 24;
-
-GUEST_INLINE u32 item_of(const u8* rdram, u32 p, u32 j) {
-    return read_u32(rdram, p + panel::items) + mul_u32(item::size, j);
-}
-
-GUEST_INLINE u32 entry_value(s32 c, u32 screen) {
-    return sll(static_cast<u32>(c), history::item_shift) | screen;
-}
-
-GUEST_INLINE void clear_models(u8* rdram) {
-    for (u32 n = sel::player_count; n-- > 0;) {
-        write_u32(rdram, sel::model_word(sel::model_characters, n), static_cast<u32>(act::model_off));
-    }
-}
 
 GUEST_INLINE void or_flags(u8* rdram, u32 it, u16 bits) {
     write_u16(rdram, it + item::flags, static_cast<u16>(read_u16(rdram, it + item::flags) | bits));
@@ -224,7 +212,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
     s32 move = -1;
     auto push_and_go = [&] { func_801225E8_s7(rdram, ctx); };
     auto push_and_return = [&](s32 r) {
-        rules::push(rdram, entry_value(c, screen));
+        rules::push(rdram, history_value(c, screen));
         result = r;
     };
 
@@ -288,7 +276,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
             }
             set_reg(ctx, v0, mul_u32(2, static_cast<u32>(d)));
             set_reg(ctx, v1, sll(static_cast<u32>(d + 1), 16));
-            set_reg(ctx, a0, entry_value(c, screen));
+            set_reg(ctx, a0, history_value(c, screen));
             func_801223A0_s7(rdram, ctx);
             return;
         }
@@ -305,7 +293,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
             write_u32(rdram, sel::model_mode, static_cast<u32>(model_base - read_u8(rdram, it + item::kind + 1)));
             if (call(rdram, ctx, func_8015B25C) == 0) {
                 call(rdram, ctx, func_8015B750, {model_leave_step});
-                rules::push(rdram, entry_value(c, screen));
+                rules::push(rdram, history_value(c, screen));
                 write_u32(rdram, menu::sound_request, act::sound_back);
                 result = act::back;
             }
