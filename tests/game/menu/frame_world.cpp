@@ -186,10 +186,6 @@ void func_8016CC98(u8* rdram, guest_context* ctx) {
     }
 // Overlay A's command logic and the menu data logic's screen steps.
 FRAME_STAND_IN(func_800FD184)
-FRAME_STAND_IN(func_80125110)
-FRAME_STAND_IN(func_80122110)
-FRAME_STAND_IN(func_80122E9C)
-FRAME_STAND_IN(func_801227DC)
 FRAME_STAND_IN(func_8015CD38)
 FRAME_STAND_IN(func_8015DDB8)
 FRAME_STAND_IN(func_80141398)
@@ -241,6 +237,12 @@ FRAME_RECORDING_WRAP(_Z13func_80120F38PhP13guest_context, func_80120F38)
 FRAME_RECORDING_WRAP(_Z13func_8011F2DCPhP13guest_context, func_8011F2DC)
 FRAME_RECORDING_WRAP(_Z13func_801203B0PhP13guest_context, func_801203B0)
 FRAME_RECORDING_WRAP(_Z13func_800FCF38PhP13guest_context, func_800FCF38)
+
+// The item, cancel, Start and command actions: recorded at the link, then run.
+FRAME_RECORDING_WRAP(_Z13func_80125110PhP13guest_context, func_80125110)
+FRAME_RECORDING_WRAP(_Z13func_80122110PhP13guest_context, func_80122110)
+FRAME_RECORDING_WRAP(_Z13func_80122E9CPhP13guest_context, func_80122E9C)
+FRAME_RECORDING_WRAP(_Z13func_801227DCPhP13guest_context, func_801227DC)
 
 // The sound poll answers as the test sets it, else as the driver does.
 extern "C" void __real__Z13func_80003B9CPhP13guest_context(u8* rdram, guest_context* ctx);
