@@ -53,10 +53,11 @@ std::string s7_name(u32 vram) {
 }
 
 CommandWorld::CommandWorld() {
+    load_sub_overlay(SubOverlay::s7);
     attract_test::prepare_attract(*this);
     s7_answers().clear();
     randoms().clear();
-    stand_in_all<mc::s7_busy, mc::s7_set_screen, mc::s7_screen_effect, mc::s7_choice_setup, mc::s7_choice_update,
+    stand_in_all<mc::s7_screen_effect, mc::s7_choice_setup, mc::s7_choice_update,
                  mc::s7_choice_end, mc::s7_single_entry_end, mc::s7_demo_end, mc::s7_setup_words,
                  mc::s7_selection_step, mc::s7_entry_model, mc::s7_character_model, mc::s7_character_key,
                  mc::s7_number_key, mc::s7_byte_key, mc::s7_index_key,
@@ -117,6 +118,17 @@ COMMAND_RECORDING_WRAP(func_800F1EBC, 0)
 COMMAND_RECORDING_WRAP(func_800F0F28, 1)
 COMMAND_RECORDING_WRAP(func_800F1F6C, 0)
 COMMAND_RECORDING_WRAP(func_800F2664, 0)
+
+// S7's written code the commands test by its effect: recorded under its
+// S7 name, then run.
+#define COMMAND_S7_WRAP(fn, vram)                                                 \
+    extern "C" void __real__Z13##fn##PhP13guest_context(u8*, guest_context*);      \
+    extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
+        record_call(command_test::s7_name(vram), rdram, ctx, 1);                \
+        __real__Z13##fn##PhP13guest_context(rdram, ctx);                          \
+    }
+COMMAND_S7_WRAP(func_8012BA94, 0x8012BA94u)
+COMMAND_S7_WRAP(func_8015E114, 0x8015E114u)
 
 // The scene switch, the sound calls and the time seed: recorded and answered
 // (neither the scene's venues nor the sound driver run in this world, and the

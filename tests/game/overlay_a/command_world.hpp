@@ -5,8 +5,9 @@
 // record, and the attract world's answered character lookups and sounds. The
 // link records the calls of the overlay's layer, layout, slot, save, pak and
 // attract code on the way and runs them; the scene switch, the sound starts
-// and stops and the time seed are answered. S7's code is answered through the
-// function lookup by recording stand-ins.
+// and stops and the time seed are answered. S7 is loaded; its busy word and
+// screen code store run and are recorded, the rest of its code the commands
+// reach is answered through the function lookup by recording stand-ins.
 
 #include "attract_world.hpp"
 #include "pak_world.hpp"
@@ -25,7 +26,8 @@ using namespace overlay_a_test;
 using guest::s16;
 
 // S7's stand-ins answer v0 from here by guest address (missing: 0); their
-// calls are recorded as "s7_XXXXXXXX" with a0..a3.
+// calls, and those of S7's written code the link records, are recorded as
+// "s7_XXXXXXXX" with a0..a3 (a0 for the written code).
 std::map<u32, s32>& s7_answers();
 std::string s7_name(u32 vram);
 // Values the random source answers in turn before it runs itself.
@@ -69,6 +71,9 @@ public:
     static constexpr u32 counter_word = 0x8011B0E8;
     static constexpr u32 fade_word = 0x8011B0D4;
     static constexpr u32 held_word = 0x8011C37C;
+    // S7's busy countdown, which its busy answer reads.
+    static constexpr u32 s7_busy_word = 0x80161FF8;
+    void s7_busy(s32 v) { put_s32(s7_busy_word, v); }
 };
 
 } // namespace command_test

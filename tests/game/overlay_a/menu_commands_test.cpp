@@ -369,11 +369,11 @@ TEST_F(Selection, AMoveIsNeverConfirmedInItsCall) {
 }
 
 TEST_F(Selection, S7BusyHoldsTheConfirm) {
-    s7_answers()[mc::s7_busy] = 1;
+    w.s7_busy(32);
     w.press(START);
     w.frame();
     EXPECT_EQ(w.pending(), 74);
-    s7_answers()[mc::s7_busy] = 0;
+    w.s7_busy(0);
     w.put_s32(s7_mode, 4);
     w.press(C_LEFT);
     w.frame();
@@ -489,11 +489,11 @@ TEST_F(MenuCommands, Command86GoesToTheDemoOnCodeMinusTwo) {
 
     w.put_s32(code_word, -2);
     w.put_u32(preview_words + 8, 3);
-    s7_answers()[mc::s7_busy] = 1;
+    w.s7_busy(32);
     w.frame();
     EXPECT_EQ(w.pending(), 86) << "held while S7 is busy";
     EXPECT_EQ(w.s32_at(code_word), -2);
-    s7_answers()[mc::s7_busy] = 0;
+    w.s7_busy(0);
     w.frame();
     EXPECT_EQ(w.pending(), 98);
     EXPECT_EQ(w.counter(), 0);
