@@ -72,9 +72,6 @@ Colour colour_of(u32 code, s32 c) {
     }
 }
 
-GUEST_INLINE s32 counter(const u8* rdram) {
-    return word(rdram, as::frame_counter);
-}
 GUEST_INLINE s32 phase(const u8* rdram) {
     return word(rdram, as::phase_word);
 }

@@ -23,6 +23,9 @@ GUEST_INLINE void set(u8* rdram, u32 at, s32 value) {
 GUEST_INLINE u32 arg(s32 v) {
     return static_cast<u32>(v);
 }
+GUEST_INLINE s32 counter(const u8* rdram) {
+    return word(rdram, game::attract_screens::frame_counter);
+}
 
 // The menu mode word and the four slot character words.
 GUEST_INLINE void set_mode(u8* rdram, s32 mode) {

@@ -44,9 +44,6 @@ constexpr s32 script_options = 0x11;
 GUEST_INLINE s32 script(const u8* rdram) {
     return word(rdram, mc::argument_word);
 }
-GUEST_INLINE s32 counter(const u8* rdram) {
-    return word(rdram, as::frame_counter);
-}
 GUEST_INLINE u32 scene(const u8* rdram) {
     return read_u8(rdram, as::scene_id);
 }

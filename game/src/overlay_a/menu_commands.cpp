@@ -51,9 +51,6 @@ struct Ctx {
     guest_context* ctx;
 };
 
-GUEST_INLINE s32 counter(const u8* rdram) {
-    return word(rdram, as::frame_counter);
-}
 GUEST_INLINE s32 pending(const u8* rdram) {
     return word(rdram, as::pending_command);
 }

@@ -8,15 +8,12 @@ namespace command_test {
 namespace {
 
 using namespace menu_buttons;
+using namespace words;
 
-constexpr u32 state_word = 0x8011B540;
-constexpr u32 code_word = 0x8011C164;
-constexpr u32 step_counter = 0x8011C168;
-constexpr u32 config_word = 0x8011BF60;
+constexpr u32 step_counter = argument_word;
 constexpr u32 second_config = 0x8011BF64;
 constexpr u32 phase_word = 0x8011C888;
 constexpr u32 model_phases = 0x8011C368;
-constexpr u32 game_option = 0x8009EAA0;
 constexpr u32 pair_word = 0x8011B77C;
 constexpr u32 glow = 0x8011B0DE;
 constexpr u32 scroll = 0x8011B6AC;

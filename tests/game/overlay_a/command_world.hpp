@@ -36,6 +36,15 @@ std::deque<u32>& randoms();
 // Where the fixture keeps the four model slots.
 inline constexpr u32 slots_at = 0x80A90000;
 
+// The command words the cases set and read, as the sub-overlays know them.
+namespace words {
+inline constexpr u32 state_word = 0x8011B540;
+inline constexpr u32 code_word = 0x8011C164;
+inline constexpr u32 argument_word = 0x8011C168; // also the script id and kind D's step counter
+inline constexpr u32 config_word = 0x8011BF60;
+inline constexpr u32 game_option = 0x8009EAA0;
+} // namespace words
+
 class CommandWorld : public PakWorld {
 public:
     CommandWorld();

@@ -12,10 +12,9 @@ namespace {
 
 namespace mc = game::menu_commands;
 using namespace menu_buttons;
+using namespace words;
 
-constexpr u32 state_word = 0x8011B540;
-constexpr u32 code_word = 0x8011C164;
-constexpr u32 script_word = 0x8011C168;
+constexpr u32 script_word = argument_word;
 constexpr u32 fade_target = 0x8011A820;
 constexpr u32 no_skip = 0x8011C254;
 constexpr u32 chosen_words = 0x8011BC88;
@@ -24,7 +23,6 @@ constexpr u32 event_cursor = 0x8011A7F4;
 constexpr u32 event_values = 0x8011A7E8;
 constexpr u32 pick_mask = 0x8011A7A8;
 constexpr u32 positions = 0x8011C878;
-constexpr u32 game_option = 0x8009EAA0;
 constexpr u32 scripts_at = 0x80A40000;
 constexpr u32 events_at = 0x80A41000;
 

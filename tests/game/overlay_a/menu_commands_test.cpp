@@ -12,12 +12,10 @@ namespace {
 
 namespace mc = game::menu_commands;
 using namespace menu_buttons;
+using namespace words;
 
 constexpr u16 C_LEFT = 0x0002;
 constexpr u16 C_RIGHT = 0x0001;
-constexpr u32 state_word = 0x8011B540;
-constexpr u32 code_word = 0x8011C164;
-constexpr u32 argument_word = 0x8011C168;
 constexpr u32 sound_word = 0x8011A7A0;
 constexpr u32 exit_word = 0x8003DD00;
 constexpr u32 previous_screen = 0x8003DD06;
@@ -27,8 +25,6 @@ constexpr u32 prompt_row = 0x8011A790;
 constexpr u32 pak_result = 0x8011A794;
 constexpr u32 panel_alpha = 0x800FEF34;
 constexpr u32 preview_words = 0x8011BF50;
-constexpr u32 config_word = 0x8011BF60;
-constexpr u32 game_option = 0x8009EAA0;
 constexpr u32 char_table = 0x80102074;
 constexpr u32 selection_values = 0x8011C3B0;
 constexpr u32 s7_object = 0x80170D9C;
