@@ -311,6 +311,39 @@ TEST_F(MenuCommands, NoticeOfACharacterWithMusicWaitsForAButton) {
     EXPECT_EQ(w.pending(), 68);
 }
 
+// A notice starts the value sequence of its argument: one the table has
+// waits for a button and fades in; one it lacks becomes the music notice.
+TEST_F(MenuCommands, NoticeWithASequence) {
+    constexpr u32 sequences = 0x80102070;
+    w.put_u32(sequences + 12 * 5, 0x80A70000);
+    w.put_u32(sequences + 12 * 6, 0);
+    w.post(69);
+    w.put_s32(argument_word, 6);
+    w.frame();
+    EXPECT_EQ(w.pending(), 66);
+    w.post(69);
+    w.put_s32(argument_word, 5);
+    w.frame();
+    EXPECT_EQ(w.pending(), 70);
+    EXPECT_EQ(w.of("func_800EAD34").at(0).args, (std::vector<s32>{6}));
+    w.forget_calls();
+    w.frame();
+    EXPECT_EQ(w.pending(), 70);
+    EXPECT_EQ(w.of("func_800EAD34").at(0).args, (std::vector<s32>{-1}));
+    w.press(A);
+    w.frame();
+    EXPECT_EQ(w.pending(), 71);
+    w.press(0);
+    w.set_fade(-20);
+    w.forget_calls();
+    w.frame();
+    EXPECT_EQ(w.of("func_800EAD34").at(0).args, (std::vector<s32>{0}));
+    EXPECT_EQ(w.fade(), -4);
+    w.frame();
+    EXPECT_EQ(w.fade(), 0);
+    EXPECT_EQ(w.pending(), 0);
+}
+
 class Selection : public MenuCommands {
 protected:
     void SetUp() override {
