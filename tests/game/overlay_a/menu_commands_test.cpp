@@ -117,6 +117,7 @@ TEST_F(MenuCommands, TheOpeningFadeOfAMessageAndItsSound) {
         w.frame();
         EXPECT_EQ(w.fade(), -8 * c);
         EXPECT_EQ(w.pending(), 47);
+        EXPECT_EQ(w.sounds().size(), 1u) << "from counter 1 on";
     }
     EXPECT_EQ(w.sounds(), (std::vector<s32>{0x410})) << "once, at counter 1";
     w.frame();
@@ -132,6 +133,7 @@ TEST_F(MenuCommands, TheClosingFadeActsOnTheCodeAtItsEnd) {
     for (s32 c = 1; c < 16; c++) {
         w.frame();
         EXPECT_EQ(w.fade(), 8 * c - 128);
+        EXPECT_EQ(w.sounds().size(), 1u) << "from counter 1 on";
     }
     EXPECT_EQ(w.sounds(), (std::vector<s32>{0x411}));
     EXPECT_TRUE(w.of("func_800F8BEC").empty());
