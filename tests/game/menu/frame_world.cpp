@@ -184,8 +184,12 @@ void func_8016CC98(u8* rdram, guest_context* ctx) {
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
-// Overlay A's command logic and the menu data logic's screen steps.
-FRAME_STAND_IN(func_800FD184)
+// Overlay A's command logic: recorded in the link's place, not run, so the
+// main logic's own effects stay apart from the command's.
+extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_context* ctx) {
+    stand_in_call("func_800FD184", rdram, ctx);
+}
+
 FRAME_STAND_IN(func_8015CD38)
 FRAME_STAND_IN(func_8015DDB8)
 FRAME_STAND_IN(func_80141398)
