@@ -89,7 +89,12 @@ void prepare_holder(u8* rdram, guest_context* ctx) {
     }
     call(rdram, ctx, func_80031770, {titles::text_buffer, titles::text_buffer_size});
     if (n >= 0) {
-        copy_name(rdram, call(rdram, ctx, func_800E50DC, {titles::default_names + static_cast<u32>(n)}));
+        // The name's text comes through the image cache: none while it is not
+        // loaded, and then the buffer stays empty.
+        const u32 text = call(rdram, ctx, func_800E50DC, {titles::default_names + static_cast<u32>(n)});
+        if (text != 0) {
+            copy_name(rdram, text);
+        }
     } else if (next >= 2) {
         const u32 latest = call(rdram, ctx, func_8015394C, {record, read_u16(rdram, record + title::counter)});
         copy_name(rdram, latest + holder::name);

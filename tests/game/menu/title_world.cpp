@@ -42,6 +42,7 @@ TitleWorld::TitleWorld() {
     pak(false);
     put_u32(title::current, 0xFFFFFFFFu);
     put_u16(titles::mode, 2);
+    put_u16(titles::screen_id, 10);
 }
 
 void TitleWorld::put_title(u32 n, const TitleSpec& t) {
@@ -117,3 +118,4 @@ TITLE_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
 TITLE_WRAP(_Z13func_8015E0C4PhP13guest_context, func_8015E0C4)
 TITLE_WRAP(_Z13func_801555C8PhP13guest_context, func_801555C8)
 TITLE_WRAP(_Z13func_8011D8D8PhP13guest_context, func_8011D8D8)
+TITLE_WRAP(_Z13func_8000A4C0PhP13guest_context, func_8000A4C0)

@@ -5,8 +5,8 @@
 // status, and helpers for title records and their packed form. The entry
 // opener, the mode exit step and the character edit start are not written
 // yet: recorded stand-ins answer what a case sets. Overlay A's pak routines,
-// poster and savers are recorded at the link and run, unless a case forces
-// their result.
+// poster and savers, and the character work area fill, are recorded at the
+// link and run, unless a case forces their result.
 
 #include "logic_world.hpp"
 
