@@ -27,17 +27,7 @@ std::vector<u32>& forced(const std::string& name) {
 
 TitleWorld::TitleWorld() {
     forced_results().clear();
-    for (u32 n : {10u, 11u, 12u, 31u}) {
-        put_u32(panel::at(n) + panel::items, it(n, 0));
-        for (u32 j = 0; j < title_items_per_panel; j++) {
-            const u32 d = title_descriptions_at + 0x20 * (title_items_per_panel * n + j);
-            fill_bytes(it(n, j), 0, item::size);
-            fill_bytes(d, 0, 0x20);
-            put_u32(it(n, j) + item::description, d);
-            put_u16(d + 0, static_cast<u16>(home_x(n, j)));
-            put_u16(d + 2, static_cast<u16>(home_y(n, j)));
-        }
-    }
+    lay_out_title_panels(*this);
     put_u32(titles::status_pointer, accessory_status_at);
     pak(false);
     put_u32(title::current, 0xFFFFFFFFu);

@@ -9,6 +9,7 @@
 // link and run, unless a case forces their result.
 
 #include "logic_world.hpp"
+#include "title_panels.hpp"
 
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
@@ -19,18 +20,7 @@
 
 namespace menu_test {
 
-inline constexpr u32 title_items_at = 0x80D00000;       // 16 items per panel, 0x1000 apart
-inline constexpr u32 title_descriptions_at = 0x80D40000; // 0x20 per item
 inline constexpr u32 accessory_status_at = 0x80D60000;
-inline constexpr u32 title_items_per_panel = 16;
-
-// Description home of item j of panel n: x = 10 j + n, y = 16 j + 3 n + 1.
-inline constexpr s16 home_x(u32 panel, u32 j) {
-    return static_cast<s16>(10 * j + panel);
-}
-inline constexpr s16 home_y(u32 panel, u32 j) {
-    return static_cast<s16>(16 * j + 3 * panel + 1);
-}
 
 // A title record as the test writes it.
 struct TitleSpec {
@@ -45,7 +35,7 @@ class TitleWorld : public LogicWorld {
 public:
     TitleWorld();
 
-    u32 it(u32 panel, u32 j) const { return title_items_at + 0x1000 * panel + game::menu_item::size * j; }
+    u32 it(u32 panel, u32 j) const { return title_item(panel, j); }
     u16 kind(u32 panel, u32 j) const { return u16_at(it(panel, j) + game::menu_item::kind); }
     u16 flags(u32 panel, u32 j) const { return u16_at(it(panel, j) + game::menu_item::flags); }
     u16 value(u32 panel, u32 j) const { return u16_at(it(panel, j) + game::menu_item::parameter); }
