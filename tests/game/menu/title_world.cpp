@@ -35,7 +35,7 @@ TitleWorld::TitleWorld() {
     put_u16(titles::screen_id, 10);
 }
 
-void TitleWorld::put_title(u32 n, const TitleSpec& t) {
+void TitleWorld::put_title(u32 n, const TitleFields& t) {
     const u32 r = title::at(n);
     fill_bytes(r + title::name, 0, title::name_size);
     for (u32 i = 0; i < t.name.size() && i < title::name_size; i++) {

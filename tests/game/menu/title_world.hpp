@@ -23,7 +23,7 @@ namespace menu_test {
 inline constexpr u32 accessory_status_at = 0x80D60000;
 
 // A title record as the test writes it.
-struct TitleSpec {
+struct TitleFields {
     std::string name;
     u16 counter = 0;
     u8 mode_flag = 0;
@@ -40,7 +40,7 @@ public:
     u16 flags(u32 panel, u32 j) const { return u16_at(it(panel, j) + game::menu_item::flags); }
     u16 value(u32 panel, u32 j) const { return u16_at(it(panel, j) + game::menu_item::parameter); }
 
-    void put_title(u32 n, const TitleSpec& t);
+    void put_title(u32 n, const TitleFields& t);
     // Holder slot s (1..6) of record n: its name and repeat count.
     void put_holder(u32 n, u32 slot, const std::string& name, u8 repeat = 0);
     std::vector<u8> record(u32 n) const { return bytes_at(game::title_record::at(n), 128); }
