@@ -111,7 +111,7 @@ void func_80155B90(u8* rdram, guest_context* ctx) {
 void func_80155BBC(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, static_cast<u32>(read_s16(rdram, titles::choice_cursor)));
     set_reg(ctx, v1, titles::last_row);
-    func_80155BC8(rdram, ctx);
+    func_8016CE68(rdram, ctx);
 }
 
 // D-down with the row in v0 and the last row in v1.
@@ -166,12 +166,12 @@ void func_8016CE44(u8* rdram, guest_context* ctx) {
     func_80155B90(rdram, ctx);
 }
 
-// Section 8: D-down with the moved sound when the row will change.
+// Section 8: D-down (v0 = row, v1 = last row) with the moved sound when the
+// row will change.
 void func_8016CE68(u8* rdram, guest_context* ctx) {
-    if (reg_s32(ctx, v0) < static_cast<s32>(titles::last_row)) {
+    if (reg_s32(ctx, v0) < reg_s32(ctx, v1)) {
         request_sound(rdram, titles::sound_moved);
     }
-    set_reg(ctx, v1, titles::last_row);
     func_80155BC8(rdram, ctx);
 }
 
@@ -184,7 +184,7 @@ void func_8016D050(u8* rdram, guest_context* ctx) {
         return;
     }
     if (pressed & titles::pad_down) {
-        func_8016CE68(rdram, ctx);
+        func_80155BBC(rdram, ctx);
         return;
     }
     if (pressed & titles::c_down) {
