@@ -129,6 +129,28 @@ TEST_F(TitlePak, ACreatedCharacterIsCopiedOntoThePak) {
     EXPECT_EQ(w.bytes_at(to, 188), source);
     EXPECT_EQ(w.bytes_at(w.call(func_8000A63C, {0xD06, 2}), 66), source_text);
     EXPECT_EQ(w.u16_at(titles::transfer_flags), 0x0003);
+
+    // A swap of a cartridge and a pak character exchanges records and texts.
+    const u32 c5 = w.call(func_8000A784, {0xC05});
+    const u32 d8 = w.call(func_8000A784, {0xD08});
+    w.put_bytes(c5 + 30, {0xC5});
+    w.put_bytes(d8 + 30, {0xD8});
+    const std::vector<u8> c5_record = w.bytes_at(c5, 188);
+    const std::vector<u8> d8_record = w.bytes_at(d8, 188);
+    const std::vector<u8> c5_text = w.bytes_at(w.call(func_8000A63C, {0xC05, 0}), 66);
+    const std::vector<u8> d8_text = w.bytes_at(w.call(func_8000A63C, {0xD08, 0}), 66);
+    ASSERT_NE(c5_text, d8_text);
+    w.put_u16(titles::transfer_flags, 1);
+    act(1);
+    cursor(0, 4);
+    act(5);
+    cursor(1, 7);
+    act(5);
+    EXPECT_EQ(w.bytes_at(c5, 188), d8_record);
+    EXPECT_EQ(w.bytes_at(d8, 188), c5_record);
+    EXPECT_EQ(w.bytes_at(w.call(func_8000A63C, {0xC05, 0}), 66), d8_text);
+    EXPECT_EQ(w.bytes_at(w.call(func_8000A63C, {0xD08, 0}), 66), c5_text);
+    EXPECT_EQ(w.u16_at(titles::transfer_flags), 0x0007);
     EXPECT_EQ(act(0x062C), 0x200u);
     EXPECT_EQ(w.u32_at(titles::command_code), 0u);
 
