@@ -310,6 +310,7 @@ MENU_RECORDING_WRAP(_Z13func_80142738PhP13guest_context, func_80142738)
 MENU_RECORDING_WRAP(_Z13func_80148F70PhP13guest_context, func_80148F70)
 MENU_RECORDING_WRAP(_Z13func_80157F74PhP13guest_context, func_80157F74)
 MENU_RECORDING_WRAP(_Z13func_80157FE0PhP13guest_context, func_80157FE0)
+MENU_RECORDING_WRAP(_Z13func_8015394CPhP13guest_context, func_8015394C)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -335,8 +336,7 @@ MENU_STAND_IN(func_80140FA0)
 MENU_STAND_IN(func_8014A2EC)
 MENU_STAND_IN(func_801507A4)
 MENU_STAND_IN(func_80153828)
-// The latest entry of a record, the gauge highlight flags and the cursor character of the menu data logic.
-MENU_STAND_IN(func_8015394C)
+// The gauge highlight flags and the cursor character of the menu data logic.
 MENU_STAND_IN(func_80155E84)
 // The character under the text window's cursor: its address, a zero byte in
 // the fixture's memory unless a test answers one.
