@@ -3,8 +3,7 @@
 // alternates a screen step answering the next command with the selection
 // reset of command 0x405 (50 slot writes) and ends in 0x402, one more reset
 // and a screen id. Reported in microseconds per chain against the 16.7 ms
-// frame. The menu data logic's steps are not written yet: here they answer
-// the next code of the chain.
+// frame. The menu data logic's steps answer the next code of the chain.
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
@@ -92,10 +91,11 @@ BENCHMARK(BM_MenuCommandChain);
 
 } // namespace
 
-// ---- The menu data logic's steps, not written yet ----
+// ---- The menu data logic's steps ----
 
-// Command 0x44E's screen step: the selection reset comes next.
-void func_80153D94(u8*, guest_context* ctx) {
+// Command 0x44E's screen step, answered in the link's place so the chain
+// stays the same: the selection reset comes next.
+extern "C" void __wrap__Z13func_80153D94PhP13guest_context(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, next_code(0x405));
 }
 
