@@ -88,7 +88,6 @@ ACTION_STAND_IN(func_80141BF0)
 ACTION_STAND_IN(func_80141CF8)
 ACTION_STAND_IN(func_80141EC8)
 ACTION_STAND_IN(func_8015259C)
-ACTION_STAND_IN(func_80154780)
 ACTION_STAND_IN(func_801585B4)
 ACTION_STAND_IN(func_80158AC4)
 ACTION_STAND_IN(func_80158C2C)
@@ -124,6 +123,7 @@ ACTION_RECORDING_WRAP(_Z13func_800F781CPhP13guest_context, func_800F781C)
 ACTION_RECORDING_WRAP(_Z16func_800F23CC_s4PhP13guest_context, func_800F23CC_s4)
 ACTION_RECORDING_WRAP(_Z13func_80142600PhP13guest_context, func_80142600)
 ACTION_RECORDING_WRAP(_Z13func_800EF3D0PhP13guest_context, func_800EF3D0)
+ACTION_RECORDING_WRAP(_Z13func_80154780PhP13guest_context, func_80154780)
 
 // The grid step: its call also keeps the mode word it found.
 extern "C" void __real__Z13func_801483B4PhP13guest_context(u8* rdram, guest_context* ctx);
