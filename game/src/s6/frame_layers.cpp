@@ -106,8 +106,17 @@ GUEST_INLINE void trail_entry(u8* rdram, guest_context* ctx, const LocalList& lo
           word_of(backdrop_height), word_of(w)});
 }
 
+// Whether the list at `pointer` has room for one more caption and the layer's
+// tail; a list outside the frame's half is not S6's to limit.
+GUEST_INLINE bool caption_fits(const u8* rdram, u32 pointer) {
+    const u32 half = read_u32(rdram, list_block) + mul_u32(read_u32(rdram, list_half_index) & 1u, list_half);
+    const u32 used = read_u32(rdram, pointer) - half;
+    return used >= list_half || list_half - used >= caption_room + tail_room;
+}
+
 // Ages overlay A's captions: drawn while their level lasts, released a few
-// frames after it has run out.
+// frames after it has run out. A caption the frame's half has no room for is
+// aged without being drawn, so the frame never writes into the other half.
 GUEST_INLINE void draw_captions(u8* rdram, guest_context* ctx, u32 pointer) {
     const u32 table = read_u32(rdram, game::draw_requests::fade_table);
     for (u32 i = 0; i < fade::count; i++) {
@@ -128,7 +137,9 @@ GUEST_INLINE void draw_captions(u8* rdram, guest_context* ctx, u32 pointer) {
                 write_u16(rdram, e + fade::level, 0);
             }
             const s32 level = read_s16(rdram, e + fade::level);
-            call(rdram, ctx, func_80121DBC, {pointer, key, word_of(level), flags});
+            if (caption_fits(rdram, pointer)) {
+                call(rdram, ctx, func_80121DBC, {pointer, key, word_of(level), flags});
+            }
             const s32 step = static_cast<s32>(call(rdram, ctx, func_800E4B1C, {flags, fade_step}));
             const s32 left = static_cast<s16>(level - step);
             write_u16(rdram, e + fade::level, static_cast<u16>(left < 0 ? 0 : left));

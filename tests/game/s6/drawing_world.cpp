@@ -1,6 +1,7 @@
 #include "drawing_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/s6/frame_drawing.hpp"
 #include "game/s6_picture_def.hpp"
 #include "game/s6_picture_node.hpp"
 #include "zarn/guest.hpp"
@@ -9,10 +10,16 @@
 
 namespace drawing_test {
 
+bool small_images_run = false;
+
 namespace pd = game::s6_picture_def;
 namespace pn = game::s6_picture_node;
 
 DrawingWorld::DrawingWorld() {
+    small_images_run = false;
+    // The frame's half is the long list.
+    put_u32(game::s6_drawing::list_block, overlay_a_test::long_list_start);
+    put_u32(game::s6_drawing::list_half_index, 0);
     fill_bytes(defs_at, 0, 0x3000);
     calls().clear();
 }
@@ -126,4 +133,12 @@ DRAW_PASS(80120B28, "quad", 3, 0)
 DRAW_PASS(8011F67C, "trails", 3, 0)
 DRAW_PASS(8011FEB4, "diamond", 2, 0)
 DRAW_SPY(800E4788, "glyph", 4, 3)
-DRAW_SPY(800E3D2C, "small", 4, 3)
+
+// The small-image drawer runs only where a case has put its images in the cache.
+extern "C" void __real__Z13func_800E3D2CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_800E3D2CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    slot_test::record_call("small", rdram, ctx, 4, 3);
+    if (drawing_test::small_images_run) {
+        __real__Z13func_800E3D2CPhP13guest_context(rdram, ctx);
+    }
+}

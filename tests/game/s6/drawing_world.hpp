@@ -5,7 +5,8 @@
 // image cache through its real loads, and the list of the current half at
 // the long list. Overlay A's 2D emitters and S6's drawers run and are also
 // recorded at the link (see drawing_world.cpp); the glyph and small-image
-// drawers need overlay A's fonts and glyph images and are recorded only.
+// drawers need overlay A's fonts and glyph images and are recorded only; the
+// small-image drawer also runs where a case sets small_images_run.
 
 #include "step_world.hpp"
 
@@ -16,6 +17,8 @@ namespace drawing_test {
 
 using namespace step_test;
 using Commands = std::vector<Command>;
+
+extern bool small_images_run;
 
 inline constexpr u32 defs_at = 0x804F0000;
 inline constexpr u32 trails_at = 0x804F1000;

@@ -262,10 +262,11 @@ TEST_F(S6Layers, BackdropTrailDrawsTheImageScaledToTheWideScreen) {
     EXPECT_EQ(got[4].w1 & 0xFF00, 0u); // kind 5's colour has no blue
 }
 
-// The heaviest frame S6 can ask for: four shown nodes with corner diamonds and
-// pulsing quads over two loaded images each, a cross-fade, bars, both fills,
-// the framed panel and all 96 captions. Both layers fit their half of the
-// display-list block with room to spare; nothing is written past it.
+// The heaviest frame S6 can ask for: all 96 captions, each a glyph-sized
+// image, a cross-fade, bars, both fills and the framed panel, then four shown
+// nodes with corner diamonds and pulsing quads over two loaded images each,
+// drawn in the frame's order. The captions the half has no room for are aged
+// without being drawn; nothing is written past the half.
 TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
     constexpr u32 half = 0x8000;
     w.cached_image(367);
@@ -278,9 +279,13 @@ TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
                                 .flags = 0x8000 | 0x0400 | 0x1000 | 8, .centre_x = 240, .centre_y = 120});
         w.node(i, d, {.flags = 1, .frame = 9});
     }
+    w.cached_image(710, 16, 16);
+    small_images_run = true;
     const u32 glyphs = captions_at + 0x100;
     for (u32 i = 0; i < fe::count; i++) {
-        w.put_u32(glyphs + 12 * i, 0x1A8 + i);
+        w.put_u16(dr::small_images + 2 * i, 710);
+        w.put_u32(glyphs + 12 * i, i);
+        w.put_halves(glyphs + 12 * i + 4, {static_cast<u16>(5 * i), static_cast<u16>(2 * i), 0, 0});
         caption(i, 200, 1, 1, 1, glyphs + 12 * i);
     }
     w.put_u32(dr::caption_image, 5);
@@ -288,14 +293,23 @@ TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
     w.put_u32(dr::panel_level, 300);
     w.put_u32(dr::framed_panel, 1);
     w.open_long_list();
-    w.call(func_80122204, {list_pointer});
+    calls().clear();
     w.call(func_80121FA8, {list_pointer, static_cast<u32>(-300)});
+    const u32 after_2d = w.list_end();
+    w.call(func_80122204, {list_pointer});
     const u32 used = w.list_end() - long_list_start;
     RecordProperty("peak_bytes", static_cast<int>(used));
     EXPECT_LE(used, half);
-    EXPECT_EQ(args_of("glyph").size(), fe::count);
-    const std::vector<u8> after = w.bytes_at(long_list_start + half, 0x100);
-    EXPECT_EQ(after, std::vector<u8>(0x100, overlay_a_test::list_fill));
+    EXPECT_EQ(w.bytes_at(long_list_start + half, 0x100), std::vector<u8>(0x100, overlay_a_test::list_fill));
+    const std::size_t drawn = args_of("small").size();
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, fe::count);
+    for (u32 i = 0; i < fe::count; i++) {
+        EXPECT_EQ(w.u16_at(fade_table + fe::size * i + fe::level), 0u) << "caption " << i << " aged";
+    }
+    // What the captions leave room for: the 3D layer and the 2D layer's tail.
+    const u32 tail = 8 * static_cast<u32>(w.emitted(func_800E561C, {44}).size() + w.emitted(func_800E5714, {0}).size() + 1);
+    EXPECT_LE(w.list_end() - after_2d + tail, dr::tail_room);
 }
 
 } // namespace

@@ -12,7 +12,17 @@
 namespace game::s6_drawing {
 
 // S6 data.
+inline constexpr std::uint32_t list_block = 0x80129F40u;        // u32: the two halves of the frame's lists
 inline constexpr std::uint32_t list_pointer = 0x80129F44u;      // u32: next free address of the frame's half
+inline constexpr std::uint32_t list_half_index = 0x80129F48u;   // s32: 0 or 1
+inline constexpr std::uint32_t list_half = 0x8000;
+// Room the caption pass keeps free in the frame's half: a caption is drawn only
+// while one more caption and the rest of the frame (the 2D layer's fill over
+// it, framed panel and end, then the 3D layer with its four pictures) still
+// fit. Assumed: a caption's glyphs take at most caption_room bytes and the
+// rest of the frame at most tail_room.
+inline constexpr std::uint32_t caption_room = 0x800;
+inline constexpr std::uint32_t tail_room = 0x3000;
 inline constexpr std::uint32_t trail_lists = 0x80129C3Cu;       // u32 by kind: the kind's trail list
 inline constexpr std::uint32_t trail_directions = 0x80129C5Cu;  // eight (s8 x, s8 y) steps
 inline constexpr std::uint32_t trail_pulse = 0x80129EF0u;       // f64: angle a pulse frame
