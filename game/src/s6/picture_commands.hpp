@@ -7,6 +7,9 @@
 #include "../overlay_a/emitter_lists.hpp"
 
 #include "game/s6/frame_drawing.hpp"
+#include "game/saved_registers.hpp"
+
+#include <cstddef>
 
 namespace game::s6_picture_commands {
 
@@ -71,6 +74,27 @@ GUEST_INLINE void put_palette(const ListWord& list, u32 source, bool sixteen) {
     list.put(cmd_load_sync, 0);
     list.put(load_palette, sixteen ? palette_16 : palette_256);
     list.put(cmd_pipe_sync, 0);
+}
+
+// The guest frame of a routine whose entries share its epilogue: `size` bytes
+// below the caller's sp, the saved registers at `saved`; v0 = the frame.
+template <std::size_t N>
+GUEST_INLINE u32 open_frame(u8* rdram, guest_context* ctx, u32 size, u32 saved, const unsigned (&regs)[N]) {
+    const u32 frame = reg_u32(ctx, sp) - size;
+    set_reg(ctx, sp, frame);
+    game::save_registers(rdram, ctx, frame + saved, regs);
+    return frame;
+}
+
+// The epilogue: the local list at `local_list` into the caller's word (s0),
+// the registers back, the frame released.
+template <std::size_t N>
+GUEST_INLINE void close_frame(u8* rdram, guest_context* ctx, u32 size, u32 saved, u32 local_list,
+                              const unsigned (&regs)[N]) {
+    const u32 frame = reg_u32(ctx, sp);
+    write_u32(rdram, reg_u32(ctx, s0), read_u32(rdram, frame + local_list));
+    game::restore_registers(rdram, ctx, frame + saved, regs);
+    set_reg(ctx, sp, frame + size);
 }
 
 } // namespace game::s6_picture_commands

@@ -9,7 +9,6 @@
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6_picture_def.hpp"
 #include "game/s6_picture_node.hpp"
-#include "game/saved_registers.hpp"
 #include "game/scene_object.hpp"
 #include "game/draw_node.hpp"
 #include "zarn/guest.hpp"
@@ -54,10 +53,7 @@ GUEST_INLINE ListWord effect_local(u8* rdram, const guest_context* ctx) {
 
 // The local list into the caller's word, then the effect drawer's epilogue.
 GUEST_INLINE void finish_effect(u8* rdram, guest_context* ctx) {
-    const u32 frame = reg_u32(ctx, sp);
-    write_u32(rdram, reg_u32(ctx, s0), read_u32(rdram, frame + effect_list));
-    game::restore_registers(rdram, ctx, frame + effect_saved, effect_registers);
-    set_reg(ctx, sp, frame + effect_frame_size);
+    close_frame(rdram, ctx, effect_frame_size, effect_saved, effect_list, effect_registers);
 }
 
 GUEST_INLINE void diamond(u8* rdram, guest_context* ctx, const ListWord& list, u32 i) {
@@ -177,9 +173,7 @@ void func_8011FF74(u8* rdram, guest_context* ctx) {
 
 // The effect kind of node a1's picture at the list whose end the word at a0 holds.
 void func_801200DC(u8* rdram, guest_context* ctx) {
-    const u32 frame = reg_u32(ctx, sp) - effect_frame_size;
-    set_reg(ctx, sp, frame);
-    game::save_registers(rdram, ctx, frame + effect_saved, effect_registers);
+    const u32 frame = open_frame(rdram, ctx, effect_frame_size, effect_saved, effect_registers);
     const u32 n = reg_u32(ctx, a1);
     const u32 d = read_u32(rdram, n + picture::picture);
     set_reg(ctx, s0, reg_u32(ctx, a0));

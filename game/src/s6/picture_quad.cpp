@@ -11,7 +11,6 @@
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6_picture_def.hpp"
 #include "game/s6_picture_node.hpp"
-#include "game/saved_registers.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -61,12 +60,10 @@ GUEST_INLINE u32 pulse_alpha(s32 k) {
 // The local list back into the caller's word, then the epilogue.
 GUEST_INLINE void finish(u8* rdram, guest_context* ctx) {
     const u32 frame = reg_u32(ctx, sp);
-    write_u32(rdram, reg_u32(ctx, s0), read_u32(rdram, frame + local_list));
     for (unsigned i = 0; i < float_count; i++) {
         ctx->fpr[angle + 2 * i].u64 = read_u64(rdram, frame + saved_floats + 8 * i);
     }
-    game::restore_registers(rdram, ctx, frame + saved_ra, saved);
-    set_reg(ctx, sp, frame + frame_size);
+    close_frame(rdram, ctx, frame_size, saved_ra, local_list, saved);
 }
 
 // The 16 commands of image `texels` (w x h) over the points.
@@ -101,9 +98,7 @@ GUEST_INLINE Point turned(u8* rdram, guest_context* ctx, float a, s32 x, s32 y, 
 // Picture quad of node a1 with texels a2 (0: not loaded yet) at the list
 // whose end the word at a0 holds.
 void func_80120B28(u8* rdram, guest_context* ctx) {
-    const u32 frame = reg_u32(ctx, sp) - frame_size;
-    set_reg(ctx, sp, frame);
-    game::save_registers(rdram, ctx, frame + saved_ra, saved);
+    const u32 frame = open_frame(rdram, ctx, frame_size, saved_ra, saved);
     for (unsigned i = 0; i < float_count; i++) {
         write_u64(rdram, frame + saved_floats + 8 * i, ctx->fpr[angle + 2 * i].u64);
     }

@@ -53,33 +53,6 @@ u32 DrawingWorld::cached_image(u32 id, u32 width, u32 height) {
     return cached(id, indexed_image(width, height, 4, 16));
 }
 
-Commands DrawingWorld::emitted(zarn::GuestFunction* func, std::vector<u32> rest) {
-    const u32 saved = u32_at(list_pointer);
-    put_u32(scratch_pointer, scratch);
-    rest.insert(rest.begin(), scratch_pointer);
-    call_with(*this, func, rest);
-    put_u32(list_pointer, saved);
-    return commands_at(scratch, (u32_at(scratch_pointer) - scratch) / 8);
-}
-
-u32 call_with(DrawingWorld& w, zarn::GuestFunction* func, const std::vector<u32>& args) {
-    guest_context* ctx = w.ctx();
-    const u32 old_sp = guest::reg_u32(ctx, guest::sp);
-    const u32 frame = (16 + 4 * static_cast<u32>(args.size()) + 7) & ~7u;
-    const u32 new_sp = old_sp - frame;
-    for (std::size_t i = 0; i < args.size(); i++) {
-        if (i < 4) {
-            guest::set_reg(ctx, guest::a0 + static_cast<unsigned>(i), args[i]);
-        } else {
-            w.put_u32(new_sp + 16 + 4 * static_cast<u32>(i - 4), args[i]);
-        }
-    }
-    guest::set_reg(ctx, guest::sp, new_sp);
-    func(w.rdram(), ctx);
-    guest::set_reg(ctx, guest::sp, old_sp);
-    return guest::reg_u32(ctx, guest::v0);
-}
-
 Commands image_quad(u32 texels, u32 w, u32 h, const std::vector<Point>& p) {
     const u32 n = (w * h + 3) / 4;
     const u32 lrs = n <= 2048 ? n - 1 : 2047;
@@ -105,34 +78,22 @@ Commands image_quad(u32 texels, u32 w, u32 h, const std::vector<Point>& p) {
 
 } // namespace drawing_test
 
-// Overlay A's emitters and S6's drawers: recorded, then run.
-#define DRAW_PASS(address, name, regs, stack)                                                                   \
-    extern "C" void __real__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);        \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {       \
-        slot_test::record_call(name, rdram, ctx, regs, stack);                                                      \
-        __real__Z13func_##address##PhP13guest_context(rdram, ctx);                                                  \
-    }
-#define DRAW_SPY(address, name, regs, stack)                                                                    \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {       \
-        slot_test::record_call(name, rdram, ctx, regs, stack);                                                      \
-    }
-
-DRAW_PASS(800E5D64, "cross_fade", 4, 0)
-DRAW_PASS(800E561C, "fill", 2, 0)
-DRAW_PASS(800E53F8, "bars", 2, 0)
-DRAW_PASS(800E5714, "panel", 2, 0)
-DRAW_PASS(800E2EF4, "scaled", 4, 6)
-DRAW_PASS(800E2928, "unscaled", 4, 5)
-DRAW_PASS(800E519C, "rect", 4, 1)
-DRAW_PASS(800E4D04, "release", 1, 0)
-DRAW_PASS(800E2810, "shake", 3, 0)
-DRAW_PASS(80121DBC, "caption", 4, 0)
-DRAW_PASS(80121764, "node", 2, 0)
-DRAW_PASS(801200DC, "effect", 3, 0)
-DRAW_PASS(80120B28, "quad", 3, 0)
-DRAW_PASS(8011F67C, "trails", 3, 0)
-DRAW_PASS(8011FEB4, "diamond", 2, 0)
-DRAW_SPY(800E4788, "glyph", 4, 3)
+// Overlay A's emitters and S6's drawers: recorded, then run; the glyph drawer
+// only recorded.
+STEP_PASS(800E5D64, "cross_fade", 4, 0)
+STEP_PASS(800E561C, "fill", 2, 0)
+STEP_PASS(800E53F8, "bars", 2, 0)
+STEP_PASS(800E5714, "panel", 2, 0)
+STEP_PASS(800E2EF4, "scaled", 4, 6)
+STEP_PASS(800E2928, "unscaled", 4, 5)
+STEP_PASS(800E519C, "rect", 4, 1)
+STEP_PASS(800E4D04, "release", 1, 0)
+STEP_PASS(800E2810, "shake", 3, 0)
+STEP_PASS(80121DBC, "caption", 4, 0)
+STEP_PASS(80121764, "node", 2, 0)
+STEP_PASS(80120B28, "quad", 3, 0)
+STEP_PASS(8011F67C, "trails", 3, 0)
+STEP_SPY(800E4788, "glyph", 4, 3)
 
 // The small-image drawer runs only where a case has put its images in the cache.
 extern "C" void __real__Z13func_800E3D2CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);

@@ -110,7 +110,7 @@ TEST_F(S6Layers, FrontImageCrossFadesOverTheSecond) {
     EXPECT_EQ(static_cast<s32>(w.u32_at(dr::caption_image_next)), -1);
     EXPECT_EQ(w.u32_at(dr::caption_image), 5u);
     const Commands got = w.long_list_commands();
-    const Commands fade = w.emitted(func_800E5D64, {5, 6, 256});
+    const Commands fade = emitted(w, func_800E5D64, {5, 6, 256});
     EXPECT_EQ(got, (Commands({{0xDE000000, 0x00100158}, {0xDE000000, 0x00100210}}) + fade +
                     Commands{{0xDF000000, 0}}));
 }
@@ -308,7 +308,7 @@ TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
         EXPECT_EQ(w.u16_at(fade_table + fe::size * i + fe::level), 0u) << "caption " << i << " aged";
     }
     // What the captions leave room for: the 3D layer and the 2D layer's tail.
-    const u32 tail = 8 * static_cast<u32>(w.emitted(func_800E561C, {44}).size() + w.emitted(func_800E5714, {0}).size() + 1);
+    const u32 tail = 8 * static_cast<u32>(emitted(w, func_800E561C, {44}).size() + emitted(w, func_800E5714, {0}).size() + 1);
     EXPECT_LE(w.list_end() - after_2d + tail, dr::tail_room);
 }
 

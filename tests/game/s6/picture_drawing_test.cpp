@@ -72,8 +72,8 @@ TEST_F(S6PictureDrawing, ShownNodeListIsStateEffectPictureAndClose) {
     const u32 n = w.node(0, d, {.x = 30, .y = 20, .scale = 512, .alpha = 0x1C0, .flags = 1});
     draw(n);
     const Commands got = w.long_list_commands();
-    const Commands bars = w.emitted(func_800E53F8, {767});
-    const Commands picture = w.emitted(func_800E2EF4, {image + 48, 0, 30, 27, 64, 64, 120, 128, 64});
+    const Commands bars = emitted(w, func_800E53F8, {767});
+    const Commands picture = emitted(w, func_800E2EF4, {image + 48, 0, 30, 27, 64, 64, 120, 128, 64});
     const Commands want = render_state + Commands{{0xDE000000, 0x00100240}} + bars +
                           Commands{{0xFB000000, 0}, {0xFA000000, 0xC0}} + palette(image + 16, true) +
                           Commands{{0xDE000000, 0x00100210}} + picture + close_list;
@@ -90,7 +90,7 @@ TEST_F(S6PictureDrawing, UnscaledEightBitPictureGoesThroughTheRectangleEmitter) 
     draw(n);
     const Commands want = render_state + Commands{{0xFB000000, 0}, {0xFA000000, 0xFF}} + palette(image + 16, false) +
                           Commands{{0xDE000000, 0x00100240}} +
-                          w.emitted(func_800E2928, {image + 16 + 512, 1, 5, 6, 32, 16, 32, 16}) + close_list;
+                          emitted(w, func_800E2928, {image + 16 + 512, 1, 5, 6, 32, 16, 32, 16}) + close_list;
     EXPECT_EQ(w.long_list_commands(), want);
     EXPECT_EQ(w.u8_at(n + so::draw_class), 5);
     EXPECT_EQ(band(n), -30000.0f);
@@ -127,7 +127,7 @@ TEST_F(S6PictureDrawing, NoImageWithCacheFlagDrawsStateEffectAndCloseOnly) {
     const u32 n = w.node(0, d, {.flags = 1});
     draw(n);
     EXPECT_EQ(w.long_list_commands(),
-              (render_state + Commands{{0xDE000000, 0x00100240}} + w.emitted(func_800E53F8, {767}) + close_list));
+              (render_state + Commands{{0xDE000000, 0x00100240}} + emitted(w, func_800E53F8, {767}) + close_list));
 
     // Without the cache flag a missing scene file skips the picture and its state.
     w.put_u8(n + so::draw_class, 0x33);
@@ -256,11 +256,11 @@ TEST_F(S6PictureDrawing, CornerDiamondsTradeCornersEveryTwoFrames) {
         Commands want = render_state + Commands{{0xDE000000, 0x00100210}, {0xDE000000, 0x001001D8}} +
                         palette(a + 16, true) + texels_64(a + 48);
         for (u32 i : c.first) {
-            want = want + w.emitted(func_8011FEB4, {i});
+            want = want + emitted(w, func_8011FEB4, {i});
         }
         want = want + palette(b + 16, true) + texels_64(b + 48);
         for (u32 i : c.second) {
-            want = want + w.emitted(func_8011FEB4, {i});
+            want = want + emitted(w, func_8011FEB4, {i});
         }
         EXPECT_EQ(got, want + close_list);
     }
