@@ -96,9 +96,9 @@ GUEST_INLINE void band(u8* rdram, guest_context* ctx, const ListWord& list, s32 
 GUEST_INLINE void white_mask(u8* rdram, guest_context* ctx, const ListWord& list, u32 n, u32 d) {
     list.put(cmd_primitive_colour, white | read_u8(rdram, n + picture::level + 1));
     list.put(primitive_combiner, primitive_combiner_w1);
-    const s32 w = read_s16(rdram, d + def::visible_width);
-    const s32 h = read_s16(rdram, d + def::height);
-    const s32 y = read_s16(rdram, d + def::offset);
+    const s32 w = read_u16(rdram, d + def::visible_width);
+    const s32 h = read_u16(rdram, d + def::height);
+    const s32 y = read_u16(rdram, d + def::offset);
     const s32 x = quot_s32(screen_width - w, 2);
     const s32 bottom = y + h;
     if (y >= 1) {
@@ -250,7 +250,7 @@ void func_80121764(u8* rdram, guest_context* ctx) {
         return;
     }
     s32 x = 0, y = 0, alpha = 255;
-    const s32 offset = read_s16(rdram, d + def::offset);
+    const s32 offset = read_u16(rdram, d + def::offset);
     if ((f & def::centred) != 0) {
         y = offset;
         x = quot_s32(screen_width - static_cast<s32>(read_u16(rdram, d + def::visible_width)), 2);
