@@ -106,12 +106,16 @@ GUEST_INLINE void trail_entry(u8* rdram, guest_context* ctx, const LocalList& lo
           word_of(backdrop_height), word_of(w)});
 }
 
-// Whether the list at `pointer` has room for one more caption and the layer's
-// tail; a list outside the frame's half is not S6's to limit.
+// Whether the list at `pointer` has room for one more caption and the rest of
+// the frame; a list outside S6's block of two halves is not S6's to limit.
 GUEST_INLINE bool caption_fits(const u8* rdram, u32 pointer) {
-    const u32 half = read_u32(rdram, list_block) + mul_u32(read_u32(rdram, list_half_index) & 1u, list_half);
-    const u32 used = read_u32(rdram, pointer) - half;
-    return used >= list_half || list_half - used >= caption_room + tail_room;
+    const u32 block = read_u32(rdram, list_block);
+    const u32 at = read_u32(rdram, pointer);
+    if (at - block >= 2 * list_half) {
+        return true;
+    }
+    const u32 used = at - (block + mul_u32(read_u32(rdram, list_half_index) & 1u, list_half));
+    return used <= list_half && list_half - used >= caption_room + tail_room;
 }
 
 // Ages overlay A's captions: drawn while their level lasts, released a few

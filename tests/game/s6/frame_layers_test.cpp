@@ -262,6 +262,31 @@ TEST_F(S6Layers, BackdropTrailDrawsTheImageScaledToTheWideScreen) {
     EXPECT_EQ(got[4].w1 & 0xFF00, 0u); // kind 5's colour has no blue
 }
 
+TEST_F(S6Layers, ACaptionIsDrawnOnlyWhileTheHalfHasRoomForItAndTheRestOfTheFrame) {
+    constexpr u32 keep = dr::caption_room + dr::tail_room;
+    struct Case {
+        u32 start; // where the layer starts in the half; its first command comes before the captions
+        bool drawn;
+    };
+    for (const Case& c : {Case{dr::list_half - keep - 8, true}, Case{dr::list_half - keep, false},
+                          Case{dr::list_half - 8, false}}) {
+        SCOPED_TRACE(c.start);
+        const u32 e = caption(0, 100, 1, 1);
+        w.open_long_list();
+        w.put_u32(list_pointer, long_list_start + c.start);
+        calls().clear();
+        w.call(func_80121FA8, {list_pointer, 0});
+        EXPECT_EQ(args_of("caption").size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(w.u16_at(e + fe::level), 0u) << "aged either way";
+        EXPECT_EQ(w.u32_at(e + fe::touched), 0u);
+    }
+    // A list outside the frame's half is not limited.
+    caption(0, 100, 1, 1);
+    w.put_u32(dr::list_block, 0x80900000);
+    layer_2d(0);
+    EXPECT_EQ(args_of("caption").size(), 1u);
+}
+
 // The heaviest frame S6 can ask for: all 96 captions, each a glyph-sized
 // image, a cross-fade, bars, both fills and the framed panel, then four shown
 // nodes with corner diamonds and pulsing quads over two loaded images each,

@@ -96,6 +96,52 @@ TEST_F(S6PictureDrawing, UnscaledEightBitPictureGoesThroughTheRectangleEmitter) 
     EXPECT_EQ(band(n), -30000.0f);
 }
 
+TEST_F(S6PictureDrawing, SceneFilePictureTakesItsEntryAndMayTakeEntryOnesColours) {
+    // An offset table of three entries, the count stored low byte first.
+    constexpr u32 file = 0x804F4000;
+    w.put_bytes(file, {3, 0, 0, 0});
+    w.put_words(file + 4, {0x100, 0x400, 0x800});
+    w.put_u32(game::s6_steps::entry_image, file);
+    const u32 e = file + 0x800;
+    const u32 d = w.def(0, {.key = 2, .width = 32, .height = 32, .visible_width = 32, .flags = 0x0800 | 0x1000});
+    struct Case {
+        u16 node_flags;
+        u32 palette;
+        bool sixteen;
+        u32 size;
+    };
+    for (const Case& c : {Case{0x01, e + 16, true, 0}, Case{0x11, file + 0x400, false, 1}}) {
+        SCOPED_TRACE(c.node_flags);
+        draw(w.node(0, d, {.x = 3, .y = 4, .flags = c.node_flags}));
+        const Commands want = render_state + Commands{{0xFB000000, 0}, {0xFA000000, 0xFF}} +
+                              palette(c.palette, c.sixteen) + Commands{{0xDE000000, 0x00100210}} +
+                              emitted(w, func_800E2EF4, {e + 48, c.size, 3, 4, 32, 32, 32, 32, 32}) + close_list;
+        EXPECT_EQ(w.long_list_commands(), want);
+    }
+    // Without a scene file the picture is skipped.
+    w.put_u32(game::s6_steps::entry_image, 0);
+    draw(w.node(0, d, {.flags = 1}));
+    EXPECT_EQ(w.long_list_commands(), close_list);
+}
+
+TEST_F(S6PictureDrawing, AnimatedQuadGetsTheCachedImageOrZero) {
+    const u32 d = w.def(0, {.key = 960, .width = 16, .height = 16, .flags = 0x8000 | 0x0400});
+    const u32 n = w.node(0, d, {.flags = 1});
+    draw(n);
+    const auto first = args_of("quad");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0][1], n);
+    EXPECT_EQ(first[0][2], 0u);
+    const u32 image = w.cached_image(960, 16, 16);
+    draw(n);
+    const auto second = args_of("quad");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0][2], image);
+    const Commands got = w.long_list_commands();
+    EXPECT_EQ(Commands(got.begin(), got.begin() + 4), render_state);
+    EXPECT_EQ(Commands(got.end() - 2, got.end()), close_list);
+}
+
 struct LayoutCase {
     const char* name;
     u16 flags;
