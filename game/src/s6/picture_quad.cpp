@@ -41,6 +41,13 @@ constexpr unsigned float_count = 5; // f20, f22, .., f28
 // at 0x80120D20, with t7 the vertical step) and t8, t9 (hm, vm at 0x80120D60).
 constexpr unsigned angle = 20;
 
+GUEST_INLINE u32 word(s32 v) {
+    return static_cast<u32>(v);
+}
+GUEST_INLINE s32 wrap(u32 v) {
+    return static_cast<s32>(v);
+}
+
 GUEST_INLINE ListWord local(u8* rdram, const guest_context* ctx) {
     return {rdram, reg_u32(ctx, sp) + local_list};
 }
@@ -224,7 +231,8 @@ void func_80120D60_s6(u8* rdram, guest_context* ctx) {
             shake[i] = static_cast<s32>(mul_u32(read_u32(rdram, frame + shake_x + 4 * i), shake_scale));
         }
     }
-    const s32 x0 = shake[0] - hw, x1 = shake[1] + hw, y0 = shake[2] - hh, y1 = shake[3] + hh;
+    const s32 x0 = wrap(sub_u32(word(shake[0]), word(hw))), x1 = wrap(add_u32(word(shake[1]), word(hw)));
+    const s32 y0 = wrap(sub_u32(word(shake[2]), word(hh))), y1 = wrap(add_u32(word(shake[3]), word(hh)));
     const s32 cx = reg_s32(ctx, s7);
     const s32 cy = read_s32(rdram, frame + centre_y);
     const Point corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
@@ -233,7 +241,8 @@ void func_80120D60_s6(u8* rdram, guest_context* ctx) {
     const float a = reg_f32(ctx, angle);
     for (u32 i = 0; i < 4; i++) {
         if (upright) {
-            p[i] = {cx + quot_s32(corners[i].x * 480, 320), cy + corners[i].y};
+            const s32 across = quot_s32(wrap(mul_u32(word(corners[i].x), 480)), 320);
+            p[i] = {wrap(add_u32(word(cx), word(across))), wrap(add_u32(word(cy), word(corners[i].y)))};
         } else {
             p[i] = turned(rdram, ctx, a, corners[i].x, corners[i].y, cx, cy);
         }
