@@ -7,6 +7,7 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/match_setup.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu_selection_state.hpp"
 
@@ -76,7 +77,7 @@ inline constexpr std::uint32_t list_default = 0x801685A8u; // s8 entry numbers, 
 inline constexpr std::uint32_t list_80 = 0x801685ACu;
 inline constexpr std::uint32_t list_pairs = 0x801685B4u;
 inline constexpr std::uint32_t list_many = 0x801685BCu;
-inline constexpr std::uint32_t entry_records = 0x8016759Cu; // 6 bytes: controllers needed, -, four pads
+inline constexpr std::uint32_t entry_records = menu_options::choice_table; // 6 bytes: controllers needed, -, four pads
 inline constexpr std::uint32_t entry_record_size = 6;
 inline constexpr std::uint32_t entry_needs = 0;
 inline constexpr std::uint32_t entry_pads = 2;
