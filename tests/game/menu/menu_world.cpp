@@ -297,6 +297,7 @@ MENU_RECORDING_WRAP(_Z13func_80138B20PhP13guest_context, func_80138B20)
 MENU_RECORDING_WRAP(_Z13func_80136310PhP13guest_context, func_80136310)
 MENU_RECORDING_WRAP(_Z13func_801382F4PhP13guest_context, func_801382F4)
 MENU_RECORDING_WRAP(_Z13func_801382FCPhP13guest_context, func_801382FC)
+MENU_RECORDING_WRAP(_Z13func_8013F9B4PhP13guest_context, func_8013F9B4)
 // The menu's own, written: recorded on the way.
 MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
