@@ -22,6 +22,7 @@ constexpr u32 palette_lit = 0x430;
 constexpr u32 palette_other = 0x330;
 constexpr u32 texel = game::guest_vertex::texel;
 constexpr s32 plate_limit = 104;
+constexpr s32 text_limit = 80;
 // Assumed: the title picture is loaded with no wrap mode and no masks.
 constexpr u32 title_tile[4] = {0, 0, 0, 0};
 
@@ -158,11 +159,11 @@ void func_8013E954(u8* rdram, guest_context* ctx) {
             return;
         }
         cell_pairs(rdram, row.tmpl, 3, 4, vc, vd, row.dy, xs, ys);
-        const s32 limit = 80;
-        if (limit == 0) {
+        // The fit divides by the limit behind the game's own divide check.
+        if (text_limit == 0) {
             func_8013EA80(rdram, ctx);
         }
-        draw_fit(rdram, list, image, xs, ys, limit, 0);
+        draw_fit(rdram, list, image, xs, ys, text_limit, 0);
     };
     const auto number = [&]() {
         return call(rdram, ctx, func_801274AC,
