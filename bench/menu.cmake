@@ -8,3 +8,4 @@ zarn_add_benchmark(bench_menu_items SOURCES menu_items_bench.cpp LIBS game zarn 
 zarn_add_benchmark(bench_menu_picker SOURCES menu_picker_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_results SOURCES menu_results_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_setup SOURCES menu_setup_bench.cpp LIBS game zarn vetrin)
+zarn_add_benchmark(bench_menu_actions SOURCES menu_actions_bench.cpp LIBS game zarn vetrin)

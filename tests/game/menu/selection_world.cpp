@@ -73,4 +73,14 @@ SELECTION_RECORDING_WRAP(_Z13func_8000A584PhP13guest_context, func_8000A584)
 SELECTION_RECORDING_WRAP(_Z13func_800F162CPhP13guest_context, func_800F162C)
 SELECTION_RECORDING_WRAP(_Z13func_80147F70PhP13guest_context, func_80147F70)
 SELECTION_RECORDING_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
-SELECTION_RECORDING_WRAP(_Z13func_801418A4PhP13guest_context, func_801418A4)
+// The team count layout is written: it answers as a test sets it, else it is
+// recorded and run.
+extern "C" void __real__Z13func_801418A4PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_801418A4PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_801418A4") != 0) {
+        stand_in_call("func_801418A4", rdram, ctx);
+        return;
+    }
+    record_call("func_801418A4", rdram, ctx);
+    __real__Z13func_801418A4PhP13guest_context(rdram, ctx);
+}
