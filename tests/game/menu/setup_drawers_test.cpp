@@ -395,6 +395,69 @@ TEST_F(EntryList, AnEntryWithoutAFirstCharacterShowsOnlyGlyph690) {
     EXPECT_EQ(calls_with("func_80135B58", 1, 79).size(), 1u) << "bits 4-6 of the type choose 79";
 }
 
+TEST_F(EntryList, FourCharactersOnTheirPlatesAndTheSideMarksOfModeOne) {
+    // Four cells: {y0 vertex, y1 vertex, column}.
+    w.put_bytes(sd::cells_four, {14, 15, 0, 14, 15, 1, 2, 6, 0, 2, 6, 1});
+    for (const u32 g : {753u, 754u, 755u}) {
+        put_message(g, "m" + std::to_string(g));
+    }
+    const u32 p = entry(0);
+    put_string(p, "Row");
+    const u8 flags[4] = {0x10, 0x40, 0x01, 0x22};
+    for (u32 j = 0; j < 4; j++) {
+        w.put_u16(p + 0x12 + 2 * j, static_cast<u16>(0xD01 + j));
+        w.put_u8(p + 0x1A + j, flags[j]);
+    }
+    w.put_u8(p + 0x1E, 0x01); // type 1: four characters
+    w.put_u8(p + 0x34, 1);    // mode 1
+    run(func_8013F9B4, list(0x6900, 0, 0, 0));
+    // The fixture's extra characters share one name text: their lookups come in cell order.
+    const u32 name = w.call(func_80009964, {0xD01, 0});
+    std::vector<u32> palettes;
+    for (const Asked& a : calls_with("func_800EBF2C", 0, name)) {
+        palettes.push_back(a.args[1]);
+    }
+    EXPECT_EQ(palettes, (std::vector<u32>{0x430, 0x330, 48, 0x430}));
+    // Mode 1: 753 on the left, 754 on the right, without a second palette prologue.
+    std::vector<u32> marks;
+    for (const Asked& a : asked_of("func_800ED8B0")) {
+        if (a.args[2] == 0x80000030u) {
+            marks.push_back(a.args[1]);
+        }
+    }
+    EXPECT_EQ(marks, (std::vector<u32>{message_text(753), message_text(754)}));
+    // The row's name, its number and its type text.
+    EXPECT_EQ(calls_with("func_800EBF2C", 0, p).size(), 1u);
+    EXPECT_EQ(calls_with("func_800EBF2C", 0, w.call(func_801283C8, {0})).size(), 1u);
+}
+
+TEST_F(EntryList, SpecialRowsHandTheirCharacterToTheLabelPart) {
+    struct Case {
+        u8 type, mode, flags;
+        u32 label;
+        bool name;
+    };
+    const Case cases[] = {{5, 1, 0x00, 1157, true}, {5, 0, 0x40, 1155, true}, {4, 5, 0x00, 723, false},
+                          {4, 2, 0x10, 1158, true}, {5, 0, 0x00, 1159, true}};
+    for (const Case& c : cases) {
+        const u32 p = entry(0);
+        w.put_u16(p + 0x12, 0xD01);
+        w.put_u16(p + 0x14, 0xD02);
+        w.put_u8(p + 0x1B, c.flags);
+        w.put_u8(p + 0x1E, c.type);
+        w.put_u8(p + 0x34, c.mode);
+        run(func_8013F9B4, list(0x6900, 0, 0, 0));
+        EXPECT_EQ(keys_of("func_800E50AC"), (std::vector<u32>{c.label})) << +c.type << " " << +c.mode;
+        const u32 name = w.call(func_80009964, {0xD02, c.flags & 3u});
+        const auto asked_name = calls_with("func_800EBF2C", 0, name);
+        EXPECT_EQ(asked_name.size(), c.name ? 1u : 0u) << +c.type << " " << +c.mode;
+        if (!asked_name.empty()) {
+            const u32 palette = (c.flags & 0x40) != 0 ? 0x330u : (c.flags & 0x10) != 0 ? 0x430u : 48u;
+            EXPECT_EQ(asked_name[0].args[1], palette);
+        }
+    }
+}
+
 TEST_F(EntryList, TheHeadingFormShowsImage86AndItsText) {
     run(func_8013F9B4, list(0x6985, 0, 0, 0));
     EXPECT_EQ(keys_of("func_80135B58", 1), (std::vector<u32>{86}));
