@@ -458,6 +458,23 @@ TEST_F(EntryList, SpecialRowsHandTheirCharacterToTheLabelPart) {
     }
 }
 
+TEST_F(EntryList, ARowNamedByATitleRecordShowsItsPictureAndName) {
+    const u32 p = entry(1);
+    w.put_u8(p, 255);
+    w.put_u8(p + 1, 2);
+    w.put_u16(p + 0x12, 0xD01);
+    const u32 title = sd::title_records + 128 * 2;
+    w.put_u8(title + 0x7D, 3);
+    put_string(title + 0x6C, "Cup");
+    w.put_u16(sd::title_images + 2 * 3, 0x1AB);
+    run(func_8013F9B4, list(0x6901, 0, 1, 0));
+    EXPECT_EQ(keys_of("func_800ED27C", 1), (std::vector<u32>{0x1AB}));
+    const auto name = calls_with("func_800EBF2C", 0, title + 0x6C);
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_EQ(name[0].args[1], 48u);
+    EXPECT_TRUE(calls_with("func_800EBF2C", 0, p).empty()) << "not the entry's own bytes";
+}
+
 TEST_F(EntryList, TheHeadingFormShowsImage86AndItsText) {
     run(func_8013F9B4, list(0x6985, 0, 0, 0));
     EXPECT_EQ(keys_of("func_80135B58", 1), (std::vector<u32>{86}));
@@ -516,6 +533,35 @@ TEST_F(SeasonTables, ProgressOneStacksEveryRowAtTheTop) {
             EXPECT_NE(std::find(offsets.begin(), offsets.end(), 17), offsets.end());
             EXPECT_NE(std::find(offsets.begin(), offsets.end(), 31 + 14 * 4), offsets.end());
         }
+    }
+}
+
+TEST_F(SeasonTables, ValuesSitRightAlignedInTheirCellsAndRows) {
+    for (u32 i = 0; i < 16; i++) {
+        w.put_u8(sd::season_values + i, static_cast<u8>(i));
+    }
+    w.put_u8(sd::season_total_a, 14);
+    w.put_u8(sd::season_total_b, 15);
+    run(func_8013FF6C, item_of(0x6D00));
+    // Right-aligned cells keep their right edge V(k+1).x; rows at full progress.
+    std::vector<std::pair<s32, s32>> drawn;
+    for (const Asked& a : asked_of("func_8012E844")) {
+        drawn.push_back({a.x1, a.y0 - ty(2)});
+    }
+    std::vector<std::pair<s32, s32>> values = {{tx(17), 3}, {tx(19), 3}, {tx(21), 3}, {tx(27), 3},
+                                               {tx(24), 17}, {tx(27), 17}};
+    for (s32 k = 0; k < 5; k++) {
+        values.push_back({tx(4), 31 + 14 * k});
+        values.push_back({tx(7), 31 + 14 * k});
+    }
+    // Each value in drawing order, other cells between them.
+    std::size_t at = 0;
+    for (const auto& v : values) {
+        while (at < drawn.size() && drawn[at] != v) {
+            at++;
+        }
+        ASSERT_LT(at, drawn.size()) << "cell edge " << v.first << " row " << v.second;
+        at++;
     }
 }
 
