@@ -81,12 +81,6 @@ ACTION_STAND_IN(func_8014A000)
 ACTION_STAND_IN(func_8014A744)
 ACTION_STAND_IN(func_8014BC6C)
 ACTION_STAND_IN(func_8014BF54)
-ACTION_STAND_IN(func_801411C8)
-ACTION_STAND_IN(func_801414A0)
-ACTION_STAND_IN(func_80141828)
-ACTION_STAND_IN(func_80141BF0)
-ACTION_STAND_IN(func_80141CF8)
-ACTION_STAND_IN(func_80141EC8)
 ACTION_STAND_IN(func_8015259C)
 ACTION_STAND_IN(func_801585B4)
 ACTION_STAND_IN(func_80158AC4)
@@ -103,6 +97,25 @@ ACTION_STAND_IN(func_8015D4E4)
 ACTION_STAND_IN(func_8015D64C)
 ACTION_STAND_IN(func_8015DAA8)
 ACTION_STAND_IN(func_8015DFD4)
+
+// The set-up steps are written: they answer as a test sets them, else they
+// are recorded at the link and run.
+#define ACTION_ANSWERING_WRAP(mangled, fn)                                \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        if (neighbours().answers.count(#fn) != 0) {                       \
+            stand_in_call(#fn, rdram, ctx);                               \
+            return;                                                       \
+        }                                                                 \
+        record_call(#fn, rdram, ctx);                                     \
+        __real_##mangled(rdram, ctx);                                     \
+    }
+ACTION_ANSWERING_WRAP(_Z13func_801411C8PhP13guest_context, func_801411C8)
+ACTION_ANSWERING_WRAP(_Z13func_801414A0PhP13guest_context, func_801414A0)
+ACTION_ANSWERING_WRAP(_Z13func_80141828PhP13guest_context, func_80141828)
+ACTION_ANSWERING_WRAP(_Z13func_80141BF0PhP13guest_context, func_80141BF0)
+ACTION_ANSWERING_WRAP(_Z13func_80141CF8PhP13guest_context, func_80141CF8)
+ACTION_ANSWERING_WRAP(_Z13func_80141EC8PhP13guest_context, func_80141EC8)
 
 // Written neighbours whose calls the action tests observe: recorded at the link, then run.
 #define ACTION_RECORDING_WRAP(mangled, fn)                                \
