@@ -9,21 +9,19 @@
 
 #include <gtest/gtest.h>
 
-// The title record area's reload is not written yet: it records its argument
-// and answers a value no step returns of its own.
+// The title list's set-up, recorded at the link with its argument and run.
 namespace {
 using guest::u32;
 using guest::u8;
-constexpr u32 reload_answer = 0x77;
 std::vector<u32>& reloads() {
     static std::vector<u32> v;
     return v;
 }
 } // namespace
-void func_80153BE4(u8* rdram, guest_context* ctx) {
-    (void)rdram;
+extern "C" void __real__Z13func_80153BE4PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80153BE4PhP13guest_context(u8* rdram, guest_context* ctx) {
     reloads().push_back(guest::reg_u32(ctx, guest::a0));
-    guest::set_reg(ctx, guest::v0, reload_answer);
+    __real__Z13func_80153BE4PhP13guest_context(rdram, ctx);
 }
 
 namespace {
@@ -169,7 +167,7 @@ TEST_F(SetupSteps, ConfirmingAVariantSetsItsBitsAndCount) {
     // Mode 11 reloads the title records and returns what the reload gives.
     mode(0x000B);
     w.put_u16(at(5, 2) + item::kind, 0x60E);
-    EXPECT_EQ(w.call(func_801411C8), reload_answer);
+    EXPECT_EQ(w.call(func_801411C8), 10u) << "the title list screen";
     EXPECT_EQ(w.u16_at(setup::mode), 0x008B);
     EXPECT_EQ(reloads(), (std::vector<u32>{0xFFFFFFFFu}));
 }
@@ -535,7 +533,7 @@ TEST_F(SetupSteps, PadsFromTheRecordOfTheKindsLowByte) {
     for (u32 i = 0; i < 50; i++) {
         w.put_u8(setup::slot_pads + 12 * i, 0xEE);
     }
-    EXPECT_EQ(w.call(func_80141828, {0x0705}), reload_answer);
+    EXPECT_EQ(w.call(func_80141828, {0x0705}), 10u) << "the title list set-up's screen";
     for (u32 i = 0; i < 4; i++) {
         EXPECT_EQ(pad(i), 50 + i);
     }

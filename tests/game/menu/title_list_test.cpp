@@ -302,7 +302,6 @@ TEST_F(TitleList, DeleteClearsSavesAndGoesBackOnce) {
 TEST_F(TitleList, LeavingSavesAStoredEntryFirst) {
     w.put_title(2, {"SAVE ME"});
     w.put_u32(titles::date_word, 0x1234);
-    neighbours().answers["func_80141674"] = {6};
     forced("func_8015E0C4") = {33};
     struct Case {
         u32 action;
@@ -311,8 +310,8 @@ TEST_F(TitleList, LeavingSavesAStoredEntryFirst) {
         u32 result;
         u16 depth_after;
     };
-    for (const Case c : {Case{11, 0x800, 2, 1115, 2}, Case{0x061F, 0x800, 5, 33, 2}, Case{11, 0, 2, 6, 1},
-                         Case{0x061F, 0x7FF, 2, 6, 1}}) {
+    for (const Case c : {Case{11, 0x800, 2, 1115, 2}, Case{0x061F, 0x800, 5, 33, 2}, Case{11, 0, 2, 19, 1},
+                         Case{0x061F, 0x7FF, 2, 19, 1}}) {
         neighbours().calls.clear();
         w.put_u16(game::menu::history_depth, 2);
         w.put_u16(w.it(10, 10) + item::parameter, c.stored);
@@ -345,7 +344,8 @@ TEST_F(TitleList, LeavingSavesAStoredEntryFirst) {
     // Leaving the list forgets the record and the prepared entry.
     w.put_s32(title::current, 2);
     w.put_s32(title::next_entry, 3);
-    EXPECT_EQ(act(0x061E), 6u);
+    w.put_u16(titles::mode, 3);
+    EXPECT_EQ(act(0x061E), 6u) << "the count set-up's answer in mode 3";
     EXPECT_EQ(w.s32_at(title::current), -1);
     EXPECT_EQ(w.s32_at(title::next_entry), -1);
 }

@@ -91,10 +91,10 @@ using namespace menu_test;
 } // namespace
 
 TITLE_STAND_IN(func_80159764)
-TITLE_STAND_IN(func_80141674)
 TITLE_STAND_IN(func_80158AC4)
 
 TITLE_WRAP(_Z13func_800F0050PhP13guest_context, func_800F0050)
+TITLE_WRAP(_Z13func_80141674PhP13guest_context, func_80141674)
 TITLE_WRAP(_Z13func_800F46F4PhP13guest_context, func_800F46F4)
 TITLE_WRAP(_Z13func_800F47B4PhP13guest_context, func_800F47B4)
 TITLE_WRAP(_Z13func_800F44F4PhP13guest_context, func_800F44F4)
