@@ -1,6 +1,7 @@
 #include "action_world.hpp"
 
 #include "game/menu/selection.hpp"
+#include "game/menu/titles.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/selection_entry.hpp"
 
@@ -16,6 +17,7 @@ namespace item = game::menu_item;
 namespace panel = game::menu_panel;
 namespace history = game::menu_history;
 namespace sel = game::menu_selection;
+namespace titles = game::menu_titles;
 namespace state = game::menu_selection_state;
 namespace entry = game::selection_entry;
 
@@ -207,8 +209,16 @@ TEST(ActionCommands, Commands) {
              EXPECT_EQ(w.u32_at(game::menu::pending_command), 85u);
              EXPECT_EQ(w.u32_at(game::menu::command_code_a), 34u);
          }},
-        {"0x44C", 0x44C, [](CommandWorld& w) { w.item_is(5, 2, 0x01FF); }, 0,
-         [](const CommandWorld&) { EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 0x7Fu); }},
+        // Kind 0x01FF passes 0x7F, the list's new record: record 0 is free, the
+        // name entry answers.
+        {"0x44C", 0x44C, [](CommandWorld& w) {
+             w.item_is(5, 2, 0x01FF);
+             neighbours().answers["func_80159764"] = {25};
+         }, 25, [](const CommandWorld& w) {
+             EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 0x7Fu);
+             EXPECT_EQ(calls_of("func_80159764")[0].args[0], titles::name_entry);
+             EXPECT_EQ(w.u32_at(act::record_index), 0u);
+         }},
         {"0x455 kind 1", 0x455, [](CommandWorld& w) {
              w.item_is(5, 2, 0xABCD);
              w.put_u16(sel::mode_source, 1);
@@ -257,13 +267,17 @@ TEST(ActionCommands, LeaveCommandOnScreenTwentyTwoKeepsTheCodeOfItsPendingComman
     for (u32 pending : {98u, 40u}) {
         CommandWorld w(22, 1);
         w.put_u32(game::menu::pending_command, pending);
-        neighbours().answers["func_80153D94"] = {3};
         w.put_u32(sel::side_choice, 0);
+        // No current record: no side is chosen and the return path runs; in
+        // kind 0 it gives screen 1.
+        w.put_u32(act::record_index, 0xFFFFFFFFu);
         const u32 r = w.run(0x45B);
         EXPECT_EQ(w.u32_at(game::menu::pending_command), 85u);
         EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu::command_code_a)), pending == 98 ? -2 : -1);
         EXPECT_EQ(w.queued_sound(), 0x42A);
-        EXPECT_EQ(r == 3, !calls_of("func_80153D94").empty());
+        EXPECT_EQ(r, 1u);
+        EXPECT_TRUE(calls_of("func_80153D94").empty());
+        EXPECT_EQ(calls_of("func_8011FDDC").size(), 1u);
     }
 }
 
@@ -372,32 +386,59 @@ TEST(ActionCommands, PicksPastTheLastSlotWriteNothing) {
 
 // ---- Results that run again and the return path ----
 
+// The title list's leave action 11 answers the leave command 0x45B once a
+// holder entry was stored (outside the season mode); the command runs at once
+// and the return path's screen ends the chain.
+void holder_entry_stored(CommandWorld& w) {
+    w.put_u16(w.item_at(titles::list_screen, titles::history_item) + item::parameter, titles::entry_stored);
+    w.put_u16(sel::mode_source, 3); // the return path of other kinds gives screen 1
+    w.put_u32(act::record_index, 0xFFFFFFFFu); // no current record: no side choice
+}
+
 TEST(ActionCommands, ACommandResultRunsAgainAtOnce) {
     CommandWorld w(5, 2);
-    neighbours().answers["func_8014A000"] = {0x44E};
-    neighbours().answers["func_80153D94"] = {0x41F};
-    w.carry(0x405);
+    w.item_is(5, 2, 0x0D0B); // 0x44C passes the kind's low seven bits: 11
+    holder_entry_stored(w);
+    w.carry(0x44C);
     std::vector<u32> codes;
     for (const Call& c : calls_of("func_80122E9C")) {
         codes.push_back(c.args[1]);
     }
-    EXPECT_EQ(codes, (std::vector<u32>{0x405, 0x44E, 0x41F}));
-    EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 14u);
-    EXPECT_EQ(w.screen(), 16u);
+    EXPECT_EQ(codes, (std::vector<u32>{0x44C, 0x45B}));
+    ASSERT_EQ(calls_of("func_80153D94").size(), 1u);
+    EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 11u);
+    EXPECT_EQ(w.u16_at(w.item_at(titles::list_screen, titles::history_item) + item::parameter), 0u);
+    EXPECT_EQ(calls_of("func_8011FDDC").size(), 1u);
+    EXPECT_EQ(w.screen(), 1u);
     EXPECT_TRUE(w.caller_restored());
 }
 
 TEST(ActionCommands, LeaveResultOfFourFourDTakesTheReturnPath) {
-    for (u32 answer : {0x45Bu, 7u}) {
+    struct Case {
+        u16 kind;   // 0x44D passes the whole kind
+        bool leave; // the list answers 0x45B
+        u32 screen;
+        u32 sound;
+    };
+    // The view's leave item answers 0x45B; the delete item asks overlay A and stays on the list.
+    for (const Case& c : {Case{titles::leave_view_kind, true, 1, titles::sound_confirm},
+                          Case{titles::delete_kind, false, titles::list_screen, 0x401}}) {
         CommandWorld w(5, 2);
-        w.item_is(5, 2, 0x0C33);
-        w.put_u16(sel::mode_source, 3); // the return path of other kinds gives screen 1
-        neighbours().answers["func_80153D94"] = {answer};
+        w.item_is(5, 2, c.kind);
+        holder_entry_stored(w);
         w.carry(0x44D);
-        EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 0x0C33u);
-        EXPECT_EQ(calls_of("func_8011FDDC").size(), answer == 0x45B ? 1u : 0u);
-        EXPECT_EQ(w.screen(), answer == 0x45B ? 1u : 7u);
-        EXPECT_EQ(w.sounds(), std::vector<u32>{0x401});
+        ASSERT_EQ(calls_of("func_80153D94").size(), 1u) << c.kind;
+        EXPECT_EQ(calls_of("func_80153D94")[0].args[0], c.kind);
+        EXPECT_EQ(calls_of("func_8011FDDC").size(), c.leave ? 1u : 0u) << c.kind;
+        EXPECT_EQ(calls_of("func_800F8E0C").size(), c.leave ? 0u : 1u) << c.kind;
+        EXPECT_EQ(w.screen(), c.screen) << c.kind;
+        // 0x44D's own sound, unless the list queued its own after it.
+        EXPECT_EQ(w.sounds(), std::vector<u32>{c.sound}) << c.kind;
+        std::vector<u32> codes;
+        for (const Call& k : calls_of("func_80122E9C")) {
+            codes.push_back(k.args[1]);
+        }
+        EXPECT_EQ(codes, std::vector<u32>{0x44D}) << c.kind;
     }
 }
 

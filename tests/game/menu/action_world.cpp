@@ -137,6 +137,7 @@ ACTION_RECORDING_WRAP(_Z16func_800F23CC_s4PhP13guest_context, func_800F23CC_s4)
 ACTION_RECORDING_WRAP(_Z13func_80142600PhP13guest_context, func_80142600)
 ACTION_RECORDING_WRAP(_Z13func_800EF3D0PhP13guest_context, func_800EF3D0)
 ACTION_RECORDING_WRAP(_Z13func_80154780PhP13guest_context, func_80154780)
+ACTION_RECORDING_WRAP(_Z13func_80154D3CPhP13guest_context, func_80154D3C)
 
 // The grid step: its call also keeps the mode word it found.
 extern "C" void __real__Z13func_801483B4PhP13guest_context(u8* rdram, guest_context* ctx);

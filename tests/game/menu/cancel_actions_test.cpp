@@ -1,6 +1,7 @@
 #include "action_world.hpp"
 
 #include "game/menu/selection.hpp"
+#include "game/menu/titles.hpp"
 #include "game/menu_selection_state.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace item = game::menu_item;
 namespace panel = game::menu_panel;
 namespace history = game::menu_history;
 namespace sel = game::menu_selection;
+namespace titles = game::menu_titles;
 
 constexpr s32 back = 0x200;
 
@@ -37,6 +39,7 @@ u32 it(ActionWorld& w, u32 s, u32 j) {
 // B on each screen, called as the navigation step calls it.
 TEST(CancelActions, EachScreensCancel) {
     const auto none = [](ActionWorld&) {};
+    const auto slot_picked = [](ActionWorld& w) { w.put_u32(titles::picked, 9); };
     const CancelCase cases[] = {
         {"7 on 5 goes back", 7, 5, none, back, -1},
         {"7 moves to 5", 7, 2, none, 7, 5},
@@ -47,12 +50,15 @@ TEST(CancelActions, EachScreensCancel) {
         {"9 save item", 9, 0, [](ActionWorld& w) { w.item_is(9, 0, 0x62C); }, std::nullopt, -1, "func_801435EC",
          static_cast<u32>(-1089)},
         {"9 slot item", 9, 18, [](ActionWorld& w) { w.item_is(9, 18, 0x632); }, 9, 19},
-        {"11 pak item", 11, 2, [](ActionWorld& w) {
-             w.item_is(11, 2, 0x62D);
-             neighbours().answers["func_80154D3C"] = {14};
-         }, 14, -1, "func_80154D3C", 0x62D},
-        {"11 on 3", 11, 3, none, 11, -1, "func_80154D3C", 7},
-        {"11 pak action", 11, 1, [](ActionWorld& w) { w.item_is(11, 1, 0, 0, 0x451); }, 11, -1, "func_80154D3C", 7},
+        // The transfer's cancel item leaves the screen with the back code.
+        {"11 pak item", 11, 2, [](ActionWorld& w) { w.item_is(11, 2, 0x62D); }, back, -1, "func_80154D3C", 0x62D},
+        // With a slot picked the transfer's back action only returns the grid
+        // cursor to it: the panel's cursor stays.
+        {"11 on 3", 11, 3, slot_picked, 11, -1, "func_80154D3C", 7},
+        {"11 pak action", 11, 1, [slot_picked](ActionWorld& w) {
+             slot_picked(w);
+             w.item_is(11, 1, 0, 0, 0x451);
+         }, 11, -1, "func_80154D3C", 7},
         {"11 pak action on a save item", 11, 1, [](ActionWorld& w) { w.item_is(11, 1, 0x62C, 0, 0x451); }, 11, 8},
         {"11 other", 11, 1, none, 11, 8},
         {"13 any button below 11", 13, 5, [](ActionWorld& w) { w.put_u16(act::cancel_buttons, 0x0800); }, 13, 11},

@@ -1,6 +1,7 @@
 #include "action_world.hpp"
 
 #include "game/menu/selection.hpp"
+#include "game/menu/titles.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/selection_entry.hpp"
@@ -18,6 +19,7 @@ namespace item = game::menu_item;
 namespace panel = game::menu_panel;
 namespace history = game::menu_history;
 namespace sel = game::menu_selection;
+namespace titles = game::menu_titles;
 namespace state = game::menu_selection_state;
 namespace entry = game::selection_entry;
 
@@ -56,12 +58,15 @@ struct StartCase {
 TEST(StartActions, EachScreensStartLeavesItsFrameExact) {
     const auto none = [](ActionWorld&) {};
     const auto blocked = [](ActionWorld& w) { neighbours().answers["func_8015B25C"] = {1}; };
+    const auto slot_picked = [](ActionWorld& w) { w.put_u32(titles::picked, 9); };
     const StartCase cases[] = {
         {"1 does nothing", 1, 2, 0x41F, none, 1, -1, false},
         {"9 empty history", 9, 4, 0x41F, none, 15, -1, false},
         {"11 save item", 11, 2, 0x41F, [](ActionWorld& w) { w.item_is(11, 2, 0x62C, 0, 0x41F); }, 0x41F, -1, true},
-        {"11 on 4", 11, 4, 0x41F, none, 11, -1, false, "func_80154D3C", 7},
-        {"11 pak action", 11, 2, 0x451, none, 11, -1, false, "func_80154D3C", 7},
+        // With a slot picked the transfer's back action only returns the grid
+        // cursor to it: the panel's cursor and the history stay.
+        {"11 on 4", 11, 4, 0x41F, slot_picked, 11, -1, false, "func_80154D3C", 7},
+        {"11 pak action", 11, 2, 0x451, slot_picked, 11, -1, false, "func_80154D3C", 7},
         {"11 other", 11, 2, 0x41F, none, 11, 7, false},
         {"15 on 10", 15, 10, 0x41F, none, 0x423, -1, true},
         {"15 without a value", 15, 2, 0x41F, none, 15, 10, false},
