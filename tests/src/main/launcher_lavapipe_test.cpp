@@ -402,6 +402,20 @@ protected:
     }
 };
 
+TEST_F(GameModeMenuTest, StartWithGameModeModsOpensTheMenuInsteadOfStarting) {
+    zarn::test::write_bytes(zarn::stored_rom_path(game_id), good_rom());
+    zarn::check_all_stored_roms();
+    in_launcher([&] {
+        menu().init_game_options_menu(game_id, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
+            ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
+    });
+    click(options().get_start_option());
+    EXPECT_FALSE(zarn::is_game_started());
+    ASSERT_NE(menu().get_game_mode_menu(), nullptr);
+    EXPECT_TRUE(menu().get_game_mode_menu()->get_base()->IsVisible());
+    EXPECT_FALSE(options().get_base()->IsVisible());
+}
+
 TEST_F(GameModeMenuTest, ListsTheBaseGameThenTheEnabledGameModeMods) {
     GameModeMenu& modes = open("");
     EXPECT_EQ(entries(modes), (std::vector<std::string>{"=Launcher Test", "mode.one=Mode One", "mode.two=Mode Two"}));
