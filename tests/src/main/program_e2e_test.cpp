@@ -101,7 +101,9 @@ int run_child(int argc, char** argv) {
 }
 
 void press_return(unsigned long window) {
-    run_command("xdotool windowfocus --sync " + std::to_string(window) + " key Return 2>/dev/null");
+    // Sent to the window itself, so that other programs on the display taking the
+    // input focus do not matter.
+    run_command("xdotool key --window " + std::to_string(window) + " Return 2>/dev/null");
 }
 
 std::string read_text(const std::filesystem::path& path) {
