@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -16,8 +14,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 constexpr const char* window_class = "VoskZarnmolded";
@@ -25,31 +21,16 @@ constexpr double budget_seconds = 2.0;
 
 void BM_StartToFirstLauncherFrame(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-startup";
-    std::vector<std::string> environment{"XDG_DATA_HOME=" + data.string()};
-    for (char** entry = environ; *entry != nullptr; entry++) {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
     const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
-    char* argv[] = {const_cast<char*>("VoskZarnmolded"), nullptr};
     for (auto _ : state) {
         std::filesystem::remove_all(data);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, ZARN_BUILD_DIR);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+        const pid_t pid = zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()},
+                                                    "/dev/null");
+        if (pid <= 0) {
             state.SkipWithError("the program did not start");
             break;
         }
-        posix_spawn_file_actions_destroy(&actions);
         // The first frame is there once the option column has text on it.
         const bool shown = zarn::test::poll_until(
             [] {

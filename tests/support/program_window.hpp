@@ -5,11 +5,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace zarn::test {
+
+// Starts the program in the folder with the variables before the inherited
+// ones, its standard output and error in the output file; the child's id, or -1.
+int start_program(const std::string& program, const std::filesystem::path& folder,
+                  const std::vector<std::string>& variables, const std::filesystem::path& output);
 
 // The command's standard output.
 std::string run_command(const std::string& command);

@@ -6,6 +6,7 @@
 #include "png_writer.hpp"
 #include "prompt_fixture.hpp"
 #include "scratch_files.hpp"
+#include "scripted_dialogs.hpp"
 
 #include "zarn_host/startup.hpp"
 
@@ -72,25 +73,15 @@ std::deque<std::filesystem::path>& dialog_answers() {
     return answers;
 }
 
-class ScriptedDialogs : public Lanth::FileDialogProvider {
-public:
-    void initialize() override {}
-    void finish() override {}
-    std::filesystem::path pickFolder() override { return next(); }
-    std::filesystem::path openFile(const std::vector<Lanth::FileFilter>&) override { return next(); }
-    std::filesystem::path saveFile(const std::vector<Lanth::FileFilter>&) override { return next(); }
-
-private:
-    static std::filesystem::path next() {
-        if (dialog_answers().empty()) {
-            ADD_FAILURE() << "a file dialog nobody expected";
-            return {};
-        }
-        std::filesystem::path path = dialog_answers().front();
-        dialog_answers().pop_front();
-        return path;
+std::filesystem::path next_dialog_answer() {
+    if (dialog_answers().empty()) {
+        ADD_FAILURE() << "a file dialog nobody expected";
+        return {};
     }
-};
+    std::filesystem::path path = dialog_answers().front();
+    dialog_answers().pop_front();
+    return path;
+}
 
 // Mod queries with two enabled game-mode mods, one disabled one and one without
 // a game mode, in that mod order.
@@ -127,7 +118,7 @@ protected:
             supported_games.push_back(launcher_game(game_id, true));
             zarn::register_game(supported_games.back());
             zarn::register_game(launcher_game("test.disabled", false));
-            Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>());
+            Lanth::FileDialog::setProvider(std::make_unique<zarn::test::ScriptedDialogs>(&next_dialog_answer));
             return true;
         }();
         (void)registered;

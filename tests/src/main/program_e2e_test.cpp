@@ -7,6 +7,7 @@
 
 #include "program_window.hpp"
 #include "scratch_files.hpp"
+#include "scripted_dialogs.hpp"
 
 #include "zarn_host/game_images.hpp"
 #include "zarn_host/startup.hpp"
@@ -18,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +30,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -57,35 +54,26 @@ void game_entry(std::uint8_t*, guest_context*) {
     zarn::quit();
 }
 
-// Answers the dialogs with the paths listed in the variable, one a line.
-class ScriptedDialogs : public Lanth::FileDialogProvider {
-public:
-    ScriptedDialogs() {
-        std::istringstream lines(std::getenv(dialog_variable) != nullptr ? std::getenv(dialog_variable) : "");
-        for (std::string line; std::getline(lines, line);) {
-            answers.push_back(line);
+// The dialogs' answers: the paths listed in the variable, one a line, then none.
+std::filesystem::path next_dialog_answer() {
+    static std::vector<std::string> answers = [] {
+        std::vector<std::string> lines;
+        std::istringstream text(std::getenv(dialog_variable) != nullptr ? std::getenv(dialog_variable) : "");
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line);
         }
+        return lines;
+    }();
+    if (answers.empty()) {
+        return {};
     }
-    void initialize() override {}
-    void finish() override {}
-    std::filesystem::path pickFolder() override { return next(); }
-    std::filesystem::path openFile(const std::vector<Lanth::FileFilter>&) override { return next(); }
-    std::filesystem::path saveFile(const std::vector<Lanth::FileFilter>&) override { return next(); }
-
-private:
-    std::filesystem::path next() {
-        if (answers.empty()) {
-            return {};
-        }
-        std::filesystem::path path = answers.front();
-        answers.erase(answers.begin());
-        return path;
-    }
-    std::vector<std::string> answers;
-};
+    std::filesystem::path path = answers.front();
+    answers.erase(answers.begin());
+    return path;
+}
 
 int run_child(int argc, char** argv) {
-    Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>());
+    Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>(&next_dialog_answer));
     zarn_host::GameProgram program{};
     zarn::GameDescriptor& game = program.descriptor;
     game.rom_hash = zarn::rom_digest(rom(0x33));
@@ -129,24 +117,8 @@ TEST(Program, LauncherLoadsARomAndStartsTheGame) {
                                (work / "good.z64").string();
     const std::string data_home = "XDG_DATA_HOME=" + data.path().string();
     const std::string child = std::string(child_variable) + "=1";
-    std::vector<std::string> environment{dialog, data_home, child};
-    for (char** entry = environ; *entry != nullptr; entry++) {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, work.path().c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    char* argv[] = {const_cast<char*>("VoskZarnmolded"), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = start_program(self, work.path(), {dialog, data_home, child}, log);
+    ASSERT_GT(pid, 0);
     // The program never outlives the test, whatever fails on the way.
     struct Reaper {
         pid_t pid;
@@ -189,6 +161,8 @@ TEST(Program, LauncherLoadsARomAndStartsTheGame) {
     // error box is closed with Return when the display can show one (SDL needs
     // the X server's core fonts for it); the box's text reaches the log after it.
     press_return(window);
+    ASSERT_TRUE(poll_until([&] { return difference(first, screenshot(window), 320, 440, 960, 510) > 1000; }, 20))
+        << "no focus on the start option";
     press_return(window);
     if (poll_until([] { return program_windows(window_title).size() == 2; }, 5)) {
         for (const unsigned long box : program_windows(window_title)) {

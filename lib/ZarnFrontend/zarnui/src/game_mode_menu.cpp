@@ -11,7 +11,6 @@ namespace zarnui {
 
 namespace {
 
-constexpr std::uint32_t pulse_period_ms = 750;
 constexpr std::uint32_t menu_events = event_bit(EventType::MenuAction);
 constexpr std::uint32_t option_events =
     event_bit(EventType::Click) | event_bit(EventType::Focus) | event_bit(EventType::Hover);
@@ -84,13 +83,7 @@ void GameModeOption::process_event(const Event& event) {
         queue_update();
         break;
     case EventType::Hover: set_style_enabled("hover", std::get<EventHover>(event.variant).active); break;
-    case EventType::Update:
-        if (is_style_enabled("focus")) {
-            focus_style.set_color(get_pulse_color(pulse_period_ms));
-            apply_styles();
-            queue_update();
-        }
-        break;
+    case EventType::Update: pulse_focus_style(*this, focus_style); break;
     default: break;
     }
 }

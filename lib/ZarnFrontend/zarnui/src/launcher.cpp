@@ -22,7 +22,6 @@ std::vector<zarn::GameDescriptor> supported_games;
 
 namespace {
 
-constexpr std::uint32_t pulse_period_ms = 750;
 constexpr std::uint32_t game_option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
                                              event_bit(EventType::Hover) | event_bit(EventType::Enable);
 
@@ -121,6 +120,14 @@ void set_launcher_mod_queries(const LauncherModQueries* queries) {
 
 const LauncherModQueries& launcher_mod_queries() { return *mod_queries.load(); }
 
+void pulse_focus_style(Element& element, Style& focus_style) {
+    if (element.is_style_enabled("focus")) {
+        focus_style.set_color(get_pulse_color(focus_pulse_period_ms));
+        element.apply_styles();
+        element.queue_update();
+    }
+}
+
 // Image.
 
 Image::Image(ResourceId resource, Element* in_parent, const std::string& source)
@@ -199,13 +206,7 @@ void GameOption::process_event(const Event& event) {
         set_focusable(active);
         break;
     }
-    case EventType::Update:
-        if (is_style_enabled("focus")) {
-            focus_style.set_color(get_pulse_color(pulse_period_ms));
-            apply_styles();
-            queue_update();
-        }
-        break;
+    case EventType::Update: pulse_focus_style(*this, focus_style); break;
     default: break;
     }
 }

@@ -60,6 +60,10 @@ public:
     std::string_view get_type_name() override;
 };
 
+// While the element's "focus" state is on: its focus style takes the
+// pulse colour, its styles are applied again and another update is queued.
+void pulse_focus_style(Element& element, Style& focus_style);
+
 enum class GameOptionsMenuLayout : std::uint32_t { Left = 0, Center = 1, Right = 2 };
 
 class GameOption : public Element {
