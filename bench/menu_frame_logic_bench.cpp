@@ -2,9 +2,8 @@
 // active item's halfword value is edited, the cursor walks to the next item
 // with its sound, and the edit's sound is played at the frame's end.
 // Reported in microseconds per frame against the 16.7 ms frame. The item
-// action and the section-8 pieces between the logic and its navigation
-// block are not written yet: here the action reports none and the pieces
-// follow their chain.
+// has no action of its own. The section-8 pieces between the logic and its
+// navigation block are not written yet: here they follow their chain.
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
 #include "game/menu/main_logic.hpp"
@@ -94,11 +93,6 @@ BENCHMARK(BM_MenuLogicFrame);
 } // namespace
 
 // ---- Neighbours not written yet ----
-
-// No item action.
-void func_80125110(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0xFFFFFFFFu);
-}
 
 // The section-8 pieces to the confirm and cancel steps.
 void func_8016D164(u8* rdram, guest_context* ctx) {

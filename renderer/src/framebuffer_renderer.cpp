@@ -636,6 +636,25 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
         textureArraySlots = (3 * textureSlotCount + 3) / 2;
         textureArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
         tmemArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
+        if (blankTMEM == nullptr) {
+            kestra::RenderTextureDesc desc;
+            desc.dimension = kestra::RenderTextureDimension::TEXTURE_1D;
+            desc.width = 1;
+            desc.height = 1;
+            desc.format = kestra::RenderFormat::R8_UINT;
+            blankTMEM = worker->device->createTexture(desc);
+            if (blankTMEM != nullptr) {
+                blankTMEM->setName("Blank TMEM");
+                // Moved to its read layout once a command list records (uploadAndBind).
+                blankTMEMPending = true;
+            }
+        }
+        if (blankTMEM != nullptr) {
+            for (std::uint32_t slot = 0; slot < RasterTextureCapacity; slot++) {
+                tmemArraySet->get()->setTexture(tmemArraySet->texturesIndex + slot, blankTMEM.get(),
+                                                RenderTextureLayout::SHADER_READ, nullptr);
+            }
+        }
         boundVersions.clear();
         boundTableVersion = 0;
         boundReplacementsEnabled = replacementsEnabled;
@@ -656,11 +675,24 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
                                                                         {&drawRecordBuffer, 20},
                                                                         {&buffers.drawTexRects, 20}};
     for (std::uint32_t i = 0; i < 5; i++) {
-        if (structured[i].first->destination == nullptr) {
-            continue;
+        kestra::RenderBuffer* buffer = structured[i].first->destination.get();
+        // The programs name every binding; an array the workload left empty
+        // (no textured tiles, say) still needs a buffer behind it.
+        if (buffer == nullptr) {
+            if (emptyStructured == nullptr) {
+                kestra::RenderBufferDesc desc;
+                desc.size = 256;
+                desc.heapType = kestra::RenderHeapType::DEFAULT;
+                desc.flags = RenderBufferFlags::STORAGE;
+                emptyStructured = worker->device->createBuffer(desc);
+            }
+            buffer = emptyStructured.get();
+            if (buffer == nullptr) {
+                continue;
+            }
         }
         const kestra::RenderBufferStructuredView view{structured[i].second, 0};
-        set->setBuffer(texturesSet->drawBufferIndices[i], structured[i].first->destination.get(), 0, &view, nullptr);
+        set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, &view, nullptr);
     }
 
     boundVersions.resize(textureSlotCount, 0);
@@ -734,6 +766,11 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
 
 void FramebufferRenderer::uploadAndBind(RenderWorker* worker, const std::vector<BufferUploader*>& uploadersToWait,
                                         FramebufferRendererResources* resources, Workload& workload) {
+    if (blankTMEMPending && blankTMEM != nullptr) {
+        const RenderTextureBarrier barrier{blankTMEM.get(), RenderTextureLayout::SHADER_READ};
+        worker->commandList->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1);
+        blankTMEMPending = false;
+    }
     kestra::RenderCommandList* list = worker->commandList.get();
     if (colorDummyReady == 0 || depthDummyReady == 0) {
         RenderTextureBarrier barriers[2];

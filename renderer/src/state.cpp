@@ -922,6 +922,10 @@ void State::finishDrawCalls(Workload& workload, bool developer) {
                 std::memcpy(params.words.data(), call.colorGroup(), DrawCall::colorGroupBytes);
                 data.drawParams.push_back(params);
                 data.shaderDescriptions.push_back(description);
+                // The uber pipelines read each draw's description from this
+                // array, indexed like drawParams, in the raster programs' order.
+                data.drawTexRects.push_back(DrawTexRect{{description.ccL, description.ccH, description.omL,
+                                                         description.omH, description.flags}});
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -68,22 +69,32 @@ void traceWorkload(const Workload& workload) {
     std::fprintf(stderr, "[qzv][rawtris] count=%zu sum=%.1f v0=(%.1f,%.1f,%.1f,%.1f) v1=(%.1f,%.1f,%.1f,%.1f)\n",
                  rdp.size() / 4, absoluteSum(rdp), first[0], first[1], first[2], first[3], first[4], first[5],
                  first[6], first[7]);
+    const std::vector<DrawParams>& params = workload.drawData.drawParams;
+    std::uint32_t paramSum = 0;
+    const auto* paramBytes = reinterpret_cast<const std::uint8_t*>(params.data());
+    for (std::size_t i = 0; i < std::min<std::size_t>(params.size() * sizeof(DrawParams), 512); i++) {
+        paramSum += paramBytes[i];
+    }
     std::fprintf(stderr, "[qzv][workload#%d] fbPairs=%d posFloats=%zu posSum=%.1f rdpParams=%zu rdpSum=0x%X\n",
                  static_cast<int>(counter), static_cast<int>(workload.framebufferPairCount),
-                 workload.drawData.positions.size(), absoluteSum(workload.drawData.positions), std::size_t(0), 0u);
+                 workload.drawData.positions.size(), absoluteSum(workload.drawData.positions), params.size(),
+                 paramSum);
     for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
         const FramebufferPair& pair = workload.framebufferPairs[f];
         std::fprintf(stderr,
                      "[qzv]   fbPair[%u]: color=0x%X w=%d fmt=%d siz=%d depth=0x%X calls=%u projs=%u "
                      "clearDepthOnly=%d fillRectOnly=%d drawRect=(%d,%d)-(%d,%d)\n",
                      f, pair.colorImage.address, pair.colorImage.width, pair.colorImage.fmt, pair.colorImage.siz,
-                     pair.depthAddress, pair.drawCallCount, pair.projectionCount, 0, pair.fillRectsOnly,
+                     pair.depthAddress, pair.drawCallCount, pair.projectionCount, pair.clearDepthOnly,
+                     pair.fillRectsOnly,
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.left(0),
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.top(0),
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.right(1),
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.bottom(1));
     }
 }
+
+static_assert(sizeof(DrawParams) == 128, "the trace sums 128-byte draw records");
 
 std::int64_t microsecondsSince(std::int64_t start) {
     return Timer::deltaMicroseconds(start);
@@ -154,22 +165,25 @@ bool setupPair(const SetupArguments& arguments, std::uint32_t i, PairSetup& setu
         setup.downsampleMultiplier = setup.downsampleMultiplier < 2 ? 1 : setup.downsampleMultiplier / 2;
     }
     FramebufferManager& manager = *arguments.framebufferManager;
-    if (pair.usesDepthCompare != 0 || pair.usesDepthUpdate != 0) {
-        setup.depth = &manager.get(pair.depthAddress, 2, static_cast<std::uint32_t>(setup.nativeWidth),
-                                   setup.nativeHeight);
+    // A pair that only clears depth has its depth image at the colour address.
+    const bool depthOnly = pair.clearDepthOnly != 0;
+    if (depthOnly || pair.usesDepthCompare != 0 || pair.usesDepthUpdate != 0) {
+        setup.depth = &manager.get(depthOnly ? pair.colorImage.address : pair.depthAddress, 2,
+                                   static_cast<std::uint32_t>(setup.nativeWidth), setup.nativeHeight);
         setup.depth->usedAsDepth = 1;
     }
-    setup.color = &manager.get(pair.colorImage.address, pair.colorImage.siz,
-                               static_cast<std::uint32_t>(setup.nativeWidth), setup.nativeHeight);
-
     RenderTargetManager& targets = *arguments.targetManager;
-    setup.storageKey.colorKey =
-        RenderTargetKey{setup.color->addressStart, setup.color->width, setup.color->siz, RenderTargetKey::Color};
-    setup.colorTarget = &targets.get(setup.storageKey.colorKey);
-    if (setup.colorTarget == arguments.extraTarget && arguments.extraTarget != nullptr) {
-        setup.storageKey.extra = arguments.extraTargetNumber;
+    if (!depthOnly) {
+        setup.color = &manager.get(pair.colorImage.address, pair.colorImage.siz,
+                                   static_cast<std::uint32_t>(setup.nativeWidth), setup.nativeHeight);
+        setup.storageKey.colorKey =
+            RenderTargetKey{setup.color->addressStart, setup.color->width, setup.color->siz, RenderTargetKey::Color};
+        setup.colorTarget = &targets.get(setup.storageKey.colorKey);
+        if (setup.colorTarget == arguments.extraTarget && arguments.extraTarget != nullptr) {
+            setup.storageKey.extra = arguments.extraTargetNumber;
+        }
+        logRenderTarget(*setup.color, setup.colorTarget, i, setup.nativeHeight);
     }
-    logRenderTarget(*setup.color, setup.colorTarget, i, setup.nativeHeight);
 
     float adjusted[2];
     RenderTarget::adjustResolutionScale(static_cast<std::uint32_t>(setup.nativeWidth), setup.resolutionScale,
@@ -190,9 +204,9 @@ bool setupPair(const SetupArguments& arguments, std::uint32_t i, PairSetup& setu
         setup.targetWidth = std::max(setup.targetWidth, setup.depthTarget->width);
         setup.targetHeight = std::max(setup.targetHeight, setup.depthTarget->height);
     }
-    setup.targetWidth = std::max(setup.targetWidth, setup.colorTarget->width);
-    setup.targetHeight = std::max(setup.targetHeight, setup.colorTarget->height);
-    RenderTarget* recorder = setup.colorTarget;
+    RenderTarget* recorder = setup.colorTarget != nullptr ? setup.colorTarget : setup.depthTarget;
+    setup.targetWidth = std::max(setup.targetWidth, recorder->width);
+    setup.targetHeight = std::max(setup.targetHeight, recorder->height);
     recorder->resolutionScale[0] = setup.resolutionScale[0];
     recorder->resolutionScale[1] = setup.resolutionScale[1];
     recorder->downsampleMultiplier = setup.downsampleMultiplier;
@@ -941,7 +955,11 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
                 bool depthWasDepth = false;
                 if (setup.color != nullptr) {
                     Framebuffer& color = *setup.color;
-                    if (color.isModifiedByOtherType(RenderTargetKey::Color)) {
+                    if (pair.colorClear != 0) {
+                        color.resetModifiedRegion();
+                        setup.colorTarget->clearColorTarget(worker);
+                        color.readHeight = 0;
+                    } else if (color.isModifiedByOtherType(RenderTargetKey::Color)) {
                         RenderTarget& source = targets.get(RenderTargetKey{
                             color.addressStart, color.width, color.siz, static_cast<std::uint32_t>(color.modifiedType)});
                         if (!source.isEmpty() && !color.modifiedRegion.isEmpty()) {
@@ -970,6 +988,11 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
                 if (setup.depth != nullptr && setup.depthTarget != nullptr) {
                     Framebuffer& depth = *setup.depth;
                     depthWasDepth = depth.modifiedType == RenderTargetKey::Depth;
+                    if ((setup.color != nullptr ? pair.depthClear : pair.colorClear) != 0) {
+                        depth.resetModifiedRegion();
+                        setup.depthTarget->clearDepthTarget(worker);
+                        depth.readHeight = 0;
+                    }
                     if (depth.height > depth.readHeight) {
                         ScratchTexture* scratch = depth.uploadStoredRAM(
                             worker, workload.ramBuffer, scratchTexturePool, RenderTargetKey::Depth,
@@ -1000,7 +1023,8 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
                     list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE, nullptr, 0, barriers,
                                    barrierCount);
                 }
-                if (static_cast<std::int32_t>(m) == candidatePairIndex && sampleCount >= 2 && extraTarget != nullptr) {
+                if (static_cast<std::int32_t>(m) == candidatePairIndex && sampleCount >= 2 && extraTarget != nullptr &&
+                    setup.colorTarget != nullptr) {
                     extraTarget->resize(worker, setup.colorTarget->width, setup.colorTarget->height);
                     extraTarget->resolveFromTarget(worker, setup.colorTarget, ext.shaderLibrary);
                 }
@@ -1035,6 +1059,7 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
             framebufferRenderer->waitForUploads();
             worker->execute();
             worker->wait();
+            checkGPUVertices(workload);
         }
         queryPool->queryResults();
         const std::uint64_t* stamps = queryPool->getResults();
@@ -1053,6 +1078,45 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
     cpuTimer.end();
     cpuTimer.log();
     cpuTimer.reset();
+}
+
+// Compares the first two uploaded RDP vertices with the CPU's, the first
+// three times a workload has them: a quick sign that uploads reach the GPU.
+void WorkloadQueue::checkGPUVertices(const Workload& workload) {
+    const std::vector<float>& cpu = workload.drawData.rdpPositions;
+    kestra::RenderBuffer* gpu = workload.drawBuffers.rdpPositions.destination.get();
+    if (gpuVertexChecks >= 3 || cpu.size() < 8 || gpu == nullptr) {
+        return;
+    }
+    gpuVertexChecks++;
+    kestra::RenderBufferDesc desc;
+    desc.size = 64;
+    desc.heapType = kestra::RenderHeapType::READBACK;
+    desc.flags = kestra::RenderBufferFlags::NONE;
+    std::unique_ptr<kestra::RenderBuffer> readback = ext.device->createBuffer(desc);
+    if (readback == nullptr) {
+        return;
+    }
+    RenderWorker* worker = ext.workerGraphics;
+    worker->commandList->begin();
+    kestra::RenderBufferBarrier toCopy[] = {{gpu, kestra::RenderBufferAccess::READ},
+                                            {readback.get(), kestra::RenderBufferAccess::WRITE}};
+    worker->commandList->barriers(kestra::RenderBarrierStage::COPY, toCopy, 2, nullptr, 0);
+    worker->commandList->copyBufferRegion({readback.get()}, {gpu}, 64);
+    worker->commandList->end();
+    worker->execute();
+    worker->wait();
+    float shown[8] = {};
+    const kestra::RenderRange range{0, 64};
+    if (const void* mapped = readback->map(0, &range); mapped != nullptr) {
+        std::memcpy(shown, mapped, sizeof(shown));
+        readback->unmap();
+    }
+    std::fprintf(stderr,
+                 "[qzv][gpuverts#%d] GPU=(%.2f,%.2f,%.2f,%.2f)(%.2f,%.2f,%.2f,%.2f) "
+                 "CPU=(%.2f,%.2f,%.2f,%.2f)(%.2f,%.2f,%.2f,%.2f)\n",
+                 static_cast<int>(gpuVertexChecks), shown[0], shown[1], shown[2], shown[3], shown[4], shown[5],
+                 shown[6], shown[7], cpu[0], cpu[1], cpu[2], cpu[3], cpu[4], cpu[5], cpu[6], cpu[7]);
 }
 
 } // namespace Lanth

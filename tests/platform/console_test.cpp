@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +64,28 @@ TEST_F(ConsoleDeathTest, AFileThatCannotBeMadeLeavesTheStreamsAlone) {
         },
         testing::ExitedWithCode(0), "still on stderr");
     EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST_F(ConsoleDeathTest, WithBothStreamsClosedBothEndInTheFile) {
+    const std::filesystem::path log = folder_ / "program.log";
+    EXPECT_EXIT(
+        {
+            close(STDOUT_FILENO);
+            close(STDERR_FILENO);
+            if (!platform::standard_streams_missing() || !platform::redirect_standard_streams(log)) {
+                std::_Exit(3);
+            }
+            const bool both_open = fcntl(STDOUT_FILENO, F_GETFD) != -1 && fcntl(STDERR_FILENO, F_GETFD) != -1;
+            std::fputs("to stdout\n", stdout);
+            std::fputs("to stderr\n", stderr);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(both_open ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("to stdout"), std::string::npos) << text;
+    EXPECT_NE(text.find("to stderr"), std::string::npos) << text;
 }
 
 TEST(Console, TestsRunWithTheirStreams) {

@@ -2,7 +2,10 @@
 // the present thread into an X11 window of the virtual X server through a
 // real swap chain.
 
+#include "lanth/buffer_uploader.hpp"
+#include "lanth/draw_data.hpp"
 #include "lanth/present_queue.hpp"
+#include "lanth/render_worker.hpp"
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/ui_hooks.hpp"
 #include "lanth/workload_queue.hpp"
@@ -450,6 +453,78 @@ TEST_F(WorkloadProcessingTest, TheThreadRendersAnAdvancedWorkloadAndPublishesIts
     std::lock_guard lock(shared->framebufferMutex);
     EXPECT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
     EXPECT_EQ(shared->currentCounters().count, 1u) << "no game rate: one frame";
+}
+
+TEST_F(WorkloadProcessingTest, OnlyAPairThatClearsItsColourClearsTheTarget) {
+    const RenderTargetKey key{ColorAddress, 320, 2, RenderTargetKey::Color};
+    for (const std::uint8_t clear : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(clear);
+        workload().framebufferPairCount = 0;
+        addPair(ColorAddress, 320, 240);
+        process();
+        RenderTarget& target = shared->renderTargetManager.get(key);
+        {
+            RenderWorkerExecution execution(worker.get());
+            clearTo(target, kestra::RenderColor{1.0f, 0.0f, 0.0f, 1.0f});
+        }
+        workload().framebufferPairs[0].colorClear = clear;
+        process();
+        const std::vector<std::uint8_t> texels = readTexture(target.texture.get(), target.width, target.height);
+        EXPECT_EQ(texels[0], clear != 0 ? 0 : 255) << "red unless cleared";
+        EXPECT_EQ(texels[1], 0);
+        EXPECT_EQ(texels[2], 0);
+    }
+}
+
+TEST_F(WorkloadProcessingTest, APairThatOnlyClearsDepthHasItsDepthImageAtTheColourAddress) {
+    addPair(ColorAddress, 320, 240);
+    workload().framebufferPairs[0].clearDepthOnly = 1;
+    workload().framebufferPairs[0].colorClear = 1;
+    process();
+    const Framebuffer* depth = shared->framebufferManager.find(ColorAddress);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->usedAsDepth, 1);
+    EXPECT_EQ(depth->modifiedType, RenderTargetKey::Depth);
+    EXPECT_FALSE(hasTarget(ColorAddress, 320)) << "no colour target";
+    EXPECT_EQ(shared->renderTargetManager.targets.count(
+                  RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Depth}.hash()),
+              1u);
+}
+
+TEST_F(WorkloadProcessingTest, TheFirstThreeWorkloadsWithRDPVerticesCompareTheirGPUCopy) {
+    addPair(ColorAddress, 320, 240);
+    // Two vertices whose eight floats all differ, so a swapped or shifted copy shows.
+    workload().drawData.rdpPositions = {1.5f, -2.25f, 3.0f, 1.0f, 40.0f, 50.5f, -0.75f, 0.5f};
+    BufferUploader uploader(&SharedLavapipeEnvironment::device());
+    DrawData::updateCounts(workload());
+    DrawData::upload(workload(), graphics.get(), uploader);
+    uploader.waitForIdle();
+    {
+        RenderWorkerExecution execution(graphics.get());
+        uploader.commandListBeforeBarriers(graphics.get());
+        uploader.commandListCopies(graphics.get());
+        uploader.commandListAfterBarriers(graphics.get());
+    }
+    DrawData::resetRanges(workload());
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 4; i++) {
+        process();
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string line = "[qzv][gpuverts#1] GPU=(1.50,-2.25,3.00,1.00)(40.00,50.50,-0.75,0.50) "
+                             "CPU=(1.50,-2.25,3.00,1.00)(40.00,50.50,-0.75,0.50)\n";
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    EXPECT_NE(printed.find("[qzv][gpuverts#3]"), std::string::npos);
+    EXPECT_EQ(printed.find("[qzv][gpuverts#4]"), std::string::npos) << "three checks at most";
+}
+
+TEST_F(WorkloadProcessingTest, AWorkloadWithoutEightRDPFloatsIsNotChecked) {
+    addPair(ColorAddress, 320, 240);
+    workload().drawData.rdpPositions = {1.0f, 2.0f, 3.0f, 4.0f};
+    testing::internal::CaptureStderr();
+    process();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("gpuverts"), std::string::npos);
 }
 
 // Run only from the next test, in a process of its own with the capture switches set.

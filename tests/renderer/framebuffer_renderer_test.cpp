@@ -1,6 +1,8 @@
 // The framebuffer renderer's mapping of game geometry to target pixels, its
 // pipeline choice and its execution, on lavapipe under the validation layer.
 
+#include "lanth/buffer_uploader.hpp"
+#include "lanth/draw_data.hpp"
 #include "lanth/framebuffer_renderer.hpp"
 
 #include "lanth/raster_shader_cache.hpp"
@@ -8,6 +10,7 @@
 #include "lanth/workload.hpp"
 
 #include "forwarding_command_list.hpp"
+#include "raster_pixel_model.hpp"
 #include "framebuffer_gpu_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,6 +362,91 @@ TEST_F(FramebufferRendererExecutionTest, AWholeTargetFillClearsWithoutARectangle
         targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color}).texture.get(), 640, 480);
     EXPECT_EQ(pixelsRead[0], 255);
     EXPECT_EQ(pixelsRead[1], 0);
+}
+
+// A one-cycle rectangle of primitive colour, drawn by the uber pipeline: its
+// description reaches the program only through the workload's per-draw
+// array, so a wrong or missing upload shows as a wrong colour.
+TEST_F(FramebufferRendererExecutionTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
+    makeCache();
+    params.resolutionScale[1] = 2.0f;
+    params.targetHeight = 480;
+    RenderTarget& color = targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color});
+    // Raster pipelines draw with a depth attachment, as processing always gives one.
+    RenderTarget depth(0, RenderTargetKey::Depth, samples(1), false);
+    depth.setupDepth(worker.get(), 640, 480);
+    FramebufferStorageKey key;
+    key.colorKey = RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color};
+    key.depthKey = RenderTargetKey{0x200000, NativeWidth, 2, RenderTargetKey::Depth};
+    params.framebuffer = &storageCache->getFramebuffer(key, &color, &depth);
+    {
+        RenderWorkerExecution execution(worker.get());
+        clearTo(color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
+        depth.clearDepthTarget(worker.get());
+    }
+    pair().scissorUnion = pixels(0, 0, 320, 240);
+    ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    rect.call.rect = pixels(8, 8, 24, 20);
+    rect.call.triangleCount = 2;
+    rect.rdpIndexStart = 0;
+
+    // PRIM for colour and alpha in both cycles, one cycle, no blending.
+    RasterScene scene;
+    scene.params.primColor = {0.25f, 0.5f, 0.75f, 1.0f};
+    scene.description.ccL = 15u << 20 | 31u << 15 | 7u << 12 | 7u << 9 | 15u << 5 | 31u;
+    scene.description.ccH = 8u << 28 | 8u << 24 | 7u << 21 | 7u << 18 | 3u << 15 | 7u << 12 | 3u << 9 | 3u << 6 |
+                            7u << 3 | 3u;
+    scene.description.omH = 0;
+    scene.description.flags = 0xBu;
+    rect.shaderDesc = scene.description;
+    rect.call.colorCombiner[0] = scene.description.ccL;
+    rect.call.colorCombiner[1] = scene.description.ccH;
+
+    DrawData& data = workload->drawData;
+    static constexpr float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
+    for (const auto& corner : corners) {
+        data.rdpPositions.insert(data.rdpPositions.end(), {corner[0], corner[1], 0.0f, 1.0f});
+        data.rdpColors.insert(data.rdpColors.end(), {0.0f, 0.0f, 0.0f, 0.0f});
+        data.rdpTexcoords.insert(data.rdpTexcoords.end(), {0.0f, 0.0f});
+    }
+    DrawParams drawParams;
+    std::memcpy(drawParams.words.data(), &scene.params, sizeof scene.params);
+    data.drawParams.push_back(drawParams);
+    const ShaderDescription& d = scene.description;
+    data.drawTexRects.push_back(DrawTexRect{{d.ccL, d.ccH, d.omL, d.omH, d.flags}});
+    BufferUploader uploader(&SharedLavapipeEnvironment::device());
+    DrawData::updateCounts(*workload);
+    DrawData::upload(*workload, worker.get(), uploader);
+    uploader.waitForIdle();
+    {
+        RenderWorkerExecution execution(worker.get());
+        uploader.commandListBeforeBarriers(worker.get());
+        uploader.commandListCopies(worker.get());
+        uploader.commandListAfterBarriers(worker.get());
+    }
+    DrawData::resetRanges(*workload);
+
+    execute();
+    const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
+    Color expected;
+    ASSERT_TRUE(modelPixel(scene, 0, 0, expected));
+    const auto texel = [&](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
+        return static_cast<int>(texels[(y * 640 + x) * 4 + c]);
+    };
+    // Inside the rectangle (game pixels 8..24 x 8..20 at scale 2), every corner and the middle.
+    const std::uint32_t inside[][2] = {{16, 16}, {47, 16}, {16, 39}, {47, 39}, {32, 28}};
+    for (const auto& at : inside) {
+        for (std::uint32_t c = 0; c < 3; c++) {
+            EXPECT_NEAR(texel(at[0], at[1], c), std::lround(expected[c] * 255.0f), 1)
+                << at[0] << "," << at[1] << " channel " << c;
+        }
+    }
+    // Outside it the target keeps its blue.
+    const std::uint32_t outside[][2] = {{15, 16}, {48, 16}, {16, 15}, {16, 40}, {200, 200}};
+    for (const auto& at : outside) {
+        EXPECT_EQ(texel(at[0], at[1], 0), 0) << at[0] << "," << at[1];
+        EXPECT_EQ(texel(at[0], at[1], 2), 255) << at[0] << "," << at[1];
+    }
 }
 
 TEST_F(FramebufferRendererExecutionTest, NullPipelinesAreCountedButNotDrawnAndEmptyScissorsAreSkipped) {

@@ -10,7 +10,8 @@ set(lanth_framebuffer_runtime_dir ${CMAKE_CURRENT_BINARY_DIR}/renderer/framebuff
 file(MAKE_DIRECTORY ${lanth_framebuffer_runtime_dir})
 file(CHMOD ${lanth_framebuffer_runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 zarn_add_test(lanth_framebuffer_lavapipe_tests
-  SOURCES framebuffer_lavapipe_test.cpp framebuffer_operations_test.cpp framebuffer_renderer_test.cpp recording_device.cpp rhi/lavapipe_fixture.cpp
+  SOURCES framebuffer_lavapipe_test.cpp framebuffer_operations_test.cpp framebuffer_renderer_test.cpp recording_device.cpp
+          raster_pixel_model.cpp rhi/lavapipe_fixture.cpp
   LIBS lanth
   LABELS lavapipe
   ENVIRONMENT VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json XDG_RUNTIME_DIR=${lanth_framebuffer_runtime_dir})

@@ -232,6 +232,28 @@ TEST_F(StateTest, PendingFramebufferOperationsWithoutAPairStartOneAtTheColourIma
     EXPECT_TRUE(state().pendingFramebufferOperations.empty());
 }
 
+TEST_F(StateTest, EachDrawsDescriptionIsUploadedForTheUberPipelinesInTheirWordOrder) {
+    rdp().setOtherMode(FillCycle, 0);
+    fill();
+    rdp().setOtherMode(OneCycle, 0x0C184240u);
+    rdp().setCombine(0x00FFFFFFFFFDF6FBull);
+    texturedRectangle();
+    state().fullSync();
+    const Lanth::DrawData& data = lastWorkload().drawData;
+    ASSERT_EQ(descriptions().size(), 2u);
+    ASSERT_EQ(data.drawTexRects.size(), data.drawParams.size());
+    for (std::size_t i = 0; i < descriptions().size(); i++) {
+        SCOPED_TRACE(i);
+        const Lanth::ShaderDescription& d = descriptions()[i];
+        // The raster programs read ccL, ccH, omL, omH, flags at 0, 4, 8, 12, 16.
+        const std::array<std::uint32_t, 5> expected{d.ccL, d.ccH, d.omL, d.omH, d.flags};
+        EXPECT_EQ(data.drawTexRects[i].words, expected);
+    }
+    // Distinct words, so a swapped pair shows.
+    EXPECT_NE(descriptions()[1].ccL, descriptions()[1].ccH);
+    EXPECT_NE(descriptions()[1].omL, descriptions()[1].omH);
+}
+
 TEST_F(StateTest, FillModeDrawsGetADescriptionButNoShader) {
     rdp().setOtherMode(FillCycle, 0);
     fill();

@@ -6,12 +6,15 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/screen_pair_record.hpp"
+#include "layout_pick.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::attract_screens;
 namespace pair = game::screen_pair_record;
 namespace row = game::character_menu_record;
+using game::layout_pick::particles_of;
+using game::layout_pick::pick_layout;
 
 namespace {
 
@@ -52,18 +55,6 @@ GUEST_INLINE s32 min_s32(s32 a, s32 b) {
     return a < b ? a : b;
 }
 
-// Particle mode by bits 2..3 of the configuration word.
-GUEST_INLINE s32 particles_of(u32 config) {
-    switch (config & config_particles) {
-    case 4:
-        return 1;
-    case 8:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 // The earlier characters of the group into chosen words 3, 2, 1.
 void copy_earlier(u8* rdram, s32 g) {
     const u16 o = options(rdram);
@@ -82,28 +73,6 @@ void copy_earlier(u8* rdram, s32 g) {
         }
         write_u32(rdram, word_at(chosen_styles, j), arg(style));
     }
-}
-
-// A layout not used since the mask was cleared; a full mask is cleared first.
-s32 pick_layout(u8* rdram, guest_context* ctx) {
-    u32 mask = read_u32(rdram, pick_mask);
-    if ((mask & all_layouts) == all_layouts) {
-        mask = 0;
-    }
-    u32 pick = layout_count;
-    for (u32 d = 0; d < layout_draws && pick == layout_count; d++) {
-        const u32 r = rem_u32(call(rdram, ctx, func_80031280), layout_count);
-        if ((mask & sll(1, r)) == 0) {
-            pick = r;
-        }
-    }
-    for (u32 r = 0; pick == layout_count; r++) {
-        if ((mask & sll(1, r)) == 0) {
-            pick = r;
-        }
-    }
-    write_u32(rdram, pick_mask, mask | sll(1, pick));
-    return static_cast<s32>(pick) + first_pick_layout;
 }
 
 void stop_loop_sound(u8* rdram, guest_context* ctx) {
@@ -128,6 +97,28 @@ void model_setup(u8* rdram, guest_context* ctx, s32 slot, s32 k, u32 style) {
 }
 
 } // namespace
+
+// A layout not used since the mask was cleared; a full mask is cleared first.
+s32 game::layout_pick::pick_layout(u8* rdram, guest_context* ctx) {
+    u32 mask = read_u32(rdram, pick_mask);
+    if ((mask & all_layouts) == all_layouts) {
+        mask = 0;
+    }
+    u32 pick = layout_count;
+    for (u32 d = 0; d < layout_draws && pick == layout_count; d++) {
+        const u32 r = rem_u32(call(rdram, ctx, func_80031280), layout_count);
+        if ((mask & sll(1, r)) == 0) {
+            pick = r;
+        }
+    }
+    for (u32 r = 0; pick == layout_count; r++) {
+        if ((mask & sll(1, r)) == 0) {
+            pick = r;
+        }
+    }
+    write_u32(rdram, pick_mask, mask | sll(1, pick));
+    return static_cast<s32>(pick) + first_pick_layout;
+}
 
 // The point the camera follows: ahead of the camera (bit 0) or on the screen's
 // characters.

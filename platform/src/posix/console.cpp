@@ -23,7 +23,13 @@ bool redirect_standard_streams(const std::filesystem::path& file) {
     std::fflush(stdout);
     std::fflush(stderr);
     const bool ok = dup2(fd, STDOUT_FILENO) != -1 && dup2(fd, STDERR_FILENO) != -1;
-    close(fd);
+    // With both streams closed the file itself may have been given descriptor 1
+    // or 2: that one stays, open across exec like the other.
+    if (fd == STDOUT_FILENO || fd == STDERR_FILENO) {
+        fcntl(fd, F_SETFD, 0);
+    } else {
+        close(fd);
+    }
     return ok;
 }
 

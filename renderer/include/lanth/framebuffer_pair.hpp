@@ -76,6 +76,11 @@ struct FramebufferPair {
     std::uint8_t usesDepthUpdate = 0;
     std::uint8_t needsSync = 0;
     std::uint8_t fillRectsOnly = 1;
+    // The pair starts by clearing its colour or depth image; a pair whose
+    // only work is a depth clear has no colour image.
+    std::uint8_t colorClear = 0;
+    std::uint8_t depthClear = 0;
+    std::uint8_t clearDepthOnly = 0;
     std::vector<std::uint32_t> discardAddresses;
     std::vector<FramebufferOperation> preOperations;
     std::vector<FramebufferOperation> postOperations;

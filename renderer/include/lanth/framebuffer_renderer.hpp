@@ -183,6 +183,12 @@ public:
     std::unique_ptr<RasterSamplersDescriptorSet> textureArraySet;
     // The raster programs read raw TMEM from a second array (1D images) at set 2.
     std::unique_ptr<RasterSamplersDescriptorSet> tmemArraySet;
+    // Fills the TMEM array's unused slots: the programs declare that array
+    // one-dimensional, and the set's own dummies are two-dimensional.
+    std::unique_ptr<kestra::RenderTexture> blankTMEM;
+    bool blankTMEMPending = false;
+    // Stands behind a structured binding whose workload array is empty.
+    std::unique_ptr<kestra::RenderBuffer> emptyStructured;
     std::uint32_t textureArraySlots = 0;
     std::unique_ptr<kestra::RenderTexture> colorDummy;
     std::unique_ptr<kestra::RenderTexture> depthDummy;

@@ -154,10 +154,13 @@ public:
     std::array<InterpolationMatcher, 2> matchers;
     std::uint32_t previousMatcherIndex = 1;
     std::uint32_t currentMatcherIndex = 0;
+    // GPU vertex checks printed so far (three at most).
+    std::uint32_t gpuVertexChecks = 0;
     FramePlan framePlan;
 
 private:
     void threadLoop();
+    void checkGPUVertices(const Workload& workload);
     void idleThreadLoop();
     void processOne(Workload& workload, InterpolationMatcher& current, const WorkloadConfiguration& configuration);
     void updateWorkloadConfiguration(const Workload& workload, WorkloadConfiguration& configuration);

@@ -14,6 +14,8 @@ namespace zarn_host {
 
 namespace {
 FrontendHooks hooks{};
+// The host asks for the renderer's default presentation.
+constexpr std::uint32_t presentation_mode_host = 0;
 } // namespace
 
 void set_frontend_hooks(const FrontendHooks& new_hooks) {
@@ -60,7 +62,7 @@ std::unique_ptr<vetrin::renderer::RendererContext> create_render_context(std::ui
             throw std::runtime_error("no renderer is linked into this program");
         }
         std::unique_ptr<vetrin::renderer::RendererContext> context =
-            hooks.create_render_context(rdram, window, false, developer_mode);
+            hooks.create_render_context(rdram, window, presentation_mode_host, developer_mode);
         std::fprintf(stderr, "[qzv] create_render_context done (ctx=%p)\n", static_cast<void*>(context.get()));
         return context;
     } catch (const std::exception& error) {

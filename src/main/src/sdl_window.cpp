@@ -90,6 +90,9 @@ vetrin::NativeWindow create_window(void*) {
     if (window == nullptr) {
         exit_error("Failed to create window: %s\n", SDL_GetError());
     }
+    if (auto* created = frontend_hooks().window_created) {
+        created(window);
+    }
     return vetrin::NativeWindow{native_handle(window), static_cast<std::uint32_t>(platform::current_thread_id())};
 }
 

@@ -193,12 +193,13 @@ TEST_F(BackStep, ReenterHandlers) {
     EXPECT_EQ(half(history::depth), 0u);
     EXPECT_EQ(calls_of("func_80140FA0").size(), 1u);
 
-    // Screen 10 from itself takes the refreshed screen.
-    neighbours().answers["func_80153D94"] = {12};
+    // Screen 10 from itself takes the refreshed screen: back to its own list,
+    // so nothing slides in.
     w.put_u16(w.item_at(10, 10) + item::parameter, 0);
-    EXPECT_EQ(back(10, 0x000A), 12u);
+    w.put_u16(panel::at(10) + panel::slide, 0);
+    EXPECT_EQ(back(10, 0x000A), 10u);
     EXPECT_EQ(calls_of("func_80153D94").at(0).args[0], 13u);
-    EXPECT_EQ(half(panel::at(12) + panel::slide), 136u);
+    EXPECT_EQ(half(panel::at(10) + panel::slide), 0u);
     EXPECT_EQ(static_cast<s32>(w.u32_at(sel::record_index)), -1) << "leaving 10 forgets the record";
     back(11, 0x000A);
     EXPECT_EQ(calls_of("func_80153BE4").back().args[0], 0xFFFFFFFFu);

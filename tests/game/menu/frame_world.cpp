@@ -184,26 +184,18 @@ void func_8016CC98(u8* rdram, guest_context* ctx) {
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
-// Overlay A's command logic and the menu data logic's screen steps.
-FRAME_STAND_IN(func_800FD184)
-FRAME_STAND_IN(func_80125110)
-FRAME_STAND_IN(func_80122110)
-FRAME_STAND_IN(func_80122E9C)
-FRAME_STAND_IN(func_801227DC)
+// Overlay A's command logic: recorded in the link's place, not run, so the
+// main logic's own effects stay apart from the command's.
+extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_context* ctx) {
+    stand_in_call("func_800FD184", rdram, ctx);
+}
+
 FRAME_STAND_IN(func_8015CD38)
 FRAME_STAND_IN(func_8015DDB8)
-FRAME_STAND_IN(func_80141398)
-FRAME_STAND_IN(func_80141A80)
-FRAME_STAND_IN(func_80154994)
-FRAME_STAND_IN(func_80154D3C)
-FRAME_STAND_IN(func_801555C8)
-FRAME_STAND_IN(func_80155B40)
 FRAME_STAND_IN(func_8015733C)
 FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
-FRAME_STAND_IN(func_801410B4)
-FRAME_STAND_IN(func_801559E0)
 FRAME_STAND_IN(func_80159A78)
 FRAME_STAND_IN(func_8015BA84)
 FRAME_STAND_IN(func_8015CC64)
@@ -241,6 +233,15 @@ FRAME_RECORDING_WRAP(_Z13func_801203B0PhP13guest_context, func_801203B0)
 FRAME_RECORDING_WRAP(_Z13func_800FCF38PhP13guest_context, func_800FCF38)
 FRAME_RECORDING_WRAP(_Z13func_8014B834PhP13guest_context, func_8014B834)
 FRAME_RECORDING_WRAP(_Z13func_8014A590PhP13guest_context, func_8014A590)
+FRAME_RECORDING_WRAP(_Z13func_80141398PhP13guest_context, func_80141398)
+FRAME_RECORDING_WRAP(_Z13func_80141A80PhP13guest_context, func_80141A80)
+FRAME_RECORDING_WRAP(_Z13func_801410B4PhP13guest_context, func_801410B4)
+
+// The item, cancel, Start and command actions: recorded at the link, then run.
+FRAME_RECORDING_WRAP(_Z13func_80125110PhP13guest_context, func_80125110)
+FRAME_RECORDING_WRAP(_Z13func_80122110PhP13guest_context, func_80122110)
+FRAME_RECORDING_WRAP(_Z13func_80122E9CPhP13guest_context, func_80122E9C)
+FRAME_RECORDING_WRAP(_Z13func_801227DCPhP13guest_context, func_801227DC)
 
 // The sound poll answers as the test sets it, else as the driver does.
 extern "C" void __real__Z13func_80003B9CPhP13guest_context(u8* rdram, guest_context* ctx);

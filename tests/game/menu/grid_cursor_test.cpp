@@ -128,7 +128,8 @@ TEST(GridCursor, APairCommitInsideTheTableTakesBothEntries) {
     w.put_u8(entry::at(6) + entry::controller, 3);
     w.put_u16(entry::at(7) + entry::id, 0x152);
     w.put_u8(entry::at(7) + entry::slot_value, 1);
-    neighbours().answers["func_80153D94"] = {21};
+    // The holder entry is prepared and the entry screen set up.
+    neighbours().answers["func_80159764"] = {21};
     w.call(func_80124D78);
     EXPECT_EQ(w.u32_at(logic::slot_ids), 0x141u);
     EXPECT_EQ(w.u32_at(logic::grid_slot_colours), 2u);
@@ -138,6 +139,7 @@ TEST(GridCursor, APairCommitInsideTheTableTakesBothEntries) {
     EXPECT_EQ(w.u32_at(logic::side_choice), 0u);
     ASSERT_EQ(calls_of("func_80153D94").size(), 1u);
     EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 12u);
+    EXPECT_EQ(calls_of("func_80159764").at(0).args[0], 0x5113u);
     EXPECT_EQ(calls_of("func_8014A590")[0].args[1], 21u);
 }
 

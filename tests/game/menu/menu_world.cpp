@@ -255,10 +255,6 @@ void menu_test::record_call(const char* name, u8* rdram, guest_context* ctx) {
         record(#fn, rdram, ctx);                        \
         answer(#fn, ctx);                               \
     }
-#define MENU_DRAWER(fn)                                 \
-    void fn(u8* rdram, guest_context* ctx) {            \
-        draw(#fn, rdram, ctx);                          \
-    }
 // Overlay A's save copies are written: calls to them are recorded at the link
 // and go on to the real ones.
 #define MENU_RECORDING_WRAP(mangled, fn)                                  \
@@ -301,6 +297,7 @@ MENU_RECORDING_WRAP(_Z13func_80138B20PhP13guest_context, func_80138B20)
 MENU_RECORDING_WRAP(_Z13func_80136310PhP13guest_context, func_80136310)
 MENU_RECORDING_WRAP(_Z13func_801382F4PhP13guest_context, func_801382F4)
 MENU_RECORDING_WRAP(_Z13func_801382FCPhP13guest_context, func_801382FC)
+MENU_RECORDING_WRAP(_Z13func_8013F9B4PhP13guest_context, func_8013F9B4)
 // The menu's own, written: recorded on the way.
 MENU_RECORDING_WRAP(_Z13func_80120648PhP13guest_context, func_80120648)
 MENU_RECORDING_WRAP(_Z13func_80145BB8PhP13guest_context, func_80145BB8)
@@ -313,6 +310,7 @@ MENU_RECORDING_WRAP(_Z13func_80157FE0PhP13guest_context, func_80157FE0)
 MENU_RECORDING_WRAP(_Z13func_801507A4PhP13guest_context, func_801507A4)
 MENU_RECORDING_WRAP(_Z13func_8014A2ECPhP13guest_context, func_8014A2EC)
 MENU_RECORDING_WRAP(_Z13func_80153828PhP13guest_context, func_80153828)
+MENU_RECORDING_WRAP(_Z13func_8015394CPhP13guest_context, func_8015394C)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_800EE220PhP13guest_context, func_800EE220)
@@ -333,10 +331,9 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
     }
 }
 
-// Part two and the menu data logic.
-MENU_STAND_IN(func_80140FA0)
-// The latest entry of a record, the gauge highlight flags and the cursor character of the menu data logic.
-MENU_STAND_IN(func_8015394C)
+// The menu reset is written: recorded at the link, then run.
+MENU_RECORDING_WRAP(_Z13func_80140FA0PhP13guest_context, func_80140FA0)
+// The gauge highlight flags and the cursor character of the menu data logic.
 MENU_STAND_IN(func_80155E84)
 // The character under the text window's cursor: its address, a zero byte in
 // the fixture's memory unless a test answers one.
@@ -348,11 +345,11 @@ void func_801564A0(u8* rdram, guest_context* ctx) {
     }
 }
 
-// The item drawers.
-MENU_DRAWER(func_80140BF4)
-MENU_DRAWER(func_8013E0D8)
-MENU_DRAWER(func_8013F9B4)
-MENU_DRAWER(func_8013D63C)
-MENU_DRAWER(func_801407C4)
-MENU_DRAWER(func_8013FF6C)
-MENU_DRAWER(func_80140484)
+// A drawer whose output the dispatch tests control (its mark, then as many
+// commands and vertices as a test asks): the slot name card's drawer, taken in
+// its place at the link by the tests that wrap it.
+#define MENU_MARK_DRAWER(mangled, fn)                                     \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        draw(#fn, rdram, ctx);                                            \
+    }
+MENU_MARK_DRAWER(_Z13func_8013E0D8PhP13guest_context, func_8013E0D8)

@@ -23,7 +23,8 @@ namespace words = game::overlay_b_setup_words;
 constexpr u32 unwritten = 0xA5A5A5A5u;
 constexpr u32 record_k = 3;
 constexpr u32 record_at = sel::character_records + sel::character_record_size * record_k;
-constexpr u32 history_entry_at = 0x80DC0000;
+// The latest of the record's two history entries: its second slot.
+constexpr u32 history_entry_at = record_at + 18;
 
 struct Seen {
     std::vector<u32> regs; // v0, v1, s1, s2, s3, s4, s5, s6, a3, sp
@@ -162,7 +163,6 @@ TEST_F(ModelCharacters, RecordPathTakesTheLatestHistoryEntryWhenItMatches) {
     };
     for (const Case c : {Case{9, 2, 0x0002 | 0x2800}, Case{8, 2, 0x0002 | 0x2000}, Case{9, 1, 0x0002 | 0x2000}}) {
         neighbours().calls.clear();
-        neighbours().answers["func_8015394C"] = {history_entry_at};
         w.put_u8(history_entry_at + 2, c.index);
         w.put_u8(history_entry_at + 4, c.slot);
         const u32 sp = w.reg(guest::sp);

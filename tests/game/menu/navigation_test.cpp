@@ -62,21 +62,22 @@ TEST(Navigation, ConfirmAndCancelButtonsByScreen) {
         bool pushed;
         bool start;
         bool cancel;
+        u32 depth; // Start on screen 27 records the screen too
     };
     const Case cases[] = {
-        {27, logic::button_a, true, false, false},
-        {27, logic::button_a | logic::button_start, false, true, false},
-        {27, logic::button_start, false, false, true},
-        {5, logic::button_start, false, true, false},
-        {5, logic::button_a, true, false, false},
-        {5, logic::button_b, false, false, true},
+        {27, logic::button_a, true, false, false, 1},
+        {27, logic::button_a | logic::button_start, false, true, false, 1},
+        {27, logic::button_start, false, false, true, 0},
+        {5, logic::button_start, false, true, false, 0},
+        {5, logic::button_a, true, false, false, 1},
+        {5, logic::button_b, false, false, true, 0},
     };
     for (const Case& c : cases) {
         NavFrame w(c.screen, 0);
         w.buttons(0, c.fresh, 0);
         w.run_logic();
         EXPECT_EQ(called("func_8016CDF0"), c.pushed) << c.screen << " " << c.fresh;
-        EXPECT_EQ(w.u16_at(history::depth), c.pushed ? 1u : 0u);
+        EXPECT_EQ(w.u16_at(history::depth), c.depth);
         EXPECT_EQ(called("func_80122110"), c.start) << c.screen << " " << c.fresh;
         EXPECT_EQ(called("func_801227DC"), c.cancel) << c.screen << " " << c.fresh;
         EXPECT_TRUE(w.caller_restored());
@@ -225,15 +226,16 @@ TEST(Navigation, ActionCodes) {
         EXPECT_EQ(u.u16_at(game::menu::screen_id), 34u);
         EXPECT_EQ(u.u16_at(logic::panel_34_cursor), 0u);
     }
-    // 0x4nn repeats the action commands while bit 0x400 stays.
+    // 0x4nn repeats the action commands while bit 0x400 stays: 0x405's step
+    // answers 0x41F, which goes to screen 16.
     {
         NavFrame w(5, 0);
-        neighbours().answers["func_80122E9C"] = {0x0412, 0x0010};
+        neighbours().answers["func_8014A000"] = {0x041F};
         w.enter(func_80126288, 0x0405, w.item_at(5, 0), w.panel(5));
         const auto steps = calls_of("func_80122E9C");
         ASSERT_EQ(steps.size(), 2u);
         EXPECT_EQ(steps[0].args[1], 0x0405u);
-        EXPECT_EQ(steps[1].args[1], 0x0412u);
+        EXPECT_EQ(steps[1].args[1], 0x041Fu);
         EXPECT_EQ(steps[1].args[2], w.item_at(5, 0));
         EXPECT_EQ(w.u16_at(game::menu::screen_id), 16u);
     }

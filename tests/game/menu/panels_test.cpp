@@ -352,7 +352,7 @@ TEST_F(Panels, DispatchByKindAndTheModelCall) {
         {0x0600, false, "func_80135D84", 0xFA000000}, {0x5B01, false, "func_8013BF9C", 0xDF000000},
         {0x6202, false, "func_80136310", 0xFA000000}, {0x6503, false, "func_80136F28", 0xFC5196A3},
         {0x0801, true, "func_8012FD1C", 0xDE000000}, {0x3007, true, "func_8012F2D4", 0x01004010},  {0x5903, true, "func_8013B298", 0xE7000000},
-        {0x6C00, true, "func_8013F9B4"},  {0x7C40, true, "func_80133CCC", 0xE7000000},  {0x8401, true, "func_801336A4", 0xFC5196A3},
+        {0x6C00, true, "func_8013F9B4", 0xE7000000},  {0x7C40, true, "func_80133CCC", 0xE7000000},  {0x8401, true, "func_801336A4", 0xFC5196A3},
     };
     std::vector<ItemSpec> items;
     for (const KindCase& c : cases) {

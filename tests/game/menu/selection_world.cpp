@@ -48,9 +48,6 @@ using namespace menu_test;
     }
 SELECTION_STAND_IN(func_80159764)
 SELECTION_STAND_IN(func_80158934)
-SELECTION_STAND_IN(func_801418A4)
-SELECTION_STAND_IN(func_80153D94)
-SELECTION_STAND_IN(func_80153BE4)
 SELECTION_STAND_IN(func_80159868)
 SELECTION_STAND_IN(func_8015B750)
 SELECTION_STAND_IN(func_8015AD50)
@@ -73,3 +70,18 @@ SELECTION_RECORDING_WRAP(_Z13func_8000A584PhP13guest_context, func_8000A584)
 SELECTION_RECORDING_WRAP(_Z13func_800F162CPhP13guest_context, func_800F162C)
 SELECTION_RECORDING_WRAP(_Z13func_80147F70PhP13guest_context, func_80147F70)
 SELECTION_RECORDING_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
+
+// The title list's set-up and actions.
+SELECTION_RECORDING_WRAP(_Z13func_80153D94PhP13guest_context, func_80153D94)
+SELECTION_RECORDING_WRAP(_Z13func_80153BE4PhP13guest_context, func_80153BE4)
+// The team count layout is written: it answers as a test sets it, else it is
+// recorded and run.
+extern "C" void __real__Z13func_801418A4PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_801418A4PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_801418A4") != 0) {
+        stand_in_call("func_801418A4", rdram, ctx);
+        return;
+    }
+    record_call("func_801418A4", rdram, ctx);
+    __real__Z13func_801418A4PhP13guest_context(rdram, ctx);
+}

@@ -53,13 +53,17 @@ std::vector<Call> calls_of(const std::string& name) {
     return out;
 }
 
-AttractWorld::AttractWorld() {
+void prepare_attract(OverlayAWorld& world) {
     answers() = Answers{};
     calls().clear();
-    stand_in(game::attract_screens::s7_model_setup, s7_model_setup);
+    world.stand_in(game::attract_screens::s7_model_setup, s7_model_setup);
     // An empty layout table: the camera finds no path between screens.
-    put_u32(game::screen_layouts::table, layouts_at);
-    put_u32(layouts_at, 0);
+    world.put_u32(game::screen_layouts::table, layouts_at);
+    world.put_u32(layouts_at, 0);
+}
+
+AttractWorld::AttractWorld() {
+    prepare_attract(*this);
 }
 
 AttractWorld::~AttractWorld() {

@@ -44,6 +44,11 @@ std::vector<Call>& calls();
 // The recorded calls of one name.
 std::vector<Call> calls_of(const std::string& name);
 
+// The answers and record emptied, S7's model set-up stood in for and the
+// camera given an empty layout table; AttractWorld does this, and worlds
+// built on other fixtures call it.
+void prepare_attract(OverlayAWorld& world);
+
 class AttractWorld : public OverlayAWorld {
 public:
     AttractWorld();

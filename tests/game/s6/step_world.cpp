@@ -120,19 +120,6 @@ std::vector<u32> sounds() {
 
 } // namespace step_test
 
-// Services of other subsystems: recorded; those that the fixture can carry
-// also run.
-#define STEP_SPY(address, name, regs, stack)                                                                    \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {       \
-        slot_test::record_call(name, rdram, ctx, regs, stack);                                                      \
-    }
-#define STEP_PASS(address, name, regs, stack)                                                                   \
-    extern "C" void __real__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);        \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {       \
-        slot_test::record_call(name, rdram, ctx, regs, stack);                                                      \
-        __real__Z13func_##address##PhP13guest_context(rdram, ctx);                                                  \
-    }
-
 // The sound driver, music player, 3D scene loader, figure blend, camera paths
 // ropes, the sprite pool's pre-run and the keyed draw requests need worlds
 // of their own: recorded only.

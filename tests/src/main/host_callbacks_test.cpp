@@ -166,7 +166,7 @@ std::vector<std::string> factory_calls;
 int factory_mode = 0;
 
 std::unique_ptr<vetrin::renderer::RendererContext> fake_factory(std::uint8_t*, vetrin::NativeWindow window,
-                                                                bool third, bool developer_mode) {
+                                                                std::uint32_t third, bool developer_mode) {
     factory_calls.push_back("window=" + std::to_string(window.thread_id) + " third=" + std::to_string(third) +
                             " dev=" + std::to_string(developer_mode));
     if (factory_mode == 1) {

@@ -46,8 +46,8 @@ void start_disk_audio(const std::filesystem::path& file) {
 std::atomic<void*> renderer_window{nullptr};
 std::atomic<bool> renderer_made{false};
 
-std::unique_ptr<vetrin::renderer::RendererContext> window_factory(std::uint8_t*, vetrin::NativeWindow window, bool,
-                                                                  bool) {
+std::unique_ptr<vetrin::renderer::RendererContext> window_factory(std::uint8_t*, vetrin::NativeWindow window,
+                                                                  std::uint32_t, bool) {
     renderer_window = window.window;
     renderer_made = true;
     return std::make_unique<zarn::test::StubRenderContext>();

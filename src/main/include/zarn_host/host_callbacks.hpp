@@ -9,6 +9,8 @@
 #include "vetrin/renderer_context.hpp"
 #include "zarn/runtime.hpp"
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,10 +18,10 @@
 
 namespace zarn_host {
 
-// The renderer's context factory: guest memory, window, a flag the host passes
-// as false, developer mode.
+// The renderer's context factory: guest memory, window, presentation mode (the
+// host passes 0), developer mode.
 using RenderContextFactory = std::unique_ptr<vetrin::renderer::RendererContext>(
-    std::uint8_t* rdram, vetrin::NativeWindow window, bool, bool developer_mode);
+    std::uint8_t* rdram, vetrin::NativeWindow window, std::uint32_t presentation_mode, bool developer_mode);
 
 // The program's other parts; any may be null.
 struct FrontendHooks {
@@ -35,6 +37,8 @@ struct FrontendHooks {
     // A blocking error box.
     void (*message_box)(const char* text);
     RenderContextFactory* create_render_context;
+    // The program window, once made, for the UI.
+    void (*window_created)(SDL_Window* window);
 };
 
 // Read by the host's slots from then on; set before the runtime starts.

@@ -53,6 +53,8 @@ TEST(Version, FromStringReadsThreeComponentsAndASignedSuffix) {
         {"1.a.3", false, {}},
         {" 1.2.3", false, {}},
         {"1.2.3_x", false, {}},
+        {"1.2.3x", false, {}},
+        {"70000.0.0", false, {}},
     };
     for (const Case& c : cases) {
         zarn::ProjectVersion out{-7, -8, -9, "kept"};

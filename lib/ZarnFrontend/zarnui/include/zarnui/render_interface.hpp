@@ -32,6 +32,8 @@ namespace zarnui {
 struct ImageFromBytes {
     std::string name;
     std::vector<char> bytes;
+    // Set: forget the bytes of that name instead.
+    bool release = false;
 };
 
 // Decodes an encoded image into a new texture record (the caller owns it),
@@ -83,6 +85,7 @@ public:
     void start(kestra::RenderCommandList* list, std::uint32_t width, std::uint32_t height);
     void end(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer);
     void queue_image_from_bytes(const std::string& name, const std::vector<char>& bytes);
+    void release_image(const std::string& name);
     void take_queued_images();
     bool create_texture(Rml::TextureHandle handle, const std::uint8_t* rgba, std::uint32_t width,
                         std::uint32_t height);
@@ -156,6 +159,7 @@ public:
     void end(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer);
     // Any thread.
     void queue_image_from_bytes(const std::string& name, const std::vector<char>& bytes);
+    void release_image(const std::string& name);
     void reset();
 
 private:

@@ -387,9 +387,17 @@ void RmlRenderInterface_Lanth_impl::queue_image_from_bytes(const std::string& na
     image_queue.enqueue(ImageFromBytes{name, bytes});
 }
 
+void RmlRenderInterface_Lanth_impl::release_image(const std::string& name) {
+    image_queue.enqueue(ImageFromBytes{name, {}, true});
+}
+
 void RmlRenderInterface_Lanth_impl::take_queued_images() {
     ImageFromBytes image;
     while (image_queue.try_dequeue(image)) {
+        if (image.release) {
+            images.erase(image.name);
+            continue;
+        }
         // The first image handed in under a name wins.
         std::string name = image.name;
         images.try_emplace(std::move(name), std::move(image));
@@ -502,6 +510,12 @@ void RmlRenderInterface_Lanth::end(RenderCommandList* list, RenderFramebuffer* f
 void RmlRenderInterface_Lanth::queue_image_from_bytes(const std::string& name, const std::vector<char>& bytes) {
     if (impl) {
         impl->queue_image_from_bytes(name, bytes);
+    }
+}
+
+void RmlRenderInterface_Lanth::release_image(const std::string& name) {
+    if (impl) {
+        impl->release_image(name);
     }
 }
 

@@ -34,8 +34,6 @@ namespace {
 // What the configuration menus answer here.
 struct MenuStandIns {
     zarnui::ContextId config_context = zarnui::ContextId::null();
-    zarnui::ContextId launcher = zarnui::ContextId::null();
-    int launcher_updates = 0;
     int opens = 0;
     bool debug_mode = false;
     bool game_started = false;
@@ -45,11 +43,6 @@ struct MenuStandIns {
 MenuStandIns menus;
 
 } // namespace
-
-namespace zarnui {
-ContextId get_launcher_context() { return menus.launcher; }
-void update_launcher_menu() { menus.launcher_updates++; }
-} // namespace zarnui
 
 namespace zarnui::config {
 ContextId get_config_modal_context() { return menus.config_context; }
@@ -206,6 +199,8 @@ TEST_F(UiStateTest, ShownLabelIsDrawnByFramesOnAnotherThread) {
     label->set_text("Zarn");
     id.close();
 
+    // With a game running the launcher stays hidden.
+    menus.game_started = true;
     ui_test::Frame target(*UiEnvironment::device_, 200, 80);
     std::vector<int> lit;
     auto run_frame = [&] {
@@ -479,6 +474,7 @@ TEST_F(UiStateTest, F8TogglesTheDebuggerOnlyInDebugMode) {
 }
 
 TEST_F(UiStateTest, FrameSizeReachesTheMainContextOnce) {
+    menus.game_started = true; // the launcher stays hidden
     const ContextId id = make_context();
     Rml::Context& main = *state().main_context;
     frame(64, 54);
@@ -500,21 +496,19 @@ TEST_F(UiStateTest, FrameSizeReachesTheMainContextOnce) {
 }
 
 TEST_F(UiStateTest, LauncherShowsBeforeAGameAndHidesOnceItStarts) {
-    menus.launcher = make_context();
+    const ContextId launcher = zarnui::get_launcher_context();
+    ASSERT_NE(launcher, ContextId::null());
     frame();
-    EXPECT_TRUE(zarnui::is_context_shown(menus.launcher));
-    EXPECT_EQ(menus.launcher_updates, 1);
+    EXPECT_TRUE(zarnui::is_context_shown(launcher));
     frame();
     EXPECT_EQ(state().shown_contexts.size(), 1u);
-    EXPECT_EQ(menus.launcher_updates, 2);
 
     menus.game_started = true;
     testing::internal::CaptureStderr();
     frame();
     frame();
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(zarnui::is_context_shown(menus.launcher));
-    EXPECT_EQ(menus.launcher_updates, 2);
+    EXPECT_FALSE(zarnui::is_context_shown(launcher));
     const std::string line = "[qzv][ui] game started - hiding leftover launcher context\n";
     ASSERT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;

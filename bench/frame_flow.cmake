@@ -1,0 +1,6 @@
+# A frame from workload to present, into an X11 window of the virtual X server.
+if(NOT WIN32)
+  find_package(X11 REQUIRED)
+  zarn_add_benchmark(bench_frame_flow SOURCES frame_flow_bench.cpp LIBS lanth)
+  target_link_libraries(bench_frame_flow PRIVATE X11::X11)
+endif()

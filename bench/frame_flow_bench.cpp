@@ -1,0 +1,202 @@
+// One frame through the renderer's two threads: a workload of two framebuffer
+// pairs (200 rectangle draws each) is processed on the workload thread, then
+// the present thread blits the VI's picture into a real swap chain of an X11
+// window (lavapipe, the virtual X server on DISPLAY). Wall time from handing
+// the workload over to the present being shown, against a 60 Hz frame.
+#include "lanth/present_queue.hpp"
+#include "lanth/raster_shader_cache.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/shared_queue_resources.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/lavapipe_library.hpp"
+
+#include <X11/Xlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t ColorAddress = 0x100000;
+constexpr std::uint32_t SecondAddress = 0x200000;
+constexpr std::uint32_t DrawsPerPair = 200;
+constexpr std::uint32_t WindowWidth = 640;
+constexpr std::uint32_t WindowHeight = 480;
+constexpr double FrameBudgetMs = 1000.0 / 60.0;
+
+// A 320 x 240 16-bit picture whose first row is at ColorAddress.
+Lanth::VI visiblePicture() {
+    Lanth::VI vi;
+    vi.status = Lanth::VI::PixelType16;
+    vi.origin = ColorAddress + 640;
+    vi.width = 320;
+    vi.hStart = (108u << 16) | 748u;
+    vi.vStart = (37u << 16) | 511u;
+    vi.xScale = 0x200;
+    vi.yScale = 0x400;
+    return vi;
+}
+
+struct Flow : bench::LavapipeLibrary {
+    Flow() {
+        if (library == nullptr) {
+            return;
+        }
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            return;
+        }
+        const int screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, WindowWidth, WindowHeight, 0,
+                                     BlackPixel(display, screen), BlackPixel(display, screen));
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        XEvent event;
+        do {
+            XWindowEvent(display, window, StructureNotifyMask, &event);
+        } while (event.type != MapNotify);
+
+        graphics = std::make_unique<Lanth::RenderWorker>(device.get(), "Workload Graphics",
+                                                         kestra::RenderCommandListType::DIRECT);
+        presentWorker = std::make_unique<Lanth::RenderWorker>(device.get(), "Present Graphics",
+                                                              kestra::RenderCommandListType::DIRECT);
+        kestra::RenderSwapChainDesc desc;
+        desc.window = {display, static_cast<std::uintptr_t>(window)};
+        desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
+        desc.textureCount = 2;
+        swapChain = presentWorker->commandQueue->createSwapChain(desc);
+        if (swapChain == nullptr) {
+            return;
+        }
+        // The frame's own cost, not the display's pace.
+        swapChain->setVsyncEnabled(false);
+        swapChain->resize();
+        cache = std::make_unique<Lanth::RasterShaderCache>(1, 1);
+        cache->setup(device.get(), kestra::RenderShaderFormat::SPIRV, *library, Lanth::Multisampling());
+        cache->getUberShader()->waitForPipelineCreation();
+
+        shared = std::make_unique<Lanth::SharedQueueResources>();
+        shared->swapChainWidth = WindowWidth;
+        shared->swapChainHeight = WindowHeight;
+        workloads = std::make_unique<Lanth::WorkloadQueue>();
+        presents = std::make_unique<Lanth::PresentQueue>();
+
+        Lanth::WorkloadQueueContext workloadContext;
+        workloadContext.device = device.get();
+        workloadContext.workerGraphics = graphics.get();
+        workloadContext.presentQueue = presents.get();
+        workloadContext.sharedResources = shared.get();
+        workloadContext.rasterShaderCache = cache.get();
+        workloadContext.shaderLibrary = library.get();
+        workloads->setup(workloadContext);
+
+        Lanth::PresentQueueContext presentContext;
+        presentContext.device = device.get();
+        presentContext.swapChain = swapChain.get();
+        presentContext.presentWorker = presentWorker.get();
+        presentContext.workloadQueue = workloads.get();
+        presentContext.sharedResources = shared.get();
+        presentContext.shaderLibrary = library.get();
+        presents->setup(presentContext);
+        // The first frame builds pipelines and targets: not part of the figure.
+        frame();
+        ready = true;
+    }
+
+    // The threads stop before what they use goes.
+    ~Flow() {
+        presents.reset();
+        workloads.reset();
+        shared.reset();
+        cache.reset();
+        swapChain.reset();
+        presentWorker.reset();
+        graphics.reset();
+        if (display != nullptr) {
+            if (window != 0) {
+                XDestroyWindow(display, window);
+            }
+            XCloseDisplay(display);
+        }
+    }
+
+    // Hands one frame over and waits until it is shown.
+    void frame() {
+        queueFrame(++lastId);
+        presents->waitForPresentId(lastId);
+    }
+
+    // Fills the next workload with the two pairs and hands it and its present over.
+    void queueFrame(std::uint64_t id) {
+        Lanth::Workload& workload = workloads->currentWorkload();
+        workload.reset();
+        for (const std::uint32_t address : {ColorAddress, SecondAddress}) {
+            workload.addFramebufferPair(address, 0, 2, 320, 0);
+            Lanth::FramebufferPair& pair = workload.currentFramebufferPair();
+            pair.colorChanged = 1;
+            pair.drawnRect = Lanth::FixedRect(0, 0, 320 * 4, 240 * 4);
+            pair.scissorUnion = Lanth::FixedRect(0, 0, 1280, 960);
+            pair.addProjection(0, Lanth::ProjectionType::Rectangle);
+            for (std::uint32_t d = 0; d < DrawsPerPair; d++) {
+                Lanth::ProjectionDrawCall record;
+                const auto x = static_cast<std::int32_t>((d % 20) * 16 * 4);
+                const auto y = static_cast<std::int32_t>((d / 20) * 24 * 4);
+                record.call.rect = Lanth::FixedRect(x, y, x + 64, y + 64);
+                record.call.scissorRect = Lanth::FixedRect(0, 0, 1280, 960);
+                record.call.triangleCount = 2;
+                record.rdpIndexStart = d * 6;
+                pair.addDrawCall(record);
+            }
+        }
+        workload.viewRect[1] = 240;
+        workload.workloadId = id;
+        // As the renderer's state does: the last present queued before it.
+        workload.presentId = id - 1;
+        workload.paused = 0;
+        workloads->advanceToNextWorkload();
+
+        Lanth::Present& present = presents->currentPresent();
+        present.vi = visiblePicture();
+        present.presentId = id;
+        present.workloadId = id;
+        present.paused = false;
+        presents->advanceToNextPresent();
+    }
+
+    bool ready = false;
+    std::uint64_t lastId = 0;
+    Display* display = nullptr;
+    Window window = 0;
+    std::unique_ptr<Lanth::RenderWorker> graphics;
+    std::unique_ptr<Lanth::RenderWorker> presentWorker;
+    std::unique_ptr<kestra::RenderSwapChain> swapChain;
+    std::unique_ptr<Lanth::RasterShaderCache> cache;
+    std::unique_ptr<Lanth::SharedQueueResources> shared;
+    std::unique_ptr<Lanth::WorkloadQueue> workloads;
+    std::unique_ptr<Lanth::PresentQueue> presents;
+};
+
+void BM_TwoPairWorkloadToPresent(benchmark::State& state) {
+    static Flow flow;
+    if (!flow.ready) {
+        state.SkipWithError("no Vulkan device, X display or swap chain");
+        return;
+    }
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        flow.frame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double perFrameMs = state.iterations() > 0 ? total * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
+    zarn::bench::report_against_floor(state, "frame_ms", perFrameMs, FrameBudgetMs);
+}
+BENCHMARK(BM_TwoPairWorkloadToPresent)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,110 @@
+// The transfer screen's two steps a player repeats: a title record swap
+// (func_80154D3C with a record picked) and a grid cursor move
+// (func_801555C8). Reported in ns against the 16.7 ms of a 60 Hz frame, and
+// the swap against the floor of moving its two 128-byte records with memcpy.
+#include "game/functions.hpp"
+#include "game/menu/titles.hpp"
+#include "game/menu_item.hpp"
+#include "game/menu_panel.hpp"
+#include "game/title_record.hpp"
+#include "zarn/guest.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/bench_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u32;
+using guest::u8;
+namespace titles = game::menu_titles;
+namespace title = game::title_record;
+namespace item = game::menu_item;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 items_at = 0x80C40000u;
+constexpr double frame_ns = 1e9 / 60.0;
+
+using zarn::bench::Machine;
+
+Machine& machine() {
+    static Machine m = [] {
+        Machine fresh = zarn::bench::new_machine(stack_top);
+        u8* r = fresh.rdram;
+        guest::write_u32(r, titles::transfer_items, items_at);
+        for (u32 j = 0; j < 9; j++) {
+            guest::write_u32(r, items_at + item::size * j + item::description, items_at + 0x1000);
+        }
+        guest::write_u16(r, items_at + item::size * 1 + item::kind, titles::swap_titles_kind);
+        guest::write_u16(r, items_at + item::size * titles::choice_item + item::parameter, 1);
+        for (u32 n : {1u, 9u}) {
+            for (u32 b = 0; b < title::size; b++) {
+                guest::write_u8(r, title::at(n) + b, static_cast<u8>('A' + n + b % 7));
+            }
+            guest::write_u16(r, title::at(n) + title::use_status, 0);
+        }
+        guest::write_u16(r, titles::mode, 2);
+        guest::write_u32(r, titles::pak_read, 1);
+        return fresh;
+    }();
+    return m;
+}
+
+double floor_ns(u8* rdram) {
+    u8 buffer[title::size];
+    u8* a = guest::word_ptr(rdram, title::at(1));
+    u8* b = guest::word_ptr(rdram, title::at(9));
+    const int rounds = 100000;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < rounds; i++) {
+        std::memcpy(buffer, a, title::size);
+        std::memcpy(a, b, title::size);
+        std::memcpy(b, buffer, title::size);
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / rounds;
+}
+
+void BM_TitleRecordSwap(benchmark::State& state) {
+    Machine& m = machine();
+    u8* r = m.rdram;
+    const double floor = floor_ns(r);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::write_u32(r, titles::picked, 1);
+        guest::write_u32(r, titles::grid_column, 1);
+        guest::write_u32(r, titles::grid_row, 1);
+        guest::call(r, &m.ctx, func_80154D3C, {titles::slot_action});
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "ns_per_swap", ns, floor);
+    state.counters["share_of_frame"] = ns / frame_ns;
+}
+BENCHMARK(BM_TitleRecordSwap);
+
+void BM_TransferGridMove(benchmark::State& state) {
+    Machine& m = machine();
+    u8* r = m.rdram;
+    guest::write_u32(r, titles::picked, 5);
+    guest::write_u32(r, titles::grid_column, 0);
+    guest::write_u32(r, titles::grid_row, 4);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::call(r, &m.ctx, func_801555C8, {titles::pad_right});
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["ns_per_move"] = ns;
+    state.counters["share_of_frame"] = ns / frame_ns;
+}
+BENCHMARK(BM_TransferGridMove);
+
+} // namespace

@@ -1,0 +1,61 @@
+// From starting the program to the launcher's first frame on the window
+// (virtual X server, lavapipe), against the 2 s a user may wait.
+
+#include "program_window.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* window_class = "VoskZarnmolded";
+constexpr double budget_seconds = 2.0;
+
+void BM_StartToFirstLauncherFrame(benchmark::State& state) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-startup";
+    const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
+    for (auto _ : state) {
+        std::filesystem::remove_all(data);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()},
+                                                    "/dev/null");
+        if (pid <= 0) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        // The first frame is there once the option column has text on it.
+        const bool shown = zarn::test::poll_until(
+            [] {
+                const std::vector<unsigned long> windows = zarn::test::class_windows(window_class);
+                if (windows.size() != 1) {
+                    return false;
+                }
+                const zarn::test::Shot shot = zarn::test::screenshot(windows.front());
+                return shot.width == 1280 && shot.height == 960 &&
+                       zarn::test::lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
+            },
+            30);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!shown) {
+            state.SkipWithError("no launcher frame within 30 s");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["of_budget"] = seconds / budget_seconds;
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_StartToFirstLauncherFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,150 @@
+// What the menu's button actions reach beyond the frame world: the section-3
+// and section-8 pieces they continue through (stand-ins that follow their
+// chain), recording stand-ins for the menu data logic not written yet, and
+// recording wraps of the written neighbours the action tests observe.
+#include "frame_world.hpp"
+
+#include "game/functions.hpp"
+#include "game/item_description.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu_item.hpp"
+#include "game/menu_panel.hpp"
+
+using namespace menu_test;
+namespace act = game::menu_actions;
+namespace item = game::menu_item;
+namespace panel = game::menu_panel;
+
+namespace {
+
+u32 action_of(u8* rdram, u32 it) {
+    const u32 d = guest::read_u32(rdram, it + item::description);
+    return static_cast<u32>(guest::read_s16(rdram, d + game::item_description::action));
+}
+
+} // namespace
+
+// Section 3: the Start step's move exit stores the cursor and leaves through
+// the step's epilogue.
+void func_8003B680(u8* rdram, guest_context* ctx) {
+    record_call("func_8003B680", rdram, ctx);
+    neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
+    const u32 it = guest::reg_u32(ctx, guest::a2);
+    if (guest::reg_u32(ctx, guest::t0) == 0x5B00) {
+        guest::set_reg(ctx, guest::s7, 0xFFFFFFFFu);
+        guest::write_u8(rdram, it + item::value, 0xFF);
+    } else {
+        guest::set_reg(ctx, guest::s7, 0x5B00);
+    }
+    guest::write_u16(rdram, panel::table + guest::reg_u32(ctx, guest::v0) + panel::selected,
+                     guest::reg_u16(ctx, guest::s2));
+    guest::call_address(rdram, ctx, 0x801227C0u);
+}
+
+// Section 8: screen 29's Start.
+void func_8016CD08(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CD08", rdram, ctx);
+    const u32 it = guest::reg_u32(ctx, guest::a2);
+    const u32 code = action_of(rdram, it);
+    if (code == 0x43F) {
+        guest::call_address(rdram, ctx, 0x801225E8u);
+        return;
+    }
+    if (guest::read_u16(rdram, it + item::kind) != 0x6236 && code == 0x43D &&
+        guest::read_u16(rdram, it + item::parameter) != 0) {
+        guest::call(rdram, ctx, func_8015DAA8);
+        guest::set_reg(ctx, guest::s5, 0x42A);
+        guest::write_u32(rdram, game::menu::sound_request, 0x42A);
+    } else {
+        guest::set_reg(ctx, guest::s2, 12);
+    }
+    func_80122788(rdram, ctx);
+}
+
+// Section 8: action 1076's prompt chosen by panel 27's item 7.
+void func_8016CFE0(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CFE0", rdram, ctx);
+    const u32 sp = guest::reg_u32(ctx, guest::sp);
+    guest::write_u32(rdram, sp + 16, guest::reg_u32(ctx, guest::v0));
+    const u32 items = guest::read_u32(rdram, act::panel_27_items);
+    const bool choice = guest::read_u16(rdram, items + 7 * item::size + item::parameter) == 29;
+    guest::set_reg(ctx, guest::a0, choice ? 1191u : 1197u);
+    guest::call_address(rdram, ctx, 0x801253A4u);
+}
+
+#define ACTION_STAND_IN(fn)                    \
+    void fn(u8* rdram, guest_context* ctx) {   \
+        stand_in_call(#fn, rdram, ctx);        \
+    }
+// The menu data logic's steps the actions call.
+ACTION_STAND_IN(func_801585B4)
+ACTION_STAND_IN(func_80158AC4)
+ACTION_STAND_IN(func_80158C2C)
+ACTION_STAND_IN(func_80159168)
+ACTION_STAND_IN(func_80159348)
+ACTION_STAND_IN(func_80159554)
+ACTION_STAND_IN(func_80159CA4)
+ACTION_STAND_IN(func_8015A7D8)
+ACTION_STAND_IN(func_8015B25C)
+ACTION_STAND_IN(func_8015BCF4)
+ACTION_STAND_IN(func_8015C940)
+ACTION_STAND_IN(func_8015D4E4)
+ACTION_STAND_IN(func_8015D64C)
+ACTION_STAND_IN(func_8015DAA8)
+ACTION_STAND_IN(func_8015DFD4)
+
+// The set-up steps are written: they answer as a test sets them, else they
+// are recorded at the link and run.
+#define ACTION_ANSWERING_WRAP(mangled, fn)                                \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        if (neighbours().answers.count(#fn) != 0) {                       \
+            stand_in_call(#fn, rdram, ctx);                               \
+            return;                                                       \
+        }                                                                 \
+        record_call(#fn, rdram, ctx);                                     \
+        __real_##mangled(rdram, ctx);                                     \
+    }
+ACTION_ANSWERING_WRAP(_Z13func_801411C8PhP13guest_context, func_801411C8)
+ACTION_ANSWERING_WRAP(_Z13func_801414A0PhP13guest_context, func_801414A0)
+ACTION_ANSWERING_WRAP(_Z13func_80141828PhP13guest_context, func_80141828)
+ACTION_ANSWERING_WRAP(_Z13func_80141BF0PhP13guest_context, func_80141BF0)
+ACTION_ANSWERING_WRAP(_Z13func_80141CF8PhP13guest_context, func_80141CF8)
+ACTION_ANSWERING_WRAP(_Z13func_80141EC8PhP13guest_context, func_80141EC8)
+// The season and card slot screens' steps are written too.
+ACTION_ANSWERING_WRAP(_Z13func_8014A000PhP13guest_context, func_8014A000)
+ACTION_ANSWERING_WRAP(_Z13func_8014A744PhP13guest_context, func_8014A744)
+ACTION_ANSWERING_WRAP(_Z13func_8014BC6CPhP13guest_context, func_8014BC6C)
+ACTION_ANSWERING_WRAP(_Z13func_8014BE24PhP13guest_context, func_8014BE24)
+ACTION_ANSWERING_WRAP(_Z13func_8014BF54PhP13guest_context, func_8014BF54)
+ACTION_ANSWERING_WRAP(_Z13func_8015259CPhP13guest_context, func_8015259C)
+
+// Written neighbours whose calls the action tests observe: recorded at the link, then run.
+#define ACTION_RECORDING_WRAP(mangled, fn)                                \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        record_call(#fn, rdram, ctx);                                     \
+        __real_##mangled(rdram, ctx);                                     \
+    }
+ACTION_RECORDING_WRAP(_Z13func_80121C74PhP13guest_context, func_80121C74)
+ACTION_RECORDING_WRAP(_Z13func_801435ECPhP13guest_context, func_801435EC)
+ACTION_RECORDING_WRAP(_Z13func_80144188PhP13guest_context, func_80144188)
+ACTION_RECORDING_WRAP(_Z13func_80144ACCPhP13guest_context, func_80144ACC)
+ACTION_RECORDING_WRAP(_Z13func_80146F48PhP13guest_context, func_80146F48)
+ACTION_RECORDING_WRAP(_Z13func_8014235CPhP13guest_context, func_8014235C)
+ACTION_RECORDING_WRAP(_Z13func_800F8E0CPhP13guest_context, func_800F8E0C)
+ACTION_RECORDING_WRAP(_Z13func_8011FDDCPhP13guest_context, func_8011FDDC)
+ACTION_RECORDING_WRAP(_Z13func_800F781CPhP13guest_context, func_800F781C)
+ACTION_RECORDING_WRAP(_Z16func_800F23CC_s4PhP13guest_context, func_800F23CC_s4)
+ACTION_RECORDING_WRAP(_Z13func_80142600PhP13guest_context, func_80142600)
+ACTION_RECORDING_WRAP(_Z13func_800EF3D0PhP13guest_context, func_800EF3D0)
+ACTION_RECORDING_WRAP(_Z13func_80154780PhP13guest_context, func_80154780)
+ACTION_RECORDING_WRAP(_Z13func_80154D3CPhP13guest_context, func_80154D3C)
+
+// The grid step: its call also keeps the mode word it found.
+extern "C" void __real__Z13func_801483B4PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_801483B4PhP13guest_context(u8* rdram, guest_context* ctx) {
+    record_call("func_801483B4", rdram, ctx);
+    neighbours().calls.back().args.push_back(guest::read_u32(rdram, game::menu::word_8017197C));
+    __real__Z13func_801483B4PhP13guest_context(rdram, ctx);
+}

@@ -1,0 +1,490 @@
+// The launcher inside the real UI on lavapipe: the host's builder and the
+// default one, the ROM selection through the runtime's check with synthetic ROM
+// images and a scripted file dialog, navigation, exit and the game mode menu
+// over a stand-in of the mod queries.
+
+#include "png_writer.hpp"
+#include "prompt_fixture.hpp"
+#include "scratch_files.hpp"
+#include "scripted_dialogs.hpp"
+
+#include "zarn_host/startup.hpp"
+
+#include "zarnui/game_mode_menu.hpp"
+#include "zarnui/launcher.hpp"
+
+#include "lanth/file_dialog.hpp"
+
+#include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
+#include "vetrin/callbacks.hpp"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zarnui;
+using prompt_test::boxes;
+
+constexpr const char* game_id = "test.launcher";
+constexpr const char* game_name = "LAUNCHER TEST";
+
+// A big-endian image with the internal name at 0x20 and a filler that tells
+// images apart.
+std::vector<std::uint8_t> rom_image(const std::string& name, std::uint8_t filler) {
+    std::vector<std::uint8_t> image(0x1000, filler);
+    const std::uint8_t magic[4] = {0x80, 0x37, 0x12, 0x40};
+    std::copy(magic, magic + 4, image.begin());
+    std::fill(image.begin() + 0x20, image.begin() + 0x34, ' ');
+    std::copy(name.begin(), name.end(), image.begin() + 0x20);
+    return image;
+}
+
+// A small PNG for the logo and the thumbnails.
+const std::vector<std::uint8_t>& png_image() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        const std::vector<char> png = ui_test::encode_png(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0xC0));
+        return std::vector<std::uint8_t>(png.begin(), png.end());
+    }();
+    return bytes;
+}
+
+const std::vector<std::uint8_t>& good_rom() {
+    static const std::vector<std::uint8_t> image = rom_image(game_name, 0x5A);
+    return image;
+}
+
+zarn::GameDescriptor launcher_game(const char* id, bool enabled) {
+    zarn::GameDescriptor game;
+    game.rom_hash = zarn::rom_digest(good_rom());
+    game.internal_name = game_name;
+    game.display_name = "Launcher Test";
+    game.game_id = id;
+    game.mod_game_id = "launchertest";
+    game.enabled = enabled;
+    return game;
+}
+
+// Hands out the paths the test queued; an empty path is a cancelled dialog.
+std::deque<std::filesystem::path>& dialog_answers() {
+    static std::deque<std::filesystem::path> answers;
+    return answers;
+}
+
+std::filesystem::path next_dialog_answer() {
+    if (dialog_answers().empty()) {
+        ADD_FAILURE() << "a file dialog nobody expected";
+        return {};
+    }
+    std::filesystem::path path = dialog_answers().front();
+    dialog_answers().pop_front();
+    return path;
+}
+
+// Mod queries with two enabled game-mode mods, one disabled one and one without
+// a game mode, in that mod order.
+struct FakeMods {
+    static inline std::string latest;
+    static std::size_t count(const std::string&, bool all) { return all ? 3 : 2; }
+    static std::vector<zarn::mods::ModDetails> details(const std::string& mod_game_id) {
+        EXPECT_EQ(mod_game_id, "launchertest");
+        std::vector<zarn::mods::ModDetails> list(4);
+        const char* ids[] = {"mode.one", "plain.mod", "mode.off", "mode.two"};
+        const char* names[] = {"Mode One", "Plain", "Mode Off", "Mode Two"};
+        const bool modes[] = {true, false, true, true};
+        for (std::size_t i = 0; i < list.size(); i++) {
+            list[i].mod_id = ids[i];
+            list[i].display_name = names[i];
+            list[i].custom_gamemode = modes[i];
+        }
+        return list;
+    }
+    static bool enabled(const std::string& id) { return id == "mode.one" || id == "plain.mod"; }
+    static bool auto_enabled(const std::string& id) { return id == "mode.two"; }
+    static std::vector<std::uint8_t> thumbnail(const std::string& id) {
+        return id == "mode.one" ? png_image() : std::vector<std::uint8_t>{};
+    }
+    static std::string latest_mode() { return latest; }
+};
+const LauncherModQueries fake_mod_queries{&FakeMods::count,   &FakeMods::details,   &FakeMods::enabled,
+                                          &FakeMods::auto_enabled, &FakeMods::thumbnail, &FakeMods::latest_mode};
+
+class LauncherTest : public prompt_test::Prompt {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            supported_games.push_back(launcher_game(game_id, true));
+            zarn::register_game(supported_games.back());
+            zarn::register_game(launcher_game("test.disabled", false));
+            Lanth::FileDialog::setProvider(std::make_unique<zarn::test::ScriptedDialogs>(&next_dialog_answer));
+            return true;
+        }();
+        (void)registered;
+        zarn::set_data_folder(data.path());
+        zarn::check_all_stored_roms();
+        // The frame keeps the launcher hidden once the runtime says a game started.
+        vetrin::set_runtime_hooks({&zarn::is_game_started, &zarn::exit_requested, nullptr});
+        dialog_answers().clear();
+        FakeMods::latest.clear();
+        set_launcher_mod_queries(nullptr);
+        set_launcher_init_callback(use_host_builder() ? LauncherCallback(&zarn_host::launcher_builder) : nullptr);
+        zarn_host::set_launcher_logo(png_image());
+        zarn::set_project_version(zarn_host::project_version());
+        Prompt::SetUp();
+        frame();
+    }
+    void TearDown() override {
+        boxes().clear();
+        set_launcher_mod_queries(nullptr);
+        Prompt::TearDown();
+    }
+    virtual bool use_host_builder() const { return true; }
+
+    LauncherMenu& menu() { return *get_launcher_menu(); }
+    GameOptionsMenu& options() { return *menu().get_game_options_menu(); }
+    std::vector<std::string> option_texts() {
+        std::vector<std::string> texts;
+        for (GameOption* option : options().get_options()) {
+            texts.push_back(text_of(option->get_label()));
+        }
+        return texts;
+    }
+    static SDL_Point centre(const Element* element) {
+        const Rml::Vector2f at = element->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);
+        const Rml::Vector2f size = element->get_base()->GetBox().GetSize(Rml::BoxArea::Border);
+        return {static_cast<int>(at.x + size.x / 2), static_cast<int>(at.y + size.y / 2)};
+    }
+    void click(const Element* element) {
+        queue_click(centre(element));
+        frame();
+        frame();
+    }
+    void key(SDL_Keycode code, SDL_Scancode scancode) {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = code;
+            event.key.keysym.scancode = scancode;
+            queue_event(event);
+        }
+        frame();
+    }
+    Element* focused() {
+        const ContextId launcher = get_launcher_context();
+        launcher.open();
+        Element* element = launcher.get_focused_element();
+        launcher.close();
+        return element;
+    }
+    // Runs the work with the launcher context open, as builders have it.
+    template <typename Work>
+    void in_launcher(Work&& work) {
+        const ContextId launcher = get_launcher_context();
+        launcher.open();
+        work();
+        launcher.close();
+        frame();
+    }
+    std::filesystem::path write_rom(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const std::filesystem::path path = roms / name;
+        zarn::test::write_bytes(path, bytes);
+        return path;
+    }
+
+    zarn::test::ScratchDir data;
+    zarn::test::ScratchDir roms;
+};
+
+class DefaultLauncherTest : public LauncherTest {
+protected:
+    bool use_host_builder() const override { return false; }
+};
+
+TEST_F(LauncherTest, HostBuilderPutsTheLogoInTheTitlesPlaceAndFourOptions) {
+    EXPECT_EQ(menu().get_title_area(), nullptr);
+    EXPECT_EQ(option_texts(), (std::vector<std::string>{"Load ROM", "Controls", "Settings", "Exit"}));
+    EXPECT_EQ(text_of(menu().get_version_label()), "v0.1.0");
+    EXPECT_EQ(get_current_mod_game_id(), "launchertest");
+
+    const Element* logo = nullptr;
+    for (const Element* child : menu().get_children()) {
+        if (const_cast<Element*>(child)->get_type_name() == "ImageView") {
+            logo = child;
+        }
+    }
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->get_base()->GetAttribute<Rml::String>("src", ""), "?/game/test.launcher/logo");
+    // 520 x 215.36667 dp, centred on 25 % down and half across.
+    const float dp = get_ui_state()->main_context->GetDensityIndependentPixelRatio();
+    const Rml::Vector2f size = logo->get_base()->GetBox().GetSize(Rml::BoxArea::Border);
+    EXPECT_NEAR(size.x, 520.0f * dp, 0.01f);
+    EXPECT_NEAR(size.y, 215.36667f * dp, 0.01f);
+    // Its layout box starts there; the drawing moves it back by half its size.
+    const Rml::Vector2f corner = logo->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);
+    EXPECT_NEAR(corner.x, prompt_test::UiEnvironment::width / 2.0f, 0.5f);
+    EXPECT_NEAR(corner.y, prompt_test::UiEnvironment::height / 4.0f, 0.5f);
+}
+
+TEST_F(LauncherTest, RemovingTheTitleTwiceRemovesItOnce) {
+    in_launcher([&] {
+        menu().remove_default_title();
+        menu().remove_default_title();
+    });
+    EXPECT_EQ(menu().get_title_area(), nullptr);
+}
+
+TEST_F(DefaultLauncherTest, DefaultBuilderKeepsTheTitleAndAddsFiveOptions) {
+    ASSERT_NE(menu().get_title_area(), nullptr);
+    EXPECT_EQ(option_texts(), (std::vector<std::string>{"Load ROM", "Controls", "Settings", "Mods", "Exit"}));
+}
+
+TEST_F(LauncherTest, RomChecksShowTheirTextAndKeepTheLoadOption) {
+    // A data folder under a plain file cannot take the stored copy.
+    const std::filesystem::path blocked = roms / "blocked";
+    zarn::test::write_text(blocked, "a file");
+    std::vector<std::uint8_t> other_version = good_rom();
+    other_version[0x800] ^= 0xFF;
+    struct Case {
+        const char* name;
+        const char* game;
+        std::filesystem::path rom;
+        std::filesystem::path data_folder;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"missing", game_id, roms / "absent.z64", data.path(), "Failed to open ROM file."},
+        {"not a rom", game_id, write_rom("text.z64", {'h', 'e', 'l', 'l', 'o'}), data.path(),
+         "This is not a valid ROM file."},
+        {"other game", game_id, write_rom("other.z64", rom_image("SOMETHING ELSE", 0x11)), data.path(),
+         "This ROM is not the correct game."},
+        {"disabled game", "test.disabled", write_rom("disabled.z64", other_version), data.path(),
+         "This game isn't supported yet."},
+        {"other version", game_id, write_rom("version.z64", other_version), data.path(),
+         "This ROM is the correct game, but the wrong version.\n"
+         "This project requires the NTSC-U N64 version of the game."},
+        {"unknown game", "nobody.game", write_rom("unknown.z64", good_rom()), data.path(),
+         "An unknown error has occurred."},
+        {"store failed", game_id, write_rom("store.z64", good_rom()), blocked / "data",
+         std::string(zarn::rom_check_result_text(zarn::RomCheckResult::StoreFailed))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarn::set_data_folder(c.data_folder);
+        in_launcher([&] {
+            menu().init_game_options_menu(c.game, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
+                ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
+        });
+        dialog_answers().push_back(c.rom);
+        boxes().clear();
+        click(options().get_start_option());
+        EXPECT_TRUE(dialog_answers().empty());
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.text});
+        EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Load ROM");
+        EXPECT_FALSE(options().is_rom_valid());
+    }
+    boxes().clear();
+}
+
+TEST_F(LauncherTest, CancelShowsNothingAndAGoodRomTurnsTheOptionIntoStart) {
+    dialog_answers().push_back({});
+    click(options().get_start_option());
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Load ROM");
+
+    // Byte-swapped: the stored copy is the big-endian image.
+    std::vector<std::uint8_t> swapped = good_rom();
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) {
+        std::swap(swapped[i], swapped[i + 1]);
+    }
+    dialog_answers().push_back(write_rom("good.v64", swapped));
+    click(options().get_start_option());
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(options().is_rom_valid());
+    EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Start Game");
+    EXPECT_EQ(zarn::test::read_bytes(zarn::stored_rom_path(game_id)), good_rom());
+}
+
+TEST_F(LauncherTest, NavigationWrapsBothWays) {
+    const std::vector<GameOption*>& list = options().get_options();
+    in_launcher([&] { list.front()->focus(); });
+    key(SDLK_UP, SDL_SCANCODE_UP);
+    EXPECT_EQ(focused(), list.back());
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(focused(), list.front());
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(focused(), list[1]);
+}
+
+TEST_F(LauncherTest, ASecondOptionsMenuDestroysTheFirst) {
+    GameOptionsMenu* first = &options();
+    const ResourceId first_id = first->get_resource_id();
+    const std::size_t first_children = first->get_base()->GetParentNode()->GetNumChildren();
+    in_launcher([&] {
+        menu().init_game_options_menu(game_id, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Left);
+    });
+    EXPECT_NE(&options(), first);
+    EXPECT_EQ(options().get_base()->GetParentNode()->GetNumChildren(), first_children);
+    get_launcher_context().open();
+    bool reachable = true;
+    for (const Element* child : options().get_parent()->get_children()) {
+        reachable = reachable && child->get_resource_id() != first_id;
+    }
+    get_launcher_context().close();
+    EXPECT_TRUE(reachable);
+}
+
+using LauncherDeathTest = LauncherTest;
+
+TEST_F(LauncherDeathTest, ExitQuitsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            click(options().get_options().back());
+            std::_Exit(zarn::exit_requested() && boxes().empty() ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LauncherDeathTest, StartWithAStoredRomStartsTheBaseGameAndHidesTheLauncher) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zarn::test::write_bytes(zarn::stored_rom_path(game_id), good_rom());
+            zarn::check_all_stored_roms();
+            in_launcher([&] {
+                menu().init_game_options_menu(game_id, "launchertest", "Launcher Test", {},
+                                              GameOptionsMenuLayout::Center)
+                    ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
+            });
+            const bool reads_start = text_of(options().get_start_option()->get_label()) == "Start Game";
+            click(options().get_start_option());
+            const bool started = zarn::is_game_started() && zarn::get_current_game_id() == game_id &&
+                                 zarn::get_current_game_mode_id().empty();
+            const bool hidden = !is_context_shown(get_launcher_context());
+            std::fprintf(stderr, "reads start %d started %d hidden %d\n", reads_start, started, hidden);
+            std::_Exit(reads_start && started && hidden ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// ---- Game mode menu ----
+
+class GameModeMenuTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        set_launcher_mod_queries(&fake_mod_queries);
+    }
+    GameModeMenu& open(const std::string& latest) {
+        FakeMods::latest = latest;
+        in_launcher([&] { menu().open_game_mode_menu(game_id, "Launcher Test", png_image()); });
+        frame();
+        return *menu().get_game_mode_menu();
+    }
+    static std::vector<std::string> entries(const GameModeMenu& modes) {
+        std::vector<std::string> list;
+        for (const GameModeOption* option : modes.get_options()) {
+            list.push_back(option->get_game_mode_id() + "=" + text_of(option->get_name_label()));
+        }
+        return list;
+    }
+};
+
+TEST_F(GameModeMenuTest, StartWithGameModeModsOpensTheMenuInsteadOfStarting) {
+    zarn::test::write_bytes(zarn::stored_rom_path(game_id), good_rom());
+    zarn::check_all_stored_roms();
+    in_launcher([&] {
+        menu().init_game_options_menu(game_id, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
+            ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
+    });
+    click(options().get_start_option());
+    EXPECT_FALSE(zarn::is_game_started());
+    ASSERT_NE(menu().get_game_mode_menu(), nullptr);
+    EXPECT_TRUE(menu().get_game_mode_menu()->get_base()->IsVisible());
+    EXPECT_FALSE(options().get_base()->IsVisible());
+}
+
+TEST_F(GameModeMenuTest, ListsTheBaseGameThenTheEnabledGameModeMods) {
+    GameModeMenu& modes = open("");
+    EXPECT_EQ(entries(modes), (std::vector<std::string>{"=Launcher Test", "mode.one=Mode One", "mode.two=Mode Two"}));
+    EXPECT_EQ(focused(), modes.get_options().front());
+    EXPECT_EQ(modes.get_selected_game_mode_id(), "");
+    EXPECT_EQ(modes.get_loaded_images(),
+              (std::unordered_set<std::string>{"?/game/test.launcher/thumb", "?/mods/mode.one/thumb"}));
+}
+
+TEST_F(GameModeMenuTest, TheRememberedModeHasFocusAndAGoneOneFallsBackToTheBase) {
+    struct Case {
+        const char* latest;
+        std::size_t focused;
+        const char* selected;
+    };
+    const Case cases[] = {{"mode.two", 2, "mode.two"}, {"mode.off", 0, ""}, {"gone.mod", 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.latest);
+        GameModeMenu& modes = open(c.latest);
+        EXPECT_EQ(focused(), modes.get_options()[c.focused]);
+        EXPECT_EQ(modes.get_selected_game_mode_id(), c.selected);
+    }
+}
+
+TEST_F(GameModeMenuTest, ReopeningLeavesNoEntryOfTheFirstOpening) {
+    open("");
+    GameModeMenu& modes = open("mode.one");
+    EXPECT_EQ(modes.get_options().size(), 3u);
+    get_launcher_context().open();
+    std::size_t entries_in_document = 0;
+    for (const Element* child : modes.get_options().front()->get_parent()->get_children()) {
+        entries_in_document += const_cast<Element*>(child)->get_type_name() == "GameModeOption" ? 1 : 0;
+    }
+    get_launcher_context().close();
+    EXPECT_EQ(entries_in_document, 3u);
+    EXPECT_EQ(modes.get_options().front()->get_parent()->get_base()->GetNumChildren(), 3);
+}
+
+TEST_F(GameModeMenuTest, BackAndGoBackReturnToTheStartOption) {
+    GameModeMenu& modes = open("");
+    in_launcher([&] { modes.get_go_back_button()->focus(); });
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(modes.get_base()->IsVisible());
+    EXPECT_TRUE(options().get_base()->IsVisible());
+    EXPECT_EQ(focused(), options().get_start_option()) << (focused() ? focused()->get_type_name() : "none");
+    EXPECT_TRUE(modes.get_loaded_images().empty());
+
+    for (const MenuAction action : {MenuAction::Back, MenuAction::Toggle}) {
+        open("");
+        in_launcher([&] { modes.handle_event(Event::menu_action(action)); });
+        EXPECT_FALSE(modes.get_base()->IsVisible());
+        EXPECT_EQ(focused(), options().get_start_option());
+    }
+    open("");
+    in_launcher([&] { modes.handle_event(Event::menu_action(MenuAction::Accept)); });
+    EXPECT_TRUE(modes.get_base()->IsVisible());
+}
+
+using GameModeMenuDeathTest = GameModeMenuTest;
+
+TEST_F(GameModeMenuDeathTest, ChoosingAModStartsTheGameInItsMode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameModeMenu& modes = open("");
+            click(modes.get_options()[2]);
+            const bool started = zarn::is_game_started() && zarn::get_current_game_mode_id() == "mode.two";
+            const bool hidden = !is_context_shown(get_launcher_context());
+            std::fprintf(stderr, "started %d hidden %d\n", started, hidden);
+            std::_Exit(started && hidden ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new prompt_test::UiEnvironment);
+    return RUN_ALL_TESTS();
+}

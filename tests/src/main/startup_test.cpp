@@ -1,0 +1,195 @@
+// The program's start-up: the console switch, the automatic boot's ROM name and
+// its failure, the log file for a process without streams, and a whole run of
+// the program entry with a synthetic game booted from a byte-swapped ROM under
+// the virtual X server and lavapipe.
+
+#include "scratch_files.hpp"
+
+#include "zarn_host/startup.hpp"
+
+#include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* synthetic_id = "test.startup";
+constexpr const char* synthetic_name = "STARTUP TEST";
+
+// Big-endian, with the internal name at 0x20 and the boot copy's whole range.
+std::vector<std::uint8_t> synthetic_rom() {
+    std::vector<std::uint8_t> image(0x101000, 0);
+    const std::uint8_t magic[4] = {0x80, 0x37, 0x12, 0x40};
+    std::copy(magic, magic + 4, image.begin());
+    const std::string name = synthetic_name;
+    std::copy(name.begin(), name.end(), image.begin() + 0x20);
+    for (std::size_t i = 0x1000; i < image.size(); i++) {
+        image[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return image;
+}
+
+void synthetic_entry(std::uint8_t*, guest_context*) {
+    std::fputs("[test] synthetic entry ran\n", stderr);
+    zarn::quit();
+}
+
+zarn_host::GameProgram synthetic_program() {
+    zarn_host::GameProgram program{};
+    zarn::GameDescriptor& game = program.descriptor;
+    game.rom_hash = zarn::rom_digest(synthetic_rom());
+    game.internal_name = synthetic_name;
+    game.display_name = "Startup Test";
+    game.game_id = synthetic_id;
+    game.save_type = zarn::SaveType::Sram;
+    game.entry_vram = static_cast<std::int64_t>(0xFFFFFFFF80000400ull);
+    game.entry_func = synthetic_entry;
+    return program;
+}
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return zarn::test::read_all(in);
+}
+
+TEST(Startup, OnlyTheExactConsoleSwitchAfterTheProgramNameCounts) {
+    struct Case {
+        std::vector<const char*> args;
+        bool console;
+    };
+    const Case cases[] = {
+        {{"VoskZarnmolded"}, false},
+        {{"VoskZarnmolded", "--show-console"}, true},
+        {{"VoskZarnmolded", "-x", "rom.z64", "--show-console"}, true},
+        {{"VoskZarnmolded", "--show-console=1"}, false},
+        {{"VoskZarnmolded", "--show-consol"}, false},
+        {{"--show-console"}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zarn_host::wants_console(static_cast<int>(c.args.size()), c.args.data()), c.console)
+            << c.args.back();
+    }
+}
+
+TEST(Startup, TheAutomaticBootReadsTheDefaultRomForAnEmptyValueOrOne) {
+    struct Case {
+        const char* value;
+        const char* path;
+    };
+    const Case cases[] = {{"", "vosk.z64"}, {"1", "vosk.z64"}, {"11", "11"}, {"0", "0"}, {"roms/a.z64", "roms/a.z64"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(zarn_host::autoboot_rom_path(c.value), std::filesystem::path(c.path)) << c.value;
+    }
+}
+
+TEST(Startup, TheVersionIsZeroOneZero) {
+    const zarn::ProjectVersion& version = zarn_host::project_version();
+    EXPECT_EQ(version.major, 0);
+    EXPECT_EQ(version.minor, 1);
+    EXPECT_EQ(version.patch, 0);
+    EXPECT_EQ(version.suffix, "");
+}
+
+// The program entry in a child process: its own working folder and data folder,
+// named after the test so that the re-run child finds the same ones.
+class ProgramRun : public testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = std::filesystem::path(testing::TempDir()) / ("zarn-startup-" + name);
+        std::filesystem::remove_all(root);
+        work = root / "work";
+        data = root / "data";
+        std::filesystem::create_directories(work);
+        std::filesystem::create_directories(data);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    [[noreturn]] void run(const char* autoboot, bool close_streams) {
+        if (chdir(work.c_str()) != 0) {
+            std::_Exit(90);
+        }
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        if (autoboot != nullptr) {
+            setenv("QZV_AUTOBOOT", autoboot, 1);
+        } else {
+            unsetenv("QZV_AUTOBOOT");
+        }
+        if (close_streams) {
+            close(STDOUT_FILENO);
+            close(STDERR_FILENO);
+        }
+        const char* argv[] = {"VoskZarnmolded"};
+        std::_Exit(zarn_host::run_program(1, argv, synthetic_program()));
+    }
+    std::filesystem::path log_file() const { return data / "VoskZarnmolded" / "VoskZarnmolded.log"; }
+
+    std::filesystem::path root;
+    std::filesystem::path work;
+    std::filesystem::path data;
+};
+
+TEST_F(ProgramRun, WithoutStreamsEverythingGoesToTheLogAndABadRomEndsBeforeAnyWindow) {
+    zarn::test::write_text(work / "vosk.z64", "not a rom at all");
+    EXPECT_EXIT(run("1", true), testing::ExitedWithCode(1), "");
+    const std::string log = read_text(log_file());
+    EXPECT_NE(log.find("[qzv] main start\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("QZV_AUTOBOOT ROM validation failed (err=2) for vosk.z64.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Exiting with exit status '1'. Function exit_error, at file src/main/main:182"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("create_window"), std::string::npos) << log;
+}
+
+TEST_F(ProgramRun, TheAutomaticBootNamesItsRomInTheFailure) {
+    zarn::test::write_text(work / "11", "eleven");
+    struct Case {
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "QZV_AUTOBOOT ROM validation failed \\(err=1\\) for vosk.z64."},
+        {"11", "QZV_AUTOBOOT ROM validation failed \\(err=2\\) for 11."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(run(c.value, false), testing::ExitedWithCode(1), c.message) << c.value;
+    }
+}
+
+TEST_F(ProgramRun, WithStreamsNoLogIsMade) {
+    EXPECT_EXIT(run("missing.z64", false), testing::ExitedWithCode(1), "\\[qzv\\] main start");
+    EXPECT_FALSE(std::filesystem::exists(log_file()));
+}
+
+TEST_F(ProgramRun, AByteSwappedRomBootsTheGameAndTheProgramEndsWithZero) {
+    std::vector<std::uint8_t> swapped = synthetic_rom();
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) {
+        std::swap(swapped[i], swapped[i + 1]);
+    }
+    zarn::test::write_bytes(work / "game.v64", swapped);
+    std::filesystem::create_directories(work / "assets");
+    for (const char* asset : {"InterVariable.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss"}) {
+        std::filesystem::copy_file(std::filesystem::path(ZARN_ASSETS_DIR) / asset, work / "assets" / asset);
+    }
+    std::filesystem::create_directories(work / "assets" / "promptfont");
+    std::filesystem::copy_file(std::filesystem::path(ZARN_ASSETS_DIR) / "promptfont" / "promptfont.ttf",
+                               work / "assets" / "promptfont" / "promptfont.ttf");
+    EXPECT_EXIT(run("game.v64", false), testing::ExitedWithCode(0),
+                "\\[test\\] synthetic entry ran(.|\n)*\\[qzv\\] zarn::start returned");
+    EXPECT_EQ(zarn::test::read_bytes(data / "VoskZarnmolded" / "test.startup.z64"), synthetic_rom());
+}
+
+} // namespace

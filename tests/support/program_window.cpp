@@ -1,0 +1,115 @@
+#include "program_window.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+extern char** environ;
+
+namespace zarn::test {
+
+int start_program(const std::string& program, const std::filesystem::path& folder,
+                  const std::vector<std::string>& variables, const std::filesystem::path& output) {
+    std::vector<std::string> environment = variables;
+    for (char** entry = environ; *entry != nullptr; entry++) {
+        environment.emplace_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    char* argv[] = {const_cast<char*>("VoskZarnmolded"), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
+
+std::string run_command(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+namespace {
+
+std::vector<unsigned long> search_windows(const std::string& what, const char* pattern) {
+    std::vector<unsigned long> windows;
+    std::istringstream lines(
+        run_command("xdotool search --onlyvisible " + what + " '^" + pattern + "$' 2>/dev/null"));
+    for (std::string line; std::getline(lines, line);) {
+        windows.push_back(std::stoul(line));
+    }
+    return windows;
+}
+
+} // namespace
+
+std::vector<unsigned long> program_windows(const char* window_title) { return search_windows("--name", window_title); }
+
+std::vector<unsigned long> class_windows(const char* class_name) { return search_windows("--class", class_name); }
+
+Shot screenshot(unsigned long window) {
+    Shot shot;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return shot;
+    }
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0) {
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            shot.width = attributes.width;
+            shot.height = attributes.height;
+            for (int y = 0; y < shot.height; y++) {
+                for (int x = 0; x < shot.width; x++) {
+                    shot.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+                }
+            }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
+int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background) {
+    int lit = 0;
+    for (int y = top; y < bottom; y++) {
+        for (int x = left; x < right; x++) {
+            lit += shot.at(x, y) != background ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+int difference(const Shot& a, const Shot& b, int left, int top, int right, int bottom) {
+    int changed = 0;
+    for (int y = top; y < bottom; y++) {
+        for (int x = left; x < right; x++) {
+            changed += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
+} // namespace zarn::test

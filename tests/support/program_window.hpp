@@ -1,0 +1,57 @@
+#pragma once
+
+// A program's window on the X server as a user sees it: found by its title,
+// photographed with XGetImage, driven with xdotool.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zarn::test {
+
+// Starts the program in the folder with the variables before the inherited
+// ones, its standard output and error in the output file; the child's id, or -1.
+int start_program(const std::string& program, const std::filesystem::path& folder,
+                  const std::vector<std::string>& variables, const std::filesystem::path& output);
+
+// The command's standard output.
+std::string run_command(const std::string& command);
+
+// The visible windows titled exactly so.
+std::vector<unsigned long> program_windows(const char* window_title);
+// The visible windows of the program's window class.
+std::vector<unsigned long> class_windows(const char* class_name);
+
+// Looks every 100 ms, since a look may start a program, for up to the seconds given.
+template <typename Check>
+bool poll_until(Check check, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (check()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return check();
+}
+
+// The window's pixels as 0xRRGGBB.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Empty when the window cannot be read.
+Shot screenshot(unsigned long window);
+
+// Pixels in the rectangle that differ from the background colour.
+int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background);
+// Pixels in the rectangle that differ between the two.
+int difference(const Shot& a, const Shot& b, int left, int top, int right, int bottom);
+
+} // namespace zarn::test
