@@ -43,22 +43,32 @@ GUEST_INLINE void set_half(u8* rdram, u32 address, s32 value) {
     write_u16(rdram, address, static_cast<u16>(value));
 }
 
+// Products and sums of guest words wrap as the console's registers do.
+GUEST_INLINE s32 wrap_mul(s32 a, s32 b) {
+    return static_cast<s32>(mul_u32(static_cast<u32>(a), static_cast<u32>(b)));
+}
+GUEST_INLINE s32 wrap_add(s32 a, s32 b) {
+    return static_cast<s32>(add_u32(static_cast<u32>(a), static_cast<u32>(b)));
+}
+
 // Heading h turned toward t by at most step units, the short way round, masked.
 GUEST_INLINE s32 turn_toward(s32 h, s32 t, s32 step) {
-    if (h != t) {
-        if ((static_cast<u32>(h - t) & half_turn_bit) == 0) {
-            h -= step;
-            if ((static_cast<u32>(h - t) & half_turn_bit) != 0) {
-                h = t;
+    u32 turned = static_cast<u32>(h);
+    const u32 target = static_cast<u32>(t);
+    if (turned != target) {
+        if ((sub_u32(turned, target) & half_turn_bit) == 0) {
+            turned = sub_u32(turned, static_cast<u32>(step));
+            if ((sub_u32(turned, target) & half_turn_bit) != 0) {
+                turned = target;
             }
         } else {
-            h += step;
-            if ((static_cast<u32>(h - t) & half_turn_bit) == 0) {
-                h = t;
+            turned = add_u32(turned, static_cast<u32>(step));
+            if ((sub_u32(turned, target) & half_turn_bit) == 0) {
+                turned = target;
             }
         }
     }
-    return static_cast<s32>(static_cast<u32>(h) & heading_mask);
+    return static_cast<s32>(turned & heading_mask);
 }
 
 // The point (x, y, z) turned by ry degrees about y and moved by (tx, ty, tz),

@@ -71,7 +71,7 @@ GUEST_INLINE s32 stick(const u8* rdram, u32 address) {
 
 // The zoomed target of the two side-by-side models and of the focused single model.
 GUEST_INLINE s32 zoomed(s32 factor, s32 zoom, s32 base) {
-    return quot_s32(factor * zoom, zoom_max) + base;
+    return quot_s32(wrap_mul(factor, zoom), zoom_max) + base;
 }
 
 // Mode change: the heading and zoom a mode starts with.
@@ -125,18 +125,18 @@ void follow_stick(u8* rdram, guest_context* ctx, u32 n, u32 r, s32 mode) {
         write_u32(rdram, models::zoom, static_cast<u32>(z));
         d = -sx;
     }
-    s32 th = read_s32(rdram, r + slot::facing) + d;
+    s32 th = wrap_add(read_s32(rdram, r + slot::facing), d);
     Target t{};
     if (mode < models::mode_side_by_side) {
         const u32 e = models::orbit_entries - models::spot_size * static_cast<u32>(mode);
         const float ry = static_cast<float>(read_f64(rdram, models::orbit_degrees) *
-                                            static_cast<double>(th * full_circle_degrees));
+                                            static_cast<double>(wrap_mul(th, full_circle_degrees)));
         Frame out(ctx, 12);
         place_point(rdram, ctx, ry, to_float(half(rdram, e)), to_float(half(rdram, e + 2)),
                     to_float(half(rdram, e + 4)), to_float(half(rdram, e + 6)), 0.0f, 0.0f, out.address());
         t = {read_f32(rdram, out.address()), read_f32(rdram, out.address(4)), read_f32(rdram, out.address(8))};
     } else if (mode == models::mode_side_by_side) {
-        const s32 side = quot_s32(22 * z, zoom_max);
+        const s32 side = quot_s32(wrap_mul(22, z), zoom_max);
         t.x = to_float(n == 0 ? 57 - side : side - 57);
         t.y = to_float(zoomed(-24, z, 97));
         t.z = to_float(zoomed(-144, z, -896));
@@ -230,13 +230,14 @@ void func_8012BFC0(u8* rdram, guest_context* ctx) {
         } else {
             const s32 turned = turn_toward(c, h, path_turn);
             write_u32(rdram, r + slot::facing, static_cast<u32>(turned));
-            const float dist = call_f32(rdram, ctx, func_8002FCB0, to_float(dx * dx + dz * dz));
+            const float dist =
+                call_f32(rdram, ctx, func_8002FCB0, to_float(wrap_add(wrap_mul(dx, dx), wrap_mul(dz, dz))));
             moved = trunc_w_s(dist);
             arrived = moved < speed;
             if (moved > speed) {
                 moved = speed;
             }
-            c = quot_s32(turned + h, 2);
+            c = quot_s32(wrap_add(turned, h), 2);
         }
         const float ry = static_cast<float>(static_cast<double>(c) * read_f64(rdram, models::heading_degrees));
         place_point(rdram, ctx, ry, x, y, z, 0.0f, to_float(dy), to_float(moved), position(r));
@@ -255,7 +256,7 @@ void func_8012BFC0(u8* rdram, guest_context* ctx) {
                     write_u32(rdram, counter, static_cast<u32>(pause - pause_window));
                 }
             } else {
-                set_slot_word(rdram, models::path_indexes, n, static_cast<u32>(k + 1));
+                set_slot_word(rdram, models::path_indexes, n, add_u32(static_cast<u32>(k), 1));
             }
         }
     }
@@ -279,7 +280,7 @@ void func_8012C608(u8* rdram, guest_context* ctx) {
                 to_float(half(rdram, c + 4)), to_float(half(rdram, e + entry::x)), to_float(half(rdram, e + entry::y)),
                 to_float(half(rdram, e + entry::z)), position(r));
     write_u32(rdram, r + slot::facing,
-              static_cast<u32>(half(rdram, e + entry::heading) + read_s32(rdram, models::heading_offset)));
+              static_cast<u32>(wrap_add(half(rdram, e + entry::heading), read_s32(rdram, models::heading_offset))));
 }
 
 // Slot a0's table place: back to its base (a1 = 0), or where its animation took it.
@@ -295,7 +296,7 @@ void func_8012C7A0(u8* rdram, guest_context* ctx) {
     const u32 r = slot_at(rdram, n);
     const s32 offset = read_s32(rdram, models::heading_offset);
     const float ry = static_cast<float>(read_f64(rdram, models::turn_degrees) *
-                                        static_cast<double>((-3 * offset - 3072) * turn_scale));
+                                        static_cast<double>(wrap_mul(wrap_add(wrap_mul(-3, offset), -3072), turn_scale)));
     const u32 body = overlay::body_records + overlay::body_record_size * n + overlay::body_root;
     const float ax = read_f32(rdram, body);
     const float az = read_f32(rdram, body + 8);

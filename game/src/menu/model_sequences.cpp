@@ -99,11 +99,11 @@ void func_8012C9E4(u8* rdram, guest_context* ctx) {
     } else if (t == 0) {
         const s32 base = read_s32(rdram, models::path_indexes);
         if (phase == 0) {
-            code = base + static_cast<s32>(n);
+            code = wrap_add(base, static_cast<s32>(n));
         } else if (toggling) {
-            code = base + 1;
+            code = wrap_add(base, 1);
         } else {
-            code = second + static_cast<s32>(n) + 2 * (phase - 1);
+            code = wrap_add(second, static_cast<s32>(n) + 2 * (phase - 1));
         }
     }
     if (code == play.request()) {
@@ -239,7 +239,7 @@ void func_8012D4A8(u8* rdram, guest_context* ctx) {
         if (call(rdram, ctx, func_800EE730, {0xFFFFFFFFu, 0xFFFFFFFFu}) != 0) {
             break;
         }
-        if ((flags(k + 1) & point::pause_mask) == point::pause_last) {
+        if ((flags(wrap_add(k, 1)) & point::pause_mask) == point::pause_last) {
             t = 15;
             play.ask(models::code_stand);
             play.set_frame(0);
@@ -257,8 +257,8 @@ void func_8012D4A8(u8* rdram, guest_context* ctx) {
             if (r0 == models::code_stop && play.alternative_end()) {
                 play.playback(models::playback_loop);
                 play.ask(models::code_after_226);
-            } else if ((flags(k + 1) & point::stop_point) != 0) {
-                k += 1;
+            } else if ((flags(wrap_add(k, 1)) & point::stop_point) != 0) {
+                k = wrap_add(k, 1);
                 t = 12;
                 play.ask(models::code_walk);
             } else {
