@@ -7,3 +7,9 @@ zarn_add_benchmark(bench_menu_frame_logic SOURCES menu_frame_logic_bench.cpp LIB
 zarn_add_benchmark(bench_menu_items SOURCES menu_items_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_picker SOURCES menu_picker_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_results SOURCES menu_results_bench.cpp LIBS game zarn vetrin)
+zarn_add_benchmark(bench_menu_models SOURCES menu_models_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_menu_models PRIVATE
+  -Wl,--wrap=_Z13func_80011B88PhP13guest_context -Wl,--wrap=_Z13func_800210A0PhP13guest_context
+  -Wl,--wrap=_Z13func_800216F8PhP13guest_context -Wl,--wrap=_Z13func_8001A8ECPhP13guest_context
+  -Wl,--wrap=_Z13func_80014D60PhP13guest_context -Wl,--wrap=_Z13func_800F6ED8PhP13guest_context
+  -Wl,--wrap=_Z13func_80014AD4PhP13guest_context)

@@ -131,7 +131,7 @@ void func_800395D8(std::uint8_t* rdram, guest_context* ctx) {
     seen.v0 = valid;
     guest::set_reg(ctx, guest::v1, k);
     guest::set_reg(ctx, guest::v0, valid);
-    zarn::get_function(0x8012DC3C)(rdram, ctx);
+    zarn::get_function(game::menu_models::dispatch_entry)(rdram, ctx);
 }
 
 extern "C" void __real__Z13func_8001A8ECPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);

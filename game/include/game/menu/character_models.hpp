@@ -72,6 +72,7 @@ inline constexpr std::uint32_t zoom_rate = 0x8016DF60u;        // f64 per stick 
 inline constexpr std::uint32_t orbit_degrees = 0x8016DF68u;    // f64, on a heading times 360
 inline constexpr std::uint32_t dispatch_table = 0x8016DFB0u;   // the dispatch's jump table
 inline constexpr std::uint32_t dispatch_at = 0x8012DC50u;
+inline constexpr std::uint32_t dispatch_entry = 0x8012DC3Cu; // where the section-2 fragment continues
 
 // ---- Modes of the mode word ----
 inline constexpr std::int32_t mode_fixed = -1;
