@@ -12,10 +12,9 @@
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/overlays.hpp"
-#include "zarn/sections.hpp"
 
 #include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
 #include "support/smooth_trig.hpp"
 
 #include <benchmark/benchmark.h>
@@ -42,18 +41,6 @@ constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
-void register_sections() {
-    game::register_game_sections();
-    zarn::init_function_map();
-    zarn::load_overlays(0x1000, 0x80000400, 0x100000);
-    const zarn::SectionInfo* sections = zarn::registered_sections();
-    for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
-        if (sections[i].index == 4 || sections[i].index == 7) {
-            zarn::load_overlay_section(sections[i].rom, sections[i].vram);
-        }
-    }
-}
-
 void word(u8* r, u32 base, u32 n, u32 value) {
     guest::write_u32(r, models::slot_word(base, n), value);
 }
@@ -63,7 +50,7 @@ Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
-        register_sections();
+        zarn::bench::load_game_sections({4, 7});
         zarn::bench::place_smooth_trig(fresh);
         guest::write_u32(r, game::animation::head_table, heads);
         for (u32 k = 0; k < game::animation::animation_count; k++) {
