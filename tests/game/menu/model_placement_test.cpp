@@ -99,6 +99,28 @@ TEST_F(ModelPlacement, TheStickActsFrom5AndTheZoomStaysIn0To128) {
     }
 }
 
+TEST_F(ModelPlacement, TheZoomStepIsWorkedInDoublePrecision) {
+    // Worked in single precision these would truncate to 63 and 12.
+    struct Case {
+        double rate;
+        s8 y;
+        u32 zoom;
+        u32 after;
+    };
+    const Case cases[] = {{0.7, -90, 0, 62}, {0.6, 85, 64, 13}};
+    for (const Case& c : cases) {
+        w.put_f64(models::zoom_rate, c.rate);
+        w.set_mode(-11);
+        w.put_u32(models::focused_slot, 0);
+        w.shown(0, 5);
+        loading(0);
+        w.put_u32(models::zoom, c.zoom);
+        stick(0, c.y);
+        place(0);
+        EXPECT_EQ(w.u32_at(models::zoom), c.after) << c.rate;
+    }
+}
+
 TEST_F(ModelPlacement, ZoomedTargetsDivideTowardZero) {
     struct Case {
         s32 mode;

@@ -246,6 +246,29 @@ TEST_F(ModelUpdates, RaisedModesShowState4) {
 
 // ---- Dispatch cases ----
 
+TEST_F(ModelUpdates, SimpleCasesOfTheDispatch) {
+    struct Case {
+        s32 mode;
+        s16 request;
+        s32 counter;
+        u32 state_word;
+    };
+    const Case cases[] = {{-11, 5645, 0, 0}, {-9, -1, 5, 0x37}, {-5, 5700, 5, 0x37}};
+    for (const Case& c : cases) {
+        w.set_mode(c.mode);
+        w.shown(2, 5);
+        w.set_half(2, ms::next_request, 5700);
+        w.set_half(2, ms::playback_mode, 1);
+        w.put_word(models::counters, 2, 5);
+        w.put_u32(models::sequence_state, 0x37);
+        w.update(2);
+        EXPECT_EQ(fragment().k, static_cast<u32>(c.mode + 11));
+        EXPECT_EQ(w.half(2, ms::next_request), c.request) << c.mode;
+        EXPECT_EQ(counter(2), c.counter) << c.mode;
+        EXPECT_EQ(w.u32_at(models::sequence_state), c.state_word) << c.mode;
+    }
+}
+
 TEST_F(ModelUpdates, StanceAndSpotModesTakeTheirCodes) {
     w.set_mode(-7);
     w.shown(1, 5);
