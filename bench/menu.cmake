@@ -13,3 +13,10 @@ zarn_add_benchmark(bench_menu_actions SOURCES menu_actions_bench.cpp LIBS game z
 target_link_options(bench_menu_actions PRIVATE -Wl,--wrap=_Z13func_80153D94PhP13guest_context
   -Wl,--wrap=_Z13func_8014A000PhP13guest_context)
 zarn_add_benchmark(bench_menu_titles SOURCES menu_titles_bench.cpp LIBS game zarn vetrin)
+
+zarn_add_benchmark(bench_menu_models SOURCES menu_models_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_menu_models PRIVATE
+  -Wl,--wrap=_Z13func_80011B88PhP13guest_context -Wl,--wrap=_Z13func_800210A0PhP13guest_context
+  -Wl,--wrap=_Z13func_800216F8PhP13guest_context -Wl,--wrap=_Z13func_8001A8ECPhP13guest_context
+  -Wl,--wrap=_Z13func_80014D60PhP13guest_context -Wl,--wrap=_Z13func_800F6ED8PhP13guest_context
+  -Wl,--wrap=_Z13func_80014AD4PhP13guest_context)

@@ -57,34 +57,62 @@ void s7_finish(std::uint8_t* rdram, guest_context* ctx) {
 
 } // namespace
 
+void place_slot_block(OverlayAWorld& w) {
+    w.fill_bytes(block_at - 16, sentinel, 16);
+    w.fill_bytes(block_at + 780 * 4, sentinel, 16);
+    w.fill_bytes(block_at, 0, 780 * 4);
+    w.put_u32(slots::slot_block, block_at);
+    for (u32 i = 0; i < 4; i++) {
+        const u32 s = block_at + 780 * i;
+        w.put_u16(s + ms::requested_id, 0xFFFF);
+        w.put_u16(s + ms::loaded_id, 0xFFFF);
+        w.put_u16(s + ms::pending_id, 0xFFFF);
+        w.put_u32(s + ms::facing, 2048);
+        w.put_u32(s + ms::display_state, slots::state_hidden);
+    }
+    w.put_u32(slots::load_lock, 0);
+    w.put_u32(slots::load_at_once, 0);
+    w.put_u32(slots::menu_mode, static_cast<u32>(-12));
+    w.put_u32(game::animation::head_table, head_table_at);
+    w.fill_bytes(head_table_at, 0, 4 * game::animation::animation_count);
+}
+
+void put_animation(OverlayAWorld& w, u32 id, s16 last_frame, u32 cls) {
+    const u32 e = head_table_at + 4 * (id - static_cast<u32>(game::animation::first_animation));
+    w.put_u16(e, static_cast<u16>(cls << 10));
+    w.put_u16(e + 2, static_cast<u16>(last_frame));
+}
+
+void put_loaded(OverlayAWorld& w, u32 i, s16 id, u16 variant) {
+    const u32 s = block_at + 780 * i;
+    w.put_u16(s + ms::requested_id, static_cast<u16>(id));
+    w.put_u16(s + ms::loaded_id, static_cast<u16>(id));
+    w.put_u16(s + ms::pending_id, static_cast<u16>(id));
+    w.put_u16(s + ms::requested_variant, variant);
+    w.put_u16(s + ms::pending_variant, variant);
+    w.put_u16(s + ms::loaded_costume, variant & 3);
+    w.put_u32(s + ms::display_state, slots::state_shown);
+}
+
+bool block_sentinels_intact(const OverlayAWorld& w) {
+    for (u32 k = 0; k < 16; k++) {
+        if (w.u8_at(block_at - 16 + k) != sentinel || w.u8_at(block_at + 780 * 4 + k) != sentinel) {
+            return false;
+        }
+    }
+    return true;
+}
+
 SlotWorld::SlotWorld() {
     calls().clear();
     load_sub_overlay(SubOverlay::s6);
     stand_in(slots::s7_slot_request, s7_request);
     stand_in(slots::s7_slot_finish, s7_finish);
-    fill_bytes(block_at - 16, sentinel, 16);
-    fill_bytes(block_at + 780 * 4, sentinel, 16);
-    fill_bytes(block_at, 0, 780 * 4);
-    put_u32(slots::slot_block, block_at);
-    for (u32 i = 0; i < 4; i++) {
-        const u32 s = slot(i);
-        put_u16(s + ms::requested_id, 0xFFFF);
-        put_u16(s + ms::loaded_id, 0xFFFF);
-        put_u16(s + ms::pending_id, 0xFFFF);
-        put_u32(s + ms::facing, 2048);
-        put_u32(s + ms::display_state, slots::state_hidden);
-    }
-    put_u32(slots::load_lock, 0);
-    put_u32(slots::load_at_once, 0);
-    put_u32(slots::menu_mode, static_cast<u32>(-12));
-    put_u32(game::animation::head_table, head_table_at);
-    fill_bytes(head_table_at, 0, 4 * game::animation::animation_count);
+    place_slot_block(*this);
 }
 
 void SlotWorld::animation(u32 id, s16 last_frame, u32 cls) {
-    const u32 e = head_table_at + 4 * (id - static_cast<u32>(game::animation::first_animation));
-    put_u16(e, static_cast<u16>(cls << 10));
-    put_u16(e + 2, static_cast<u16>(last_frame));
+    put_animation(*this, id, last_frame, cls);
 }
 
 void SlotWorld::new_frame() {
@@ -96,23 +124,11 @@ void SlotWorld::step(u32 i) {
 }
 
 void SlotWorld::loaded(u32 i, s16 id, u16 variant) {
-    const u32 s = slot(i);
-    put_u16(s + ms::requested_id, static_cast<u16>(id));
-    put_u16(s + ms::loaded_id, static_cast<u16>(id));
-    put_u16(s + ms::pending_id, static_cast<u16>(id));
-    put_u16(s + ms::requested_variant, variant);
-    put_u16(s + ms::pending_variant, variant);
-    put_u16(s + ms::loaded_costume, variant & 3);
-    put_u32(s + ms::display_state, slots::state_shown);
+    put_loaded(*this, i, id, variant);
 }
 
 bool SlotWorld::sentinels_intact() const {
-    for (u32 k = 0; k < 16; k++) {
-        if (u8_at(block_at - 16 + k) != sentinel || u8_at(block_at + 780 * 4 + k) != sentinel) {
-            return false;
-        }
-    }
-    return true;
+    return block_sentinels_intact(*this);
 }
 
 } // namespace slot_test

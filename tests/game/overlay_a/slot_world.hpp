@@ -42,6 +42,13 @@ inline constexpr u32 block_at = 0x804A0010;
 inline constexpr u32 head_table_at = 0x804B0000;
 inline constexpr u8 sentinel = 0xC5;
 
+// The slot block, lock and animation head table as overlay A's set-up leaves
+// them, on any overlay A world; the helpers below work on it.
+void place_slot_block(OverlayAWorld& w);
+void put_animation(OverlayAWorld& w, u32 id, s16 last_frame, u32 cls = 0);
+void put_loaded(OverlayAWorld& w, u32 i, s16 id, u16 variant = 0);
+bool block_sentinels_intact(const OverlayAWorld& w);
+
 class SlotWorld : public OverlayAWorld {
 public:
     SlotWorld();

@@ -1,0 +1,146 @@
+#include "model_world.hpp"
+
+#include "game/functions.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/screen_layouts.hpp"
+#include "zarn/guest.hpp"
+
+namespace model_test {
+
+namespace overlay = game::model_slots;
+
+FragmentSeen& fragment() {
+    static FragmentSeen seen;
+    return seen;
+}
+
+ModelWorld::ModelWorld() {
+    fragment() = FragmentSeen{};
+    slot_test::place_slot_block(*this);
+    calls().clear();
+    put_f64(models::heading_degrees, k_heading);
+    put_f64(models::turn_degrees, k_turn);
+    put_f64(models::zoom_rate, k_zoom);
+    put_f64(models::orbit_degrees, k_orbit);
+    for (u32 n = 0; n < 4; n++) {
+        wants(n, -1);
+        put_word(models::counters, n, 0);
+        put_word(models::path_words, n, 0x80000000u);
+        put_word(models::next_paths, n, 0);
+        put_word(models::path_indexes, n, 0);
+        put_word(models::stance_codes, n, 0);
+        put_word(models::extra_characters, n, 0xFFFFFFFFu);
+        put_word(models::placement_indexes, n, 0);
+    }
+    for (u32 p = 0; p < 16; p++) {
+        put_u32(models::slot_word(models::path_table, p), paths_at + path_stride * p);
+    }
+    fill_bytes(paths_at, 0, path_stride * 16);
+    for (u32 i = 0; i < game::screen_layouts::channel_count; i++) {
+        put_u32(game::screen_layouts::channel_direction + 4 * i, 0);
+    }
+    put_u32(models::sequence_state, 0);
+    put_u32(models::focused_slot, 0);
+    put_u32(models::zoom, 0);
+    put_u16(models::stick_x, 0);
+    put_u16(models::held_buttons, 0);
+    put_u32(models::table_offset, 0);
+    put_u32(models::sequence_flags, 0);
+    put_u32(models::heading_offset, 0);
+    set_mode(-11);
+}
+
+void ModelWorld::set_mode(s32 mode) {
+    set_mode(mode, mode);
+}
+
+void ModelWorld::set_mode(s32 mode, s32 previous) {
+    put_u32(overlay::menu_mode, static_cast<u32>(mode));
+    put_u32(overlay::mode_copy, static_cast<u32>(previous));
+}
+
+void ModelWorld::wants(u32 n, s32 id, u32 variant) {
+    put_word(models::characters, n, static_cast<u32>(id));
+    put_word(models::variants, n, variant);
+}
+
+void ModelWorld::shown(u32 n, s16 id, u16 variant) {
+    slot_test::put_loaded(*this, n, id, variant);
+    wants(n, id, variant);
+}
+
+void ModelWorld::update(u32 n) {
+    call(func_8012DB64, {n, word(models::characters, n), word(models::variants, n)});
+}
+
+void ModelWorld::put_path(u32 number, const std::vector<PathPoint>& points) {
+    const u32 at = paths_at + path_stride * number;
+    for (u32 i = 0; i < points.size(); i++) {
+        put_u16(at + 8 * i, static_cast<u16>(points[i].x));
+        put_u16(at + 8 * i + 2, static_cast<u16>(points[i].z));
+        put_u16(at + 8 * i + 4, points[i].flags);
+    }
+}
+
+void ModelWorld::put_position(u32 n, float x, float y, float z) {
+    put_f32(slot(n) + ms::position, x);
+    put_f32(slot(n) + ms::position + 4, y);
+    put_f32(slot(n) + ms::position + 8, z);
+}
+
+std::vector<std::string> ModelWorld::builder_names() const {
+    std::vector<std::string> out;
+    for (const Call& c : calls()) {
+        if (c.name != "load_step" && c.name != "display") {
+            out.push_back(c.name);
+        }
+    }
+    return out;
+}
+
+Vec3 ModelWorld::placed(float ry, Vec3 t, Vec3 p) {
+    constexpr u32 m = 0x80AD0000;
+    constexpr u32 out = m + 64;
+    const auto bits = [](float f) { return std::bit_cast<u32>(f); };
+    call(func_80030EC0, {m, 0, bits(ry), 0, bits(1.0f), bits(t.x), bits(t.y), bits(t.z)});
+    call(func_80033800, {m, bits(p.x), bits(p.y), bits(p.z), out, out + 4, out + 8});
+    return {f32_at(out), f32_at(out + 4), f32_at(out + 8)};
+}
+
+} // namespace model_test
+
+// The section-2 fragment: the case index of mode v1 (case 8 for mode -2 with
+// variant bits 8-11 in s0), then on in the update's frame.
+void func_800395D8(std::uint8_t* rdram, guest_context* ctx) {
+    auto& seen = model_test::fragment();
+    seen.entries++;
+    seen.sp = guest::reg_u32(ctx, guest::sp);
+    seen.v1 = guest::reg_u32(ctx, guest::v1);
+    seen.s0 = guest::reg_u32(ctx, guest::s0);
+    for (guest::u32 i = 0; i < seen.saved.size(); i++) {
+        seen.saved[i] = guest::read_u32(rdram, seen.sp + 0x18 + 4 * i);
+    }
+    const guest::s32 mode = guest::reg_s32(ctx, guest::v1);
+    guest::u32 k = static_cast<guest::u32>(mode + 11);
+    guest::u32 valid = k < 10 ? 1 : 0;
+    if ((seen.s0 & 0xF00) != 0 && mode == -2) {
+        k = 8;
+        valid = 1;
+    }
+    seen.k = k;
+    seen.v0 = valid;
+    guest::set_reg(ctx, guest::v1, k);
+    guest::set_reg(ctx, guest::v0, valid);
+    zarn::get_function(game::menu_models::dispatch_entry)(rdram, ctx);
+}
+
+extern "C" void __real__Z13func_8001A8ECPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8001A8ECPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    slot_test::record_call("object_record", rdram, ctx, 2, 0);
+    __real__Z13func_8001A8ECPhP13guest_context(rdram, ctx);
+}
+extern "C" void __real__Z13func_800F5704PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_800F5704PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    slot_test::record_call("load_step", rdram, ctx, 1, 0);
+    __real__Z13func_800F5704PhP13guest_context(rdram, ctx);
+}
