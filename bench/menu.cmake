@@ -7,9 +7,11 @@ zarn_add_benchmark(bench_menu_frame_logic SOURCES menu_frame_logic_bench.cpp LIB
 zarn_add_benchmark(bench_menu_items SOURCES menu_items_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_picker SOURCES menu_picker_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_results SOURCES menu_results_bench.cpp LIBS game zarn vetrin)
+zarn_add_benchmark(bench_menu_season SOURCES menu_season_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_setup SOURCES menu_setup_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_actions SOURCES menu_actions_bench.cpp LIBS game zarn vetrin)
-target_link_options(bench_menu_actions PRIVATE -Wl,--wrap=_Z13func_80153D94PhP13guest_context)
+target_link_options(bench_menu_actions PRIVATE -Wl,--wrap=_Z13func_80153D94PhP13guest_context
+  -Wl,--wrap=_Z13func_8014A000PhP13guest_context)
 zarn_add_benchmark(bench_menu_titles SOURCES menu_titles_bench.cpp LIBS game zarn vetrin)
 
 zarn_add_benchmark(bench_menu_models SOURCES menu_models_bench.cpp LIBS game zarn vetrin)

@@ -100,6 +100,6 @@ extern "C" void __wrap__Z13func_80153D94PhP13guest_context(u8*, guest_context* c
 }
 
 // Command 0x405's step: the screen step comes next.
-void func_8014A000(u8*, guest_context* ctx) {
+extern "C" void __wrap__Z13func_8014A000PhP13guest_context(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, next_code(0x44E));
 }

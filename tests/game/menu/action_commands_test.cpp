@@ -222,8 +222,12 @@ TEST(ActionCommands, Commands) {
         {"0x455 kind 1", 0x455, [](CommandWorld& w) {
              w.item_is(5, 2, 0xABCD);
              w.put_u16(sel::mode_source, 1);
+             neighbours().answers["func_8015259C"] = {0};
          }, 0, [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8015259C")[0].args[0], 0xAB4Du); }},
-        {"0x456 other kind", 0x456, [](CommandWorld& w) { w.item_is(5, 2, 0x0080); }, 0,
+        {"0x456 other kind", 0x456, [](CommandWorld& w) {
+             w.item_is(5, 2, 0x0080);
+             neighbours().answers["func_8014A744"] = {0};
+         }, 0,
          [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8014A744")[0].args[0], 0u); }},
         {"0x457", 0x457, [](CommandWorld& w) {
              w.put_u8(act::slot_row, 2);

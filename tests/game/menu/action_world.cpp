@@ -77,11 +77,6 @@ void func_8016CFE0(u8* rdram, guest_context* ctx) {
         stand_in_call(#fn, rdram, ctx);        \
     }
 // The menu data logic's steps the actions call.
-ACTION_STAND_IN(func_8014A000)
-ACTION_STAND_IN(func_8014A744)
-ACTION_STAND_IN(func_8014BC6C)
-ACTION_STAND_IN(func_8014BF54)
-ACTION_STAND_IN(func_8015259C)
 ACTION_STAND_IN(func_801585B4)
 ACTION_STAND_IN(func_80158AC4)
 ACTION_STAND_IN(func_80158C2C)
@@ -116,6 +111,13 @@ ACTION_ANSWERING_WRAP(_Z13func_80141828PhP13guest_context, func_80141828)
 ACTION_ANSWERING_WRAP(_Z13func_80141BF0PhP13guest_context, func_80141BF0)
 ACTION_ANSWERING_WRAP(_Z13func_80141CF8PhP13guest_context, func_80141CF8)
 ACTION_ANSWERING_WRAP(_Z13func_80141EC8PhP13guest_context, func_80141EC8)
+// The season and card slot screens' steps are written too.
+ACTION_ANSWERING_WRAP(_Z13func_8014A000PhP13guest_context, func_8014A000)
+ACTION_ANSWERING_WRAP(_Z13func_8014A744PhP13guest_context, func_8014A744)
+ACTION_ANSWERING_WRAP(_Z13func_8014BC6CPhP13guest_context, func_8014BC6C)
+ACTION_ANSWERING_WRAP(_Z13func_8014BE24PhP13guest_context, func_8014BE24)
+ACTION_ANSWERING_WRAP(_Z13func_8014BF54PhP13guest_context, func_8014BF54)
+ACTION_ANSWERING_WRAP(_Z13func_8015259CPhP13guest_context, func_8015259C)
 
 // Written neighbours whose calls the action tests observe: recorded at the link, then run.
 #define ACTION_RECORDING_WRAP(mangled, fn)                                \

@@ -186,6 +186,9 @@ TEST(CancelActions, HistoryPushesOfScreensElevenAndThirteen) {
         w.show(13, 11);
         w.put_u16(history::depth, static_cast<u16>(before));
         w.put_u16(act::cancel_buttons, 0x0100);
+        // The slot screens' own steps answer in place: only the push is looked at.
+        neighbours().answers["func_8015259C"] = {0};
+        neighbours().answers["func_8014A744"] = {0};
         w.call(func_801227DC, {w.panel(13), w.item_at(13, 11)});
         const u32 at = before < 0 ? 0 : static_cast<u32>(before);
         EXPECT_EQ(w.u16_at(history::entry(at)), 0x0B0Du) << before;

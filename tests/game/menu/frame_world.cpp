@@ -192,7 +192,6 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
 
 FRAME_STAND_IN(func_8015CD38)
 FRAME_STAND_IN(func_8015DDB8)
-FRAME_STAND_IN(func_8014B834)
 FRAME_STAND_IN(func_8015733C)
 FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
@@ -202,7 +201,6 @@ FRAME_STAND_IN(func_8015BA84)
 FRAME_STAND_IN(func_8015CC64)
 FRAME_STAND_IN(func_8015DA0C)
 FRAME_STAND_IN(func_8015A2E0)
-FRAME_STAND_IN(func_8014A590)
 
 // The cell positions of the grid: the six halfwords the test set, v0 = 1,
 // in place of the pairing diagram's layout tables.
@@ -233,6 +231,8 @@ FRAME_RECORDING_WRAP(_Z13func_80120F38PhP13guest_context, func_80120F38)
 FRAME_RECORDING_WRAP(_Z13func_8011F2DCPhP13guest_context, func_8011F2DC)
 FRAME_RECORDING_WRAP(_Z13func_801203B0PhP13guest_context, func_801203B0)
 FRAME_RECORDING_WRAP(_Z13func_800FCF38PhP13guest_context, func_800FCF38)
+FRAME_RECORDING_WRAP(_Z13func_8014B834PhP13guest_context, func_8014B834)
+FRAME_RECORDING_WRAP(_Z13func_8014A590PhP13guest_context, func_8014A590)
 FRAME_RECORDING_WRAP(_Z13func_80141398PhP13guest_context, func_80141398)
 FRAME_RECORDING_WRAP(_Z13func_80141A80PhP13guest_context, func_80141A80)
 FRAME_RECORDING_WRAP(_Z13func_801410B4PhP13guest_context, func_801410B4)

@@ -99,7 +99,6 @@ TEST(GridCursor, APairCommitPastTheTableWritesZeros) {
         w.put_u32(logic::grid_slot_colours + 4 * k, 0x77);
     }
     w.put_u32(logic::controller_words, 0x77);
-    neighbours().answers["func_8014A590"] = {12};
     w.call(func_80124D78);
 
     EXPECT_EQ(w.u32_at(game::menu::command_code_a), 25u);
@@ -113,7 +112,7 @@ TEST(GridCursor, APairCommitPastTheTableWritesZeros) {
     const auto next = calls_of("func_8014A590");
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0].args[1], 9u);
-    EXPECT_EQ(w.u16_at(game::menu::screen_id), 12u);
+    EXPECT_EQ(w.u16_at(game::menu::screen_id), 33u) << "the leave step's event screen";
     EXPECT_EQ(w.u32_at(logic::grid_mode), 0u);
 }
 

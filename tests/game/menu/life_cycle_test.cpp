@@ -169,7 +169,8 @@ TEST_F(LifeCycle, ReturnPathsByTheModesLowBits) {
     };
     // Kind 1 takes the return path; other kinds with bit 0x40 the start step
     // (the pairing screen's and the summary screen's own screens).
-    const Case cases[] = {{0x41, 3, 21, "func_80153828"},
+    // The season return brings the slot screen back.
+    const Case cases[] = {{0x41, 3, 13, "func_80153828"},
                           {0x41, 8, 9, "func_80142738"},
                           {0x43, 3, 21, "func_80157FE0"},
                           {0x45, 8, 21, "func_80157FE0"}};
@@ -218,10 +219,10 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
         u16 mode;
         u32 result;
     };
-    const Case cases[] = {{0x45, 9}, {0x4B, 18}, {0x47, 1}};
+    // Kind 11 reopens the card slot screen.
+    const Case cases[] = {{0x45, 9}, {0x4B, 13}, {0x47, 1}};
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_8014A2EC"] = {18};
         w.put_u16(game::menu_selection::slide, 0);
         w.put_u16(game::menu_selection::slide_velocity, 0);
         w.put_u32(menu::return_flags, 8); // the fourth position won: class 4

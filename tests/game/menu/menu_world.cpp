@@ -307,6 +307,9 @@ MENU_RECORDING_WRAP(_Z13func_80142738PhP13guest_context, func_80142738)
 MENU_RECORDING_WRAP(_Z13func_80148F70PhP13guest_context, func_80148F70)
 MENU_RECORDING_WRAP(_Z13func_80157F74PhP13guest_context, func_80157F74)
 MENU_RECORDING_WRAP(_Z13func_80157FE0PhP13guest_context, func_80157FE0)
+MENU_RECORDING_WRAP(_Z13func_801507A4PhP13guest_context, func_801507A4)
+MENU_RECORDING_WRAP(_Z13func_8014A2ECPhP13guest_context, func_8014A2EC)
+MENU_RECORDING_WRAP(_Z13func_80153828PhP13guest_context, func_80153828)
 MENU_RECORDING_WRAP(_Z13func_8015394CPhP13guest_context, func_8015394C)
 
 // Overlay A's camera and banner are written: recorded at the link, then run.
@@ -330,10 +333,6 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
 
 // The menu reset is written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_80140FA0PhP13guest_context, func_80140FA0)
-// The menu data logic.
-MENU_STAND_IN(func_8014A2EC)
-MENU_STAND_IN(func_801507A4)
-MENU_STAND_IN(func_80153828)
 // The gauge highlight flags and the cursor character of the menu data logic.
 MENU_STAND_IN(func_80155E84)
 // The character under the text window's cursor: its address, a zero byte in
