@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -364,89 +365,131 @@ TEST_F(FramebufferRendererExecutionTest, AWholeTargetFillClearsWithoutARectangle
     EXPECT_EQ(pixelsRead[1], 0);
 }
 
-// A one-cycle rectangle of primitive colour, drawn by the uber pipeline: its
-// description reaches the program only through the workload's per-draw
-// array, so a wrong or missing upload shows as a wrong colour.
-TEST_F(FramebufferRendererExecutionTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
-    makeCache();
-    params.resolutionScale[1] = 2.0f;
-    params.targetHeight = 480;
-    RenderTarget& color = targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color});
-    // Raster pipelines draw with a depth attachment, as processing always gives one.
-    RenderTarget depth(0, RenderTargetKey::Depth, samples(1), false);
-    depth.setupDepth(worker.get(), 640, 480);
-    FramebufferStorageKey key;
-    key.colorKey = RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color};
-    key.depthKey = RenderTargetKey{0x200000, NativeWidth, 2, RenderTargetKey::Depth};
-    params.framebuffer = &storageCache->getFramebuffer(key, &color, &depth);
-    {
-        RenderWorkerExecution execution(worker.get());
-        clearTo(color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
-        depth.clearDepthTarget(worker.get());
-    }
-    pair().scissorUnion = pixels(0, 0, 320, 240);
-    ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
-    rect.call.rect = pixels(8, 8, 24, 20);
-    rect.call.triangleCount = 2;
-    rect.rdpIndexStart = 0;
+// Rectangles drawn by the uber pipeline: each draw's description reaches the
+// program only through the workload's per-draw array, so a wrong or missing
+// upload shows as wrong pixels. Game pixels 8..24 x 8..20 at scale 2.
+class UberRectangleTest : public FramebufferRendererExecutionTest {
+protected:
+    static constexpr std::uint32_t Left = 16, Top = 16, Right = 48, Bottom = 40;
 
-    // PRIM for colour and alpha in both cycles, one cycle, no blending.
-    RasterScene scene;
-    scene.params.primColor = {0.25f, 0.5f, 0.75f, 1.0f};
-    scene.description.ccL = 15u << 20 | 31u << 15 | 7u << 12 | 7u << 9 | 15u << 5 | 31u;
-    scene.description.ccH = 8u << 28 | 8u << 24 | 7u << 21 | 7u << 18 | 3u << 15 | 7u << 12 | 3u << 9 | 3u << 6 |
-                            7u << 3 | 3u;
-    scene.description.omH = 0;
-    scene.description.flags = 0xBu;
-    rect.shaderDesc = scene.description;
-    rect.call.colorCombiner[0] = scene.description.ccL;
-    rect.call.colorCombiner[1] = scene.description.ccH;
-
-    DrawData& data = workload->drawData;
-    static constexpr float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
-    for (const auto& corner : corners) {
-        data.rdpPositions.insert(data.rdpPositions.end(), {corner[0], corner[1], 0.0f, 1.0f});
-        data.rdpColors.insert(data.rdpColors.end(), {0.0f, 0.0f, 0.0f, 0.0f});
-        data.rdpTexcoords.insert(data.rdpTexcoords.end(), {0.0f, 0.0f});
+    void SetUp() override {
+        FramebufferRendererExecutionTest::SetUp();
+        makeCache();
+        params.resolutionScale[1] = 2.0f;
+        params.targetHeight = 480;
+        color = &targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color});
+        // Raster pipelines draw with a depth attachment, as processing always gives one.
+        depth = std::make_unique<RenderTarget>(0, RenderTargetKey::Depth, samples(1), false);
+        depth->setupDepth(worker.get(), 640, 480);
+        FramebufferStorageKey key;
+        key.colorKey = RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color};
+        key.depthKey = RenderTargetKey{0x200000, NativeWidth, 2, RenderTargetKey::Depth};
+        params.framebuffer = &storageCache->getFramebuffer(key, color, depth.get());
+        {
+            RenderWorkerExecution execution(worker.get());
+            clearTo(*color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
+            depth->clearDepthTarget(worker.get());
+        }
+        pair().scissorUnion = pixels(0, 0, 320, 240);
     }
-    DrawParams drawParams;
-    std::memcpy(drawParams.words.data(), &scene.params, sizeof scene.params);
-    data.drawParams.push_back(drawParams);
-    const ShaderDescription& d = scene.description;
-    data.drawTexRects.push_back(DrawTexRect{{d.ccL, d.ccH, d.omL, d.omH, d.flags}});
-    BufferUploader uploader(&SharedLavapipeEnvironment::device());
-    DrawData::updateCounts(*workload);
-    DrawData::upload(*workload, worker.get(), uploader);
-    uploader.waitForIdle();
-    {
-        RenderWorkerExecution execution(worker.get());
-        uploader.commandListBeforeBarriers(worker.get());
-        uploader.commandListCopies(worker.get());
-        uploader.commandListAfterBarriers(worker.get());
+    void TearDown() override {
+        renderer.reset();
+        depth.reset();
+        FramebufferRendererExecutionTest::TearDown();
     }
-    DrawData::resetRanges(*workload);
 
-    execute();
-    const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
-    Color expected;
-    ASSERT_TRUE(modelPixel(scene, 0, 0, expected));
-    const auto texel = [&](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
-        return static_cast<int>(texels[(y * 640 + x) * 4 + c]);
-    };
-    // Inside the rectangle (game pixels 8..24 x 8..20 at scale 2), every corner and the middle.
-    const std::uint32_t inside[][2] = {{16, 16}, {47, 16}, {16, 39}, {47, 39}, {32, 28}};
-    for (const auto& at : inside) {
-        for (std::uint32_t c = 0; c < 3; c++) {
-            EXPECT_NEAR(texel(at[0], at[1], c), std::lround(expected[c] * 255.0f), 1)
-                << at[0] << "," << at[1] << " channel " << c;
+    // One rectangle of the scene's description, its texture coordinates s0..s1, t0..t1 in texels.
+    void addRectangle(const RasterScene& scene, float s0, float t0, float s1, float t1) {
+        ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+        rect.call.rect = pixels(8, 8, 24, 20);
+        rect.call.triangleCount = 2;
+        rect.rdpIndexStart = 0;
+        rect.shaderDesc = scene.description;
+        rect.call.colorCombiner[0] = scene.description.ccL;
+        rect.call.colorCombiner[1] = scene.description.ccH;
+        DrawData& data = workload->drawData;
+        // The corners and coordinates in the order the RDP emits them.
+        static constexpr float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
+        const float texcoords[6][2] = {{s0, t0}, {s1, t0}, {s0, t1}, {s1, t1}, {s1, t0}, {s0, t1}};
+        for (std::uint32_t v = 0; v < 6; v++) {
+            data.rdpPositions.insert(data.rdpPositions.end(), {corners[v][0], corners[v][1], 0.0f, 1.0f});
+            data.rdpColors.insert(data.rdpColors.end(), {0.0f, 0.0f, 0.0f, 0.0f});
+            data.rdpTexcoords.insert(data.rdpTexcoords.end(), {texcoords[v][0], texcoords[v][1]});
+        }
+        DrawParams drawParams;
+        std::memcpy(drawParams.words.data(), &scene.params, sizeof scene.params);
+        data.drawParams.push_back(drawParams);
+        const ShaderDescription& d = scene.description;
+        data.drawTexRects.push_back(DrawTexRect{{d.ccL, d.ccH, d.omL, d.omH, d.flags}});
+    }
+
+    // The workload's arrays to the GPU, as the state's full sync sends them.
+    void upload() {
+        BufferUploader uploader(&SharedLavapipeEnvironment::device());
+        DrawData::updateCounts(*workload);
+        DrawData::upload(*workload, worker.get(), uploader);
+        uploader.waitForIdle();
+        {
+            RenderWorkerExecution execution(worker.get());
+            uploader.commandListBeforeBarriers(worker.get());
+            uploader.commandListCopies(worker.get());
+            uploader.commandListAfterBarriers(worker.get());
+        }
+        DrawData::resetRanges(*workload);
+    }
+
+    // Every target pixel of the rectangle against the model, whose pixel (0, 0)
+    // is the rectangle's top left; outside it the target keeps its blue.
+    void expectModel(const RasterScene& scene) {
+        const std::vector<std::uint8_t> texels = readTexture(color->texture.get(), 640, 480);
+        const auto texel = [&](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
+            return static_cast<int>(texels[(y * 640 + x) * 4 + c]);
+        };
+        int wrong = 0;
+        for (std::uint32_t y = Top; y < Bottom; y++) {
+            for (std::uint32_t x = Left; x < Right; x++) {
+                Color expected;
+                ASSERT_TRUE(modelPixel(scene, x - Left, y - Top, expected));
+                for (std::uint32_t c = 0; c < 3; c++) {
+                    const long want = std::lround(expected[c] * 255.0f);
+                    if (std::abs(texel(x, y, c) - want) > 1 && wrong++ < 8) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << texel(x, y, c)
+                                      << " instead of " << want;
+                    }
+                }
+            }
+        }
+        const std::uint32_t outside[][2] = {{Left - 1, Top}, {Right, Top}, {Left, Top - 1}, {Left, Bottom}, {200, 200}};
+        for (const auto& at : outside) {
+            EXPECT_EQ(texel(at[0], at[1], 0), 0) << at[0] << "," << at[1];
+            EXPECT_EQ(texel(at[0], at[1], 2), 255) << at[0] << "," << at[1];
         }
     }
-    // Outside it the target keeps its blue.
-    const std::uint32_t outside[][2] = {{15, 16}, {48, 16}, {16, 15}, {16, 40}, {200, 200}};
-    for (const auto& at : outside) {
-        EXPECT_EQ(texel(at[0], at[1], 0), 0) << at[0] << "," << at[1];
-        EXPECT_EQ(texel(at[0], at[1], 2), 255) << at[0] << "," << at[1];
-    }
+
+    RenderTarget* color = nullptr;
+    std::unique_ptr<RenderTarget> depth;
+};
+
+ShaderDescription onlyD(std::uint32_t d) {
+    // Both cycles: (0 - 0) x 0 + D, for colour and alpha.
+    ShaderDescription description;
+    description.ccL = 15u << 20 | 31u << 15 | 7u << 12 | 7u << 9 | 15u << 5 | 31u;
+    description.ccH = 8u << 28 | 8u << 24 | 7u << 21 | 7u << 18 | d << 15 | 7u << 12 | d << 9 | d << 6 | 7u << 3 | d;
+    return description;
+}
+
+// Rectangle flags as the state sets them (rectangle, bits 1 and 3).
+constexpr std::uint32_t RectangleFlags = 0xBu;
+
+TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
+    RasterScene scene;
+    scene.params.primColor = {0.25f, 0.5f, 0.75f, 1.0f};
+    scene.description = onlyD(3);
+    scene.description.flags = RectangleFlags;
+    addRectangle(scene, 0.0f, 0.0f, 0.0f, 0.0f);
+    upload();
+    execute();
+    expectModel(scene);
 }
 
 TEST_F(FramebufferRendererExecutionTest, NullPipelinesAreCountedButNotDrawnAndEmptyScissorsAreSkipped) {
