@@ -259,7 +259,7 @@ void func_800E22B8(u8* rdram, guest_context* ctx) {
 // finished or, once the sub-overlay is done, its exit and the releases.
 void func_800E2704(u8* rdram, guest_context* ctx) {
     const s32 ticks_now = read_s32(rdram, ticks);
-    write_u32(rdram, half_ticks, static_cast<u32>(quot_s32(ticks_now + 1, 2)));
+    write_u32(rdram, half_ticks, static_cast<u32>(quot_s32(static_cast<s32>(add_u32(static_cast<u32>(ticks_now), 1)), 2)));
     call(rdram, ctx, func_800E5050);
     call(rdram, ctx, func_800E24D4);
     const u32 done = call_address(rdram, ctx, sub_frame);

@@ -18,6 +18,11 @@ using game::game_thread::overlay_loop_flags;
 
 namespace {
 
+// Guest adds wrap as the console's do.
+GUEST_INLINE s32 plus(s32 value, s32 step) {
+    return static_cast<s32>(add_u32(static_cast<u32>(value), static_cast<u32>(step)));
+}
+
 GUEST_INLINE bool bit2_mode(const u8* rdram) {
     return (read_u32(rdram, overlay_loop_flags) & loop_mode_bit) != 0;
 }
@@ -85,7 +90,7 @@ GUEST_INLINE s32 step_fade_level(u8* rdram, guest_context* ctx) {
     if (e > 0) {
         const s32 was = level;
         if (level >= 0) {
-            level += fade_out_step;
+            level = plus(level, fade_out_step);
             if (level >= fade_full) {
                 level = fade_full;
                 write_u32(rdram, framed_panel, 0);
@@ -94,7 +99,7 @@ GUEST_INLINE s32 step_fade_level(u8* rdram, guest_context* ctx) {
                 }
             }
         } else {
-            level -= fade_out_step;
+            level = plus(level, -fade_out_step);
             if (level < -(fade_full - 1)) {
                 level = -fade_full;
                 write_u32(rdram, framed_panel, 0);
@@ -111,9 +116,9 @@ GUEST_INLINE s32 step_fade_level(u8* rdram, guest_context* ctx) {
     } else if (read_s32(rdram, step_fade) == 0 && read_s32(rdram, pending_command) == 0 &&
                read_s32(rdram, skip_flag) == 0) {
         if (level > 0) {
-            level = level < fade_in_fall ? 0 : level - fade_in_fall;
+            level = level < fade_in_fall ? 0 : plus(level, -fade_in_fall);
         } else if (level < 0) {
-            level = level >= -(fade_in_rise - 1) ? 0 : level + fade_in_rise;
+            level = level >= -(fade_in_rise - 1) ? 0 : plus(level, fade_in_rise);
         }
         write_u32(rdram, screen_fade, static_cast<u32>(level));
     }
