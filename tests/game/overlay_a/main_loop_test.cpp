@@ -292,9 +292,11 @@ TEST_F(MainLoopDeath, NoSubOverlayAtItsAddressEndsTheProcess) {
 
 } // namespace
 
-// The console clock, scripted in counts of the 46.875 MHz counter.
+// The console clock, scripted in counts of the 46.875 MHz counter; unscripted
+// it runs on by one 60 Hz frame a read.
 void get_time_ctx(std::uint8_t*, guest_context* ctx) {
-    u64 count = 0;
+    static u64 running = 0;
+    u64 count = running += 781250;
     if (!clock_counts().empty()) {
         count = clock_counts().front();
         clock_counts().pop_front();
