@@ -17,7 +17,7 @@ namespace {
 
 // The 64-bit console time in microseconds, high word then low word at `at`.
 GUEST_INLINE void store_time(u8* rdram, guest_context* ctx, u32 at) {
-    get_time_ctx(rdram, ctx);
+    call(rdram, ctx, get_time_ctx);
     const u64 scaled = dsll(reg_pair(ctx, v0, v1), time_scale_shift);
     call(rdram, ctx, func_800385F0, {static_cast<u32>(dsrl(scaled, 32)), static_cast<u32>(scaled), 0, time_divisor});
     write_u32(rdram, at, reg_u32(ctx, v0));
