@@ -5,7 +5,9 @@
 #include "zarnui/label.hpp"
 #include "zarnui/svg.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 namespace zarnui {
@@ -102,7 +104,21 @@ Select::Select(ResourceId resource, Element* in_parent, std::vector<SelectOption
                std::string in_initial_value)
     : Element(resource, in_parent, select_events, "select", false), initial_value(std::move(in_initial_value)),
       options(std::move(in_options)) {
-    // The control's parts first: a select without them throws before anything else is made.
+    // The control's parts first: a select without them throws before anything
+    // else is made, and leaves no trace in its parent.
+    try {
+        (void)get_select_child_by_tag("selectbox");
+        (void)get_select_child_by_tag(select_value_part);
+        (void)get_select_child_by_tag("selectarrow");
+    } catch (const std::runtime_error&) {
+        if (in_parent != nullptr) {
+            in_parent->remove_child(resource_id, false);
+            if (in_parent->get_is_wrapper()) {
+                get_current_context().remove_loose_element(this);
+            }
+        }
+        throw;
+    }
     Element box = get_select_child_by_tag("selectbox");
     Element shown_value = get_select_child_by_tag(select_value_part);
     Element arrow = get_select_child_by_tag("selectarrow");

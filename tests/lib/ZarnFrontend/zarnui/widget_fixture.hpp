@@ -49,6 +49,11 @@ protected:
         vetrin::set_clock(nullptr);
     }
 
+    // A fallback face, for widgets whose layout follows the width of their text.
+    static void load_text_face() {
+        ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true));
+    }
+
     static std::int64_t& elapsed_ns() {
         static std::int64_t value = 0;
         return value;
@@ -93,6 +98,16 @@ protected:
     void leave() {
         with_context_closed([&] { main->ProcessMouseLeave(); });
     }
+    void key(Rml::Input::KeyIdentifier key_identifier) {
+        with_context_closed([&] {
+            main->ProcessKeyDown(key_identifier, 0);
+            main->ProcessKeyUp(key_identifier, 0);
+        });
+    }
+    void type(const std::string& text) {
+        with_context_closed([&] { main->ProcessTextInput(text); });
+    }
+    Rml::Element* focused() const { return main->GetFocusElement(); }
 
     markup_test::QuietSystemInterface system;
     ui_test::ReferenceRenderer pixels{width, height};
