@@ -23,12 +23,15 @@
 
 namespace zarnui_test {
 
-class WidgetTest : public ::testing::Test {
+// Base: a fixture of a layer the widgets stand on (the input layer), set up first.
+template <typename Base = ::testing::Test>
+class WidgetTestOn : public Base {
 protected:
     static constexpr int width = 400;
     static constexpr int height = 300;
 
     void SetUp() override {
+        Base::SetUp();
         elapsed_ns() = 0;
         vetrin::set_clock(clock);
         Rml::SetSystemInterface(&system);
@@ -47,6 +50,7 @@ protected:
         set_document_context(nullptr);
         Rml::Shutdown();
         vetrin::set_clock(nullptr);
+        Base::TearDown();
     }
 
     // A fallback face, for widgets whose layout follows the width of their text.
@@ -114,6 +118,8 @@ protected:
     Rml::Context* main = nullptr;
     zarnui::ContextId context = zarnui::ContextId::null();
 };
+
+using WidgetTest = WidgetTestOn<>;
 
 inline std::string text_of(const Rml::Element* element) {
     const auto* text = dynamic_cast<const Rml::ElementText*>(element);
