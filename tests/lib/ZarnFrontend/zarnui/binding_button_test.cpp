@@ -7,13 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#ifndef ZARNUI_TEST_BUILD_DIR
-#error "the build folder, whose assets folder has the icons"
-#endif
 
 namespace {
 
@@ -25,15 +20,6 @@ using zarnui_test::WidgetTest;
 
 class BindingButtons : public WidgetTest {
 protected:
-    void SetUp() override {
-        WidgetTest::SetUp();
-        previous_dir = std::filesystem::current_path();
-        std::filesystem::current_path(ZARNUI_TEST_BUILD_DIR);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_dir);
-        WidgetTest::TearDown();
-    }
     BindingButton* make(const std::string& binding) {
         Element* slot = context.create_element<Element>(context.get_root_element(), 0u, "div", false);
         slot->set_position(Position::Absolute);
@@ -69,7 +55,7 @@ protected:
         return count;
     }
     int presses = 0;
-    std::filesystem::path previous_dir;
+    zarnui_test::InBuildFolder in_build_folder;
 };
 
 TEST_F(BindingButtons, UnknownShowsTheQuestionIconAndOtherTextShowsItself) {

@@ -20,14 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
-
-#ifndef ZARNUI_TEST_BUILD_DIR
-#error "the build folder, whose assets folder has the icons"
-#endif
 
 namespace {
 
@@ -40,12 +35,6 @@ protected:
     void SetUp() override {
         WidgetTestOn::SetUp();
         load_text_face();
-        previous_dir = std::filesystem::current_path();
-        std::filesystem::current_path(ZARNUI_TEST_BUILD_DIR);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_dir);
-        WidgetTestOn::TearDown();
     }
     PlayerCard* make(std::uint32_t player, bool compact) {
         Element* slot = context.create_element<Element>(context.get_root_element(), 0u, "div", false);
@@ -110,7 +99,7 @@ protected:
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> changes;
     std::vector<std::int32_t> edits;
-    std::filesystem::path previous_dir;
+    zarnui_test::InBuildFolder in_build_folder;
 };
 
 TEST_F(PlayerCards, AKeyboardPlayerListsItsOwnTheSinglePlayerAndTheOtherProfiles) {

@@ -13,15 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#ifndef ZARNUI_TEST_BUILD_DIR
-#error "the build folder, whose assets folder has the icons"
-#endif
 
 namespace {
 
@@ -39,13 +34,6 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         load_text_face();
-        // Where the contexts' documents find "assets/icons".
-        previous_dir = std::filesystem::current_path();
-        std::filesystem::current_path(ZARNUI_TEST_BUILD_DIR);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_dir);
-        WidgetTest::TearDown();
     }
     Select* make(std::vector<SelectOption> options, std::string initial) {
         Element* slot = context.create_element<Element>(context.get_root_element(), 0u, "div", false);
@@ -111,7 +99,7 @@ protected:
         return {upper, lower};
     }
     std::vector<std::string> calls;
-    std::filesystem::path previous_dir;
+    zarnui_test::InBuildFolder in_build_folder;
 };
 
 TEST_F(Selects, AnInitialValueMakesItsOptionActiveAndShown) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace zarnui_test {
@@ -120,6 +121,21 @@ protected:
 };
 
 using WidgetTest = WidgetTestOn<>;
+
+#ifdef ZARNUI_TEST_BUILD_DIR
+// While it lives the working folder is the build folder, whose assets folder
+// the contexts' documents read the icons from.
+class InBuildFolder {
+public:
+    InBuildFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(ZARNUI_TEST_BUILD_DIR); }
+    ~InBuildFolder() { std::filesystem::current_path(previous); }
+    InBuildFolder(const InBuildFolder&) = delete;
+    InBuildFolder& operator=(const InBuildFolder&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+#endif
 
 inline std::string text_of(const Rml::Element* element) {
     const auto* text = dynamic_cast<const Rml::ElementText*>(element);
