@@ -355,6 +355,7 @@ TEST_F(EntryPanel, TextEditing) {
     press(0, pad::button_b);
     EXPECT_EQ(text(entry::buffer), "B");
     // Append the key under the cursor: column 7 is past the first gap.
+    at(7, 1);
     w.put_u32(entry::step, 1);
     press(0, pad::button_a);
     EXPECT_EQ(w.u8_at(entry::buffer + 1), key_byte(1, 7 + 2));
@@ -519,10 +520,12 @@ TEST_F(EntryPanel, FillPairsOnlyCommit) {
 TEST_F(EntryPanel, CommitOfATextRunsTheFollowUpOnce) {
     target_text("AB");
     open(0x5102);
-    put_buffer(std::string("CDE") + static_cast<char>(fill0) + static_cast<char>(fill1));
+    // Characters are byte pairs: a trailing fill pair is dropped.
+    put_buffer(std::string("CD") + static_cast<char>(fill0) + static_cast<char>(fill1));
     neighbours().calls.clear();
+    forced("func_8014A448") = {0}; // the footer check needs the slot screen: recorded only
     EXPECT_EQ(w.call(func_80156CC4, {23}), 512u);
-    EXPECT_EQ(text(entry::first_text), "CDE");
+    EXPECT_EQ(text(entry::first_text), "CD");
     EXPECT_EQ(word(entry::committed), 1);
     ASSERT_EQ(calls_of("func_8014A448").size(), 1u);
     EXPECT_EQ(calls_of("func_8014A448")[0].args[0], 0x5102u);
@@ -561,6 +564,7 @@ TEST_F(EntryPanel, CommandRow) {
     EXPECT_EQ(press(0, pad::button_a), 512u);
     EXPECT_EQ(sound(), 0x403);
     // OK with A commits.
+    forced("func_8014A448") = {0};
     at(0, 6);
     EXPECT_EQ(press(0, pad::button_a), 512u);
     EXPECT_EQ(sound(), 0x42A);
