@@ -334,13 +334,16 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
 // The menu reset is written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_80140FA0PhP13guest_context, func_80140FA0)
 // The entry screen's opener, input step and cursor character are written:
-// recorded at the link, answering what a case set, else run.
+// recorded at the link, answering what a case set (or 0 in a world without
+// panel 23's items), else run.
+constexpr u32 entry_items = game::menu_panel::at(23) + game::menu_panel::items;
 #define MENU_ANSWERING_WRAP(mangled, fn)                                  \
     extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
     extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
         record(#fn, rdram, ctx);                                          \
         auto it = neighbours().answers.find(#fn);                         \
-        if (it != neighbours().answers.end() && !it->second.empty()) {    \
+        if ((it != neighbours().answers.end() && !it->second.empty()) ||  \
+            guest::read_u32(rdram, entry_items) == 0) {                   \
             answer(#fn, ctx);                                             \
             return;                                                       \
         }                                                                 \
@@ -357,7 +360,7 @@ extern "C" void __wrap__Z13func_801564A0PhP13guest_context(u8* rdram, guest_cont
     if (guest::reg_u32(ctx, guest::v0) != 0) {
         return;
     }
-    if (guest::read_u32(rdram, game::menu_panel::at(23) + game::menu_panel::items) == 0) {
+    if (guest::read_u32(rdram, entry_items) == 0) {
         guest::set_reg(ctx, guest::v0, no_character_at);
         return;
     }
