@@ -2,6 +2,7 @@
 // appends the key under the cursor (func_8015733C), in ns against the
 // 16.7 ms of a 60 Hz frame.
 #include "game/functions.hpp"
+#include "game/kernel/text.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/texts.hpp"
@@ -24,6 +25,7 @@ namespace item = game::menu_item;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 items_at = 0x80C40000u;
+constexpr u32 sprite_slots_at = 0x80C60000u; // the kernel's text sprite slots: all free
 constexpr double frame_ns = 1e9 / 60.0;
 
 using zarn::bench::Machine;
@@ -32,6 +34,7 @@ Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
+        guest::write_u32(r, game::text::slot_table, sprite_slots_at);
         guest::write_u32(r, entry::items, items_at);
         for (u32 j = 0; j < 9; j++) {
             guest::write_u32(r, items_at + item::size * j + item::description, items_at + 0x1000);
