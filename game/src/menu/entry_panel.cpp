@@ -5,6 +5,7 @@
 #include "game/menu/entry_panel.hpp"
 #include "game/menu_item.hpp"
 #include "panel_items.hpp"
+#include "title_steps.hpp"
 
 using namespace guest;
 namespace entry = game::menu_entry;
@@ -14,6 +15,8 @@ using game::menu_panel_items::add_flags;
 using game::menu_panel_items::clear_flags;
 using game::menu_panel_items::flags;
 using game::menu_panel_items::set_flags;
+using game::title_steps::kind_of;
+using game::title_steps::set_kind;
 
 namespace {
 
@@ -23,14 +26,6 @@ GUEST_INLINE u32 item_at(const u8* rdram, u32 j) {
 
 GUEST_INLINE u32 grid(const u8* rdram) {
     return item_at(rdram, entry::grid_item);
-}
-
-GUEST_INLINE u16 kind_of(const u8* rdram, u32 it) {
-    return read_u16(rdram, it + item::kind);
-}
-
-GUEST_INLINE void set_kind(u8* rdram, u32 it, u32 kind) {
-    write_u16(rdram, it + item::kind, static_cast<u16>(kind));
 }
 
 GUEST_INLINE s32 word(const u8* rdram, u32 a) {
