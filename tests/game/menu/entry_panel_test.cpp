@@ -578,6 +578,75 @@ TEST_F(EntryPanel, CommandRow) {
     EXPECT_EQ(text(entry::buffer), "R1");
 }
 
+TEST_F(EntryPanel, TitleNameCommitOpensTheChoiceList) {
+    w.put_u32(title::current, 4);
+    w.put_title(4, {"OLD"});
+    open(0x5112);
+    put_buffer("NEWER");
+    EXPECT_EQ(w.call(func_80156CC4, {23}), 12u);
+    EXPECT_EQ(w.string_at(title::at(4) + title::name), "NEWER");
+    EXPECT_EQ(w.u8_at(title::at(4) + title::choice), 10u);
+    EXPECT_EQ(w.u16_at(game::menu_titles::choice_cursor), 0u);
+}
+
+TEST_F(EntryPanel, CancelOfTheHolderDateGoesBackToTheName) {
+    w.put_u32(entry::packed, 0x645D);
+    open(0x5114);
+    w.put_string(entry::scratch_name, "NAMEDNAME");
+    w.put_u8(entry::scratch_repeat, 7);
+    target_text("");
+    at(8, 6);
+    neighbours().calls.clear();
+    EXPECT_EQ(press(0, pad::button_b), 23u);
+    EXPECT_EQ(calls_of("func_800F1D08").size(), 1u);
+    EXPECT_EQ(w.bytes_at(entry::scratch_name, 11), std::vector<u8>(11, 0));
+    EXPECT_EQ(w.u8_at(entry::scratch_repeat), 0u);
+    EXPECT_EQ(word(entry::code), 0x5113);
+    EXPECT_EQ(cursor(), 8u);
+}
+
+TEST_F(EntryPanel, CursorItemChangeStartsItsMove) {
+    target_text("AB");
+    open(0x5102);
+    at(3, 2);
+    w.put_u16(entry::cursor, 8);
+    w.put_u16(it(5) + item::flags, 0x0060);
+    w.put_u8(it(5) + item::velocity, 5);
+    press(0, pad::button_start);
+    EXPECT_EQ(cursor(), 5u);
+    EXPECT_EQ(word(entry::row), 6);
+    EXPECT_EQ(sound(), 0x401);
+    EXPECT_EQ(w.u16_at(it(5) + item::motion), 8u);
+    EXPECT_EQ(w.u8_at(it(5) + item::velocity), 0u);
+    EXPECT_EQ(flags(5), 0x0090u);
+}
+
+TEST_F(EntryPanel, BackToTheProfilePanel) {
+    const u32 items25 = 0x80DA0000;
+    w.put_u32(game::menu_panel::at(25) + game::menu_panel::items, items25);
+    for (u32 b = 0; b < item::size * 8; b++) {
+        w.put_u8(items25 + b, 0);
+    }
+    for (u32 j = 0; j < 8; j++) {
+        w.put_u32(items25 + item::size * j + item::description, 0x80DA8000 + 0x20 * j);
+    }
+    struct Case {
+        s16 value, count;
+        u8 top;
+    };
+    const Case cases[] = {{30, 34, 26}, {12, 40, 8}, {5, 40, 0}};
+    for (const Case& c : cases) {
+        const u32 list = items25 + item::size * 4;
+        w.put_u16(entry::profile_cursor, 4);
+        w.put_u16(list + item::target_x, static_cast<u16>(c.value));
+        w.put_u16(list + item::target_y, static_cast<u16>(c.count));
+        EXPECT_EQ(open(25), 25u);
+        EXPECT_EQ(w.u16_at(entry::profile_value), static_cast<u16>(c.value));
+        EXPECT_EQ(w.u8_at(list + item::value), c.top) << c.value;
+        EXPECT_EQ(w.u8_at(list + item::shown), c.top) << c.value;
+    }
+}
+
 } // namespace
 } // namespace menu_test
 
