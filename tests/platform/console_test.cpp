@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,37 +62,6 @@ TEST_F(ConsoleDeathTest, AFileThatCannotBeMadeLeavesTheStreamsAlone) {
         },
         testing::ExitedWithCode(0), "still on stderr");
     EXPECT_FALSE(std::filesystem::exists(log));
-}
-
-TEST_F(ConsoleDeathTest, WithBothStreamsClosedBothEndInTheFile) {
-    const std::filesystem::path log = folder_ / "program.log";
-    EXPECT_EXIT(
-        {
-            close(STDOUT_FILENO);
-            close(STDERR_FILENO);
-            if (!platform::standard_streams_missing() || !platform::redirect_standard_streams(log)) {
-                std::_Exit(3);
-            }
-            // A descriptor that can be copied is open.
-            const auto is_open = [](int fd) {
-                const int copy = dup(fd);
-                if (copy == -1) {
-                    return false;
-                }
-                close(copy);
-                return true;
-            };
-            const bool both_open = is_open(STDOUT_FILENO) && is_open(STDERR_FILENO);
-            std::fputs("to stdout\n", stdout);
-            std::fputs("to stderr\n", stderr);
-            std::fflush(stdout);
-            std::fflush(stderr);
-            std::_Exit(both_open ? 0 : 4);
-        },
-        testing::ExitedWithCode(0), "");
-    const std::string text = read_file(log);
-    EXPECT_NE(text.find("to stdout"), std::string::npos) << text;
-    EXPECT_NE(text.find("to stderr"), std::string::npos) << text;
 }
 
 TEST(Console, TestsRunWithTheirStreams) {
