@@ -11,12 +11,14 @@
 #include "save_world.hpp"
 
 #include "game/figures/figures.hpp"
+#include "game/game_thread.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/draw_node.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/s6/entry.hpp"
+#include "game/s6/frame_drawing.hpp"
 #include "game/scene/scene.hpp"
 #include "game/s6_backdrop_entry.hpp"
 #include "game/s6/step_machine.hpp"
@@ -125,9 +127,8 @@ protected:
         for (u32 a = extras_ids; a < extras_ids_end; a += 2) {
             m.put_u16(a, mesh_id);
         }
-        // The figure builder's tables, leading to no part to copy.
-        // Every body takes the mesh for each of its main parts: 1 to 19 but the
-        // two of the head.
+        // The figure builder's tables: every body takes the mesh for each of its
+        // main parts (1 to 19 but the two of the head), everything else is empty.
         figure_tables::put(m, {blank_block, blank_block + 0x1000, blank_block + 0x2000});
         for (u32 j = 0; j < game::figures::part_map_main_count; j++) {
             m.put_u8(game::figures::part_map_main + j, static_cast<u8>(j < 3 ? j + 1 : j + 3));
@@ -189,11 +190,13 @@ protected:
     // The textures the builder itself gives the two parts of the head.
     static constexpr u32 head_texture_a = 0x112F, head_texture_b = 0x1130;
     static constexpr u32 palette_id = 910;
+    // S6's words from its list block to its current step, which a fresh load leaves zero.
+    static constexpr u32 s6_data_end = st::current_record + 4;
 
     // S6's data as its load leaves it: the step table, the layout table and its flags.
     void prepare_s6() {
         constexpr u32 path = 0x80632000, keys = 0x80632100, defs = 0x80630000;
-        for (u32 a = 0x80129F40; a < 0x8012A6B8; a += 4) {
+        for (u32 a = game::s6_drawing::list_block; a < s6_data_end; a += 4) {
             m.put_u32(a, 0);
         }
         for (u32 i = 0; i < 4; i++) {
@@ -208,7 +211,7 @@ protected:
         // Both steps show backdrop 0, which has no background scene.
         m.put_u16(st::backdrops + game::s6_backdrop_entry::layer_set, 0xFFFF);
         m.put_u32(se::has_run, 1);
-        m.put_u32(0x8003DD0C, 0);
+        m.put_u32(game::game_thread::overlay_loop_flags, 0);
         for (u32 i = 0; i < 2; i++) {
             const u32 s = st::step_records + rec::size * i;
             m.put_u8(s + rec::kind, static_cast<std::uint8_t>(3 + i));
@@ -217,10 +220,20 @@ protected:
         }
     }
 
-    // One visit as the game thread's runner makes it; returns the frames run.
+    // One visit as the game thread's runner makes it, with overlay A's
+    // descriptor words; returns the frames run. The first frame runs as after
+    // one retrace.
     u32 visit() {
+        const zarn::SectionInfo* sections = zarn::registered_sections();
+        u32 rom = 0, size = 0;
+        for (std::size_t i = 0; i < zarn::registered_section_count(); i++) {
+            if (sections[i].index == overlay_a_section) {
+                rom = sections[i].rom;
+                size = sections[i].size;
+            }
+        }
         m.put_u32(ml::ticks, 1);
-        m.call(func_80000870, {0x4C160, 0x4C160 + 0x1D380, game::rom_dma::overlay_entry, 0});
+        m.call(func_80000870, {rom, rom + size, game::rom_dma::overlay_entry, game::rom_dma::overlay_entry});
         return m.u32_at(ml::frame_counter);
     }
 
