@@ -1,9 +1,11 @@
 // Whole visits of overlay A and S6 over the real kernel: the loader's runner
 // enters overlay A through the function lookup, and overlay A's own services
 // (heap, asset loader over the synthetic cartridge, image cache, text
-// renderer, scene, figures, save memory, pads, sound) are the game's code.
-// The graphics thread is answered by the stand-in below: its body builds RSP
-// tasks for a renderer these tests do not have.
+// renderer, scene, venue, figures, save memory, controllers, sound) are the
+// game's code, reading the game data laid out below. The graphics thread is
+// answered by the stand-in at the end: its body hands RSP tasks to a renderer
+// these tests do not run, so each request is taken at once and the console
+// clock moves one retrace.
 
 #include "heap_view.hpp"
 #include "character_world.hpp"
