@@ -1,5 +1,6 @@
 #include "character_world.hpp"
 #include "loader_spies.hpp"
+#include "ordinary_figure_tables.hpp"
 
 #include "game/edit_record.hpp"
 #include "game/figure_description.hpp"
@@ -27,38 +28,11 @@ constexpr u32 pointer_block = 0x80511000; // words pointing at the zero block
 constexpr u32 pointer_block_2 = 0x80512000; // words pointing at the pointer block
 constexpr u32 lists_at = 0x80520000;
 
-// Game tables of the ordinary builder, with the entries a record may select.
-struct Table {
-    u32 address;
-    u32 entries;
-    u32 target;
-};
-const Table tables[] = {
-    {0x80044020, 8, zero_block},   {0x80044040, 8, zero_block},   {0x80044060, 8, zero_block},
-    {0x80044D04, 87, pointer_block}, {figures::edit_style_table, 87, zero_block},
-    {0x80045004, 58, pointer_block}, {0x80045914, 58, zero_block}, {0x80045B64, 21, 0},
-    {0x80045BB8, 21, 0},           {0x80045CAC, 7, pointer_block}, {0x80045CC8, 7, zero_block},
-    {0x80045CF8, 6, zero_block},   {0x80047060, 27, 0},           {0x80045D28, 7, zero_block},
-    {0x80045D8C, 19, zero_block},  {0x80045EE8, 32, zero_block},  {0x80045F68, 32, zero_block},
-    {0x80046750, 16, zero_block},  {0x80046644, 5, zero_block},   {0x80046688, 5, zero_block},
-    {0x80046600, 5, zero_block},   {0x800466BC, 5, zero_block},   {0x80046510, 1, pointer_block_2},
-    {0x80046AA8, 12, zero_block},  {0x80046C88, 12, zero_block},  {0x800468C8, 12, zero_block},
-    {0x80044068, 1, zero_block},
-};
-
 class Descriptions : public ::testing::Test {
 protected:
     Descriptions() {
         figures_test::loader_calls().clear();
-        for (u32 i = 0; i < 0x400; i += 4) {
-            w.put_u32(pointer_block + i, zero_block);
-            w.put_u32(pointer_block_2 + i, pointer_block);
-        }
-        for (const Table& t : tables) {
-            for (u32 i = 0; i < t.entries; i++) {
-                w.put_u32(t.address + 4 * i, t.target);
-            }
-        }
+        figure_tables::put(w, {zero_block, pointer_block, pointer_block_2});
         // Part maps: the main one names parts 1..17.
         for (u32 j = 0; j < 17; j++) {
             w.put_u8(figures::part_map_main + j, static_cast<u8>(j + 1));
