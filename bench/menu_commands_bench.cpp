@@ -2,8 +2,7 @@
 // the sub-overlays make it: the choice with its preview while the cursor
 // moves (74), a kind C attract screen (4) and a demo script entry running
 // through its events (99). Reported against a 60 Hz frame.
-// S7's menu object update on a move is not written yet: here it returns. S7's
-// model set-up, whose cost is S7's, returns at once too (the bench has no
+// S7's model set-up, whose cost is S7's, returns at once (the bench has no
 // character records for it).
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
@@ -158,5 +157,3 @@ void BM_DemoScriptEntry(benchmark::State& state) {
 BENCHMARK(BM_DemoScriptEntry);
 
 } // namespace
-
-void func_801592F0(u8*, guest_context*) {}
