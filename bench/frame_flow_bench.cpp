@@ -11,6 +11,7 @@
 
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
+#include "support/rectangle_pair.hpp"
 
 #include <X11/Xlib.h>
 
@@ -135,22 +136,8 @@ struct Flow : bench::LavapipeLibrary {
         Lanth::Workload& workload = workloads->currentWorkload();
         workload.reset();
         for (const std::uint32_t address : {ColorAddress, SecondAddress}) {
-            workload.addFramebufferPair(address, 0, 2, 320, 0);
-            Lanth::FramebufferPair& pair = workload.currentFramebufferPair();
-            pair.colorChanged = 1;
+            Lanth::FramebufferPair& pair = bench::addRectanglePair(workload, address, DrawsPerPair);
             pair.drawnRect = Lanth::FixedRect(0, 0, 320 * 4, 240 * 4);
-            pair.scissorUnion = Lanth::FixedRect(0, 0, 1280, 960);
-            pair.addProjection(0, Lanth::ProjectionType::Rectangle);
-            for (std::uint32_t d = 0; d < DrawsPerPair; d++) {
-                Lanth::ProjectionDrawCall record;
-                const auto x = static_cast<std::int32_t>((d % 20) * 16 * 4);
-                const auto y = static_cast<std::int32_t>((d / 20) * 24 * 4);
-                record.call.rect = Lanth::FixedRect(x, y, x + 64, y + 64);
-                record.call.scissorRect = Lanth::FixedRect(0, 0, 1280, 960);
-                record.call.triangleCount = 2;
-                record.rdpIndexStart = d * 6;
-                pair.addDrawCall(record);
-            }
         }
         workload.viewRect[1] = 240;
         workload.workloadId = id;

@@ -9,6 +9,7 @@
 
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
+#include "support/rectangle_pair.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -41,21 +42,7 @@ struct Gpu : bench::LavapipeLibrary {
         storage = &storageCache->getFramebuffer(storageKey, &color, nullptr);
         workload = std::make_unique<Lanth::Workload>();
         for (std::uint32_t p = 0; p < Pairs; p++) {
-            workload->addFramebufferPair(0x100000, 0, 2, 320, 0);
-            Lanth::FramebufferPair& pair = workload->currentFramebufferPair();
-            pair.colorChanged = 1;
-            pair.scissorUnion = Lanth::FixedRect(0, 0, 1280, 960);
-            pair.addProjection(0, Lanth::ProjectionType::Rectangle);
-            for (std::uint32_t d = 0; d < DrawsPerPair; d++) {
-                Lanth::ProjectionDrawCall record;
-                const auto x = static_cast<std::int32_t>((d % 20) * 16 * 4);
-                const auto y = static_cast<std::int32_t>((d / 20) * 24 * 4);
-                record.call.rect = Lanth::FixedRect(x, y, x + 64, y + 64);
-                record.call.scissorRect = Lanth::FixedRect(0, 0, 1280, 960);
-                record.call.triangleCount = 2;
-                record.rdpIndexStart = d * 6;
-                pair.addDrawCall(record);
-            }
+            bench::addRectanglePair(*workload, 0x100000, DrawsPerPair);
         }
     }
     ~Gpu() {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,7 +74,16 @@ TEST_F(ConsoleDeathTest, WithBothStreamsClosedBothEndInTheFile) {
             if (!platform::standard_streams_missing() || !platform::redirect_standard_streams(log)) {
                 std::_Exit(3);
             }
-            const bool both_open = fcntl(STDOUT_FILENO, F_GETFD) != -1 && fcntl(STDERR_FILENO, F_GETFD) != -1;
+            // A descriptor that can be copied is open.
+            const auto is_open = [](int fd) {
+                const int copy = dup(fd);
+                if (copy == -1) {
+                    return false;
+                }
+                close(copy);
+                return true;
+            };
+            const bool both_open = is_open(STDOUT_FILENO) && is_open(STDERR_FILENO);
             std::fputs("to stdout\n", stdout);
             std::fputs("to stderr\n", stderr);
             std::fflush(stdout);

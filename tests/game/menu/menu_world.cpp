@@ -333,16 +333,38 @@ extern "C" void __wrap__Z13func_801255E4PhP13guest_context(u8* rdram, guest_cont
 
 // The menu reset is written: recorded at the link, then run.
 MENU_RECORDING_WRAP(_Z13func_80140FA0PhP13guest_context, func_80140FA0)
-// The gauge highlight flags and the cursor character of the menu data logic.
-MENU_STAND_IN(func_80155E84)
-// The character under the text window's cursor: its address, a zero byte in
-// the fixture's memory unless a test answers one.
-void func_801564A0(u8* rdram, guest_context* ctx) {
+// The entry screen's opener, input step and cursor character are written:
+// recorded at the link, answering what a case set (or 0 in a world without
+// panel 23's items), else run.
+constexpr u32 entry_items = game::menu_panel::at(23) + game::menu_panel::items;
+#define MENU_ANSWERING_WRAP(mangled, fn)                                  \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        record(#fn, rdram, ctx);                                          \
+        auto it = neighbours().answers.find(#fn);                         \
+        if ((it != neighbours().answers.end() && !it->second.empty()) ||  \
+            guest::read_u32(rdram, entry_items) == 0) {                   \
+            answer(#fn, ctx);                                             \
+            return;                                                       \
+        }                                                                 \
+        __real_##mangled(rdram, ctx);                                     \
+    }
+MENU_ANSWERING_WRAP(_Z13func_80159764PhP13guest_context, func_80159764)
+MENU_ANSWERING_WRAP(_Z13func_8015733CPhP13guest_context, func_8015733C)
+// The character under the text window's cursor: a zero byte in the fixture's
+// memory while panel 23 has no items, unless a test answers one.
+extern "C" void __real__Z13func_801564A0PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_801564A0PhP13guest_context(u8* rdram, guest_context* ctx) {
     record("func_801564A0", rdram, ctx);
     answer("func_801564A0", ctx);
-    if (guest::reg_u32(ctx, guest::v0) == 0) {
-        guest::set_reg(ctx, guest::v0, no_character_at);
+    if (guest::reg_u32(ctx, guest::v0) != 0) {
+        return;
     }
+    if (guest::read_u32(rdram, entry_items) == 0) {
+        guest::set_reg(ctx, guest::v0, no_character_at);
+        return;
+    }
+    __real__Z13func_801564A0PhP13guest_context(rdram, ctx);
 }
 
 // A drawer whose output the dispatch tests control (its mark, then as many

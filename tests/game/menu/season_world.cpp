@@ -107,7 +107,3 @@ SEASON_RECORDING_WRAP(_Z13func_8015259CPhP13guest_context, func_8015259C)
 SEASON_RECORDING_WRAP(_Z13func_800F2E58PhP13guest_context, func_800F2E58)
 SEASON_RECORDING_WRAP(_Z13func_800F27D8PhP13guest_context, func_800F27D8)
 
-// The entry panel set-up is not written yet: recorded, answering as set.
-void func_80159764(u8* rdram, guest_context* ctx) {
-    stand_in_call("func_80159764", rdram, ctx);
-}

@@ -46,7 +46,6 @@ using namespace menu_test;
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
-SELECTION_STAND_IN(func_80159764)
 SELECTION_STAND_IN(func_80158934)
 SELECTION_STAND_IN(func_80159868)
 SELECTION_STAND_IN(func_8015B750)

@@ -90,7 +90,6 @@ using namespace menu_test;
 
 } // namespace
 
-TITLE_STAND_IN(func_80159764)
 TITLE_STAND_IN(func_80158AC4)
 
 TITLE_WRAP(_Z13func_800F0050PhP13guest_context, func_800F0050)

@@ -109,6 +109,8 @@ std::vector<std::int32_t> get_custom_profiles(InputDevice device) {
     }
 }
 
+std::vector<std::int32_t> get_profile_key(InputDevice device) { return get_custom_profiles(device); }
+
 std::int32_t get_keyboard_sp_profile() {
     ProfileRegistry& r = registry();
     std::shared_lock lock(r.mutex);

@@ -68,6 +68,35 @@ TEST_F(InputTest, LaterAndPositionedBoxesAreHitFirst) {
     EXPECT_EQ(context->GetElementAtPoint({50, 20})->GetId(), "first");
 }
 
+TEST_F(InputTest, EveryElementEnteringOrLeavingTheHoverChainIsTheTargetOfItsOwnEvent) {
+    build(R"(
+        .box { display: block; width: 100px; height: 50px; }
+        #inner { width: 50px; height: 20px; }
+    )",
+          R"(<div class="box" id="outer"><div class="box" id="inner"/></div><div class="box" id="other"/>)");
+    std::vector<std::string> targets;
+    for (const char* id : {"outer", "inner", "other"}) {
+        for (const char* type : {"mouseover", "mouseout"}) {
+            element(id)->AddEventListener(type, &keep([&targets](Rml::Event& event) {
+                if (event.GetPhase() == Rml::EventPhase::Target) {
+                    targets.push_back(event.GetType() + ":" + event.GetTargetElement()->GetId());
+                }
+            }));
+        }
+    }
+    move(10, 10);
+    EXPECT_EQ(targets, (std::vector<std::string>{"mouseover:outer", "mouseover:inner"})) << "outermost first";
+    targets.clear();
+    move(70, 10);
+    EXPECT_EQ(targets, (std::vector<std::string>{"mouseout:inner"}));
+    targets.clear();
+    move(10, 10);
+    move(70, 70);
+    EXPECT_EQ(targets, (std::vector<std::string>{"mouseover:inner", "mouseout:inner", "mouseout:outer",
+                                                 "mouseover:other"}))
+        << "leaving from the deepest out";
+}
+
 TEST_F(InputTest, HoverFollowsThePointerWithOverOutAndMoveEvents) {
     build(R"(
         .box { display: block; width: 100px; height: 50px; cursor: pointer; }
@@ -87,9 +116,11 @@ TEST_F(InputTest, HoverFollowsThePointerWithOverOutAndMoveEvents) {
     move(70, 70);
     EXPECT_FALSE(outer->IsPseudoClassSet("hover"));
     EXPECT_TRUE(element("other")->IsPseudoClassSet("hover"));
-    // The inner element's events bubble through #outer.
-    const std::vector<std::string> expected = {"mouseover:outer", "mousemove:outer", "mouseout:outer",
-                                               "mouseover:outer", "mousemove:outer", "mouseout:outer"};
+    // Each element entering or leaving the chain gets its own event, and the
+    // inner element's bubble through #outer: entering both gives two mouseovers
+    // there, leaving #inner a bubbled mouseout, leaving #outer its own.
+    const std::vector<std::string> expected = {"mouseover:outer", "mouseover:outer", "mousemove:outer",
+                                               "mouseout:outer",  "mousemove:outer", "mouseout:outer"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(host.cursors, (std::vector<Rml::String>{"text", "pointer"}));
     EXPECT_TRUE(context->ProcessMouseLeave());

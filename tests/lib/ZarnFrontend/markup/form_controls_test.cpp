@@ -3,6 +3,7 @@
 
 #include "RmlUi/Core/Elements/ElementFormControlInput.h"
 #include "RmlUi/Core/Elements/ElementFormControlSelect.h"
+#include "RmlUi/Core/ElementText.h"
 
 #include <string>
 #include <vector>
@@ -266,6 +267,36 @@ TEST_F(SelectTest, SetValueChoosesTheMatchingOptionOrNone) {
     chosen->GetParentNode()->RemoveChild(chosen);
     EXPECT_EQ(select->GetSelection(), -1);
     EXPECT_EQ(select->GetNumOptions(), 1);
+}
+
+TEST_F(SelectTest, TheShownValueFollowsTheChosenOptionsText) {
+    Rml::ElementFormControlSelect* select = make(
+        R"(<select id="s" value="b"><option value="a">Alpha</option><option value="b"><div id="t">Beta</div></option></select>)");
+    const auto shown = [&] {
+        const Rml::Element* value = select->GetChild(0);
+        std::string text;
+        for (int i = 0; i < value->GetNumChildren(); i++) {
+            if (const auto* node = dynamic_cast<const Rml::ElementText*>(value->GetChild(i))) {
+                text += node->GetText();
+            }
+        }
+        return text;
+    };
+    EXPECT_EQ(shown(), "Beta");
+    // Text deeper inside the chosen option, replaced and emptied.
+    Rml::Element* inner = select->GetOption(1)->GetChild(0);
+    ASSERT_NE(inner, nullptr);
+    inner->SetInnerRML("Bravo");
+    EXPECT_EQ(shown(), "Bravo");
+    inner->SetInnerRML("");
+    EXPECT_EQ(shown(), "");
+    inner->SetInnerRML("Beta 2");
+    EXPECT_EQ(shown(), "Beta 2");
+    // Another option's text is not shown.
+    select->GetOption(0)->SetInnerRML("Apple");
+    EXPECT_EQ(shown(), "Beta 2");
+    EXPECT_EQ(select->GetSelection(), 1);
+    EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(SelectTest, AnOpenBoxRemovedWithItsDocumentIsForgotten) {

@@ -19,16 +19,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace zarnui_test {
 
-class WidgetTest : public ::testing::Test {
+// Base: a fixture of a layer the widgets stand on (the input layer), set up first.
+template <typename Base = ::testing::Test>
+class WidgetTestOn : public Base {
 protected:
     static constexpr int width = 400;
     static constexpr int height = 300;
 
     void SetUp() override {
+        Base::SetUp();
         elapsed_ns() = 0;
         vetrin::set_clock(clock);
         Rml::SetSystemInterface(&system);
@@ -47,6 +51,12 @@ protected:
         set_document_context(nullptr);
         Rml::Shutdown();
         vetrin::set_clock(nullptr);
+        Base::TearDown();
+    }
+
+    // A fallback face, for widgets whose layout follows the width of their text.
+    static void load_text_face() {
+        ASSERT_TRUE(Rml::LoadFontFace("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true));
     }
 
     static std::int64_t& elapsed_ns() {
@@ -93,12 +103,39 @@ protected:
     void leave() {
         with_context_closed([&] { main->ProcessMouseLeave(); });
     }
+    void key(Rml::Input::KeyIdentifier key_identifier) {
+        with_context_closed([&] {
+            main->ProcessKeyDown(key_identifier, 0);
+            main->ProcessKeyUp(key_identifier, 0);
+        });
+    }
+    void type(const std::string& text) {
+        with_context_closed([&] { main->ProcessTextInput(text); });
+    }
+    Rml::Element* focused() const { return main->GetFocusElement(); }
 
     markup_test::QuietSystemInterface system;
     ui_test::ReferenceRenderer pixels{width, height};
     Rml::Context* main = nullptr;
     zarnui::ContextId context = zarnui::ContextId::null();
 };
+
+using WidgetTest = WidgetTestOn<>;
+
+#ifdef ZARNUI_TEST_BUILD_DIR
+// While it lives the working folder is the build folder, whose assets folder
+// the contexts' documents read the icons from.
+class InBuildFolder {
+public:
+    InBuildFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(ZARNUI_TEST_BUILD_DIR); }
+    ~InBuildFolder() { std::filesystem::current_path(previous); }
+    InBuildFolder(const InBuildFolder&) = delete;
+    InBuildFolder& operator=(const InBuildFolder&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+#endif
 
 inline std::string text_of(const Rml::Element* element) {
     const auto* text = dynamic_cast<const Rml::ElementText*>(element);

@@ -45,6 +45,8 @@ bool needs_more_players();
 // The next press adds player i.
 bool is_next_player(std::int32_t player);
 bool has_pending_keyboard_player();
+// The UI's name for it: any of the pending slots holds a keyboard player.
+bool any_player_pending();
 // Nanoseconds since pending slot i was last pressed; 0 for a slot not in use.
 std::int64_t get_player_assign_time(std::int32_t player);
 

@@ -47,6 +47,8 @@ std::int32_t find_profile(std::string_view key);
 // Valid for the life of the process; an empty name for an index that names no profile.
 const std::string& get_profile_name(std::int32_t profile);
 std::vector<std::int32_t> get_custom_profiles(InputDevice device);
+// The UI's name for it: the profiles kept for a device kind, in stored order.
+std::vector<std::int32_t> get_profile_key(InputDevice device);
 std::int32_t get_keyboard_sp_profile();
 std::int32_t get_controller_sp_profile();
 void set_builtin_profiles(std::int32_t keyboard_sp, std::int32_t controller_sp);

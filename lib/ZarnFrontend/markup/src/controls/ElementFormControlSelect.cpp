@@ -79,6 +79,13 @@ void ElementFormControlSelect::OnChildAdd(Element* child) {
     }
 }
 
+void ElementFormControlSelect::OnDescendantChange(Element* changed) {
+    ElementFormControl::OnDescendantChange(changed);
+    if (selected != nullptr && core::IsInside(changed, selected)) {
+        ShowValue();
+    }
+}
+
 void ElementFormControlSelect::OnOptionRemove(Element* option) {
     if (option == selected) {
         Choose(nullptr, false);

@@ -392,7 +392,14 @@ Element* Element::AttachChild(ElementPtr element, int index, bool dom_element) {
     LayoutEngine::MarkDirty(*child);
     LayoutEngine::MarkDirty(*this);
     OnChildAdd(child);
+    NotifyAncestors();
     return child;
+}
+
+void Element::NotifyAncestors() {
+    for (Element* walk = parent_; walk != nullptr; walk = walk->parent_) {
+        walk->OnDescendantChange(this);
+    }
 }
 
 ElementPtr Element::DetachChild(int index) {
@@ -419,6 +426,7 @@ ElementPtr Element::DetachChild(int index) {
     ElementStyle::MarkSubtreeDefinition(*child);
     LayoutEngine::MarkDirty(*this);
     LayoutEngine::MarkDirty(*child);
+    NotifyAncestors();
     return detached;
 }
 
@@ -605,6 +613,7 @@ bool Element::DispatchEvent(EventId event_id, const Dictionary& parameters) {
 void Element::ProcessDefaultAction(Event&) {}
 void Element::OnChildAdd(Element*) {}
 void Element::OnChildRemove(Element*) {}
+void Element::OnDescendantChange(Element*) {}
 void Element::OnPropertyChange(const PropertyIdSet&) {}
 
 } // namespace Rml

@@ -72,10 +72,28 @@ void Context::UpdateHover(int key_modifier_state) {
     for (Element* walk = found; walk != nullptr; walk = walk->GetParentNode()) {
         chain.push_back(walk);
     }
-    Element* old_hover = hover;
+    const auto in = [](const std::vector<Element*>& list, const Element* element) {
+        return std::find(list.begin(), list.end(), element) != list.end();
+    };
+    // Every element that leaves the chain gets its own mouseout and every one
+    // that enters it its own mouseover (both bubble): leaving from the deepest
+    // out, entering from the outermost in. Released elements are held until
+    // the end of this call; one a listener took out of the tree is skipped.
+    std::vector<Element*> leaving;
+    std::vector<Element*> entering;
+    for (Element* element : hover_chain) {
+        if (!in(chain, element)) {
+            leaving.emplace_back(element);
+        }
+    }
+    for (auto walk = chain.rbegin(); walk != chain.rend(); ++walk) {
+        if (!in(hover_chain, *walk)) {
+            entering.emplace_back(*walk);
+        }
+    }
     hover = found;
     for (Element* element : hover_chain) {
-        if (std::find(chain.begin(), chain.end(), element) == chain.end()) {
+        if (!in(chain, element)) {
             element->SetPseudoClass("hover", false);
         }
     }
@@ -84,12 +102,19 @@ void Context::UpdateHover(int key_modifier_state) {
     }
     hover_chain = chain;
     const Dictionary parameters = mouse_parameters(mouse_position, -1, key_modifier_state);
-    if (old_hover != nullptr) {
-        old_hover->DispatchEvent(EventId::Mouseout, parameters);
+    for (Element* element : leaving) {
+        if (element->GetContext() == this) {
+            element->DispatchEvent(EventId::Mouseout, parameters);
+        }
     }
     // A listener may have moved the pointer's element on.
-    if (hover == found && found != nullptr) {
-        found->DispatchEvent(EventId::Mouseover, parameters);
+    for (Element* element : entering) {
+        if (hover != found) {
+            break;
+        }
+        if (element->GetContext() == this) {
+            element->DispatchEvent(EventId::Mouseover, parameters);
+        }
     }
 }
 

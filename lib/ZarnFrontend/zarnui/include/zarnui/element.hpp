@@ -30,7 +30,7 @@ namespace zarnui {
 enum class NavigationType : std::uint32_t { None = 0, Auto = 1, Vertical = 2, Horizontal = 3, VerticalGrid = 4, HorizontalGrid = 5 };
 
 // A widget's value as a form control reports it; the empty alternative when it has none.
-using ElementValue = std::variant<std::monostate, int, float, double, std::string>;
+using ElementValue = std::variant<std::monostate, std::uint32_t, float, double, std::string>;
 
 // Content box in absolute coordinates.
 struct Box {
@@ -81,6 +81,10 @@ public:
     void set_src(const std::string& src);
     void set_value_attribute(const std::string& value);
     bool is_pseudo_class_set(const std::string& name) const;
+    // Only on a "select" element: chooses the option with that value.
+    void set_select_value(const std::string& value);
+    // A wrapper of the first child (parts included) with the tag; throws when there is none.
+    Element get_select_child_by_tag(std::string_view tag) const;
 
     // Focus and updates.
     bool focus();

@@ -42,6 +42,7 @@ struct ContextId {
     ResourceId create_resource_id(bool is_element) const;
     Style* add_resource(ResourceId resource, std::unique_ptr<Style> value) const;
     void add_loose_element(Element* element) const;
+    void remove_loose_element(Element* element) const;
     template <typename T, typename... Args>
     T* create_element(Args&&... args) const;
 

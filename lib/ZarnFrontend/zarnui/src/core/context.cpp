@@ -225,6 +225,12 @@ void ContextId::add_loose_element(Element* element) const {
     context.loose_elements.push_back(element);
 }
 
+void ContextId::remove_loose_element(Element* element) const {
+    UIContext& context = require_open(*this, 6, 7);
+    auto& loose = context.loose_elements;
+    loose.erase(std::remove(loose.begin(), loose.end(), element), loose.end());
+}
+
 void ContextId::queue_element_update(ResourceId resource) const {
     UIContext& context = require_open(*this, 8, 9);
     if (!context.resources.is_live(resource.slot_id) && resource != context.root.get_resource_id()) {

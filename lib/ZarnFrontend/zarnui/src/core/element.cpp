@@ -6,8 +6,10 @@
 #include "RmlUi/Core/ComputedValues.h"
 #include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/ElementDocument.h"
+#include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace zarnui {
@@ -194,6 +196,27 @@ void Element::set_attribute(const std::string& name, const std::string& value) {
 void Element::set_src(const std::string& src) { set_attribute("src", src); }
 void Element::set_value_attribute(const std::string& value) { set_attribute("value", value); }
 bool Element::is_pseudo_class_set(const std::string& name) const { return base->IsPseudoClassSet(name); }
+
+void Element::set_select_value(const std::string& value) {
+    if (base != nullptr && base->GetTagName() == "select") {
+        if (auto* select = dynamic_cast<Rml::ElementFormControlSelect*>(base)) {
+            select->SetValue(value);
+        }
+    }
+}
+
+Element Element::get_select_child_by_tag(std::string_view tag) const {
+    if (base != nullptr) {
+        const int count = base->GetNumChildren(true);
+        for (int i = 0; i < count; i++) {
+            Rml::Element* child = base->GetChild(i);
+            if (child != nullptr && child->GetTagName() == tag) {
+                return Element(ResourceId{0}, child);
+            }
+        }
+    }
+    throw std::runtime_error("Select element has no child with the specified tag name");
+}
 
 bool Element::focus() { return base != nullptr && base->Focus(); }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -162,6 +163,48 @@ TEST_F(UiTest, GeometryComesFromTheLayout) {
     EXPECT_EQ(box.top, 60.0f);
     EXPECT_EQ(box.bottom, 100.0f);
     id.close();
+}
+
+} // namespace
+
+namespace {
+
+using namespace zarnui;
+using zarnui_test::UiTest;
+
+TEST_F(UiTest, SelectPartsAndValues) {
+    const ContextId id = open_new_context();
+    Element* select = id.create_element<Element>(id.get_root_element(), 0u, "select", false);
+    for (const char* value : {"a", "b"}) {
+        Element* option = id.create_element<Element>(select, 0u, "option", false);
+        option->set_value_attribute(value);
+    }
+    // The parts are non-DOM children; the options move into the box.
+    for (const char* tag : {"selectvalue", "selectarrow", "selectbox"}) {
+        const Element part = select->get_select_child_by_tag(tag);
+        EXPECT_EQ(part.get_base()->GetTagName(), tag);
+        EXPECT_EQ(part.get_base()->GetParentNode(), select->get_base());
+        EXPECT_TRUE(part.get_is_wrapper());
+        EXPECT_EQ(part.get_resource_id(), ResourceId{0});
+    }
+    EXPECT_THROW((void)select->get_select_child_by_tag("option"), std::runtime_error);
+    select->set_select_value("b");
+    EXPECT_EQ(select->get_base()->GetAttribute<Rml::String>("value", ""), "b");
+    EXPECT_TRUE(select->get_select_child_by_tag("selectbox").get_base()->GetChild(1)->IsPseudoClassSet("checked"));
+    // A wrapper going away leaves its part in place.
+    { const Element gone = select->get_select_child_by_tag("selectbox"); }
+    EXPECT_EQ(select->get_base()->GetNumChildren(true), 3);
+
+    // Anything but a select is left alone.
+    Element* plain = id.create_element<Element>(id.get_root_element(), 0u, "div", false);
+    plain->set_select_value("b");
+    EXPECT_FALSE(plain->get_base()->HasAttribute("value"));
+    try {
+        (void)plain->get_select_child_by_tag("selectbox");
+        ADD_FAILURE() << "no throw";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Select element has no child with the specified tag name");
+    }
 }
 
 } // namespace

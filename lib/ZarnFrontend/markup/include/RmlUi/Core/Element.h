@@ -204,6 +204,9 @@ protected:
     virtual void ProcessDefaultAction(Event& event);
     virtual void OnChildAdd(Element* child);
     virtual void OnChildRemove(Element* child);
+    // An element below this one's children (changed) gained or lost a child;
+    // called after its OnChildAdd, or after the removal.
+    virtual void OnDescendantChange(Element* changed);
     // Computed values of these properties changed (on the thread that updated them,
     // in Context::Update or when a value was read).
     virtual void OnPropertyChange(const PropertyIdSet& changed_properties);
@@ -230,6 +233,8 @@ private:
     void NoteAttributeChanges(const ElementAttributes& changed, const String& id_before, const StringList& classes_before);
     int DomChildCount() const { return static_cast<int>(children_.size()) - num_non_dom_children_; }
     int IndexOfChild(const Element* child) const;
+    // OnDescendantChange on every ancestor above the parent.
+    void NotifyAncestors();
     Element* AttachChild(ElementPtr element, int index, bool dom_element);
     ElementPtr DetachChild(int index);
     // Lets every listener of this element go (OnDetach) and forgets them.

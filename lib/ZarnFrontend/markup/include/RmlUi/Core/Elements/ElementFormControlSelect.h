@@ -1,9 +1,9 @@
 #pragma once
 
 // A drop-down choice (<select>). It makes three non-DOM parts: "selectvalue"
-// (shows the chosen option's text; :checked while the box is open),
-// "selectarrow" and "selectbox" (the options, which move into it from the
-// select's DOM children). A click on the select opens and closes the box; a
+// (shows the chosen option's text, also after that text changes; :checked
+// while the box is open), "selectarrow" and "selectbox" (the options, which
+// move into it from the select's DOM children). A click on the select opens and closes the box; a
 // click on an option, or Return on it, chooses it, closes the box and sends
 // change with "value". Escape or a press outside closes the box. The open box
 // is drawn and hit over the rest of its document.
@@ -36,6 +36,8 @@ protected:
     void OnAttributeChange(const ElementAttributes& changed_attributes) override;
     void ProcessDefaultAction(Event& event) override;
     void OnChildAdd(Element* child) override;
+    // The chosen option's content changed: the shown value follows it.
+    void OnDescendantChange(Element* changed) override;
 
 private:
     friend class SelectBox;
