@@ -139,7 +139,17 @@ TEST_F(Rows, AHiddenRowIsPresentUndisplayedAndDisabledUntilShown) {
     draw();
     EXPECT_EQ(computed(secret).display, Rml::Style::Display::None);
     EXPECT_FALSE(secret->is_enabled());
-    EXPECT_FALSE(secret->get_toggle()->is_enabled());
+    config.add_hidden_dependency("debug", "secret", std::vector<ConfigValue>{true});
+    config.set_option_value("secret", true);
+    EXPECT_TRUE(config.is_option_hidden(4));
+    auto* debug = make<ConfigOptionBool>("debug");
+    EXPECT_FALSE(debug->is_enabled());
+    config.set_option_value("secret", false);
+    debug->update_visibility();
+    draw();
+    EXPECT_EQ(computed(debug).display, Rml::Style::Display::Flex);
+    EXPECT_TRUE(debug->is_enabled());
+    EXPECT_TRUE(debug->get_toggle()->is_enabled());
 }
 
 TEST_F(Rows, AnEmptyNameGivesAnEmptyLabelAndNoTopPadding) {

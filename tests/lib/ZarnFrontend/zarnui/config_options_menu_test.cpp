@@ -180,6 +180,7 @@ TEST_F(OptionsPage, TheDescriptionFollowsFocusAndOnlyItsOwnOptionsChanges) {
 
     // The pointer leaving the page clears the text and keeps the option.
     page->handle_event(Event::hover(false));
+    frame();
     EXPECT_EQ(description(page), "");
     EXPECT_EQ(page->get_current_description_option(), "volume");
 }
@@ -190,6 +191,7 @@ TEST_F(OptionsPage, PlainDescriptionsAreEscaped) {
     ASSERT_TRUE(debug_toggle(page)->focus());
     frame();
     row(page, 0)->handle_event(Event::hover(true));
+    frame();
     EXPECT_EQ(description(page), "Shows the <b>debug</b> overlay");
     EXPECT_FALSE(has_child_tag(page->get_description_element(), "b"));
 }

@@ -31,7 +31,10 @@ const std::string escape_glyph = "\u242F";
 const std::string backspace_glyph = "\u242D";
 const std::string q_glyph = "\uFF31";
 const std::string e_glyph = "\uFF25";
+const std::string pad_button_2_glyph = "\u21A4";
 const std::string pad_button_4_glyph = "\u21FA";
+const std::string pad_button_9_glyph = "\u2198";
+const std::string pad_button_10_glyph = "\u2199";
 
 class Modals : public zarnui_test::WidgetTestOn<zarninput::test::InputTest> {
 protected:
@@ -124,7 +127,11 @@ TEST_F(Modals, TheFooterFollowsTheFirstPlayersDeviceOnlyWhileOpen) {
 
     modal->open();
     frame();
-    EXPECT_EQ(prompts(modal), (Prompts{{"Close:", pad_button_4_glyph}}));
+    // The controller defaults bind every menu action to a pad button.
+    EXPECT_EQ(prompts(modal), (Prompts{{"Back:", pad_button_2_glyph},
+                                       {"Close:", pad_button_4_glyph},
+                                       {"Previous Tab:", pad_button_9_glyph},
+                                       {"Next Tab:", pad_button_10_glyph}}));
     EXPECT_EQ(modal->get_prompt_device(), 0);
 }
 
@@ -133,6 +140,8 @@ TEST_F(Modals, RebindingAnActionReplacesItsLabelAndActionAtOnce) {
     modal->open();
     int left = 0;
     modal->set_menu_action(MenuAction::Toggle, [&] { ++left; }, "Leave");
+    ASSERT_EQ(modal->get_prompt_footer()->get_children().size(), 1u) << "rebuilt at once";
+    frame(); // the labels' texts land in the frame's text pass
     EXPECT_EQ(prompts(modal), (Prompts{{"Leave:", escape_glyph}}));
     modal->handle_event(Event::menu_action(MenuAction::Toggle));
     EXPECT_EQ(left, 1);
@@ -204,7 +213,8 @@ constexpr auto closing = TabCloseContext::ModalClosing;
 
 TEST_F(Tabs, APageIsBuiltOnTheNextUpdateAndNotAgainAfterCloseAndOpen) {
     EXPECT_EQ(modal->get_current_tab(), -1);
-    modal->set_active_tab(0);
+    EXPECT_EQ(modal->get_tab_set()->get_active_index(), 0) << "the first tab is active from its adding";
+    modal->open();
     EXPECT_EQ(modal->get_current_tab(), 0);
     EXPECT_TRUE(record.built.empty()) << "nothing is built before the update";
     frame();
@@ -212,7 +222,6 @@ TEST_F(Tabs, APageIsBuiltOnTheNextUpdateAndNotAgainAfterCloseAndOpen) {
     EXPECT_EQ(modal->get_built_tab(), 0);
     ASSERT_EQ(modal->body->get_children().size(), 1u);
 
-    modal->open();
     EXPECT_TRUE(modal->close());
     modal->open();
     frame();
@@ -227,8 +236,9 @@ TEST_F(Tabs, APageIsBuiltOnTheNextUpdateAndNotAgainAfterCloseAndOpen) {
 }
 
 TEST_F(Tabs, OpeningAsksAndLeavesTheActiveTabEvenWhenItIsCurrent) {
-    modal->set_active_tab(0);
-    record.asked.clear();
+    modal->open();
+    EXPECT_TRUE(record.asked.empty()) << "no tab was entered before";
+    ASSERT_EQ(modal->get_current_tab(), 0);
     modal->open();
     EXPECT_EQ(record.asked, pairs({{0, within}}));
     EXPECT_EQ(record.closed, pairs({{0, within}}));
@@ -246,7 +256,6 @@ TEST_F(Tabs, OpeningAsksAndLeavesTheActiveTabEvenWhenItIsCurrent) {
 }
 
 TEST_F(Tabs, ARefusingTabKeepsTheStripAndTheFocusOnTabRight) {
-    modal->set_active_tab(0);
     modal->open();
     frame();
     modal->get_tab_set()->focus_active_tab();
@@ -314,17 +323,15 @@ TEST_F(Tabs, DuplicateIdsActOnTheFirstTab) {
 }
 
 TEST_F(Tabs, AClickOnTheOverlayClosesNothing) {
-    modal->set_active_tab(0);
     modal->open();
     draw();
     click_at(4, 4);
     draw();
     EXPECT_TRUE(modal->is_open());
-    EXPECT_TRUE(record.closed.size() == 1) << "only the open's leave step";
+    EXPECT_TRUE(record.closed.empty());
 }
 
 TEST_F(Tabs, TheEscapeKeyInsideTheModalCloses) {
-    modal->set_active_tab(0);
     modal->open();
     frame();
     modal->get_tab_set()->focus_active_tab();
