@@ -71,6 +71,12 @@ void ConfigOptionElement::report_focus(bool active) const {
     }
 }
 
+void ConfigOptionElement::report_change(zarn::config::ConfigValue value) const {
+    if (change_callback) {
+        change_callback(option_id, std::move(value));
+    }
+}
+
 void ConfigOptionElement::update_visibility() {
     if (config->is_option_hidden(option_index)) {
         set_display(Display::None);
@@ -116,8 +122,8 @@ ConfigOptionEnum::ConfigOptionEnum(ResourceId resource, Element* in_parent, std:
     radio->set_focus_callback([this](bool active) { report_focus(active); });
     radio->add_index_changed_callback([this](std::uint32_t index) {
         const auto& entries = std::get<zarn::config::EnumOptionData>(config->get_option(option_index).data).options;
-        if (index < entries.size() && change_callback) {
-            change_callback(option_id, zarn::config::ConfigValue(entries[index].value));
+        if (index < entries.size()) {
+            report_change(zarn::config::ConfigValue(entries[index].value));
         }
     });
     reason_label = context.create_element<Label>(line, "", LabelStyle::Annotation);
@@ -172,11 +178,7 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId resource, Element* in_parent, 
     slider->set_max_value(data.max);
     slider->set_step_value(data.step);
     slider->set_precision(data.precision);
-    slider->add_value_changed_callback([this](double value) {
-        if (change_callback) {
-            change_callback(option_id, zarn::config::ConfigValue(value));
-        }
-    });
+    slider->add_value_changed_callback([this](double value) { report_change(zarn::config::ConfigValue(value)); });
     slider->set_focus_callback([this](bool active) { report_focus(active); });
     update_from_config();
     set_option_enabled();
@@ -198,11 +200,8 @@ ConfigOptionString::ConfigOptionString(ResourceId resource, Element* in_parent, 
     text_input->set_width(100.0f, Unit::Percent);
     text_input->set_max_width(100.0f, Unit::Percent);
     update_from_config();
-    text_input->add_text_changed_callback([this](const std::string& text) {
-        if (change_callback) {
-            change_callback(option_id, zarn::config::ConfigValue(text));
-        }
-    });
+    text_input->add_text_changed_callback(
+        [this](const std::string& text) { report_change(zarn::config::ConfigValue(text)); });
     text_input->set_focus_callback([this](bool active) { report_focus(active); });
 }
 
@@ -220,11 +219,7 @@ ConfigOptionBool::ConfigOptionBool(ResourceId resource, Element* in_parent, std:
     name_label->set_margin_bottom(control_name_gap, Unit::Dp);
     toggle = get_current_context().create_element<Toggle>(this, false);
     update_from_config();
-    toggle->add_checked_callback([this](bool checked) {
-        if (change_callback) {
-            change_callback(option_id, zarn::config::ConfigValue(checked));
-        }
-    });
+    toggle->add_checked_callback([this](bool checked) { report_change(zarn::config::ConfigValue(checked)); });
 }
 
 std::string_view ConfigOptionBool::get_type_name() { return "ConfigOptionBool"; }

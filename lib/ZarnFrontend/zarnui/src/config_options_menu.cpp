@@ -98,24 +98,15 @@ void ConfigPageOptionsMenu::render_config_options() {
     const std::size_t count = config->option_count();
     for (std::size_t i = 0; i < count; ++i) {
         const zarn::config::ConfigOption& option = config->get_option(i);
+        const auto make = [&]<typename Row>() -> ConfigOptionElement* {
+            return context.create_element<Row>(option_list, option.id, i, config, change_handler, focus_handler);
+        };
         ConfigOptionElement* row = nullptr;
         switch (option.type) {
-        case zarn::config::ConfigOptionType::Enum:
-            row = context.create_element<ConfigOptionEnum>(option_list, option.id, i, config, change_handler,
-                                                           focus_handler);
-            break;
-        case zarn::config::ConfigOptionType::Number:
-            row = context.create_element<ConfigOptionNumber>(option_list, option.id, i, config, change_handler,
-                                                             focus_handler);
-            break;
-        case zarn::config::ConfigOptionType::String:
-            row = context.create_element<ConfigOptionString>(option_list, option.id, i, config, change_handler,
-                                                             focus_handler);
-            break;
-        case zarn::config::ConfigOptionType::Bool:
-            row = context.create_element<ConfigOptionBool>(option_list, option.id, i, config, change_handler,
-                                                           focus_handler);
-            break;
+        case zarn::config::ConfigOptionType::Enum: row = make.template operator()<ConfigOptionEnum>(); break;
+        case zarn::config::ConfigOptionType::Number: row = make.template operator()<ConfigOptionNumber>(); break;
+        case zarn::config::ConfigOptionType::String: row = make.template operator()<ConfigOptionString>(); break;
+        case zarn::config::ConfigOptionType::Bool: row = make.template operator()<ConfigOptionBool>(); break;
         }
         if (row == nullptr) {
             continue;

@@ -45,6 +45,7 @@ protected:
     // The value the row shows: pending while changes wait for confirmation.
     zarn::config::ConfigValue shown_value() const;
     void report_focus(bool active) const;
+    void report_change(zarn::config::ConfigValue value) const;
 
     std::string option_id;
     std::size_t option_index;
