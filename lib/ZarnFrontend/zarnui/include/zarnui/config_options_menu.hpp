@@ -1,0 +1,53 @@
+#pragma once
+
+// The page that lists a configuration's options as rows beside a panel with the
+// description of the option the user is on, with an "Apply" footer when the
+// configuration's changes wait for confirmation. It follows the configuration's
+// queued change notifications once per frame.
+
+#include "zarnui/config_option_rows.hpp"
+#include "zarnui/config_page.hpp"
+
+#include "zarn/config.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarnui {
+
+class Button;
+
+class ConfigPageOptionsMenu : public ConfigPage {
+public:
+    ConfigPageOptionsMenu(ResourceId id, Element* parent, zarn::config::Config* config, bool descriptions_are_markup);
+    ~ConfigPageOptionsMenu() override;
+    void process_event(const Event& event) override;
+    std::string_view get_type_name() override;
+
+    void process_option_notifications();
+
+    const std::vector<ConfigOptionElement*>& get_rows() const { return rows; }
+    Element* get_description_element() const { return description_element; }
+    const std::string& get_current_description_option() const { return current_description_option; }
+    Button* get_apply_button() const { return apply_button; }
+    Element* get_option_list() const { return option_list; }
+
+private:
+    void render_config_options();
+    void render_confirmation_footer();
+    void show_description(const std::string& text);
+    void sync_apply_button();
+
+    zarn::config::Config* config;
+    bool descriptions_are_markup;
+    std::vector<ConfigOptionElement*> rows;
+    Element* description_element = nullptr;
+    std::string current_description_option;
+    Button* apply_button = nullptr;
+    OptionFocusHandler focus_handler;
+    OptionChangeHandler change_handler;
+    Element* option_list = nullptr;
+};
+
+} // namespace zarnui
