@@ -1,0 +1,532 @@
+// Panel 24's edit copies, loader, storer, previews and copy mode, and panel
+// 25's profile load, store and value step, over the kernel's character tables
+// and overlay A's packers and model slots.
+#include "menu_world.hpp"
+
+#include "game/character_definition.hpp"
+#include "game/functions.hpp"
+#include "game/kernel/characters.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu_item.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/selection_entry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace edit = game::character_edit;
+namespace item = game::menu_item;
+namespace entry = game::selection_entry;
+namespace chars = game::characters;
+
+using menu_test::calls_of;
+using menu_test::neighbours;
+using menu_test::u32;
+using menu_test::u16;
+using menu_test::u8;
+using menu_test::s16;
+using guest::s32;
+
+// Section 3: stores the variant pointer, kind and colour byte, then previews.
+void func_8003B590(u8* rdram, guest_context* ctx) {
+    menu_test::record_call("func_8003B590", rdram, ctx);
+    guest::write_u32(rdram, edit::current_text, guest::reg_u32(ctx, guest::a0));
+    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a2) + 0x4A0, guest::reg_u16(ctx, guest::v0));
+    guest::write_u8(rdram, 0x8009EACEu, guest::reg_u8(ctx, guest::v0));
+    guest::call_address(rdram, ctx, 0x80158988u);
+}
+
+// Section 8: the back-out's end of the character data step.
+void func_8016CB5C(u8* rdram, guest_context* ctx) {
+    menu_test::record_call("func_8016CB5C", rdram, ctx);
+    guest::write_u32(rdram, edit::grid_mode, guest::reg_u32(ctx, guest::v0));
+    guest::call(rdram, ctx, func_80158C2C, {0xFFFFFFFFu});
+    guest::write_u32(rdram, game::menu::sound_request, 1027);
+    guest::set_reg(ctx, guest::v0, 24);
+    guest::call_address(rdram, ctx, 0x80158F20u);
+}
+
+// The loader is recorded at the link on its way to the real one.
+extern "C" void __real__Z13func_80158604PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80158604PhP13guest_context(u8* rdram, guest_context* ctx) {
+    menu_test::record_call("func_80158604", rdram, ctx);
+    __real__Z13func_80158604PhP13guest_context(rdram, ctx);
+}
+
+namespace {
+
+constexpr u32 slots_at = 0x80A80000;
+constexpr u16 edited = 0xD02;  // custom class: 1
+constexpr u16 source = 0xD05;
+constexpr u16 template_id = 0xC03; // class 0
+
+std::vector<u8> pattern(u32 n, u8 seed) {
+    std::vector<u8> b(n);
+    for (u32 k = 0; k < n; k++) {
+        b[k] = static_cast<u8>(seed + 7 * k);
+    }
+    return b;
+}
+
+class CharacterEdit : public ::testing::Test {
+protected:
+    menu_test::MenuWorld w;
+
+    CharacterEdit() {
+        w.put_u32(chars::custom_sub_record_block, 0x80510000);
+        w.put_u32(chars::custom_record_block, 0x80520000);
+        w.put_u32(game::model_slots::slot_block, slots_at);
+        // Definitions of the three characters, for the built-in data.
+        const int indexes[] = {0, 77, 80};
+        const char* names[] = {"TEMPLATE", "EDITED ONE", "SOURCE TWO"};
+        for (int k = 0; k < 3; k++) {
+            const u32 i = static_cast<u32>(indexes[k]);
+            const u32 d = 0x80400000 + 64 * i;
+            w.put_bytes(d, std::vector<u8>(64, 0));
+            w.put_u32(chars::definition_table + 4 * i, d);
+            w.put_u16(d + game::character_definition::id, k == 0 ? template_id : (k == 1 ? edited : source));
+            w.put_string(0x80410000 + 512 * i, names[k]);
+            w.put_u32(d + game::character_definition::name, 0x80410000 + 512 * i);
+            for (u32 sub = 0; sub < 4; sub++) {
+                const u32 a = 0x80420000 + 256 * i + 36 * sub;
+                w.put_bytes(a, pattern(36, static_cast<u8>(3 * i + 40 * sub)));
+                w.put_u32(d + game::character_definition::sub_definitions + 4 * sub, a);
+            }
+        }
+        for (u32 n : {24u, 25u, 26u, 31u}) {
+            lay_out(n);
+        }
+        // Every character's records carry their own bytes; texts end early.
+        for (u16 id : {edited, source, template_id}) {
+            w.put_bytes(w.call(func_8000A784, {id}), pattern(188, static_cast<u8>(id)));
+            for (u32 v = 0; v < 4; v++) {
+                const u32 t = w.call(func_8000A63C, {id, v});
+                w.put_bytes(t, pattern(66, static_cast<u8>(id + 0x40 * v)));
+                w.put_u8(t + 28, 0);
+                w.put_u8(t + 43, 0);
+            }
+        }
+        put_entry(0, edited, 2);
+        w.put_u32(edit::entry_count, 1);
+        w.put_u16(game::menu::history_depth, 0);
+        neighbours().calls.clear();
+    }
+
+    // Sixteen cleared items with descriptions at their own home positions.
+    void lay_out(u32 n) {
+        const u32 items = 0x80A20000 + 0x1000 * (n - 20);
+        const u32 descriptions = 0x80A30000 + 0x400 * (n - 20);
+        w.put_u32(w.panel(n) + 0x14, items);
+        for (u32 j = 0; j < 16; j++) {
+            const u32 it = items + item::size * j;
+            const u32 d = descriptions + 0x20 * j;
+            w.put_bytes(it, std::vector<u8>(item::size, 0));
+            w.put_bytes(d, std::vector<u8>(0x20, 0));
+            w.put_u32(it + item::description, d);
+            w.put_u16(d, static_cast<u16>(10 * n + j));
+            w.put_u16(d + 2, static_cast<u16>(-3 * static_cast<int>(j) - static_cast<int>(n)));
+        }
+    }
+    void put_entry(u32 i, u16 id, u8 colour) {
+        w.put_u16(entry::at(i) + entry::id, id);
+        w.put_u8(entry::at(i) + entry::slot_value, colour);
+    }
+    u32 it24(u32 j) const { return w.item(24, j); }
+    u32 it25(u32 j) const { return w.item(25, j); }
+    u16 flags24(u32 j) const { return w.u16_at(it24(j) + item::flags); }
+    u32 copy_of(u32 v) const { return edit::text_copies + 66 * v; }
+    u32 wanted(u32 slot) const { return slots_at + 780 * slot + 0x2A9; }
+    // What overlay A unpacks from a text record's look.
+    std::vector<u8> look_of(u32 record) {
+        const u32 scratch = 0x80A90000;
+        w.put_bytes(scratch, std::vector<u8>(57, 0));
+        w.call(func_800F6108, {record, scratch});
+        return w.bytes_at(scratch, 57);
+    }
+    s16 depth() const { return static_cast<s16>(w.u16_at(game::menu::history_depth)); }
+    void start() {
+        ASSERT_EQ(w.call(func_80158AC4, {0}), 24u);
+        neighbours().calls.clear();
+    }
+    void add_source(u16 id, u8 colour) {
+        const u32 n = w.u32_at(edit::entry_count);
+        put_entry(n, id, colour);
+        w.put_u32(edit::entry_count, n + 1);
+    }
+};
+
+TEST_F(CharacterEdit, StartLoadsEveryPartAndLaysOutThePanel) {
+    w.put_u32(edit::commit_flag, 1);
+    w.put_u32(edit::word_8016EB48, 7);
+    w.put_u16(w.panel(24) + 4, 9);
+    for (u32 j = 0; j < 13; j++) {
+        w.put_u16(it24(j) + item::flags, 0x0003);
+    }
+    start();
+    EXPECT_EQ(w.u32_at(edit::current_text), copy_of(2));
+    for (u32 v = 0; v < 4; v++) {
+        EXPECT_EQ(w.bytes_at(copy_of(v), 66), w.bytes_at(w.call(func_8000A63C, {edited, v}), 66)) << v;
+    }
+    EXPECT_EQ(w.bytes_at(edit::record_copy, 8), w.bytes_at(w.call(func_8000A784, {edited}), 8));
+    EXPECT_EQ(w.bytes_at(edit::record_copy + 12, 173), w.bytes_at(w.call(func_8000A784, {edited}) + 12, 173));
+    EXPECT_EQ(w.bytes_at(wanted(0), 57), look_of(copy_of(2)));
+    EXPECT_EQ(w.u16_at(w.panel(24) + 0x0A), 0u);
+    for (u32 j = 0; j < 8; j++) {
+        EXPECT_EQ(flags24(j) & 3, 0) << j;
+        const u32 d = w.u32_at(it24(j) + item::description);
+        EXPECT_EQ(w.f32_at(it24(j) + item::y), static_cast<float>(static_cast<s16>(w.u16_at(d + 2)))) << j;
+    }
+    for (u32 j = 8; j < 13; j++) {
+        EXPECT_EQ(flags24(j) & 1, 1) << j;
+    }
+    EXPECT_EQ(w.u32_at(edit::commit_flag), 0u);
+    EXPECT_EQ(w.u32_at(edit::word_8016EB48), 0u);
+    EXPECT_EQ(w.u16_at(w.panel(24) + 4), 0u);
+}
+
+TEST_F(CharacterEdit, StepsOutsideTheTableChangeNothing) {
+    start();
+    add_source(source, 1);
+    w.put_u16(game::menu::history_depth, 3);
+    const auto before = w.bytes_at(0x8011B000, 0x1400);
+    const auto panel = w.bytes_at(it24(0), 13 * item::size);
+    for (u32 step : {4u, static_cast<u32>(-3)}) {
+        EXPECT_EQ(w.call(func_80158C2C, {step}), 24u);
+        EXPECT_EQ(w.bytes_at(0x8011B000, 0x1400), before);
+        EXPECT_EQ(w.bytes_at(it24(0), 13 * item::size), panel);
+        EXPECT_EQ(w.u32_at(edit::entry_count), 2u);
+        EXPECT_EQ(depth(), 3);
+    }
+    EXPECT_TRUE(neighbours().calls.empty());
+}
+
+TEST_F(CharacterEdit, ConfirmWithEverySwitchOffLoadsNoPartAndDropsTheLastEntry) {
+    struct Case {
+        u32 step;
+        s16 depth_after; // from depth 2
+    };
+    for (const Case c : {Case{1, 0}, Case{3, 1}}) {
+        start();
+        add_source(source, 1);
+        w.put_u16(w.item(31, 8) + item::kind, 0x8402);
+        w.put_u16(game::menu::history_depth, 2);
+        for (u32 j = 8; j < 13; j++) {
+            w.put_u16(it24(j) + item::flags, 0x0004);
+        }
+        const auto texts = w.bytes_at(edit::text_copies, 4 * 66);
+        const auto record = w.bytes_at(edit::record_copy, 188);
+        EXPECT_EQ(w.call(func_80158C2C, {c.step}), 24u);
+        EXPECT_EQ(w.bytes_at(edit::text_copies, 4 * 66), texts) << c.step;
+        EXPECT_EQ(w.bytes_at(edit::record_copy, 188), record) << c.step;
+        EXPECT_EQ(w.u32_at(edit::entry_count), 1u);
+        EXPECT_EQ(static_cast<s16>(w.u16_at(entry::at(1) + entry::id)), -1);
+        EXPECT_EQ(w.u8_at(entry::at(1) + entry::slot_value), 0xFF);
+        EXPECT_EQ(depth(), c.depth_after) << c.step;
+        EXPECT_EQ(w.u32_at(edit::grid_mode), 1u);
+        // It ends as the leave does.
+        EXPECT_EQ(w.u16_at(it24(7) + item::parameter), 0u);
+        EXPECT_EQ(static_cast<s16>(w.u16_at(it24(7) + item::motion)), -128);
+        for (u32 j = 8; j < 13; j++) {
+            EXPECT_NE(flags24(j) & 2, 0) << j;
+        }
+        EXPECT_EQ(w.bytes_at(wanted(0), 57), look_of(copy_of(2)));
+    }
+}
+
+TEST_F(CharacterEdit, ConfirmTakesTheChosenPartsIntoTheEditedVariant) {
+    start();
+    add_source(source, 3);
+    w.put_u16(w.item(31, 8) + item::kind, 0x8401);
+    for (u32 j = 8; j < 13; j++) {
+        w.put_u16(it24(j) + item::flags, j == 9 || j == 10 ? 0 : 0x0004); // look and items
+    }
+    const auto texts1 = w.bytes_at(copy_of(1), 44);
+    EXPECT_EQ(w.call(func_80158C2C, {1}), 24u);
+    const u32 from = w.call(func_8000A63C, {source, 3});
+    EXPECT_EQ(w.bytes_at(copy_of(1), 44), texts1) << "texts not taken";
+    EXPECT_EQ(w.bytes_at(copy_of(1) + 44, 22), w.bytes_at(from + 44, 22));
+    EXPECT_EQ(w.bytes_at(edit::record_copy + 12, 154), w.bytes_at(w.call(func_8000A784, {source}) + 12, 154));
+    EXPECT_EQ(w.bytes_at(edit::record_copy + 166, 19), w.bytes_at(w.call(func_8000A784, {edited}) + 166, 19));
+    EXPECT_EQ(w.u32_at(edit::current_text), copy_of(1));
+    EXPECT_EQ(w.bytes_at(wanted(0), 57), look_of(copy_of(1)));
+}
+
+TEST_F(CharacterEdit, ConfirmFromTheBuiltInDataBuildsTheSource) {
+    start();
+    add_source(source, 3);
+    w.put_u16(w.item(31, 8) + item::kind, 0x8402);
+    for (u32 j = 8; j < 13; j++) {
+        w.put_u16(it24(j) + item::flags, j == 8 ? 0 : 0x0004); // texts only
+    }
+    const u32 built = 0x80A92000;
+    w.put_bytes(built, std::vector<u8>(66, 0xEE));
+    w.call(func_8000A9E0, {source, 3, built});
+    const auto expected = w.bytes_at(built, 44);
+    ASSERT_NE(expected, w.bytes_at(w.call(func_8000A63C, {source, 3}), 44));
+    const auto look = w.bytes_at(copy_of(2) + 44, 22);
+    EXPECT_EQ(w.call(func_80158C2C, {3}), 24u);
+    EXPECT_EQ(w.bytes_at(copy_of(2), 44), expected);
+    EXPECT_EQ(w.bytes_at(copy_of(2) + 44, 22), look);
+}
+
+TEST_F(CharacterEdit, EnteringCopyModeOpensThePartSwitchesByClass) {
+    struct Case {
+        u16 id;
+        s32 mode;
+        bool open; // parts 2..4 offered
+    };
+    for (const Case c : {Case{template_id, 0, true}, Case{edited, 0, false}, Case{template_id, 4, false}}) {
+        put_entry(0, c.id, 0);
+        w.put_u32(edit::entry_count, 1);
+        w.put_u32(edit::grid_mode, static_cast<u32>(c.mode));
+        start();
+        add_source(source, 2);
+        for (u32 j = 8; j < 13; j++) {
+            w.put_u16(it24(j) + item::flags, 0x0007);
+            w.put_f32(it24(j) + item::y, 10.0f * static_cast<float>(j));
+        }
+        EXPECT_EQ(w.call(func_80158C2C, {0}), 24u);
+        for (u32 i = 0; i < 5; i++) {
+            const bool taken = i < 2 || c.open;
+            EXPECT_EQ(flags24(i + 8) & 7, taken ? 0 : 4) << c.id << " " << i;
+            EXPECT_EQ(flags24(i) & 4, taken ? 0 : 4) << c.id << " " << i;
+            EXPECT_EQ(flags24(i) & 0xF0, 0x10);
+            EXPECT_EQ(w.f32_at(it24(i) + item::y), 10.0f * static_cast<float>(i + 8));
+            EXPECT_EQ(w.u16_at(it24(i) + item::motion), 128u);
+            EXPECT_EQ(w.u8_at(it24(i) + item::velocity), 13u);
+        }
+        EXPECT_EQ(flags24(5) & 1, 1);
+        EXPECT_EQ(flags24(6) & 1, 1);
+        EXPECT_EQ(w.u16_at(it24(7) + item::parameter), 1u);
+        EXPECT_EQ(w.f32_at(it24(7) + item::y), 96.2f);
+        EXPECT_EQ(w.u16_at(w.panel(24) + 4), 7u);
+        EXPECT_EQ(w.bytes_at(wanted(1), 57), look_of(w.call(func_8000A63C, {source, 2})));
+        w.put_u32(edit::grid_mode, 0);
+    }
+}
+
+TEST_F(CharacterEdit, BackOutDropsTheEntryAndTheLevelWithTheBackSound) {
+    start();
+    add_source(source, 1);
+    w.put_u16(game::menu::history_depth, 2);
+    w.put_u16(it24(7) + item::parameter, 3);
+    EXPECT_EQ(w.call(func_80158C2C, {static_cast<u32>(-2)}), 24u);
+    EXPECT_EQ(w.u32_at(edit::entry_count), 1u);
+    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(w.u32_at(edit::grid_mode), 1u);
+    EXPECT_EQ(w.u32_at(game::menu::sound_request), 0x403u);
+    EXPECT_EQ(w.u16_at(it24(7) + item::parameter), 0u);
+    EXPECT_EQ(calls_of("func_8016CB5C").size(), 1u);
+}
+
+TEST_F(CharacterEdit, VariantStepWrapsAndPreviews) {
+    start();
+    w.put_u16(w.item(31, 8) + item::kind, 0x8400);
+    w.call(func_80158934, {0xFFFFFFFFu});
+    EXPECT_EQ(w.u32_at(edit::current_text), 0x8011C326u);
+    EXPECT_EQ(w.u16_at(w.item(31, 8) + item::kind), 0x8403u);
+    EXPECT_EQ(w.u8_at(entry::at(0) + entry::slot_value), 3u);
+    EXPECT_EQ(w.bytes_at(wanted(0), 57), look_of(copy_of(3)));
+    w.call(func_80158934, {1});
+    EXPECT_EQ(w.u16_at(w.item(31, 8) + item::kind), 0x8400u);
+    EXPECT_EQ(w.u32_at(edit::current_text), copy_of(0));
+}
+
+TEST_F(CharacterEdit, StoreWritesTheCopiesBackAndReportsATextChange) {
+    struct Case {
+        const char* name;
+        u32 offset; // in variant 0's copy
+        u8 byte;
+        u32 changed;
+    };
+    const Case cases[] = {
+        {"after the first terminator", 20, 0x55, 0},
+        {"after the second terminator", 29 + 10, 0x55, 0},
+        {"in the first text", 3, 0x55, 1},
+        {"in the second text", 29 + 2, 0x55, 1},
+    };
+    for (const Case& c : cases) {
+        start();
+        const u32 stored = w.call(func_8000A63C, {edited, 0});
+        w.put_u8(stored + 8, 0); // the first text ends at 8, the second at 29 + 5
+        w.put_u8(stored + 29 + 5, 0);
+        w.put_bytes(copy_of(0), w.bytes_at(stored, 66));
+        w.put_u8(copy_of(0) + c.offset, c.byte);
+        // Views that differ from the packed copies: the packers rebuild them.
+        for (u32 k = 0; k < 169; k++) {
+            w.put_u16(edit::items_view + 2 * k, static_cast<u16>(k & 1));
+        }
+        for (u32 k = 0; k < 50; k++) {
+            w.put_u16(edit::profile_view + 2 * k, static_cast<u16>(k & 3));
+        }
+        const u32 scratch = 0x80A91000;
+        w.call_address(0x800F63D0u, {edit::items_view, scratch});
+        const auto items = w.bytes_at(scratch, 154);
+        w.call_address(0x800F65A0u, {edit::profile_view, scratch});
+        const auto profile = w.bytes_at(scratch, 19);
+        EXPECT_EQ(w.call(func_80159168), c.changed) << c.name;
+        for (u32 v = 0; v < 4; v++) {
+            EXPECT_EQ(w.bytes_at(w.call(func_8000A63C, {edited, v}), 66), w.bytes_at(copy_of(v), 66)) << c.name;
+        }
+        const u32 record = w.call(func_8000A784, {edited});
+        EXPECT_EQ(w.bytes_at(record, 188), w.bytes_at(edit::record_copy, 188)) << c.name;
+        EXPECT_EQ(w.bytes_at(record + 12, 154), items) << c.name;
+        EXPECT_EQ(w.bytes_at(record + 166, 19), profile) << c.name;
+    }
+}
+
+// ---- Panel 25 ----
+
+class ProfilePanel : public CharacterEdit {
+protected:
+    ProfilePanel() {
+        const u16 kinds[] = {0x5102, 0x5103, 0x5104, 0x5105, 0x5108, 0x5109};
+        for (u32 j = 0; j < 6; j++) {
+            w.put_u16(it25(j) + item::kind, kinds[j]);
+        }
+        for (u32 k = 0; k < 48; k++) {
+            w.put_u8(edit::height_list + k, static_cast<u8>(0x90 + k));
+        }
+        for (u32 k = 0; k < 41; k++) {
+            w.put_u8(edit::build_list + k, static_cast<u8>(0x20 + 2 * k));
+        }
+        start();
+    }
+    s16 value(u32 j) const { return static_cast<s16>(w.u16_at(it25(j) + item::target_x)); }
+    void set_value(u32 j, s16 v) { w.put_u16(it25(j) + item::target_x, static_cast<u16>(v)); }
+    u32 step(u32 j, u16 pad) {
+        w.put_u16(w.panel(25) + 4, static_cast<u16>(j));
+        w.put_u16(edit::pressed, pad);
+        w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
+        return w.call(func_80159614);
+    }
+    std::vector<u8> window(u32 j) const { return w.bytes_at(it25(j) + item::value, 3); }
+};
+
+TEST_F(ProfilePanel, LoadFindsTheListIndexesAndTheirWindows) {
+    struct Case {
+        u8 first;  // 0x8011B5EE
+        u8 second; // 0x8011B5EF
+        s16 first_index;
+        u8 first_top;
+        s16 second_index;
+        u8 second_top;
+    };
+    const Case cases[] = {
+        {0x90 + 7, 0x20 + 2 * 7, 7, 0, 7, 0},
+        {0x90 + 8, 0x20 + 2 * 33, 8, 4, 33, 29},
+        {0x90 + 41, 0x20 + 2 * 34, 41, 40, 34, 33},
+        {0x10, 0x21, 0, 0, 0, 0}, // not in the tables
+    };
+    for (const Case& c : cases) {
+        w.put_u8(edit::first_list_byte, c.first);
+        w.put_u8(edit::second_list_byte, c.second);
+        w.put_u16(edit::record_copy, 12);
+        w.put_u16(edit::weight_copy, 250);
+        EXPECT_EQ(w.call(func_80159348), 25u);
+        EXPECT_EQ(value(2), 72);
+        EXPECT_EQ(value(3), 350);
+        EXPECT_EQ(value(4), c.first_index) << int(c.first);
+        EXPECT_EQ(value(5), c.second_index) << int(c.second);
+        EXPECT_EQ(w.u16_at(it25(4) + item::target_y), 48u);
+        EXPECT_EQ(w.u16_at(it25(5) + item::target_y), 41u);
+        EXPECT_EQ(window(4), std::vector<u8>(3, c.first_top)) << int(c.first);
+        EXPECT_EQ(window(5), std::vector<u8>(3, c.second_top)) << int(c.second);
+    }
+    const u32 t = w.u32_at(edit::current_text);
+    EXPECT_EQ(w.bytes_at(edit::first_text_buffer, 28), w.bytes_at(t, 28));
+    EXPECT_EQ(w.bytes_at(edit::second_text_buffer, 14), w.bytes_at(t + 29, 14));
+}
+
+TEST_F(ProfilePanel, LoadLocksTheItemsOfAHiddenCharacter) {
+    for (const s32 mode : {0, 4}) {
+        w.put_u32(edit::grid_mode, static_cast<u32>(mode));
+        for (u32 j = 0; j < 6; j++) {
+            w.put_u16(it25(j) + item::flags, mode == 4 ? 0 : 0x0008);
+        }
+        w.call(func_80159348);
+        EXPECT_EQ(w.u16_at(w.panel(25) + 4), mode == 4 ? 6u : 0u);
+        for (u32 j = 0; j < 6; j++) {
+            EXPECT_EQ(w.u16_at(it25(j) + item::flags) & 8, mode == 4 ? 8 : 0) << j;
+        }
+    }
+}
+
+TEST_F(ProfilePanel, ValueStepKeepsItsRanges) {
+    struct Case {
+        const char* name;
+        u32 item_index;
+        u16 kind;
+        s16 from;
+        u16 pad;
+        s16 to;
+    };
+    const Case cases[] = {
+        {"height at its top", 2, 0x5104, 98, 0x0400, 98},
+        {"height at its bottom", 2, 0x5104, 60, 0x0800, 60},
+        {"height up", 2, 0x5104, 61, 0x0800, 60},
+        {"height down", 2, 0x5104, 97, 0x0400, 98},
+        {"weight at its top", 3, 0x5105, 700, 0x0400, 700},
+        {"weight at its bottom", 3, 0x5105, 100, 0x0800, 100},
+        {"fixed kind down", 3, 0x5106, 0, 0x0400, 0},
+        {"other fixed kind down", 3, 0x5107, 0, 0x0400, 0},
+        {"fixed kind up", 3, 0x5107, 0, 0x0800, 0},
+        {"second list at its end", 5, 0x5109, 40, 0x0400, 40},
+        {"first list at its end", 4, 0x5108, 47, 0x0400, 47},
+        {"up at the bottom goes down", 2, 0x5104, 60, 0x0C00, 61},
+    };
+    for (const Case& c : cases) {
+        w.put_u16(it25(c.item_index) + item::kind, c.kind);
+        set_value(c.item_index, c.from);
+        const u32 result = step(c.item_index, c.pad);
+        EXPECT_EQ(value(c.item_index), c.to) << c.name;
+        if (c.to == c.from) {
+            EXPECT_EQ(result, 0xFFFFFFFFu) << c.name;
+            EXPECT_EQ(w.u32_at(game::menu::sound_request), 0xFFFFFFFFu) << c.name;
+        } else {
+            EXPECT_EQ(result, 25u) << c.name;
+            EXPECT_EQ(w.u32_at(game::menu::sound_request), 0x404u) << c.name;
+        }
+    }
+}
+
+TEST_F(ProfilePanel, StepsDownTheLongListMoveTheWindowAtEight) {
+    set_value(4, 0);
+    w.put_bytes(it25(4) + item::value, {0, 0, 0});
+    for (s16 v = 1; v <= 9; v++) {
+        ASSERT_EQ(step(4, 0x0400), 25u);
+        EXPECT_EQ(value(4), v);
+        const u8 top = v >= 8 ? static_cast<u8>(v - 7) : 0;
+        EXPECT_EQ(window(4), std::vector<u8>(3, top)) << v;
+    }
+    // Back up past the window's top drags it along.
+    w.put_bytes(it25(4) + item::value, {5, 5, 5});
+    set_value(4, 5);
+    step(4, 0x0800);
+    EXPECT_EQ(window(4), std::vector<u8>(3, 4));
+}
+
+TEST_F(ProfilePanel, StoreWritesTheTextsAndAttributesBack) {
+    w.put_string(edit::first_text_buffer, "NEW FIRST NAME");
+    w.put_bytes(edit::first_text_buffer + 15, pattern(13, 0x61));
+    w.put_string(edit::second_text_buffer, "SHORT");
+    w.put_bytes(edit::second_text_buffer + 6, pattern(8, 0x41));
+    set_value(2, 75);
+    set_value(3, 640);
+    set_value(4, 10);
+    set_value(5, 40);
+    w.call(func_80159554);
+    const u32 t = w.u32_at(edit::current_text);
+    EXPECT_EQ(w.bytes_at(t, 28), w.bytes_at(edit::first_text_buffer, 28));
+    EXPECT_EQ(w.u8_at(t + 28), 0u);
+    EXPECT_EQ(w.bytes_at(t + 29, 14), w.bytes_at(edit::second_text_buffer, 14));
+    EXPECT_EQ(w.u8_at(t + 43), 0u);
+    EXPECT_EQ(w.u16_at(edit::record_copy), 15u);
+    EXPECT_EQ(w.u16_at(edit::weight_copy), 540u);
+    EXPECT_EQ(w.u8_at(edit::first_list_byte), 0x90 + 10);
+    EXPECT_EQ(w.u8_at(edit::second_list_byte), 0x20 + 80);
+}
+
+} // namespace
