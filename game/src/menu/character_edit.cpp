@@ -38,6 +38,13 @@ GUEST_INLINE u32 edited_id(const u8* rdram) {
     return read_u16(rdram, entry::at(read_u16(rdram, edit::edit_entry)) + entry::id);
 }
 
+// The edit flow's count can stand past the selection table (a pick beyond the
+// last slot); then there is no last entry to read or drop.
+GUEST_INLINE bool has_last_entry(const u8* rdram) {
+    const s32 w = read_s32(rdram, edit::entry_count);
+    return w >= 1 && w <= static_cast<s32>(entry::count);
+}
+
 GUEST_INLINE u32 last_entry(const u8* rdram) {
     return entry::at(static_cast<u32>(read_s32(rdram, edit::entry_count) - 1));
 }
@@ -78,6 +85,9 @@ bool text_differs(const u8* rdram, u32 a, u32 b, u32 n) {
 
 // Drops the last selection entry the edit flow took.
 void drop_last_entry(u8* rdram, guest_context* ctx) {
+    if (!has_last_entry(rdram)) {
+        return;
+    }
     const s32 w = read_s32(rdram, edit::entry_count) - 1;
     write_u32(rdram, edit::entry_count, static_cast<u32>(w));
     call(rdram, ctx, func_80120648, {static_cast<u32>(w), 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
@@ -264,10 +274,13 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
         write_f32(rdram, c + item::y, edit::confirm_place);
         write_u16(rdram, edit::edit_panel + game::menu_panel::selected, edit::confirm_item);
         call(rdram, ctx, func_80158988);
-        const u32 last = last_entry(rdram);
-        const u32 source_id = read_u16(rdram, last + entry::id);
-        const u32 source_variant = step == 0 ? read_u8(rdram, last + entry::slot_value) : (edit::built_variant | v);
-        call(rdram, ctx, func_801589B8, {1, source_id, source_variant});
+        if (has_last_entry(rdram)) {
+            const u32 last = last_entry(rdram);
+            const u32 source_id = read_u16(rdram, last + entry::id);
+            const u32 source_variant =
+                step == 0 ? read_u8(rdram, last + entry::slot_value) : (edit::built_variant | v);
+            call(rdram, ctx, func_801589B8, {1, source_id, source_variant});
+        }
         break;
     }
     case 1:
@@ -278,10 +291,12 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
                 mask |= sll(1, i);
             }
         }
-        const u32 last = last_entry(rdram);
-        call(rdram, ctx, func_80158604,
-             {read_u16(rdram, last + entry::id), read_u8(rdram, last + entry::slot_value), v, mask});
-        drop_last_entry(rdram, ctx);
+        if (has_last_entry(rdram)) {
+            const u32 last = last_entry(rdram);
+            call(rdram, ctx, func_80158604,
+                 {read_u16(rdram, last + entry::id), read_u8(rdram, last + entry::slot_value), v, mask});
+            drop_last_entry(rdram, ctx);
+        }
         if (step == 1) {
             lower_depth(rdram);
         }

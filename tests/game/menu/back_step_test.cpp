@@ -10,6 +10,7 @@
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/selection_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,9 @@ TEST_F(BackStep, LeavingTheSlotScreensByMode) {
     w.put_u16(sel::mode_source, 0x000A);
     w.put_u16(spare_items_at + item::size * 7 + item::parameter, 4);
     neighbours().calls.clear();
+    // The variant step runs and previews on overlay A's model slot 0.
+    w.put_u32(game::model_slots::slot_block, 0x80AD0000u);
+    w.put_u32(0x8011C154u, 0x8011C260u);
     back(20, 0x0004);
     EXPECT_EQ(half(spare_items_at + item::size * 7 + item::parameter), 0u);
     EXPECT_EQ(w.u32_at(sel::menu_mode), 1u);

@@ -307,6 +307,22 @@ TEST_F(CharacterEdit, EnteringCopyModeOpensThePartSwitchesByClass) {
     }
 }
 
+TEST_F(CharacterEdit, ACountPastTheSelectionTableReadsAndDropsNoEntry) {
+    for (u32 count : {0u, 51u, 0xFFFFFFFFu}) {
+        start();
+        const auto entries = w.bytes_at(entry::at(0), 50 * 12);
+        const auto after = w.bytes_at(entry::at(50), 24);
+        w.put_u32(edit::entry_count, count);
+        w.put_u16(game::menu::history_depth, 3);
+        for (u32 step : {0u, 2u, 1u, 3u, static_cast<u32>(-2)}) {
+            EXPECT_EQ(w.call(func_80158C2C, {step}), 24u) << count << " " << step;
+            EXPECT_EQ(w.u32_at(edit::entry_count), count) << step;
+        }
+        EXPECT_EQ(w.bytes_at(entry::at(0), 50 * 12), entries) << count;
+        EXPECT_EQ(w.bytes_at(entry::at(50), 24), after) << count;
+    }
+}
+
 TEST_F(CharacterEdit, BackOutDropsTheEntryAndTheLevelWithTheBackSound) {
     start();
     add_source(source, 1);

@@ -191,8 +191,18 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
 }
 
 FRAME_STAND_IN(func_8015CD38)
+// The profile value step is written: it answers as a test sets it, else it is
+// recorded and run.
+extern "C" void __real__Z13func_80159614PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80159614PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_80159614") != 0) {
+        stand_in_call("func_80159614", rdram, ctx);
+        return;
+    }
+    record_call("func_80159614", rdram, ctx);
+    __real__Z13func_80159614PhP13guest_context(rdram, ctx);
+}
 FRAME_STAND_IN(func_8015DDB8)
-FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
 FRAME_STAND_IN(func_80159A78)

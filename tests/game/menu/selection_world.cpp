@@ -46,7 +46,6 @@ using namespace menu_test;
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
-SELECTION_STAND_IN(func_80158934)
 SELECTION_STAND_IN(func_80159868)
 SELECTION_STAND_IN(func_8015B750)
 SELECTION_STAND_IN(func_8015AD50)
@@ -69,6 +68,25 @@ SELECTION_RECORDING_WRAP(_Z13func_8000A584PhP13guest_context, func_8000A584)
 SELECTION_RECORDING_WRAP(_Z13func_800F162CPhP13guest_context, func_800F162C)
 SELECTION_RECORDING_WRAP(_Z13func_80147F70PhP13guest_context, func_80147F70)
 SELECTION_RECORDING_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
+
+// The variant step is written: it answers as a test sets it, else it is
+// recorded and run; its section-3 piece stores and goes on to the preview.
+extern "C" void __real__Z13func_80158934PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80158934PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_80158934") != 0) {
+        stand_in_call("func_80158934", rdram, ctx);
+        return;
+    }
+    record_call("func_80158934", rdram, ctx);
+    __real__Z13func_80158934PhP13guest_context(rdram, ctx);
+}
+void func_8003B590(u8* rdram, guest_context* ctx) {
+    record_call("func_8003B590", rdram, ctx);
+    guest::write_u32(rdram, 0x8011C154u, guest::reg_u32(ctx, guest::a0));
+    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a2) + 0x4A0, guest::reg_u16(ctx, guest::v0));
+    guest::write_u8(rdram, 0x8009EACEu, guest::reg_u8(ctx, guest::v0));
+    guest::call_address(rdram, ctx, 0x80158988u);
+}
 
 // The title list's set-up and actions.
 SELECTION_RECORDING_WRAP(_Z13func_80153D94PhP13guest_context, func_80153D94)
