@@ -88,9 +88,6 @@ void func_8016CB5C(u8* rdram, guest_context* ctx) {
         stand_in_call(#fn, rdram, ctx);        \
     }
 // The menu data logic's steps the actions call.
-ACTION_STAND_IN(func_80159CA4)
-ACTION_STAND_IN(func_8015A7D8)
-ACTION_STAND_IN(func_8015B25C)
 ACTION_STAND_IN(func_8015BCF4)
 ACTION_STAND_IN(func_8015C940)
 ACTION_STAND_IN(func_8015D4E4)
@@ -118,6 +115,10 @@ ACTION_ANSWERING_WRAP(_Z13func_80158C2CPhP13guest_context, func_80158C2C)
 ACTION_ANSWERING_WRAP(_Z13func_80159168PhP13guest_context, func_80159168)
 ACTION_ANSWERING_WRAP(_Z13func_80159348PhP13guest_context, func_80159348)
 ACTION_ANSWERING_WRAP(_Z13func_80159554PhP13guest_context, func_80159554)
+// And the appearance store and previews.
+ACTION_ANSWERING_WRAP(_Z13func_80159CA4PhP13guest_context, func_80159CA4)
+ACTION_ANSWERING_WRAP(_Z13func_8015A7D8PhP13guest_context, func_8015A7D8)
+ACTION_ANSWERING_WRAP(_Z13func_8015B25CPhP13guest_context, func_8015B25C)
 ACTION_ANSWERING_WRAP(_Z13func_801414A0PhP13guest_context, func_801414A0)
 ACTION_ANSWERING_WRAP(_Z13func_80141828PhP13guest_context, func_80141828)
 ACTION_ANSWERING_WRAP(_Z13func_80141BF0PhP13guest_context, func_80141BF0)

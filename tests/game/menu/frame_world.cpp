@@ -191,6 +191,25 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
 }
 
 FRAME_STAND_IN(func_8015CD38)
+// The appearance set-up and part 13's flag are written too.
+extern "C" void __real__Z13func_80159A78PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80159A78PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_80159A78") != 0) {
+        stand_in_call("func_80159A78", rdram, ctx);
+        return;
+    }
+    record_call("func_80159A78", rdram, ctx);
+    __real__Z13func_80159A78PhP13guest_context(rdram, ctx);
+}
+extern "C" void __real__Z13func_8015A2E0PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8015A2E0PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_8015A2E0") != 0) {
+        stand_in_call("func_8015A2E0", rdram, ctx);
+        return;
+    }
+    record_call("func_8015A2E0", rdram, ctx);
+    __real__Z13func_8015A2E0PhP13guest_context(rdram, ctx);
+}
 // The profile value step is written: it answers as a test sets it, else it is
 // recorded and run.
 extern "C" void __real__Z13func_80159614PhP13guest_context(u8* rdram, guest_context* ctx);
@@ -205,11 +224,9 @@ extern "C" void __wrap__Z13func_80159614PhP13guest_context(u8* rdram, guest_cont
 FRAME_STAND_IN(func_8015DDB8)
 FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
-FRAME_STAND_IN(func_80159A78)
 FRAME_STAND_IN(func_8015BA84)
 FRAME_STAND_IN(func_8015CC64)
 FRAME_STAND_IN(func_8015DA0C)
-FRAME_STAND_IN(func_8015A2E0)
 
 // The cell positions of the grid: the six halfwords the test set, v0 = 1,
 // in place of the pairing diagram's layout tables.

@@ -46,7 +46,6 @@ using namespace menu_test;
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
-SELECTION_STAND_IN(func_80159868)
 SELECTION_STAND_IN(func_8015B750)
 SELECTION_STAND_IN(func_8015AD50)
 SELECTION_STAND_IN(func_8015A33C)
@@ -79,6 +78,16 @@ extern "C" void __wrap__Z13func_80158934PhP13guest_context(u8* rdram, guest_cont
     }
     record_call("func_80158934", rdram, ctx);
     __real__Z13func_80158934PhP13guest_context(rdram, ctx);
+}
+// The staging preview is written too.
+extern "C" void __real__Z13func_80159868PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80159868PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_80159868") != 0) {
+        stand_in_call("func_80159868", rdram, ctx);
+        return;
+    }
+    record_call("func_80159868", rdram, ctx);
+    __real__Z13func_80159868PhP13guest_context(rdram, ctx);
 }
 void func_8003B590(u8* rdram, guest_context* ctx) {
     record_call("func_8003B590", rdram, ctx);

@@ -129,4 +129,54 @@ inline constexpr std::uint16_t pad_c_down = 0x0004;
 
 inline constexpr std::uint32_t sound_moved = 0x404;
 
+// ---- Panel 26, the appearance panel, and AppearanceEditRecords ----
+inline constexpr std::uint32_t look_panel = menu_panel::at(26); // 0x80170C50
+inline constexpr std::int32_t look_screen = 10;                 // the result of the screen's set-up
+inline constexpr std::uint32_t parts = 22;                      // parts 0..21 derived and previewed
+inline constexpr std::uint32_t part_values = 0x8011B2F0u;       // s8 per part (AppearancePartValues)
+inline constexpr std::uint32_t colour_pairs = 0x8011C120u;      // two colour indexes per part 0..22
+inline constexpr std::uint32_t part13_flag = colour_pairs + 2 * 13 + 1; // 0x8011C13B: a flag, not an index
+inline constexpr std::uint32_t entry_map = 0x801688C8u;         // u8 per part: its staging entry
+inline constexpr std::uint32_t colour_list = 0x801672DCu;       // u8 colour value per index
+inline constexpr std::uint32_t colour_count = 48;
+inline constexpr std::uint32_t part_records = 0x801673F8u;      // 12 bytes per part 0..21
+inline constexpr std::uint32_t part_record_size = 12;
+inline constexpr std::uint32_t part_list = 0;                   // u32: value list, stride 4
+inline constexpr std::uint32_t part_list_length = 6;            // u8, 0 = values 0..N-1
+inline constexpr std::uint32_t part_colour_offset = 7;          // u8: its colour slots inside the pairs
+inline constexpr std::uint32_t value_list = 0x8011B6B8u;        // 128 bytes built by overlay A
+inline constexpr std::uint32_t value_list_size = 128;
+inline constexpr std::uint32_t chosen_indexes = 0x8011B538u;    // 6 u8: colour index of each offered slot
+inline constexpr std::uint32_t chosen_colours = 0x8011C104u;    // 6 u16 x1B5G5R5
+inline constexpr std::uint32_t colour_slots = 6;
+inline constexpr std::uint32_t rested_frames = 0x801688F8u;     // s32
+inline constexpr std::uint32_t previewed_index = 0x801688FCu;   // s32
+inline constexpr std::uint32_t no_entry = 0xFF;                 // a part whose colours go nowhere
+inline constexpr std::uint8_t mask_fixed_a = 0x41;              // parts 0 and 13
+inline constexpr std::uint8_t mask_fixed_b = 0x81;              // parts 15 and 16
+inline constexpr std::int8_t part13_split = 7; // part 13 values from 7 on show part 21 and hide items 11, 12
+
+// Colour-choice mask byte and palette group of the parts that have them.
+struct PartColours {
+    std::uint32_t part;
+    std::uint32_t mask;
+    std::uint32_t palette;
+};
+inline constexpr PartColours part_colours[] = {
+    {1, 0x8011B788u, 0x8011B794u},  {21, 0x8011B788u, 0x8011B794u}, {2, 0x8011B78Du, 0x8011B7A8u},
+    {3, 0x8011B789u, 0x8011B798u},  {4, 0x8011B793u, 0x8011B7C0u},  {6, 0x8011B78Au, 0x8011B79Cu},
+    {7, 0x8011B78Eu, 0x8011B7ACu},  {8, 0x8011B78Bu, 0x8011B7A0u},  {9, 0x8011B78Cu, 0x8011B7A4u},
+    {10, 0x8011B78Fu, 0x8011B7B0u}, {11, 0x8011B790u, 0x8011B7B4u}, {12, 0x8011B791u, 0x8011B7B8u},
+    {20, 0x8011B792u, 0x8011B7BCu},
+};
+
+// Panel 26's items.
+inline constexpr std::uint32_t value_list_item = 8;
+inline constexpr std::uint32_t colour_list_item = 9;
+inline constexpr std::uint32_t first_category = 10;
+inline constexpr std::uint32_t hair_category = 11;
+inline constexpr std::uint32_t last_category = 12;
+inline constexpr std::uint32_t hint_item = 13;
+inline constexpr std::uint32_t part_buttons_26 = 8;
+
 } // namespace game::character_edit

@@ -1,0 +1,307 @@
+// Panel 26, the appearance screen: the edit records derived from the stored
+// look, the store back into the edited variant, and every preview write into
+// model slot 0's wanted appearance table.
+#include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu_item.hpp"
+#include "panel_items.hpp"
+
+using namespace guest;
+namespace edit = game::character_edit;
+namespace item = game::menu_item;
+using game::menu_panel_items::add_flags;
+using game::menu_panel_items::clear_flags;
+using game::menu_panel_items::flags;
+using game::menu_panel_items::state_bits;
+
+namespace {
+
+GUEST_INLINE u32 look_item(const u8* rdram, u32 j) {
+    return read_u32(rdram, edit::look_panel + game::menu_panel::items) + mul_u32(item::size, j);
+}
+
+// Offset of a part's entry inside a 19-entry table.
+GUEST_INLINE u32 entry_of(const u8* rdram, u32 part) {
+    return mul_u32(3, read_u8(rdram, edit::entry_map + part));
+}
+
+// The part whose entry holds the colours a part shows; none for some parts.
+GUEST_INLINE u32 colour_part(u32 part) {
+    switch (part) {
+    case 13: return 0;
+    case 15:
+    case 16: return 13;
+    case 14:
+    case 17:
+    case 18:
+    case 20: return edit::no_entry;
+    default: return part;
+    }
+}
+
+// The part whose entry the set-up reads a part's colours from.
+GUEST_INLINE u32 colour_source(u32 part) {
+    if (part == 21) {
+        return 1;
+    }
+    const u32 c = colour_part(part);
+    return c == edit::no_entry ? part : c;
+}
+
+GUEST_INLINE u8 colour_value(const u8* rdram, u32 index) {
+    return read_u8(rdram, edit::colour_list + index);
+}
+
+GUEST_INLINE u8 first_colour(const u8* rdram, u32 part) {
+    return colour_value(rdram, read_u8(rdram, edit::colour_pairs + mul_u32(2, part)));
+}
+
+GUEST_INLINE u8 second_colour(const u8* rdram, u32 part) {
+    return colour_value(rdram, read_u8(rdram, edit::colour_pairs + mul_u32(2, part) + 1));
+}
+
+GUEST_INLINE s8 part_value(const u8* rdram, u32 part) {
+    return read_s8(rdram, edit::part_values + part);
+}
+
+// Index of a colour value in the list: the staging byte is signed, the list
+// bytes are not, so 0x80 and above never match.
+u32 colour_index(const u8* rdram, s8 c) {
+    for (u32 k = 0; k < edit::colour_count; k++) {
+        if (static_cast<s32>(c) == static_cast<s32>(read_u8(rdram, edit::colour_list + k))) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+u32 wanted_table(u8* rdram, guest_context* ctx) {
+    return call(rdram, ctx, func_800F5A58, {0});
+}
+
+void put_entry(u8* rdram, u32 table, u32 part, u8 value, u8 c1, u8 c2) {
+    const u32 e = table + entry_of(rdram, part);
+    write_u8(rdram, e, value);
+    write_u8(rdram, e + 1, c1);
+    write_u8(rdram, e + 2, c2);
+}
+
+void put_colours(u8* rdram, u32 table, u32 part, u8 c1, u8 c2) {
+    const u32 e = table + entry_of(rdram, part);
+    write_u8(rdram, e + 1, c1);
+    write_u8(rdram, e + 2, c2);
+}
+
+// Palette colour RGBA5551 as the colour-list drawer takes it, x1B5G5R5.
+GUEST_INLINE u16 drawer_colour(u16 c) {
+    return static_cast<u16>(sll(c & 0x3Eu, 9) | (srl(c, 1) & 0x3E0u) | srl(c, 11));
+}
+
+u32 palette_of(u32 part) {
+    for (const auto& p : edit::part_colours) {
+        if (p.part == part) {
+            return p.palette;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// Shows the whole staging table in model slot 0.
+void func_80159868(u8* rdram, guest_context* ctx) {
+    const u32 wanted = wanted_table(rdram, ctx);
+    for (u32 p = 0; p < edit::parts; p++) {
+        write_u8(rdram, wanted + entry_of(rdram, p), read_u8(rdram, edit::staging + entry_of(rdram, p)));
+        const u32 from = edit::staging + entry_of(rdram, colour_source(p));
+        const u32 i1 = colour_index(rdram, read_s8(rdram, from + 1));
+        const u32 i2 = colour_index(rdram, read_s8(rdram, from + 2));
+        const u32 to = colour_part(p);
+        if (to != edit::no_entry) {
+            put_colours(rdram, wanted, to, colour_value(rdram, i1), colour_value(rdram, i2));
+        }
+    }
+}
+
+// Enters the appearance screen: derives the part values and colour indexes.
+void func_80159A78(u8* rdram, guest_context* ctx) {
+    call(rdram, ctx, func_800F6108, {read_u32(rdram, edit::current_text), edit::staging});
+    for (u32 p = 0; p < edit::parts; p++) {
+        write_u8(rdram, edit::part_values + p, read_u8(rdram, edit::staging + entry_of(rdram, p)));
+        const u32 from = edit::staging + entry_of(rdram, colour_source(p));
+        write_u8(rdram, edit::colour_pairs + mul_u32(2, p),
+                 static_cast<u8>(colour_index(rdram, read_s8(rdram, from + 1))));
+        write_u8(rdram, edit::colour_pairs + mul_u32(2, p) + 1,
+                 static_cast<u8>(colour_index(rdram, read_s8(rdram, from + 2))));
+    }
+    clear_flags(rdram, look_item(rdram, edit::first_category), state_bits);
+    for (u32 j : {edit::hair_category, edit::last_category}) {
+        if (part_value(rdram, 13) >= edit::part13_split) {
+            add_flags(rdram, look_item(rdram, j), item::flag_hide);
+        } else {
+            clear_flags(rdram, look_item(rdram, j), state_bits);
+        }
+    }
+    clear_flags(rdram, look_item(rdram, edit::hint_item), state_bits);
+    write_u16(rdram, look_item(rdram, edit::hint_item) + item::parameter, 0);
+    add_flags(rdram, look_item(rdram, edit::value_list_item), item::flag_hide);
+    add_flags(rdram, look_item(rdram, edit::colour_list_item), item::flag_hide);
+    for (u32 j = 0; j < edit::part_buttons_26; j++) {
+        add_flags(rdram, look_item(rdram, j), item::flag_hide);
+    }
+    const u32 hair = look_item(rdram, edit::hair_category);
+    write_u8(rdram, hair + item::value, 0);
+    write_u8(rdram, hair + item::shown_before, 0);
+    write_u8(rdram, hair + item::shown, 0);
+    write_u16(rdram, hair + item::display, static_cast<u16>(call(rdram, ctx, func_8011D91C, {hair, 0})));
+    write_u16(rdram, edit::look_panel + game::menu_panel::selected, static_cast<u16>(edit::first_category));
+    set_reg(ctx, v0, static_cast<u32>(edit::look_screen));
+}
+
+// Stores the look from the part values and colours into the edited variant.
+void func_80159CA4(u8* rdram, guest_context* ctx) {
+    const u32 t = edit::staging;
+    for (u32 p = 0; p <= 12; p++) {
+        put_entry(rdram, t, p, static_cast<u8>(part_value(rdram, p)), first_colour(rdram, p), second_colour(rdram, p));
+    }
+    if (read_s8(rdram, look_item(rdram, edit::hair_category) + item::value) == 1) {
+        for (u32 p : {19u, 20u}) {
+            put_entry(rdram, t, p, static_cast<u8>(part_value(rdram, p)), first_colour(rdram, p),
+                      second_colour(rdram, p));
+        }
+        put_colours(rdram, t, 0, first_colour(rdram, 13), colour_value(rdram, 1));
+        write_u8(rdram, t + entry_of(rdram, 13) + 1, first_colour(rdram, 22));
+    } else {
+        for (u32 p = 13; p <= 18; p++) {
+            write_u8(rdram, t + entry_of(rdram, p), static_cast<u8>(part_value(rdram, p)));
+        }
+        put_colours(rdram, t, 0, first_colour(rdram, 13), second_colour(rdram, 13));
+        for (u32 p : {14u, 17u, 18u}) {
+            put_colours(rdram, t, p, first_colour(rdram, p), second_colour(rdram, p));
+        }
+        write_u8(rdram, t + entry_of(rdram, 13) + 1, first_colour(rdram, 16));
+        put_colours(rdram, t, 0, first_colour(rdram, 13), colour_value(rdram, 0));
+    }
+    if (part_value(rdram, 13) >= edit::part13_split) {
+        put_entry(rdram, t, 21, static_cast<u8>(part_value(rdram, 21)), first_colour(rdram, 1),
+                  second_colour(rdram, 1));
+    }
+    const u32 record = read_u32(rdram, edit::current_text);
+    call(rdram, ctx, func_80031770, {record + edit::packed_look, edit::packed_look_size});
+    call_address(rdram, ctx, edit::pack_look, {t, record});
+}
+
+// Sets part 13's flag byte from the selection and previews it.
+void func_8015A2E0(u8* rdram, guest_context* ctx) {
+    const u8 on = reg_s32(ctx, a0) == 1 ? 1 : 0;
+    write_u8(rdram, edit::part13_flag, on);
+    write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, 13) + 2, on);
+}
+
+// Copies part a1's value and colours to part a0 and previews part a0.
+void func_8015A7D8(u8* rdram, guest_context* ctx) {
+    const u32 k = reg_u32(ctx, a0);
+    const u32 m = reg_u32(ctx, a1);
+    u32 to = 0;
+    u32 from = 0;
+    for (u32 j = 0; j < edit::part_buttons_26; j++) {
+        const u32 it = look_item(rdram, j);
+        if ((flags(rdram, it) & game::menu_panel_items::unavailable) != 0) {
+            break;
+        }
+        const u32 part = read_u8(rdram, it + item::kind + 1);
+        if (part == (k & 0xFFu)) {
+            to = it;
+        }
+        if (part == (m & 0xFFu)) {
+            from = it;
+        }
+    }
+    if (to != 0 && from != 0) {
+        write_u16(rdram, to + item::parameter, read_u16(rdram, from + item::parameter));
+        write_u8(rdram, edit::part_values + k, read_u8(rdram, edit::part_values + m));
+        write_u16(rdram, edit::colour_pairs + mul_u32(2, k), read_u16(rdram, edit::colour_pairs + mul_u32(2, m)));
+    }
+    const u32 wanted = wanted_table(rdram, ctx);
+    write_u8(rdram, wanted + entry_of(rdram, k), static_cast<u8>(part_value(rdram, k)));
+    const u32 c = colour_part(k);
+    if (c != edit::no_entry) {
+        put_colours(rdram, wanted, c, first_colour(rdram, k), second_colour(rdram, k));
+    }
+}
+
+// The colour-choice mask of a part.
+void func_8015A99C(u8* rdram, guest_context* ctx) {
+    const s32 part = reg_s32(ctx, a0);
+    u32 mask = 0;
+    if (part == 0 || part == 13) {
+        mask = edit::mask_fixed_a;
+    } else if (part == 15 || part == 16) {
+        mask = edit::mask_fixed_b;
+    } else {
+        for (const auto& p : edit::part_colours) {
+            if (static_cast<s32>(p.part) == part) {
+                mask = read_u8(rdram, p.mask);
+            }
+        }
+    }
+    set_reg(ctx, v0, mask);
+}
+
+// Fills a colour-list item and the colour-list outputs for its part.
+void func_8015AA68(u8* rdram, guest_context* ctx) {
+    const u32 it = reg_u32(ctx, a0);
+    const u32 part = read_u8(rdram, it + item::kind + 1);
+    const u32 mask = call(rdram, ctx, func_8015A99C, {part}) & 0xFFu;
+    const u32 palette = palette_of(part);
+    write_u16(rdram, it + item::parameter, static_cast<u16>(mask | (read_u16(rdram, it + item::parameter) & 0x300u)));
+    u32 n = 0;
+    for (u32 j = 0; j < edit::colour_slots; j++) {
+        if ((mask & sll(1, j)) == 0) {
+            continue;
+        }
+        const u32 offset = read_u8(rdram, edit::part_records + mul_u32(edit::part_record_size, part) +
+                                              edit::part_colour_offset);
+        const u8 index = read_u8(rdram, edit::colour_pairs + offset + j);
+        write_u8(rdram, it + item::target_x + n, index);
+        write_u8(rdram, edit::chosen_indexes + n, index);
+        const u16 colour = palette == 0 ? 0 : drawer_colour(read_u16(rdram, palette + mul_u32(2, j)));
+        write_u16(rdram, edit::chosen_colours + mul_u32(2, n), colour);
+        n++;
+    }
+}
+
+// Previews colours 1 and 2 chosen in a colour-list item.
+void func_8015AC60(u8* rdram, guest_context* ctx) {
+    const u32 it = reg_u32(ctx, a0);
+    const u32 part = read_u8(rdram, it + item::kind + 1);
+    const u32 mask = read_u16(rdram, it + item::parameter);
+    const u32 c = colour_part(part);
+    if (c == edit::no_entry) {
+        set_reg(ctx, v0, srl(mask, 2));
+        return;
+    }
+    const u32 e = wanted_table(rdram, ctx) + entry_of(rdram, c);
+    u32 n = 0;
+    for (u32 j = 0; j < 2; j++) {
+        if ((mask & sll(1, j)) != 0) {
+            write_u8(rdram, e + 1 + j, colour_value(rdram, read_u8(rdram, it + item::target_x + n)));
+            n++;
+        }
+    }
+    set_reg(ctx, v0, srl(mask, 2));
+}
+
+// Previews the value under the value-list cursor; v0 = slot 0's model state.
+void func_8015B25C(u8* rdram, guest_context* ctx) {
+    const u32 list = look_item(rdram, edit::value_list_item);
+    const u32 part = read_u8(rdram, list + item::kind + 1);
+    const s32 at = static_cast<s32>(read_s8(rdram, list + item::value)) + read_u16(rdram, list + item::target_x);
+    // The list is 128 bytes and zero after its values: a cursor beyond it reads 0.
+    const u8 value = at >= 0 && at < static_cast<s32>(edit::value_list_size)
+                         ? read_u8(rdram, edit::value_list + static_cast<u32>(at))
+                         : 0;
+    write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, part), value);
+    call(rdram, ctx, func_8015AA68, {look_item(rdram, edit::colour_list_item)});
+    set_reg(ctx, v0, call(rdram, ctx, func_800F5AA8, {0}));
+}
