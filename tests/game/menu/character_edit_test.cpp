@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace edit = game::character_edit;
@@ -28,6 +30,7 @@ using menu_test::u16;
 using menu_test::u8;
 using menu_test::s16;
 using guest::s32;
+using guest::s8;
 
 // Section 3: stores the variant pointer, kind and colour byte, then previews.
 void func_8003B590(u8* rdram, guest_context* ctx) {
@@ -543,6 +546,323 @@ TEST_F(ProfilePanel, StoreWritesTheTextsAndAttributesBack) {
     EXPECT_EQ(w.u16_at(edit::weight_copy), 540u);
     EXPECT_EQ(w.u8_at(edit::first_list_byte), 0x90 + 10);
     EXPECT_EQ(w.u8_at(edit::second_list_byte), 0x20 + 80);
+}
+
+} // namespace
+
+// ---- Panel 26 ----
+
+namespace {
+
+// Entries by part: parts 0..18 a permutation, 19..21 on the entries of 15..17
+// (never written in the same branch of the store, except 21 over 17).
+u32 map_of(u32 p) {
+    if (p <= 18) {
+        return (5 * p) % 19;
+    }
+    if (p <= 21) {
+        return (5 * (p - 4)) % 19;
+    }
+    return 0;
+}
+
+class Appearance : public CharacterEdit {
+protected:
+    Appearance() {
+        for (u32 p = 0; p < 23; p++) {
+            w.put_u8(edit::entry_map + p, static_cast<u8>(map_of(p)));
+        }
+        for (u32 k = 0; k < 48; k++) {
+            w.put_u8(edit::colour_list + k, static_cast<u8>(47 - k));
+        }
+        w.put_u8(edit::colour_list + 40, 99); // colour 7 is in no entry of the list
+        for (u32 p = 0; p < 22; p++) {
+            w.put_u8(edit::part_records + 12 * p + 7, static_cast<u8>(2 * p));
+        }
+        start();
+    }
+    u32 it26(u32 j) const { return w.item(26, j); }
+    u8 list(u32 k) const { return w.u8_at(edit::colour_list + k); }
+    u32 index_of(u8 c) const {
+        if (c >= 0x80) {
+            return 0;
+        }
+        for (u32 k = 0; k < 48; k++) {
+            if (list(k) == c) {
+                return k;
+            }
+        }
+        return 0;
+    }
+    std::vector<u8> wanted_entry(u32 entry) const { return w.bytes_at(wanted(0) + 3 * entry, 3); }
+    void pair(u32 p, u8 a, u8 b) { w.put_bytes(edit::colour_pairs + 2 * p, {a, b}); }
+};
+
+TEST_F(Appearance, MaskOfEachPart) {
+    const u32 masks = 0x8011B788;
+    for (u32 k = 0; k < 12; k++) {
+        w.put_u8(masks + k, static_cast<u8>(0x10 + k));
+    }
+    const std::vector<std::pair<u32, u32>> expected = {
+        {0, 0x41},  {13, 0x41}, {15, 0x81}, {16, 0x81}, {1, 0x10},  {21, 0x10}, {2, 0x15}, {3, 0x11},
+        {4, 0x1B},  {6, 0x12},  {7, 0x16},  {8, 0x13},  {9, 0x14},  {10, 0x17}, {11, 0x18}, {12, 0x19},
+        {20, 0x1A}, {5, 0},     {14, 0},    {17, 0},    {18, 0},    {19, 0},    {22, 0},   {40, 0},
+    };
+    for (const auto& [part, mask] : expected) {
+        EXPECT_EQ(w.call(func_8015A99C, {part}), mask) << part;
+    }
+}
+
+TEST_F(Appearance, ColourListTakesTheSlotsOfTheMaskAndConvertsThePalette) {
+    w.put_u8(0x8011B788, 0x2D); // part 1: slots 0, 2, 3, 5
+    w.put_halves(0x8011B794, {0xF801, 0x07C1, 0x003F, 0x0001, 0xFFFF, 0x8421});
+    for (u32 j = 0; j < 6; j++) {
+        w.put_u8(edit::colour_pairs + 2 + j, static_cast<u8>(0x30 + j)); // part 1's slots at offset 2
+    }
+    const u32 it = it26(9);
+    w.put_u16(it + item::kind, 0x5401);
+    w.put_u16(it + item::parameter, 0x0312);
+    w.call(func_8015AA68, {it});
+    EXPECT_EQ(w.u16_at(it + item::parameter), 0x032Du);
+    EXPECT_EQ(w.bytes_at(it + item::target_x, 4), (std::vector<u8>{0x30, 0x32, 0x33, 0x35}));
+    EXPECT_EQ(w.bytes_at(edit::chosen_indexes, 4), (std::vector<u8>{0x30, 0x32, 0x33, 0x35}));
+    // 0xF801 -> 0x001F, 0x003F -> 0x7C00, 0x0001 -> 0x0000, 0x8421 -> 0x4210 (by the formula's bits).
+    EXPECT_EQ(w.u16_at(edit::chosen_colours + 0), 0x001Fu);
+    EXPECT_EQ(w.u16_at(edit::chosen_colours + 2), 0x7C00u);
+    EXPECT_EQ(w.u16_at(edit::chosen_colours + 4), 0x0000u);
+    EXPECT_EQ(w.u16_at(edit::chosen_colours + 6), 0x4210u);
+
+    // The second slot alone: 0x07C1 -> 0x03E0.
+    w.put_u8(0x8011B788, 0x02);
+    w.call(func_8015AA68, {it});
+    EXPECT_EQ(w.u16_at(edit::chosen_colours), 0x03E0u);
+
+    // Parts with mask 0 leave the outputs as they were.
+    for (u32 part : {5u, 19u}) {
+        w.put_bytes(edit::chosen_indexes, {9, 9, 9, 9, 9, 9});
+        w.put_halves(edit::chosen_colours, {7, 7, 7, 7, 7, 7});
+        w.put_u16(it + item::kind, static_cast<u16>(0x5400 + part));
+        w.put_u16(it + item::parameter, 0x0203);
+        w.call(func_8015AA68, {it});
+        EXPECT_EQ(w.u16_at(it + item::parameter), 0x0200u) << part;
+        EXPECT_EQ(w.bytes_at(edit::chosen_indexes, 6), std::vector<u8>(6, 9)) << part;
+        EXPECT_EQ(w.bytes_at(edit::chosen_colours, 12), (std::vector<u8>{0, 7, 0, 7, 0, 7, 0, 7, 0, 7, 0, 7}));
+    }
+    // Parts without a palette give colour 0.
+    w.put_u16(it + item::kind, 0x540F);
+    w.call(func_8015AA68, {it});
+    EXPECT_EQ(w.u16_at(edit::chosen_colours), 0u);
+}
+
+TEST_F(Appearance, ColourPreviewWritesOnlyTheFirstTwoSlots) {
+    const u32 it = it26(9);
+    w.put_u16(it + item::kind, 0x5403);
+    w.put_bytes(it + item::target_x, {4, 5, 6, 7});
+    w.put_bytes(wanted(0), std::vector<u8>(57, 0xEE));
+    for (const auto& [mask, first, second] : std::vector<std::tuple<u16, u8, u8>>{
+             {0x3F, 47 - 4, 47 - 5}, {0x3E, 0xEE, 47 - 4}, {0x3D, 47 - 4, 0xEE}, {0x3C, 0xEE, 0xEE}}) {
+        w.put_bytes(wanted(0), std::vector<u8>(57, 0xEE));
+        w.put_u16(it + item::parameter, mask);
+        EXPECT_EQ(w.call(func_8015AC60, {it}), static_cast<u32>(mask >> 2));
+        EXPECT_EQ(wanted_entry(map_of(3)), (std::vector<u8>{0xEE, first, second})) << mask;
+        for (u32 e = 0; e < 19; e++) {
+            if (e != map_of(3)) {
+                EXPECT_EQ(wanted_entry(e), std::vector<u8>(3, 0xEE)) << mask << " " << e;
+            }
+        }
+    }
+    // A part without a colour entry previews nothing.
+    w.put_bytes(wanted(0), std::vector<u8>(57, 0xEE));
+    w.put_u16(it + item::kind, 0x5414);
+    w.put_u16(it + item::parameter, 0x3);
+    w.call(func_8015AC60, {it});
+    EXPECT_EQ(w.bytes_at(wanted(0), 57), std::vector<u8>(57, 0xEE));
+}
+
+TEST_F(Appearance, StagingPreviewTakesColoursNotInTheListAsTheFirst) {
+    std::vector<u8> staging(57);
+    for (u32 e = 0; e < 19; e++) {
+        staging[3 * e] = static_cast<u8>(0x40 + e);
+        staging[3 * e + 1] = static_cast<u8>(e);      // colour e: index 47 - e
+        staging[3 * e + 2] = static_cast<u8>(e + 10);
+    }
+    staging[3 * map_of(2) + 1] = 7;    // not in the list
+    staging[3 * map_of(2) + 2] = 0x85; // read signed: never matches
+    w.put_bytes(edit::staging, staging);
+    w.put_bytes(wanted(0), std::vector<u8>(57, 0xEE));
+    w.call(func_80159868);
+    auto colour = [&](u8 c) { return list(index_of(c)); };
+    EXPECT_EQ(wanted_entry(map_of(2)), (std::vector<u8>{staging[3 * map_of(2)], list(0), list(0)}));
+    // Part 21 reads part 1's entry and writes its own.
+    EXPECT_EQ(wanted_entry(map_of(21)),
+              (std::vector<u8>{staging[3 * map_of(21)], colour(staging[3 * map_of(1) + 1]),
+                               colour(staging[3 * map_of(1) + 2])}));
+    // Part 14 has no colour entry: only its value; part 18 likewise.
+    EXPECT_EQ(wanted_entry(map_of(14))[0], staging[3 * map_of(14)]);
+    EXPECT_EQ(wanted_entry(map_of(14))[1], 0xEE);
+    EXPECT_EQ(wanted_entry(map_of(18))[2], 0xEE);
+    // Part 13's colours go to part 0's entry, from part 0's entry.
+    EXPECT_EQ(wanted_entry(map_of(0))[1], colour(staging[3 * map_of(0) + 1]));
+}
+
+TEST_F(Appearance, StoreAddsPartTwentyOneFromSevenAndPacksThroughOverlayA) {
+    for (const s8 hair : {6, 7}) {
+        for (u32 p = 0; p < 22; p++) {
+            w.put_u8(edit::part_values + p, static_cast<u8>(p == 13 ? hair : (p % 5) + 1));
+            pair(p, static_cast<u8>(p), static_cast<u8>(p + 20));
+        }
+        pair(22, 30, 31);
+        w.put_u8(it26(11) + item::value, 0);
+        w.put_bytes(edit::staging, std::vector<u8>(57, 0));
+        const u32 record = w.u32_at(edit::current_text);
+        w.put_bytes(record + 45, std::vector<u8>(21, 0xFF));
+        w.call(func_80159CA4);
+        const auto t = w.bytes_at(edit::staging, 57);
+        auto at = [&](u32 p, u32 b) { return t[3 * map_of(p) + b]; };
+        auto c1 = [&](u32 p) { return list(p); };
+        auto c2 = [&](u32 p) { return list(p + 20); };
+        for (u32 p = 1; p <= 12; p++) {
+            EXPECT_EQ(at(p, 0), (p % 5) + 1) << p;
+            EXPECT_EQ(at(p, 1), c1(p)) << p;
+            EXPECT_EQ(at(p, 2), c2(p)) << p;
+        }
+        EXPECT_EQ(at(0, 1), c1(13));
+        EXPECT_EQ(at(0, 2), list(0));
+        EXPECT_EQ(at(13, 0), static_cast<u8>(hair));
+        EXPECT_EQ(at(13, 1), c1(16)) << "part 16's colour in the shared entry";
+        EXPECT_EQ(at(14, 1), c1(14));
+        EXPECT_EQ(at(18, 2), c2(18));
+        if (hair >= 7) {
+            EXPECT_EQ(at(21, 0), (21 % 5) + 1);
+            EXPECT_EQ(at(21, 1), c1(1));
+            EXPECT_EQ(at(21, 2), c2(1));
+        } else {
+            EXPECT_EQ(at(17, 0), (17 % 5) + 1) << "entry 17 keeps its own part";
+            EXPECT_EQ(at(17, 1), c1(17));
+        }
+        // The record holds what overlay A packs from the table into zeroed bytes.
+        const u32 scratch = 0x80A93000;
+        w.put_bytes(scratch, std::vector<u8>(66, 0));
+        w.call(func_800F6144_s4, {edit::staging, scratch});
+        EXPECT_EQ(w.bytes_at(record + 45, 21), w.bytes_at(scratch + 45, 21)) << int(hair);
+    }
+}
+
+TEST_F(Appearance, StoreWithTheSecondHairRowTakesPartsNineteenAndTwenty) {
+    for (u32 p = 0; p < 22; p++) {
+        w.put_u8(edit::part_values + p, static_cast<u8>(p + 1));
+        pair(p, static_cast<u8>(p), static_cast<u8>(p + 20));
+    }
+    pair(22, 30, 31);
+    w.put_u8(it26(11) + item::value, 1);
+    w.put_bytes(edit::staging, std::vector<u8>(57, 0xCC));
+    w.call(func_80159CA4);
+    const auto t = w.bytes_at(edit::staging, 57);
+    auto at = [&](u32 p, u32 b) { return t[3 * map_of(p) + b]; };
+    EXPECT_EQ(at(19, 0), 20);
+    EXPECT_EQ(at(19, 1), list(19));
+    EXPECT_EQ(at(20, 2), list(40));
+    EXPECT_EQ(at(0, 1), list(13));
+    EXPECT_EQ(at(0, 2), list(1));
+    EXPECT_EQ(at(13, 1), list(30)) << "part 22's first colour";
+    EXPECT_EQ(at(13, 0), 0xCC) << "parts 13..18 keep the staged values";
+    EXPECT_EQ(at(14, 1), 0xCC);
+}
+
+TEST_F(Appearance, SetUpDerivesValuesAndIndexesAndShowsTheCategories) {
+    for (const u8 hair : {6, 7}) {
+        // A look packed by overlay A, read back as the set-up will read it.
+        std::vector<u8> table(57);
+        for (u32 e = 0; e < 19; e++) {
+            table[3 * e] = static_cast<u8>((e + 1) & 3);
+            table[3 * e + 1] = static_cast<u8>((3 * e) & 31);
+            table[3 * e + 2] = static_cast<u8>((5 * e + 7) & 31);
+        }
+        table[3 * map_of(13)] = hair;
+        w.put_bytes(0x80A94000, table);
+        const u32 record = w.u32_at(edit::current_text);
+        w.call(func_800F6144_s4, {0x80A94000, record});
+        const auto staged = look_of(record);
+        ASSERT_EQ(staged[3 * map_of(13)], hair);
+        for (u32 j = 0; j < 14; j++) {
+            w.put_u16(it26(j) + item::flags, j >= 10 ? 0x0003 : 0);
+        }
+        w.put_u16(it26(13) + item::parameter, 5);
+        w.put_bytes(it26(11) + item::value, {2, 2, 2});
+        EXPECT_EQ(w.call(func_80159A78), 10u);
+        auto source = [](u32 p) { return p == 13 ? 0u : p == 15 || p == 16 ? 13u : p == 21 ? 1u : p; };
+        for (u32 p = 0; p < 22; p++) {
+            EXPECT_EQ(w.u8_at(edit::part_values + p), staged[3 * map_of(p)]) << p;
+            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p), index_of(staged[3 * map_of(source(p)) + 1])) << p;
+            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p + 1), index_of(staged[3 * map_of(source(p)) + 2])) << p;
+        }
+        EXPECT_EQ(w.u16_at(it26(10) + item::flags) & 3, 0);
+        for (u32 j : {11u, 12u}) {
+            EXPECT_EQ(w.u16_at(it26(j) + item::flags) & 3, hair >= 7 ? 3 : 0) << j << " " << int(hair);
+        }
+        EXPECT_EQ(w.u16_at(it26(13) + item::flags) & 3, 0);
+        EXPECT_EQ(w.u16_at(it26(13) + item::parameter), 0u);
+        for (u32 j = 0; j < 10; j++) {
+            EXPECT_EQ(w.u16_at(it26(j) + item::flags) & 1, 1) << j;
+        }
+        EXPECT_EQ(w.bytes_at(it26(11) + item::value, 3), std::vector<u8>(3, 0));
+        EXPECT_EQ(w.u16_at(w.panel(26) + 4), 10u);
+    }
+}
+
+TEST_F(Appearance, PartCopyNeedsBothButtonsAmongTheFirstVisibleItems) {
+    for (u32 j = 0; j < 8; j++) {
+        w.put_u16(it26(j) + item::kind, static_cast<u16>(0x5500 + j + 1));
+        w.put_u16(it26(j) + item::parameter, static_cast<u16>(0x100 + j));
+    }
+    for (u32 p = 0; p < 22; p++) {
+        w.put_u8(edit::part_values + p, static_cast<u8>(p + 1));
+        pair(p, static_cast<u8>(p), static_cast<u8>(p + 1));
+    }
+    // Item 3 (part 4) stops the walk: part 6 on item 5 is not reached.
+    w.put_u16(it26(3) + item::flags, 0x0008);
+    w.put_bytes(wanted(0), std::vector<u8>(57, 0xEE));
+    w.call(func_8015A7D8, {6, 2});
+    EXPECT_EQ(w.u8_at(edit::part_values + 6), 7u);
+    EXPECT_EQ(w.u16_at(it26(5) + item::parameter), 0x105u);
+    EXPECT_EQ(wanted_entry(map_of(6)), (std::vector<u8>{7, list(6), list(7)}));
+    // Both reached: the value, the button's value and the pair are copied.
+    w.put_u16(it26(3) + item::flags, 0);
+    w.call(func_8015A7D8, {6, 2});
+    EXPECT_EQ(w.u8_at(edit::part_values + 6), 3u);
+    EXPECT_EQ(w.u16_at(it26(5) + item::parameter), 0x101u);
+    EXPECT_EQ(w.bytes_at(edit::colour_pairs + 12, 2), (std::vector<u8>{2, 3}));
+    EXPECT_EQ(wanted_entry(map_of(6)), (std::vector<u8>{3, list(2), list(3)}));
+}
+
+TEST_F(Appearance, PartThirteenFlagFollowsTheSelection) {
+    for (const auto& [selection, flag] : std::vector<std::pair<u32, u8>>{{1, 1}, {0, 0}, {2, 0}, {0xFFFFFFFFu, 0}}) {
+        w.put_u8(edit::part13_flag, 0x77);
+        w.call(func_8015A2E0, {selection});
+        EXPECT_EQ(w.u8_at(edit::part13_flag), flag);
+        EXPECT_EQ(wanted_entry(map_of(13))[2], flag);
+    }
+}
+
+TEST_F(Appearance, ValuePreviewNeverReadsPastTheList) {
+    for (u32 k = 0; k < 128; k++) {
+        w.put_u8(edit::value_list + k, static_cast<u8>(k + 1));
+    }
+    w.put_bytes(edit::value_list + 128, {0xAB, 0xAB});
+    const u32 list_item = it26(8);
+    w.put_u16(list_item + item::kind, 0x5602);
+    w.put_u16(it26(9) + item::kind, 0x5402);
+    struct Case {
+        s8 row;
+        u16 first;
+        u8 value;
+    };
+    for (const Case c : {Case{3, 10, 14}, Case{7, 120, 128}, Case{0, 128, 0}, Case{7, 121, 0}, Case{-1, 0, 0}}) {
+        w.put_u8(list_item + item::value, static_cast<u8>(c.row));
+        w.put_u16(list_item + item::target_x, c.first);
+        w.call(func_8015B25C);
+        EXPECT_EQ(wanted_entry(map_of(2))[0], c.value) << int(c.row) << " " << c.first;
+    }
 }
 
 } // namespace
