@@ -106,6 +106,40 @@ u32 palette_of(u32 part) {
     return 0;
 }
 
+
+// A move of an item on this screen: offset, speed 13 and the move kind together.
+void start_move(u8* rdram, u32 it, s16 offset, u16 kind) {
+    write_u16(rdram, it + item::motion, static_cast<u16>(offset));
+    write_u8(rdram, it + item::velocity, edit::move_speed);
+    game::menu_panel_items::set_flags(rdram, it, static_cast<u16>((flags(rdram, it) & 0xFF0Fu) | kind));
+}
+
+// Places an item at another item's home position.
+void place_at_home(u8* rdram, u32 it, u32 home) {
+    const u32 d = read_u32(rdram, home + item::description);
+    write_f32(rdram, it + item::x, static_cast<float>(read_s16(rdram, d)));
+    write_f32(rdram, it + item::y, static_cast<float>(read_s16(rdram, d + 2)));
+}
+
+// The value-list byte at index i; the list is 128 bytes, zero after its values.
+GUEST_INLINE u8 listed_value(const u8* rdram, s32 i) {
+    return i >= 0 && i < static_cast<s32>(edit::value_list_size) ? read_u8(rdram, edit::value_list + static_cast<u32>(i))
+                                                                  : 0;
+}
+
+GUEST_INLINE u32 screen_id(const u8* rdram) {
+    return read_u16(rdram, game::menu::screen_id);
+}
+
+GUEST_INLINE void sound(u8* rdram, u32 id) {
+    write_u32(rdram, game::menu::sound_request, id);
+}
+
+u32 colour_offset(const u8* rdram, u32 part) {
+    return read_u8(rdram, edit::part_records + mul_u32(edit::part_record_size, part) + edit::part_colour_offset);
+}
+
+
 } // namespace
 
 // Shows the whole staging table in model slot 0.
@@ -296,12 +330,186 @@ void func_8015AC60(u8* rdram, guest_context* ctx) {
 void func_8015B25C(u8* rdram, guest_context* ctx) {
     const u32 list = look_item(rdram, edit::value_list_item);
     const u32 part = read_u8(rdram, list + item::kind + 1);
-    const s32 at = static_cast<s32>(read_s8(rdram, list + item::value)) + read_u16(rdram, list + item::target_x);
-    // The list is 128 bytes and zero after its values: a cursor beyond it reads 0.
-    const u8 value = at >= 0 && at < static_cast<s32>(edit::value_list_size)
-                         ? read_u8(rdram, edit::value_list + static_cast<u32>(at))
-                         : 0;
+    const u8 value =
+        listed_value(rdram, static_cast<s32>(read_s8(rdram, list + item::value)) + read_u16(rdram, list + item::target_x));
     write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, part), value);
     call(rdram, ctx, func_8015AA68, {look_item(rdram, edit::colour_list_item)});
     set_reg(ctx, v0, call(rdram, ctx, func_800F5AA8, {0}));
+}
+
+// The per-frame pad step of the value list (focus 8) and the colour list (focus 9).
+void func_8015B2F0(u8* rdram, guest_context* ctx) {
+    const s16 focus = read_s16(rdram, edit::look_panel + game::menu_panel::selected);
+    const u16 pad = read_u16(rdram, edit::pressed);
+    const u16 fresh = read_u16(rdram, edit::new_press);
+    const u32 colours = look_item(rdram, edit::colour_list_item);
+    if (focus == static_cast<s16>(edit::value_list_item)) {
+        const u32 list = look_item(rdram, edit::value_list_item);
+        if (read_s16(rdram, list + item::motion) != 0) {
+            set_reg(ctx, v0, screen_id(rdram));
+            return;
+        }
+        s32 row = read_s8(rdram, list + item::value);
+        const s32 first_before = read_u16(rdram, list + item::target_x);
+        s32 first = first_before;
+        const s32 n = read_s16(rdram, list + item::target_y);
+        const s32 old = row + first;
+        if ((pad & edit::pad_up) != 0) {
+            row = row - 1;
+        } else if ((pad & edit::pad_down) != 0 && row + 1 <= n - 1) {
+            row = row + 1;
+        }
+        const s32 last_row = static_cast<s32>(edit::list_window) - 1;
+        if (row < 0) {
+            row = 0;
+            first = first - 1;
+        } else if (row > last_row) {
+            row = last_row;
+            first = first + 1;
+        } else if ((pad & edit::pad_c_up) != 0) {
+            first = first - static_cast<s32>(edit::list_window);
+        } else if ((pad & edit::pad_c_down) != 0) {
+            first = first + static_cast<s32>(edit::list_window);
+        }
+        const s32 top = n - static_cast<s32>(edit::list_window) > 0 ? n - static_cast<s32>(edit::list_window) : 0;
+        first = first < 0 ? 0 : (first > top ? top : first);
+        if (first != first_before) {
+            write_u16(rdram, list + item::target_x, static_cast<u16>(first));
+        }
+        write_u8(rdram, list + item::value, static_cast<u8>(row));
+        const s32 at = row + first;
+        if (at != old) {
+            write_u32(rdram, edit::rested_frames, 0);
+            sound(rdram, edit::sound_step);
+        }
+        if (at != read_s32(rdram, edit::previewed_index)) {
+            const s32 rested = read_s32(rdram, edit::rested_frames) + 1;
+            write_u32(rdram, edit::rested_frames, static_cast<u32>(rested));
+            if (rested == edit::preview_after) {
+                write_u32(rdram, edit::previewed_index, static_cast<u32>(at));
+                const u32 part = read_u8(rdram, list + item::kind + 1);
+                write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, part), listed_value(rdram, at));
+                write_u32(rdram, edit::rested_frames, 0);
+            }
+        }
+        call(rdram, ctx, func_8015AA68, {colours});
+        set_reg(ctx, v0, 0xFFFFFFFFu);
+        return;
+    }
+    if (focus != static_cast<s16>(edit::colour_list_item)) {
+        set_reg(ctx, v0, 0xFFFFFFFFu);
+        return;
+    }
+    if (read_s16(rdram, colours + item::motion) != 0) {
+        call(rdram, ctx, func_8015AA68, {colours});
+        set_reg(ctx, v0, screen_id(rdram));
+        return;
+    }
+    const u32 mask = read_u16(rdram, colours + item::parameter) & 0xFFu;
+    const s32 n = __builtin_popcount(mask & 0x3Fu);
+    s32 row = read_s8(rdram, colours + item::value);
+    const u32 at = colours + item::target_x + static_cast<u32>(row);
+    const s32 c_before = read_u8(rdram, at);
+    s32 c = c_before;
+    if (n != 0 && (pad & (edit::pad_up | edit::pad_down)) != 0) {
+        if ((pad & edit::pad_up) != 0) {
+            row = row - 1 < 0 ? n - 1 : row - 1;
+        } else {
+            row = row + 1 > n - 1 ? 0 : row + 1;
+        }
+        write_u8(rdram, colours + item::value, static_cast<u8>(row));
+        sound(rdram, edit::sound_row);
+        set_reg(ctx, v0, 0xFFFFFFFFu);
+        return;
+    }
+    const bool left = (pad & edit::pad_left) != 0;
+    const bool right = (pad & edit::pad_right) != 0;
+    if ((mask & edit::style_five) != 0 || (mask & edit::style_seven) != 0) {
+        if (left) {
+            if ((c & 0xF) != 0) {
+                c = c - 1;
+            }
+        } else if (right) {
+            const bool room = (mask & edit::style_five) != 0 ? (c & 0xC) == 0 : (c & 0xE) < 6;
+            if (room) {
+                c = c + 1;
+            }
+        }
+    } else if (left) {
+        if ((c & 0xF) != 0) {
+            c = c - 1;
+        }
+    } else if (right) {
+        if ((c & 0xF) < 11) {
+            c = c + 1;
+        }
+    } else if ((fresh & edit::pad_c_up) != 0) {
+        c = c - 16 < 0 ? c + 32 : c - 16;
+    } else if ((fresh & edit::pad_c_down) != 0) {
+        c = c >= 32 ? c - 32 : c + 16;
+    }
+    if (c != c_before) {
+        write_u8(rdram, at, static_cast<u8>(c));
+        call(rdram, ctx, func_8015AC60, {colours});
+        sound(rdram, edit::sound_step);
+    }
+    set_reg(ctx, v0, 0xFFFFFFFFu);
+}
+
+// Closes the value list (a0 = 0 cancel, else accept) and commits the colour slots.
+void func_8015B750(u8* rdram, guest_context* ctx) {
+    const u32 choice = reg_u32(ctx, a0);
+    const u32 list = look_item(rdram, edit::value_list_item);
+    const u32 colours = look_item(rdram, edit::colour_list_item);
+    const u32 o = read_u16(rdram, list + item::parameter) & 0xFFu;
+    const u32 k = read_u8(rdram, list + item::kind + 1);
+    const u32 opener = look_item(rdram, o);
+    write_u16(rdram, opener + item::parameter, static_cast<u16>(read_u16(rdram, opener + item::parameter) & 0xFFu));
+    if (choice == 0) {
+        add_flags(rdram, list, game::menu_panel_items::dimmed);
+        write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, k), read_u8(rdram, edit::part_values + k));
+    } else {
+        const u8 v = listed_value(rdram, static_cast<s32>(read_s8(rdram, list + item::value)) +
+                                             read_u16(rdram, list + item::target_x));
+        write_u16(rdram, opener + item::parameter, v);
+        write_u8(rdram, edit::part_values + k, v);
+    }
+    place_at_home(rdram, list, opener);
+    start_move(rdram, list, edit::move_in, edit::move_home_kind);
+    start_move(rdram, opener, edit::move_out, edit::move_out_kind);
+    const u32 mask = read_u16(rdram, colours + item::parameter);
+    const u32 slots = edit::colour_pairs + colour_offset(rdram, read_u8(rdram, colours + item::kind + 1));
+    u32 n = 0;
+    for (u32 j = 0; j < edit::colour_slots; j++) {
+        if ((mask & sll(1, j)) != 0) {
+            write_u8(rdram, slots + j, read_u8(rdram, colours + item::target_x + n));
+            n++;
+        }
+    }
+    if ((mask & edit::open_state) == edit::open_first) {
+        write_u16(rdram, colours + item::parameter, static_cast<u16>((mask & ~u32{edit::open_state}) | edit::open_second));
+    }
+    const u32 cd = read_u32(rdram, colours + item::description);
+    const u32 od = read_u32(rdram, opener + item::description);
+    write_f32(rdram, colours + item::x, static_cast<float>(read_s16(rdram, cd)));
+    write_f32(rdram, colours + item::y, static_cast<float>(read_s16(rdram, od + 2)));
+    start_move(rdram, colours, edit::move_in, edit::move_home_kind);
+    for (u32 j = 0; j < edit::part_buttons_26; j++) {
+        if (j != o) {
+            clear_flags(rdram, look_item(rdram, j), game::menu_panel_items::dimmed);
+            call(rdram, ctx, func_8011D8D8, {look_item(rdram, j), 0});
+        }
+    }
+    clear_flags(rdram, look_item(rdram, edit::hint_item), game::menu_panel_items::dimmed);
+    call(rdram, ctx, func_8011D8D8,
+         {read_u32(rdram, edit::start_items) + mul_u32(item::size, edit::start_panel_hint), 0});
+    // Parts that share a colour keep it shared.
+    const u32 c1 = edit::colour_pairs;
+    switch (k) {
+    case 13: write_u8(rdram, c1 + 0, read_u8(rdram, c1 + 2 * 13)); break;
+    case 0: write_u8(rdram, c1 + 2 * 13, read_u8(rdram, c1 + 0)); break;
+    case 15: write_u8(rdram, c1 + 2 * 16, read_u8(rdram, c1 + 2 * 15)); break;
+    case 16: write_u8(rdram, c1 + 2 * 15, read_u8(rdram, c1 + 2 * 16)); break;
+    default: break;
+    }
 }

@@ -212,6 +212,7 @@ TEST_F(BackStep, ReenterHandlers) {
     for (const auto& [action, step] : std::vector<std::pair<s16, const char*>>{
              {1070, "func_8015B750"}, {1071, "func_8015AD50"}, {1068, "func_8015A33C"}}) {
         neighbours().calls.clear();
+        neighbours().answers[step] = {0}; // the routing is the subject, not the step
         w.put_u16(w.desc_at(26, 3) + desc::action, static_cast<u16>(action));
         back(3, 0x031A);
         EXPECT_EQ(calls_of(step).size(), 1u) << action;

@@ -210,6 +210,16 @@ extern "C" void __wrap__Z13func_8015A2E0PhP13guest_context(u8* rdram, guest_cont
     record_call("func_8015A2E0", rdram, ctx);
     __real__Z13func_8015A2E0PhP13guest_context(rdram, ctx);
 }
+// And the appearance lists' pad step.
+extern "C" void __real__Z13func_8015B2F0PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8015B2F0PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_8015B2F0") != 0) {
+        stand_in_call("func_8015B2F0", rdram, ctx);
+        return;
+    }
+    record_call("func_8015B2F0", rdram, ctx);
+    __real__Z13func_8015B2F0PhP13guest_context(rdram, ctx);
+}
 // The profile value step is written: it answers as a test sets it, else it is
 // recorded and run.
 extern "C" void __real__Z13func_80159614PhP13guest_context(u8* rdram, guest_context* ctx);
@@ -222,7 +232,6 @@ extern "C" void __wrap__Z13func_80159614PhP13guest_context(u8* rdram, guest_cont
     __real__Z13func_80159614PhP13guest_context(rdram, ctx);
 }
 FRAME_STAND_IN(func_8015DDB8)
-FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
 FRAME_STAND_IN(func_8015BA84)
 FRAME_STAND_IN(func_8015CC64)

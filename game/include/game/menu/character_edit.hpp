@@ -178,5 +178,20 @@ inline constexpr std::uint32_t hair_category = 11;
 inline constexpr std::uint32_t last_category = 12;
 inline constexpr std::uint32_t hint_item = 13;
 inline constexpr std::uint32_t part_buttons_26 = 8;
+inline constexpr std::uint32_t start_panel_hint = 14; // item of panel 31 the lists dim
+inline constexpr std::uint32_t list_window = 8;
+inline constexpr std::int32_t preview_after = 7;     // rested frames before the value is previewed
+inline constexpr std::uint16_t list_open = 0x8000;   // on the opener's value while its list is open
+inline constexpr std::uint16_t open_state = 0x300;
+inline constexpr std::uint16_t open_first = 0x100;
+inline constexpr std::uint16_t open_second = 0x200;
+inline constexpr std::uint8_t style_five = 0x40;     // colour index 0..4
+inline constexpr std::uint8_t style_seven = 0x80;    // colour index 0..6
+inline constexpr std::uint16_t move_in_kind = 0x10;
+inline constexpr std::uint16_t move_home_kind = 0x30;
+inline constexpr std::uint16_t move_out_kind = 0x50;
+inline constexpr std::uint32_t sound_row = 1025;
+inline constexpr std::uint32_t sound_step = 1028;
+inline constexpr std::uint32_t sound_open = 1066;
 
 } // namespace game::character_edit
