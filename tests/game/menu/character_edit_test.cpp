@@ -865,4 +865,198 @@ TEST_F(Appearance, ValuePreviewNeverReadsPastTheList) {
     }
 }
 
+class AppearanceLists : public Appearance {
+protected:
+    AppearanceLists() {
+        for (u32 k = 0; k < 128; k++) {
+            w.put_u8(edit::value_list + k, static_cast<u8>(0x60 + k));
+        }
+        w.put_u16(it26(8) + item::kind, 0x5602);
+        w.put_u16(it26(9) + item::kind, 0x5402);
+        w.put_u16(game::menu::screen_id, 26);
+    }
+    u32 frame(u32 focus, u16 pad, u16 fresh = 0) {
+        w.put_u16(w.panel(26) + 4, static_cast<u16>(focus));
+        w.put_u16(edit::pressed, pad);
+        w.put_u16(edit::new_press, fresh);
+        w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
+        return w.call(func_8015B2F0);
+    }
+    void value_list(s32 n, s8 row, u16 first) {
+        w.put_u16(it26(8) + item::target_y, static_cast<u16>(n));
+        w.put_u8(it26(8) + item::value, static_cast<u8>(row));
+        w.put_u16(it26(8) + item::target_x, first);
+    }
+    s8 row(u32 j) const { return static_cast<s8>(w.u8_at(it26(j) + item::value)); }
+    u16 first() const { return w.u16_at(it26(8) + item::target_x); }
+};
+
+TEST_F(AppearanceLists, ValueListCursorAndWindow) {
+    struct Case {
+        const char* name;
+        s32 n;
+        s8 row;
+        u16 first;
+        u16 pad;
+        s8 row_after;
+        u16 first_after;
+    };
+    const Case cases[] = {
+        {"short list at its end", 5, 4, 0, 0x0400, 4, 0},
+        {"short list never scrolls", 5, 2, 0, 0x0004, 2, 0},
+        {"eight never scroll", 8, 7, 0, 0x0400, 7, 0},
+        {"down past the window", 20, 7, 0, 0x0400, 7, 1},
+        {"down at the end", 20, 7, 12, 0x0400, 7, 12},
+        {"up past the window", 20, 0, 3, 0x0800, 0, 2},
+        {"up at the top", 20, 0, 0, 0x0800, 0, 0},
+        {"page down stops at the end", 20, 3, 10, 0x0004, 3, 12},
+        {"page up stops at the top", 20, 3, 5, 0x0008, 3, 0},
+        {"page down", 30, 3, 5, 0x0004, 3, 13},
+    };
+    for (const Case& c : cases) {
+        value_list(c.n, c.row, c.first);
+        EXPECT_EQ(frame(8, c.pad), 0xFFFFFFFFu) << c.name;
+        EXPECT_EQ(row(8), c.row_after) << c.name;
+        EXPECT_EQ(first(), c.first_after) << c.name;
+        const bool moved = c.row_after + c.first_after != c.row + c.first;
+        EXPECT_EQ(w.u32_at(game::menu::sound_request), moved ? 1028u : 0xFFFFFFFFu) << c.name;
+    }
+}
+
+TEST_F(AppearanceLists, ValueIsPreviewedAfterSevenRestedFrames) {
+    value_list(20, 0, 0);
+    w.put_u32(edit::previewed_index, 0);
+    w.put_u32(edit::rested_frames, 0);
+    w.put_u8(wanted(0) + 3 * map_of(2), 0xEE);
+    frame(8, 0x0400); // to index 1: the first rested frame
+    for (int f = 2; f <= 6; f++) {
+        frame(8, 0);
+        EXPECT_EQ(w.u8_at(wanted(0) + 3 * map_of(2)), 0xEE) << f;
+    }
+    frame(8, 0);
+    EXPECT_EQ(w.u8_at(wanted(0) + 3 * map_of(2)), 0x61);
+    EXPECT_EQ(w.u32_at(edit::previewed_index), 1u);
+    // A move before the seventh frame starts the count again.
+    frame(8, 0x0400);
+    for (int f = 2; f <= 4; f++) {
+        frame(8, 0);
+    }
+    frame(8, 0x0400); // index 3
+    for (int f = 2; f <= 6; f++) {
+        frame(8, 0);
+        EXPECT_EQ(w.u8_at(wanted(0) + 3 * map_of(2)), 0x61) << f;
+    }
+    frame(8, 0);
+    EXPECT_EQ(w.u8_at(wanted(0) + 3 * map_of(2)), 0x63);
+    // A moving list only hands on the screen.
+    w.put_u16(it26(8) + item::motion, 5);
+    EXPECT_EQ(frame(8, 0x0400), 26u);
+    EXPECT_EQ(row(8), 3);
+}
+
+TEST_F(AppearanceLists, ColourListRowsAndColourSteps) {
+    struct Case {
+        const char* name;
+        u16 mask;
+        s8 row;
+        u8 c;
+        u16 pad;
+        u16 fresh;
+        s8 row_after;
+        u8 c_after;
+        u32 sound;
+    };
+    const Case cases[] = {
+        {"one slot keeps row 0 down", 0x01, 0, 5, 0x0400, 0, 0, 5, 1025},
+        {"one slot keeps row 0 up", 0x01, 0, 5, 0x0800, 0, 0, 5, 1025},
+        {"three slots wrap up", 0x0B, 0, 5, 0x0800, 0, 2, 5, 1025},
+        {"three slots wrap down", 0x0B, 2, 5, 0x0400, 0, 0, 5, 1025},
+        {"palette column 11 stays", 0x03, 0, 0x0B, 0x0100, 0, 0, 0x0B, 0xFFFFFFFFu},
+        {"palette right", 0x03, 0, 0x0A, 0x0100, 0, 0, 0x0B, 1028},
+        {"palette column 0 stays", 0x03, 0, 0x10, 0x0200, 0, 0, 0x10, 0xFFFFFFFFu},
+        {"palette up from row 0", 0x03, 0, 0x05, 0, 0x0008, 0, 0x25, 1028},
+        {"palette up", 0x03, 0, 0x25, 0, 0x0008, 0, 0x15, 1028},
+        {"palette down from row 2", 0x03, 0, 0x25, 0, 0x0004, 0, 0x05, 1028},
+        {"palette down", 0x03, 0, 0x15, 0, 0x0004, 0, 0x25, 1028},
+        {"five: right to 4", 0x41, 0, 3, 0x0100, 0, 0, 4, 1028},
+        {"five: 4 is the last", 0x41, 0, 4, 0x0100, 0, 0, 4, 0xFFFFFFFFu},
+        {"five: no page moves", 0x41, 0, 2, 0, 0x0008, 0, 2, 0xFFFFFFFFu},
+        {"seven: right to 6", 0x81, 0, 5, 0x0100, 0, 0, 6, 1028},
+        {"seven: 6 is the last", 0x81, 0, 6, 0x0100, 0, 0, 6, 0xFFFFFFFFu},
+        {"seven: left", 0x81, 0, 6, 0x0200, 0, 0, 5, 1028},
+    };
+    for (const Case& c : cases) {
+        const u32 it = it26(9);
+        w.put_u16(it + item::parameter, c.mask);
+        w.put_u8(it + item::value, static_cast<u8>(c.row));
+        w.put_bytes(it + item::target_x, {0x30, 0x31, 0x32});
+        w.put_u8(it + item::target_x + static_cast<u32>(c.row), c.c);
+        EXPECT_EQ(frame(9, c.pad, c.fresh), 0xFFFFFFFFu) << c.name;
+        EXPECT_EQ(row(9), c.row_after) << c.name;
+        EXPECT_EQ(w.u8_at(it + item::target_x + static_cast<u32>(c.row)), c.c_after) << c.name;
+        EXPECT_EQ(w.u32_at(game::menu::sound_request), c.sound) << c.name;
+    }
+    // A changed colour is previewed at once.
+    w.put_u16(it26(9) + item::parameter, 0x03);
+    w.put_u8(it26(9) + item::value, 0);
+    w.put_u8(it26(9) + item::target_x, 0x0A);
+    frame(9, 0x0100);
+    EXPECT_EQ(wanted_entry(map_of(2))[1], list(0x0B));
+}
+
+TEST_F(AppearanceLists, ClosingTheValueListCommitsTheColourSlotsEvenOnCancel) {
+    for (const u32 choice : {0u, 1u}) {
+        const u32 list_item = it26(8);
+        const u32 colours = it26(9);
+        const u32 opener = it26(4);
+        w.put_u16(list_item + item::parameter, 4);
+        w.put_u16(opener + item::parameter, 0x8003);
+        value_list(20, 2, 5);
+        w.put_u8(edit::part_values + 2, 9);
+        w.put_u8(edit::part_records + 12 * 2 + 7, 6);
+        w.put_u16(colours + item::parameter, 0x0105); // slots 0 and 2, open state 0x100
+        w.put_bytes(colours + item::target_x, {0x21, 0x22});
+        w.put_bytes(edit::colour_pairs + 6, {0, 0, 0, 0, 0, 0});
+        w.put_u8(wanted(0) + 3 * map_of(2), 0xEE);
+        w.call(func_8015B750, {choice});
+        EXPECT_EQ(w.bytes_at(edit::colour_pairs + 6, 4), (std::vector<u8>{0x21, 0, 0x22, 0})) << choice;
+        EXPECT_EQ(w.u16_at(colours + item::parameter), 0x0205u);
+        if (choice == 0) {
+            EXPECT_EQ(w.u16_at(opener + item::parameter), 3u);
+            EXPECT_EQ(w.u8_at(edit::part_values + 2), 9u);
+            EXPECT_EQ(w.u8_at(wanted(0) + 3 * map_of(2)), 9u);
+            EXPECT_NE(w.u16_at(list_item + item::flags) & 2, 0);
+        } else {
+            EXPECT_EQ(w.u16_at(opener + item::parameter), 0x60u + 7);
+            EXPECT_EQ(w.u8_at(edit::part_values + 2), 0x60u + 7);
+        }
+        EXPECT_EQ(w.u16_at(list_item + item::motion), 128u);
+        EXPECT_EQ(w.u16_at(list_item + item::flags) & 0xF0, 0x30);
+        EXPECT_EQ(w.u16_at(opener + item::motion), 0xFF80u);
+        EXPECT_EQ(w.u16_at(opener + item::flags) & 0xF0, 0x50);
+        const u32 od = w.u32_at(opener + item::description);
+        EXPECT_EQ(w.f32_at(list_item + item::y), static_cast<float>(static_cast<s16>(w.u16_at(od + 2))));
+        EXPECT_EQ(w.f32_at(colours + item::y), static_cast<float>(static_cast<s16>(w.u16_at(od + 2))));
+    }
+}
+
+TEST_F(AppearanceLists, ClosingKeepsSharedColoursShared) {
+    struct Case {
+        u32 part;
+        u32 from;
+        u32 to;
+    };
+    for (const Case c : {Case{13, 13, 0}, Case{0, 0, 13}, Case{15, 15, 16}, Case{16, 16, 15}}) {
+        w.put_u16(it26(8) + item::kind, static_cast<u16>(0x5600 + c.part));
+        w.put_u16(it26(8) + item::parameter, 0);
+        w.put_u16(it26(9) + item::parameter, 0);
+        for (u32 p = 0; p < 23; p++) {
+            pair(p, static_cast<u8>(p + 1), 0x77);
+        }
+        w.call(func_8015B750, {0});
+        EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * c.to), c.from + 1) << c.part;
+        EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * c.to + 1), 0x77u) << c.part;
+    }
+}
+
 } // namespace
