@@ -326,6 +326,107 @@ void func_8015AC60(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, srl(mask, 2));
 }
 
+// Opens the value list of part a0 (0 or more), takes its value and goes to the
+// colour list (-1), or leaves the colour list (-2).
+void func_8015AD50(u8* rdram, guest_context* ctx) {
+    const s32 k = reg_s32(ctx, a0);
+    const u32 list = look_item(rdram, edit::value_list_item);
+    const u32 colours = look_item(rdram, edit::colour_list_item);
+    if (k >= 0) {
+        const u32 part = static_cast<u32>(k);
+        const u32 o = static_cast<u32>(read_s16(rdram, edit::look_panel + game::menu_panel::selected));
+        const u32 opener = look_item(rdram, o);
+        game::menu_panel_items::set_flags(rdram, list, flags(rdram, opener));
+        write_u16(rdram, list + item::kind, static_cast<u16>(0x5600 + part));
+        write_u8(rdram, list + item::alpha, 0xFF);
+        write_u16(rdram, list + item::parameter, static_cast<u16>(o));
+        // The list is 128 bytes: a longer count from the builder is cut to it.
+        u32 n = call(rdram, ctx, func_800F5D90, {part});
+        n = n > edit::value_list_size ? edit::value_list_size : n;
+        write_u16(rdram, list + item::target_y, static_cast<u16>(n));
+        const u16 value = read_u16(rdram, opener + item::parameter);
+        s32 first = 0;
+        s32 row = 0;
+        for (u32 i = 0; i < n; i++) {
+            if (read_u8(rdram, edit::value_list + i) == value) {
+                const s32 at = static_cast<s32>(i);
+                const s32 window = static_cast<s32>(edit::list_window);
+                if (at < window) {
+                    row = at;
+                } else if (static_cast<s32>(n) - window < at) {
+                    first = static_cast<s32>(n) - window;
+                    row = at + window - static_cast<s32>(n & 0xFFu);
+                } else {
+                    first = at;
+                }
+                break;
+            }
+        }
+        write_u16(rdram, list + item::target_x, static_cast<u16>(first));
+        write_u8(rdram, list + item::value, static_cast<u8>(row));
+        write_f32(rdram, list + item::x, read_f32(rdram, opener + item::x));
+        write_f32(rdram, list + item::y, read_f32(rdram, opener + item::y));
+        start_move(rdram, list, edit::move_out, edit::move_out_kind);
+        write_u16(rdram, opener + item::parameter, static_cast<u16>(value | edit::list_open));
+        place_at_home(rdram, opener, list);
+        start_move(rdram, opener, edit::move_in, edit::move_in_kind);
+        for (u32 j = 0; j < edit::part_buttons_26; j++) {
+            const u32 it = look_item(rdram, j);
+            if (read_u8(rdram, it + item::kind + 1) != part) {
+                add_flags(rdram, it, game::menu_panel_items::dimmed);
+                call(rdram, ctx, func_8011D8D8, {it, 1});
+            }
+        }
+        call(rdram, ctx, func_8011D8D8,
+             {read_u32(rdram, edit::start_items) + mul_u32(item::size, edit::start_panel_hint), 0xFFFFFFFFu});
+        write_u16(rdram, edit::look_panel + game::menu_panel::selected, static_cast<u16>(edit::value_list_item));
+        write_u8(rdram, colours + item::alpha, 0xFF);
+        write_u16(rdram, colours + item::parameter, edit::open_second);
+        clear_flags(rdram, colours, state_bits);
+        write_u16(rdram, colours + item::kind, static_cast<u16>(0x5400 + part));
+        call(rdram, ctx, func_8015AA68, {colours});
+        add_flags(rdram, look_item(rdram, edit::hint_item), game::menu_panel_items::dimmed);
+        const u32 cd = read_u32(rdram, colours + item::description);
+        write_f32(rdram, colours + item::x, static_cast<float>(read_s16(rdram, cd)));
+        write_f32(rdram, colours + item::y, read_f32(rdram, list + item::y));
+        start_move(rdram, colours, edit::move_out, edit::move_out_kind);
+        sound(rdram, edit::sound_open);
+        return;
+    }
+    const u32 opener = look_item(rdram, read_u16(rdram, list + item::parameter) & 0xFFu);
+    const u32 part = read_u8(rdram, list + item::kind + 1);
+    const u8 v = listed_value(rdram, static_cast<s32>(read_s8(rdram, list + item::value)) +
+                                         read_u16(rdram, list + item::target_x));
+    const u32 wanted = wanted_table(rdram, ctx) + entry_of(rdram, part);
+    if (k == -2) {
+        write_u16(rdram, list + item::motion, static_cast<u16>(edit::move_out));
+        write_u8(rdram, list + item::velocity, edit::move_speed);
+        game::menu_panel_items::set_flags(rdram, list,
+                                          static_cast<u16>((flags(rdram, list) & 0xFF0Cu) | edit::move_in_kind));
+        write_u8(rdram, list + item::alpha, 0xFF);
+        write_u16(rdram, opener + item::parameter, static_cast<u16>(static_cast<s16>(part_value(rdram, part))));
+        write_u8(rdram, wanted, v);
+        write_u16(rdram, colours + item::parameter, edit::open_first);
+        call(rdram, ctx, func_8015AA68, {colours});
+        call(rdram, ctx, func_8015AC60, {colours});
+        start_move(rdram, colours, edit::move_in, edit::move_in_kind);
+        return;
+    }
+    write_u16(rdram, opener + item::parameter,
+              static_cast<u16>(read_u16(rdram, opener + item::parameter) & ~u32{edit::list_open}));
+    write_f32(rdram, list + item::x, read_f32(rdram, opener + item::x));
+    write_f32(rdram, list + item::y, read_f32(rdram, opener + item::y));
+    start_move(rdram, list, edit::move_in, edit::move_home_kind);
+    write_u16(rdram, opener + item::parameter, v);
+    write_u8(rdram, wanted, v);
+    write_u8(rdram, colours + item::value, 0);
+    write_u16(rdram, colours + item::parameter,
+              static_cast<u16>(read_u16(rdram, colours + item::parameter) & ~u32{edit::open_state}));
+    call(rdram, ctx, func_8015AA68, {colours});
+    start_move(rdram, colours, edit::move_out, edit::move_in_kind);
+    write_u16(rdram, edit::look_panel + game::menu_panel::selected, static_cast<u16>(edit::colour_list_item));
+}
+
 // Previews the value under the value-list cursor; v0 = slot 0's model state.
 void func_8015B25C(u8* rdram, guest_context* ctx) {
     const u32 list = look_item(rdram, edit::value_list_item);

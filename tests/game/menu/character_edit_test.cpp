@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -56,6 +57,24 @@ extern "C" void __real__Z13func_80158604PhP13guest_context(u8* rdram, guest_cont
 extern "C" void __wrap__Z13func_80158604PhP13guest_context(u8* rdram, guest_context* ctx) {
     menu_test::record_call("func_80158604", rdram, ctx);
     __real__Z13func_80158604PhP13guest_context(rdram, ctx);
+}
+
+// Overlay A's value-list builder answers with the list a test gives, and the
+// length it gives (which may be longer than the list).
+struct BuiltList {
+    std::vector<u8> values;
+    u32 length = 0;
+};
+BuiltList& built_list() {
+    static BuiltList b;
+    return b;
+}
+extern "C" void __wrap__Z13func_800F5D90PhP13guest_context(u8* rdram, guest_context* ctx) {
+    menu_test::record_call("func_800F5D90", rdram, ctx);
+    for (u32 i = 0; i < 128; i++) {
+        guest::write_u8(rdram, edit::value_list + i, i < built_list().values.size() ? built_list().values[i] : 0);
+    }
+    guest::set_reg(ctx, guest::v0, built_list().length);
 }
 
 namespace {
@@ -1057,6 +1076,77 @@ TEST_F(AppearanceLists, ClosingKeepsSharedColoursShared) {
         EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * c.to), c.from + 1) << c.part;
         EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * c.to + 1), 0x77u) << c.part;
     }
+}
+
+TEST_F(AppearanceLists, OpeningPlacesTheCursorOnThePartsValue) {
+    struct Case {
+        const char* name;
+        u32 n;
+        u16 value;
+        u16 first;
+        s8 row;
+        u16 length;
+    };
+    const Case cases[] = {
+        {"not in the list", 20, 0xEE, 0, 0, 20},
+        {"in the first window", 20, 0x65, 0, 5, 20},
+        {"in the middle", 20, 0x6A, 10, 0, 20},
+        {"in the last window", 20, 0x70, 12, 4, 20},
+        {"short list", 5, 0x63, 0, 3, 5},
+        {"a count past the list", 200, 0xEE, 0, 0, 128},
+    };
+    for (const Case& c : cases) {
+        built_list().values.clear();
+        for (u32 k = 0; k < std::min<u32>(c.n, 128); k++) {
+            built_list().values.push_back(static_cast<u8>(0x60 + k));
+        }
+        built_list().length = c.n;
+        const u32 opener = it26(3);
+        w.put_u16(opener + item::kind, 0x5502);
+        w.put_u16(opener + item::parameter, c.value);
+        w.put_f32(opener + item::x, 12.0f);
+        w.put_f32(opener + item::y, 34.0f);
+        w.put_u16(w.panel(26) + 4, 3);
+        w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
+        w.call(func_8015AD50, {2});
+        const u32 list_item = it26(8);
+        EXPECT_EQ(w.u16_at(list_item + item::kind), 0x5602u) << c.name;
+        EXPECT_EQ(w.u16_at(list_item + item::parameter), 3u) << c.name;
+        EXPECT_EQ(w.u16_at(list_item + item::target_y), c.length) << c.name;
+        EXPECT_EQ(first(), c.first) << c.name;
+        EXPECT_EQ(row(8), c.row) << c.name;
+        EXPECT_EQ(w.f32_at(list_item + item::y), 34.0f) << c.name;
+        EXPECT_EQ(w.u16_at(opener + item::parameter), static_cast<u16>(c.value | 0x8000)) << c.name;
+        EXPECT_EQ(w.u16_at(w.panel(26) + 4), 8u) << c.name;
+        EXPECT_EQ(w.u16_at(it26(9) + item::kind), 0x5402u) << c.name;
+        EXPECT_EQ(w.u16_at(it26(9) + item::parameter) & 0x300, 0x200) << c.name;
+        EXPECT_EQ(w.u32_at(game::menu::sound_request), 1066u) << c.name;
+        // Buttons of other parts are dimmed, the opener is not.
+        EXPECT_EQ(w.u16_at(opener + item::flags) & 2, 0) << c.name;
+        EXPECT_NE(w.u16_at(it26(0) + item::flags) & 2, 0) << c.name;
+    }
+}
+
+TEST_F(AppearanceLists, TakingTheValueGoesToTheColourListAndPreviews) {
+    const u32 opener = it26(3);
+    w.put_u16(it26(8) + item::parameter, 3);
+    w.put_u16(opener + item::parameter, 0x8005);
+    value_list(20, 2, 4);
+    w.put_u8(edit::part_values + 2, 5);
+    w.put_u16(it26(9) + item::parameter, 0x0301);
+    w.put_u8(it26(9) + item::value, 1);
+    w.call(func_8015AD50, {0xFFFFFFFFu});
+    EXPECT_EQ(w.u16_at(opener + item::parameter), 0x66u);
+    EXPECT_EQ(wanted_entry(map_of(2))[0], 0x66);
+    EXPECT_EQ(w.u8_at(edit::part_values + 2), 5u) << "the part value waits for the close";
+    EXPECT_EQ(row(9), 0);
+    EXPECT_EQ(w.u16_at(it26(9) + item::parameter) & 0x300, 0);
+    EXPECT_EQ(w.u16_at(w.panel(26) + 4), 9u);
+    // Leaving the colour list shows the list value again and reopens item 9's first state.
+    w.call(func_8015AD50, {static_cast<u32>(-2)});
+    EXPECT_EQ(w.u16_at(opener + item::parameter), 5u);
+    EXPECT_EQ(wanted_entry(map_of(2))[0], 0x66);
+    EXPECT_EQ(w.u16_at(it26(9) + item::parameter) & 0x300, 0x100);
 }
 
 } // namespace
