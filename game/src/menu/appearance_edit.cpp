@@ -232,6 +232,96 @@ void func_8015A2E0(u8* rdram, guest_context* ctx) {
     write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, 13) + 2, on);
 }
 
+// Opens (a0 = 1067..1069) or closes (the negated code) a category's part buttons.
+void func_8015A33C(u8* rdram, guest_context* ctx) {
+    const s32 code = reg_s32(ctx, a0);
+    const s32 which = code < 0 ? -code : code;
+    u32 chosen = 0;
+    u32 first = 0;
+    u32 count = 0;
+    const u32 hair = look_item(rdram, edit::hair_category);
+    if (which == 1068) {
+        chosen = edit::first_category;
+        const bool single = part_value(rdram, 13) >= edit::part13_split;
+        first = single ? 21 : 0;
+        count = single ? 1 : 6;
+    } else if (which == 1067) {
+        chosen = edit::hair_category;
+        const bool second_row = read_s8(rdram, hair + item::value) == 1;
+        first = second_row ? 19 : 13;
+        count = second_row ? 2 : 6;
+    } else if (which == 1069) {
+        chosen = edit::last_category;
+        first = 6;
+        count = 7;
+    } else {
+        return;
+    }
+    if (code == 1067) {
+        call(rdram, ctx, func_8015A2E0, {static_cast<u32>(static_cast<s32>(read_s8(rdram, hair + item::value)))});
+    }
+    const u32 category = look_item(rdram, chosen);
+    const float home_y =
+        static_cast<float>(read_s16(rdram, read_u32(rdram, category + item::description) + 2));
+    const u32 hint = look_item(rdram, edit::hint_item);
+    if (code < 1) {
+        write_u16(rdram, hint + item::parameter, 0);
+        const u32 last = first == 21 ? edit::first_category : edit::last_category;
+        for (u32 j = edit::first_category; j <= last; j++) {
+            const u32 it = look_item(rdram, j);
+            if (j == chosen) {
+                write_u16(rdram, it + item::motion, static_cast<u16>(edit::move_out));
+                write_u8(rdram, it + item::velocity, edit::move_speed);
+                game::menu_panel_items::set_flags(rdram, it,
+                                                  static_cast<u16>((flags(rdram, it) & 0xFF07u) | edit::move_out_kind));
+                write_u16(rdram, edit::look_panel + game::menu_panel::selected, static_cast<u16>(j));
+            } else {
+                clear_flags(rdram, it, game::menu_panel_items::dimmed);
+            }
+        }
+        for (u32 i = 0; i < count; i++) {
+            const u32 it = look_item(rdram, i);
+            start_move(rdram, it, edit::move_in, edit::move_home_kind);
+            write_f32(rdram, it + item::y, home_y);
+            call(rdram, ctx, func_8011D8D8, {it, 0});
+        }
+        return;
+    }
+    const s32 c = static_cast<s32>(call(rdram, ctx, func_801585B4));
+    write_u16(rdram, hint + item::parameter, 1);
+    for (u32 i = 0; i < edit::part_buttons_26; i++) {
+        const u32 it = look_item(rdram, i);
+        if (i >= count) {
+            add_flags(rdram, it, item::flag_hide);
+            continue;
+        }
+        start_move(rdram, it, edit::move_out, edit::move_out_kind);
+        write_u16(rdram, it + item::kind, static_cast<u16>(0x5500 + first + i));
+        write_f32(rdram, it + item::y, home_y);
+        write_u8(rdram, it + item::alpha, 0xFF);
+        clear_flags(rdram, it, state_bits);
+        write_u16(rdram, it + item::parameter, read_u8(rdram, edit::part_values + first + i));
+        call(rdram, ctx, func_8011D8D8, {it, 0});
+        if (c < 0) {
+            add_flags(rdram, it, game::menu_panel_items::locked);
+        } else {
+            clear_flags(rdram, it, game::menu_panel_items::locked);
+        }
+    }
+    for (u32 j = edit::first_category; j <= edit::last_category; j++) {
+        const u32 it = look_item(rdram, j);
+        if (j == chosen) {
+            write_f32(rdram, it + item::y, -48.0f);
+            start_move(rdram, it, edit::move_in, edit::move_in_kind);
+            call(rdram, ctx, func_8011D8D8, {it, static_cast<u32>(-4)});
+            add_flags(rdram, it, game::menu_panel_items::locked);
+        } else {
+            add_flags(rdram, it, game::menu_panel_items::dimmed);
+        }
+    }
+    write_u16(rdram, edit::look_panel + game::menu_panel::selected, static_cast<u16>(c < 0 ? edit::hint_item : 0));
+}
+
 // Copies part a1's value and colours to part a0 and previews part a0.
 void func_8015A7D8(u8* rdram, guest_context* ctx) {
     const u32 k = reg_u32(ctx, a0);

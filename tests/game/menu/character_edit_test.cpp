@@ -1149,4 +1149,80 @@ TEST_F(AppearanceLists, TakingTheValueGoesToTheColourListAndPreviews) {
     EXPECT_EQ(w.u16_at(it26(9) + item::parameter) & 0x300, 0x100);
 }
 
+TEST_F(AppearanceLists, CategoryButtonsOpenAndCloseTheirParts) {
+    struct Case {
+        const char* name;
+        u32 code;
+        s8 hair_value;
+        s8 hair_row;
+        s32 mode;
+        u32 chosen;
+        u32 first;
+        u32 count;
+    };
+    const Case cases[] = {
+        {"body parts", 1068, 6, 0, 0, 10, 0, 6},
+        {"one part from seven", 1068, 7, 0, 0, 10, 21, 1},
+        {"hair first row", 1067, 6, 0, 0, 11, 13, 6},
+        {"hair second row", 1067, 6, 1, 0, 11, 19, 2},
+        {"the rest", 1069, 6, 0, 4, 12, 6, 7},
+    };
+    for (const Case& c : cases) {
+        for (u32 p = 0; p < 22; p++) {
+            w.put_u8(edit::part_values + p, static_cast<u8>(0x30 + p));
+        }
+        w.put_u8(edit::part_values + 13, static_cast<u8>(c.hair_value));
+        w.put_u8(it26(11) + item::value, static_cast<u8>(c.hair_row));
+        w.put_u32(edit::grid_mode, static_cast<u32>(c.mode));
+        for (u32 j = 0; j < 14; j++) {
+            w.put_u16(it26(j) + item::flags, 0);
+        }
+        w.call(func_8015A33C, {c.code});
+        const u32 d = w.u32_at(it26(c.chosen) + item::description);
+        const float home_y = static_cast<float>(static_cast<s16>(w.u16_at(d + 2)));
+        for (u32 i = 0; i < 8; i++) {
+            const u32 it = it26(i);
+            if (i < c.count) {
+                EXPECT_EQ(w.u16_at(it + item::kind), 0x5500 + c.first + i) << c.name << " " << i;
+                const u32 part = c.first + i;
+                const u8 v = part == 13 ? static_cast<u8>(c.hair_value) : static_cast<u8>(0x30 + part);
+                EXPECT_EQ(w.u16_at(it + item::parameter), v) << c.name << " " << i;
+                EXPECT_EQ(w.f32_at(it + item::y), home_y) << c.name;
+                EXPECT_EQ(w.u16_at(it + item::flags) & 0xFB, c.mode == 4 ? 0x58 : 0x50) << c.name << " " << i;
+            } else {
+                EXPECT_EQ(w.u16_at(it + item::flags) & 1, 1) << c.name << " " << i;
+            }
+        }
+        for (u32 j = 10; j <= 12; j++) {
+            if (j == c.chosen) {
+                EXPECT_EQ(w.f32_at(it26(j) + item::y), -48.0f) << c.name;
+                EXPECT_EQ(w.u16_at(it26(j) + item::flags) & 0xFB, 0x18) << c.name;
+            } else {
+                EXPECT_EQ(w.u16_at(it26(j) + item::flags) & 2, 2) << c.name << " " << j;
+            }
+        }
+        EXPECT_EQ(w.u16_at(it26(13) + item::parameter), 1u);
+        EXPECT_EQ(w.u16_at(w.panel(26) + 4), c.mode == 4 ? 13u : 0u) << c.name;
+        if (c.code == 1067) {
+            EXPECT_EQ(w.u8_at(edit::part13_flag), c.hair_row == 1 ? 1u : 0u) << c.name;
+        }
+
+        // Closing brings the buttons home and the focus back to the category.
+        w.call(func_8015A33C, {static_cast<u32>(-static_cast<s32>(c.code))});
+        EXPECT_EQ(w.u16_at(w.panel(26) + 4), c.chosen) << c.name;
+        EXPECT_EQ(w.u16_at(it26(13) + item::parameter), 0u);
+        EXPECT_EQ(w.u16_at(it26(c.chosen) + item::flags) & 0xF0, 0x50) << c.name;
+        for (u32 i = 0; i < c.count; i++) {
+            EXPECT_EQ(w.u16_at(it26(i) + item::flags) & 0xF0, 0x30) << c.name << " " << i;
+            EXPECT_EQ(w.u16_at(it26(i) + item::motion), 128u) << c.name;
+        }
+        const bool only_first = c.first == 21;
+        for (u32 j = 10; j <= 12; j++) {
+            if (j != c.chosen && !only_first) {
+                EXPECT_EQ(w.u16_at(it26(j) + item::flags) & 2, 0) << c.name << " " << j;
+            }
+        }
+    }
+}
+
 } // namespace

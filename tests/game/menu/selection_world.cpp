@@ -46,7 +46,6 @@ using namespace menu_test;
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
-SELECTION_STAND_IN(func_8015A33C)
 SELECTION_STAND_IN(func_8015BD30)
 SELECTION_STAND_IN(func_8015CFA4)
 
@@ -96,6 +95,16 @@ extern "C" void __wrap__Z13func_8015AD50PhP13guest_context(u8* rdram, guest_cont
     }
     record_call("func_8015AD50", rdram, ctx);
     __real__Z13func_8015AD50PhP13guest_context(rdram, ctx);
+}
+// And the category buttons.
+extern "C" void __real__Z13func_8015A33CPhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8015A33CPhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_8015A33C") != 0) {
+        stand_in_call("func_8015A33C", rdram, ctx);
+        return;
+    }
+    record_call("func_8015A33C", rdram, ctx);
+    __real__Z13func_8015A33CPhP13guest_context(rdram, ctx);
 }
 // And the value list's close.
 extern "C" void __real__Z13func_8015B750PhP13guest_context(u8* rdram, guest_context* ctx);
