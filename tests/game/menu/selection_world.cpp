@@ -65,57 +65,24 @@ SELECTION_RECORDING_WRAP(_Z13func_800F162CPhP13guest_context, func_800F162C)
 SELECTION_RECORDING_WRAP(_Z13func_80147F70PhP13guest_context, func_80147F70)
 SELECTION_RECORDING_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
 
-// The variant step is written: it answers as a test sets it, else it is
-// recorded and run; its section-3 piece stores and goes on to the preview.
-extern "C" void __real__Z13func_80158934PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_80158934PhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_80158934") != 0) {
-        stand_in_call("func_80158934", rdram, ctx);
-        return;
+// The character edit screens' steps are written: they answer as a test sets
+// them, else they are recorded at the link and run.
+#define SELECTION_ANSWERING_WRAP(fn)                                                     \
+    extern "C" void __real__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
+        if (neighbours().answers.count(#fn) != 0) {                                      \
+            stand_in_call(#fn, rdram, ctx);                                              \
+            return;                                                                      \
+        }                                                                                \
+        record_call(#fn, rdram, ctx);                                                    \
+        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                 \
     }
-    record_call("func_80158934", rdram, ctx);
-    __real__Z13func_80158934PhP13guest_context(rdram, ctx);
-}
-// The staging preview is written too.
-extern "C" void __real__Z13func_80159868PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_80159868PhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_80159868") != 0) {
-        stand_in_call("func_80159868", rdram, ctx);
-        return;
-    }
-    record_call("func_80159868", rdram, ctx);
-    __real__Z13func_80159868PhP13guest_context(rdram, ctx);
-}
-// And the value and colour list transitions.
-extern "C" void __real__Z13func_8015AD50PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_8015AD50PhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_8015AD50") != 0) {
-        stand_in_call("func_8015AD50", rdram, ctx);
-        return;
-    }
-    record_call("func_8015AD50", rdram, ctx);
-    __real__Z13func_8015AD50PhP13guest_context(rdram, ctx);
-}
-// And the category buttons.
-extern "C" void __real__Z13func_8015A33CPhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_8015A33CPhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_8015A33C") != 0) {
-        stand_in_call("func_8015A33C", rdram, ctx);
-        return;
-    }
-    record_call("func_8015A33C", rdram, ctx);
-    __real__Z13func_8015A33CPhP13guest_context(rdram, ctx);
-}
-// And the value list's close.
-extern "C" void __real__Z13func_8015B750PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_8015B750PhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_8015B750") != 0) {
-        stand_in_call("func_8015B750", rdram, ctx);
-        return;
-    }
-    record_call("func_8015B750", rdram, ctx);
-    __real__Z13func_8015B750PhP13guest_context(rdram, ctx);
-}
+SELECTION_ANSWERING_WRAP(func_80158934)
+SELECTION_ANSWERING_WRAP(func_80159868)
+SELECTION_ANSWERING_WRAP(func_8015A33C)
+SELECTION_ANSWERING_WRAP(func_8015AD50)
+SELECTION_ANSWERING_WRAP(func_8015B750)
+// The variant step's section-3 piece stores and goes on to the preview.
 void func_8003B590(u8* rdram, guest_context* ctx) {
     record_call("func_8003B590", rdram, ctx);
     guest::write_u32(rdram, 0x8011C154u, guest::reg_u32(ctx, guest::a0));
