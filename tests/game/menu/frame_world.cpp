@@ -193,20 +193,10 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
 FRAME_STAND_IN(func_8015CD38)
 // The character edit screens' steps are written: they answer as a test sets
 // them, else they are recorded at the link and run.
-#define FRAME_ANSWERING_WRAP(fn)                                                         \
-    extern "C" void __real__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx);  \
-    extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
-        if (neighbours().answers.count(#fn) != 0) {                                      \
-            stand_in_call(#fn, rdram, ctx);                                              \
-            return;                                                                      \
-        }                                                                                \
-        record_call(#fn, rdram, ctx);                                                    \
-        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                 \
-    }
-FRAME_ANSWERING_WRAP(func_80159614)
-FRAME_ANSWERING_WRAP(func_80159A78)
-FRAME_ANSWERING_WRAP(func_8015A2E0)
-FRAME_ANSWERING_WRAP(func_8015B2F0)
+MENU_ANSWERING_WRAP(func_80159614)
+MENU_ANSWERING_WRAP(func_80159A78)
+MENU_ANSWERING_WRAP(func_8015A2E0)
+MENU_ANSWERING_WRAP(func_8015B2F0)
 FRAME_STAND_IN(func_8015DDB8)
 FRAME_STAND_IN(func_8015C5F8)
 FRAME_STAND_IN(func_8015BA84)

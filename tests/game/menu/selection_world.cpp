@@ -67,21 +67,11 @@ SELECTION_RECORDING_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
 
 // The character edit screens' steps are written: they answer as a test sets
 // them, else they are recorded at the link and run.
-#define SELECTION_ANSWERING_WRAP(fn)                                                     \
-    extern "C" void __real__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx);  \
-    extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
-        if (neighbours().answers.count(#fn) != 0) {                                      \
-            stand_in_call(#fn, rdram, ctx);                                              \
-            return;                                                                      \
-        }                                                                                \
-        record_call(#fn, rdram, ctx);                                                    \
-        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                 \
-    }
-SELECTION_ANSWERING_WRAP(func_80158934)
-SELECTION_ANSWERING_WRAP(func_80159868)
-SELECTION_ANSWERING_WRAP(func_8015A33C)
-SELECTION_ANSWERING_WRAP(func_8015AD50)
-SELECTION_ANSWERING_WRAP(func_8015B750)
+MENU_ANSWERING_WRAP(func_80158934)
+MENU_ANSWERING_WRAP(func_80159868)
+MENU_ANSWERING_WRAP(func_8015A33C)
+MENU_ANSWERING_WRAP(func_8015AD50)
+MENU_ANSWERING_WRAP(func_8015B750)
 // The variant step's section-3 piece stores and goes on to the preview.
 void func_8003B590(u8* rdram, guest_context* ctx) {
     record_call("func_8003B590", rdram, ctx);

@@ -92,15 +92,7 @@ using namespace menu_test;
 
 // The character edit start is written: it answers as a case sets it, else it
 // is recorded and run.
-extern "C" void __real__Z13func_80158AC4PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_80158AC4PhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_80158AC4") != 0) {
-        stand_in_call("func_80158AC4", rdram, ctx);
-        return;
-    }
-    record_call("func_80158AC4", rdram, ctx);
-    __real__Z13func_80158AC4PhP13guest_context(rdram, ctx);
-}
+MENU_ANSWERING_WRAP(func_80158AC4)
 
 TITLE_WRAP(_Z13func_800F0050PhP13guest_context, func_800F0050)
 TITLE_WRAP(_Z13func_80141674PhP13guest_context, func_80141674)
