@@ -293,6 +293,23 @@ TEST_F(CharacterEdit, ConfirmFromTheBuiltInDataBuildsTheSource) {
     EXPECT_EQ(w.bytes_at(copy_of(2) + 44, 22), look);
 }
 
+TEST_F(CharacterEdit, RebuildTakesTheCurrentVariantAndTheRecordFromTheCharacterData) {
+    start();
+    w.put_u16(w.item(31, 8) + item::kind, 0x8402);
+    const u32 built = 0x80A92000;
+    w.put_bytes(built, std::vector<u8>(66, 0));
+    w.call(func_8000A9E0, {edited, 2, built});
+    const u32 record = 0x80A92100;
+    w.call(func_8000ABE4, {edited, record});
+    const auto other = w.bytes_at(copy_of(1), 66);
+    w.call(func_80158A38);
+    EXPECT_EQ(w.bytes_at(copy_of(2), 66), w.bytes_at(built, 66));
+    EXPECT_EQ(w.bytes_at(copy_of(1), 66), other);
+    EXPECT_EQ(w.bytes_at(edit::record_copy, 188), w.bytes_at(record, 188));
+    const auto look = look_of(built);
+    EXPECT_EQ(w.bytes_at(edit::staging, 54), std::vector<u8>(look.begin(), look.begin() + 54));
+}
+
 TEST_F(CharacterEdit, EnteringCopyModeOpensThePartSwitchesByClass) {
     struct Case {
         u16 id;
