@@ -378,6 +378,7 @@ TEST(ActionCommands, PicksPastTheLastSlotWriteNothing) {
     }
     // Slot 49 is still written.
     ChooseWorld w;
+    neighbours().answers["func_80158C2C"] = {24}; // the copy-mode preview is not this test's subject
     w.put_u32(sel::pick_counter, 49);
     w.put_u16(w.panel(19) + panel::state, 4);
     w.put_u8(entry::at(4) + entry::slot_value, 2);

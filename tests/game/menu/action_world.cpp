@@ -72,20 +72,22 @@ void func_8016CFE0(u8* rdram, guest_context* ctx) {
     guest::call_address(rdram, ctx, 0x801253A4u);
 }
 
+// Section 8: the character edit back-out sets the grid mode from v0, leaves
+// the copy mode with the back sound and closes through the step's end.
+void func_8016CB5C(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CB5C", rdram, ctx);
+    guest::write_u32(rdram, game::menu::word_8017197C, guest::reg_u32(ctx, guest::v0));
+    guest::call(rdram, ctx, func_80158C2C, {0xFFFFFFFFu});
+    guest::write_u32(rdram, game::menu::sound_request, 1027);
+    guest::set_reg(ctx, guest::v0, 24);
+    guest::call_address(rdram, ctx, 0x80158F20u);
+}
+
 #define ACTION_STAND_IN(fn)                    \
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
 // The menu data logic's steps the actions call.
-ACTION_STAND_IN(func_801585B4)
-ACTION_STAND_IN(func_80158AC4)
-ACTION_STAND_IN(func_80158C2C)
-ACTION_STAND_IN(func_80159168)
-ACTION_STAND_IN(func_80159348)
-ACTION_STAND_IN(func_80159554)
-ACTION_STAND_IN(func_80159CA4)
-ACTION_STAND_IN(func_8015A7D8)
-ACTION_STAND_IN(func_8015B25C)
 ACTION_STAND_IN(func_8015BCF4)
 ACTION_STAND_IN(func_8015C940)
 ACTION_STAND_IN(func_8015D4E4)
@@ -106,6 +108,17 @@ ACTION_STAND_IN(func_8015DFD4)
         __real_##mangled(rdram, ctx);                                     \
     }
 ACTION_ANSWERING_WRAP(_Z13func_801411C8PhP13guest_context, func_801411C8)
+// The character edit and profile steps are written too.
+ACTION_ANSWERING_WRAP(_Z13func_801585B4PhP13guest_context, func_801585B4)
+ACTION_ANSWERING_WRAP(_Z13func_80158AC4PhP13guest_context, func_80158AC4)
+ACTION_ANSWERING_WRAP(_Z13func_80158C2CPhP13guest_context, func_80158C2C)
+ACTION_ANSWERING_WRAP(_Z13func_80159168PhP13guest_context, func_80159168)
+ACTION_ANSWERING_WRAP(_Z13func_80159348PhP13guest_context, func_80159348)
+ACTION_ANSWERING_WRAP(_Z13func_80159554PhP13guest_context, func_80159554)
+// And the appearance store and previews.
+ACTION_ANSWERING_WRAP(_Z13func_80159CA4PhP13guest_context, func_80159CA4)
+ACTION_ANSWERING_WRAP(_Z13func_8015A7D8PhP13guest_context, func_8015A7D8)
+ACTION_ANSWERING_WRAP(_Z13func_8015B25CPhP13guest_context, func_8015B25C)
 ACTION_ANSWERING_WRAP(_Z13func_801414A0PhP13guest_context, func_801414A0)
 ACTION_ANSWERING_WRAP(_Z13func_80141828PhP13guest_context, func_80141828)
 ACTION_ANSWERING_WRAP(_Z13func_80141BF0PhP13guest_context, func_80141BF0)

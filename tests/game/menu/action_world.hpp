@@ -10,16 +10,24 @@
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
 #include "game/menu/actions.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/model_slots.hpp"
 
 namespace menu_test {
 
 class ActionWorld : public FrameWorld {
 public:
-    ActionWorld() { put_u32(game::menu_actions::save_choice, 0); }
+    ActionWorld() {
+        put_u32(game::menu_actions::save_choice, 0);
+        // Overlay A's model slots and the edited variant's copy, which the
+        // character edit steps preview.
+        put_u32(game::model_slots::slot_block, 0x80AD0000u);
+        put_u32(game::character_edit::current_text, game::character_edit::text_copies);
+    }
 
     // Item j of panel n: its kind, character (+0x62) and action code.
     void item_is(u32 n, u32 j, u16 kind, u16 character = 0, s16 code = 0) {

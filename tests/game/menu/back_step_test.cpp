@@ -10,6 +10,7 @@
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/selection_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,9 @@ TEST_F(BackStep, LeavingTheSlotScreensByMode) {
     w.put_u16(sel::mode_source, 0x000A);
     w.put_u16(spare_items_at + item::size * 7 + item::parameter, 4);
     neighbours().calls.clear();
+    // The variant step runs and previews on overlay A's model slot 0.
+    w.put_u32(game::model_slots::slot_block, 0x80AD0000u);
+    w.put_u32(0x8011C154u, 0x8011C260u);
     back(20, 0x0004);
     EXPECT_EQ(half(spare_items_at + item::size * 7 + item::parameter), 0u);
     EXPECT_EQ(w.u32_at(sel::menu_mode), 1u);
@@ -208,6 +212,7 @@ TEST_F(BackStep, ReenterHandlers) {
     for (const auto& [action, step] : std::vector<std::pair<s16, const char*>>{
              {1070, "func_8015B750"}, {1071, "func_8015AD50"}, {1068, "func_8015A33C"}}) {
         neighbours().calls.clear();
+        neighbours().answers[step] = {0}; // the routing is the subject, not the step
         w.put_u16(w.desc_at(26, 3) + desc::action, static_cast<u16>(action));
         back(3, 0x031A);
         EXPECT_EQ(calls_of(step).size(), 1u) << action;

@@ -191,15 +191,17 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
 }
 
 FRAME_STAND_IN(func_8015CD38)
+// The character edit screens' steps are written: they answer as a test sets
+// them, else they are recorded at the link and run.
+MENU_ANSWERING_WRAP(func_80159614)
+MENU_ANSWERING_WRAP(func_80159A78)
+MENU_ANSWERING_WRAP(func_8015A2E0)
+MENU_ANSWERING_WRAP(func_8015B2F0)
 FRAME_STAND_IN(func_8015DDB8)
-FRAME_STAND_IN(func_80159614)
-FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
-FRAME_STAND_IN(func_80159A78)
 FRAME_STAND_IN(func_8015BA84)
 FRAME_STAND_IN(func_8015CC64)
 FRAME_STAND_IN(func_8015DA0C)
-FRAME_STAND_IN(func_8015A2E0)
 
 // The cell positions of the grid: the six halfwords the test set, v0 = 1,
 // in place of the pairing diagram's layout tables.

@@ -137,6 +137,7 @@ TEST(ItemActions, EntryActionPostsCommandSeventyTwo) {
     }
     // Without the press nothing is posted; panel 27's other choice gives 1197.
     ItemWorld w(5, 1076, 0x0090);
+    neighbours().answers["func_801585B4"] = {0};
     w.put_u16(w.item_at(27, 7) + item::parameter, 28);
     EXPECT_EQ(w.run(), 0xFFFFFFFFu);
     EXPECT_TRUE(w.frame_back());

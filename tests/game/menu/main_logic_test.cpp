@@ -5,6 +5,7 @@
 #include "game/menu/main_logic.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/selection_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,9 @@ TEST(MainLogic, ScreenTwentyFourWithoutASideHandsTheFrameOn) {
     EXPECT_EQ(calls_of("func_8016D164").size(), 1u);
 
     neighbours().calls.clear();
+    // The variant step runs and previews on overlay A's model slot 0.
+    w.put_u32(game::model_slots::slot_block, 0x80AD0000u);
+    w.put_u32(0x8011C154u, 0x8011C260u);
     w.buttons(0, 0, logic::c_left);
     w.run_logic();
     ASSERT_EQ(calls_of("func_80158934").size(), 1u);

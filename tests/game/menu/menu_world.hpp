@@ -97,6 +97,18 @@ std::vector<Call> calls_of(const std::string& name);
 // set; a recording link wrap only records it.
 void stand_in_call(const char* name, u8* rdram, guest_context* ctx);
 void record_call(const char* name, u8* rdram, guest_context* ctx);
+// A written neighbour at its link wrap (add --wrap for it): it answers as a
+// test sets it, else it is recorded and run.
+#define MENU_ANSWERING_WRAP(fn)                                                          \
+    extern "C" void __real__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
+        if (menu_test::neighbours().answers.count(#fn) != 0) {                           \
+            menu_test::stand_in_call(#fn, rdram, ctx);                                   \
+            return;                                                                      \
+        }                                                                                \
+        menu_test::record_call(#fn, rdram, ctx);                                         \
+        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                 \
+    }
 // Names of every stand-in call, in order.
 std::vector<std::string> call_names();
 

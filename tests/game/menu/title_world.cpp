@@ -90,7 +90,9 @@ using namespace menu_test;
 
 } // namespace
 
-TITLE_STAND_IN(func_80158AC4)
+// The character edit start is written: it answers as a case sets it, else it
+// is recorded and run.
+MENU_ANSWERING_WRAP(func_80158AC4)
 
 TITLE_WRAP(_Z13func_800F0050PhP13guest_context, func_800F0050)
 TITLE_WRAP(_Z13func_80141674PhP13guest_context, func_80141674)
