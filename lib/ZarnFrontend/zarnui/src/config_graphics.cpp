@@ -39,6 +39,7 @@ constexpr double rr_manual_min = 20.0;
 constexpr double rr_manual_max = 240.0;
 constexpr double rr_manual_default = 60.0;
 constexpr std::uint32_t initial_refresh_rate = 60;
+constexpr int toggle_attempts = 16;
 
 std::atomic<bool> graphics_created{false};
 std::mutex send_mutex;
@@ -245,8 +246,16 @@ void toggle_fullscreen() {
     Config& config = graphics_page();
     std::lock_guard lock(send_mutex);
     const std::uint32_t mode = std::get<std::uint32_t>(config.get_temp_option_value("wm_option"));
-    config.set_option_value("wm_option", mode == wm_windowed ? wm_fullscreen : wm_windowed);
-    config.commit_option_value("wm_option");
+    const ConfigValue target = mode == wm_windowed ? wm_fullscreen : wm_windowed;
+    // A revert on the UI thread between the set and the commit would commit the
+    // old mode; the toggle then goes again.
+    for (int attempt = 0; attempt < toggle_attempts; ++attempt) {
+        config.set_option_value("wm_option", target);
+        config.commit_option_value("wm_option");
+        if (config.get_option_value("wm_option") == target) {
+            break;
+        }
+    }
     send_locked(config);
 }
 
