@@ -79,7 +79,7 @@ void load_controller_database() {
 }
 
 void create_config_pages() {
-    zarnui::config::create_general_tab(true, false, false, "General");
+    zarnui::config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
     zarnui::config::create_graphics_tab("Graphics");
     zarnui::config::create_controls_tab("Controls");
     zarnui::config::create_sound_tab("Sound");
@@ -104,6 +104,8 @@ void plug_in_frontend() {
     services.queue_event = &zarnui::queue_event;
     services.set_mouse_input_mode = &zarnui::set_mouse_input_mode;
     services.get_cursor_visible = &zarnui::get_cursor_visible;
+    services.toggle_fullscreen = &zarnui::config::toggle_fullscreen;
+    services.open_quit_game_prompt = &zarnui::open_quit_game_prompt;
     zarninput::set_ui_services(services);
 }
 

@@ -303,7 +303,7 @@ GameOption* GameOptionsMenu::add_start_game_or_load_rom_option(const std::string
 GameOption* GameOptionsMenu::add_config_option(const std::string& text, const char* tab) {
     return add_option(text, [this, tab] {
         set_current_mod_game_id(mod_game_id);
-        config::open_config_modal_to_tab(tab);
+        config::select_config_modal_tab(tab);
         hide_all_contexts();
         config::open_config_modal();
     });

@@ -165,7 +165,7 @@ void build_default_launcher_menu(LauncherMenu& menu);
 
 namespace config {
 // Selects the configuration window's tab ("general", "controls", "mods", ...).
-void open_config_modal_to_tab(const std::string& tab);
+void select_config_modal_tab(const std::string& id);
 } // namespace config
 
 } // namespace zarnui

@@ -140,6 +140,7 @@ void update_launcher_menu();
 void init_prompt_context();
 void init_assign_players_context();
 namespace config {
+bool configurations_loaded();
 void init_modal();
 ContextId get_config_modal_context();
 void open_config_modal();

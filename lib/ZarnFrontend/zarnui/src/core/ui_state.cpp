@@ -185,7 +185,10 @@ void load_ui() {
     init_launcher_menu();
     init_prompt_context();
     init_assign_players_context();
-    config::init_modal();
+    // A UI without registered, loaded pages (the UI's own tests) has no window.
+    if (config::configurations_loaded()) {
+        config::init_modal();
+    }
 }
 
 void shutdown_hook() {

@@ -273,7 +273,8 @@ void toggle_config_menu(const SDL_Event& event, bool config_shown) {
 }
 
 void apply_background_input_hint() {
-    const bool background = config::get_background_input_mode();
+    // Before the pages are loaded (a UI without them) background input stays off.
+    const bool background = config::configurations_loaded() && config::get_background_input_mode();
     if (!frame_state.hint_set || background != frame_state.hint_value) {
         SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", background ? "1" : "0");
         frame_state.hint_set = true;

@@ -1,6 +1,7 @@
 // The renderer context on the real renderer: lavapipe, an SDL window under the
 // virtual X server, the UI's fonts from the build folder's assets.
 
+#include "zarnui/config_pages.hpp"
 #include "zarnui/primary_font.hpp"
 #include "zarnui/program_config.hpp"
 #include "zarnui/renderer_context.hpp"
@@ -40,6 +41,8 @@ protected:
 // UI's init hook; the renderer's end runs the shutdown hook.
 TEST_F(RendererContextTest, SetsUpTheRendererWithTheUi) {
     ASSERT_EQ(zarnui::get_ui_state(), nullptr);
+    // The renderer reports MSAA support to the graphics page once it is set up.
+    zarn::config::Config* graphics = zarnui::config::create_graphics_tab("Graphics");
     zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -64,6 +67,9 @@ TEST_F(RendererContextTest, SetsUpTheRendererWithTheUi) {
     EXPECT_EQ(context->get_resolution_scale(), 1.0f);
     // lavapipe has no programmable sample positions.
     EXPECT_EQ(zarnui::renderer::get_msaa_support(), 0);
+    const std::size_t msaa = graphics->schema().options_by_id.at("msaa_option");
+    EXPECT_TRUE(graphics->is_option_disabled(msaa));
+    EXPECT_EQ(graphics->get_option_disabled_reason(msaa), "Not available (missing sample positions support)");
 
     // The texture-pack requests drain at the start of a display-list task; a
     // dummy workload clears a frame without the game.
@@ -73,6 +79,7 @@ TEST_F(RendererContextTest, SetsUpTheRendererWithTheUi) {
     context->shutdown();
     EXPECT_EQ(zarnui::get_ui_state(), nullptr);
     context.reset();
+    zarnui::config::reset_config_menus();
 }
 
 } // namespace
