@@ -15,15 +15,6 @@ namespace act = game::menu_actions;
 namespace item = game::menu_item;
 namespace panel = game::menu_panel;
 
-namespace {
-
-u32 action_of(u8* rdram, u32 it) {
-    const u32 d = guest::read_u32(rdram, it + item::description);
-    return static_cast<u32>(guest::read_s16(rdram, d + game::item_description::action));
-}
-
-} // namespace
-
 // Section 3: the Start step's move exit stores the cursor and leaves through
 // the step's epilogue.
 void func_8003B680(u8* rdram, guest_context* ctx) {
@@ -39,37 +30,6 @@ void func_8003B680(u8* rdram, guest_context* ctx) {
     guest::write_u16(rdram, panel::table + guest::reg_u32(ctx, guest::v0) + panel::selected,
                      guest::reg_u16(ctx, guest::s2));
     guest::call_address(rdram, ctx, 0x801227C0u);
-}
-
-// Section 8: screen 29's Start.
-void func_8016CD08(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CD08", rdram, ctx);
-    const u32 it = guest::reg_u32(ctx, guest::a2);
-    const u32 code = action_of(rdram, it);
-    if (code == 0x43F) {
-        guest::call_address(rdram, ctx, 0x801225E8u);
-        return;
-    }
-    if (guest::read_u16(rdram, it + item::kind) != 0x6236 && code == 0x43D &&
-        guest::read_u16(rdram, it + item::parameter) != 0) {
-        guest::call(rdram, ctx, func_8015DAA8);
-        guest::set_reg(ctx, guest::s5, 0x42A);
-        guest::write_u32(rdram, game::menu::sound_request, 0x42A);
-    } else {
-        guest::set_reg(ctx, guest::s2, 12);
-    }
-    func_80122788(rdram, ctx);
-}
-
-// Section 8: action 1076's prompt chosen by panel 27's item 7.
-void func_8016CFE0(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CFE0", rdram, ctx);
-    const u32 sp = guest::reg_u32(ctx, guest::sp);
-    guest::write_u32(rdram, sp + 16, guest::reg_u32(ctx, guest::v0));
-    const u32 items = guest::read_u32(rdram, act::panel_27_items);
-    const bool choice = guest::read_u16(rdram, items + 7 * item::size + item::parameter) == 29;
-    guest::set_reg(ctx, guest::a0, choice ? 1191u : 1197u);
-    guest::call_address(rdram, ctx, 0x801253A4u);
 }
 
 #define ACTION_STAND_IN(fn)                    \
@@ -133,6 +93,8 @@ ACTION_RECORDING_WRAP(_Z13func_80144ACCPhP13guest_context, func_80144ACC)
 ACTION_RECORDING_WRAP(_Z13func_80146F48PhP13guest_context, func_80146F48)
 ACTION_RECORDING_WRAP(_Z13func_8014235CPhP13guest_context, func_8014235C)
 ACTION_RECORDING_WRAP(_Z13func_800F8E0CPhP13guest_context, func_800F8E0C)
+ACTION_RECORDING_WRAP(_Z13func_8016CD08PhP13guest_context, func_8016CD08)
+ACTION_RECORDING_WRAP(_Z13func_8016CFE0PhP13guest_context, func_8016CFE0)
 ACTION_RECORDING_WRAP(_Z13func_8011FDDCPhP13guest_context, func_8011FDDC)
 ACTION_RECORDING_WRAP(_Z13func_800F781CPhP13guest_context, func_800F781C)
 ACTION_RECORDING_WRAP(_Z16func_800F23CC_s4PhP13guest_context, func_800F23CC_s4)

@@ -112,72 +112,24 @@ std::vector<u32> FrameWorld::sounds() const {
 using namespace menu_test;
 namespace logic = game::menu_logic;
 
-namespace {
-
-u32 screen(u8* rdram) {
-    return guest::read_u16(rdram, game::menu::screen_id);
-}
-
-} // namespace
-
-// The section-8 pieces as their chain goes: each sets what the entry after
-// it reads and continues there.
-void func_8016D164(u8* rdram, guest_context* ctx) {
-    record_call("func_8016D164", rdram, ctx);
-    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
-    guest::set_reg(ctx, guest::v1, fresh);
-    guest::set_reg(ctx, guest::s5, 27);
-    guest::set_reg(ctx, guest::v0, fresh & (screen(rdram) == 27 ? 0x8000u : 0x9000u));
-    func_801261E8(rdram, ctx);
-}
-
-void func_8016D130(u8* rdram, guest_context* ctx) {
-    record_call("func_8016D130", rdram, ctx);
-    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
-    guest::set_reg(ctx, guest::v1, fresh);
-    guest::set_reg(ctx, guest::s5, 27);
-    guest::set_reg(ctx, guest::v0, (fresh | guest::reg_u32(ctx, guest::v0)) & (screen(rdram) == 27 ? 0x5000u : 0x4000u));
-    func_8012639C(rdram, ctx);
-}
-
-void func_8016CDF0(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CDF0", rdram, ctx);
-    bool check = true;
-    if (screen(rdram) == 29) {
-        guest::set_reg(ctx, guest::s5, static_cast<u32>(guest::read_s8(rdram, 0x8016EB78u)));
-        check = guest::reg_s32(ctx, guest::s5) == 1;
-    } else {
-        guest::set_reg(ctx, guest::s5, guest::reg_u32(ctx, guest::s5) + 2);
+// The section-8 pieces are written: recorded at the link, then run (the
+// sound choice also records the t0 it reads).
+#define FRAME_SECTION_8_WRAP(mangled, fn)                                 \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        record_call(#fn, rdram, ctx);                                     \
+        __real_##mangled(rdram, ctx);                                     \
     }
-    if (check && guest::read_s16(rdram, 0x8016EB78u) == 0x101) {
-        guest::write_u32(rdram, 0x8009FDB0u, guest::reg_u32(ctx, guest::s1));
-    }
-    const u32 d = guest::read_u32(rdram, guest::reg_u32(ctx, guest::s2) + game::menu_item::description);
-    guest::set_reg(ctx, guest::s1, static_cast<u32>(guest::read_s16(rdram, d + 0x12)));
-    func_80126288(rdram, ctx);
-}
+FRAME_SECTION_8_WRAP(_Z13func_8016D164PhP13guest_context, func_8016D164)
+FRAME_SECTION_8_WRAP(_Z13func_8016D130PhP13guest_context, func_8016D130)
+FRAME_SECTION_8_WRAP(_Z13func_8016CDF0PhP13guest_context, func_8016CDF0)
+FRAME_SECTION_8_WRAP(_Z13func_8016CC98PhP13guest_context, func_8016CC98)
 
-void func_8016CD78(u8* rdram, guest_context* ctx) {
+extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {
     record_call("func_8016CD78", rdram, ctx);
     neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
-    const u32 t0 = guest::reg_u32(ctx, guest::t0);
-    guest::set_reg(ctx, guest::v0, (t0 == 0x6236 || (t0 >> 8) != 0x62) ? 0x402u : 0x42Au);
-    if (guest::read_s32(rdram, logic::sound_request) < 0) {
-        func_80126378(rdram, ctx);
-    } else {
-        func_801264BC(rdram, ctx);
-    }
-}
-
-void func_8016CC98(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CC98", rdram, ctx);
-    if (guest::read_s8(rdram, 0x8009EACCu) != 12) {
-        func_80125FC8(rdram, ctx);
-        return;
-    }
-    guest::call(rdram, ctx, func_800F7660, {0xFFFFFFFFu, 0xFFFFFFFFu});
-    guest::set_reg(ctx, guest::s1, guest::call(rdram, ctx, func_8015DDB8));
-    func_801261D4(rdram, ctx);
+    __real__Z13func_8016CD78PhP13guest_context(rdram, ctx);
 }
 
 #define FRAME_STAND_IN(fn)                     \
