@@ -283,8 +283,8 @@ TEST_F(ColourFill, WideCode10UsesOffset56) {
 }
 
 TEST_F(ColourFill, TwoToneCode26ByBlockAndRow) {
-    fill(200, 26);
-    EXPECT_EQ(w.u8_at(0x800B1014u), 200);
+    fill(15, 26);
+    EXPECT_EQ(w.u8_at(0x800B1014u), 15);
     expect(4, [](u32 k, u32 r) -> u32 {
         switch (k) {
         case 0:
