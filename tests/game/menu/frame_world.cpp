@@ -125,6 +125,18 @@ FRAME_SECTION_8_WRAP(_Z13func_8016D130PhP13guest_context, func_8016D130)
 FRAME_SECTION_8_WRAP(_Z13func_8016CDF0PhP13guest_context, func_8016CDF0)
 FRAME_SECTION_8_WRAP(_Z13func_8016CC98PhP13guest_context, func_8016CC98)
 
+// Panel 29's cursor step is written: it answers as a test sets it, else it is
+// recorded at the link and run.
+extern "C" void __real__Z13func_8015DDB8PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8015DDB8PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_8015DDB8") != 0) {
+        stand_in_call("func_8015DDB8", rdram, ctx);
+        return;
+    }
+    record_call("func_8015DDB8", rdram, ctx);
+    __real__Z13func_8015DDB8PhP13guest_context(rdram, ctx);
+}
+
 extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
 extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {
     record_call("func_8016CD78", rdram, ctx);
@@ -143,7 +155,6 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
 }
 
 FRAME_STAND_IN(func_8015CD38)
-FRAME_STAND_IN(func_8015DDB8)
 FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
