@@ -34,6 +34,9 @@ void grid_call(const char* name, guest_context* ctx) {
 GRID_WRAP(_Z13func_8014435CPhP13guest_context, func_8014435C)
 GRID_WRAP(_Z13func_8011D8D8PhP13guest_context, func_8011D8D8)
 GRID_WRAP(_Z13func_800F7CE4PhP13guest_context, func_800F7CE4)
+GRID_WRAP(_Z13func_8000A100PhP13guest_context, func_8000A100)
+GRID_WRAP(_Z13func_8011D91CPhP13guest_context, func_8011D91C)
+GRID_WRAP(_Z13func_800F62E8PhP13guest_context, func_800F62E8)
 
 namespace menu_test {
 namespace {
@@ -241,6 +244,237 @@ TEST_F(OptionGrid, StoreWritesEachValueToItsOption) {
         EXPECT_EQ(w.u16_at(edit_copy + 2 * 11), 0x7777u) << "the list item's own option is left";
         EXPECT_EQ(grid_calls().back().second[0], 140u);
     }
+}
+
+// ---- The option halfwords and the two option panels' fills ----
+
+constexpr u32 live_copy = 0x8011C890u;
+constexpr u32 records = 0x801679C4u;
+constexpr u32 list_28_at = 0x80C30000u;
+constexpr u32 list_29_at = 0x80C30100u;
+constexpr u32 items_28 = 0x80C40000u;
+
+class OptionHalfwords : public OptionGrid {
+protected:
+    OptionHalfwords() {
+        w.put_u32(0x80167CF8u, list_28_at);
+        w.put_u32(0x80167CFCu, list_29_at);
+        w.put_u32(0x80170ED4u, items_28);
+        for (u32 j = 0; j < 21; j++) {
+            w.put_u32(items_28 + 136 * j + item::description, descriptions + 0x20 * j);
+        }
+        for (u32 n = 0; n < 50; n++) {
+            w.put_u16(edit_copy + 2 * n, static_cast<u16>(0x100 + n));
+            w.put_u16(live_copy + 2 * n, static_cast<u16>(0x200 + n));
+        }
+        // Option record id: 3 + id % 4 values, index id % 50, extra 0x4000 +
+        // id; 80 records end before the item list words.
+        for (u32 id = 0; id < 80; id++) {
+            w.put_u16(records + 10 * id + 2, static_cast<u16>(3 + id % 4));
+            w.put_u16(records + 10 * id + 4, static_cast<u16>(id % 50));
+            w.put_u16(records + 10 * id + 6, static_cast<u16>(0x4000 + id));
+        }
+        grid_answers()["func_8011D91C"] = 0x0777;
+    }
+    void list(u32 at, u32 n, std::initializer_list<u16> ids) {
+        u32 k = 0;
+        for (u16 v : ids) {
+            w.put_u16(at + 2 * k++, v);
+        }
+        for (; k < n; k++) {
+            w.put_u16(at + 2 * k, 0xFFFF);
+        }
+    }
+    static u32 item28(u32 j) { return items_28 + 136 * j; }
+};
+
+TEST_F(OptionHalfwords, AllHiddenListHidesEveryItemAndTheStoreChangesOnlyThePointOptions) {
+    list(list_28_at, 16, {});
+    for (u32 j = 0; j < 16; j++) {
+        w.put_u16(item28(j) + item::flags, 0x0300);
+    }
+    w.call(func_8015CAD8);
+    for (u32 j = 0; j < 16; j++) {
+        EXPECT_EQ(w.u16_at(item28(j) + item::flags), 0x0301u) << "hidden, other bits kept " << j;
+    }
+    w.call(func_8015D4E4, {0});
+    for (u32 n = 0; n < 50; n++) {
+        const u32 expected = n >= 21 && n <= 34 ? 0x200 + n : 0x100 + n;
+        EXPECT_EQ(w.u16_at(edit_copy + 2 * n), expected) << n;
+    }
+}
+
+TEST_F(OptionHalfwords, StoreTakesEachItemsStoredByte) {
+    list(list_28_at, 16, {0x6105, 0xFFFF, 0x6107});
+    w.put_u8(item28(0) + item::shown, 0xFC);
+    w.put_u8(item28(1) + item::shown, 9);
+    w.put_u8(item28(2) + item::shown, 4);
+    w.put_u8(item28(2) + item::value, 6);
+    w.call(func_8015D4E4, {0});
+    EXPECT_EQ(w.u16_at(edit_copy + 2 * 5), 0xFFFCu);
+    EXPECT_EQ(w.u16_at(edit_copy + 2 * 7), 4u);
+    EXPECT_EQ(w.u16_at(edit_copy + 2 * 1), 0x101u) << "a hidden item stores nothing";
+}
+
+TEST_F(OptionHalfwords, PointGroupsGoToTheirLiveOptions) {
+    struct Case {
+        u32 code;
+        std::vector<std::pair<u32, u32>> options; // option, pool halfword
+    };
+    const Case cases[] = {
+        {1081, {{21, 0}, {22, 1}, {23, 2}, {24, 3}, {25, 4}}},
+        {1082, {{26, 0}, {27, 1}, {28, 2}, {29, 3}, {30, 4}}},
+        {1083, {{31, 0}, {32, 1}, {33, 2}, {34, 4}}},
+        {1090, {{26, 0}, {27, 1}, {28, 2}, {29, 3}, {30, 4}}},
+    };
+    for (const Case& c : cases) {
+        for (u32 n = 0; n < 50; n++) {
+            w.put_u16(live_copy + 2 * n, static_cast<u16>(0x200 + n));
+        }
+        for (u32 i = 0; i < 5; i++) {
+            w.put_u16(0x8011A810u + 2 * i, static_cast<u16>(0x30 + i));
+        }
+        w.call(func_8015D4E4, {c.code});
+        std::map<u32, u32> expected;
+        for (const auto& [n, p] : c.options) {
+            expected[n] = 0x30 + p;
+        }
+        for (u32 n = 0; n < 50; n++) {
+            const u32 e = expected.count(n) != 0 ? expected[n] : 0x200 + n;
+            EXPECT_EQ(w.u16_at(live_copy + 2 * n), e) << c.code << " option " << n;
+            EXPECT_EQ(w.u16_at(edit_copy + 2 * n), 0x100 + n) << "the edit copy waits";
+        }
+    }
+}
+
+TEST_F(OptionHalfwords, Panel28FillBindsEachItemToItsOption) {
+    list(list_28_at, 16, {0x6109, 0x610E});
+    w.put_u16(live_copy + 2 * 9, 0x01FE);
+    w.put_u32(0x8017197Cu, 0);
+    grid_answers()["func_8000A100"] = 0;
+    w.put_u16(item28(0) + item::flags, 0x00FF);
+    w.put_u16(item28(0) + item::parameter, 5);
+    w.call(func_8015CAD8);
+    const u32 it = item28(0);
+    EXPECT_EQ(w.u16_at(it + item::kind), 0x6109u);
+    EXPECT_EQ(w.u16_at(it + item::flags), 0x0300u) << "(4 - 1) << 8, class 0 leaves bit 3 clear";
+    EXPECT_EQ(w.u16_at(it + item::extra), 0x4009u);
+    EXPECT_EQ(w.u8_at(it + item::value), 0xFEu);
+    EXPECT_EQ(w.u8_at(it + item::shown_before), 0xFEu);
+    EXPECT_EQ(w.u8_at(it + item::shown), 0xFEu);
+    EXPECT_EQ(w.u16_at(it + item::display), 0x0777u);
+    EXPECT_EQ(w.u16_at(it + item::parameter), 0u);
+    EXPECT_EQ(w.u16_at(item28(1) + item::flags), 0x0400u) << "3 + 14 % 4 values, class 0: no bit 3";
+}
+
+TEST_F(OptionHalfwords, ClassBitFollowsTheCurrentCharacter) {
+    list(list_28_at, 16, {0x6109});
+    for (const auto& [mode, answer, bit] :
+         {std::tuple<u32, u32, u16>{0, 1, 8}, {0, 0xFFFFFFFFu, 8}, {0, 0, 0}, {4, 0, 8}}) {
+        w.put_u32(0x8017197Cu, mode);
+        grid_answers()["func_8000A100"] = answer;
+        grid_calls().clear();
+        w.call(func_8015CAD8);
+        EXPECT_EQ(w.u16_at(item28(0) + item::flags) & 8u, bit) << mode << " " << answer;
+        bool asked = false;
+        for (const auto& c : grid_calls()) {
+            asked |= c.first == "func_8000A100";
+        }
+        EXPECT_EQ(asked, mode != 4) << "grid sub-mode 4 is class -1 without asking";
+    }
+}
+
+TEST_F(OptionHalfwords, Panel29ListItemAndHiddenItems) {
+    list(list_29_at, 12, {0x6236, 0x6109, 0xFFFF});
+    struct Case {
+        u16 o40;
+        u16 o43;
+        u16 shown;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{141, 0, 141}, Case{0, 142, 142}, Case{141, 142, 141}}) {
+        w.put_u16(live_copy + 2 * 40, c.o40);
+        w.put_u16(live_copy + 2 * 43, c.o43);
+        w.put_u32(0x8017197Cu, 0);
+        grid_answers()["func_8000A100"] = 1;
+        w.put_u16(at(2) + item::flags, 0x07F0);
+        w.put_u16(at(2) + item::extra, 0x1234);
+        w.put_u16(at(2) + item::parameter, 9);
+        const u32 sp = w.reg(guest::sp);
+        w.set_reg(guest::s0, 0xA0);
+        w.set_reg(guest::s3, 0xA3);
+        EXPECT_EQ(w.call(func_8015D8D8), 1u) << "the class";
+        EXPECT_EQ(w.reg(guest::sp), sp);
+        EXPECT_EQ(w.reg(guest::s0), 0xA0u);
+        EXPECT_EQ(w.reg(guest::s3), 0xA3u);
+        EXPECT_EQ(w.u16_at(at(0) + item::parameter), c.shown) << c.o40 << " " << c.o43;
+        EXPECT_EQ(w.u16_at(at(0) + item::kind), 0x6236u);
+        EXPECT_EQ(w.u16_at(at(0) + item::display), 0u);
+        EXPECT_EQ(w.u8_at(at(0) + item::shown), 0u);
+        EXPECT_EQ(w.u16_at(at(0) + item::flags), ((3 + 0x36 % 4 - 1) << 8) | 8u);
+        EXPECT_EQ(w.u16_at(at(1) + item::display), 0x0777u);
+        // Hidden: kind 0xFFFF, value 0, high byte and extra word 0, bits 0 and 3.
+        EXPECT_EQ(w.u16_at(at(2) + item::kind), 0xFFFFu);
+        EXPECT_EQ(w.u16_at(at(2) + item::parameter), 0u);
+        EXPECT_EQ(w.u16_at(at(2) + item::extra), 0u);
+        EXPECT_EQ(w.u16_at(at(2) + item::flags), 0x00F9u);
+        EXPECT_EQ(w.u16_at(at(11) + item::kind), 0xFFFFu);
+    }
+}
+
+TEST_F(OptionHalfwords, EnteringScreen29RestoresTheIdHalfwordsAndRebuilds) {
+    list(list_29_at, 12, {});
+    for (u32 i = 0; i < 170; i++) {
+        w.put_u16(0x80171828u + 2 * i, static_cast<u16>(0x5000 + i));
+        w.put_u16(0x8011BF98u + 2 * i, 0x0BAD);
+    }
+    w.put_u16(edit_copy, 3); // edit option 0
+    w.put_u16(column, 1);
+    w.put_u16(cursor, 4);
+    const u32 sp = w.reg(guest::sp);
+    w.set_reg(guest::s0, 0x5A5A);
+    grid_calls().clear();
+    w.call(func_8015DA0C);
+    for (u32 i = 0; i < 169; i++) {
+        ASSERT_EQ(w.u16_at(0x8011BF98u + 2 * i), 0x5000 + i) << i;
+    }
+    EXPECT_EQ(w.u16_at(0x8011BF98u + 2 * 169), 0x0BADu) << "169 halfwords, no more";
+    for (u32 n = 0; n < 50; n++) {
+        ASSERT_EQ(w.u16_at(live_copy + 2 * n), n == 0 ? 3u : 0x100 + n) << n;
+    }
+    ASSERT_FALSE(grid_calls().empty());
+    EXPECT_EQ(grid_calls()[0].first, "func_800F62E8");
+    EXPECT_EQ(grid_calls()[0].second[0], 3u);
+    EXPECT_EQ(w.u16_at(column), 0u);
+    EXPECT_EQ(w.u16_at(cursor), 12u);
+    EXPECT_EQ(w.reg(guest::sp), sp);
+    EXPECT_EQ(w.reg(guest::s0), 0x5A5Au);
+}
+
+TEST_F(OptionHalfwords, EnteringScreen28TwiceGivesTheSameLiveCopy) {
+    list(list_28_at, 16, {0x6101});
+    w.put_u16(descriptions + 0x20 * 16, static_cast<u16>(-40));
+    w.put_u16(descriptions + 0x20 * 16 + 2, 22);
+    std::vector<u16> first;
+    for (int round = 0; round < 2; round++) {
+        w.call(func_8015CC64);
+        std::vector<u16> live;
+        for (u32 n = 0; n < 50; n++) {
+            live.push_back(w.u16_at(live_copy + 2 * n));
+        }
+        if (round == 0) {
+            first = live;
+        } else {
+            EXPECT_EQ(live, first);
+        }
+    }
+    EXPECT_EQ(first[7], 0x107u);
+    EXPECT_EQ(w.u16_at(0x80170EC4u), 19u) << "focus";
+    EXPECT_EQ(w.u16_at(0x80170ECAu), 0u);
+    EXPECT_EQ(std::bit_cast<u32>(w.f32_at(item28(16) + item::x)), std::bit_cast<u32>(-40.0f));
+    EXPECT_EQ(std::bit_cast<u32>(w.f32_at(item28(16) + item::y)), std::bit_cast<u32>(22.0f));
+    EXPECT_EQ(w.u16_at(item28(20) + item::target_x), 0xFFFFu);
+    EXPECT_EQ(w.u16_at(item28(20) + item::flags) & 1u, 1u);
+    EXPECT_EQ(w.u16_at(item28(19) + item::parameter), 0u);
 }
 
 } // namespace
