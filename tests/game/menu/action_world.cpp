@@ -48,7 +48,6 @@ ACTION_STAND_IN(func_8015A7D8)
 ACTION_STAND_IN(func_8015B25C)
 ACTION_STAND_IN(func_8015BCF4)
 ACTION_STAND_IN(func_8015C940)
-ACTION_STAND_IN(func_8015D64C)
 
 // The set-up steps are written: they answer as a test sets them, else they
 // are recorded at the link and run.
@@ -79,6 +78,7 @@ ACTION_ANSWERING_WRAP(_Z13func_8015259CPhP13guest_context, func_8015259C)
 ACTION_ANSWERING_WRAP(_Z13func_8015DAA8PhP13guest_context, func_8015DAA8)
 ACTION_ANSWERING_WRAP(_Z13func_8015DFD4PhP13guest_context, func_8015DFD4)
 ACTION_ANSWERING_WRAP(_Z13func_8015D4E4PhP13guest_context, func_8015D4E4)
+ACTION_ANSWERING_WRAP(_Z13func_8015D64CPhP13guest_context, func_8015D64C)
 
 // Written neighbours whose calls the action tests observe: recorded at the link, then run.
 #define ACTION_RECORDING_WRAP(mangled, fn)                                \

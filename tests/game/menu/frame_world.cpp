@@ -141,6 +141,16 @@ extern "C" void __wrap__Z13func_8015DDB8PhP13guest_context(u8* rdram, guest_cont
 FRAME_SECTION_8_WRAP(_Z13func_8015CC64PhP13guest_context, func_8015CC64)
 FRAME_SECTION_8_WRAP(_Z13func_8015DA0CPhP13guest_context, func_8015DA0C)
 
+extern "C" void __real__Z13func_8015CD38PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8015CD38PhP13guest_context(u8* rdram, guest_context* ctx) {
+    if (neighbours().answers.count("func_8015CD38") != 0) {
+        stand_in_call("func_8015CD38", rdram, ctx);
+        return;
+    }
+    record_call("func_8015CD38", rdram, ctx);
+    __real__Z13func_8015CD38PhP13guest_context(rdram, ctx);
+}
+
 extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
 extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {
     record_call("func_8016CD78", rdram, ctx);
@@ -158,7 +168,6 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
     stand_in_call("func_800FD184", rdram, ctx);
 }
 
-FRAME_STAND_IN(func_8015CD38)
 FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
