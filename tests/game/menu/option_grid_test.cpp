@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 
 namespace menu_test {
 namespace {
@@ -20,9 +21,17 @@ std::vector<std::pair<std::string, std::array<u32, 2>>>& grid_calls() {
     static std::vector<std::pair<std::string, std::array<u32, 2>>> c;
     return c;
 }
+// Answers by argument, where a test gives them.
+std::map<std::string, std::function<u32(u32, u32)>>& grid_rules() {
+    static std::map<std::string, std::function<u32(u32, u32)>> r;
+    return r;
+}
 void grid_call(const char* name, guest_context* ctx) {
-    grid_calls().push_back({name, {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1)}});
-    guest::set_reg(ctx, guest::v0, grid_answers()[name]);
+    const u32 a = guest::reg_u32(ctx, guest::a0);
+    const u32 b = guest::reg_u32(ctx, guest::a1);
+    grid_calls().push_back({name, {a, b}});
+    const auto rule = grid_rules().find(name);
+    guest::set_reg(ctx, guest::v0, rule != grid_rules().end() ? rule->second(a, b) : grid_answers()[name]);
 }
 } // namespace
 } // namespace menu_test
@@ -37,6 +46,11 @@ GRID_WRAP(_Z13func_800F7CE4PhP13guest_context, func_800F7CE4)
 GRID_WRAP(_Z13func_8000A100PhP13guest_context, func_8000A100)
 GRID_WRAP(_Z13func_8011D91CPhP13guest_context, func_8011D91C)
 GRID_WRAP(_Z13func_800F62E8PhP13guest_context, func_800F62E8)
+GRID_WRAP(_Z13func_80009EF4PhP13guest_context, func_80009EF4)
+GRID_WRAP(_Z13func_80009FF0PhP13guest_context, func_80009FF0)
+GRID_WRAP(_Z13func_80009EB4PhP13guest_context, func_80009EB4)
+GRID_WRAP(_Z13func_80009DBCPhP13guest_context, func_80009DBC)
+GRID_WRAP(_Z13func_80009F40PhP13guest_context, func_80009F40)
 
 namespace menu_test {
 namespace {
@@ -59,6 +73,7 @@ protected:
 
     OptionGrid() {
         grid_answers().clear();
+        grid_rules().clear();
         grid_calls().clear();
         w.put_u32(0x8017100Cu, items_at);
         for (u32 j = 0; j < 15; j++) {
@@ -475,6 +490,241 @@ TEST_F(OptionHalfwords, EnteringScreen28TwiceGivesTheSameLiveCopy) {
     EXPECT_EQ(w.u16_at(item28(20) + item::target_x), 0xFFFFu);
     EXPECT_EQ(w.u16_at(item28(20) + item::flags) & 1u, 1u);
     EXPECT_EQ(w.u16_at(item28(19) + item::parameter), 0u);
+}
+
+// ---- Screen 28's point editor ----
+
+constexpr u32 pool = 0x8011A810u;
+constexpr u32 remaining = 0x8011A81Au;
+constexpr u32 focus_28 = 0x80170EC4u;
+
+class PointEditor : public OptionHalfwords {
+protected:
+    PointEditor() {
+        w.put_u16(item28(19) + item::parameter, 1081);
+        w.put_u16(item28(20) + item::flags, 0);
+        set_pool({3, 3, 3, 3, 3}, 0);
+    }
+    void set_pool(std::array<s16, 5> rows, s16 left) {
+        for (u32 i = 0; i < 5; i++) {
+            w.put_u16(pool + 2 * i, static_cast<u16>(rows[i]));
+        }
+        w.put_u16(remaining, static_cast<u16>(left));
+    }
+    std::array<s16, 5> rows() const {
+        std::array<s16, 5> r{};
+        for (u32 i = 0; i < 5; i++) {
+            r[i] = static_cast<s16>(w.u16_at(pool + 2 * i));
+        }
+        return r;
+    }
+    // One pad step on the editor (mode, row) with buttons.
+    u32 step(u16 mode, u8 row, u16 buttons) {
+        w.put_u16(focus_28, 20);
+        w.put_u16(item28(20) + item::parameter, mode);
+        w.put_u8(item28(20) + item::value, row);
+        w.put_u16(pressed, buttons);
+        w.put_u32(sound_request, 0xFFFFFFFFu);
+        return w.call(func_8015CD38);
+    }
+    u8 row() const { return w.u8_at(item28(20) + item::value); }
+    s32 sound() const { return static_cast<s32>(w.u32_at(sound_request)); }
+};
+
+TEST_F(PointEditor, ValuesStayWithinOneToFiveAndThePoints) {
+    struct Case {
+        const char* name;
+        std::array<s16, 5> before;
+        s16 left;
+        u8 row;
+        u16 buttons;
+        std::array<s16, 5> after;
+        s32 sound;
+        u8 row_after;
+    };
+    const Case cases[] = {
+        {"lower", {3, 3, 3, 3, 3}, 0, 1, left, {3, 2, 3, 3, 3}, 1028, 1},
+        {"1 is not lowered", {1, 3, 3, 3, 3}, 2, 0, left, {1, 3, 3, 3, 3}, -1, 0},
+        {"raise", {3, 3, 2, 3, 3}, 1, 2, right, {3, 3, 3, 3, 3}, 1028, 2},
+        {"5 is not raised", {5, 3, 3, 2, 1}, 1, 0, right, {5, 3, 3, 2, 1}, -1, 0},
+        {"no points left blocks raising", {3, 3, 2, 3, 3}, 0, 2, right, {3, 3, 2, 3, 3}, -1, 2},
+        {"down", {3, 3, 3, 3, 3}, 0, 1, down, {3, 3, 3, 3, 3}, 1025, 2},
+        {"up", {3, 3, 3, 3, 3}, 0, 4, up, {3, 3, 3, 3, 3}, 1025, 3},
+        {"1 with left and down moves", {1, 3, 3, 3, 3}, 0, 0, left | down, {1, 3, 3, 3, 3}, 1025, 1},
+    };
+    for (const Case& c : cases) {
+        set_pool(c.before, c.left);
+        EXPECT_EQ(step(0, c.row, c.buttons), 0xFFFFFFFFu) << c.name;
+        EXPECT_EQ(rows(), c.after) << c.name;
+        EXPECT_EQ(sound(), c.sound) << c.name;
+        EXPECT_EQ(row(), c.row_after) << c.name;
+        s32 sum = 0;
+        for (s16 v : c.after) {
+            sum += v;
+        }
+        EXPECT_EQ(static_cast<s16>(w.u16_at(remaining)), 15 - sum) << c.name << ": worked out again";
+    }
+}
+
+TEST_F(PointEditor, RightInTheFirstFrameDoesNothingButWorksOutThePoints) {
+    set_pool({2, 2, 2, 2, 2}, 0);
+    step(1, 0, right);
+    EXPECT_EQ(rows(), (std::array<s16, 5>{2, 2, 2, 2, 2}));
+    EXPECT_EQ(w.u16_at(remaining), 5u);
+    step(1, 0, right);
+    EXPECT_EQ(rows(), (std::array<s16, 5>{3, 2, 2, 2, 2}));
+    EXPECT_EQ(w.u16_at(remaining), 4u);
+}
+
+TEST_F(PointEditor, ModeTwoSkipsRowThree) {
+    struct Case {
+        u8 row;
+        u16 buttons;
+        u8 after;
+    };
+    for (const Case& c : {Case{2, down, 4}, Case{4, up, 2}, Case{1, down, 2}, Case{2, up, 1}, Case{4, down, 0xFF}}) {
+        set_pool({9, 9, 9, 9, 9}, 7);
+        step(2, c.row, c.buttons);
+        EXPECT_EQ(row(), c.after) << int(c.row) << " " << c.buttons;
+        EXPECT_EQ(w.u16_at(remaining), 7u) << "mode 2 has no points";
+    }
+}
+
+TEST_F(PointEditor, UpFromRowZeroHandsTheFocusToTheHeader) {
+    for (const u16 mode : {0, 2}) {
+        const u32 sp = w.reg(guest::sp);
+        w.set_reg(guest::s0, 0x50);
+        w.set_reg(guest::s1, 0x51);
+        w.set_reg(guest::s2, 0x52);
+        EXPECT_EQ(step(mode, 0, up), 28u);
+        EXPECT_EQ(row(), 0xFFu);
+        EXPECT_EQ(w.u16_at(focus_28), 19u);
+        EXPECT_EQ(w.reg(guest::sp), sp);
+        EXPECT_EQ(w.reg(guest::s0), 0x50u);
+        EXPECT_EQ(w.reg(guest::s1), 0x51u);
+        EXPECT_EQ(w.reg(guest::s2), 0x52u);
+    }
+}
+
+TEST_F(PointEditor, HeaderHandsTheFocusToTheRows) {
+    struct Case {
+        u16 group;
+        u16 editor_flags;
+        u16 buttons;
+        u32 result;
+        u32 focus;
+        u8 row;
+    };
+    const Case cases[] = {
+        {1081, 0, down, 28, 20, 0}, {1082, 0, up, 28, 20, 4}, {0, 0, down, 0xFFFFFFFFu, 19, 0x77},
+        {1081, 0x0004, down, 0xFFFFFFFFu, 19, 0x77}, {1081, 0x0010, down, 28, 20, 0}, {1081, 0, left, 0xFFFFFFFFu, 19, 0x77},
+    };
+    for (const Case& c : cases) {
+        w.put_u16(focus_28, 19);
+        w.put_u16(item28(19) + item::parameter, c.group);
+        w.put_u16(item28(20) + item::flags, c.editor_flags);
+        w.put_u8(item28(20) + item::value, 0x77);
+        w.put_u16(pressed, c.buttons);
+        EXPECT_EQ(w.call(func_8015CD38), c.result) << c.group << " " << c.editor_flags << " " << c.buttons;
+        EXPECT_EQ(w.u16_at(focus_28), c.focus);
+        EXPECT_EQ(row(), c.row);
+    }
+}
+
+TEST_F(PointEditor, OptionItemsTakeTheValueStep) {
+    for (const u32 answer : {0xFFFFFFFFu, 0u, 1u}) {
+        grid_answers()["func_8014435C"] = answer;
+        w.put_u16(focus_28, 7);
+        w.put_u16(item28(7) + item::parameter, 1);
+        EXPECT_EQ(w.call(func_8015CD38), answer == 0xFFFFFFFFu ? 28u : 0xFFFFFFFFu);
+    }
+    grid_calls().clear();
+    w.put_u16(item28(7) + item::parameter, 0);
+    EXPECT_EQ(w.call(func_8015CD38), 0xFFFFFFFFu);
+    EXPECT_TRUE(grid_calls().empty()) << "no value, no step";
+    w.put_u16(focus_28, 17);
+    EXPECT_EQ(w.call(func_8015CD38), 0xFFFFFFFFu);
+}
+
+// ---- The entrant list ----
+
+constexpr u32 entries = 0x8009EACCu;
+
+class EntrantList : public PointEditor {
+protected:
+    EntrantList() {
+        for (u32 n = 0; n < 50; n++) {
+            w.put_u16(entries + 12 * n, static_cast<u16>(0x900 + n));
+            w.put_u8(entries + 12 * n + 2, static_cast<u8>(n));
+        }
+        w.put_u16(0x801709EAu, 6); // the current character: record 6
+        // Table index i is id 1000 + i. The availability test takes either:
+        // by its last three digits, 50 and above are unknown, 40..49 are
+        // lockable k = 1..10, and k = 1..4 are unlocked.
+        grid_rules()["func_80009EB4"] = [](u32 i, u32) { return 1000 + i; };
+        grid_rules()["func_80009EF4"] = [](u32 v, u32) { return v % 1000 < 50 ? 1u : 0u; };
+        grid_rules()["func_80009FF0"] = [](u32 v, u32) { return v % 1000 >= 40 && v % 1000 < 50 ? v % 1000 - 39 : 0u; };
+        grid_rules()["func_80009DBC"] = [](u32 id, u32) { return id & 0x7u; };
+        grid_rules()["func_80009F40"] = [](u32, u32 j) { return 1040 + j; };
+        w.put_u32(0x8009ED58u, 0xF);
+        w.put_u32(0x8017197Cu, 0);
+    }
+    s32 count() const { return static_cast<s32>(w.u32_at(0x800B1380u)); }
+    u16 id(u32 n) const { return w.u16_at(entries + 12 * n); }
+};
+
+TEST_F(EntrantList, CurrentCharacterFirstThenTheOtherRows) {
+    set_pool({5, 0, 7, 8, 9}, 0);
+    EXPECT_EQ(w.call(func_8015D64C, {2}), 19u);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(id(0), 0x906u);
+    EXPECT_EQ(w.u8_at(entries + 2), 6u) << "with its colour";
+    EXPECT_EQ(id(1), 1005u);
+    EXPECT_EQ(id(2), 1008u);
+    EXPECT_EQ(id(3), 1009u);
+    EXPECT_EQ(w.u8_at(entries + 12 * 1 + 2), 0u);
+    EXPECT_EQ(id(4), 0x904u) << "the rest left";
+    EXPECT_EQ(w.u32_at(0x8017197Cu), 0x80u);
+    // The saved copy holds the list as it was.
+    EXPECT_EQ(w.u16_at(0x8016E888u + 12 * 0), 0x900u);
+    EXPECT_EQ(w.u16_at(0x8016E888u + 12 * 49), 0x900u + 49);
+}
+
+TEST_F(EntrantList, OnlyTheCurrentCharacterWhenTheOtherRowsAreZero) {
+    set_pool({0, 0, 0, 0, 4}, 0);
+    w.call(func_8015D64C, {4});
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(id(0), 0x906u);
+    EXPECT_EQ(id(1), 0x901u);
+}
+
+TEST_F(EntrantList, TheChosenCharacterSetsTheGroupAndCursor) {
+    struct Case {
+        s16 chosen;
+        u16 group;
+        u16 cursor;
+    };
+    // 43 is id 1043, member j = 3 of group 3; members 1040..1042 are
+    // unlocked, so 3 come before it. 45 (k = 6) is locked and 60 unknown:
+    // the group comes from record 0 (0x906 & 7) and the cursor is 0xFFFF.
+    // 2 is id 1002 of group 2, which no member equals: cursor 0.
+    const Case cases[] = {{43, 3, 3}, {45, 6, 0xFFFF}, {2, 2, 0}, {60, 6, 0xFFFF}};
+    for (const Case& c : cases) {
+        w.put_u16(0x8009EE50u + 56 * c.group + 0x20, 8);
+        set_pool({c.chosen, 0, 0, 0, 0}, 0);
+        w.call(func_8015D64C, {0});
+        EXPECT_EQ(w.u16_at(0x8009EAA8u), c.group) << c.chosen;
+        EXPECT_EQ(w.u16_at(0x8009EAA6u), c.cursor) << c.chosen;
+    }
+}
+
+TEST_F(EntrantList, LockedMembersAreNotCounted) {
+    w.put_u32(0x8009ED58u, 0xB); // k = 3 (id 1042) locked
+    w.put_u16(0x8009EE50u + 56 * 3 + 0x20, 8);
+    set_pool({43, 0, 0, 0, 0}, 0);
+    w.call(func_8015D64C, {0});
+    EXPECT_EQ(w.u16_at(0x8009EAA8u), 3u);
+    EXPECT_EQ(w.u16_at(0x8009EAA6u), 2u);
 }
 
 } // namespace
