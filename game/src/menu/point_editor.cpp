@@ -57,6 +57,38 @@ void row_move(u8* rdram, guest_context* ctx, bool skip) {
     moved(rdram);
 }
 
+
+// Class of the current character is not 0, taken so in grid sub-mode 4.
+bool class_set(u8* rdram, guest_context* ctx) {
+    if (read_s32(rdram, pts::grid_mode) == 4) {
+        return true;
+    }
+    const u32 e = entry::at(read_u16(rdram, pts::current_entry));
+    return call(rdram, ctx, func_8000A100, {static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry::id)))}) != 0;
+}
+
+GUEST_INLINE u16 flags(const u8* rdram, u32 it) {
+    return read_u16(rdram, it + item::flags);
+}
+
+GUEST_INLINE void set_flags(u8* rdram, u32 it, u32 f) {
+    write_u16(rdram, it + item::flags, static_cast<u16>(f));
+}
+
+// Starts a move of kind k (motion state bits) by count at speed 26.
+void start_move(u8* rdram, u32 it, u16 count, u16 k) {
+    write_u16(rdram, it + item::motion, count);
+    write_u8(rdram, it + item::velocity, pts::move_speed);
+    set_flags(rdram, it, (flags(rdram, it) & 0xFF0Fu) | k);
+}
+
+// Places item it at item j's description position.
+void place_at(u8* rdram, u32 it, u32 j) {
+    const u32 d = read_u32(rdram, item_of(rdram, j) + item::description);
+    write_f32(rdram, it + item::x, static_cast<float>(read_s16(rdram, d)));
+    write_f32(rdram, it + item::y, static_cast<float>(read_s16(rdram, d + 2)));
+}
+
 } // namespace
 
 // Screen 28's pad step: -1, or 28 when the focus moved or an option value changed.
@@ -123,6 +155,93 @@ void func_8015CEEC(u8* rdram, guest_context* ctx) {
     const u32 frame = reg_u32(ctx, sp);
     game::restore_registers(rdram, ctx, frame + pts::frame_saved, kept);
     set_reg(ctx, sp, frame + pts::frame_size);
+}
+
+// Opens (1081..1083) or closes (negated) the point editor of a group, runs
+// the memory item (1080), or undoes the entrant list (-1079).
+void func_8015CFA4(u8* rdram, guest_context* ctx) {
+    const s32 code = reg_s32(ctx, a0);
+    const u32 editor = item_of(rdram, pts::editor_item);
+    const u32 header = item_of(rdram, pts::header_item);
+    if (code == static_cast<s32>(pts::code_memory)) {
+        if (read_s32(rdram, pts::grid_mode) != 4 && !class_set(rdram, ctx)) {
+            call(rdram, ctx, func_80144188, {pts::cursor_screen});
+            write_u32(rdram, game::menu::sound_request, pts::sound_open);
+        }
+        return;
+    }
+    if (code == pts::code_undo) {
+        write_u16(rdram, editor + item::parameter, pts::character_mode);
+        write_u8(rdram, editor + item::value, 0);
+        move_words(rdram, pts::entries, pts::saved_entries, pts::entries_bytes);
+        write_u32(rdram, pts::entry_counter, read_u16(rdram, pts::current_entry) + 1u);
+        return;
+    }
+    const s32 group = code < 0 ? -code : code;
+    if (group < static_cast<s32>(pts::code_first_group) || group > static_cast<s32>(pts::code_characters)) {
+        return;
+    }
+    const u32 m = static_cast<u32>(group) - pts::code_first_group;
+    const u32 button_index = pts::last_button - 2 + m;
+    const u32 button = item_of(rdram, button_index);
+    if (code > 0) {
+        for (u32 j = 0; j <= pts::last_button; j++) {
+            const u32 it = item_of(rdram, j);
+            set_flags(rdram, it, flags(rdram, it) | pts::flag_faded | pts::flag_locked);
+            call(rdram, ctx, func_8011D8D8, {it, pts::depth_back});
+        }
+        const u32 focused = item_of(rdram, static_cast<u32>(read_s16(rdram, pts::focus)));
+        set_flags(rdram, focused, flags(rdram, focused) & ~pts::flag_faded);
+        start_move(rdram, focused, pts::count_in, pts::move_in);
+        place_at(rdram, focused, pts::position_item);
+        call(rdram, ctx, func_8011D8D8, {focused, pts::depth_button});
+        set_flags(rdram, editor, flags(rdram, editor) & ~(pts::flag_hidden | pts::flag_faded));
+        write_u8(rdram, editor + item::alpha, pts::full_alpha);
+        start_move(rdram, editor, pts::count_out, pts::move_out);
+        place_at(rdram, editor, button_index);
+        write_u16(rdram, editor + item::kind, pts::editor_kind);
+        call(rdram, ctx, func_8011D8D8, {editor, pts::depth_editor});
+        write_u16(rdram, editor + item::parameter, static_cast<u16>(m));
+        if (class_set(rdram, ctx)) {
+            write_u8(rdram, editor + item::value, pts::no_row);
+            write_u16(rdram, editor + item::kind, pts::editor_kind + 1);
+            set_flags(rdram, editor, flags(rdram, editor) | pts::flag_locked);
+            write_u16(rdram, pts::focus, pts::header_item);
+        } else {
+            write_u8(rdram, editor + item::value, 0);
+            set_flags(rdram, editor, flags(rdram, editor) & ~pts::flag_locked);
+            write_u16(rdram, pts::focus, pts::editor_item);
+        }
+        start_move(rdram, header, pts::count_in, pts::move_in);
+        place_at(rdram, header, pts::last_button);
+        write_u16(rdram, header + item::parameter, static_cast<u16>(group));
+        for (u32 i = 0; i < pts::pool_rows; i++) {
+            write_u16(rdram, pool_row(i), read_u16(rdram, pts::live_options + 2 * (pts::group_options + 5 * m + i)));
+        }
+        if (static_cast<u32>(group) == pts::code_characters) {
+            write_u16(rdram, pool_row(pts::last_row), read_u16(rdram, pts::live_options + 2 * pts::character_last_option));
+        }
+        write_u16(rdram, pts::remaining, 0);
+        return;
+    }
+    start_move(rdram, button, pts::count_out, pts::move_out);
+    start_move(rdram, editor, pts::count_in, pts::move_back);
+    place_at(rdram, editor, button_index);
+    if (static_cast<u32>(group) == pts::code_characters && read_s32(rdram, pts::grid_mode) != 4) {
+        write_u32(rdram, pts::grid_mode, 0);
+    }
+    const bool unlock = read_s32(rdram, pts::grid_mode) != 4 && !class_set(rdram, ctx);
+    const u16 cleared = unlock ? pts::flag_faded | pts::flag_locked : pts::flag_faded;
+    for (u32 j = 0; j <= pts::last_option_item; j++) {
+        const u32 it = item_of(rdram, j);
+        set_flags(rdram, it, flags(rdram, it) & ~cleared);
+    }
+    for (u32 j = pts::last_option_item + 1; j <= pts::last_button; j++) {
+        const u32 it = item_of(rdram, j);
+        set_flags(rdram, it, flags(rdram, it) & ~(pts::flag_faded | pts::flag_locked));
+    }
+    start_move(rdram, header, pts::count_out, pts::move_out);
+    write_u16(rdram, header + item::parameter, 0);
 }
 
 // Builds the entrant list from the current character and the other pool

@@ -56,3 +56,32 @@ inline constexpr std::uint32_t grid_mode_entrants = 0x80;
 inline constexpr std::uint32_t entrants_result = 19;
 
 } // namespace game::point_editor
+
+namespace game::point_editor {
+// Opening and closing the editor.
+inline constexpr std::uint32_t code_memory = 1080;
+inline constexpr std::uint32_t code_first_group = 1081;
+inline constexpr std::uint32_t code_characters = 1083;
+inline constexpr std::int32_t code_undo = -1079;
+inline constexpr std::uint32_t sound_open = 1066;
+inline constexpr std::uint32_t cursor_screen = 28;
+inline constexpr std::uint32_t last_button = 18;
+inline constexpr std::uint32_t position_item = 2;
+inline constexpr std::uint32_t live_options = 0x8011C890u; // u16 x 50
+inline constexpr std::uint32_t group_options = 21;         // + 5 m
+inline constexpr std::uint32_t character_last_option = 34;
+inline constexpr std::uint16_t editor_kind = 0x5B00;
+inline constexpr std::uint16_t move_in = 0x10;
+inline constexpr std::uint16_t move_back = 0x30;
+inline constexpr std::uint16_t move_out = 0x50;
+inline constexpr std::uint16_t count_in = 0x80;
+inline constexpr std::uint16_t count_out = 0xFF80;
+inline constexpr std::uint8_t move_speed = 26;
+inline constexpr std::uint16_t flag_hidden = 0x0001;
+inline constexpr std::uint16_t flag_faded = 0x0002;
+inline constexpr std::uint16_t flag_locked = 0x0008;
+inline constexpr std::uint32_t depth_back = 0;
+inline constexpr std::uint32_t depth_button = 0xFFFFFFFCu; // -4
+inline constexpr std::uint32_t depth_editor = 0xFFFFFFFEu; // -2
+inline constexpr std::uint8_t full_alpha = 0xFF;
+} // namespace game::point_editor
