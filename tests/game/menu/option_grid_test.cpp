@@ -51,6 +51,7 @@ GRID_WRAP(_Z13func_80009FF0PhP13guest_context, func_80009FF0)
 GRID_WRAP(_Z13func_80009EB4PhP13guest_context, func_80009EB4)
 GRID_WRAP(_Z13func_80009DBCPhP13guest_context, func_80009DBC)
 GRID_WRAP(_Z13func_80009F40PhP13guest_context, func_80009F40)
+GRID_WRAP(_Z13func_80144188PhP13guest_context, func_80144188)
 
 namespace menu_test {
 namespace {
@@ -725,6 +726,96 @@ TEST_F(EntrantList, LockedMembersAreNotCounted) {
     w.call(func_8015D64C, {0});
     EXPECT_EQ(w.u16_at(0x8009EAA8u), 3u);
     EXPECT_EQ(w.u16_at(0x8009EAA6u), 2u);
+}
+
+TEST_F(EntrantList, UndoRestoresTheSavedList) {
+    set_pool({5, 7, 0, 0, 0}, 0);
+    w.call(func_8015D64C, {0});
+    ASSERT_EQ(id(1), 1007u);
+    w.call(func_8015CFA4, {static_cast<u32>(-1079)});
+    for (u32 n = 0; n < 50; n++) {
+        ASSERT_EQ(id(n), 0x900u + n) << n;
+        ASSERT_EQ(w.u8_at(entries + 12 * n + 2), n) << n;
+    }
+    EXPECT_EQ(count(), 7) << "the current character's record number + 1";
+    EXPECT_EQ(w.u16_at(item28(20) + item::parameter), 2u);
+    EXPECT_EQ(row(), 0u);
+}
+
+TEST_F(PointEditor, OpeningLoadsTheGroupIntoThePool) {
+    for (u32 n = 0; n < 50; n++) {
+        w.put_u16(live_copy + 2 * n, static_cast<u16>(0x300 + n));
+    }
+    struct Case {
+        u32 code;
+        std::array<s16, 5> rows;
+    };
+    const Case cases[] = {
+        {1081, {0x315, 0x316, 0x317, 0x318, 0x319}},
+        {1082, {0x31A, 0x31B, 0x31C, 0x31D, 0x31E}},
+        {1083, {0x31F, 0x320, 0x321, 0x322, 0x322}},
+    };
+    for (const Case& c : cases) {
+        w.put_u32(0x8017197Cu, 0);
+        grid_answers()["func_8000A100"] = 0;
+        w.put_u16(focus_28, static_cast<u16>(16 + c.code - 1081));
+        w.put_u16(remaining, 9);
+        w.call(func_8015CFA4, {c.code});
+        EXPECT_EQ(rows(), c.rows) << c.code;
+        EXPECT_EQ(w.u16_at(remaining), 0u);
+        EXPECT_EQ(w.u16_at(item28(19) + item::parameter), c.code);
+        EXPECT_EQ(w.u16_at(item28(20) + item::parameter), c.code - 1081);
+        EXPECT_EQ(w.u16_at(item28(20) + item::kind), 0x5B00u);
+        EXPECT_EQ(row(), 0u);
+        EXPECT_EQ(w.u16_at(focus_28), 20u);
+    }
+}
+
+TEST_F(PointEditor, OpeningForAClassedCharacterLocksTheRows) {
+    for (const auto& [mode, answer] : {std::pair<u32, u32>{0, 1}, {4, 0}}) {
+        w.put_u32(0x8017197Cu, mode);
+        grid_answers()["func_8000A100"] = answer;
+        w.put_u16(focus_28, 17);
+        w.call(func_8015CFA4, {1082});
+        EXPECT_EQ(row(), 0xFFu);
+        EXPECT_EQ(w.u16_at(item28(20) + item::kind), 0x5B01u);
+        EXPECT_EQ(w.u16_at(item28(20) + item::flags) & 8u, 8u);
+        EXPECT_EQ(w.u16_at(focus_28), 19u);
+    }
+}
+
+TEST_F(PointEditor, ClosingTheCharacterGroupResetsTheGridSubMode) {
+    grid_answers()["func_8000A100"] = 0;
+    for (const auto& [mode, after] : {std::pair<u32, u32>{0x80, 0}, {4, 4}}) {
+        w.put_u32(0x8017197Cu, mode);
+        w.put_u16(item28(19) + item::parameter, 1083);
+        for (u32 j = 0; j < 19; j++) {
+            w.put_u16(item28(j) + item::flags, 0x000A);
+        }
+        w.call(func_8015CFA4, {static_cast<u32>(-1083)});
+        EXPECT_EQ(w.u32_at(0x8017197Cu), after);
+        EXPECT_EQ(w.u16_at(item28(19) + item::parameter), 0u);
+        // Sub-mode 0 and class 0: the option items lose bits 1 and 3; in
+        // sub-mode 4 only bit 1.
+        EXPECT_EQ(w.u16_at(item28(3) + item::flags), mode == 4 ? 0x0008u : 0u);
+        EXPECT_EQ(w.u16_at(item28(17) + item::flags), 0u);
+    }
+}
+
+TEST_F(PointEditor, MemoryItemRunsTheCursorRoutineOnlyForClassZero) {
+    for (const auto& [mode, answer, runs] : {std::tuple<u32, u32, bool>{0, 0, true}, {0, 1, false}, {4, 0, false}}) {
+        w.put_u32(0x8017197Cu, mode);
+        grid_answers()["func_8000A100"] = answer;
+        grid_calls().clear();
+        w.put_u32(sound_request, 0xFFFFFFFFu);
+        w.call(func_8015CFA4, {1080});
+        bool ran = false;
+        for (const auto& c : grid_calls()) {
+            ran |= c.first == "func_80144188" && c.second[0] == 28;
+        }
+        EXPECT_EQ(ran, runs);
+        EXPECT_EQ(sound(), runs ? 1066 : -1);
+    }
 }
 
 } // namespace
