@@ -140,6 +140,7 @@ extern "C" void __wrap__Z13func_8015DDB8PhP13guest_context(u8* rdram, guest_cont
 // So are the option screens' set-ups: recorded at the link, then run.
 FRAME_SECTION_8_WRAP(_Z13func_8015CC64PhP13guest_context, func_8015CC64)
 FRAME_SECTION_8_WRAP(_Z13func_8015DA0CPhP13guest_context, func_8015DA0C)
+FRAME_SECTION_8_WRAP(_Z13func_8015BA84PhP13guest_context, func_8015BA84)
 
 extern "C" void __real__Z13func_8015CD38PhP13guest_context(u8* rdram, guest_context* ctx);
 extern "C" void __wrap__Z13func_8015CD38PhP13guest_context(u8* rdram, guest_context* ctx) {
@@ -172,7 +173,6 @@ FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
 FRAME_STAND_IN(func_8015C5F8)
 FRAME_STAND_IN(func_80159A78)
-FRAME_STAND_IN(func_8015BA84)
 FRAME_STAND_IN(func_8015A2E0)
 
 // The cell positions of the grid: the six halfwords the test set, v0 = 1,

@@ -1,0 +1,49 @@
+// Screen 27, the id browser: category buttons, the list of lists, the
+// filtered id list and the entry list, over overlay A's id tables.
+#pragma once
+
+#include <cstdint>
+
+namespace game::id_screen {
+
+inline constexpr std::uint32_t panel = 27;
+inline constexpr std::uint32_t focus = 0x80170D8Cu;        // s16
+inline constexpr std::uint32_t value = 0x80170D92u;        // u16: a direct choice in list 29 when not 0
+inline constexpr std::uint32_t items = 0x80170D9Cu;        // u32
+inline constexpr std::uint16_t direct_key_mask = 0x3FFF;
+
+inline constexpr std::uint32_t id_halfwords = 0x8011BF98u; // u16 x 169
+inline constexpr std::uint32_t saved_id_halfwords = 0x80171828u;
+inline constexpr std::uint32_t id_count = 169;
+inline constexpr std::uint16_t changed_bit = 0x1000;
+inline constexpr std::uint32_t edit_mode = 0x8016EC28u;    // u16: edited option halfword 0
+inline constexpr std::uint32_t filtered_ids = 0x8011B438u; // u8 ids
+inline constexpr std::uint32_t filtered_count = 0x8011BC80u;
+
+inline constexpr std::uint32_t buttons = 6;                // items 0..5
+inline constexpr std::uint32_t list_item = 6;
+inline constexpr std::uint32_t id_item = 7;
+inline constexpr std::uint32_t entry_item = 8;
+inline constexpr std::uint32_t hint_item = 9;
+inline constexpr std::uint16_t id_kind = 0x5900;
+inline constexpr std::uint16_t direct_list = 29;
+inline constexpr std::uint32_t id_rows = 6;
+
+inline constexpr std::uint16_t flag_hidden = 0x0001;
+inline constexpr std::uint16_t flag_faded = 0x0002;
+inline constexpr std::uint16_t flag_moved = 0x0020;
+inline constexpr std::uint32_t width_in_description = 4;    // u16
+
+// Transitions of items 7 and 8.
+inline constexpr std::uint32_t panel_31_items = 0x8017127Cu;
+inline constexpr std::uint32_t panel_31_marker = 14;
+inline constexpr std::uint16_t marker_kind = 0x8109;
+inline constexpr std::uint16_t open_bit = 0x8000;
+inline constexpr std::uint16_t count_in = 0x80;
+inline constexpr std::uint16_t count_out = 0xFF80;
+inline constexpr std::uint16_t move_in = 0x10;
+inline constexpr std::uint16_t move_out = 0x50;
+inline constexpr std::uint8_t speed = 13;
+inline constexpr float lift = 6.0f;
+
+} // namespace game::id_screen
