@@ -55,7 +55,9 @@ void func_8015BA84(u8* rdram, guest_context* ctx) {
         const u32 it = item_of(rdram, j);
         set_flags(rdram, it, flags(rdram, it) | ids::flag_hidden);
     }
-    move_words(rdram, ids::id_halfwords, ids::saved_id_halfwords, 2 * ids::id_count);
+    for (u32 i = 0; i < ids::id_count; i++) {
+        write_u16(rdram, ids::id_halfwords + 2 * i, read_u16(rdram, ids::saved_id_halfwords + 2 * i));
+    }
     call(rdram, ctx, func_800F62E8, {read_u16(rdram, ids::edit_mode)});
     const u16 direct = read_u16(rdram, ids::value);
     const u32 hint = item_of(rdram, ids::hint_item);

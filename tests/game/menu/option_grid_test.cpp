@@ -52,6 +52,7 @@ GRID_WRAP(_Z13func_80009EB4PhP13guest_context, func_80009EB4)
 GRID_WRAP(_Z13func_80009DBCPhP13guest_context, func_80009DBC)
 GRID_WRAP(_Z13func_80009F40PhP13guest_context, func_80009F40)
 GRID_WRAP(_Z13func_80144188PhP13guest_context, func_80144188)
+GRID_WRAP(_Z13func_800F7334PhP13guest_context, func_800F7334)
 
 namespace menu_test {
 namespace {
@@ -816,6 +817,138 @@ TEST_F(PointEditor, MemoryItemRunsTheCursorRoutineOnlyForClassZero) {
         EXPECT_EQ(ran, runs);
         EXPECT_EQ(sound(), runs ? 1066 : -1);
     }
+}
+
+// ---- Screen 27's set-up and list transitions ----
+
+constexpr u32 items_27 = 0x80C50000u;
+
+class IdScreen : public OptionGrid {
+protected:
+    IdScreen() {
+        w.put_u32(0x80170D9Cu, items_27);
+        for (u32 j = 0; j < 10; j++) {
+            w.put_u32(at27(j) + item::description, descriptions + 0x20 * j);
+            w.put_u16(descriptions + 0x20 * j, static_cast<u16>(10 * j));
+            w.put_u16(descriptions + 0x20 * j + 2, static_cast<u16>(-5 * static_cast<s32>(j)));
+            w.put_u16(descriptions + 0x20 * j + 4, static_cast<u16>(100 + j));
+        }
+        w.put_u32(0x8017127Cu, 0x80C60000u);
+    }
+    static u32 at27(u32 j) { return items_27 + 136 * j; }
+    // A filtered list of the ids given, as list 29's filter leaves it.
+    void filtered(std::vector<u8> list) {
+        for (u32 i = 0; i < list.size(); i++) {
+            w.put_u8(0x8011B438u + i, list[i]);
+        }
+        const u32 n = static_cast<u32>(list.size());
+        grid_rules()["func_800F7334"] = [n](u32, u32) { return n; };
+    }
+};
+
+TEST_F(IdScreen, SetUpRestoresTheIdHalfwordsAndRebuildsWithEditOption0) {
+    for (u32 i = 0; i < 170; i++) {
+        w.put_u16(0x80171828u + 2 * i, static_cast<u16>(0x3000 + i));
+        w.put_u16(0x8011BF98u + 2 * i, 0x0BAD);
+    }
+    w.put_u16(0x8016EC28u, 2);
+    w.put_u16(0x80170D92u, 0);
+    for (u32 j = 0; j < 10; j++) {
+        w.put_u16(at27(j) + item::flags, 0x0003);
+    }
+    w.call(func_8015BA84);
+    for (u32 i = 0; i < 169; i++) {
+        ASSERT_EQ(w.u16_at(0x8011BF98u + 2 * i), 0x3000 + i);
+    }
+    EXPECT_EQ(w.u16_at(0x8011BF98u + 2 * 169), 0x0BADu);
+    ASSERT_FALSE(grid_calls().empty());
+    EXPECT_EQ(grid_calls()[0].first, "func_800F62E8");
+    EXPECT_EQ(grid_calls()[0].second[0], 2u);
+    for (u32 j = 0; j < 6; j++) {
+        EXPECT_EQ(w.u16_at(at27(j) + item::flags), 0u) << j;
+        EXPECT_EQ(std::bit_cast<u32>(w.f32_at(at27(j) + item::x)), std::bit_cast<u32>(10.0f * j));
+    }
+    EXPECT_EQ(w.u16_at(at27(9) + item::flags), 0u);
+    EXPECT_EQ(w.u16_at(at27(7) + item::flags), 3u);
+    EXPECT_EQ(w.u16_at(0x80170D8Cu), 0u);
+}
+
+TEST_F(IdScreen, DirectChoiceOpensList29OnTheKey) {
+    struct Case {
+        std::vector<u8> list;
+        u16 key;
+        u16 first;
+        u8 row;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5, 6, 9}, 9, 1, 5},         // 7 ids, the key at 6
+        {{1, 2, 3, 4, 5, 6, 9}, 3, 0, 2},
+        {{1, 2, 3, 4, 5, 6, 9}, 77, 0, 0},        // absent: its first id
+        {{}, 5, 0, 0},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 8, 4, 3}, // index 7 of 10
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 8, 7, 0},
+    };
+    for (const Case& c : cases) {
+        filtered(c.list);
+        w.put_u16(0x80170D92u, static_cast<u16>(0xC000 | c.key));
+        w.put_u16(at27(7) + item::flags, 0x0023);
+        w.call(func_8015BA84);
+        const u32 it = at27(7);
+        EXPECT_EQ(w.u16_at(it + item::kind), 0x5900u);
+        EXPECT_EQ(w.u16_at(it + item::parameter), 29u);
+        EXPECT_EQ(w.u16_at(it + item::target_y), c.list.size());
+        EXPECT_EQ(w.u16_at(it + item::target_x), c.first) << c.key;
+        EXPECT_EQ(w.u8_at(it + item::value), c.row) << c.key;
+        EXPECT_EQ(w.u16_at(it + item::flags), 0u);
+        EXPECT_EQ(w.u16_at(it + item::scale), 107u);
+        EXPECT_EQ(w.u16_at(0x80170D8Cu), 7u);
+        EXPECT_EQ(w.u16_at(at27(0) + item::flags) & 1u, 1u);
+        EXPECT_EQ(w.u16_at(at27(9) + item::flags) & 1u, 1u);
+    }
+}
+
+TEST_F(IdScreen, ConfirmSavesWithoutTheChangedBit) {
+    for (u32 i = 0; i < 170; i++) {
+        w.put_u16(0x8011BF98u + 2 * i, static_cast<u16>(0xF000 | i));
+        w.put_u16(0x80171828u + 2 * i, 0x0BAD);
+    }
+    w.call(func_8015BCF4);
+    for (u32 i = 0; i < 169; i++) {
+        ASSERT_EQ(w.u16_at(0x80171828u + 2 * i), 0xE000u | i);
+    }
+    EXPECT_EQ(w.u16_at(0x80171828u + 2 * 169), 0x0BADu);
+}
+
+TEST_F(IdScreen, TransitionsTwoThenThreeLowerTheIdListBy12) {
+    w.put_f32(at27(7) + item::y, 40.0f);
+    w.put_u16(at27(7) + item::parameter, 5);
+    w.call(func_8015C940, {2});
+    EXPECT_EQ(w.u16_at(at27(7) + item::parameter), 0x8005u);
+    EXPECT_EQ(w.u16_at(0x80C60000u + 14 * 136 + item::kind), 0x8109u);
+    EXPECT_EQ(w.u16_at(at27(7) + item::flags) & 0xF0u, 0x10u);
+    w.call(func_8015C940, {3});
+    EXPECT_EQ(std::bit_cast<u32>(w.f32_at(at27(7) + item::y)), std::bit_cast<u32>(28.0f));
+    EXPECT_EQ(w.u16_at(at27(7) + item::parameter), 5u);
+    EXPECT_EQ(w.u16_at(at27(7) + item::motion), 0xFF80u);
+    EXPECT_EQ(w.u8_at(at27(7) + item::velocity), 13u);
+}
+
+TEST_F(IdScreen, EntryListOverAndAwayFromTheIdList) {
+    w.put_f32(at27(7) + item::x, -20.0f);
+    w.put_f32(at27(7) + item::y, 30.0f);
+    w.put_u16(at27(8) + item::parameter, 0x42);
+    w.call(func_8015C940, {0});
+    EXPECT_EQ(std::bit_cast<u32>(w.f32_at(at27(8) + item::x)), std::bit_cast<u32>(-20.0f));
+    EXPECT_EQ(std::bit_cast<u32>(w.f32_at(at27(8) + item::y)), std::bit_cast<u32>(24.0f));
+    EXPECT_EQ(w.u16_at(at27(8) + item::parameter), 0x8042u);
+    EXPECT_EQ(w.u16_at(at27(7) + item::flags) & 2u, 2u);
+    w.call(func_8015C940, {1});
+    EXPECT_EQ(w.u16_at(at27(8) + item::parameter), 0x0042u);
+    EXPECT_EQ(w.u16_at(at27(7) + item::flags) & 2u, 0u);
+    EXPECT_EQ(w.u16_at(at27(8) + item::flags) & 0xF0u, 0x50u);
+    const u16 before = w.u16_at(at27(7) + item::flags);
+    w.call(func_8015C940, {4});
+    EXPECT_EQ(w.u16_at(at27(7) + item::flags), before) << "other values do nothing";
 }
 
 } // namespace
