@@ -112,53 +112,6 @@ std::vector<u32> FrameWorld::sounds() const {
 using namespace menu_test;
 namespace logic = game::menu_logic;
 
-// The section-8 pieces are written: recorded at the link, then run (the
-// sound choice also records the t0 it reads).
-#define FRAME_SECTION_8_WRAP(mangled, fn)                                 \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record_call(#fn, rdram, ctx);                                     \
-        __real_##mangled(rdram, ctx);                                     \
-    }
-FRAME_SECTION_8_WRAP(_Z13func_8016D164PhP13guest_context, func_8016D164)
-FRAME_SECTION_8_WRAP(_Z13func_8016D130PhP13guest_context, func_8016D130)
-FRAME_SECTION_8_WRAP(_Z13func_8016CDF0PhP13guest_context, func_8016CDF0)
-FRAME_SECTION_8_WRAP(_Z13func_8016CC98PhP13guest_context, func_8016CC98)
-
-// Panel 29's cursor step is written: it answers as a test sets it, else it is
-// recorded at the link and run.
-extern "C" void __real__Z13func_8015DDB8PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_8015DDB8PhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_8015DDB8") != 0) {
-        stand_in_call("func_8015DDB8", rdram, ctx);
-        return;
-    }
-    record_call("func_8015DDB8", rdram, ctx);
-    __real__Z13func_8015DDB8PhP13guest_context(rdram, ctx);
-}
-
-// So are the option screens' set-ups: recorded at the link, then run.
-FRAME_SECTION_8_WRAP(_Z13func_8015CC64PhP13guest_context, func_8015CC64)
-FRAME_SECTION_8_WRAP(_Z13func_8015DA0CPhP13guest_context, func_8015DA0C)
-FRAME_SECTION_8_WRAP(_Z13func_8015BA84PhP13guest_context, func_8015BA84)
-
-extern "C" void __real__Z13func_8015CD38PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_8015CD38PhP13guest_context(u8* rdram, guest_context* ctx) {
-    if (neighbours().answers.count("func_8015CD38") != 0) {
-        stand_in_call("func_8015CD38", rdram, ctx);
-        return;
-    }
-    record_call("func_8015CD38", rdram, ctx);
-    __real__Z13func_8015CD38PhP13guest_context(rdram, ctx);
-}
-
-extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CD78", rdram, ctx);
-    neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
-    __real__Z13func_8016CD78PhP13guest_context(rdram, ctx);
-}
-
 #define FRAME_STAND_IN(fn)                     \
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
@@ -209,6 +162,41 @@ FRAME_RECORDING_WRAP(_Z13func_8014A590PhP13guest_context, func_8014A590)
 FRAME_RECORDING_WRAP(_Z13func_80141398PhP13guest_context, func_80141398)
 FRAME_RECORDING_WRAP(_Z13func_80141A80PhP13guest_context, func_80141A80)
 FRAME_RECORDING_WRAP(_Z13func_801410B4PhP13guest_context, func_801410B4)
+
+// The section-8 pieces (the sound choice also records the t0 it reads)
+// and the option and id screens' set-ups.
+FRAME_RECORDING_WRAP(_Z13func_8016D164PhP13guest_context, func_8016D164)
+FRAME_RECORDING_WRAP(_Z13func_8016D130PhP13guest_context, func_8016D130)
+FRAME_RECORDING_WRAP(_Z13func_8016CDF0PhP13guest_context, func_8016CDF0)
+FRAME_RECORDING_WRAP(_Z13func_8016CC98PhP13guest_context, func_8016CC98)
+
+// Panel 29's cursor step and screen 28's pad step are written: they answer
+// as a test sets them, else they are recorded at the link and run.
+#define FRAME_ANSWERING_WRAP(mangled, fn)                                 \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
+        if (neighbours().answers.count(#fn) != 0) {                       \
+            stand_in_call(#fn, rdram, ctx);                               \
+            return;                                                       \
+        }                                                                 \
+        record_call(#fn, rdram, ctx);                                     \
+        __real_##mangled(rdram, ctx);                                     \
+    }
+FRAME_ANSWERING_WRAP(_Z13func_8015DDB8PhP13guest_context, func_8015DDB8)
+
+FRAME_RECORDING_WRAP(_Z13func_8015CC64PhP13guest_context, func_8015CC64)
+FRAME_RECORDING_WRAP(_Z13func_8015DA0CPhP13guest_context, func_8015DA0C)
+FRAME_RECORDING_WRAP(_Z13func_8015BA84PhP13guest_context, func_8015BA84)
+
+FRAME_ANSWERING_WRAP(_Z13func_8015CD38PhP13guest_context, func_8015CD38)
+
+extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CD78", rdram, ctx);
+    neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
+    __real__Z13func_8016CD78PhP13guest_context(rdram, ctx);
+}
+
 
 // The item, cancel, Start and command actions: recorded at the link, then run.
 FRAME_RECORDING_WRAP(_Z13func_80125110PhP13guest_context, func_80125110)
