@@ -3,6 +3,7 @@
 #include "game/functions.hpp"
 #include "game/menu/id_screen.hpp"
 #include "game/menu_item.hpp"
+#include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -44,6 +45,54 @@ void lift_over(u8* rdram, u32 it, u32 from) {
 void mark_panel_31(u8* rdram) {
     write_u16(rdram, read_u32(rdram, ids::panel_31_items) + mul_u32(ids::panel_31_marker, item::size) + item::kind,
               ids::marker_kind);
+}
+
+
+GUEST_INLINE s16 desc_x(const u8* rdram, u32 it) {
+    return read_s16(rdram, read_u32(rdram, it + item::description));
+}
+
+GUEST_INLINE s16 desc_y(const u8* rdram, u32 it) {
+    return read_s16(rdram, read_u32(rdram, it + item::description) + 2);
+}
+
+GUEST_INLINE u32 desc_width(const u8* rdram, u32 it) {
+    return read_u16(rdram, read_u32(rdram, it + item::description) + ids::width_in_description);
+}
+
+GUEST_INLINE void at_xy(u8* rdram, u32 it, float x, float y) {
+    write_f32(rdram, it + item::x, x);
+    write_f32(rdram, it + item::y, y);
+}
+
+GUEST_INLINE void clear_flags(u8* rdram, u32 it, u16 bits) {
+    set_flags(rdram, it, flags(rdram, it) & ~bits);
+}
+
+GUEST_INLINE void add_flags(u8* rdram, u32 it, u16 bits) {
+    set_flags(rdram, it, flags(rdram, it) | bits);
+}
+
+void lower_depth(u8* rdram) {
+    const s16 d = read_s16(rdram, ids::depth);
+    if (d > 0) {
+        write_u16(rdram, ids::depth, static_cast<u16>(d - 1));
+    }
+}
+
+// The entries' y under the id list's row.
+float entry_y(const u8* rdram, u32 list) {
+    return read_f32(rdram, list + item::y) + ids::entry_row_height * static_cast<float>(read_s8(rdram, list + item::value)) +
+           ids::entry_gap;
+}
+
+// The class of the current character is 0 (grid sub-mode 4 counts as -1).
+bool class_zero(u8* rdram, guest_context* ctx) {
+    if (read_s32(rdram, ids::grid_mode) == 4) {
+        return false;
+    }
+    const u32 e = game::selection_entry::at(read_u16(rdram, ids::current_entry));
+    return call(rdram, ctx, func_8000A100, {static_cast<u32>(static_cast<s32>(read_s16(rdram, e)))}) == 0;
 }
 
 } // namespace
@@ -112,6 +161,150 @@ void func_8015BCF4(u8* rdram, guest_context*) {
     for (u32 i = 0; i < ids::id_count; i++) {
         write_u16(rdram, ids::saved_id_halfwords + 2 * i,
                   read_u16(rdram, ids::id_halfwords + 2 * i) & static_cast<u16>(~ids::changed_bit));
+    }
+}
+
+// Moves between the levels: buttons, lists (1074), ids (1075), entries
+// (1076) and back (negated); 27, or 512 after a choice in list 29.
+void func_8015BD30(u8* rdram, guest_context* ctx) {
+    const s32 code = reg_s32(ctx, a0);
+    const u32 lists = item_of(rdram, ids::list_item);
+    const u32 list = item_of(rdram, ids::id_item);
+    const u32 entries = item_of(rdram, ids::entry_item);
+    set_reg(ctx, v0, ids::result);
+    if (code == ids::code_lists) {
+        const u32 f = static_cast<u32>(read_s16(rdram, ids::focus));
+        const u32 category = ids::categories + 4 * f;
+        write_u16(rdram, item_of(rdram, 0) + item::parameter, read_u8(rdram, category));
+        for (u32 j = 0; j < ids::buttons; j++) {
+            const u32 it = item_of(rdram, j);
+            add_flags(rdram, it, ids::flag_faded);
+            call(rdram, ctx, func_8011D8D8, {it, ids::depth_back});
+        }
+        add_flags(rdram, item_of(rdram, ids::hint_item), ids::flag_faded);
+        const u32 button = item_of(rdram, f);
+        start_move(rdram, button, ids::count_in, ids::move_back);
+        clear_flags(rdram, button, ids::flag_faded);
+        at_xy(rdram, button, 0.0f, static_cast<float>(desc_y(rdram, lists)));
+        call(rdram, ctx, func_8011D8D8, {button, ids::depth_front});
+        write_u16(rdram, lists + item::kind, static_cast<u16>(ids::list_kind + f));
+        write_u16(rdram, lists + item::target_x, 0);
+        write_u16(rdram, lists + item::target_y, read_u8(rdram, category + 1));
+        clear_flags(rdram, lists, ids::flag_hidden | ids::flag_faded | ids::flag_moved);
+        write_u16(rdram, lists + ids::pending, 1);
+        write_u8(rdram, lists + item::alpha, ids::full_alpha);
+        write_u8(rdram, lists + item::value, 0);
+        write_u16(rdram, lists + item::parameter, 0);
+        start_move(rdram, lists, ids::count_out, ids::move_out);
+        at_xy(rdram, lists, static_cast<float>(desc_x(rdram, button)) - ids::list_offset_x,
+              static_cast<float>(desc_y(rdram, button)));
+        call(rdram, ctx, func_8011D8D8, {lists, ids::depth_back});
+        write_u16(rdram, lists + item::scale, static_cast<u16>(desc_width(rdram, lists)));
+        write_u16(rdram, ids::focus, ids::list_item);
+        return;
+    }
+    if (code == ids::code_ids) {
+        const u32 w = desc_width(rdram, lists);
+        start_move(rdram, lists, ids::count_in, ids::move_back);
+        write_u16(rdram, lists + item::scale, static_cast<u16>(quot_u32(mul_u32(4, w), 3)));
+        call(rdram, ctx, func_8011D8D8, {lists, ids::depth_front});
+        place(rdram, lists);
+        add_flags(rdram, lists, ids::flag_faded);
+        write_u16(rdram, lists + item::parameter, 1);
+        const u32 number = read_u16(rdram, item_of(rdram, 0) + item::parameter) + read_u16(rdram, lists + item::target_x) +
+                           static_cast<u32>(static_cast<s32>(read_s8(rdram, lists + item::value)));
+        write_u16(rdram, list + item::kind, ids::id_kind);
+        write_u16(rdram, list + item::parameter, static_cast<u16>(number));
+        write_u16(rdram, list + item::target_x, 0);
+        write_u16(rdram, list + item::target_y, static_cast<u16>(call(rdram, ctx, func_800F7334, {number & 0xFFFFu})));
+        write_u8(rdram, list + item::alpha, ids::full_alpha);
+        clear_flags(rdram, list, ids::flag_hidden | ids::flag_faded | ids::flag_moved);
+        write_u8(rdram, list + item::value, 0);
+        start_move(rdram, list, ids::count_out, ids::move_out);
+        at_xy(rdram, list, static_cast<float>(desc_x(rdram, lists)), static_cast<float>(desc_y(rdram, lists)));
+        write_u16(rdram, list + item::scale, static_cast<u16>(quot_u32(mul_u32(3, w), 4)));
+        write_u16(rdram, ids::focus, ids::id_item);
+        write_u16(rdram, entries + ids::pending, 0xFFFF);
+        return;
+    }
+    if (code == ids::code_choose) {
+        const u32 index = read_u16(rdram, list + item::target_x) + static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
+        const u32 id = read_u8(rdram, ids::filtered_ids + index);
+        if ((read_u16(rdram, list + item::parameter) & ~ids::open_bit) == ids::direct_list) {
+            const u32 target = read_u32(rdram, ids::panel_29_items) +
+                               mul_u32(static_cast<u32>(read_s16(rdram, ids::panel_29_focus)), item::size);
+            write_u16(rdram, target + item::parameter, static_cast<u16>(id));
+            const bool other = call(rdram, ctx, func_800F7CE4, {id}) != 0;
+            write_u16(rdram, ids::live_chosen, other ? 0 : static_cast<u16>(id));
+            write_u16(rdram, ids::live_chosen_other, other ? static_cast<u16>(id) : 0);
+            lower_depth(rdram);
+            set_reg(ctx, v0, ids::leave);
+            return;
+        }
+        if (!class_zero(rdram, ctx)) {
+            lower_depth(rdram);
+            set_reg(ctx, v0, ids::result);
+            return;
+        }
+        start_move(rdram, list, ids::count_in, ids::move_in);
+        write_u16(rdram, list + item::parameter, read_u16(rdram, list + item::parameter) | ids::open_bit);
+        place(rdram, list);
+        write_u16(rdram, list + item::scale, static_cast<u16>(desc_width(rdram, list)));
+        write_u16(rdram, entries + item::parameter, static_cast<u16>(id));
+        const u32 n = call(rdram, ctx, func_800F73E0, {id});
+        const u32 at = call(rdram, ctx, func_800F75CC, {static_cast<u32>(read_u16(rdram, ids::id_halfwords + 2 * id)) & ids::entry_value_mask});
+        u32 first = at;
+        u32 row = 0;
+        if (at < ids::entry_rows) {
+            first = 0;
+            row = at;
+        } else if (static_cast<s32>(n) - static_cast<s32>(ids::entry_rows) < static_cast<s32>(at)) {
+            first = n - ids::entry_rows;
+            row = (at + ids::entry_rows - (n & 0xFFu)) & 0xFFu;
+        }
+        write_u16(rdram, entries + item::target_y, static_cast<u16>(n));
+        write_u16(rdram, entries + item::target_x, static_cast<u16>(first));
+        write_u8(rdram, entries + item::value, static_cast<u8>(row));
+        start_move(rdram, entries, ids::count_out, ids::move_out);
+        write_u8(rdram, entries + item::shown_before, 0);
+        at_xy(rdram, entries, read_f32(rdram, list + item::x), entry_y(rdram, list));
+        clear_flags(rdram, entries, ids::flag_hidden | ids::flag_faded | ids::flag_moved);
+        write_u8(rdram, entries + item::alpha, ids::full_alpha);
+        write_u16(rdram, ids::focus, ids::entry_item);
+        return;
+    }
+    if (code == -ids::code_lists) {
+        for (const u32 j : {0u, 1u, 2u, 3u, 4u, 5u, ids::hint_item}) {
+            clear_flags(rdram, item_of(rdram, j), ids::flag_hidden | ids::flag_faded);
+        }
+        const u32 button = item_of(rdram, read_u16(rdram, lists + item::kind) & 0xFFu);
+        start_move(rdram, button, ids::count_out, ids::move_out);
+        write_u8(rdram, button + item::alpha, ids::full_alpha);
+        at_xy(rdram, button, 0.0f, static_cast<float>(desc_y(rdram, lists)));
+        start_move(rdram, lists, ids::count_in, ids::move_back);
+        at_xy(rdram, lists, static_cast<float>(desc_x(rdram, button)) - ids::list_offset_x,
+              static_cast<float>(desc_y(rdram, button)));
+        write_u16(rdram, lists + item::parameter, 0);
+        write_u16(rdram, lists + item::scale, static_cast<u16>(desc_width(rdram, lists)));
+        return;
+    }
+    if (code == -ids::code_ids) {
+        clear_flags(rdram, lists, ids::flag_hidden | ids::flag_faded);
+        start_move(rdram, lists, ids::count_out, ids::move_out);
+        at_xy(rdram, lists, 0.0f, ids::hidden_list_y);
+        start_move(rdram, list, ids::count_in, ids::move_back);
+        at_xy(rdram, list, static_cast<float>(desc_x(rdram, lists)), static_cast<float>(desc_y(rdram, lists)));
+        write_u16(rdram, list + item::scale, static_cast<u16>(quot_u32(mul_u32(3, desc_width(rdram, lists)), 4)));
+        return;
+    }
+    if (code == -ids::code_choose) {
+        start_move(rdram, list, ids::count_out, ids::move_in);
+        write_u16(rdram, list + item::parameter, read_u16(rdram, list + item::parameter) & ~ids::open_bit);
+        start_move(rdram, entries, ids::count_in, ids::move_back);
+        at_xy(rdram, entries, read_f32(rdram, list + item::x), entry_y(rdram, list));
+        if (read_u8(rdram, entries + item::shown_before) == 0) {
+            add_flags(rdram, entries, ids::flag_faded);
+        }
     }
 }
 

@@ -51,7 +51,6 @@ SELECTION_STAND_IN(func_80159868)
 SELECTION_STAND_IN(func_8015B750)
 SELECTION_STAND_IN(func_8015AD50)
 SELECTION_STAND_IN(func_8015A33C)
-SELECTION_STAND_IN(func_8015BD30)
 
 // Written neighbours whose calls the tests observe: recorded at the link, then run.
 #define SELECTION_RECORDING_WRAP(mangled, fn)                             \
@@ -70,6 +69,7 @@ SELECTION_RECORDING_WRAP(_Z13func_80147F70PhP13guest_context, func_80147F70)
 SELECTION_RECORDING_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
 // Screen 28's point editor toggle.
 SELECTION_RECORDING_WRAP(_Z13func_8015CFA4PhP13guest_context, func_8015CFA4)
+SELECTION_RECORDING_WRAP(_Z13func_8015BD30PhP13guest_context, func_8015BD30)
 
 // The title list's set-up and actions.
 SELECTION_RECORDING_WRAP(_Z13func_80153D94PhP13guest_context, func_80153D94)

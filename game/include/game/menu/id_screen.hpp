@@ -47,3 +47,33 @@ inline constexpr std::uint8_t speed = 13;
 inline constexpr float lift = 6.0f;
 
 } // namespace game::id_screen
+
+namespace game::id_screen {
+// The level moves.
+inline constexpr std::int32_t code_lists = 1074;
+inline constexpr std::int32_t code_ids = 1075;
+inline constexpr std::int32_t code_choose = 1076;
+inline constexpr std::uint32_t categories = 0x801069C4u;   // 4 bytes per category
+inline constexpr std::uint16_t list_kind = 0x5800;
+inline constexpr std::uint16_t move_back = 0x30;
+inline constexpr std::uint8_t full_alpha = 0xFF;
+inline constexpr float list_offset_x = 84.0f;
+inline constexpr float hidden_list_y = -35.0f;
+inline constexpr float entry_row_height = 25.0f;
+inline constexpr float entry_gap = 12.0f;
+inline constexpr std::uint32_t pending = 0x78;             // item +0x78: s16 / u16
+inline constexpr std::uint32_t pending_index = 0x7A;       // u16
+inline constexpr std::uint32_t entry_rows = 9;
+inline constexpr std::uint32_t result = 27;
+inline constexpr std::uint32_t leave = 512;
+inline constexpr std::uint32_t depth = 0x8016EC24u;        // s16
+inline constexpr std::uint32_t live_chosen = 0x8011C8E0u;  // live option 40
+inline constexpr std::uint32_t live_chosen_other = 0x8011C8E6u; // live option 43
+inline constexpr std::uint32_t panel_29_items = 0x8017100Cu;
+inline constexpr std::uint32_t panel_29_focus = 0x80170FFCu;
+inline constexpr std::uint32_t current_entry = 0x801709EAu;
+inline constexpr std::uint32_t grid_mode = 0x8017197Cu;
+inline constexpr std::uint16_t entry_value_mask = 0x0FFF;
+inline constexpr std::uint32_t depth_back = 0;
+inline constexpr std::uint32_t depth_front = 0xFFFFFFFCu; // -4
+} // namespace game::id_screen
