@@ -164,14 +164,12 @@ void func_8015BCF4(u8* rdram, guest_context*) {
     }
 }
 
-// Moves between the levels: buttons, lists (1074), ids (1075), entries
-// (1076) and back (negated); 27, or 512 after a choice in list 29.
-void func_8015BD30(u8* rdram, guest_context* ctx) {
-    const s32 code = reg_s32(ctx, a0);
+namespace {
+
+u32 level_move(u8* rdram, guest_context* ctx, s32 code) {
     const u32 lists = item_of(rdram, ids::list_item);
     const u32 list = item_of(rdram, ids::id_item);
     const u32 entries = item_of(rdram, ids::entry_item);
-    set_reg(ctx, v0, ids::result);
     if (code == ids::code_lists) {
         const u32 f = static_cast<u32>(read_s16(rdram, ids::focus));
         const u32 category = ids::categories + 4 * f;
@@ -201,7 +199,7 @@ void func_8015BD30(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8011D8D8, {lists, ids::depth_back});
         write_u16(rdram, lists + item::scale, static_cast<u16>(desc_width(rdram, lists)));
         write_u16(rdram, ids::focus, ids::list_item);
-        return;
+        return ids::result;
     }
     if (code == ids::code_ids) {
         const u32 w = desc_width(rdram, lists);
@@ -225,7 +223,7 @@ void func_8015BD30(u8* rdram, guest_context* ctx) {
         write_u16(rdram, list + item::scale, static_cast<u16>(quot_u32(mul_u32(3, w), 4)));
         write_u16(rdram, ids::focus, ids::id_item);
         write_u16(rdram, entries + ids::pending, 0xFFFF);
-        return;
+        return ids::result;
     }
     if (code == ids::code_choose) {
         const u32 index = read_u16(rdram, list + item::target_x) + static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
@@ -238,13 +236,11 @@ void func_8015BD30(u8* rdram, guest_context* ctx) {
             write_u16(rdram, ids::live_chosen, other ? 0 : static_cast<u16>(id));
             write_u16(rdram, ids::live_chosen_other, other ? static_cast<u16>(id) : 0);
             lower_depth(rdram);
-            set_reg(ctx, v0, ids::leave);
-            return;
+            return ids::leave;
         }
         if (!class_zero(rdram, ctx)) {
             lower_depth(rdram);
-            set_reg(ctx, v0, ids::result);
-            return;
+            return ids::result;
         }
         start_move(rdram, list, ids::count_in, ids::move_in);
         write_u16(rdram, list + item::parameter, read_u16(rdram, list + item::parameter) | ids::open_bit);
@@ -271,7 +267,7 @@ void func_8015BD30(u8* rdram, guest_context* ctx) {
         clear_flags(rdram, entries, ids::flag_hidden | ids::flag_faded | ids::flag_moved);
         write_u8(rdram, entries + item::alpha, ids::full_alpha);
         write_u16(rdram, ids::focus, ids::entry_item);
-        return;
+        return ids::result;
     }
     if (code == -ids::code_lists) {
         for (const u32 j : {0u, 1u, 2u, 3u, 4u, 5u, ids::hint_item}) {
@@ -286,7 +282,7 @@ void func_8015BD30(u8* rdram, guest_context* ctx) {
               static_cast<float>(desc_y(rdram, button)));
         write_u16(rdram, lists + item::parameter, 0);
         write_u16(rdram, lists + item::scale, static_cast<u16>(desc_width(rdram, lists)));
-        return;
+        return ids::result;
     }
     if (code == -ids::code_ids) {
         clear_flags(rdram, lists, ids::flag_hidden | ids::flag_faded);
@@ -295,7 +291,7 @@ void func_8015BD30(u8* rdram, guest_context* ctx) {
         start_move(rdram, list, ids::count_in, ids::move_back);
         at_xy(rdram, list, static_cast<float>(desc_x(rdram, lists)), static_cast<float>(desc_y(rdram, lists)));
         write_u16(rdram, list + item::scale, static_cast<u16>(quot_u32(mul_u32(3, desc_width(rdram, lists)), 4)));
-        return;
+        return ids::result;
     }
     if (code == -ids::code_choose) {
         start_move(rdram, list, ids::count_out, ids::move_in);
@@ -306,6 +302,15 @@ void func_8015BD30(u8* rdram, guest_context* ctx) {
             add_flags(rdram, entries, ids::flag_faded);
         }
     }
+    return ids::result;
+}
+
+} // namespace
+
+// Moves between the levels: buttons, lists (1074), ids (1075), entries
+// (1076) and back (negated); 27, or 512 after a choice in list 29.
+void func_8015BD30(u8* rdram, guest_context* ctx) {
+    set_reg(ctx, v0, level_move(rdram, ctx, reg_s32(ctx, a0)));
 }
 
 // Transition a0: item 8 over item 7 in (0) or out (1), item 7 itself in (2) or out (3).

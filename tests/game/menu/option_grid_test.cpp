@@ -53,6 +53,8 @@ GRID_WRAP(_Z13func_80009DBCPhP13guest_context, func_80009DBC)
 GRID_WRAP(_Z13func_80009F40PhP13guest_context, func_80009F40)
 GRID_WRAP(_Z13func_80144188PhP13guest_context, func_80144188)
 GRID_WRAP(_Z13func_800F7334PhP13guest_context, func_800F7334)
+GRID_WRAP(_Z13func_800F73E0PhP13guest_context, func_800F73E0)
+GRID_WRAP(_Z13func_800F75CCPhP13guest_context, func_800F75CC)
 
 namespace menu_test {
 namespace {
@@ -949,6 +951,66 @@ TEST_F(IdScreen, EntryListOverAndAwayFromTheIdList) {
     const u16 before = w.u16_at(at27(7) + item::flags);
     w.call(func_8015C940, {4});
     EXPECT_EQ(w.u16_at(at27(7) + item::flags), before) << "other values do nothing";
+}
+
+TEST_F(IdScreen, AChoiceInList29Leaves) {
+    filtered({4, 8, 15, 16});
+    w.put_u16(at27(7) + item::parameter, 29);
+    w.put_u16(at27(7) + item::target_x, 1);
+    w.put_u8(at27(7) + item::value, 2); // index 3: id 16
+    w.put_u16(cursor, 6);
+    struct Case {
+        u16 depth;
+        u32 found;
+        u16 depth_after;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{3, 0, 2}, Case{1, 1, 0}}) {
+        w.put_u16(0x8016EC24u, c.depth);
+        grid_answers()["func_800F7CE4"] = c.found;
+        EXPECT_EQ(w.call(func_8015BD30, {1076}), 512u);
+        EXPECT_EQ(w.u16_at(0x8016EC24u), c.depth_after);
+        EXPECT_EQ(w.u16_at(at(6) + item::parameter), 16u) << "panel 29's focused item";
+        EXPECT_EQ(w.u16_at(0x8011C8E0u), c.found ? 0u : 16u);
+        EXPECT_EQ(w.u16_at(0x8011C8E6u), c.found ? 16u : 0u);
+    }
+}
+
+TEST_F(IdScreen, ChoosingAnIdOpensItsEntriesOnTheCurrentOne) {
+    filtered({4, 8, 15, 16});
+    w.put_u16(at27(7) + item::parameter, 3);
+    w.put_u16(at27(7) + item::target_x, 0);
+    w.put_u8(at27(7) + item::value, 1); // id 8
+    w.put_u16(0x8011BF98u + 2 * 8, 0x9ABC);
+    w.put_u32(0x8017197Cu, 0);
+    grid_answers()["func_8000A100"] = 0;
+    grid_answers()["func_800F73E0"] = 12;
+    grid_answers()["func_800F75CC"] = 11;
+    w.put_u16(0x8016EC24u, 2);
+    EXPECT_EQ(w.call(func_8015BD30, {1076}), 27u);
+    bool asked = false;
+    for (const auto& c : grid_calls()) {
+        asked |= c.first == "func_800F75CC" && c.second[0] == 0xABC;
+    }
+    EXPECT_TRUE(asked) << "the entry index of the id's chosen value";
+    const u32 e = at27(8);
+    EXPECT_EQ(w.u16_at(e + item::parameter), 8u);
+    EXPECT_EQ(w.u16_at(e + item::target_y), 12u);
+    EXPECT_EQ(w.u16_at(e + item::target_x), 3u);
+    EXPECT_EQ(w.u8_at(e + item::value), 8u);
+    EXPECT_EQ(w.u16_at(0x80170D8Cu), 8u);
+    EXPECT_EQ(w.u16_at(at27(7) + item::parameter), 0x8003u);
+    // Item 7 at its description position (70, -35); the entries under row 1.
+    EXPECT_EQ(std::bit_cast<u32>(w.f32_at(e + item::y)), std::bit_cast<u32>(-35.0f + 25.0f + 12.0f));
+    EXPECT_EQ(std::bit_cast<u32>(w.f32_at(e + item::x)), std::bit_cast<u32>(70.0f));
+    EXPECT_EQ(w.u16_at(0x8016EC24u), 2u);
+
+    // Another class only lowers the depth.
+    grid_answers()["func_8000A100"] = 1;
+    w.put_u16(at27(7) + item::parameter, 3);
+    w.put_u16(0x80170D8Cu, 7);
+    EXPECT_EQ(w.call(func_8015BD30, {1076}), 27u);
+    EXPECT_EQ(w.u16_at(0x8016EC24u), 1u);
+    EXPECT_EQ(w.u16_at(0x80170D8Cu), 7u);
 }
 
 } // namespace
