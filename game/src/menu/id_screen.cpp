@@ -2,6 +2,7 @@
 // halfwords on confirm, and the moves of the id and entry lists.
 #include "game/functions.hpp"
 #include "game/menu/id_screen.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu_item.hpp"
 #include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
@@ -78,6 +79,10 @@ void lower_depth(u8* rdram) {
     if (d > 0) {
         write_u16(rdram, ids::depth, static_cast<u16>(d - 1));
     }
+}
+
+GUEST_INLINE bool moving(const u8* rdram, u32 it) {
+    return (flags(rdram, it) & ids::motion_bits) != 0;
 }
 
 // The entries' y under the id list's row.
@@ -345,4 +350,127 @@ void func_8015C940(u8* rdram, guest_context* ctx) {
     default:
         break;
     }
+}
+
+// Screen 27's pad step: -1, or the screen id while the focused list moves.
+void func_8015C5F8(u8* rdram, guest_context* ctx) {
+    switch (read_s16(rdram, ids::focus)) {
+    case static_cast<s16>(ids::list_item):
+        func_8015C684(rdram, ctx);
+        return;
+    case static_cast<s16>(ids::id_item):
+        func_8016D010(rdram, ctx);
+        return;
+    case static_cast<s16>(ids::entry_item):
+        set_reg(ctx, a0, item_of(rdram, ids::entry_item));
+        set_reg(ctx, a1, ids::entry_rows);
+        func_8015C808(rdram, ctx);
+        return;
+    case 0:
+        set_reg(ctx, v0, moving(rdram, item_of(rdram, 0)) ? read_u16(rdram, ids::screen_id) : ids::no_result);
+        return;
+    default:
+        set_reg(ctx, v0, ids::no_result);
+        return;
+    }
+}
+
+// The list of lists: a single list is entered or left without A or B.
+void func_8015C684(u8* rdram, guest_context* ctx) {
+    const u32 lists = item_of(rdram, ids::list_item);
+    if (!moving(rdram, lists) && read_u16(rdram, lists + item::target_y) == 1) {
+        u16 pressed = read_u16(rdram, ids::new_pressed);
+        if (read_u16(rdram, lists + item::parameter) != 1) {
+            pressed = static_cast<u16>((pressed & ~(ids::pad_a | ids::pad_start)) | ids::pad_a);
+        } else {
+            pressed = static_cast<u16>((pressed & ~(ids::pad_a | ids::pad_b | ids::pad_start)) | ids::pad_b);
+        }
+        write_u16(rdram, ids::new_pressed, pressed);
+    }
+    set_reg(ctx, a0, lists);
+    set_reg(ctx, a1, ids::list_rows);
+    func_8015C808(rdram, ctx);
+}
+
+// The id list's step ends: nothing handled.
+void func_8015C7D8(u8*, guest_context* ctx) {
+    set_reg(ctx, v0, ids::no_result);
+}
+
+// The list step of item a0 with a window of a1 rows.
+void func_8015C808(u8* rdram, guest_context* ctx) {
+    const u32 it = reg_u32(ctx, a0);
+    const s32 rows = reg_s32(ctx, a1);
+    if (moving(rdram, it)) {
+        set_reg(ctx, v0, read_u16(rdram, ids::screen_id));
+        return;
+    }
+    const u16 b = read_u16(rdram, ids::repeat_pressed);
+    const s32 n = read_u16(rdram, it + item::target_y);
+    const s32 old_row = read_s8(rdram, it + item::value);
+    const s32 old_first = read_s16(rdram, it + item::target_x);
+    s32 row = old_row;
+    s32 first = old_first;
+    if (b & ids::pad_up) {
+        row--;
+    } else if ((b & ids::pad_down) && row + 1 <= n - 1) {
+        row++;
+    }
+    if (row < 0) {
+        row = 0;
+        first--;
+    } else if (row > rows - 1) {
+        row = rows - 1;
+        first++;
+    } else if (b & ids::pad_c_up) {
+        first -= rows;
+    } else if (b & ids::pad_c_down) {
+        first += rows;
+    }
+    if (first < 0) {
+        first = 0;
+    }
+    if (first >= n - rows) {
+        first = n - rows > 0 ? n - rows : 0;
+    }
+    write_u8(rdram, it + item::value, static_cast<u8>(row));
+    if (first != old_first || row != old_row) {
+        write_u16(rdram, it + item::target_x, static_cast<u16>(first));
+        write_u32(rdram, game::menu::sound_request, ids::sound_moved);
+    }
+    set_reg(ctx, v0, ids::no_result);
+}
+
+// Section 8: the id list's branch of the pad step: a waiting entry is
+// applied, C-right marks the id (class 0, not list 29), else the list step.
+void func_8016D010(u8* rdram, guest_context* ctx) {
+    const u32 list = item_of(rdram, ids::id_item);
+    const u32 entries = item_of(rdram, ids::entry_item);
+    set_reg(ctx, a0, list);
+    set_reg(ctx, a1, ids::id_rows);
+    if (moving(rdram, list)) {
+        func_8015C808(rdram, ctx);
+        return;
+    }
+    const s16 waiting = read_s16(rdram, entries + ids::pending);
+    if (waiting >= 0) {
+        const u32 id = static_cast<u32>(waiting);
+        call(rdram, ctx, func_800F752C, {id, read_u16(rdram, entries + ids::pending_index)});
+        write_u16(rdram, ids::id_halfwords + 2 * id, read_u16(rdram, ids::id_halfwords + 2 * id) | ids::changed_bit);
+        write_u16(rdram, entries + ids::pending, 0xFFFF);
+        func_8015C7D8(rdram, ctx);
+        return;
+    }
+    if ((read_u16(rdram, ids::new_pressed) & ids::pad_c_right) != 0 &&
+        read_u16(rdram, list + item::parameter) != ids::direct_list && class_zero(rdram, ctx)) {
+        const u32 index = read_u16(rdram, list + item::target_x) + static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
+        const u32 at = ids::id_halfwords + 2 * read_u8(rdram, ids::filtered_ids + index);
+        write_u16(rdram, at, read_u16(rdram, at) ^ ids::mark_bit);
+        write_u32(rdram, game::menu::sound_request, ids::sound_mark);
+        func_8015C7D8(rdram, ctx);
+        return;
+    }
+    set_reg(ctx, a0, list);
+    set_reg(ctx, a1, ids::id_rows);
+    func_8015C808(rdram, ctx);
 }

@@ -124,7 +124,6 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
 
 FRAME_STAND_IN(func_80159614)
 FRAME_STAND_IN(func_8015B2F0)
-FRAME_STAND_IN(func_8015C5F8)
 FRAME_STAND_IN(func_80159A78)
 FRAME_STAND_IN(func_8015A2E0)
 
@@ -189,6 +188,7 @@ FRAME_RECORDING_WRAP(_Z13func_8015DA0CPhP13guest_context, func_8015DA0C)
 FRAME_RECORDING_WRAP(_Z13func_8015BA84PhP13guest_context, func_8015BA84)
 
 FRAME_ANSWERING_WRAP(_Z13func_8015CD38PhP13guest_context, func_8015CD38)
+FRAME_ANSWERING_WRAP(_Z13func_8015C5F8PhP13guest_context, func_8015C5F8)
 
 extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
 extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {

@@ -77,3 +77,24 @@ inline constexpr std::uint16_t entry_value_mask = 0x0FFF;
 inline constexpr std::uint32_t depth_back = 0;
 inline constexpr std::uint32_t depth_front = 0xFFFFFFFCu; // -4
 } // namespace game::id_screen
+
+namespace game::id_screen {
+// The pad step.
+inline constexpr std::uint32_t screen_id = 0x8003DD04u;     // u16
+inline constexpr std::uint32_t repeat_pressed = 0x8011C380u; // u16
+inline constexpr std::uint32_t new_pressed = 0x8011C37Eu;   // u16
+inline constexpr std::uint16_t pad_up = 0x0800;
+inline constexpr std::uint16_t pad_down = 0x0400;
+inline constexpr std::uint16_t pad_c_up = 0x0008;
+inline constexpr std::uint16_t pad_c_down = 0x0004;
+inline constexpr std::uint16_t pad_a = 0x8000;
+inline constexpr std::uint16_t pad_b = 0x4000;
+inline constexpr std::uint16_t pad_start = 0x1000;
+inline constexpr std::uint16_t pad_c_right = 0x0001;
+inline constexpr std::uint16_t mark_bit = 0x8000;
+inline constexpr std::uint16_t motion_bits = 0x00F0;
+inline constexpr std::uint32_t list_rows = 8;
+inline constexpr std::uint32_t sound_moved = 1028;
+inline constexpr std::uint32_t sound_mark = 1032;
+inline constexpr std::uint32_t no_result = 0xFFFFFFFFu;
+} // namespace game::id_screen
