@@ -55,6 +55,7 @@ GRID_WRAP(_Z13func_80144188PhP13guest_context, func_80144188)
 GRID_WRAP(_Z13func_800F7334PhP13guest_context, func_800F7334)
 GRID_WRAP(_Z13func_800F73E0PhP13guest_context, func_800F73E0)
 GRID_WRAP(_Z13func_800F75CCPhP13guest_context, func_800F75CC)
+GRID_WRAP(_Z13func_800F752CPhP13guest_context, func_800F752C)
 
 namespace menu_test {
 namespace {
@@ -1011,6 +1012,96 @@ TEST_F(IdScreen, ChoosingAnIdOpensItsEntriesOnTheCurrentOne) {
     EXPECT_EQ(w.call(func_8015BD30, {1076}), 27u);
     EXPECT_EQ(w.u16_at(0x8016EC24u), 1u);
     EXPECT_EQ(w.u16_at(0x80170D8Cu), 7u);
+}
+
+TEST_F(IdScreen, ASingleListIsEnteredAndLeftWithoutAOrB) {
+    w.put_u16(0x8003DD04u, 27);
+    w.put_u16(0x80170D8Cu, 6);
+    w.put_u16(at27(6) + item::target_y, 1);
+    w.put_u16(at27(6) + item::flags, 0);
+    for (const auto& [level, expected] : {std::pair<u16, u16>{0, 0x8000 | 0x0020}, {1, 0x4000 | 0x0020}}) {
+        w.put_u16(at27(6) + item::parameter, level);
+        w.put_u16(0x8011C37Eu, 0x9000 | 0x4000 | 0x0020); // A, START, B and another bit
+        w.call(func_8015C5F8);
+        EXPECT_EQ(w.u16_at(0x8011C37Eu), level == 0 ? (0x4000 | 0x8000 | 0x0020) : expected) << level;
+    }
+    // Two lists: nothing is made up; a moving list neither.
+    w.put_u16(at27(6) + item::target_y, 2);
+    w.put_u16(0x8011C37Eu, 0);
+    w.call(func_8015C5F8);
+    EXPECT_EQ(w.u16_at(0x8011C37Eu), 0u);
+    w.put_u16(at27(6) + item::target_y, 1);
+    w.put_u16(at27(6) + item::flags, 0x0010);
+    EXPECT_EQ(w.call(func_8015C5F8), 27u) << "the screen id while it moves";
+    EXPECT_EQ(w.u16_at(0x8011C37Eu), 0u);
+}
+
+TEST_F(IdScreen, ListStepKeepsTheWindow) {
+    struct Case {
+        s8 row;
+        u16 first;
+        u16 n;
+        u16 buttons;
+        s8 row_after;
+        u16 first_after;
+        s32 sound;
+    };
+    const Case cases[] = {
+        {2, 0, 20, 0x0800, 1, 0, 1028},  {0, 3, 20, 0x0800, 0, 2, 1028}, {0, 0, 20, 0x0800, 0, 0, -1},
+        {8, 5, 20, 0x0400, 8, 6, 1028},  {8, 11, 20, 0x0400, 8, 11, -1}, {4, 0, 5, 0x0400, 4, 0, -1},
+        {3, 2, 20, 0x0004, 3, 11, 1028}, {3, 10, 20, 0x0008, 3, 1, 1028}, {3, 0, 4, 0x0004, 3, 0, -1},
+    };
+    for (const Case& c : cases) {
+        w.put_u16(0x80170D8Cu, 8);
+        const u32 it = at27(8);
+        w.put_u16(it + item::flags, 0);
+        w.put_u8(it + item::value, static_cast<u8>(c.row));
+        w.put_u16(it + item::target_x, c.first);
+        w.put_u16(it + item::target_y, c.n);
+        w.put_u16(pressed, c.buttons);
+        w.put_u32(sound_request, 0xFFFFFFFFu);
+        EXPECT_EQ(w.call(func_8015C5F8), 0xFFFFFFFFu);
+        EXPECT_EQ(static_cast<s8>(w.u8_at(it + item::value)), c.row_after) << int(c.row) << " " << c.buttons;
+        EXPECT_EQ(w.u16_at(it + item::target_x), c.first_after) << int(c.row) << " " << c.buttons;
+        EXPECT_EQ(static_cast<s32>(w.u32_at(sound_request)), c.sound) << int(c.row) << " " << c.buttons;
+    }
+}
+
+TEST_F(IdScreen, IdListAppliesAWaitingEntryThenMarks) {
+    filtered({4, 8, 15});
+    w.put_u16(0x80170D8Cu, 7);
+    w.put_u16(at27(7) + item::flags, 0);
+    w.put_u16(at27(7) + item::parameter, 3);
+    w.put_u8(at27(7) + item::value, 1);
+    w.put_u16(at27(7) + item::target_x, 1); // id 15
+    w.put_u16(at27(8) + 0x78, 8);
+    w.put_u16(at27(8) + 0x7A, 5);
+    w.put_u16(0x8011BF98u + 2 * 8, 0x0003);
+    w.put_u16(0x8011BF98u + 2 * 15, 0x0007);
+    w.put_u16(0x8011C37Eu, 0x0001);
+    w.put_u32(0x8017197Cu, 0);
+    grid_answers()["func_8000A100"] = 0;
+    EXPECT_EQ(w.call(func_8015C5F8), 0xFFFFFFFFu);
+    EXPECT_EQ(grid_calls().back().first, "func_800F752C");
+    EXPECT_EQ(grid_calls().back().second, (std::array<u32, 2>{8, 5}));
+    EXPECT_EQ(w.u16_at(0x8011BF98u + 2 * 8), 0x1003u);
+    EXPECT_EQ(w.u16_at(at27(8) + 0x78), 0xFFFFu);
+    EXPECT_EQ(w.u16_at(0x8011BF98u + 2 * 15), 0x0007u) << "one thing per frame";
+
+    w.put_u32(sound_request, 0xFFFFFFFFu);
+    w.call(func_8015C5F8);
+    EXPECT_EQ(w.u16_at(0x8011BF98u + 2 * 15), 0x8007u);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(sound_request)), 1032);
+    w.call(func_8015C5F8);
+    EXPECT_EQ(w.u16_at(0x8011BF98u + 2 * 15), 0x0007u) << "C-right toggles";
+
+    // List 29 or another class: no mark, the list step runs.
+    for (const auto& [list, answer] : {std::pair<u16, u32>{29, 0}, {3, 1}}) {
+        w.put_u16(at27(7) + item::parameter, list);
+        grid_answers()["func_8000A100"] = answer;
+        w.call(func_8015C5F8);
+        EXPECT_EQ(w.u16_at(0x8011BF98u + 2 * 15), 0x0007u) << list << " " << answer;
+    }
 }
 
 } // namespace
