@@ -77,6 +77,10 @@ ACTION_ANSWERING_WRAP(_Z13func_8015DAA8PhP13guest_context, func_8015DAA8)
 ACTION_ANSWERING_WRAP(_Z13func_8015DFD4PhP13guest_context, func_8015DFD4)
 ACTION_ANSWERING_WRAP(_Z13func_8015D4E4PhP13guest_context, func_8015D4E4)
 ACTION_ANSWERING_WRAP(_Z13func_8015D64CPhP13guest_context, func_8015D64C)
+// The screen steps of screens 27, 28 and 29 the frame calls.
+ACTION_ANSWERING_WRAP(_Z13func_8015DDB8PhP13guest_context, func_8015DDB8)
+ACTION_ANSWERING_WRAP(_Z13func_8015CD38PhP13guest_context, func_8015CD38)
+ACTION_ANSWERING_WRAP(_Z13func_8015C5F8PhP13guest_context, func_8015C5F8)
 
 // Written neighbours whose calls the action tests observe: recorded at the link, then run.
 #define ACTION_RECORDING_WRAP(mangled, fn)                                \

@@ -168,27 +168,9 @@ FRAME_RECORDING_WRAP(_Z13func_8016D164PhP13guest_context, func_8016D164)
 FRAME_RECORDING_WRAP(_Z13func_8016D130PhP13guest_context, func_8016D130)
 FRAME_RECORDING_WRAP(_Z13func_8016CDF0PhP13guest_context, func_8016CDF0)
 FRAME_RECORDING_WRAP(_Z13func_8016CC98PhP13guest_context, func_8016CC98)
-
-// Panel 29's cursor step and screen 28's pad step are written: they answer
-// as a test sets them, else they are recorded at the link and run.
-#define FRAME_ANSWERING_WRAP(mangled, fn)                                 \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        if (neighbours().answers.count(#fn) != 0) {                       \
-            stand_in_call(#fn, rdram, ctx);                               \
-            return;                                                       \
-        }                                                                 \
-        record_call(#fn, rdram, ctx);                                     \
-        __real_##mangled(rdram, ctx);                                     \
-    }
-FRAME_ANSWERING_WRAP(_Z13func_8015DDB8PhP13guest_context, func_8015DDB8)
-
 FRAME_RECORDING_WRAP(_Z13func_8015CC64PhP13guest_context, func_8015CC64)
 FRAME_RECORDING_WRAP(_Z13func_8015DA0CPhP13guest_context, func_8015DA0C)
 FRAME_RECORDING_WRAP(_Z13func_8015BA84PhP13guest_context, func_8015BA84)
-
-FRAME_ANSWERING_WRAP(_Z13func_8015CD38PhP13guest_context, func_8015CD38)
-FRAME_ANSWERING_WRAP(_Z13func_8015C5F8PhP13guest_context, func_8015C5F8)
 
 extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
 extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {
@@ -196,7 +178,6 @@ extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_cont
     neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
     __real__Z13func_8016CD78PhP13guest_context(rdram, ctx);
 }
-
 
 // The item, cancel, Start and command actions: recorded at the link, then run.
 FRAME_RECORDING_WRAP(_Z13func_80125110PhP13guest_context, func_80125110)
