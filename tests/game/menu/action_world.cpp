@@ -15,15 +15,6 @@ namespace act = game::menu_actions;
 namespace item = game::menu_item;
 namespace panel = game::menu_panel;
 
-namespace {
-
-u32 action_of(u8* rdram, u32 it) {
-    const u32 d = guest::read_u32(rdram, it + item::description);
-    return static_cast<u32>(guest::read_s16(rdram, d + game::item_description::action));
-}
-
-} // namespace
-
 // Section 3: the Start step's move exit stores the cursor and leaves through
 // the step's epilogue.
 void func_8003B680(u8* rdram, guest_context* ctx) {
@@ -88,12 +79,7 @@ void func_8016CB5C(u8* rdram, guest_context* ctx) {
         stand_in_call(#fn, rdram, ctx);        \
     }
 // The menu data logic's steps the actions call.
-ACTION_STAND_IN(func_8015BCF4)
-ACTION_STAND_IN(func_8015C940)
-ACTION_STAND_IN(func_8015D4E4)
-ACTION_STAND_IN(func_8015D64C)
-ACTION_STAND_IN(func_8015DAA8)
-ACTION_STAND_IN(func_8015DFD4)
+
 
 // The set-up steps are written: they answer as a test sets them, else they
 // are recorded at the link and run.
@@ -131,6 +117,15 @@ ACTION_ANSWERING_WRAP(_Z13func_8014BC6CPhP13guest_context, func_8014BC6C)
 ACTION_ANSWERING_WRAP(_Z13func_8014BE24PhP13guest_context, func_8014BE24)
 ACTION_ANSWERING_WRAP(_Z13func_8014BF54PhP13guest_context, func_8014BF54)
 ACTION_ANSWERING_WRAP(_Z13func_8015259CPhP13guest_context, func_8015259C)
+// And panel 29's editor toggle and store.
+ACTION_ANSWERING_WRAP(_Z13func_8015DAA8PhP13guest_context, func_8015DAA8)
+ACTION_ANSWERING_WRAP(_Z13func_8015DFD4PhP13guest_context, func_8015DFD4)
+ACTION_ANSWERING_WRAP(_Z13func_8015D4E4PhP13guest_context, func_8015D4E4)
+ACTION_ANSWERING_WRAP(_Z13func_8015D64CPhP13guest_context, func_8015D64C)
+// The screen steps of screens 27, 28 and 29 the frame calls.
+ACTION_ANSWERING_WRAP(_Z13func_8015DDB8PhP13guest_context, func_8015DDB8)
+ACTION_ANSWERING_WRAP(_Z13func_8015CD38PhP13guest_context, func_8015CD38)
+ACTION_ANSWERING_WRAP(_Z13func_8015C5F8PhP13guest_context, func_8015C5F8)
 
 // Written neighbours whose calls the action tests observe: recorded at the link, then run.
 #define ACTION_RECORDING_WRAP(mangled, fn)                                \
@@ -146,6 +141,10 @@ ACTION_RECORDING_WRAP(_Z13func_80144ACCPhP13guest_context, func_80144ACC)
 ACTION_RECORDING_WRAP(_Z13func_80146F48PhP13guest_context, func_80146F48)
 ACTION_RECORDING_WRAP(_Z13func_8014235CPhP13guest_context, func_8014235C)
 ACTION_RECORDING_WRAP(_Z13func_800F8E0CPhP13guest_context, func_800F8E0C)
+ACTION_RECORDING_WRAP(_Z13func_8016CD08PhP13guest_context, func_8016CD08)
+ACTION_RECORDING_WRAP(_Z13func_8016CFE0PhP13guest_context, func_8016CFE0)
+ACTION_RECORDING_WRAP(_Z13func_8015BCF4PhP13guest_context, func_8015BCF4)
+ACTION_RECORDING_WRAP(_Z13func_8015C940PhP13guest_context, func_8015C940)
 ACTION_RECORDING_WRAP(_Z13func_8011FDDCPhP13guest_context, func_8011FDDC)
 ACTION_RECORDING_WRAP(_Z13func_800F781CPhP13guest_context, func_800F781C)
 ACTION_RECORDING_WRAP(_Z16func_800F23CC_s4PhP13guest_context, func_800F23CC_s4)

@@ -112,74 +112,6 @@ std::vector<u32> FrameWorld::sounds() const {
 using namespace menu_test;
 namespace logic = game::menu_logic;
 
-namespace {
-
-u32 screen(u8* rdram) {
-    return guest::read_u16(rdram, game::menu::screen_id);
-}
-
-} // namespace
-
-// The section-8 pieces as their chain goes: each sets what the entry after
-// it reads and continues there.
-void func_8016D164(u8* rdram, guest_context* ctx) {
-    record_call("func_8016D164", rdram, ctx);
-    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
-    guest::set_reg(ctx, guest::v1, fresh);
-    guest::set_reg(ctx, guest::s5, 27);
-    guest::set_reg(ctx, guest::v0, fresh & (screen(rdram) == 27 ? 0x8000u : 0x9000u));
-    func_801261E8(rdram, ctx);
-}
-
-void func_8016D130(u8* rdram, guest_context* ctx) {
-    record_call("func_8016D130", rdram, ctx);
-    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
-    guest::set_reg(ctx, guest::v1, fresh);
-    guest::set_reg(ctx, guest::s5, 27);
-    guest::set_reg(ctx, guest::v0, (fresh | guest::reg_u32(ctx, guest::v0)) & (screen(rdram) == 27 ? 0x5000u : 0x4000u));
-    func_8012639C(rdram, ctx);
-}
-
-void func_8016CDF0(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CDF0", rdram, ctx);
-    bool check = true;
-    if (screen(rdram) == 29) {
-        guest::set_reg(ctx, guest::s5, static_cast<u32>(guest::read_s8(rdram, 0x8016EB78u)));
-        check = guest::reg_s32(ctx, guest::s5) == 1;
-    } else {
-        guest::set_reg(ctx, guest::s5, guest::reg_u32(ctx, guest::s5) + 2);
-    }
-    if (check && guest::read_s16(rdram, 0x8016EB78u) == 0x101) {
-        guest::write_u32(rdram, 0x8009FDB0u, guest::reg_u32(ctx, guest::s1));
-    }
-    const u32 d = guest::read_u32(rdram, guest::reg_u32(ctx, guest::s2) + game::menu_item::description);
-    guest::set_reg(ctx, guest::s1, static_cast<u32>(guest::read_s16(rdram, d + 0x12)));
-    func_80126288(rdram, ctx);
-}
-
-void func_8016CD78(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CD78", rdram, ctx);
-    neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
-    const u32 t0 = guest::reg_u32(ctx, guest::t0);
-    guest::set_reg(ctx, guest::v0, (t0 == 0x6236 || (t0 >> 8) != 0x62) ? 0x402u : 0x42Au);
-    if (guest::read_s32(rdram, logic::sound_request) < 0) {
-        func_80126378(rdram, ctx);
-    } else {
-        func_801264BC(rdram, ctx);
-    }
-}
-
-void func_8016CC98(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CC98", rdram, ctx);
-    if (guest::read_s8(rdram, 0x8009EACCu) != 12) {
-        func_80125FC8(rdram, ctx);
-        return;
-    }
-    guest::call(rdram, ctx, func_800F7660, {0xFFFFFFFFu, 0xFFFFFFFFu});
-    guest::set_reg(ctx, guest::s1, guest::call(rdram, ctx, func_8015DDB8));
-    func_801261D4(rdram, ctx);
-}
-
 #define FRAME_STAND_IN(fn)                     \
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
@@ -190,18 +122,13 @@ extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_cont
     stand_in_call("func_800FD184", rdram, ctx);
 }
 
-FRAME_STAND_IN(func_8015CD38)
 // The character edit screens' steps are written: they answer as a test sets
 // them, else they are recorded at the link and run.
 MENU_ANSWERING_WRAP(func_80159614)
 MENU_ANSWERING_WRAP(func_80159A78)
 MENU_ANSWERING_WRAP(func_8015A2E0)
 MENU_ANSWERING_WRAP(func_8015B2F0)
-FRAME_STAND_IN(func_8015DDB8)
-FRAME_STAND_IN(func_8015C5F8)
-FRAME_STAND_IN(func_8015BA84)
-FRAME_STAND_IN(func_8015CC64)
-FRAME_STAND_IN(func_8015DA0C)
+
 
 // The cell positions of the grid: the six halfwords the test set, v0 = 1,
 // in place of the pairing diagram's layout tables.
@@ -237,6 +164,23 @@ FRAME_RECORDING_WRAP(_Z13func_8014A590PhP13guest_context, func_8014A590)
 FRAME_RECORDING_WRAP(_Z13func_80141398PhP13guest_context, func_80141398)
 FRAME_RECORDING_WRAP(_Z13func_80141A80PhP13guest_context, func_80141A80)
 FRAME_RECORDING_WRAP(_Z13func_801410B4PhP13guest_context, func_801410B4)
+
+// The section-8 pieces (the sound choice also records the t0 it reads)
+// and the option and id screens' set-ups.
+FRAME_RECORDING_WRAP(_Z13func_8016D164PhP13guest_context, func_8016D164)
+FRAME_RECORDING_WRAP(_Z13func_8016D130PhP13guest_context, func_8016D130)
+FRAME_RECORDING_WRAP(_Z13func_8016CDF0PhP13guest_context, func_8016CDF0)
+FRAME_RECORDING_WRAP(_Z13func_8016CC98PhP13guest_context, func_8016CC98)
+FRAME_RECORDING_WRAP(_Z13func_8015CC64PhP13guest_context, func_8015CC64)
+FRAME_RECORDING_WRAP(_Z13func_8015DA0CPhP13guest_context, func_8015DA0C)
+FRAME_RECORDING_WRAP(_Z13func_8015BA84PhP13guest_context, func_8015BA84)
+
+extern "C" void __real__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8016CD78PhP13guest_context(u8* rdram, guest_context* ctx) {
+    record_call("func_8016CD78", rdram, ctx);
+    neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
+    __real__Z13func_8016CD78PhP13guest_context(rdram, ctx);
+}
 
 // The item, cancel, Start and command actions: recorded at the link, then run.
 FRAME_RECORDING_WRAP(_Z13func_80125110PhP13guest_context, func_80125110)

@@ -30,20 +30,20 @@ constexpr u32 seed_word = 0x80048830u;
 constexpr u32 profile_values = 0x80C20000u;
 constexpr u32 items_at = 0x80C30000u;
 constexpr u32 empty_list = 0x80C2F000u;
+constexpr u32 vertex_arrays = 0x80C40000u;
 constexpr u32 related_width = 7;
 constexpr u32 other_width = 2;
 
-// Section 8: the rule continuation hands the option byte on, the colour fill
-// leaves v1 and ends in the derivation's tail.
+// Section 8's rule continuation and colour fill are written: their entries
+// are recorded at the function lookup, then run.
 void rule_continuation(u8* rdram, guest_context* ctx) {
     LogicWorld::section_8_calls.push_back(0x8016CE8Cu);
-    guest::set_reg(ctx, guest::v0, guest::read_u8(rdram, match::option_match));
-    guest::call_address(rdram, ctx, 0x80146BB0u);
+    func_8016CE8C(rdram, ctx);
 }
 
 void colour_fill(u8* rdram, guest_context* ctx) {
     LogicWorld::section_8_calls.push_back(0x8016CF08u);
-    guest::call_address(rdram, ctx, 0x80146BC0u);
+    func_8016CF08(rdram, ctx);
 }
 
 } // namespace
@@ -101,6 +101,10 @@ LogicWorld::LogicWorld() {
     // The slot and pairing panels' items, as the menu's build would give them.
     put_u32(game::menu_panel::at(match::slot_panel) + game::menu_panel::items, items_at);
     put_u32(game::menu_panel::at(match::pairing_panel) + game::menu_panel::items, items_at + 0x1000);
+    // The model's vertex arrays the colour fill writes.
+    for (u32 k = 0; k < 4; k++) {
+        put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
+    }
     stand_in(0x8016CE8Cu, rule_continuation);
     stand_in(0x8016CF08u, colour_fill);
 }

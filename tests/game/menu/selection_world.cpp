@@ -46,8 +46,7 @@ using namespace menu_test;
     void fn(u8* rdram, guest_context* ctx) {   \
         stand_in_call(#fn, rdram, ctx);        \
     }
-SELECTION_STAND_IN(func_8015BD30)
-SELECTION_STAND_IN(func_8015CFA4)
+
 
 // Written neighbours whose calls the tests observe: recorded at the link, then run.
 #define SELECTION_RECORDING_WRAP(mangled, fn)                             \
@@ -64,6 +63,9 @@ SELECTION_RECORDING_WRAP(_Z13func_8000A584PhP13guest_context, func_8000A584)
 SELECTION_RECORDING_WRAP(_Z13func_800F162CPhP13guest_context, func_800F162C)
 SELECTION_RECORDING_WRAP(_Z13func_80147F70PhP13guest_context, func_80147F70)
 SELECTION_RECORDING_WRAP(_Z13func_8015EC58PhP13guest_context, func_8015EC58)
+// Screen 28's point editor toggle.
+SELECTION_RECORDING_WRAP(_Z13func_8015CFA4PhP13guest_context, func_8015CFA4)
+SELECTION_RECORDING_WRAP(_Z13func_8015BD30PhP13guest_context, func_8015BD30)
 
 // The character edit screens' steps are written: they answer as a test sets
 // them, else they are recorded at the link and run.
