@@ -1,6 +1,5 @@
 // What the menu's button actions reach beyond the frame world: the section-3
-// and section-8 pieces they continue through (stand-ins that follow their
-// chain), recording stand-ins for the menu data logic not written yet, and
+// piece they continue through (a stand-in that follows its chain) and
 // recording wraps of the written neighbours the action tests observe.
 #include "frame_world.hpp"
 
@@ -31,55 +30,6 @@ void func_8003B680(u8* rdram, guest_context* ctx) {
                      guest::reg_u16(ctx, guest::s2));
     guest::call_address(rdram, ctx, 0x801227C0u);
 }
-
-// Section 8: screen 29's Start.
-void func_8016CD08(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CD08", rdram, ctx);
-    const u32 it = guest::reg_u32(ctx, guest::a2);
-    const u32 code = action_of(rdram, it);
-    if (code == 0x43F) {
-        guest::call_address(rdram, ctx, 0x801225E8u);
-        return;
-    }
-    if (guest::read_u16(rdram, it + item::kind) != 0x6236 && code == 0x43D &&
-        guest::read_u16(rdram, it + item::parameter) != 0) {
-        guest::call(rdram, ctx, func_8015DAA8);
-        guest::set_reg(ctx, guest::s5, 0x42A);
-        guest::write_u32(rdram, game::menu::sound_request, 0x42A);
-    } else {
-        guest::set_reg(ctx, guest::s2, 12);
-    }
-    func_80122788(rdram, ctx);
-}
-
-// Section 8: action 1076's prompt chosen by panel 27's item 7.
-void func_8016CFE0(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CFE0", rdram, ctx);
-    const u32 sp = guest::reg_u32(ctx, guest::sp);
-    guest::write_u32(rdram, sp + 16, guest::reg_u32(ctx, guest::v0));
-    const u32 items = guest::read_u32(rdram, act::panel_27_items);
-    const bool choice = guest::read_u16(rdram, items + 7 * item::size + item::parameter) == 29;
-    guest::set_reg(ctx, guest::a0, choice ? 1191u : 1197u);
-    guest::call_address(rdram, ctx, 0x801253A4u);
-}
-
-// Section 8: the character edit back-out sets the grid mode from v0, leaves
-// the copy mode with the back sound and closes through the step's end.
-void func_8016CB5C(u8* rdram, guest_context* ctx) {
-    record_call("func_8016CB5C", rdram, ctx);
-    guest::write_u32(rdram, game::menu::word_8017197C, guest::reg_u32(ctx, guest::v0));
-    guest::call(rdram, ctx, func_80158C2C, {0xFFFFFFFFu});
-    guest::write_u32(rdram, game::menu::sound_request, 1027);
-    guest::set_reg(ctx, guest::v0, 24);
-    guest::call_address(rdram, ctx, 0x80158F20u);
-}
-
-#define ACTION_STAND_IN(fn)                    \
-    void fn(u8* rdram, guest_context* ctx) {   \
-        stand_in_call(#fn, rdram, ctx);        \
-    }
-// The menu data logic's steps the actions call.
-
 
 // The set-up steps are written: they answer as a test sets them, else they
 // are recorded at the link and run.

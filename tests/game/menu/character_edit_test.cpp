@@ -42,14 +42,12 @@ void func_8003B590(u8* rdram, guest_context* ctx) {
     guest::call_address(rdram, ctx, 0x80158988u);
 }
 
-// Section 8: the back-out's end of the character data step.
-void func_8016CB5C(u8* rdram, guest_context* ctx) {
+// Section 8: the back-out's end of the character data step, recorded at the
+// link on its way to the real one.
+extern "C" void __real__Z13func_8016CB5CPhP13guest_context(u8* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_8016CB5CPhP13guest_context(u8* rdram, guest_context* ctx) {
     menu_test::record_call("func_8016CB5C", rdram, ctx);
-    guest::write_u32(rdram, edit::grid_mode, guest::reg_u32(ctx, guest::v0));
-    guest::call(rdram, ctx, func_80158C2C, {0xFFFFFFFFu});
-    guest::write_u32(rdram, game::menu::sound_request, 1027);
-    guest::set_reg(ctx, guest::v0, 24);
-    guest::call_address(rdram, ctx, 0x80158F20u);
+    __real__Z13func_8016CB5CPhP13guest_context(rdram, ctx);
 }
 
 // The loader is recorded at the link on its way to the real one.

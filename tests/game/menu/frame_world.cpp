@@ -107,15 +107,11 @@ std::vector<u32> FrameWorld::sounds() const {
 
 } // namespace menu_test
 
-// ---- Neighbours of the frame not written yet ----
+// ---- Neighbours of the frame, recorded at the link ----
 
 using namespace menu_test;
 namespace logic = game::menu_logic;
 
-#define FRAME_STAND_IN(fn)                     \
-    void fn(u8* rdram, guest_context* ctx) {   \
-        stand_in_call(#fn, rdram, ctx);        \
-    }
 // Overlay A's command logic: recorded in the link's place, not run, so the
 // main logic's own effects stay apart from the command's.
 extern "C" void __wrap__Z13func_800FD184PhP13guest_context(u8* rdram, guest_context* ctx) {

@@ -38,15 +38,9 @@ void SelectionWorld::history(const std::vector<u16>& entries) {
 
 } // namespace menu_test
 
-// ---- The menu data logic not written yet: recorded, answering what the test set ----
+// ---- The menu data logic, recorded at the link ----
 
 using namespace menu_test;
-
-#define SELECTION_STAND_IN(fn)                 \
-    void fn(u8* rdram, guest_context* ctx) {   \
-        stand_in_call(#fn, rdram, ctx);        \
-    }
-
 
 // Written neighbours whose calls the tests observe: recorded at the link, then run.
 #define SELECTION_RECORDING_WRAP(mangled, fn)                             \
