@@ -523,44 +523,34 @@ void ModMenu::open_mods_folder() { platform::open_folder(zarn::get_mods_folder()
 
 ModMenu* get_mod_menu() { return menu_slot(); }
 
-void update_mod_list(bool rescan) {
+namespace {
+
+// Runs the step with the menu's context open, and the caller's context, if
+// another one, closed around it.
+template <typename Step>
+void in_menu_context(Step step) {
     ModMenu* menu = menu_slot();
     if (menu == nullptr) {
         return;
     }
+    const ContextId caller = try_close_current_context();
     const ContextId context = menu->get_context();
-    const bool opened = get_current_context() != context;
-    const ContextId caller = opened ? try_close_current_context() : ContextId::null();
-    if (opened) {
-        context.open();
-    }
-    menu->request_refresh(rescan);
-    if (opened) {
-        context.close();
-        if (caller != ContextId::null()) {
-            caller.open();
-        }
+    context.open();
+    step(*menu);
+    context.close();
+    if (caller != ContextId::null()) {
+        caller.open();
     }
 }
 
+} // namespace
+
+void update_mod_list(bool rescan) {
+    in_menu_context([rescan](ModMenu& menu) { menu.request_refresh(rescan); });
+}
+
 void update_mod_menu() {
-    ModMenu* menu = menu_slot();
-    if (menu == nullptr) {
-        return;
-    }
-    const ContextId context = menu->get_context();
-    const bool opened = get_current_context() != context;
-    const ContextId caller = opened ? try_close_current_context() : ContextId::null();
-    if (opened) {
-        context.open();
-    }
-    menu->queue_update();
-    if (opened) {
-        context.close();
-        if (caller != ContextId::null()) {
-            caller.open();
-        }
-    }
+    in_menu_context([](ModMenu& menu) { menu.queue_update(); });
 }
 
 } // namespace zarnui

@@ -120,8 +120,14 @@ protected:
         prompt.close();
         context.open();
         main->Update();
+        // Line feeds arrive as <br/> between the text nodes.
+        std::string joined;
         const Rml::Element* base = label->get_base();
-        return base->GetNumChildren() > 0 ? zarnui_test::text_of(base->GetChild(0)) : std::string();
+        for (int i = 0; i < base->GetNumChildren(); ++i) {
+            const Rml::Element* child = base->GetChild(i);
+            joined += child->GetTagName() == "br" ? std::string("\n") : zarnui_test::text_of(child);
+        }
+        return joined;
     }
     void press(Element* button) {
         const ContextId caller = try_close_current_context();
@@ -246,13 +252,17 @@ TEST_F(ModMenuTest, DraggingARowMovesItsGapAndReordersOnRelease) {
     EXPECT_TRUE(m->get_spacers()[4]->is_drop_target());
     EXPECT_FLOAT_EQ(m->get_spacers()[4]->get_target_height(), 128.0f);
     EXPECT_FALSE(m->get_spacers()[1]->is_drop_target());
-    m->mod_dragged(1, {0.0f, 500.0f + (tops[0] - tops[1]), DragPhase::Move});
+    // The list scrolled the new gap into view.
+    const float scrolled = m->get_list_container()->get_scroll_top();
+    m->mod_dragged(1, {0.0f, 500.0f + (tops[0] - tops[1]) - scrolled, DragPhase::Move});
     EXPECT_EQ(m->get_drag_target(), 0u);
     EXPECT_FALSE(m->get_spacers()[4]->is_drop_target());
     EXPECT_FLOAT_EQ(m->get_spacers()[4]->get_target_height(), 0.0f);
     EXPECT_TRUE(m->get_spacers()[0]->is_drop_target());
-    m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]), DragPhase::Move});
-    m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]), DragPhase::End});
+    const float back = m->get_list_container()->get_scroll_top();
+    m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]) - back, DragPhase::Move});
+    EXPECT_EQ(m->get_drag_target(), 3u);
+    m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]) - back, DragPhase::End});
     EXPECT_EQ(order(), (std::vector<std::string>{"A", "C", "D", "B"}));
     EXPECT_EQ(m->get_selected_index(), 3);
     EXPECT_EQ(text(m->get_rows()[3]->get_view()->get_name_label()), "Mod B");

@@ -164,6 +164,7 @@ public:
     const std::vector<ModEntryButton*>& get_rows() const { return rows; }
     const std::vector<ModEntrySpacer*>& get_spacers() const { return spacers; }
     ModDetailsPanel* get_details_panel() const { return details_panel; }
+    Element* get_list_container() const { return list_container; }
     ModEntryView* get_drag_view() const { return drag_view; }
     std::uint32_t get_drag_target() const { return drag_target; }
     const std::set<std::string>& get_thumbnail_names() const { return thumbnail_names; }
