@@ -2,6 +2,7 @@
 
 #include "zarnui/context.hpp"
 #include "zarnui/file_dialogs.hpp"
+#include "zarnui/renderer_context.hpp"
 #include "zarnui/theme.hpp"
 
 #include "zarn/mods.hpp"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace zarnui {
@@ -411,6 +414,64 @@ void ModMenu::mod_toggled(bool enabled) {
     zarn::mods::enable_mod(details[selected_index].mod_id, enabled);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i]->get_view()->set_opacity(shown_enabled(details[i].mod_id) ? 1.0f : 0.5f);
+    }
+}
+
+bool ModMenu::apply_texture_pack_option(const zarn::config::ConfigOption& option,
+                                        const zarn::config::ConfigValue& value) {
+    if (!renderer::is_texture_pack_config_option(option, true)) {
+        return false;
+    }
+    if (selected_index < 0) {
+        return true;
+    }
+    const std::string& mod_id = details[selected_index].mod_id;
+    std::optional<bool> enable;
+    if (option.type == zarn::config::ConfigOptionType::Bool) {
+        if (const bool* flag = std::get_if<bool>(&value)) {
+            enable = *flag;
+        }
+    } else if (option.type == zarn::config::ConfigOptionType::Enum) {
+        if (const std::uint32_t* index = std::get_if<std::uint32_t>(&value)) {
+            enable = *index != 0;
+        }
+    }
+    if (enable.has_value()) {
+        if (*enable) {
+            renderer::enable_texture_pack(mod_id);
+        } else {
+            renderer::disable_texture_pack(mod_id);
+        }
+    }
+    return true;
+}
+
+void ModMenu::mod_config_closed() {
+    if (selected_index < 0) {
+        return;
+    }
+    const std::string mod_id = details[selected_index].mod_id;
+    // Looked up by id under the mod mutex: a rescan since the page opened has
+    // replaced the mod records, and with them any configuration held before.
+    std::vector<std::pair<zarn::config::ConfigOption, zarn::config::ConfigValue>> options;
+    {
+        std::lock_guard lock(zarn::mods::mod_mutex());
+        zarn::config::Config* config = zarn::mods::mod_context().get_mod_config(mod_id);
+        if (config == nullptr) {
+            return;
+        }
+        (void)config->apply_and_save();
+        for (const zarn::config::ConfigOption& option : config->schema().options) {
+            options.emplace_back(option, config->get_option_value(option.id));
+        }
+    }
+    if (Button* configure = details_panel->get_configure_button()) {
+        (void)configure->focus();
+    }
+    for (const auto& [option, value] : options) {
+        if (apply_texture_pack_option(option, value)) {
+            break;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "zarnui/mod_menu.hpp"
 #include "zarnui/prompt.hpp"
+#include "zarnui/renderer_context.hpp"
 
 #include "zarn/game.hpp"
 #include "zarn/mods.hpp"
@@ -327,6 +328,55 @@ TEST_F(ModMenuTest, ReplacingAsksWithTheVersionsAndCancelDropsTheBatch) {
     }
     std::sort(versions.begin(), versions.end());
     EXPECT_EQ(versions, (std::vector<std::string>{"F 1.0.0", "O 1.1.0", "S 1.1.0", "T 1.1.0"}));
+}
+
+renderer::TexturePackSets drained() {
+    renderer::TexturePackSets sets;
+    sets.enabled_texture_packs.insert("P");
+    (void)renderer::drain_texture_pack_queue(sets);
+    return sets;
+}
+
+TEST_F(ModMenuTest, TheTexturePackSwitchSendsTheSecondaryEnableOrDisable) {
+    (void)drained();
+    nlohmann::json json = manifest("P");
+    json["config_schema"] = {{"options",
+                              {{{"id", "other"}, {"name", "Other"}, {"type", "Bool"}, {"default", false}},
+                               {{"id", "zarn_texture_pack_enabled"},
+                                {"name", "HD"},
+                                {"type", "Bool"},
+                                {"default", true}}}}};
+    add_mod("p.nzm", json);
+    ModMenu* m = open_menu();
+    ASSERT_EQ(m->get_selected_index(), 0);
+    (void)drained();
+
+    zarn::config::ConfigOption plain;
+    plain.id = "other";
+    plain.type = zarn::config::ConfigOptionType::Bool;
+    EXPECT_FALSE(m->apply_texture_pack_option(plain, zarn::config::ConfigValue{false}));
+    EXPECT_EQ(drained().active_ids(), (std::vector<std::string>{"P"})) << "no other option sends anything";
+
+    zarn::config::ConfigOption pack;
+    pack.id = "zarn_texture_pack_enabled";
+    pack.type = zarn::config::ConfigOptionType::Bool;
+    EXPECT_TRUE(m->apply_texture_pack_option(pack, zarn::config::ConfigValue{false}));
+    EXPECT_TRUE(drained().active_ids().empty());
+    EXPECT_TRUE(m->apply_texture_pack_option(pack, zarn::config::ConfigValue{true}));
+    renderer::TexturePackSets sets;
+    sets.enabled_texture_packs.insert("P");
+    sets.disabled_secondary_texture_packs.insert("P");
+    (void)renderer::drain_texture_pack_queue(sets);
+    EXPECT_EQ(sets.active_ids(), (std::vector<std::string>{"P"}));
+
+    // Closing the page saves the configuration and sends the stored switch.
+    m->mod_config_closed();
+    EXPECT_TRUE(std::filesystem::exists(scratch.path() / "mod_config" / "P.json"));
+    renderer::TexturePackSets closed;
+    closed.enabled_texture_packs.insert("P");
+    closed.disabled_secondary_texture_packs.insert("P");
+    (void)renderer::drain_texture_pack_queue(closed);
+    EXPECT_EQ(closed.active_ids(), (std::vector<std::string>{"P"}));
 }
 
 TEST_F(ModMenuTest, OpeningTheFolderPassesItAsTheOneArgument) {

@@ -15,6 +15,7 @@
 #include "zarnui/style.hpp"
 #include "zarnui/toggle.hpp"
 
+#include "zarn/config.hpp"
 #include "zarn/mod_context.hpp"
 #include "zarn/version.hpp"
 
@@ -153,6 +154,12 @@ public:
     static std::string thumbnail_name(const zarn::mods::ModDetails& details);
     void mod_dragged(std::uint32_t index, const EventDrag& drag);
     void mod_toggled(bool enabled);
+    // True when the option was the texture-pack switch; its value then enables
+    // or disables the selected mod's pack as a secondary one.
+    bool apply_texture_pack_option(const zarn::config::ConfigOption& option, const zarn::config::ConfigValue& value);
+    // The configuration page closed: the selected mod's configuration, looked
+    // up again by id, is applied and saved, then its texture-pack switch sent.
+    void mod_config_closed();
     void open_install_dialog();
     void open_mods_folder();
 
