@@ -9,4 +9,7 @@ namespace platform {
 // the system names none. The folder is not created.
 std::filesystem::path local_app_data_folder();
 
+// Shows a folder in the system's file browser; the outcome is not reported.
+void open_folder(const std::filesystem::path& folder);
+
 } // namespace platform

@@ -1,6 +1,12 @@
 #include "platform/folders.hpp"
 
 #include <cstdlib>
+#include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace platform {
 
@@ -15,6 +21,18 @@ std::filesystem::path local_app_data_folder() {
         return {};
     }
     return std::filesystem::path(home) / ".local" / "share";
+}
+
+void open_folder(const std::filesystem::path& folder) {
+    // An argument vector, never a shell line: the path is passed as it is.
+    std::string program = "xdg-open";
+    std::string argument = folder.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+        int status = 0;
+        (void)waitpid(child, &status, 0);
+    }
 }
 
 } // namespace platform

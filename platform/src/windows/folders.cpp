@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 namespace platform {
@@ -16,6 +17,10 @@ std::filesystem::path local_app_data_folder() {
     // The shell's string is freed whether the call worked or not.
     CoTaskMemFree(folder);
     return result;
+}
+
+void open_folder(const std::filesystem::path& folder) {
+    ShellExecuteW(nullptr, L"open", folder.wstring().c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
 }
 
 } // namespace platform

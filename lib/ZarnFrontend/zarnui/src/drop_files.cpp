@@ -1,0 +1,119 @@
+#include "zarnui/mod_menu.hpp"
+
+#include "zarnui/config_pages.hpp"
+#include "zarnui/context.hpp"
+#include "zarnui/prompt.hpp"
+
+#include "zarn/mod_installer.hpp"
+#include "zarn/mods.hpp"
+#include "zarn/runtime.hpp"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zarnui {
+
+namespace {
+
+// After every install the mods folder is scanned again even when no menu
+// exists: the overwrite has reset the mods, and a save would otherwise write
+// empty lists.
+void refresh_after_install() {
+    const ContextId caller = try_close_current_context();
+    if (get_mod_menu() != nullptr) {
+        update_mod_list(true);
+    } else if (!zarn::is_game_started()) {
+        zarn::scan_mods();
+    }
+    if (caller != ContextId::null()) {
+        caller.open();
+    }
+}
+
+void show_mod_menu() {
+    // Without a configuration window there is nothing to show; the install goes on.
+    try {
+        config::select_config_modal_tab("mods");
+        hide_all_contexts();
+        config::open_config_modal();
+    } catch (const std::runtime_error&) {
+    }
+}
+
+} // namespace
+
+std::string overwrite_line(const ModOverwriteEntry& entry) {
+    if (entry.old_display_name != entry.new_display_name) {
+        return entry.old_display_name + " (" + zarn::Version::to_string(entry.old_version) + ") -> " +
+               entry.new_display_name + " (" + zarn::Version::to_string(entry.new_version) + ")";
+    }
+    return entry.old_display_name + " (" + zarn::Version::to_string(entry.old_version) + " -> " +
+           zarn::Version::to_string(entry.new_version) + ")";
+}
+
+void drop_files(const std::vector<std::filesystem::path>& paths) {
+    if (zarn::is_game_started()) {
+        return;
+    }
+    show_mod_menu();
+    open_notification("Installing Mods", "Please Wait");
+    zarn::mods::InstallResult result;
+    zarn::mods::install_mods(paths, result);
+    close_prompt();
+
+    if (!result.errors.empty()) {
+        std::string text;
+        for (std::size_t i = 0; i < result.errors.size(); ++i) {
+            text += (i == 0 ? "" : "\n") + result.errors[i];
+        }
+        open_info_prompt("Error Installing Mods", text, "OK", {}, ButtonStyle::Tertiary);
+        std::vector<std::string> ignored;
+        zarn::mods::cancel_mod_installation(result, ignored);
+        return;
+    }
+
+    std::vector<ModOverwriteEntry> entries;
+    for (const zarn::mods::PendingModInstall& item : result.pending) {
+        if (!item.replaces_existing) {
+            continue;
+        }
+        ModOverwriteEntry entry{"?", item.display_name, zarn::ProjectVersion{0, 0, 0, {}}, item.version};
+        const std::string id = zarn::mods::mod_id_for_path(item.mod_path.filename());
+        if (!id.empty()) {
+            if (std::optional<zarn::mods::ModDetails> installed = zarn::mods::get_details_for_mod(id)) {
+                entry.old_display_name = installed->display_name;
+                entry.old_version = installed->version;
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+
+    if (entries.empty()) {
+        std::vector<std::string> messages;
+        zarn::mods::finalize_mod_installation(result, messages);
+        refresh_after_install();
+        return;
+    }
+
+    std::string text;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        text += (i == 0 ? "" : "\n") + overwrite_line(entries[i]);
+    }
+    open_choice_prompt(
+        "Overwrite Mods?", text, "Overwrite", "Cancel",
+        [result] {
+            zarn::mods::reset_mods();
+            std::vector<std::string> messages;
+            zarn::mods::finalize_mod_installation(result, messages);
+            refresh_after_install();
+        },
+        [result] {
+            std::vector<std::string> ignored;
+            zarn::mods::cancel_mod_installation(result, ignored);
+        },
+        ButtonStyle::Success, ButtonStyle::Danger, true);
+}
+
+} // namespace zarnui

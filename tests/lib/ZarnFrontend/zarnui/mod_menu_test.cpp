@@ -1,0 +1,399 @@
+// The mods page in a headless context of its own over the process-wide mod
+// context and a scratch mods folder of real zips.
+
+#include "input_fixture.hpp"
+#include "png_writer.hpp"
+#include "scoped_env.hpp"
+#include "scratch_files.hpp"
+#include "widget_fixture.hpp"
+#include "zip_writer.hpp"
+
+#include "zarnui/mod_menu.hpp"
+#include "zarnui/prompt.hpp"
+#include "zarnui/renderer_context.hpp"
+
+#include "zarn/game.hpp"
+#include "zarn/mods.hpp"
+#include "zarn/rom.hpp"
+#include "zarn/runtime.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zarnui;
+using lanth_test::Bytes;
+
+Bytes bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+nlohmann::json manifest(const std::string& id, const std::string& version = "1.0.0",
+                        const std::string& name = "") {
+    return {{"game_id", "game"},
+            {"id", id},
+            {"display_name", name.empty() ? "Mod " + id : name},
+            {"version", version},
+            {"authors", {"me"}},
+            {"minimum_zarn_version", "0.0.0"}};
+}
+
+Bytes thumbnail_png() {
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 0x80);
+    const std::vector<char> png = ui_test::encode_png(4, 4, rgba);
+    return {png.begin(), png.end()};
+}
+
+Bytes package(const nlohmann::json& json, bool with_thumbnail = false) {
+    lanth_test::ZipWriter writer;
+    writer.add({"mod.json", bytes_of(json.dump()), 8});
+    if (with_thumbnail) {
+        writer.add({"thumb.png", thumbnail_png()});
+    }
+    return writer.build();
+}
+
+std::vector<std::string> staged_files(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".new") {
+            found.push_back(entry.path().filename().string());
+        }
+    }
+    return found;
+}
+
+class ModMenuTest : public zarnui_test::WidgetTestOn<zarninput::test::InputTest> {
+protected:
+    void SetUp() override {
+        WidgetTestOn::SetUp();
+        load_text_face();
+        saved_folder = zarn::get_data_folder();
+        zarn::set_data_folder(scratch.path());
+        zarn::GameDescriptor game;
+        game.display_name = "Game";
+        game.game_id = "mod_menu_game";
+        game.mod_game_id = "game";
+        zarn::register_game(game);
+        zarn::mods::init_mod_folders();
+        set_current_mod_game_id("game");
+        context.close();
+        init_prompt_context();
+        context.open();
+    }
+    void TearDown() override {
+        zarn::mods::reset_mods();
+        {
+            std::lock_guard lock(zarn::mods::mod_mutex());
+            zarn::mods::mod_context().set_mods_config_path({});
+        }
+        WidgetTestOn::TearDown();
+        zarn::set_data_folder(saved_folder);
+    }
+
+    std::filesystem::path mods() const { return scratch.path() / "mods"; }
+    void add_mod(const std::string& file, const nlohmann::json& json, bool with_thumbnail = false) {
+        zarn::test::write_bytes(mods() / file, package(json, with_thumbnail));
+    }
+    ModMenu* open_menu() {
+        zarn::scan_mods();
+        menu = context.create_element<ModMenu>(context.get_root_element());
+        frame();
+        return menu;
+    }
+    std::string text(Element* label) {
+        frame();
+        const Rml::Element* base = label->get_base();
+        return base->GetNumChildren() > 0 ? zarnui_test::text_of(base->GetChild(0)) : std::string();
+    }
+    std::string prompt_text(Label* label) {
+        context.close();
+        const ContextId prompt = get_prompt_elements().context;
+        prompt.open();
+        prompt.process_updates();
+        prompt.close();
+        context.open();
+        main->Update();
+        // Line feeds arrive as <br/> between the text nodes.
+        std::string joined;
+        const Rml::Element* base = label->get_base();
+        for (int i = 0; i < base->GetNumChildren(); ++i) {
+            const Rml::Element* child = base->GetChild(i);
+            joined += child->GetTagName() == "br" ? std::string("\n") : zarnui_test::text_of(child);
+        }
+        return joined;
+    }
+    void press(Element* button) {
+        const ContextId caller = try_close_current_context();
+        button->handle_event(Event::click(1, 1));
+        if (caller != ContextId::null()) {
+            caller.open();
+        }
+    }
+    std::vector<std::string> order() {
+        std::vector<std::string> ids;
+        for (const zarn::mods::ModDetails& d : zarn::mods::get_mod_details("game")) {
+            ids.push_back(d.mod_id);
+        }
+        return ids;
+    }
+    static bool displayed(Element* element) {
+        return zarnui_test::computed(element).display != Rml::Style::Display::None;
+    }
+
+    zarn::test::ScratchDir scratch;
+    zarn::test::ScratchDir outside;
+    std::filesystem::path saved_folder;
+    ModMenu* menu = nullptr;
+};
+
+TEST_F(ModMenuTest, TheListQueuesThumbnailsAndDimsDisabledMods) {
+    add_mod("a.nzm", manifest("A"), true);
+    add_mod("b.nzm", manifest("B"));
+    zarn::test::write_text(scratch.path() / "mods.json", R"({"enabled_mods": ["A"], "mod_order": ["A", "B"]})");
+    ModMenu* m = open_menu();
+    zarn::mods::enable_mod("B", false);
+    m->refresh_mods(false);
+    frame();
+    ASSERT_EQ(m->get_rows().size(), 2u);
+    EXPECT_EQ(m->get_spacers().size(), 4u);
+    EXPECT_EQ(m->get_thumbnail_names(), (std::set<std::string>{"?/mods/A/thumb"}));
+    EXPECT_FLOAT_EQ(zarnui_test::computed(m->get_rows()[0]->get_view()).opacity, 1.0f);
+    EXPECT_FLOAT_EQ(zarnui_test::computed(m->get_rows()[1]->get_view()).opacity, 0.5f);
+    EXPECT_EQ(m->get_selected_index(), 0);
+    EXPECT_TRUE(displayed(m->get_body()));
+    EXPECT_FALSE(displayed(m->get_empty_notice()));
+    EXPECT_EQ(text(m->get_details_panel()->get_title_label()), "Mod A");
+}
+
+TEST_F(ModMenuTest, WithoutModsTheBodyHidesAndTheToggleDoesNothing) {
+    ModMenu* m = open_menu();
+    EXPECT_TRUE(m->get_rows().empty());
+    EXPECT_EQ(m->get_selected_index(), -1);
+    EXPECT_FALSE(displayed(m->get_body()));
+    EXPECT_TRUE(displayed(m->get_empty_notice()));
+    EXPECT_NO_THROW(m->mod_toggled(true));
+}
+
+TEST_F(ModMenuTest, ThePanelWritesAuthorsAndTheRightNotice) {
+    ModMenu* m = open_menu();
+    ModDetailsPanel* panel = m->get_details_panel();
+    zarn::mods::ModDetails d;
+    d.mod_id = "x";
+    d.display_name = "X";
+    d.authors = {"A", "B"};
+    d.version = {1, 2, 3, {}};
+    panel->set_mod_details(d, "", true, false, true, false, 0);
+    EXPECT_EQ(text(panel->get_authors_label()), "Authors: A, B");
+    EXPECT_EQ(text(panel->get_version_label()), "1.2.3");
+    EXPECT_EQ(text(panel->get_notice_label()), "A currently enabled mod requires this mod");
+    EXPECT_TRUE(displayed(panel->get_notice_label()));
+    panel->set_mod_details(d, "", true, false, true, false, 1);
+    EXPECT_EQ(text(panel->get_notice_label()), zarn::mods::get_mod_block_message(1));
+    EXPECT_NE(zarn::mods::get_mod_block_message(1), "A currently enabled mod requires this mod");
+    const std::string kept = text(panel->get_notice_label());
+    d.authors.clear();
+    panel->set_mod_details(d, "", false, true, false, false, 0);
+    EXPECT_FALSE(displayed(panel->get_notice_label()));
+    EXPECT_EQ(text(panel->get_notice_label()), kept);
+    EXPECT_EQ(text(panel->get_authors_label()), "Authors:");
+}
+
+TEST_F(ModMenuTest, ASpacerOpensAtItsSpeedAndSnapsWhenClose) {
+    auto* spacer = context.create_element<ModEntrySpacer>(context.get_root_element());
+    spacer->animate_to_height(128.0f);
+    frame();
+    EXPECT_FLOAT_EQ(spacer->get_current_height(), 0.0f) << "the first step has no elapsed time";
+    for (int i = 0; i < 7; ++i) {
+        advance_ms(16);
+        frame();
+    }
+    EXPECT_NEAR(spacer->get_current_height(), 112.0f, 0.01f);
+    advance_ms(16);
+    frame();
+    EXPECT_FLOAT_EQ(spacer->get_current_height(), 128.0f);
+    // Stopped: time moving on changes nothing further.
+    advance_ms(100);
+    frame();
+    EXPECT_FLOAT_EQ(spacer->get_current_height(), 128.0f);
+
+    spacer->animate_to_height(128.005f);
+    EXPECT_FLOAT_EQ(spacer->get_current_height(), 128.005f) << "within 0.01 it snaps at once";
+    spacer->animate_to_height(0.0f);
+    advance_ms(64);
+    frame();
+    EXPECT_NEAR(spacer->get_current_height(), 64.005f, 0.01f);
+}
+
+TEST_F(ModMenuTest, DraggingARowMovesItsGapAndReordersOnRelease) {
+    for (const char* id : {"A", "B", "C", "D"}) {
+        add_mod(std::string(id) + ".nzm", manifest(id));
+    }
+    zarn::test::write_text(scratch.path() / "mods.json", R"({"mod_order": ["A", "B", "C", "D"]})");
+    ModMenu* m = open_menu();
+    ASSERT_EQ(order(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    std::vector<float> tops;
+    for (ModEntryButton* row : m->get_rows()) {
+        tops.push_back(row->get_offset_top());
+    }
+    ASSERT_LT(tops[0], tops[1]);
+    ASSERT_LT(tops[2], tops[3]);
+    m->mod_dragged(1, {0.0f, 500.0f, DragPhase::Start});
+    EXPECT_EQ(m->get_drag_target(), 1u);
+    EXPECT_TRUE(m->get_spacers()[1]->is_drop_target());
+    m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]), DragPhase::Move});
+    EXPECT_EQ(m->get_drag_target(), 3u);
+    EXPECT_TRUE(m->get_spacers()[4]->is_drop_target());
+    EXPECT_FLOAT_EQ(m->get_spacers()[4]->get_target_height(), 128.0f);
+    EXPECT_FALSE(m->get_spacers()[1]->is_drop_target());
+    // The list scrolled the new gap into view.
+    const float scrolled = m->get_list_container()->get_scroll_top();
+    m->mod_dragged(1, {0.0f, 500.0f + (tops[0] - tops[1]) - scrolled, DragPhase::Move});
+    EXPECT_EQ(m->get_drag_target(), 0u);
+    EXPECT_FALSE(m->get_spacers()[4]->is_drop_target());
+    EXPECT_FLOAT_EQ(m->get_spacers()[4]->get_target_height(), 0.0f);
+    EXPECT_TRUE(m->get_spacers()[0]->is_drop_target());
+    const float back = m->get_list_container()->get_scroll_top();
+    m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]) - back, DragPhase::Move});
+    EXPECT_EQ(m->get_drag_target(), 3u);
+    m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]) - back, DragPhase::End});
+    EXPECT_EQ(order(), (std::vector<std::string>{"A", "C", "D", "B"}));
+    EXPECT_EQ(m->get_selected_index(), 3);
+    EXPECT_EQ(text(m->get_rows()[3]->get_view()->get_name_label()), "Mod B");
+    EXPECT_FLOAT_EQ(m->get_spacers().back()->get_current_height(), 0.0f);
+
+    // In place: the order stays.
+    m->mod_dragged(0, {0.0f, 10.0f, DragPhase::Start});
+    m->mod_dragged(0, {0.0f, 10.0f, DragPhase::End});
+    EXPECT_EQ(order(), (std::vector<std::string>{"A", "C", "D", "B"}));
+    EXPECT_EQ(m->get_selected_index(), 0);
+}
+
+TEST_F(ModMenuTest, AGoodAndABrokenFileInstallNothing) {
+    zarn::test::write_bytes(outside.path() / "good.nzm", package(manifest("G")));
+    zarn::test::write_text(outside.path() / "broken.nzm", "not a zip");
+    drop_files({outside.path() / "good.nzm", outside.path() / "broken.nzm"});
+    const PromptElements prompt = get_prompt_elements();
+    EXPECT_EQ(prompt_text(prompt.header_label), "Error Installing Mods");
+    EXPECT_NE(prompt_text(prompt.content_label).find("broken.nzm"), std::string::npos);
+    EXPECT_TRUE(staged_files(mods()).empty());
+    EXPECT_FALSE(std::filesystem::exists(mods() / "good.nzm"));
+}
+
+TEST_F(ModMenuTest, ANewPackageInstallsUnaskedAndIsScanned) {
+    zarn::test::write_bytes(outside.path() / "new.nzm", package(manifest("N")));
+    drop_files({outside.path() / "new.nzm"});
+    EXPECT_TRUE(std::filesystem::exists(mods() / "new.nzm"));
+    EXPECT_TRUE(staged_files(mods()).empty());
+    EXPECT_EQ(order(), (std::vector<std::string>{"N"})) << "scanned although no menu exists";
+}
+
+TEST_F(ModMenuTest, ReplacingAsksWithTheVersionsAndCancelDropsTheBatch) {
+    add_mod("same.nzm", manifest("S", "1.0.0", "Same"));
+    add_mod("old.nzm", manifest("O", "1.0.0", "Old"));
+    ModMenu* m = open_menu();
+    // Never opened as a mod.
+    zarn::test::write_text(mods() / "stray.nzm", "x");
+    zarn::test::write_bytes(outside.path() / "same.nzm", package(manifest("S", "1.1.0", "Same")));
+    zarn::test::write_bytes(outside.path() / "old.nzm", package(manifest("O", "1.1.0", "New")));
+    zarn::test::write_bytes(outside.path() / "stray.nzm", package(manifest("T", "1.1.0", "Stray")));
+    zarn::test::write_bytes(outside.path() / "fresh.nzm", package(manifest("F")));
+    const std::vector<std::filesystem::path> drop{outside.path() / "same.nzm", outside.path() / "old.nzm",
+                                                  outside.path() / "stray.nzm", outside.path() / "fresh.nzm"};
+    drop_files(drop);
+    const PromptElements prompt = get_prompt_elements();
+    EXPECT_EQ(prompt_text(prompt.header_label), "Overwrite Mods?");
+    EXPECT_EQ(prompt_text(prompt.content_label),
+              "Same (1.0.0 -> 1.1.0)\nOld (1.0.0) -> New (1.1.0)\n? (0.0.0) -> Stray (1.1.0)");
+    EXPECT_EQ(staged_files(mods()).size(), 4u);
+    press(prompt.cancel_button);
+    EXPECT_TRUE(staged_files(mods()).empty());
+    EXPECT_FALSE(std::filesystem::exists(mods() / "fresh.nzm"));
+    EXPECT_EQ(m->get_rows().size(), 2u);
+
+    drop_files(drop);
+    press(get_prompt_elements().confirm_button);
+    EXPECT_TRUE(staged_files(mods()).empty());
+    frame();
+    std::vector<std::string> versions;
+    for (const zarn::mods::ModDetails& d : m->get_details()) {
+        versions.push_back(d.mod_id + " " + zarn::Version::to_string(d.version));
+    }
+    std::sort(versions.begin(), versions.end());
+    EXPECT_EQ(versions, (std::vector<std::string>{"F 1.0.0", "O 1.1.0", "S 1.1.0", "T 1.1.0"}));
+}
+
+renderer::TexturePackSets drained() {
+    renderer::TexturePackSets sets;
+    sets.enabled_texture_packs.insert("P");
+    (void)renderer::drain_texture_pack_queue(sets);
+    return sets;
+}
+
+TEST_F(ModMenuTest, TheTexturePackSwitchSendsTheSecondaryEnableOrDisable) {
+    (void)drained();
+    nlohmann::json json = manifest("P");
+    json["config_schema"] = {{"options",
+                              {{{"id", "other"}, {"name", "Other"}, {"type", "Bool"}, {"default", false}},
+                               {{"id", "zarn_texture_pack_enabled"},
+                                {"name", "HD"},
+                                {"type", "Bool"},
+                                {"default", true}}}}};
+    add_mod("p.nzm", json);
+    ModMenu* m = open_menu();
+    ASSERT_EQ(m->get_selected_index(), 0);
+    (void)drained();
+
+    zarn::config::ConfigOption plain;
+    plain.id = "other";
+    plain.type = zarn::config::ConfigOptionType::Bool;
+    EXPECT_FALSE(m->apply_texture_pack_option(plain, zarn::config::ConfigValue{false}));
+    EXPECT_EQ(drained().active_ids(), (std::vector<std::string>{"P"})) << "no other option sends anything";
+
+    zarn::config::ConfigOption pack;
+    pack.id = "zarn_texture_pack_enabled";
+    pack.type = zarn::config::ConfigOptionType::Bool;
+    EXPECT_TRUE(m->apply_texture_pack_option(pack, zarn::config::ConfigValue{false}));
+    EXPECT_TRUE(drained().active_ids().empty());
+    EXPECT_TRUE(m->apply_texture_pack_option(pack, zarn::config::ConfigValue{true}));
+    renderer::TexturePackSets sets;
+    sets.enabled_texture_packs.insert("P");
+    sets.disabled_secondary_texture_packs.insert("P");
+    (void)renderer::drain_texture_pack_queue(sets);
+    EXPECT_EQ(sets.active_ids(), (std::vector<std::string>{"P"}));
+
+    // Closing the page saves the configuration and sends the stored switch.
+    m->mod_config_closed();
+    EXPECT_TRUE(std::filesystem::exists(scratch.path() / "mod_config" / "P.json"));
+    renderer::TexturePackSets closed;
+    closed.enabled_texture_packs.insert("P");
+    closed.disabled_secondary_texture_packs.insert("P");
+    (void)renderer::drain_texture_pack_queue(closed);
+    EXPECT_EQ(closed.active_ids(), (std::vector<std::string>{"P"}));
+}
+
+TEST_F(ModMenuTest, OpeningTheFolderPassesItAsTheOneArgument) {
+    const std::filesystem::path bin = outside.path() / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path record = outside.path() / "record.txt";
+    zarn::test::write_text(bin / "xdg-open",
+                           "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() + "'\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = bin.string() + ":" + std::getenv("PATH");
+    zarn::test::ScopedEnv env("PATH", path.c_str());
+    ModMenu* m = open_menu();
+    m->open_mods_folder();
+    std::ifstream in(record);
+    std::stringstream seen;
+    seen << in.rdbuf();
+    EXPECT_EQ(seen.str(), "1\n" + zarn::get_mods_folder().string() + "\n");
+}
+
+} // namespace
