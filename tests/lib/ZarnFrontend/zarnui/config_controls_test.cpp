@@ -10,7 +10,10 @@
 #include "zarnui/config_controls.hpp"
 #include "zarnui/config_page.hpp"
 #include "zarnui/config_pages.hpp"
+#include "zarnui/modal.hpp"
 #include "zarnui/player_card.hpp"
+#include "zarnui/prompt.hpp"
+#include "zarnui/tab_set.hpp"
 #include "zarnui/svg.hpp"
 #include "zarnui/toggle.hpp"
 
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -497,5 +501,98 @@ TEST_P(AssignPlayersLayout, CardsAreaRowsSpacersAndScrolling) {
 INSTANTIATE_TEST_SUITE_P(Players, AssignPlayersLayout,
                          testing::Values(ModalLayout{4, 0, 1080.0f, 0.0f}, ModalLayout{6, 2, 1080.0f, 0.0f},
                                          ModalLayout{13, 3, 528.0f, 1.1f}));
+
+
+// The page inside the configuration window, with "controls.json" in a scratch
+// data folder.
+
+class ControlsInWindow : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        saved_folder = zarn::get_data_folder();
+        zarn::set_data_folder(scratch.path());
+        config::reset_config_menus();
+        context.close();
+        init_prompt_context();
+        context.open();
+        zarninput::set_single_player_mode(true);
+        config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
+        config::create_graphics_tab("Graphics");
+        config::create_controls_tab("Controls");
+        config::create_sound_tab("Sound");
+        config::finalize();
+        context.close();
+        config::init_modal();
+        context.open();
+        window = config::get_config_modal();
+    }
+    void TearDown() override {
+        config::reset_config_menus();
+        ControlsTest::TearDown();
+        zarn::set_data_folder(saved_folder);
+    }
+    void window_frame() {
+        context.close();
+        window->context.open();
+        window->context.process_updates();
+        window->context.close();
+        context.open();
+        main->Update();
+    }
+    void in_window(auto&& work) {
+        context.close();
+        window->context.open();
+        work();
+        window->context.close();
+        context.open();
+    }
+    void show_controls() {
+        config::select_config_modal_tab("controls");
+        config::open_config_modal();
+        window_frame();
+        window_frame();
+    }
+
+    zarn::test::ScratchDir scratch;
+    std::filesystem::path saved_folder;
+    TabbedModal* window = nullptr;
+};
+
+TEST_F(ControlsInWindow, LeavingTheTabMidScanWritesTheFileAndTheNextPageIsNotWaiting) {
+    std::filesystem::remove(scratch / "controls.json");
+    show_controls();
+    ConfigPageControls* shown_page = current_controls_page();
+    ASSERT_NE(shown_page, nullptr);
+    EXPECT_EQ(shown_page->get_rows().size(), 24u);
+    in_window([&] { shown_page->get_rows()[4]->get_binding_buttons()[0]->handle_event(Event::click(1, 1)); });
+    ASSERT_TRUE(shown_page->is_awaiting_scan());
+
+    in_window([&] { window->get_tab_set()->set_active_tab(0, true); });
+    window_frame();
+    EXPECT_EQ(current_controls_page(), nullptr) << "leaving the tab destroys the page";
+    EXPECT_TRUE(std::filesystem::exists(scratch / "controls.json")) << "leaving the tab writes the file";
+
+    zarninput::stop_scanning_input();
+    in_window([&] { window->get_tab_set()->set_active_tab(2, true); });
+    window_frame();
+    ConfigPageControls* next = current_controls_page();
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->is_awaiting_scan());
+}
+
+TEST_F(ControlsInWindow, AScannedMenuInputIsStoredAndShownAfterTheScan) {
+    show_controls();
+    ConfigPageControls* shown_page = current_controls_page();
+    ASSERT_NE(shown_page, nullptr);
+    GameInputRow* back = shown_page->get_rows()[static_cast<std::size_t>(GameInput::BACK_MENU)];
+    in_window([&] { back->get_binding_buttons()[1]->handle_event(Event::click(1, 1)); });
+    ASSERT_TRUE(zarninput::is_scanning_input());
+    const InputField stored{InputType::ControllerButton, 11};
+    zarninput::finish_scanning_input(stored);
+    window_frame();
+    EXPECT_FALSE(shown_page->is_awaiting_scan());
+    EXPECT_EQ(back->get_binding_buttons()[1]->get_binding(), zarninput::binding_to_string(stored));
+}
 
 } // namespace
