@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,33 @@ TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
     EXPECT_FALSE(shown(modal->get_keep_button()));
     EXPECT_TRUE(shown(modal->get_confirm_button()));
     EXPECT_FALSE(modal->get_retry_button()->is_enabled());
+}
+
+TEST_F(AssignPlayersTest, ServingTheCloseRequestClosesTheModalAndReRendersThePageOnce) {
+    zarninput::UiServices services = zarninput::test::recording_ui_services();
+    services.close_assign_players_modal = &close_assign_players_modal;
+    services.mark_bindings_changed = &ConfigPageControls::mark_bindings_changed;
+    zarninput::set_ui_services(services);
+    multiplayer(4);
+    make_page();
+    press(page->get_assign_players_button());
+    EXPECT_TRUE(modal->is_open());
+    EXPECT_TRUE(zarninput::is_assigning_players()) << "nobody was committed, so a fresh assignment started";
+    zarninput::add_keyboard_player();
+    modal_frame();
+    press(modal->get_confirm_button(), get_assign_players_context());
+    EXPECT_TRUE(modal->is_open()) << "the buttons only request the close";
+
+    // The input layer's next event serves it, from its own thread.
+    std::thread input([] { zarninput::handle_assignment_event(zarninput::test::button_up(0, SDL_CONTROLLER_BUTTON_A)); });
+    input.join();
+    EXPECT_FALSE(modal->is_open());
+    page_frame();
+    EXPECT_EQ(page->get_rendered_count(), 1);
+    page_frame();
+    EXPECT_EQ(page->get_rendered_count(), 1);
+    EXPECT_EQ(page->get_player_cards()[0]->get_icon_state(), PlayerIconState::Keyboard);
+    zarninput::set_ui_services(zarninput::test::recording_ui_services());
 }
 
 struct ModalLayout {
