@@ -24,6 +24,7 @@
 #include "zarninput/player_slots.hpp"
 #include "zarninput/rumble.hpp"
 #include "zarninput/ui_services.hpp"
+#include "zarnui/config_controls.hpp"
 
 #include "lanth/file_dialog.hpp"
 
@@ -106,6 +107,8 @@ void plug_in_frontend() {
     services.get_cursor_visible = &zarnui::get_cursor_visible;
     services.toggle_fullscreen = &zarnui::config::toggle_fullscreen;
     services.open_quit_game_prompt = &zarnui::open_quit_game_prompt;
+    services.close_assign_players_modal = &zarnui::close_assign_players_modal;
+    services.mark_bindings_changed = &zarnui::ConfigPageControls::mark_bindings_changed;
     zarninput::set_ui_services(services);
 }
 

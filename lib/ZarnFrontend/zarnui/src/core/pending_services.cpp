@@ -1,5 +1,4 @@
-// What the UI load asks of the player assignment and the configuration
-// menus' controls page, until those land: nothing is built.
+// The prompt context's set-up for programs that link the UI core without the prompt.
 
 #include "zarnui/config_pages.hpp"
 #include "zarnui/ui_state.hpp"
@@ -9,10 +8,5 @@
 namespace zarnui {
 
 __attribute__((weak)) void init_prompt_context() {}
-__attribute__((weak)) void init_assign_players_context() {}
-
-namespace config {
-__attribute__((weak)) void create_controls_tab(const std::string&) {}
-} // namespace config
 
 } // namespace zarnui

@@ -1,0 +1,626 @@
+// The controls page and the player assignment window over the real input
+// layer: SDL virtual joysticks as controllers, the built-in profiles, and
+// "controls.json" in a scratch data folder.
+#include "input_fixture.hpp"
+#include "scratch_files.hpp"
+#include "widget_fixture.hpp"
+
+#include "zarnui/binding_button.hpp"
+#include "zarnui/button.hpp"
+#include "zarnui/config_controls.hpp"
+#include "zarnui/config_page.hpp"
+#include "zarnui/config_pages.hpp"
+#include "zarnui/modal.hpp"
+#include "zarnui/player_card.hpp"
+#include "zarnui/prompt.hpp"
+#include "zarnui/tab_set.hpp"
+#include "zarnui/svg.hpp"
+#include "zarnui/toggle.hpp"
+
+#include "zarninput/binding_capture.hpp"
+#include "zarninput/player_assignment.hpp"
+#include "zarninput/player_slots.hpp"
+#include "zarninput/profiles.hpp"
+
+#include "zarn/rom.hpp"
+
+#include "RmlUi/Core/ElementDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zarnui;
+using zarninput::GameInput;
+using zarninput::InputDevice;
+using zarninput::InputField;
+using zarninput::InputType;
+using zarnui_test::computed;
+
+bool shown(const Element* element) { return computed(element).display != Rml::Style::Display::None; }
+
+class ControlsTest : public zarnui_test::WidgetTestOn<zarninput::test::InputTest> {
+protected:
+    void SetUp() override {
+        WidgetTestOn::SetUp();
+        load_text_face();
+    }
+    ConfigPageControls* make_page() {
+        page = context.create_element<ConfigPageControls>(context.get_root_element());
+        frame();
+        return page;
+    }
+    // The page's own per-frame update, as the UI core runs it.
+    void page_frame() {
+        page->handle_event(Event::update());
+        frame();
+    }
+    // A press as the UI core hands it over: with the element's own context open.
+    void press(Element* button, ContextId own = ContextId::null()) {
+        if (own == ContextId::null() || own == context) {
+            button->handle_event(Event::click(1, 1));
+            return;
+        }
+        context.close();
+        own.open();
+        button->handle_event(Event::click(1, 1));
+        own.close();
+        context.open();
+    }
+    void multiplayer(std::uint64_t players) {
+        zarninput::set_single_player_mode(false);
+        zarninput::set_player_count_range(1, players);
+    }
+    void join(zarninput::test::VirtualPad& pad) {
+        zarninput::handle_assignment_event(zarninput::test::button_down(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
+        zarninput::handle_assignment_event(zarninput::test::button_up(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
+    }
+    static std::vector<GameInput> row_inputs(const ConfigPageControls* p) {
+        std::vector<GameInput> out;
+        for (const GameInputRow* row : p->get_rows()) {
+            out.push_back(row->get_input());
+        }
+        return out;
+    }
+
+    ConfigPageControls* page = nullptr;
+};
+
+// Single-player mode.
+
+TEST_F(ControlsTest, SinglePlayerShowsEveryInputWithoutHeaderAndTheDeviceToggle) {
+    zarninput::set_single_player_mode(true);
+    make_page();
+    EXPECT_EQ(page->get_type_name(), "ConfigPageControls");
+    EXPECT_FALSE(shown(page->header));
+    ASSERT_TRUE(shown(page->footer));
+    IconToggle* toggle = page->get_device_toggle();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->get_parent(), page->footer->left);
+    EXPECT_NE(toggle->get_unchecked_icon()->get_base()->GetAttribute<Rml::String>("src", "").find("icons/Cont.svg"),
+              std::string::npos);
+    EXPECT_NE(toggle->get_checked_icon()->get_base()->GetAttribute<Rml::String>("src", "").find("icons/Keyboard.svg"),
+              std::string::npos);
+    ASSERT_NE(page->get_reset_button(), nullptr);
+    EXPECT_EQ(page->get_reset_button()->get_parent(), page->footer->right);
+
+    std::vector<GameInput> expected;
+    for (GameInput g : {GameInput::Y_AXIS_POS, GameInput::Y_AXIS_NEG, GameInput::X_AXIS_NEG, GameInput::X_AXIS_POS,
+                        GameInput::A, GameInput::B, GameInput::Z, GameInput::L, GameInput::R, GameInput::START,
+                        GameInput::C_UP, GameInput::C_DOWN, GameInput::C_LEFT, GameInput::C_RIGHT,
+                        GameInput::DPAD_UP, GameInput::DPAD_DOWN, GameInput::DPAD_LEFT, GameInput::DPAD_RIGHT,
+                        GameInput::TOGGLE_MENU, GameInput::ACCEPT_MENU, GameInput::BACK_MENU, GameInput::APPLY_MENU,
+                        GameInput::TAB_LEFT_MENU, GameInput::TAB_RIGHT_MENU}) {
+        expected.push_back(g);
+    }
+    EXPECT_EQ(row_inputs(page), expected);
+    ASSERT_EQ(page->get_wrappers().size(), 2u);
+    EXPECT_FALSE(page->get_wrappers()[0]->is_menu_category());
+    EXPECT_TRUE(page->get_wrappers()[1]->is_menu_category());
+    EXPECT_EQ(page->get_rows()[18]->get_parent(), page->get_wrappers()[1]);
+    EXPECT_EQ(page->get_rows()[17]->get_parent(), page->get_wrappers()[0]);
+
+    // Reset instead of clear exactly on the first two menu inputs.
+    for (const GameInputRow* row : page->get_rows()) {
+        const bool resets = row->get_input() == GameInput::TOGGLE_MENU || row->get_input() == GameInput::ACCEPT_MENU;
+        const auto* icon = dynamic_cast<const IconButton*>(row->get_clear_or_reset_button());
+        ASSERT_NE(icon, nullptr);
+        const std::string src = icon->get_icon()->get_base()->GetAttribute<Rml::String>("src", "");
+        EXPECT_NE(src.find(resets ? "icons/Reset.svg" : "icons/Trash.svg"), std::string::npos)
+            << zarninput::get_game_input_name(row->get_input());
+    }
+}
+
+TEST_F(ControlsTest, TheDeviceToggleSwitchesProfilesAndHidesTheMenuInputsForTheKeyboard) {
+    zarninput::set_single_player_mode(true);
+    // Distinct bindings in the two profiles, so that a swap shows.
+    const InputField pad_back{InputType::ControllerButton, 7};
+    const InputField key_a{InputType::Keyboard, SDL_SCANCODE_J};
+    zarninput::set_binding(zarninput::get_controller_sp_profile(), GameInput::BACK_MENU, 0, pad_back);
+    zarninput::set_binding(zarninput::get_keyboard_sp_profile(), GameInput::A, 0, key_a);
+    make_page();
+    EXPECT_EQ(page->get_profile_index(), zarninput::get_controller_sp_profile());
+    GameInputRowsWrapper* menu = page->get_wrappers()[1];
+    EXPECT_TRUE(shown(menu));
+    const auto button_text = [&](GameInput input, std::size_t slot) {
+        for (const GameInputRow* row : page->get_rows()) {
+            if (row->get_input() == input) {
+                return row->get_binding_buttons()[slot]->get_binding();
+            }
+        }
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(button_text(GameInput::BACK_MENU, 0), zarninput::binding_to_string(pad_back));
+
+    press(page->get_device_toggle());
+    frame();
+    EXPECT_EQ(page->get_profile_index(), zarninput::get_keyboard_sp_profile());
+    EXPECT_FALSE(shown(menu));
+    EXPECT_EQ(button_text(GameInput::A, 0), zarninput::binding_to_string(key_a));
+
+    press(page->get_device_toggle());
+    frame();
+    EXPECT_TRUE(shown(menu));
+    EXPECT_EQ(button_text(GameInput::BACK_MENU, 0), zarninput::binding_to_string(pad_back));
+    EXPECT_EQ(button_text(GameInput::A, 0),
+              zarninput::binding_to_string(zarninput::get_binding(zarninput::get_controller_sp_profile(),
+                                                                  GameInput::A, 0)));
+}
+
+TEST_F(ControlsTest, ABindingPressScansAndTheEndOfTheScanShowsTheStoredBinding) {
+    zarninput::set_single_player_mode(true);
+    make_page();
+    GameInputRow* a_row = page->get_rows()[static_cast<std::size_t>(GameInput::A)];
+    ASSERT_EQ(a_row->get_input(), GameInput::A);
+    press(a_row->get_binding_buttons()[1]);
+    EXPECT_TRUE(page->is_awaiting_scan());
+    ASSERT_TRUE(zarninput::is_scanning_input());
+    EXPECT_EQ(zarninput::get_scanning_player(), 0);
+    EXPECT_EQ(zarninput::get_scanning_input(), GameInput::A);
+    EXPECT_EQ(zarninput::get_scanning_slot(), 1);
+    EXPECT_EQ(zarninput::get_scanning_device(), InputDevice::Controller);
+
+    const InputField first = zarninput::get_binding(page->get_profile_index(), GameInput::A, 0);
+    const InputField stored{InputType::ControllerButton, 9};
+    zarninput::finish_scanning_input(stored);
+    page_frame();
+    EXPECT_FALSE(page->is_awaiting_scan());
+    EXPECT_EQ(zarninput::get_binding(page->get_profile_index(), GameInput::A, 1), stored);
+    EXPECT_EQ(a_row->get_binding_buttons()[1]->get_binding(), zarninput::binding_to_string(stored));
+    EXPECT_EQ(a_row->get_binding_buttons()[0]->get_binding(), zarninput::binding_to_string(first));
+    EXPECT_FALSE(a_row->get_binding_buttons()[0]->is_recording());
+    EXPECT_FALSE(a_row->get_binding_buttons()[1]->is_recording());
+}
+
+TEST_F(ControlsTest, ClearEmptiesARowAndResetRestoresTheDeviceDefaults) {
+    zarninput::set_single_player_mode(true);
+    make_page();
+    const std::int32_t profile = page->get_profile_index();
+    GameInputRow* b_row = page->get_rows()[static_cast<std::size_t>(GameInput::B)];
+    press(b_row->get_clear_or_reset_button());
+    EXPECT_EQ(zarninput::get_binding(profile, GameInput::B, 0), InputField{});
+    EXPECT_EQ(b_row->get_binding_buttons()[0]->get_binding(), "");
+
+    GameInputRow* toggle_row = page->get_rows()[static_cast<std::size_t>(GameInput::TOGGLE_MENU)];
+    zarninput::clear_bindings(profile, GameInput::TOGGLE_MENU);
+    press(toggle_row->get_clear_or_reset_button());
+    const zarninput::InputMappings defaults =
+        zarninput::test::default_profile_mappings(InputDevice::Controller);
+    const std::size_t t = static_cast<std::size_t>(GameInput::TOGGLE_MENU);
+    EXPECT_EQ(zarninput::get_binding(profile, GameInput::TOGGLE_MENU, 0), defaults[t][0]);
+    EXPECT_EQ(toggle_row->get_binding_buttons()[0]->get_binding(), zarninput::binding_to_string(defaults[t][0]));
+}
+
+// Multiplayer mode.
+
+struct CardLayout {
+    std::uint64_t players;
+    std::size_t rows;
+    std::size_t spacers;
+};
+
+class ControlsCardLayout : public ControlsTest, public testing::WithParamInterface<CardLayout> {};
+
+TEST_P(ControlsCardLayout, CardsFillRowsOfFourAndSpacersKeepTheColumns) {
+    const CardLayout layout = GetParam();
+    multiplayer(layout.players);
+    make_page();
+    EXPECT_TRUE(shown(page->header));
+    EXPECT_FALSE(shown(page->footer));
+    EXPECT_FALSE(shown(page->body->right));
+    ASSERT_NE(page->get_assign_players_button(), nullptr);
+    EXPECT_EQ(page->get_player_cards().size(), layout.players);
+    const std::vector<Element*>& rows = page->body->left->get_children();
+    ASSERT_EQ(rows.size(), layout.rows);
+    std::size_t spacers = 0;
+    for (const Element* row : rows) {
+        for (const Element* child : row->get_children()) {
+            if (dynamic_cast<const PlayerCard*>(child) == nullptr) {
+                spacers++;
+                EXPECT_EQ(computed(child).width.value, 256.0f);
+            }
+        }
+    }
+    EXPECT_EQ(spacers, layout.spacers);
+    EXPECT_TRUE(page->get_rows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, ControlsCardLayout,
+                         testing::Values(CardLayout{1, 1, 0}, CardLayout{3, 1, 0}, CardLayout{4, 1, 0},
+                                         CardLayout{6, 2, 2}, CardLayout{8, 2, 0}));
+
+TEST_F(ControlsTest, EditProfileOpensTheMappingsOfADevicePlayerOnly) {
+    multiplayer(4);
+    zarninput::test::VirtualPad& pad = plug();
+    zarninput::start_player_assignment();
+    join(pad);
+    zarninput::add_keyboard_player();
+    zarninput::commit_player_assignment();
+    make_page();
+    ASSERT_EQ(page->get_player_cards().size(), 4u);
+
+    // Player 2 has no device.
+    page->get_player_cards()[2]->edit_profile_callback(2);
+    page_frame();
+    EXPECT_FALSE(page->is_editing());
+    EXPECT_FALSE(page->get_player_cards().empty());
+
+    page->get_player_cards()[1]->edit_profile_callback(1);
+    page_frame();
+    ASSERT_TRUE(page->is_editing());
+    EXPECT_EQ(page->get_player_index(), 1);
+    EXPECT_EQ(page->get_profile_index(), zarninput::get_player_profile(1, InputDevice::Keyboard));
+    ASSERT_NE(page->get_editing_label(), nullptr);
+    EXPECT_EQ(page->get_rows().size(), 24u);
+    EXPECT_FALSE(shown(page->get_wrappers()[1])) << "a keyboard player has no menu inputs";
+    EXPECT_EQ(page->get_device_toggle(), nullptr);
+    EXPECT_TRUE(shown(page->get_go_back_button()));
+    EXPECT_FALSE(shown(page->get_assign_players_button()));
+
+    // Go back, then edit the controller player.
+    press(page->get_go_back_button());
+    page_frame();
+    EXPECT_FALSE(page->is_editing());
+    EXPECT_EQ(page->get_player_cards().size(), 4u);
+    EXPECT_EQ(context.get_focused_element(), page->get_player_cards()[1]->get_edit_button())
+        << "the card of the player edited is refocused";
+    page->get_player_cards()[0]->edit_profile_callback(0);
+    page_frame();
+    EXPECT_TRUE(shown(page->get_wrappers()[1]));
+    EXPECT_EQ(page->get_profile_index(), zarninput::get_player_profile(0, InputDevice::Controller));
+}
+
+TEST_F(ControlsTest, MarkBindingsChangedReRendersOnceAndOnlyWhenAPageExists) {
+    ConfigPageControls::mark_bindings_changed(); // no page: nothing to reach
+    multiplayer(4);
+    make_page();
+    EXPECT_EQ(page->get_rendered_count(), 0);
+    PlayerCard* before = page->get_player_cards()[0];
+    ConfigPageControls::mark_bindings_changed();
+    page_frame();
+    EXPECT_EQ(page->get_rendered_count(), 1);
+    EXPECT_NE(page->get_player_cards()[0], before) << "the cards were built again";
+    PlayerCard* after = page->get_player_cards()[0];
+    page_frame();
+    EXPECT_EQ(page->get_player_cards()[0], after) << "one change, one render";
+    EXPECT_EQ(current_controls_page(), page);
+    context.get_root_element()->remove_child(page->get_resource_id(), true);
+    EXPECT_EQ(current_controls_page(), nullptr);
+    ConfigPageControls::mark_bindings_changed();
+}
+
+// The player assignment window.
+
+class AssignPlayersTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        context.close();
+        init_assign_players_context();
+        context.open();
+        modal = get_assign_players_modal();
+        ASSERT_NE(modal, nullptr);
+        get_assign_players_context().get_rml_document()->Show();
+    }
+    void TearDown() override {
+        ControlsTest::TearDown();
+        EXPECT_EQ(get_assign_players_modal(), nullptr) << "the modal went with its context";
+    }
+    void open_modal() {
+        context.close();
+        open_assign_players_modal();
+        context.open();
+    }
+    // The modal's frame in its own context.
+    void modal_frame() {
+        context.close();
+        const ContextId own = get_assign_players_context();
+        own.open();
+        modal->handle_event(Event::update());
+        own.process_updates();
+        own.close();
+        context.open();
+        main->Update();
+    }
+    void modal_event(const Event& event) {
+        context.close();
+        const ContextId own = get_assign_players_context();
+        own.open();
+        modal->handle_event(event);
+        own.close();
+        context.open();
+    }
+    Element* modal_focus() {
+        context.close();
+        const ContextId own = get_assign_players_context();
+        own.open();
+        Element* focused = own.get_focused_element();
+        own.close();
+        context.open();
+        return focused;
+    }
+
+    AssignPlayersModal* modal = nullptr;
+};
+
+TEST_F(AssignPlayersTest, OpeningOrClosingWithoutTheModalDoesNothing) {
+    modal = nullptr;
+    context.close();
+    destroy_all_contexts();
+    EXPECT_EQ(get_assign_players_modal(), nullptr);
+    open_assign_players_modal();
+    close_assign_players_modal();
+    context = create_context();
+    context.open();
+}
+
+TEST_F(AssignPlayersTest, FourPlayersJoinByAPressAndConfirmCommits) {
+    multiplayer(4);
+    zarninput::test::VirtualPad& pad = plug();
+    zarninput::test::VirtualPad& other = plug(0x2222, 0x3333, "Other Pad");
+    // Nobody committed: the pads were auto-assigned when plugged.
+    zarninput::start_player_assignment();
+    zarninput::commit_player_assignment();
+    // The next event serves that commit's close request.
+    zarninput::handle_assignment_event(zarninput::test::button_up(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
+    ASSERT_FALSE(zarninput::has_minimum_players());
+    zarninput::start_player_assignment(); // as the controls page does
+    open_modal();
+    EXPECT_TRUE(modal->is_open());
+    EXPECT_TRUE(zarninput::is_assigning_players());
+    EXPECT_EQ(modal->get_player_cards().size(), 4u);
+    EXPECT_FALSE(modal->get_retry_button()->is_enabled());
+    EXPECT_FALSE(modal->get_confirm_button()->is_enabled());
+    EXPECT_FALSE(modal->get_keep_button()->is_enabled());
+    modal_frame();
+    EXPECT_EQ(modal_focus(), modal->get_focus_sink());
+
+    join(pad);
+    modal_frame();
+    EXPECT_EQ(zarninput::get_pending_player_count(), 1u);
+    EXPECT_EQ(modal->get_player_cards()[0]->get_icon_state(), PlayerIconState::Controller);
+    EXPECT_TRUE(modal->get_confirm_button()->is_enabled());
+    EXPECT_TRUE(modal->get_retry_button()->is_enabled());
+    EXPECT_EQ(modal_focus(), modal->get_focus_sink()) << "the sink keeps the focus";
+
+    join(pad);
+    modal_frame();
+    EXPECT_EQ(zarninput::get_pending_player_count(), 1u) << "a second press on a joined pad adds nobody";
+
+    // Players can still join: Back changes nothing.
+    modal_event(Event::menu_action(MenuAction::Back));
+    EXPECT_EQ(modal_focus(), modal->get_focus_sink());
+    EXPECT_TRUE(zarninput::is_assigning_players());
+
+    join(other);
+    modal_frame();
+    EXPECT_EQ(zarninput::get_pending_player_count(), 2u);
+
+    press(modal->get_confirm_button(), get_assign_players_context());
+    EXPECT_FALSE(zarninput::is_assigning_players());
+    EXPECT_EQ(zarninput::get_assigned_player_count(), 2u);
+    EXPECT_EQ(zarninput::get_player_slot_state(0, false), InputDevice::Controller);
+    EXPECT_EQ(zarninput::get_player_slot_state(1, false), InputDevice::Controller);
+    close_assign_players_modal(); // as the input layer does when it serves the close request
+    EXPECT_FALSE(modal->is_open());
+    const std::size_t cards = modal->get_player_cards().size();
+    zarninput::set_player_count_range(1, 2);
+    modal_frame();
+    EXPECT_EQ(modal->get_player_cards().size(), cards) << "a closed modal handles no updates";
+}
+
+TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
+    multiplayer(4);
+    zarninput::start_player_assignment();
+    zarninput::add_keyboard_player();
+    zarninput::commit_player_assignment();
+    ASSERT_TRUE(zarninput::has_minimum_players());
+    open_modal();
+    EXPECT_FALSE(zarninput::is_assigning_players());
+    EXPECT_TRUE(shown(modal->get_keep_button()));
+    EXPECT_TRUE(modal->get_keep_button()->is_enabled());
+    EXPECT_FALSE(shown(modal->get_confirm_button()));
+    EXPECT_TRUE(modal->get_retry_button()->is_enabled());
+    EXPECT_EQ(modal_focus(), modal->get_keep_button());
+    modal_event(Event::menu_action(MenuAction::Back));
+    EXPECT_EQ(zarninput::get_assigned_player_count(), 1u) << "the committed players stay";
+
+    // Reassign starts afresh in the assigning layout.
+    press(modal->get_retry_button(), get_assign_players_context());
+    EXPECT_TRUE(zarninput::is_assigning_players());
+    EXPECT_EQ(zarninput::get_pending_player_count(), 0u);
+    EXPECT_FALSE(shown(modal->get_keep_button()));
+    EXPECT_TRUE(shown(modal->get_confirm_button()));
+    EXPECT_FALSE(modal->get_retry_button()->is_enabled());
+}
+
+TEST_F(AssignPlayersTest, ServingTheCloseRequestClosesTheModalAndReRendersThePageOnce) {
+    zarninput::UiServices services = zarninput::test::recording_ui_services();
+    services.close_assign_players_modal = &close_assign_players_modal;
+    services.mark_bindings_changed = &ConfigPageControls::mark_bindings_changed;
+    zarninput::set_ui_services(services);
+    multiplayer(4);
+    make_page();
+    press(page->get_assign_players_button());
+    EXPECT_TRUE(modal->is_open());
+    EXPECT_TRUE(zarninput::is_assigning_players()) << "nobody was committed, so a fresh assignment started";
+    zarninput::add_keyboard_player();
+    modal_frame();
+    press(modal->get_confirm_button(), get_assign_players_context());
+    EXPECT_TRUE(modal->is_open()) << "the buttons only request the close";
+
+    // The input layer's next event serves it, from its own thread.
+    std::thread input([] { zarninput::handle_assignment_event(zarninput::test::button_up(0, SDL_CONTROLLER_BUTTON_A)); });
+    input.join();
+    EXPECT_FALSE(modal->is_open());
+    page_frame();
+    EXPECT_EQ(page->get_rendered_count(), 1);
+    page_frame();
+    EXPECT_EQ(page->get_rendered_count(), 1);
+    EXPECT_EQ(page->get_player_cards()[0]->get_icon_state(), PlayerIconState::Keyboard);
+    zarninput::set_ui_services(zarninput::test::recording_ui_services());
+}
+
+struct ModalLayout {
+    std::uint64_t players;
+    std::size_t spacers;
+    float max_height;
+    float border;
+};
+
+class AssignPlayersLayout : public AssignPlayersTest, public testing::WithParamInterface<ModalLayout> {};
+
+TEST_P(AssignPlayersLayout, CardsAreaRowsSpacersAndScrolling) {
+    const ModalLayout layout = GetParam();
+    multiplayer(layout.players);
+    open_modal();
+    modal_frame();
+    Element* area = modal->get_cards_area();
+    EXPECT_EQ(computed(area).max_height.value, layout.max_height);
+    EXPECT_EQ(computed(area).border_top_width, layout.border);
+    EXPECT_EQ(computed(area).border_bottom_width, layout.border);
+    ASSERT_EQ(modal->get_player_cards().size(), layout.players);
+    std::size_t spacers = 0;
+    for (const Element* row : area->get_children()) {
+        for (const Element* child : row->get_children()) {
+            if (dynamic_cast<const PlayerCard*>(child) == nullptr) {
+                spacers++;
+                EXPECT_EQ(computed(child).width.value, 128.0f);
+            }
+        }
+    }
+    EXPECT_EQ(spacers, layout.spacers);
+    for (std::size_t i = 0; i < layout.players; i++) {
+        const PlayerCard* card = modal->get_player_cards()[i];
+        const float expected =
+            layout.players >= 13 ? 20.0f : (i + 4 < layout.players ? 20.0f : 0.0f);
+        EXPECT_EQ(computed(card).padding_bottom.value, expected) << "card " << i;
+        if (layout.players >= 13) {
+            EXPECT_EQ(computed(card).margin_top.value, -20.0f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, AssignPlayersLayout,
+                         testing::Values(ModalLayout{4, 0, 1080.0f, 0.0f}, ModalLayout{6, 2, 1080.0f, 0.0f},
+                                         ModalLayout{13, 3, 528.0f, 1.1f}));
+
+
+// The page inside the configuration window, with "controls.json" in a scratch
+// data folder.
+
+class ControlsInWindow : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        saved_folder = zarn::get_data_folder();
+        zarn::set_data_folder(scratch.path());
+        config::reset_config_menus();
+        context.close();
+        init_prompt_context();
+        context.open();
+        zarninput::set_single_player_mode(true);
+        config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
+        config::create_graphics_tab("Graphics");
+        config::create_controls_tab("Controls");
+        config::create_sound_tab("Sound");
+        config::finalize();
+        context.close();
+        config::init_modal();
+        context.open();
+        window = config::get_config_modal();
+    }
+    void TearDown() override {
+        config::reset_config_menus();
+        ControlsTest::TearDown();
+        zarn::set_data_folder(saved_folder);
+    }
+    void window_frame() {
+        context.close();
+        window->context.open();
+        window->context.process_updates();
+        window->context.close();
+        context.open();
+        main->Update();
+    }
+    void in_window(auto&& work) {
+        context.close();
+        window->context.open();
+        work();
+        window->context.close();
+        context.open();
+    }
+    void show_controls() {
+        config::select_config_modal_tab("controls");
+        config::open_config_modal();
+        window_frame();
+        window_frame();
+    }
+
+    zarn::test::ScratchDir scratch;
+    std::filesystem::path saved_folder;
+    TabbedModal* window = nullptr;
+};
+
+TEST_F(ControlsInWindow, LeavingTheTabMidScanWritesTheFileAndTheNextPageIsNotWaiting) {
+    std::filesystem::remove(scratch / "controls.json");
+    show_controls();
+    ConfigPageControls* shown_page = current_controls_page();
+    ASSERT_NE(shown_page, nullptr);
+    EXPECT_EQ(shown_page->get_rows().size(), 24u);
+    in_window([&] { shown_page->get_rows()[4]->get_binding_buttons()[0]->handle_event(Event::click(1, 1)); });
+    ASSERT_TRUE(shown_page->is_awaiting_scan());
+
+    in_window([&] { window->get_tab_set()->set_active_tab(0, true); });
+    window_frame();
+    EXPECT_EQ(current_controls_page(), nullptr) << "leaving the tab destroys the page";
+    EXPECT_TRUE(std::filesystem::exists(scratch / "controls.json")) << "leaving the tab writes the file";
+
+    zarninput::stop_scanning_input();
+    in_window([&] { window->get_tab_set()->set_active_tab(2, true); });
+    window_frame();
+    ConfigPageControls* next = current_controls_page();
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->is_awaiting_scan());
+}
+
+TEST_F(ControlsInWindow, AScannedMenuInputIsStoredAndShownAfterTheScan) {
+    show_controls();
+    ConfigPageControls* shown_page = current_controls_page();
+    ASSERT_NE(shown_page, nullptr);
+    GameInputRow* back = shown_page->get_rows()[static_cast<std::size_t>(GameInput::BACK_MENU)];
+    in_window([&] { back->get_binding_buttons()[1]->handle_event(Event::click(1, 1)); });
+    ASSERT_TRUE(zarninput::is_scanning_input());
+    const InputField stored{InputType::ControllerButton, 11};
+    zarninput::finish_scanning_input(stored);
+    window_frame();
+    EXPECT_FALSE(shown_page->is_awaiting_scan());
+    EXPECT_EQ(back->get_binding_buttons()[1]->get_binding(), zarninput::binding_to_string(stored));
+}
+
+} // namespace
