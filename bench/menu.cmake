@@ -1,6 +1,8 @@
 zarn_add_benchmark(bench_menu SOURCES menu_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_draw SOURCES menu_draw_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_logic SOURCES menu_logic_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_menu_logic PRIVATE -Wl,--wrap=_Z13func_8016CE8CPhP13guest_context
+  -Wl,--wrap=_Z13func_8016CF08PhP13guest_context)
 zarn_add_benchmark(bench_menu_text SOURCES menu_text_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_selection SOURCES menu_selection_bench.cpp LIBS game zarn vetrin)
 zarn_add_benchmark(bench_menu_frame_logic SOURCES menu_frame_logic_bench.cpp LIBS game zarn vetrin)

@@ -3,8 +3,8 @@
 // derivation, then func_80147838 rebuilding the list with the 40 match
 // records. Reported against a 60 Hz frame (the hand-over runs once per match);
 // the match records' preparation in the kernel and overlay A takes most of it.
-// The section-8 pieces of the rule derivation are not written yet: here they
-// only follow their chain.
+// The section-8 pieces of the rule derivation (their colour fill needs vertex
+// arrays this machine has not got) only follow their chain, in the link's place.
 #include "game/character_definition.hpp"
 #include "game/character_group_row.hpp"
 #include "game/character_group_table.hpp"
@@ -191,13 +191,13 @@ BENCHMARK(BM_CursorFrameAndSharedPanelHiding);
 
 } // namespace
 
-// ---- Section-8 pieces not written yet: only their chain ----
+// ---- Section-8 pieces: only their chain ----
 
-void func_8016CE8C(u8* rdram, guest_context* ctx) {
+extern "C" void __wrap__Z13func_8016CE8CPhP13guest_context(u8* rdram, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, guest::read_u8(rdram, 0x8009E99Bu));
     guest::call_address(rdram, ctx, 0x80146BB0u);
 }
 
-void func_8016CF08(u8* rdram, guest_context* ctx) {
+extern "C" void __wrap__Z13func_8016CF08PhP13guest_context(u8* rdram, guest_context* ctx) {
     guest::call_address(rdram, ctx, 0x80146BC0u);
 }
