@@ -2,8 +2,7 @@
 // active item's halfword value is edited, the cursor walks to the next item
 // with its sound, and the edit's sound is played at the frame's end.
 // Reported in microseconds per frame against the 16.7 ms frame. The item
-// has no action of its own. The section-8 pieces between the logic and its
-// navigation block are not written yet: here they follow their chain.
+// has no action of its own.
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
 #include "game/menu/main_logic.hpp"
@@ -92,21 +91,3 @@ BENCHMARK(BM_MenuLogicFrame);
 
 } // namespace
 
-// ---- Neighbours not written yet ----
-
-// The section-8 pieces to the confirm and cancel steps.
-void func_8016D164(u8* rdram, guest_context* ctx) {
-    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
-    guest::set_reg(ctx, guest::v1, fresh);
-    guest::set_reg(ctx, guest::s5, 27);
-    guest::set_reg(ctx, guest::v0, fresh & 0x9000u);
-    func_801261E8(rdram, ctx);
-}
-
-void func_8016D130(u8* rdram, guest_context* ctx) {
-    const u32 fresh = guest::read_u16(rdram, logic::buttons_new);
-    guest::set_reg(ctx, guest::v1, fresh);
-    guest::set_reg(ctx, guest::s5, 27);
-    guest::set_reg(ctx, guest::v0, (fresh | guest::reg_u32(ctx, guest::v0)) & 0x4000u);
-    func_8012639C(rdram, ctx);
-}
