@@ -347,7 +347,27 @@ void ModMenu::process_event(const Event& event) {
     }
 }
 
+void ModMenu::close_config_page() {
+    if (config_modal == nullptr || config_page == nullptr) {
+        return;
+    }
+    if (config_modal->is_open()) {
+        (void)config_modal->close();
+    }
+    const ContextId caller = try_close_current_context();
+    config_modal->context.open();
+    config_modal->body->clear_children();
+    config_modal->context.close();
+    if (caller != ContextId::null()) {
+        caller.open();
+    }
+    config_page = nullptr;
+}
+
 void ModMenu::refresh_mods(bool rescan) {
+    if (rescan) {
+        close_config_page();
+    }
     for (const std::string& name : thumbnail_names) {
         release_image(name);
     }
@@ -467,6 +487,7 @@ void ModMenu::mod_config_closed() {
         if (config == nullptr) {
             return;
         }
+        std::lock_guard config_lock(zarn::mods::mod_context().get_config_mutex());
         (void)config->apply_and_save();
         for (const zarn::config::ConfigOption& option : config->schema().options) {
             options.emplace_back(option, config->get_option_value(option.id));
@@ -525,6 +546,8 @@ void ModMenu::mod_configure_requested() {
     config_modal->body->clear_children();
     config_page = modal_context.create_element<ConfigPageOptionsMenu>(config_modal->body,
                                                                       zarn::mods::get_mod_config(mod_id), false);
+    // The game and the save thread read mod options under this lock.
+    config_page->set_edit_lock(&zarn::mods::mod_context().get_config_mutex());
     modal_context.close();
     if (caller != ContextId::null()) {
         caller.open();

@@ -27,7 +27,10 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -452,6 +455,60 @@ TEST_F(ModMenuTest, ConfigureOpensTheModsPageAndBackClosesAndSavesIt) {
     const nlohmann::json written = nlohmann::json::parse(in);
     EXPECT_EQ(written.dump().find("\"loud\":true") != std::string::npos, true) << written.dump();
     EXPECT_EQ(context.get_focused_element(), m->get_details_panel()->get_configure_button());
+}
+
+TEST_F(ModMenuTest, ThePageWritesTheModsOptionsUnderTheConfigLock) {
+    nlohmann::json json = manifest("L");
+    json["config_schema"] = {{"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
+    add_mod("l.nzm", json);
+    ModMenu* m = open_menu();
+    m->mod_configure_requested();
+    ASSERT_NE(m->get_config_page(), nullptr);
+    auto* loud = dynamic_cast<ConfigOptionBool*>(m->get_config_page()->get_rows().at(0));
+    ASSERT_NE(loud, nullptr);
+
+    // Another thread holds the lock a while; the write can end only after it let go.
+    std::mutex& config_lock = zarn::mods::mod_context().get_config_mutex();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::lock_guard lock(config_lock);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        released = true;
+    });
+    while (!holding) {
+        std::this_thread::yield();
+    }
+    send_in(m->get_config_modal()->context, loud->get_toggle(), Event::click(1, 1));
+    EXPECT_TRUE(released.load()) << "the option was written while another thread held the lock";
+    holder.join();
+    EXPECT_EQ(zarn::mods::get_mod_config_value(0, "loud"), zarn::config::ConfigValue{true});
+}
+
+TEST_F(ModMenuTest, ARescanClosesTheOpenPageFirstAndSavesIt) {
+    nlohmann::json json = manifest("R");
+    json["config_schema"] = {{"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
+    add_mod("r.nzm", json);
+    ModMenu* m = open_menu();
+    m->mod_configure_requested();
+    ASSERT_NE(m->get_config_page(), nullptr);
+    auto* loud = dynamic_cast<ConfigOptionBool*>(m->get_config_page()->get_rows().at(0));
+    send_in(m->get_config_modal()->context, loud->get_toggle(), Event::click(1, 1));
+
+    // The rescan replaces the records the page's rows point into.
+    m->refresh_mods(true);
+    EXPECT_EQ(m->get_config_page(), nullptr);
+    EXPECT_FALSE(m->get_config_modal()->is_open());
+    EXPECT_EQ(m->get_config_modal()->body->get_base()->GetNumChildren(), 0);
+    std::ifstream in(scratch.path() / "mod_config" / "R.json");
+    ASSERT_TRUE(in.good());
+    EXPECT_NE(nlohmann::json::parse(in).dump().find("\"loud\":true"), std::string::npos);
+    // The reopened page shows the stored value from the new records.
+    m->mod_configure_requested();
+    auto* again = dynamic_cast<ConfigOptionBool*>(m->get_config_page()->get_rows().at(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(zarn::mods::get_mod_config_value(0, "loud"), zarn::config::ConfigValue{true});
 }
 
 TEST_F(ModMenuTest, ConfigureWithoutAnySelectedModDoesNothing) {

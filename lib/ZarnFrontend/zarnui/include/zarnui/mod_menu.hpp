@@ -165,6 +165,9 @@ public:
     void mod_config_closed();
     // Opens the selected mod's configuration page in the shared modal.
     void mod_configure_requested();
+    // Before the mod records are replaced: the open page is closed (and so
+    // saved) and dropped, since its rows point into the old records.
+    void close_config_page();
     void open_install_dialog();
     void open_mods_folder();
 
