@@ -152,6 +152,21 @@ protected:
             caller.open();
         }
     }
+    // A menu over one mod with a single switch, "loud", off, its page open.
+    ModMenu* open_page_of(const std::string& id) {
+        nlohmann::json json = manifest(id);
+        json["config_schema"] = {
+            {"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
+        add_mod(id + ".nzm", json);
+        ModMenu* m = open_menu();
+        m->mod_configure_requested();
+        return m;
+    }
+    static ConfigOptionBool* loud_row(ModMenu* m) {
+        ConfigPageOptionsMenu* page = m->get_config_page();
+        return page == nullptr || page->get_rows().empty() ? nullptr
+                                                           : dynamic_cast<ConfigOptionBool*>(page->get_rows()[0]);
+    }
     void press_back(Modal* modal) { send_in(modal->context, modal, Event::menu_action(MenuAction::Back)); }
     std::vector<std::string> order() {
         std::vector<std::string> ids;
@@ -458,13 +473,8 @@ TEST_F(ModMenuTest, ConfigureOpensTheModsPageAndBackClosesAndSavesIt) {
 }
 
 TEST_F(ModMenuTest, ThePageWritesTheModsOptionsUnderTheConfigLock) {
-    nlohmann::json json = manifest("L");
-    json["config_schema"] = {{"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
-    add_mod("l.nzm", json);
-    ModMenu* m = open_menu();
-    m->mod_configure_requested();
-    ASSERT_NE(m->get_config_page(), nullptr);
-    auto* loud = dynamic_cast<ConfigOptionBool*>(m->get_config_page()->get_rows().at(0));
+    ModMenu* m = open_page_of("L");
+    ConfigOptionBool* loud = loud_row(m);
     ASSERT_NE(loud, nullptr);
 
     // Another thread holds the lock a while; the write can end only after it let go.
@@ -487,13 +497,9 @@ TEST_F(ModMenuTest, ThePageWritesTheModsOptionsUnderTheConfigLock) {
 }
 
 TEST_F(ModMenuTest, ARescanClosesTheOpenPageFirstAndSavesIt) {
-    nlohmann::json json = manifest("R");
-    json["config_schema"] = {{"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
-    add_mod("r.nzm", json);
-    ModMenu* m = open_menu();
-    m->mod_configure_requested();
-    ASSERT_NE(m->get_config_page(), nullptr);
-    auto* loud = dynamic_cast<ConfigOptionBool*>(m->get_config_page()->get_rows().at(0));
+    ModMenu* m = open_page_of("R");
+    ConfigOptionBool* loud = loud_row(m);
+    ASSERT_NE(loud, nullptr);
     send_in(m->get_config_modal()->context, loud->get_toggle(), Event::click(1, 1));
 
     // The rescan replaces the records the page's rows point into.
