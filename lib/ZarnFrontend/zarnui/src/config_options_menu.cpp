@@ -88,7 +88,10 @@ void ConfigPageOptionsMenu::render_config_options() {
         }
     };
     change_handler = [this](const std::string& id, zarn::config::ConfigValue value) {
-        config->set_option_value(id, std::move(value));
+        {
+            const auto lock = lock_for_edit();
+            config->set_option_value(id, std::move(value));
+        }
         if (config->requires_confirmation()) {
             sync_apply_button();
         }
@@ -125,7 +128,10 @@ void ConfigPageOptionsMenu::render_confirmation_footer() {
     apply_button->set_enabled(false);
     apply_button->set_as_primary_focus(true);
     apply_button->add_pressed_callback([this] {
-        config->apply_and_save();
+        {
+            const auto lock = lock_for_edit();
+            config->apply_and_save();
+        }
         apply_button->set_enabled(config->has_pending_changes());
     });
 }
@@ -134,6 +140,7 @@ void ConfigPageOptionsMenu::process_event(const Event& event) {
     switch (event.type) {
     case EventType::MenuAction:
         if (std::get<EventMenuAction>(event.variant).action == MenuAction::Apply && config->requires_confirmation()) {
+            const auto lock = lock_for_edit();
             config->apply_and_save();
         }
         break;

@@ -104,6 +104,9 @@ void drop_files(const std::vector<std::filesystem::path>& paths) {
     open_choice_prompt(
         "Overwrite Mods?", text, "Overwrite", "Cancel",
         [result] {
+            if (ModMenu* menu = get_mod_menu()) {
+                menu->close_config_page();
+            }
             zarn::mods::reset_mods();
             std::vector<std::string> messages;
             zarn::mods::finalize_mod_installation(result, messages);

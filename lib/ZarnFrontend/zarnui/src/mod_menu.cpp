@@ -1,5 +1,6 @@
 #include "zarnui/mod_menu.hpp"
 
+#include "zarnui/config_options_menu.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/file_dialogs.hpp"
 #include "zarnui/renderer_context.hpp"
@@ -287,6 +288,7 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
     list_container->set_overflow_y(Overflow::Auto);
     details_panel = context.create_element<ModDetailsPanel>(body);
     details_panel->set_mod_toggled_callback([this](bool enabled) { mod_toggled(enabled); });
+    details_panel->set_mod_configure_pressed_callback([this] { mod_configure_requested(); });
 
     empty_notice = context.create_element<Label>(this, "No mods are installed for this game.", LabelStyle::Header3);
     empty_notice->set_display(Display::None);
@@ -306,6 +308,11 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
     drag_view = context.create_element<ModEntryView>(this);
     drag_view->set_position(Position::Absolute);
     drag_view->set_display(Display::None);
+
+    // The modal lives in a context of its own, made with the open one closed.
+    context.close();
+    config_modal = create_modal(0);
+    context.open();
 
     menu_slot() = this;
     refresh_mods(false);
@@ -340,7 +347,27 @@ void ModMenu::process_event(const Event& event) {
     }
 }
 
+void ModMenu::close_config_page() {
+    if (config_modal == nullptr || config_page == nullptr) {
+        return;
+    }
+    if (config_modal->is_open()) {
+        (void)config_modal->close();
+    }
+    const ContextId caller = try_close_current_context();
+    config_modal->context.open();
+    config_modal->body->clear_children();
+    config_modal->context.close();
+    if (caller != ContextId::null()) {
+        caller.open();
+    }
+    config_page = nullptr;
+}
+
 void ModMenu::refresh_mods(bool rescan) {
+    if (rescan) {
+        close_config_page();
+    }
     for (const std::string& name : thumbnail_names) {
         release_image(name);
     }
@@ -460,6 +487,7 @@ void ModMenu::mod_config_closed() {
         if (config == nullptr) {
             return;
         }
+        std::lock_guard config_lock(zarn::mods::mod_context().get_config_mutex());
         (void)config->apply_and_save();
         for (const zarn::config::ConfigOption& option : config->schema().options) {
             options.emplace_back(option, config->get_option_value(option.id));
@@ -473,6 +501,60 @@ void ModMenu::mod_config_closed() {
             break;
         }
     }
+}
+
+void ModMenu::mod_configure_requested() {
+    if (selected_index < 0 || config_modal == nullptr) {
+        return;
+    }
+    const std::string mod_id = details[selected_index].mod_id;
+    const ContextId caller = try_close_current_context();
+    const ContextId modal_context = config_modal->context;
+    modal_context.open();
+    config_modal->set_on_close([this] { mod_config_closed(); });
+
+    Container* left = config_modal->header->left;
+    left->set_padding(16.0f, Unit::Dp);
+    left->set_padding_left(20.0f, Unit::Dp);
+    left->set_gap(24.0f, Unit::Dp);
+    left->set_flex_grow(1.0f);
+    left->set_flex_shrink(1.0f);
+    left->set_flex_basis(100.0f, Unit::Percent);
+    left->clear_children();
+    config_back_button = modal_context.create_element<Button>(left, "Back", ButtonStyle::Secondary, 48);
+    config_back_button->add_pressed_callback([this] { (void)config_modal->close(); });
+    config_modal->set_menu_action(
+        MenuAction::Back,
+        [this] {
+            // The focus is read with the modal's context open, whichever was.
+            const ContextId open_before = try_close_current_context();
+            config_modal->context.open();
+            const bool back_focused = config_modal->context.get_focused_element() == config_back_button;
+            config_modal->context.close();
+            if (open_before != ContextId::null()) {
+                open_before.open();
+            }
+            if (back_focused) {
+                (void)config_modal->close();
+            } else {
+                (void)config_back_button->focus();
+            }
+        },
+        "");
+    modal_context.create_element<Label>(left, details[selected_index].display_name, LabelStyle::Header3);
+
+    config_modal->body->clear_children();
+    config_page = modal_context.create_element<ConfigPageOptionsMenu>(config_modal->body,
+                                                                      zarn::mods::get_mod_config(mod_id), false);
+    // The game and the save thread read mod options under this lock.
+    config_page->set_edit_lock(&zarn::mods::mod_context().get_config_mutex());
+    modal_context.close();
+    if (caller != ContextId::null()) {
+        caller.open();
+    }
+
+    config_modal->open();
+    (void)config_back_button->focus();
 }
 
 std::uint32_t ModMenu::gap_index(std::uint32_t target, std::uint32_t dragged) const {

@@ -401,12 +401,21 @@ bool TabbedModal::close() {
     return Modal::close();
 }
 
-TabbedModal* create_tabbed_modal(ModalType type) {
+namespace {
+
+template <typename ModalKind>
+ModalKind* create_modal_in_own_context(ModalType type) {
     const ContextId context = create_context();
     context.open();
-    TabbedModal* modal = context.create_element<TabbedModal>(context.get_root_element(), context, type);
+    ModalKind* modal = context.create_element<ModalKind>(context.get_root_element(), context, type);
     context.close();
     return modal;
 }
+
+} // namespace
+
+TabbedModal* create_tabbed_modal(ModalType type) { return create_modal_in_own_context<TabbedModal>(type); }
+
+Modal* create_modal(ModalType type) { return create_modal_in_own_context<Modal>(type); }
 
 } // namespace zarnui

@@ -8,9 +8,11 @@
 #include "widget_fixture.hpp"
 #include "zip_writer.hpp"
 
+#include "zarnui/config_options_menu.hpp"
 #include "zarnui/mod_menu.hpp"
 #include "zarnui/prompt.hpp"
 #include "zarnui/renderer_context.hpp"
+#include "zarnui/toggle.hpp"
 
 #include "zarn/game.hpp"
 #include "zarn/mods.hpp"
@@ -25,7 +27,10 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -137,6 +142,32 @@ protected:
             caller.open();
         }
     }
+    // Sends an event with the element's own context open, as the UI thread does.
+    void send_in(ContextId owner, Element* element, const Event& event) {
+        const ContextId caller = try_close_current_context();
+        owner.open();
+        element->handle_event(event);
+        (void)try_close_current_context();
+        if (caller != ContextId::null()) {
+            caller.open();
+        }
+    }
+    // A menu over one mod with a single switch, "loud", off, its page open.
+    ModMenu* open_page_of(const std::string& id) {
+        nlohmann::json json = manifest(id);
+        json["config_schema"] = {
+            {"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
+        add_mod(id + ".nzm", json);
+        ModMenu* m = open_menu();
+        m->mod_configure_requested();
+        return m;
+    }
+    static ConfigOptionBool* loud_row(ModMenu* m) {
+        ConfigPageOptionsMenu* page = m->get_config_page();
+        return page == nullptr || page->get_rows().empty() ? nullptr
+                                                           : dynamic_cast<ConfigOptionBool*>(page->get_rows()[0]);
+    }
+    void press_back(Modal* modal) { send_in(modal->context, modal, Event::menu_action(MenuAction::Back)); }
     std::vector<std::string> order() {
         std::vector<std::string> ids;
         for (const zarn::mods::ModDetails& d : zarn::mods::get_mod_details("game")) {
@@ -377,6 +408,121 @@ TEST_F(ModMenuTest, TheTexturePackSwitchSendsTheSecondaryEnableOrDisable) {
     closed.disabled_secondary_texture_packs.insert("P");
     (void)renderer::drain_texture_pack_queue(closed);
     EXPECT_EQ(closed.active_ids(), (std::vector<std::string>{"P"}));
+}
+
+TEST_F(ModMenuTest, ConfigureOpensTheModsPageAndBackClosesAndSavesIt) {
+    nlohmann::json json = manifest("Q", "1.0.0", "Quiet Mod");
+    json["config_schema"] = {{"options",
+                              {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}},
+                               {{"id", "still"}, {"name", "Still"}, {"type", "Bool"}, {"default", true}}}}};
+    add_mod("q.nzm", json);
+    ModMenu* m = open_menu();
+    ASSERT_EQ(m->get_selected_index(), 0);
+    Modal* modal = m->get_config_modal();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_FALSE(modal->is_open());
+
+    press(m->get_details_panel()->get_configure_button());
+    ASSERT_TRUE(modal->is_open());
+    ASSERT_NE(m->get_config_back_button(), nullptr);
+    // The header's left area holds exactly the Back button and the mod's name.
+    const ContextId caller = try_close_current_context();
+    modal->context.open();
+    modal->context.process_updates();
+    modal->context.close();
+    caller.open();
+    const Rml::Element* left = modal->header->left->get_base();
+    ASSERT_EQ(left->GetNumChildren(), 2);
+    EXPECT_EQ(zarnui_test::text_of(left->GetChild(1)->GetChild(0)), "Quiet Mod");
+    ConfigPageOptionsMenu* page = m->get_config_page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_rows().size(), 2u);
+    const auto focused = [&] {
+        const ContextId caller = try_close_current_context();
+        modal->context.open();
+        Element* element = modal->context.get_focused_element();
+        modal->context.close();
+        caller.open();
+        return element;
+    };
+    EXPECT_EQ(focused(), m->get_config_back_button());
+
+    // The page edits the mod's own configuration.
+    auto* loud = dynamic_cast<ConfigOptionBool*>(page->get_rows()[0]);
+    ASSERT_NE(loud, nullptr);
+    send_in(modal->context, loud->get_toggle(), Event::click(1, 1));
+    EXPECT_EQ(zarn::mods::get_mod_config_value(0, "loud"), zarn::config::ConfigValue{true});
+
+    // Back elsewhere focuses the Back button; on it, closes the page.
+    send_in(modal->context, loud->get_toggle(), Event::focus(true));
+    (void)loud->get_toggle()->focus();
+    ASSERT_NE(focused(), m->get_config_back_button());
+    press_back(modal);
+    EXPECT_TRUE(modal->is_open());
+    EXPECT_EQ(focused(), m->get_config_back_button());
+    press_back(modal);
+    EXPECT_FALSE(modal->is_open());
+
+    // Closing ran the close step: saved, focus back on the configure button.
+    const std::filesystem::path saved = scratch.path() / "mod_config" / "Q.json";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    std::ifstream in(saved);
+    const nlohmann::json written = nlohmann::json::parse(in);
+    EXPECT_EQ(written.dump().find("\"loud\":true") != std::string::npos, true) << written.dump();
+    EXPECT_EQ(context.get_focused_element(), m->get_details_panel()->get_configure_button());
+}
+
+TEST_F(ModMenuTest, ThePageWritesTheModsOptionsUnderTheConfigLock) {
+    ModMenu* m = open_page_of("L");
+    ConfigOptionBool* loud = loud_row(m);
+    ASSERT_NE(loud, nullptr);
+
+    // Another thread holds the lock a while; the write can end only after it let go.
+    std::mutex& config_lock = zarn::mods::mod_context().get_config_mutex();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::lock_guard lock(config_lock);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        released = true;
+    });
+    while (!holding) {
+        std::this_thread::yield();
+    }
+    send_in(m->get_config_modal()->context, loud->get_toggle(), Event::click(1, 1));
+    EXPECT_TRUE(released.load()) << "the option was written while another thread held the lock";
+    holder.join();
+    EXPECT_EQ(zarn::mods::get_mod_config_value(0, "loud"), zarn::config::ConfigValue{true});
+}
+
+TEST_F(ModMenuTest, ARescanClosesTheOpenPageFirstAndSavesIt) {
+    ModMenu* m = open_page_of("R");
+    ConfigOptionBool* loud = loud_row(m);
+    ASSERT_NE(loud, nullptr);
+    send_in(m->get_config_modal()->context, loud->get_toggle(), Event::click(1, 1));
+
+    // The rescan replaces the records the page's rows point into.
+    m->refresh_mods(true);
+    EXPECT_EQ(m->get_config_page(), nullptr);
+    EXPECT_FALSE(m->get_config_modal()->is_open());
+    EXPECT_EQ(m->get_config_modal()->body->get_base()->GetNumChildren(), 0);
+    std::ifstream in(scratch.path() / "mod_config" / "R.json");
+    ASSERT_TRUE(in.good());
+    EXPECT_NE(nlohmann::json::parse(in).dump().find("\"loud\":true"), std::string::npos);
+    // The reopened page shows the stored value from the new records.
+    m->mod_configure_requested();
+    auto* again = dynamic_cast<ConfigOptionBool*>(m->get_config_page()->get_rows().at(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(zarn::mods::get_mod_config_value(0, "loud"), zarn::config::ConfigValue{true});
+}
+
+TEST_F(ModMenuTest, ConfigureWithoutAnySelectedModDoesNothing) {
+    ModMenu* m = open_menu();
+    ASSERT_EQ(m->get_selected_index(), -1);
+    m->mod_configure_requested();
+    EXPECT_FALSE(m->get_config_modal()->is_open());
+    EXPECT_EQ(m->get_config_page(), nullptr);
 }
 
 TEST_F(ModMenuTest, OpeningTheFolderPassesItAsTheOneArgument) {

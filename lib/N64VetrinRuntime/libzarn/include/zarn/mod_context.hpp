@@ -313,6 +313,8 @@ public:
     std::vector<ModDetails> get_mod_details(const std::string& mod_game_id) const;
     const config::ConfigSchema& get_mod_config_schema(const std::string& mod_id) const;
     config::Config* get_mod_config(const std::string& mod_id);
+    // Held by whoever writes a mod's configuration outside this class.
+    std::mutex& get_config_mutex() const { return config_mutex; }
     const std::vector<std::uint8_t>& get_mod_thumbnail(const std::string& mod_id) const;
     config::ConfigValue get_mod_config_value(std::size_t mod_index, const std::string& option_id) const;
     void set_mods_config_path(const std::filesystem::path& path);

@@ -10,6 +10,7 @@
 
 #include "zarn/config.hpp"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     std::string_view get_type_name() override;
 
     void process_option_notifications();
+    // Writes to the configuration then hold this lock, for one that other
+    // threads read under it.
+    void set_edit_lock(std::mutex* lock) { edit_lock = lock; }
 
     const std::vector<ConfigOptionElement*>& get_rows() const { return rows; }
     Element* get_description_element() const { return description_element; }
@@ -39,7 +43,13 @@ private:
     void show_description(const std::string& text);
     void sync_apply_button();
 
+    // Null when nobody else reads the configuration under a lock.
+    std::unique_lock<std::mutex> lock_for_edit() const {
+        return edit_lock != nullptr ? std::unique_lock(*edit_lock) : std::unique_lock<std::mutex>();
+    }
+
     zarn::config::Config* config;
+    std::mutex* edit_lock = nullptr;
     bool descriptions_are_markup;
     std::vector<ConfigOptionElement*> rows;
     Element* description_element = nullptr;

@@ -12,6 +12,7 @@
 #include "zarnui/ids.hpp"
 #include "zarnui/label.hpp"
 #include "zarnui/launcher.hpp"
+#include "zarnui/modal.hpp"
 #include "zarnui/style.hpp"
 #include "zarnui/toggle.hpp"
 
@@ -141,6 +142,8 @@ private:
 // Height of an open gap while a row is dragged, in dp.
 inline constexpr float mod_drag_gap_height = 128.0f;
 
+class ConfigPageOptionsMenu;
+
 class ModMenu : public Element {
 public:
     ModMenu(ResourceId id, Element* parent);
@@ -160,6 +163,11 @@ public:
     // The configuration page closed: the selected mod's configuration, looked
     // up again by id, is applied and saved, then its texture-pack switch sent.
     void mod_config_closed();
+    // Opens the selected mod's configuration page in the shared modal.
+    void mod_configure_requested();
+    // Before the mod records are replaced: the open page is closed (and so
+    // saved) and dropped, since its rows point into the old records.
+    void close_config_page();
     void open_install_dialog();
     void open_mods_folder();
 
@@ -176,6 +184,9 @@ public:
     std::uint32_t get_drag_target() const { return drag_target; }
     const std::set<std::string>& get_thumbnail_names() const { return thumbnail_names; }
     ContextId get_context() const { return own_context; }
+    Modal* get_config_modal() const { return config_modal; }
+    Button* get_config_back_button() const { return config_back_button; }
+    ConfigPageOptionsMenu* get_config_page() const { return config_page; }
 
     // From zarnui::update_mod_list.
     void request_refresh(bool rescan);
@@ -204,6 +215,9 @@ private:
     std::set<std::string> thumbnail_names;
     bool refresh_requested = false;
     bool rescan_requested = false;
+    Modal* config_modal = nullptr;
+    Button* config_back_button = nullptr;
+    ConfigPageOptionsMenu* config_page = nullptr;
 };
 
 // The one menu, or null.

@@ -142,5 +142,7 @@ private:
 
 // A new context holding a new tabbed modal under its root; the context owns it.
 TabbedModal* create_tabbed_modal(ModalType type);
+// The same for a plain modal.
+Modal* create_modal(ModalType type);
 
 } // namespace zarnui
