@@ -21,8 +21,8 @@ static const float MemoryCoverage = 1.0;
 // Point sampling takes the texel of the coordinate plus this much. The console
 // samples a pixel at its corner, where a 1:1 draw's coordinate lies exactly on
 // a texel edge, and the interpolated coordinate can fall a rounding error
-// short of it. A rectangle's coordinates step by 1/1024 texel at the finest,
-// so a smaller nudge never takes a texel the console would not.
+// short of it. Assumed: half the finest step of a rectangle's coordinates
+// (1/1024 texel), so the nudge never takes a texel the console would not.
 static const float PointSampleNudge = 1.0 / 2048.0;
 
 // Texture filter (other-mode H bits 12-13) and palette type (bits 14-15).
