@@ -18,6 +18,12 @@
 static const float DecalDepthTolerance = 1.0 / 1024.0;
 // The blender reads memory coverage as full.
 static const float MemoryCoverage = 1.0;
+// Point sampling takes the texel of the coordinate plus this much. The console
+// samples a pixel at its corner, where a 1:1 draw's coordinate lies exactly on
+// a texel edge, and the interpolated coordinate can fall a rounding error
+// short of it. Assumed: half the finest step of a rectangle's coordinates
+// (1/1024 texel), so the nudge never takes a texel the console would not.
+static const float PointSampleNudge = 1.0 / 2048.0;
 
 // Texture filter (other-mode H bits 12-13) and palette type (bits 14-15).
 static const uint FilterPoint = 0u;
@@ -167,7 +173,8 @@ float4 sampleNative(TileSampling s, bool nearest, float2 st) {
     uint modeU = min(mode / 3u, 2u);
     uint modeV = mode % 3u;
     if (nearest) {
-        return samplerTexel(s, modeU, modeV, size, int2(floor(coord)));
+        float2 nudged = (st + PointSampleNudge) * float2(s.gpu.tcScaleX, s.gpu.tcScaleY);
+        return samplerTexel(s, modeU, modeV, size, int2(floor(nudged)));
     }
     float2 base = coord - 0.5;
     int2 i = int2(floor(base));
@@ -189,7 +196,7 @@ float4 sampleTile(RenderParams rp, TileSampling s, float2 uv, bool copyMode) {
         return sampleNative(s, filterMode == FilterPoint, st);
     }
     if (filterMode == FilterPoint) {
-        return fetchTexel(s, rawTMEM, tlut, int2(floor(st)));
+        return fetchTexel(s, rawTMEM, tlut, int2(floor(st + PointSampleNudge)));
     }
     float2 base = st - 0.5;
     int2 i = int2(floor(base));

@@ -7,6 +7,7 @@
 
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_target_manager.hpp"
+#include "lanth/texture_index_table.hpp"
 #include "lanth/workload.hpp"
 
 #include "forwarding_command_list.hpp"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -423,17 +425,31 @@ protected:
         data.drawTexRects.push_back(DrawTexRect{{d.ccL, d.ccH, d.omL, d.omH, d.flags}});
     }
 
-    // The workload's arrays to the GPU, as the state's full sync sends them.
+    // The workload's arrays to the GPU, as the state's full sync and processing send them.
     void upload() {
+        // One submission per uploader: the tile textures go through their own, as in processing.
         BufferUploader uploader(&SharedLavapipeEnvironment::device());
+        BufferUploader tileUploader(&SharedLavapipeEnvironment::device());
         DrawData::updateCounts(*workload);
         DrawData::upload(*workload, worker.get(), uploader);
+        if (!workload->drawData.tileTextures.empty()) {
+            BufferUploader::UploadRequest request;
+            request.data = reinterpret_cast<const std::uint8_t*>(workload->drawData.tileTextures.data());
+            request.end = workload->drawData.tileTextures.size();
+            request.stride = sizeof(TileTexture);
+            request.bufferFlags = kestra::RenderBufferFlags::STORAGE;
+            request.bufferPair = &workload->drawBuffers.tileTextures;
+            tileUploader.submit(worker.get(), {request});
+        }
         uploader.waitForIdle();
+        tileUploader.waitForIdle();
         {
             RenderWorkerExecution execution(worker.get());
-            uploader.commandListBeforeBarriers(worker.get());
-            uploader.commandListCopies(worker.get());
-            uploader.commandListAfterBarriers(worker.get());
+            for (BufferUploader* u : {&uploader, &tileUploader}) {
+                u->commandListBeforeBarriers(worker.get());
+                u->commandListCopies(worker.get());
+                u->commandListAfterBarriers(worker.get());
+            }
         }
         DrawData::resetRanges(*workload);
     }
@@ -480,6 +496,7 @@ ShaderDescription onlyD(std::uint32_t d) {
 
 // Rectangle flags as the state sets them (rectangle, bits 1 and 3).
 constexpr std::uint32_t RectangleFlags = 0xBu;
+constexpr std::uint32_t ReadsTexel0 = 1u << 17;
 
 TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
     RasterScene scene;
@@ -490,6 +507,112 @@ TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
     upload();
     execute();
     expectModel(scene);
+}
+
+// A 16 x 12 RGBA8 texture in slot 0 of the renderer's copy of the texture
+// table, drawn 1:1 (one texel per game pixel, 2 x 2 target pixels). The tile
+// has no masks, so the state marks both axes clamped; one case addresses
+// through the hardware sampler index (1 + 3 x clamp + clamp), the other by the
+// tile's own addressing. The renderer moves the geometry half a target pixel,
+// so a pixel takes the coordinate of its top-left corner, as the console
+// samples: every even row and column lies exactly on a texel edge and must
+// read the texel that starts there.
+TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
+    constexpr std::uint32_t Width = 16, Height = 12;
+    constexpr std::uint32_t ClampBoth = 2u << 9 | 2u << 11 | 2u << 13 | 2u << 15;
+    constexpr std::uint32_t ClampSampler = 1u + 3u * 2u + 2u;
+    struct Case {
+        const char* name;
+        std::uint32_t samplerBits;
+    };
+    const Case cases[] = {{"hardware sampler addressing", ClampSampler << 19 | ClampSampler << 23},
+                          {"tile addressing", 0}};
+
+    std::vector<std::uint8_t> texels(Width * Height * 4);
+    std::mt19937 random(5);
+    for (std::size_t i = 0; i < texels.size(); i++) {
+        texels[i] = (i % 4) == 3 ? 255 : static_cast<std::uint8_t>(random());
+    }
+    Texture texture;
+    kestra::RenderTextureDesc desc;
+    desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+    desc.width = Width;
+    desc.height = Height;
+    desc.format = RenderFormat::R8G8B8A8_UNORM;
+    texture.texture = worker->device->createTexture(desc);
+    kestra::RenderBufferDesc staging;
+    staging.size = texels.size();
+    staging.heapType = kestra::RenderHeapType::UPLOAD;
+    std::unique_ptr<kestra::RenderBuffer> bytes = worker->device->createBuffer(staging);
+    std::memcpy(bytes->map(), texels.data(), texels.size());
+    bytes->unmap();
+    {
+        RenderWorkerExecution execution(worker.get());
+        kestra::RenderTextureBarrier toCopy{texture.texture.get(), RenderTextureLayout::COPY_DEST};
+        worker->commandList->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
+        worker->commandList->copyTextureRegion(
+            kestra::RenderTextureCopyLocation::Subresource(texture.texture.get()),
+            kestra::RenderTextureCopyLocation::PlacedFootprint(bytes.get(), RenderFormat::R8G8B8A8_UNORM, Width,
+                                                               Height, 1, Width),
+            0, 0, 0, nullptr);
+        kestra::RenderTextureBarrier toRead{texture.texture.get(), RenderTextureLayout::SHADER_READ};
+        worker->commandList->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh workload per case, its arrays uploaded from the start.
+        workload = std::make_unique<Workload>();
+        workload->addFramebufferPair(0x100000, 0, 2, NativeWidth, 0x200000);
+        pair().scissorUnion = pixels(0, 0, 320, 240);
+        params.workload = workload.get();
+        {
+            RenderWorkerExecution execution(worker.get());
+            clearTo(*color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
+        }
+
+        RasterScene scene;
+        scene.textureWidth = Width;
+        scene.textureHeight = Height;
+        scene.texture = texels;
+        scene.description = onlyD(1);
+        scene.description.flags = RectangleFlags | ReadsTexel0 | ClampBoth | c.samplerBits;
+        // 16-bit texels: 32-byte rows; the lower-right corner in 10.2.
+        RDPTileRecord& tile = scene.tiles[0];
+        tile.siz = 2;
+        tile.stride = 32;
+        tile.lrs = (Width - 1) * 4;
+        tile.lrt = (Height - 1) * 4;
+        scene.gpuTiles[0].textureDimensions[0] = static_cast<float>(Width);
+        scene.gpuTiles[0].textureDimensions[1] = static_cast<float>(Height);
+        // Half a texel per target pixel, from texel 0 at the rectangle's top-left pixel.
+        scene.uvOrigin[0] = 0.0f;
+        scene.uvOrigin[1] = 0.0f;
+        scene.uvDx[0] = 0.5f;
+        scene.uvDy[1] = 0.5f;
+        addRectangle(scene, 0.0f, 0.0f, static_cast<float>(Width), static_cast<float>(Height));
+        ProjectionDrawCall& rect = pair().projections[0].drawCalls[0];
+        rect.call.tileIndex = 0;
+        rect.call.tileCount = 1;
+        DrawData& data = workload->drawData;
+        GPUTile rdpTile;
+        static_assert(sizeof rdpTile.words == sizeof tile);
+        std::memcpy(rdpTile.words.data(), &tile, sizeof tile);
+        data.tiles.push_back(rdpTile);
+        TileTexture gpuTile;
+        static_assert(sizeof gpuTile.words == sizeof scene.gpuTiles[0]);
+        std::memcpy(gpuTile.words.data(), &scene.gpuTiles[0], sizeof gpuTile.words);
+        data.tileTextures.push_back(gpuTile);
+
+        renderer->textures = {&texture};
+        renderer->textureVersions = {1};
+        renderer->textureSlotCount = 1;
+        renderer->tableVersion = 1;
+
+        upload();
+        execute();
+        expectModel(scene);
+    }
 }
 
 TEST_F(FramebufferRendererExecutionTest, NullPipelinesAreCountedButNotDrawnAndEmptyScissorsAreSkipped) {
