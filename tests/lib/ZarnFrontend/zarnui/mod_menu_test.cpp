@@ -1,6 +1,7 @@
 // The mods page in a headless context of its own over the process-wide mod
 // context and a scratch mods folder of real zips.
 
+#include "eventually.hpp"
 #include "input_fixture.hpp"
 #include "png_writer.hpp"
 #include "scoped_env.hpp"
@@ -335,6 +336,21 @@ TEST_F(ModMenuTest, DraggingARowMovesItsGapAndReordersOnRelease) {
     m->mod_dragged(0, {0.0f, 10.0f, DragPhase::End});
     EXPECT_EQ(order(), (std::vector<std::string>{"A", "C", "D", "B"}));
     EXPECT_EQ(m->get_selected_index(), 0);
+}
+
+TEST_F(ModMenuTest, ARowDroppedInPlaceStillSavesTheOrder) {
+    for (const char* id : {"A", "B"}) {
+        add_mod(std::string(id) + ".nzm", manifest(id));
+    }
+    ModMenu* m = open_menu();
+    // Past the save thread's quiet period: whatever the opening queued is written.
+    std::this_thread::sleep_for(zarn::mods::ModContext::save_quiet_period + std::chrono::milliseconds(300));
+    const std::filesystem::path list = scratch.path() / "mods.json";
+    std::filesystem::remove(list);
+    m->mod_dragged(1, {0.0f, 10.0f, DragPhase::Start});
+    m->mod_dragged(1, {0.0f, 10.0f, DragPhase::End});
+    EXPECT_EQ(order(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(zarn::test::eventually([&] { return std::filesystem::exists(list); }));
 }
 
 TEST_F(ModMenuTest, AGoodAndABrokenFileInstallNothing) {
