@@ -11,6 +11,7 @@
 #include "zarnui/config_pages.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/launcher.hpp"
+#include "zarnui/mod_menu.hpp"
 #include "zarnui/primary_font.hpp"
 #include "zarnui/program_config.hpp"
 #include "zarnui/renderer_context.hpp"
@@ -42,7 +43,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace zarn_host {
 
@@ -87,7 +91,13 @@ void create_config_pages() {
     zarnui::config::finalize();
 }
 
-// The input layer, the UI and the renderer as the host's slots reach them.
+// Dropped paths arrive from the input layer as UTF-16.
+void install_dropped_files(const std::vector<std::u16string>& paths) {
+    zarnui::drop_files(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
+}
+
+} // namespace
+
 void plug_in_frontend() {
     FrontendHooks hooks{};
     hooks.poll_input = &zarninput::poll_input;
@@ -109,10 +119,10 @@ void plug_in_frontend() {
     services.open_quit_game_prompt = &zarnui::open_quit_game_prompt;
     services.close_assign_players_modal = &zarnui::close_assign_players_modal;
     services.mark_bindings_changed = &zarnui::ConfigPageControls::mark_bindings_changed;
+    services.drop_files = &install_dropped_files;
+    services.update_mod_menu = &zarnui::update_mod_menu;
     zarninput::set_ui_services(services);
 }
-
-} // namespace
 
 const zarn::ProjectVersion& project_version() { return host_version; }
 

@@ -1,11 +1,22 @@
 // The program's start-up: the console switch, the automatic boot's ROM name and
 // its failure, the log file for a process without streams, and a whole run of
 // the program entry with a synthetic game booted from a byte-swapped ROM under
-// the virtual X server and lavapipe.
+// the virtual X server and lavapipe; the input layer's slots for dropped files
+// and the mod menu.
 
 #include "scratch_files.hpp"
+#include "zip_writer.hpp"
 
 #include "zarn_host/startup.hpp"
+
+#include "zarnui/launcher.hpp"
+#include "zarnui/mod_menu.hpp"
+#include "zarnui/ui_update.hpp"
+
+#include "zarninput/ui_services.hpp"
+
+#include "zarn/game.hpp"
+#include "zarn/mods.hpp"
 
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
@@ -17,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,6 +109,43 @@ TEST(Startup, TheVersionIsZeroOneZero) {
     EXPECT_EQ(version.minor, 1);
     EXPECT_EQ(version.patch, 0);
     EXPECT_EQ(version.suffix, "");
+}
+
+TEST(Startup, DroppedFilesReachTheInstallerAndTheModMenuRefreshIsPlugged) {
+    zarn::test::ScratchDir scratch;
+    const std::filesystem::path saved_folder = zarn::get_data_folder();
+    zarn::set_data_folder(scratch.path());
+    zarn::GameDescriptor game;
+    game.display_name = "Drop Game";
+    game.game_id = "startup_drop_game";
+    game.mod_game_id = "drop";
+    zarn::register_game(game);
+    zarn::mods::init_mod_folders();
+    zarnui::set_current_mod_game_id("drop");
+
+    zarn_host::plug_in_frontend();
+    const zarninput::UiServices& services = zarninput::ui_services();
+    EXPECT_EQ(services.update_mod_menu, &zarnui::update_mod_menu);
+    ASSERT_NE(services.drop_files, nullptr);
+
+    // A package whose name is not ASCII, as the input layer hands it over.
+    const std::string manifest = R"({"game_id": "drop", "id": "dropped", "display_name": "Dropped",
+        "version": "1.0.0", "authors": ["me"], "minimum_zarn_version": "0.0.0"})";
+    lanth_test::ZipWriter writer;
+    writer.add({"mod.json", lanth_test::Bytes(manifest.begin(), manifest.end()), 8});
+    const std::filesystem::path outside = scratch.path() / "outside";
+    std::filesystem::create_directories(outside);
+    zarn::test::write_bytes(outside / "caf\xC3\xA9.nzm", writer.build());
+    services.drop_files({(outside / "caf\xC3\xA9.nzm").u16string()});
+    EXPECT_TRUE(std::filesystem::exists(zarn::get_mods_folder() / "caf\xC3\xA9.nzm"));
+
+    zarnui::reset_ui_frame_state();
+    zarn::mods::reset_mods();
+    {
+        std::lock_guard lock(zarn::mods::mod_mutex());
+        zarn::mods::mod_context().set_mods_config_path({});
+    }
+    zarn::set_data_folder(saved_folder);
 }
 
 // The program entry in a child process: its own working folder and data folder,

@@ -3,6 +3,7 @@
 #include "zarnui/config_pages.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/prompt.hpp"
+#include "zarnui/ui_update.hpp"
 
 #include "zarn/mod_installer.hpp"
 #include "zarn/mods.hpp"
@@ -57,20 +58,30 @@ void drop_files(const std::vector<std::filesystem::path>& paths) {
     if (zarn::is_game_started()) {
         return;
     }
-    show_mod_menu();
-    open_notification("Installing Mods", "Please Wait");
+    // The window belongs to the UI thread: its steps and every prompt of the
+    // flow go there in order, so the window steps never hide a prompt shown
+    // after them. Only the staging and the file moves stay on this thread.
+    if (!post_ui_task([] {
+            show_mod_menu();
+            open_notification("Installing Mods", "Please Wait");
+        })) {
+        // No UI to show anything in: nothing is staged.
+        return;
+    }
     zarn::mods::InstallResult result;
     zarn::mods::install_mods(paths, result);
-    close_prompt();
 
     if (!result.errors.empty()) {
         std::string text;
         for (std::size_t i = 0; i < result.errors.size(); ++i) {
             text += (i == 0 ? "" : "\n") + result.errors[i];
         }
-        open_info_prompt("Error Installing Mods", text, "OK", {}, ButtonStyle::Tertiary);
         std::vector<std::string> ignored;
         zarn::mods::cancel_mod_installation(result, ignored);
+        post_ui_task([text] {
+            close_prompt();
+            open_info_prompt("Error Installing Mods", text, "OK", {}, ButtonStyle::Tertiary);
+        });
         return;
     }
 
@@ -93,7 +104,15 @@ void drop_files(const std::vector<std::filesystem::path>& paths) {
     if (entries.empty()) {
         std::vector<std::string> messages;
         zarn::mods::finalize_mod_installation(result, messages);
-        refresh_after_install();
+        if (!post_ui_task([] {
+                close_prompt();
+                refresh_after_install();
+            })) {
+            // The UI went down meanwhile: no menu is left to refresh.
+            if (!zarn::is_game_started()) {
+                zarn::scan_mods();
+            }
+        }
         return;
     }
 
@@ -101,22 +120,30 @@ void drop_files(const std::vector<std::filesystem::path>& paths) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         text += (i == 0 ? "" : "\n") + overwrite_line(entries[i]);
     }
-    open_choice_prompt(
-        "Overwrite Mods?", text, "Overwrite", "Cancel",
-        [result] {
-            if (ModMenu* menu = get_mod_menu()) {
-                menu->close_config_page();
-            }
-            zarn::mods::reset_mods();
-            std::vector<std::string> messages;
-            zarn::mods::finalize_mod_installation(result, messages);
-            refresh_after_install();
-        },
-        [result] {
-            std::vector<std::string> ignored;
-            zarn::mods::cancel_mod_installation(result, ignored);
-        },
-        ButtonStyle::Success, ButtonStyle::Danger, true);
+    const bool asked = post_ui_task([result, text] {
+        close_prompt();
+        open_choice_prompt(
+            "Overwrite Mods?", text, "Overwrite", "Cancel",
+            [result] {
+                if (ModMenu* menu = get_mod_menu()) {
+                    menu->close_config_page();
+                }
+                zarn::mods::reset_mods();
+                std::vector<std::string> messages;
+                zarn::mods::finalize_mod_installation(result, messages);
+                refresh_after_install();
+            },
+            [result] {
+                std::vector<std::string> ignored;
+                zarn::mods::cancel_mod_installation(result, ignored);
+            },
+            ButtonStyle::Success, ButtonStyle::Danger, true);
+    });
+    if (!asked) {
+        // The question can no longer be asked: the batch is dropped, as a Cancel would.
+        std::vector<std::string> ignored;
+        zarn::mods::cancel_mod_installation(result, ignored);
+    }
 }
 
 } // namespace zarnui

@@ -58,6 +58,11 @@ void set_launcher_logo(std::span<const std::uint8_t> logo);
 // The default controller and keyboard bindings of the game's inputs.
 void declare_default_bindings();
 
+// Hands the input layer, the UI and the renderer to the host's and the input
+// layer's slots: among them the dropped files go to the mod installer, and the
+// first poll after the game starts refreshes the mod menu.
+void plug_in_frontend();
+
 // The whole program: returns 0 after the runtime returns.
 int run_program(int argc, const char* const* argv, const GameProgram& game);
 

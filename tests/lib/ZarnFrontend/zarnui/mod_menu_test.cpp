@@ -1,6 +1,7 @@
 // The mods page in a headless context of its own over the process-wide mod
 // context and a scratch mods folder of real zips.
 
+#include "eventually.hpp"
 #include "input_fixture.hpp"
 #include "png_writer.hpp"
 #include "scoped_env.hpp"
@@ -9,10 +10,13 @@
 #include "zip_writer.hpp"
 
 #include "zarnui/config_options_menu.hpp"
+#include "zarnui/config_pages.hpp"
 #include "zarnui/mod_menu.hpp"
 #include "zarnui/prompt.hpp"
 #include "zarnui/renderer_context.hpp"
+#include "zarnui/tab_set.hpp"
 #include "zarnui/toggle.hpp"
+#include "zarnui/ui_update.hpp"
 
 #include "zarn/game.hpp"
 #include "zarn/mods.hpp"
@@ -89,11 +93,15 @@ protected:
         zarn::register_game(game);
         zarn::mods::init_mod_folders();
         set_current_mod_game_id("game");
+        reset_ui_frame_state();
+        config::reset_config_menus();
         context.close();
         init_prompt_context();
         context.open();
     }
     void TearDown() override {
+        reset_ui_frame_state();
+        config::reset_config_menus();
         zarn::mods::reset_mods();
         {
             std::lock_guard lock(zarn::mods::mod_mutex());
@@ -104,6 +112,29 @@ protected:
     }
 
     std::filesystem::path mods() const { return scratch.path() / "mods"; }
+    // The UI frame's drain of the posted work, with no context open as on the UI thread.
+    void run_posted_ui_work() {
+        context.close();
+        run_ui_tasks();
+        context.open();
+    }
+    void drop_and_draw(const std::vector<std::filesystem::path>& paths) {
+        drop_files(paths);
+        run_posted_ui_work();
+    }
+    // The configuration window with two empty tabs, the second one active.
+    TabbedModal* build_config_window() {
+        for (const char* id : {"first", "second"}) {
+            config::register_tab(
+                id, id, [](ContextId, Element*) {}, [](TabCloseContext) { return true; }, [](TabCloseContext) {});
+        }
+        config::finalize();
+        context.close();
+        config::init_modal();
+        context.open();
+        config::select_config_modal_tab("second");
+        return config::get_config_modal();
+    }
     void add_mod(const std::string& file, const nlohmann::json& json, bool with_thumbnail = false) {
         zarn::test::write_bytes(mods() / file, package(json, with_thumbnail));
     }
@@ -307,10 +338,25 @@ TEST_F(ModMenuTest, DraggingARowMovesItsGapAndReordersOnRelease) {
     EXPECT_EQ(m->get_selected_index(), 0);
 }
 
+TEST_F(ModMenuTest, ARowDroppedInPlaceStillSavesTheOrder) {
+    for (const char* id : {"A", "B"}) {
+        add_mod(std::string(id) + ".nzm", manifest(id));
+    }
+    ModMenu* m = open_menu();
+    // Past the save thread's quiet period: whatever the opening queued is written.
+    std::this_thread::sleep_for(zarn::mods::ModContext::save_quiet_period + std::chrono::milliseconds(300));
+    const std::filesystem::path list = scratch.path() / "mods.json";
+    std::filesystem::remove(list);
+    m->mod_dragged(1, {0.0f, 10.0f, DragPhase::Start});
+    m->mod_dragged(1, {0.0f, 10.0f, DragPhase::End});
+    EXPECT_EQ(order(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(zarn::test::eventually([&] { return std::filesystem::exists(list); }));
+}
+
 TEST_F(ModMenuTest, AGoodAndABrokenFileInstallNothing) {
     zarn::test::write_bytes(outside.path() / "good.nzm", package(manifest("G")));
     zarn::test::write_text(outside.path() / "broken.nzm", "not a zip");
-    drop_files({outside.path() / "good.nzm", outside.path() / "broken.nzm"});
+    drop_and_draw({outside.path() / "good.nzm", outside.path() / "broken.nzm"});
     const PromptElements prompt = get_prompt_elements();
     EXPECT_EQ(prompt_text(prompt.header_label), "Error Installing Mods");
     EXPECT_NE(prompt_text(prompt.content_label).find("broken.nzm"), std::string::npos);
@@ -320,10 +366,53 @@ TEST_F(ModMenuTest, AGoodAndABrokenFileInstallNothing) {
 
 TEST_F(ModMenuTest, ANewPackageInstallsUnaskedAndIsScanned) {
     zarn::test::write_bytes(outside.path() / "new.nzm", package(manifest("N")));
-    drop_files({outside.path() / "new.nzm"});
+    drop_and_draw({outside.path() / "new.nzm"});
     EXPECT_TRUE(std::filesystem::exists(mods() / "new.nzm"));
     EXPECT_TRUE(staged_files(mods()).empty());
     EXPECT_EQ(order(), (std::vector<std::string>{"N"})) << "scanned although no menu exists";
+}
+
+TEST_F(ModMenuTest, ADropFromAnotherThreadLeavesTheWindowToTheUiFrame) {
+    TabbedModal* window = build_config_window();
+    ASSERT_FALSE(window->is_open());
+    zarn::test::write_bytes(outside.path() / "good.nzm", package(manifest("G")));
+    zarn::test::write_text(outside.path() / "broken.nzm", "not a zip");
+    // Between frames: no context open on the UI thread.
+    context.close();
+    std::thread main_thread([&] { drop_files({outside.path() / "good.nzm", outside.path() / "broken.nzm"}); });
+    main_thread.join();
+    context.open();
+    // Staged and cancelled on the dropping thread; the window and the prompt untouched.
+    EXPECT_TRUE(staged_files(mods()).empty());
+    EXPECT_FALSE(window->is_open());
+    const PromptElements prompt = get_prompt_elements();
+    EXPECT_EQ(prompt_text(prompt.header_label), "");
+
+    run_posted_ui_work();
+    EXPECT_TRUE(window->is_open());
+    EXPECT_EQ(window->get_tab_set()->get_active_index(), 1) << "there is no mods tab to select";
+    EXPECT_EQ(prompt_text(prompt.header_label), "Error Installing Mods");
+    EXPECT_NE(prompt_text(prompt.content_label).find("broken.nzm"), std::string::npos);
+}
+
+TEST_F(ModMenuTest, ADropWhileTheGameRunsDoesNothing) {
+    TabbedModal* window = build_config_window();
+    zarn::test::write_bytes(outside.path() / "new.nzm", package(manifest("N")));
+    const int status = zarn::test::run_in_child([&] {
+        zarn::start_game("mod_menu_game", "base");
+        drop_and_draw({outside.path() / "new.nzm"});
+        if (window->is_open()) {
+            return 1;
+        }
+        if (prompt_text(get_prompt_elements().header_label) != "") {
+            return 2;
+        }
+        if (std::filesystem::exists(mods() / "new.nzm") || !staged_files(mods()).empty()) {
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "1: the window opened, 2: a prompt was shown, 3: a file was staged or installed";
 }
 
 TEST_F(ModMenuTest, ReplacingAsksWithTheVersionsAndCancelDropsTheBatch) {
@@ -338,7 +427,7 @@ TEST_F(ModMenuTest, ReplacingAsksWithTheVersionsAndCancelDropsTheBatch) {
     zarn::test::write_bytes(outside.path() / "fresh.nzm", package(manifest("F")));
     const std::vector<std::filesystem::path> drop{outside.path() / "same.nzm", outside.path() / "old.nzm",
                                                   outside.path() / "stray.nzm", outside.path() / "fresh.nzm"};
-    drop_files(drop);
+    drop_and_draw(drop);
     const PromptElements prompt = get_prompt_elements();
     EXPECT_EQ(prompt_text(prompt.header_label), "Overwrite Mods?");
     EXPECT_EQ(prompt_text(prompt.content_label),
@@ -349,7 +438,7 @@ TEST_F(ModMenuTest, ReplacingAsksWithTheVersionsAndCancelDropsTheBatch) {
     EXPECT_FALSE(std::filesystem::exists(mods() / "fresh.nzm"));
     EXPECT_EQ(m->get_rows().size(), 2u);
 
-    drop_files(drop);
+    drop_and_draw(drop);
     press(get_prompt_elements().confirm_button);
     EXPECT_TRUE(staged_files(mods()).empty());
     frame();

@@ -235,7 +235,9 @@ struct ModOverwriteEntry {
 // One line of the overwrite question.
 std::string overwrite_line(const ModOverwriteEntry& entry);
 
-// Installs dropped or chosen files; everything the user learns is in prompts.
+// Installs dropped or chosen files on the caller's thread; the window steps
+// and the prompts, everything the user learns, run on the UI thread's next
+// frames (post_ui_task). Without a UI to post to, nothing is staged.
 void drop_files(const std::vector<std::filesystem::path>& paths);
 
 } // namespace zarnui

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace kestra {
 class RenderCommandList;
@@ -40,8 +41,21 @@ inline constexpr std::uint64_t ui_ticks_per_ms = 10000;
 inline constexpr std::uint64_t key_repeat_delay = 500 * ui_ticks_per_ms;
 inline constexpr std::uint64_t key_repeat_interval = 50 * ui_ticks_per_ms;
 
+// Work for the UI thread, posted from any thread. Each frame runs, in posting
+// order, the tasks posted before its run began, under the UI lock with no
+// context open; a task posted meanwhile waits for the next frame. Posting works
+// before the UI is set up (the first frame runs them). Once the shutdown hook
+// has run, posts are refused and return false, the task dropped unrun; the
+// shutdown drops the waiting ones too, and the next init hook accepts posts again.
+bool post_ui_task(std::function<void()> task);
+// The frame's drain; what a frame would run, for callers without a frame.
+void run_ui_tasks();
+// The shutdown and init hooks.
+void close_ui_tasks();
+void open_ui_tasks();
+
 // The frame state of a fresh process: no held key, no size given, the hint and
-// the menu's log line not yet written, the queue empty (tests).
+// the menu's log line not yet written, the queues empty and open (tests).
 void reset_ui_frame_state();
 
 } // namespace zarnui

@@ -177,6 +177,7 @@ void init_hook(kestra::RenderInterface* render_interface, kestra::RenderDevice* 
         delete ui_state;
         ui_state = state.release();
     }
+    open_ui_tasks();
     load_ui();
 }
 
@@ -192,6 +193,8 @@ void load_ui() {
 }
 
 void shutdown_hook() {
+    // No task may reach the contexts once they are gone.
+    close_ui_tasks();
     destroy_all_contexts();
     std::lock_guard lock(get_ui_mutex());
     Rml::Debugger::Shutdown();

@@ -27,6 +27,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace zarnui {
@@ -52,6 +54,17 @@ constexpr int mouse_wake_distance = 100;
 moodycamel::ConcurrentQueue<SDL_Event>& event_queue() {
     static moodycamel::ConcurrentQueue<SDL_Event> queue(ui_event_queue_capacity);
     return queue;
+}
+
+struct UiTasks {
+    std::mutex lock;
+    std::vector<std::function<void()>> pending;
+    bool closed = false;
+};
+
+UiTasks& ui_tasks() {
+    static UiTasks tasks;
+    return tasks;
 }
 
 std::uint64_t monotonic_ticks() {
@@ -364,8 +377,49 @@ bool is_special_binding_code(std::int32_t code) { return code >= 106 && code <= 
 
 void set_ui_clock(UiClock clock) { ui_clock.store(clock != nullptr ? clock : monotonic_ticks); }
 
+bool post_ui_task(std::function<void()> task) {
+    UiTasks& tasks = ui_tasks();
+    {
+        std::lock_guard guard(tasks.lock);
+        if (!tasks.closed) {
+            tasks.pending.push_back(std::move(task));
+            return true;
+        }
+    }
+    // Dropped here, outside the queue's lock, whatever the task holds.
+    task = nullptr;
+    return false;
+}
+
+void run_ui_tasks() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard guard(ui_tasks().lock);
+        batch.swap(ui_tasks().pending);
+    }
+    std::lock_guard ui_lock(get_ui_mutex());
+    for (std::function<void()>& task : batch) {
+        task();
+    }
+}
+
+void close_ui_tasks() {
+    // Declared first, so the dropped tasks go after the lock is let go.
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard guard(ui_tasks().lock);
+    ui_tasks().closed = true;
+    dropped.swap(ui_tasks().pending);
+}
+
+void open_ui_tasks() {
+    std::lock_guard guard(ui_tasks().lock);
+    ui_tasks().closed = false;
+}
+
 void reset_ui_frame_state() {
     frame_state = FrameState{};
+    close_ui_tasks();
+    open_ui_tasks();
     SDL_Event discarded;
     while (event_queue().try_dequeue(discarded)) {
     }
@@ -507,6 +561,7 @@ void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuf
     if (state == nullptr) {
         return;
     }
+    run_ui_tasks();
     const bool config_shown = is_context_shown(config::get_config_modal_context());
     const bool capturing = zarninput::is_capturing_input();
     FrameFlags flags;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -575,6 +576,89 @@ TEST_F(UiStateTest, NavigationRepairsAMissingFocus) {
     zarnui::queue_event(key_event(SDL_SCANCODE_A));
     frame();
     EXPECT_FALSE(id.get_rml_document()->HasAttribute("mouse-active"));
+}
+
+// What one posted task saw when it ran.
+struct TaskRun {
+    std::string name;
+    std::thread::id thread;
+    bool ui_lock_held;
+};
+
+// True when another thread cannot take the UI lock now.
+bool ui_lock_taken_elsewhere() {
+    bool taken = false;
+    std::thread probe([&] {
+        taken = !zarnui::get_ui_mutex().try_lock();
+        if (!taken) {
+            zarnui::get_ui_mutex().unlock();
+        }
+    });
+    probe.join();
+    return taken;
+}
+
+TEST_F(UiStateTest, PostedTasksRunInOrderOnTheNextFrameOnItsThreadUnderTheUiLock) {
+    menus.game_started = true; // the launcher stays hidden
+    std::vector<TaskRun> runs;
+    auto task = [&runs](std::string name) {
+        return [&runs, name] { runs.push_back({name, std::this_thread::get_id(), ui_lock_taken_elsewhere()}); };
+    };
+    std::thread poster([&] {
+        EXPECT_TRUE(zarnui::post_ui_task(task("first")));
+        EXPECT_TRUE(zarnui::post_ui_task([&runs, task] {
+            task("second")();
+            // Posted while the frame drains: it waits for the next frame.
+            EXPECT_TRUE(zarnui::post_ui_task(task("third")));
+        }));
+    });
+    poster.join();
+    EXPECT_TRUE(runs.empty()) << "nothing runs on the posting thread";
+
+    std::thread::id present_id;
+    std::thread present([&] {
+        present_id = std::this_thread::get_id();
+        frame();
+    });
+    present.join();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].name, "first");
+    EXPECT_EQ(runs[1].name, "second");
+    for (const TaskRun& run : runs) {
+        EXPECT_EQ(run.thread, present_id) << run.name;
+        EXPECT_TRUE(run.ui_lock_held) << run.name;
+    }
+    frame();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2].name, "third");
+    frame();
+    EXPECT_EQ(runs.size(), 3u) << "a task runs once";
+}
+
+TEST_F(UiStateTest, AfterTheShutdownPostedTasksAreDroppedUnrun) {
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    int ran = 0;
+    EXPECT_TRUE(zarnui::post_ui_task([&ran, held] { ran++; }));
+    held.reset();
+    zarnui::shutdown_hook();
+    EXPECT_TRUE(watch.expired()) << "the waiting task was dropped with the shutdown";
+
+    held = std::make_shared<int>(0);
+    watch = held;
+    std::thread poster([&] { EXPECT_FALSE(zarnui::post_ui_task([&ran, held] { ran++; })); });
+    poster.join();
+    held.reset();
+    EXPECT_TRUE(watch.expired()) << "the refused task was dropped at once";
+    zarnui::update_hook(nullptr, nullptr);
+    EXPECT_EQ(ran, 0);
+
+    // A new UI takes posts again.
+    zarnui::init_hook(UiEnvironment::interface_.get(), UiEnvironment::device_.get());
+    menus.game_started = true;
+    EXPECT_TRUE(zarnui::post_ui_task([&ran] { ran++; }));
+    frame();
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(UiStateDeathTest, MissingPrimaryFontEndsTheProcessWithItsText) {
