@@ -11,6 +11,7 @@
 
 #include <vector>
 
+namespace figure_descriptions_cases {
 namespace {
 
 using character_test::CharacterWorld;
@@ -353,3 +354,4 @@ TEST_F(Descriptions, ExtraValueSetsItsFixedModelsByItsLevel) {
 }
 
 } // namespace
+} // namespace figure_descriptions_cases

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+namespace figure_display_cases {
 namespace {
 
 using character_test::CharacterWorld;
@@ -112,3 +113,4 @@ TEST_F(DisplayBytes, NodeValueByPosition) {
 }
 
 } // namespace
+} // namespace figure_display_cases

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+namespace model_slot_sets_cases {
 namespace {
 
 using character_test::CharacterWorld;
@@ -174,7 +175,9 @@ TEST_F(FixedModels, FixedSetFlagLoadsNothing) {
 }
 
 } // namespace
+} // namespace model_slot_sets_cases
 
+namespace model_slot_sets_cases {
 namespace {
 
 constexpr u32 second_data_at = 0x80504000;
@@ -232,7 +235,9 @@ TEST_F(KeyColours, ListSearchCarriesTheBestOverSlots) {
 }
 
 } // namespace
+} // namespace model_slot_sets_cases
 
+namespace model_slot_sets_cases {
 namespace {
 
 using figures_test::LoaderCall;
@@ -421,3 +426,4 @@ TEST_F(FullSetUp, AHeadWithItsOwnFaceSetDropsTheExtraFaceTexturesForGood) {
 }
 
 } // namespace
+} // namespace model_slot_sets_cases

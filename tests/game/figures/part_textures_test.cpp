@@ -9,6 +9,7 @@
 
 #include <vector>
 
+namespace part_textures_cases {
 namespace {
 
 using character_test::CharacterWorld;
@@ -172,3 +173,4 @@ TEST_F(PartTextures, PassOneLoadsPartsFourAndFiveTheSlotImageAndTheBlendedPart) 
 }
 
 } // namespace
+} // namespace part_textures_cases

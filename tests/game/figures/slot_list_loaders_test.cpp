@@ -8,6 +8,7 @@
 
 #include <vector>
 
+namespace slot_list_loaders_cases {
 namespace {
 
 using character_test::CharacterWorld;
@@ -97,3 +98,4 @@ TEST_F(SlotListLoaders, SmallSetters) {
 }
 
 } // namespace
+} // namespace slot_list_loaders_cases

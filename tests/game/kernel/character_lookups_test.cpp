@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace character_lookups_cases {
 namespace {
 
 using namespace character_test;
@@ -156,3 +157,4 @@ TEST(CharacterGroupSearch, RowAndSlotOfAnId) {
 }
 
 } // namespace
+} // namespace character_lookups_cases

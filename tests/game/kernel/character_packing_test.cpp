@@ -8,6 +8,7 @@
 #include <array>
 #include <random>
 
+namespace character_packing_cases {
 namespace {
 
 using namespace character_test;
@@ -363,3 +364,4 @@ TEST(CompactForm, BothStreamsTogether) {
 }
 
 } // namespace
+} // namespace character_packing_cases

@@ -10,6 +10,7 @@
 #include <functional>
 
 namespace menu_test {
+namespace action_commands_cases {
 namespace {
 
 namespace act = game::menu_actions;
@@ -484,4 +485,5 @@ TEST(ActionCommands, StoredRulesByKind) {
 }
 
 } // namespace
+} // namespace action_commands_cases
 } // namespace menu_test

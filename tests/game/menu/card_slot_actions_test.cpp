@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace menu_test {
+namespace card_slot_actions_cases {
 namespace {
 
 namespace item = game::menu_item;
@@ -150,4 +151,5 @@ TEST_F(CardSlots, TextsOfASlotGoToTheEntryPanel) {
 }
 
 } // namespace
+} // namespace card_slot_actions_cases
 } // namespace menu_test

@@ -15,6 +15,7 @@
 #include <map>
 
 namespace menu_test {
+namespace character_grid_cases {
 namespace {
 
 namespace grid = game::character_grid;
@@ -252,4 +253,5 @@ TEST_F(CharacterGrid, FixUpMovesACursorOffTheGridToItsNearestMember) {
 }
 
 } // namespace
+} // namespace character_grid_cases
 } // namespace menu_test

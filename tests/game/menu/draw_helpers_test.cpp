@@ -10,6 +10,7 @@
 
 #include <climits>
 
+namespace draw_helpers_cases {
 namespace {
 
 using namespace menu_test;
@@ -248,3 +249,4 @@ TEST_F(DrawHelpers, AnAppendPastTheHalfEndsTheProcessFirst) {
 }
 
 } // namespace
+} // namespace draw_helpers_cases

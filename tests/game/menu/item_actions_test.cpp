@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace menu_test {
+namespace item_actions_cases {
 namespace {
 
 namespace act = game::menu_actions;
@@ -245,4 +246,5 @@ TEST(ItemActions, APostedCommandEndsTheLogicsFrame) {
 }
 
 } // namespace
+} // namespace item_actions_cases
 } // namespace menu_test

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 namespace menu_test {
+namespace navigation_cases {
 namespace {
 
 namespace logic = game::menu_logic;
@@ -384,4 +385,5 @@ TEST(ScreenActions, ScreenNineAddsTheListEntryForEverySelectionKind) {
 }
 
 } // namespace
+} // namespace navigation_cases
 } // namespace menu_test

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace menu_test {
+namespace pairing_screen_cases {
 namespace {
 
 namespace pairing = game::menu_pairing;
@@ -489,4 +490,5 @@ TEST_F(PairingScreen, WalkStepsThePairingAndChoosesTheCommandRowByHumans) {
 }
 
 } // namespace
+} // namespace pairing_screen_cases
 } // namespace menu_test

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 namespace menu_test {
+namespace player_summaries_cases {
 namespace {
 
 namespace record = game::elimination_record;
@@ -256,4 +257,5 @@ TEST_F(Summaries, CompanionPanelByMenuModeAndVariant) {
 }
 
 } // namespace
+} // namespace player_summaries_cases
 } // namespace menu_test

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace menu_test {
+namespace season_marks_cases {
 namespace {
 
 namespace list = game::match_character_list;
@@ -303,4 +304,5 @@ TEST_F(SeasonMarks, WithoutOptionalEntrantsTheEighthPlaceStaysEmpty) {
 }
 
 } // namespace
+} // namespace season_marks_cases
 } // namespace menu_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace menu_test {
+namespace season_moves_cases {
 namespace {
 
 constexpr s32 frame = 21;
@@ -204,4 +205,5 @@ TEST_F(PartnerExchange, APartnerLeftWithoutPairWinsIsReplacedFromTheCandidates) 
 }
 
 } // namespace
+} // namespace season_moves_cases
 } // namespace menu_test

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace menu_test {
+namespace season_slot_actions_cases {
 namespace {
 
 namespace item = game::menu_item;
@@ -232,4 +233,5 @@ TEST_F(SeasonActions, AResetIsAskedAndUnknownCodesDoNothing) {
 }
 
 } // namespace
+} // namespace season_slot_actions_cases
 } // namespace menu_test

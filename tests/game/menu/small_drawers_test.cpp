@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace small_drawers_cases {
 namespace {
 
 using namespace menu_test;
@@ -297,3 +298,4 @@ TEST_F(SmallDrawers, AnUncachedGlyphDrawsNothing) {
 }
 
 } // namespace
+} // namespace small_drawers_cases

@@ -11,6 +11,7 @@
 #include <functional>
 
 namespace menu_test {
+namespace start_actions_cases {
 namespace {
 
 namespace act = game::menu_actions;
@@ -350,4 +351,5 @@ TEST(PickStep, KindsWithTheirOwnHandOver) {
 }
 
 } // namespace
+} // namespace start_actions_cases
 } // namespace menu_test

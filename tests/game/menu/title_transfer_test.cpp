@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace menu_test {
+namespace title_transfer_cases {
 namespace {
 
 namespace titles = game::menu_titles;
@@ -309,4 +310,5 @@ TEST_F(TitleTransfer, CharacterEditStartsFromTheSlotUnderTheCursor) {
 }
 
 } // namespace
+} // namespace title_transfer_cases
 } // namespace menu_test

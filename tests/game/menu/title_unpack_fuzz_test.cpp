@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace menu_test {
+namespace title_unpack_fuzz_cases {
 namespace {
 
 namespace titles = game::menu_titles;
@@ -116,4 +117,5 @@ TEST(TitleUnpackFuzz, PackedRecordsOfAnyBytesStayInsideTheArea) {
 }
 
 } // namespace
+} // namespace title_unpack_fuzz_cases
 } // namespace menu_test

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+namespace backdrop_plane_cases {
 namespace {
 
 using namespace scene_test;
@@ -256,3 +257,4 @@ TEST_F(Backdrop, WithoutFlipBookTheMeshSlotIsDrawn) {
 }
 
 } // namespace
+} // namespace backdrop_plane_cases

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 
+namespace background_scene_cases {
 namespace {
 
 using namespace scene_test;
@@ -506,3 +507,4 @@ TEST_F(BackgroundScene, FullListsStayInsideTheirHalf) {
 }
 
 } // namespace
+} // namespace background_scene_cases

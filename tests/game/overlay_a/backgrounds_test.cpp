@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace backgrounds_cases {
 namespace {
 
 using namespace emitter_test;
@@ -173,3 +174,4 @@ TEST_F(Backgrounds, FixedListsAreCalledByTheirGuestAddress) {
 }
 
 } // namespace
+} // namespace backgrounds_cases

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace banner_captions_cases {
 namespace {
 
 using namespace scene_test;
@@ -147,3 +148,4 @@ TEST_F(Banner, CaptionsAreCentredAndAtMost240Wide) {
 }
 
 } // namespace
+} // namespace banner_captions_cases

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace overlay_a_test {
+namespace block_defaults_cases {
 namespace {
 
 constexpr u32 live_settings = 0x8009F298;
@@ -189,4 +190,5 @@ TEST_F(BlockDefaults, TheCharacterBlockDefaultsSealEveryRecord) {
 }
 
 } // namespace
+} // namespace block_defaults_cases
 } // namespace overlay_a_test

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+namespace image_emitters_cases {
 namespace {
 
 using namespace emitter_test;
@@ -275,3 +276,4 @@ TEST_F(CoordinatePairs, MovingAddsTheSameTerms) {
 }
 
 } // namespace
+} // namespace image_emitters_cases

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace indexed_images_cases {
 namespace {
 
 using namespace overlay_a_test;
@@ -330,3 +331,4 @@ TEST_F(IndexedImages, EntriesRunTheirFunctionsTails) {
 }
 
 } // namespace
+} // namespace indexed_images_cases

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace overlay_a_test {
+namespace list_areas_cases {
 namespace {
 
 constexpr u32 headers = 0x8016EA78;
@@ -167,4 +168,5 @@ TEST_F(ListAreas, AnAreaNumberOutsideZeroToTwoDoesNothing) {
 }
 
 } // namespace
+} // namespace list_areas_cases
 } // namespace overlay_a_test

@@ -11,6 +11,7 @@
 
 #include <array>
 
+namespace menu_input_cases {
 namespace {
 
 using guest::u16;
@@ -71,8 +72,6 @@ std::vector<int> repeat_steps(T& t, auto&& setup_pad, int steps) {
     }
     return fired;
 }
-
-} // namespace
 
 // Repeat timing, read from the per-pad mask of a pad that is not pad 0.
 class RepeatTiming : public MenuInput {
@@ -165,3 +164,6 @@ TEST_F(MenuInput, MergedSticksTakeTheLargerMagnitudeAndTheNegativeOnATie) {
         EXPECT_EQ(stick_y(), c.x);
     }
 }
+
+} // namespace
+} // namespace menu_input_cases

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 namespace overlay_a_test {
+namespace pak_save_file_cases {
 namespace {
 
 namespace pak = game::pak_access;
@@ -237,4 +238,5 @@ TEST_F(PakSaveFile, PortsOtherThan0Answer5AndTouchNothing) {
 }
 
 } // namespace
+} // namespace pak_save_file_cases
 } // namespace overlay_a_test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace picture_layouts_cases {
 namespace {
 
 using namespace emitter_test;
@@ -223,3 +224,4 @@ TEST_F(FixedPictures, TheLayoutFlagsChooseTheDrawing) {
 }
 
 } // namespace
+} // namespace picture_layouts_cases

@@ -26,8 +26,6 @@ namespace chars = game::characters;
 
 constexpr u32 snapshot_from = 0x80000000u;
 constexpr u32 snapshot_size = 0x00800000u; // the console's memory; the fixtures' stack lies far above
-constexpr u32 entry_options = 0x8009D9D0u;
-constexpr u32 image_backed = device_size - header_size;
 
 struct Region {
     u32 from;

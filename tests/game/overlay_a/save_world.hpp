@@ -45,6 +45,10 @@ void seal_blocks(std::vector<u8>& image);
 inline constexpr u32 save_image_size = 0x8000;
 inline constexpr u32 device_size = 0x8000;
 inline constexpr u32 header_size = 32;
+// The device bytes behind the header that hold the save image.
+inline constexpr u32 image_backed = device_size - header_size;
+// The overlay's option records of the setup entries.
+inline constexpr u32 entry_options = 0x8009D9D0;
 
 class SaveWorld : public OverlayAWorld {
 public:

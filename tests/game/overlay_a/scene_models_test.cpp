@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 
+namespace scene_models_cases {
 namespace {
 
 using namespace scene_test;
@@ -431,3 +432,4 @@ TEST_F(SceneModels, LargestModelKeepsWithinItsBuffersAndRecords) {
 }
 
 } // namespace
+} // namespace scene_models_cases

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <utility>
 
+namespace screen_layouts_cases {
 namespace {
 
 using namespace sprite_test;
@@ -311,3 +312,4 @@ TEST_F(CameraView, FixedCamerasAndTheLookAtMatrix) {
 }
 
 } // namespace
+} // namespace screen_layouts_cases

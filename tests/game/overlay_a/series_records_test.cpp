@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace overlay_a_test {
+namespace series_records_cases {
 namespace {
 
 using u64 = std::uint64_t;
@@ -222,4 +223,5 @@ TEST_F(SeriesRecords, ASlotOrHeaderNumberOutsideZeroToTwoDoesNothing) {
 }
 
 } // namespace
+} // namespace series_records_cases
 } // namespace overlay_a_test

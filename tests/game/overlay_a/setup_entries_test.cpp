@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace overlay_a_test {
+namespace setup_entries_cases {
 namespace {
 
 constexpr u32 mode_flags = 0x8009EAA0;
@@ -12,7 +13,6 @@ constexpr u32 count = 0x8009EAB0;
 constexpr u32 setup_entries = 0x8009EACC;
 constexpr u32 group_number = 0x8009FDB0;
 constexpr u32 option_byte = 0x8009E99B;
-constexpr u32 entry_options = 0x8009D9D0;
 constexpr u32 live_settings = 0x8009F298;
 constexpr u32 table_header = 0x8009DDE0;
 constexpr u32 table_entries = 0x8009DE0A;
@@ -223,4 +223,5 @@ INSTANTIATE_TEST_SUITE_P(Forms, EntryTables,
                          [](const auto& table) { return std::string(table.param.name); });
 
 } // namespace
+} // namespace setup_entries_cases
 } // namespace overlay_a_test

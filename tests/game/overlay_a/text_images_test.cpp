@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace text_images_cases {
 namespace {
 
 using namespace overlay_a_test;
@@ -215,3 +216,4 @@ TEST_F(TextImages, TheTileLoadsContinuations) {
 }
 
 } // namespace
+} // namespace text_images_cases

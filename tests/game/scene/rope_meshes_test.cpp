@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+namespace rope_meshes_cases {
 namespace {
 
 using u32 = std::uint32_t;
@@ -199,3 +200,4 @@ TEST_F(RopeMeshes, CreationLaysOutTextureAndColourOfEveryVertex) {
 }
 
 } // namespace
+} // namespace rope_meshes_cases

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 
+namespace sample_loading_cases {
 namespace {
 
 using namespace sound_test;
@@ -217,3 +218,4 @@ TEST_F(SampleLoading, PastTheEndOfASampleNothingIsFetchedAndTheRestIsCleared) {
 }
 
 } // namespace
+} // namespace sample_loading_cases

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+namespace synth_setup_cases {
 namespace {
 
 using namespace sound_test;
@@ -190,3 +191,4 @@ TEST_F(SecondChain, ItsEffectHasRecordsOfItsOwnPerSection) {
 }
 
 } // namespace
+} // namespace synth_setup_cases

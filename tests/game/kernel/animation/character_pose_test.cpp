@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace animation_test {
+namespace character_pose_cases {
 namespace {
 
 namespace anim = game::animation;
@@ -283,4 +284,5 @@ TEST_F(Pose, PartStatisticsGiveBoxCentroidAndTop) {
 }
 
 } // namespace
+} // namespace character_pose_cases
 } // namespace animation_test

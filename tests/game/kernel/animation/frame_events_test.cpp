@@ -13,6 +13,7 @@
 #include <memory>
 
 namespace animation_test {
+namespace frame_events_cases {
 namespace {
 
 namespace anim = game::animation;
@@ -167,4 +168,5 @@ TEST_F(DirectEvents, OnlyEventsOfTheFrameFireInDescriptorOrder) {
 }
 
 } // namespace
+} // namespace frame_events_cases
 } // namespace animation_test

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace kernel_test {
+namespace assets_cases {
 namespace {
 
 namespace assets = game::assets;
@@ -243,4 +244,5 @@ TEST_F(Assets, LoadWithBadIdStopsTheCaller) {
 }
 
 } // namespace
+} // namespace assets_cases
 } // namespace kernel_test

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace kernel_test {
+namespace lzss_cases {
 namespace {
 
 constexpr u32 source = 0x80200000;
@@ -132,4 +133,5 @@ INSTANTIATE_TEST_SUITE_P(Data, LzssRoundTrip,
                          [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
+} // namespace lzss_cases
 } // namespace kernel_test

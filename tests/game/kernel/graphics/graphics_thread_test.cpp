@@ -16,6 +16,7 @@
 #include <bit>
 
 namespace graphics_test {
+namespace graphics_thread_cases {
 namespace {
 
 namespace gfx = game::graphics;
@@ -332,4 +333,5 @@ TEST(GraphicsThreadParts, SoundStopWaitsUntilNoVoicePlays) {
 }
 
 } // namespace
+} // namespace graphics_thread_cases
 } // namespace graphics_test

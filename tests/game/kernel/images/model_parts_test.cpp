@@ -13,6 +13,7 @@
 #include <algorithm>
 
 namespace texture_test {
+namespace model_parts_cases {
 namespace {
 
 namespace record = game::mesh_record;
@@ -186,4 +187,5 @@ TEST(ModelPart, BindsToAnObjectAsAPlainOrAVertexSlotNode) {
 }
 
 } // namespace
+} // namespace model_parts_cases
 } // namespace texture_test

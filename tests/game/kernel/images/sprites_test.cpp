@@ -14,6 +14,7 @@
 #include <bit>
 
 namespace texture_test {
+namespace sprites_cases {
 namespace {
 
 using s32 = std::int32_t;
@@ -43,7 +44,7 @@ void set_offset(TextureWorld& w) {
 }
 
 struct Request {
-    u32 texels = ::texture_test::texels;
+    u32 texels = ::texture_test::sprites_cases::texels;
     u32 format = 2;
     u32 mode = 1;
     s32 width, height;
@@ -319,4 +320,5 @@ TEST(ScreenFill, ReleaseFreesTheObjectsBlocks) {
 }
 
 } // namespace
+} // namespace sprites_cases
 } // namespace texture_test

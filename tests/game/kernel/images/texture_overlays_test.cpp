@@ -11,6 +11,7 @@
 #include <algorithm>
 
 namespace texture_test {
+namespace texture_overlays_cases {
 namespace {
 
 using s32 = std::int32_t;
@@ -319,4 +320,5 @@ TEST(Overlays, OverlayFilesTheHeapCannotHoldPaintNothing) {
 }
 
 } // namespace
+} // namespace texture_overlays_cases
 } // namespace texture_test

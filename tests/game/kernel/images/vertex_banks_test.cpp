@@ -12,6 +12,7 @@
 #include <bit>
 
 namespace texture_test {
+namespace vertex_banks_cases {
 namespace {
 
 using s32 = std::int32_t;
@@ -153,4 +154,5 @@ TEST(VertexBanks, FreeingTwiceFreesOnceAndStopsBlending) {
 }
 
 } // namespace
+} // namespace vertex_banks_cases
 } // namespace texture_test

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace texture_test {
+namespace vertex_rings_cases {
 namespace {
 
 namespace ring = game::vertex_ring_record;
@@ -165,4 +166,5 @@ TEST(ColourSlot, OnlySlotsZeroToThreeAreStoredButTheByteIsAlwaysReturned) {
 }
 
 } // namespace
+} // namespace vertex_rings_cases
 } // namespace texture_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+namespace text_measuring_cases {
 namespace {
 
 using namespace text_test;
@@ -254,3 +255,4 @@ TEST(TextLayout, AnOffsetPastTheTextsEndAnswersZero) {
 }
 
 } // namespace
+} // namespace text_measuring_cases

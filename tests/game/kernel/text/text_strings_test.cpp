@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace text_strings_cases {
 namespace {
 
 using namespace text_test;
@@ -111,3 +112,4 @@ TEST_F(StringRecords, FreeRecordsAreTakenFirstToLast) {
 }
 
 } // namespace
+} // namespace text_strings_cases

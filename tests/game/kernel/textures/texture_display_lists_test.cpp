@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace texture_test {
+namespace texture_display_lists_cases {
 namespace {
 
 namespace record = game::mesh_record;
@@ -192,4 +193,5 @@ TEST(TextureList, ARecordWithoutListOrTextureGetsNone) {
 }
 
 } // namespace
+} // namespace texture_display_lists_cases
 } // namespace texture_test

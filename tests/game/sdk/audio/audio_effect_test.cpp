@@ -16,6 +16,7 @@
 #include <array>
 #include <vector>
 
+namespace audio_effect_cases {
 namespace {
 
 using zarn::test::GuestMachine;
@@ -285,3 +286,4 @@ TEST_F(AudioEffect, TheModulationStepWrapsThePhaseAndFollowsItsMagnitude) {
 }
 
 } // namespace
+} // namespace audio_effect_cases

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+namespace audio_heap_cases {
 namespace {
 
 using zarn::test::GuestMachine;
@@ -145,3 +146,4 @@ TEST(ByteCopy, CopiesForwardSoAnOverlapAboveRepeatsTheFirstBytes) {
 }
 
 } // namespace
+} // namespace audio_heap_cases

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+namespace standard_mix_cases {
 namespace {
 
 using namespace standard_test;
@@ -226,3 +227,4 @@ TEST_F(StandardEffect, AChorusSectionReadsAModulatedStretchThroughItsResampler) 
 }
 
 } // namespace
+} // namespace standard_mix_cases

@@ -17,6 +17,7 @@
 
 #include <set>
 
+namespace standard_synth_cases {
 namespace {
 
 using namespace standard_test;
@@ -274,3 +275,4 @@ TEST_F(StandardSynth, WaitingVoicesBecomeFreeAtTheEndOfTheFrame) {
 }
 
 } // namespace
+} // namespace standard_synth_cases

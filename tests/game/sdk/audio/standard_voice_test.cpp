@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 
+namespace standard_voice_cases {
 namespace {
 
 using namespace standard_test;
@@ -429,3 +430,4 @@ TEST_F(StandardMixer, TheExponentSplitAndThePowerOfTwo) {
 }
 
 } // namespace
+} // namespace standard_voice_cases

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+namespace synth_frame_cases {
 namespace {
 
 using zarn::test::GuestMachine;
@@ -200,3 +201,4 @@ TEST_F(SynthFrame, VoicesReleasedDuringAFrameBecomeFreeAtItsEnd) {
 }
 
 } // namespace
+} // namespace synth_frame_cases

@@ -14,6 +14,7 @@
 #include <thread>
 
 namespace devices_test {
+namespace device_helpers_cases {
 namespace {
 
 namespace sdk = game::sdk;
@@ -186,4 +187,5 @@ TEST(RopeStyle, StyleAndStrandFlagPerRopeAndPoint) {
 }
 
 } // namespace
+} // namespace device_helpers_cases
 } // namespace devices_test

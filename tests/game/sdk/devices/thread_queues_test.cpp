@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 namespace devices_test {
+namespace thread_queues_cases {
 namespace {
 
 namespace sdk = game::sdk;
@@ -195,4 +196,5 @@ TEST(RunnableMark, MarksTheRunningThreadAndSkipsWhenThereIsNone) {
 }
 
 } // namespace
+} // namespace thread_queues_cases
 } // namespace devices_test

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace serial_test {
+namespace pak_check_cases {
 namespace {
 
 namespace h = game::pak_handle;
@@ -216,4 +217,5 @@ TEST_F(TwoBankPak, AChainIntoBank1KeepsBothPartsAndItsData) {
 }
 
 } // namespace
+} // namespace pak_check_cases
 } // namespace serial_test

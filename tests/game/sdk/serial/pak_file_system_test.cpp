@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace serial_test {
+namespace pak_file_system_cases {
 namespace {
 
 namespace sdk = game::sdk;
@@ -196,4 +197,5 @@ TEST(PakFileSystem, SmallHelpersCompareAndSumBytes) {
 }
 
 } // namespace
+} // namespace pak_file_system_cases
 } // namespace serial_test

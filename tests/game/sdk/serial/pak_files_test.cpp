@@ -14,6 +14,7 @@
 #include <iterator>
 
 namespace serial_test {
+namespace pak_files_cases {
 namespace {
 
 namespace h = game::pak_handle;
@@ -219,4 +220,5 @@ TEST_F(PakFiles, FilesPersistAcrossAReopenFromDisk) {
 }
 
 } // namespace
+} // namespace pak_files_cases
 } // namespace serial_test

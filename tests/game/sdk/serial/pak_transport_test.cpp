@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace serial_test {
+namespace pak_transport_cases {
 namespace {
 
 namespace sdk = game::sdk;
@@ -193,4 +194,5 @@ TEST(PakTransport, PresenceOfMemoryPaksOnEveryChannel) {
 }
 
 } // namespace
+} // namespace pak_transport_cases
 } // namespace serial_test

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace serial_test {
+namespace rumble_cases {
 namespace {
 
 namespace h = game::pak_handle;
@@ -108,4 +109,5 @@ TEST(Rumble, MotorReportsTheRawErrorFlags) {
 }
 
 } // namespace
+} // namespace rumble_cases
 } // namespace serial_test

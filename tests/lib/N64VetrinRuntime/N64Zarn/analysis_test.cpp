@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+namespace analysis_cases {
 namespace {
 
 using N64Zarn::Context;
@@ -287,3 +288,4 @@ TEST(Analysis, SingleSteps) {
 }
 
 } // namespace
+} // namespace analysis_cases

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+namespace context_cases {
 namespace {
 
 using N64Zarn::Context;
@@ -157,3 +158,4 @@ TEST(TranslatorContext, Cases) {
 }
 
 } // namespace
+} // namespace context_cases

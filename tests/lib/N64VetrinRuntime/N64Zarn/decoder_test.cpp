@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+namespace decoder_test_cases {
 namespace {
 
 using N64Zarn::Decoder;
@@ -383,3 +384,4 @@ TEST(Decoder, AMovedFromDecoderDecodesNothing) {
 }
 
 } // namespace
+} // namespace decoder_test_cases

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+namespace live_arithmetic_cases {
 namespace {
 
 using n64zarn_test::LiveProgram;
@@ -337,3 +338,4 @@ TEST(LiveRelocations, LowHalfOnAnOrIsRefused) {
 }
 
 } // namespace
+} // namespace live_arithmetic_cases

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+namespace live_differential_cases {
 namespace {
 
 using n64zarn_test::LiveProgram;
@@ -171,3 +172,4 @@ TEST(LiveDifferentialCoverage, EveryTableRowAndSpecialCaseIsRun) {
 }
 
 } // namespace
+} // namespace live_differential_cases

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace mips_interpreter_cases {
 namespace {
 
 using n64zarn_test::program_base;
@@ -319,3 +320,4 @@ TEST_F(Interpreter, StepLimit) {
 }
 
 } // namespace
+} // namespace mips_interpreter_cases

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+namespace symbol_file_cases {
 namespace {
 
 using N64Zarn::Context;
@@ -527,3 +528,4 @@ TEST_F(SymbolFile, TheBodyReaderAloneLeavesWordsZero) {
 }
 
 } // namespace
+} // namespace symbol_file_cases

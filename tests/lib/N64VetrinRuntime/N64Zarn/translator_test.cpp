@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+namespace translator_cases {
 namespace {
 
 using N64Zarn::Context;
@@ -613,3 +614,4 @@ TEST(FindContextFunction, TwoThreadsAtOnce) {
 }
 
 } // namespace
+} // namespace translator_cases

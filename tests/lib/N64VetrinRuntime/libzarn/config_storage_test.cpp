@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+namespace config_storage_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -420,3 +421,4 @@ TEST_F(ConfigStorage, StringsThatAreNotUtf8AreSavedReplaced) {
 }
 
 } // namespace
+} // namespace config_storage_cases

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+namespace mod_file_handle_cases {
 namespace {
 
 using zarn::mods::LooseModFileHandle;
@@ -69,3 +70,4 @@ TEST_F(LooseModFileHandleTest, AbsentFoldersAndNamesOutsideTheModReadAsAbsent) {
 }
 
 } // namespace
+} // namespace mod_file_handle_cases

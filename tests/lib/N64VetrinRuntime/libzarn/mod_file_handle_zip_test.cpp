@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+namespace mod_file_handle_zip_cases {
 namespace {
 
 using zarn::mods::ModOpenError;
@@ -205,7 +206,9 @@ TEST_F(ZipModFileHandleTest, WrongCrcOfAZstdEntryReadsAsAbsent) {
 }
 
 } // namespace
+} // namespace mod_file_handle_zip_cases
 
+namespace mod_file_handle_zip_cases {
 namespace {
 
 // Entries streamed out in pieces, as the installer writes them to disk.
@@ -273,3 +276,4 @@ TEST(ZipModFileHandleStreamTest, EntriesStreamWholeInOrderAndChecked) {
 }
 
 } // namespace
+} // namespace mod_file_handle_zip_cases

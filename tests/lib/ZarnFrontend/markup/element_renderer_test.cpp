@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+namespace element_renderer_cases {
 namespace {
 
 using ui_test::Rgba;
@@ -365,7 +366,9 @@ TEST_F(RenderTest, DebuggerOutlinesElementBoxesWhileVisible) {
 }
 
 } // namespace
+} // namespace element_renderer_cases
 
+namespace element_renderer_cases {
 namespace {
 
 TEST_F(RenderTest, TextDrawnBeforeItsAtlasGrewShowsInTheSameFrame) {
@@ -386,7 +389,9 @@ TEST_F(RenderTest, TextDrawnBeforeItsAtlasGrewShowsInTheSameFrame) {
 }
 
 } // namespace
+} // namespace element_renderer_cases
 
+namespace element_renderer_cases {
 namespace {
 
 TEST_F(RenderTest, TransformedClipUsesItsBounds) {
@@ -400,7 +405,9 @@ TEST_F(RenderTest, TransformedClipUsesItsBounds) {
 }
 
 } // namespace
+} // namespace element_renderer_cases
 
+namespace element_renderer_cases {
 namespace {
 
 TEST_F(RenderTest, AnOpenSelectBoxDrawsOverWhatComesAfterIt) {
@@ -421,3 +428,4 @@ TEST_F(RenderTest, AnOpenSelectBoxDrawsOverWhatComesAfterIt) {
 }
 
 } // namespace
+} // namespace element_renderer_cases

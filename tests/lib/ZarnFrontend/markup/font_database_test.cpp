@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+namespace font_database_cases {
 namespace {
 
 using markup_test::StyleTest;
@@ -110,3 +111,4 @@ TEST_F(FontTest, DpTextFollowsTheContextRatio) {
 }
 
 } // namespace
+} // namespace font_database_cases

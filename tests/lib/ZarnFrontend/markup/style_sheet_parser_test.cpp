@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+namespace style_sheet_parser_cases {
 namespace {
 
 using Rml::PropertyId;
@@ -140,3 +141,4 @@ TEST_F(StyleSheetParser, ReadsFromTheStreamPositionOn) {
 }
 
 } // namespace
+} // namespace style_sheet_parser_cases
