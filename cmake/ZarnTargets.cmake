@@ -20,8 +20,17 @@ endif()
 # once per source. Name them as <dir/header.hpp>, found on the include path, so the
 # precompiled header does not depend on the folder of the checkout. The compiler
 # cache takes objects built on a precompiled header only when it need not check the
-# header's macros and time macros itself.
+# header's macros and time macros itself. clang, though, names a precompiled header by
+# its absolute path behind -Xclang, which the cache cannot make relative (every object
+# would miss in another checkout): there the headers are only included first.
 function(zarn_precompile_headers target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    foreach(header ${ARGN})
+      string(REGEX REPLACE "^<(.*)>$" "\\1" header "${header}")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-include${header}>)
+    endforeach()
+    return()
+  endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
   if(ZARN_CCACHE_ENVIRONMENT)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
