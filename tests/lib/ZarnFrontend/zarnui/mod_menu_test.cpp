@@ -34,8 +34,51 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <functional>
+#include <map>
 #include <thread>
+#include <utility>
 #include <vector>
+
+namespace mod_menu_test {
+// Runs when the code under test calls zarn::mods::reset_mods, before the reset.
+std::function<void()> at_reset;
+} // namespace mod_menu_test
+
+// The link hands every call of zarn::mods::reset_mods to this wrapper first, so
+// a test sees the mods folder at the moment the install flow resets the mods.
+extern "C" void __real__ZN4zarn4mods10reset_modsEv();
+extern "C" void __wrap__ZN4zarn4mods10reset_modsEv() {
+    if (mod_menu_test::at_reset) {
+        mod_menu_test::at_reset();
+    }
+    __real__ZN4zarn4mods10reset_modsEv();
+}
+
+namespace mod_menu_test {
+
+// Sets the hook for one test; the fixture's own reset runs unwatched.
+class WatchResets {
+public:
+    explicit WatchResets(std::function<void()> hook) { at_reset = std::move(hook); }
+    ~WatchResets() { at_reset = nullptr; }
+    WatchResets(const WatchResets&) = delete;
+    WatchResets& operator=(const WatchResets&) = delete;
+};
+
+// Every file of the folder by name with a hash of its bytes, short enough to read in a failure.
+std::map<std::string, std::size_t> folder_files(const std::filesystem::path& folder) {
+    std::map<std::string, std::size_t> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().filename().string()] =
+                std::hash<std::string>{}(zarn::test::read_text(entry.path()));
+        }
+    }
+    return files;
+}
+
+} // namespace mod_menu_test
 
 namespace {
 
@@ -184,11 +227,14 @@ protected:
         }
     }
     // A menu over one mod with a single switch, "loud", off, its page open.
-    ModMenu* open_page_of(const std::string& id) {
-        nlohmann::json json = manifest(id);
+    static nlohmann::json loud_manifest(const std::string& id, const std::string& version = "1.0.0") {
+        nlohmann::json json = manifest(id, version);
         json["config_schema"] = {
             {"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
-        add_mod(id + ".nzm", json);
+        return json;
+    }
+    ModMenu* open_page_of(const std::string& id) {
+        add_mod(id + ".nzm", loud_manifest(id));
         ModMenu* m = open_menu();
         m->mod_configure_requested();
         return m;
@@ -199,6 +245,15 @@ protected:
                                                            : dynamic_cast<ConfigOptionBool*>(page->get_rows()[0]);
     }
     void press_back(Modal* modal) { send_in(modal->context, modal, Event::menu_action(MenuAction::Back)); }
+    // "id version" of every mod the menu lists, sorted.
+    static std::vector<std::string> listed_versions(ModMenu* m) {
+        std::vector<std::string> versions;
+        for (const zarn::mods::ModDetails& d : m->get_details()) {
+            versions.push_back(d.mod_id + " " + zarn::Version::to_string(d.version));
+        }
+        std::sort(versions.begin(), versions.end());
+        return versions;
+    }
     std::vector<std::string> order() {
         std::vector<std::string> ids;
         for (const zarn::mods::ModDetails& d : zarn::mods::get_mod_details("game")) {
@@ -442,12 +497,112 @@ TEST_F(ModMenuTest, ReplacingAsksWithTheVersionsAndCancelDropsTheBatch) {
     press(get_prompt_elements().confirm_button);
     EXPECT_TRUE(staged_files(mods()).empty());
     frame();
-    std::vector<std::string> versions;
-    for (const zarn::mods::ModDetails& d : m->get_details()) {
-        versions.push_back(d.mod_id + " " + zarn::Version::to_string(d.version));
+    EXPECT_EQ(listed_versions(m), (std::vector<std::string>{"F 1.0.0", "O 1.1.0", "S 1.1.0", "T 1.1.0"}));
+}
+
+TEST_F(ModMenuTest, OverwriteForgetsTheModsBeforeAnyFileMoves) {
+    add_mod("same.nzm", manifest("S", "1.0.0", "Same"));
+    add_mod("lib.nzm", manifest("L", "1.0.0", "Lib"));
+    zarn::test::write_text(mods() / "helper.dll", "old helper");
+    ModMenu* m = open_menu();
+    zarn::test::write_bytes(outside.path() / "same.nzm", package(manifest("S", "1.1.0", "Same")));
+    zarn::test::write_bytes(outside.path() / "fresh.nzm", package(manifest("F")));
+    // A container whose library replaces one already installed.
+    lanth_test::ZipWriter container;
+    container.add({"lib.nzm", package(manifest("L", "1.1.0", "Lib"))});
+    container.add({"helper.dll", bytes_of("new helper")});
+    zarn::test::write_bytes(outside.path() / "pack.zip", container.build());
+    drop_and_draw({outside.path() / "same.nzm", outside.path() / "pack.zip", outside.path() / "fresh.nzm"});
+    ASSERT_EQ(prompt_text(get_prompt_elements().header_label), "Overwrite Mods?");
+    ASSERT_EQ(staged_files(mods()).size(), 4u);
+
+    const auto before = mod_menu_test::folder_files(mods());
+    const std::vector<std::string> opened = order();
+    int resets = 0;
+    std::map<std::string, std::size_t> at_reset;
+    std::vector<std::string> opened_at_reset;
+    {
+        mod_menu_test::WatchResets watch([&] {
+            ++resets;
+            at_reset = mod_menu_test::folder_files(mods());
+            opened_at_reset = order();
+        });
+        press(get_prompt_elements().confirm_button);
     }
-    std::sort(versions.begin(), versions.end());
-    EXPECT_EQ(versions, (std::vector<std::string>{"F 1.0.0", "O 1.1.0", "S 1.1.0", "T 1.1.0"}));
+    ASSERT_EQ(resets, 1);
+    // Nothing staged was moved in and nothing installed was replaced or backed up yet.
+    EXPECT_EQ(at_reset, before);
+    EXPECT_EQ(opened_at_reset, opened);
+
+    EXPECT_TRUE(staged_files(mods()).empty());
+    EXPECT_EQ(zarn::test::read_text(mods() / "helper.dll"), "new helper");
+    EXPECT_FALSE(std::filesystem::exists(mods() / "helper.dll.old"));
+    frame();
+    EXPECT_EQ(listed_versions(m), (std::vector<std::string>{"F 1.0.0", "L 1.1.0", "S 1.1.0"}));
+}
+
+TEST_F(ModMenuTest, WithoutAMenuOverwriteRescansAfterTheMoves) {
+    add_mod("same.nzm", manifest("S", "1.0.0", "Same"));
+    zarn::scan_mods();
+    zarn::test::write_bytes(outside.path() / "same.nzm", package(manifest("S", "1.1.0", "Same")));
+    drop_and_draw({outside.path() / "same.nzm"});
+    press(get_prompt_elements().confirm_button);
+    // Without a menu the rescan runs at once, so it reads what the moves left.
+    const std::vector<zarn::mods::ModDetails> details = zarn::mods::get_mod_details("game");
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(zarn::Version::to_string(details[0].version), "1.1.0");
+}
+
+TEST_F(ModMenuTest, OnlyOverwriteResetsTheMods) {
+    add_mod("same.nzm", manifest("S", "1.0.0", "Same"));
+    ModMenu* m = open_menu();
+    zarn::test::write_bytes(outside.path() / "same.nzm", package(manifest("S", "1.1.0", "Same")));
+    zarn::test::write_bytes(outside.path() / "fresh.nzm", package(manifest("F")));
+    int resets = 0;
+    mod_menu_test::WatchResets watch([&] { ++resets; });
+
+    drop_and_draw({outside.path() / "fresh.nzm"});
+    frame();
+    EXPECT_EQ(std::exchange(resets, 0), 0) << "an install that asks nothing";
+    EXPECT_EQ(m->get_details().size(), 2u);
+
+    drop_and_draw({outside.path() / "same.nzm"});
+    press(get_prompt_elements().cancel_button);
+    EXPECT_EQ(std::exchange(resets, 0), 0) << "cancel";
+
+    drop_and_draw({outside.path() / "same.nzm"});
+    press(get_prompt_elements().confirm_button);
+    EXPECT_EQ(resets, 1) << "overwrite";
+}
+
+TEST_F(ModMenuTest, OverwriteClosesAndSavesTheOpenModPageBeforeTheReset) {
+    ModMenu* m = open_page_of("R");
+    ConfigOptionBool* loud = loud_row(m);
+    ASSERT_NE(loud, nullptr);
+    send_in(m->get_config_modal()->context, loud->get_toggle(), Event::click(1, 1));
+    ASSERT_TRUE(m->get_config_modal()->is_open());
+
+    zarn::test::write_bytes(outside.path() / "R.nzm", package(loud_manifest("R", "1.1.0")));
+    drop_and_draw({outside.path() / "R.nzm"});
+    ASSERT_EQ(prompt_text(get_prompt_elements().header_label), "Overwrite Mods?");
+
+    bool page_gone = false;
+    bool modal_closed = false;
+    std::string saved;
+    {
+        // The page's rows point into the records the reset destroys.
+        mod_menu_test::WatchResets watch([&] {
+            page_gone = m->get_config_page() == nullptr;
+            modal_closed = !m->get_config_modal()->is_open();
+            const std::filesystem::path file = scratch.path() / "mod_config" / "R.json";
+            saved = std::filesystem::exists(file) ? zarn::test::read_text(file) : std::string();
+        });
+        press(get_prompt_elements().confirm_button);
+    }
+    EXPECT_TRUE(page_gone);
+    EXPECT_TRUE(modal_closed);
+    ASSERT_FALSE(saved.empty()) << "the page was saved before the reset";
+    EXPECT_NE(nlohmann::json::parse(saved).dump().find("\"loud\":true"), std::string::npos) << saved;
 }
 
 renderer::TexturePackSets drained() {
