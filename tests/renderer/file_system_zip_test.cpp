@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+namespace file_system_zip_cases {
 namespace {
 
 using lanth_test::Bytes;
@@ -288,3 +289,4 @@ TEST_F(FileSystemZipTest, ReadsFromManyThreadsAtOnce) {
 }
 
 } // namespace
+} // namespace file_system_zip_cases

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+namespace gbi_s2dex_cases {
 namespace {
 
 using lanth_test::RendererCore;
@@ -269,3 +270,4 @@ TEST_F(S2DEXTest, ObjectLoadsWithTheSameStatusLoadOnce) {
 }
 
 } // namespace
+} // namespace gbi_s2dex_cases

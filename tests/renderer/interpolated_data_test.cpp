@@ -11,6 +11,7 @@
 #include <cmath>
 
 namespace Lanth::test {
+namespace interpolated_data_cases {
 namespace {
 
 const float4x4 Lens = perspective(2.0f);
@@ -207,4 +208,5 @@ TEST_F(ThreeFrames, AspectFactorOfTheProjection) {
 }
 
 } // namespace
+} // namespace interpolated_data_cases
 } // namespace Lanth::test

@@ -4,6 +4,7 @@
 
 #include <string>
 
+namespace rsp_cases {
 namespace {
 
 using lanth_test::RendererCore;
@@ -163,3 +164,4 @@ TEST_F(RSPTest, InsertMatrixKeepsTheFractions) {
 }
 
 } // namespace
+} // namespace rsp_cases

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace kestra {
+namespace d3d12_descriptor_ranges_cases {
 namespace {
 
 using Runs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
@@ -239,4 +240,5 @@ TEST(D3D12DescriptorRanges, ThreadsShareOneHeap) {
 }
 
 } // namespace
+} // namespace d3d12_descriptor_ranges_cases
 } // namespace kestra

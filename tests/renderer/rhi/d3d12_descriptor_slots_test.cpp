@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace kestra {
+namespace d3d12_descriptor_slots_cases {
 namespace {
 
 using Type = RenderDescriptorRangeType;
@@ -83,4 +84,5 @@ TEST(D3D12DescriptorSlots, ABoundlessRangeReservesItsSizeAndContinuesPastTheLast
 }
 
 } // namespace
+} // namespace d3d12_descriptor_slots_cases
 } // namespace kestra

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace kestra {
+namespace d3d12_root_signature_plan_cases {
 namespace {
 
 using Kind = D3D12RootParameterKind;
@@ -184,4 +185,5 @@ TEST(D3D12RootSignaturePlan, RangeTypesMapToTheirViewClasses) {
 }
 
 } // namespace
+} // namespace d3d12_root_signature_plan_cases
 } // namespace kestra

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace kestra {
+namespace vulkan_device_choice_cases {
 namespace {
 
 constexpr VkPhysicalDeviceType other = VK_PHYSICAL_DEVICE_TYPE_OTHER;
@@ -224,4 +225,5 @@ TEST(VulkanDeviceChoice, CapabilitiesFollowFeaturesExtensionsAndMemory) {
 }
 
 } // namespace
+} // namespace vulkan_device_choice_cases
 } // namespace kestra

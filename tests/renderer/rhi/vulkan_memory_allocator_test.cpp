@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace kestra {
+namespace vulkan_memory_allocator_cases {
 namespace {
 
 // Device memory as plain host bytes, with a record of every call.
@@ -417,4 +418,5 @@ TEST_F(VulkanMemoryAllocatorTest, SeveralThreadsAllocateAndFreeAtOnce) {
 }
 
 } // namespace
+} // namespace vulkan_memory_allocator_cases
 } // namespace kestra
