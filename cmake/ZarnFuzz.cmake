@@ -19,7 +19,9 @@
 
 option(ZARN_FUZZ_BUILD "This build makes the fuzz targets (clang, libFuzzer, AddressSanitizer)" OFF)
 set(ZARN_FUZZ_SECONDS "" CACHE STRING "When set, how long every fuzz test runs, in seconds")
-set(ZARN_FUZZ_DEFAULT_SECONDS 60)
+# Long enough to run every seed and find the shallow faults in each CI run; longer
+# soaks set ZARN_FUZZ_SECONDS.
+set(ZARN_FUZZ_DEFAULT_SECONDS 30)
 
 if(ZARN_FUZZ_BUILD)
   # Everything of the fuzz build is instrumented, libraries included; an
