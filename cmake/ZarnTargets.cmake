@@ -15,6 +15,11 @@ set(ZARN_GAME_CODE_FLAGS -fno-inline -falign-functions=16 -ffp-contract=off -fno
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND ZARN_GAME_CODE_FLAGS -fno-ipa-icf)
 endif()
+# Only two fuzz targets run translated code, and optimising it under the sanitizers
+# would cost half of the fuzz build's compile time.
+if(ZARN_FUZZ_BUILD)
+  list(APPEND ZARN_GAME_CODE_FLAGS -O0)
+endif()
 
 # Headers every source of a target starts with, parsed once for the target instead of
 # once per source. Name them as <dir/header.hpp>, found on the include path, so the
