@@ -405,6 +405,32 @@ TEST_F(ModelUpdates, TheFocusedSingleModelTurnsAtCounters2And8) {
 
 // ---- Hand-off and frame ----
 
+TEST_F(ModelUpdates, OverlayAsDriverTakesEveryModelOfACharacterScreenThroughTheFragment) {
+    // The slot screens' mode -2: overlay A's per-frame driver runs the update
+    // of the four slots, and each goes on through the section-2 fragment.
+    w.set_mode(-2);
+    w.put_u32(models::focused_slot, 1);
+    w.put_u32(overlay::driver_kind, 0);
+    w.shown(0, 5, 0x0300); // part bits: the lift modes' counter case
+    w.shown(1, 6, 0x0001);
+    w.shown(2, 7, 0x0002);
+    w.wants(3, -1);
+    for (u32 n = 0; n < 3; n++) {
+        w.set_half(n, ms::next_request, 5700);
+        w.set_half(n, ms::playback_mode, 0);
+    }
+    w.call(func_800F5BB4);
+    EXPECT_EQ(fragment().cases, (std::vector<u32>{8, 9, 9, 9}));
+    EXPECT_EQ(w.half(0, ms::next_request), models::code_stand) << "counter 0 of case 8";
+    EXPECT_EQ(w.half(2, ms::next_request), models::code_idle) << "not the focused model";
+    for (u32 n = 0; n < 3; n++) {
+        EXPECT_EQ(w.half(n, ms::playback_mode), 2) << n;
+        EXPECT_EQ(w.u32_at(w.slot(n) + ms::display_state), 0u) << n;
+    }
+    EXPECT_EQ(w.u32_at(w.slot(3) + ms::display_state), state_hidden);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(overlay::mode_copy)), -2);
+}
+
 TEST_F(ModelUpdates, OutOfRangeCasesPassStraightToTheTail) {
     for (s32 mode : {-1, 0, 5}) {
         w.set_mode(mode);

@@ -122,6 +122,7 @@ extern "C" void __wrap__Z16func_8012DC3C_s7PhP13guest_context(std::uint8_t* rdra
     }
     seen.v0 = guest::reg_u32(ctx, guest::v0);
     seen.k = guest::reg_u32(ctx, guest::v1);
+    seen.cases.push_back(seen.k);
     seen.t0 = guest::reg_u32(ctx, guest::t0);
     __real__Z16func_8012DC3C_s7PhP13guest_context(rdram, ctx);
 }

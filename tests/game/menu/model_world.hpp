@@ -55,6 +55,7 @@ struct FragmentSeen {
     u32 v0 = 0;                 // whether the case is valid
     u32 k = 0;                  // the case, in v1
     u32 t0 = 0;
+    std::vector<u32> cases; // of every entry, in order
 };
 FragmentSeen& fragment();
 

@@ -200,6 +200,24 @@ TEST(StartActions, AnEmptyHistoryOnScreensNineAndThirteenRecordsTheScreenAndGoes
     }
 }
 
+TEST(StartActions, StartOnScreenFifteenMovesTheCursorInOneFrameOfTheLogic) {
+    // The whole way a player's Start takes: the main logic, the navigation
+    // step, the Start step, its move through section 3 and its epilogue.
+    ActionWorld w;
+    w.show(15, 2);
+    w.history({0x0001});
+    w.set_reg(guest::s7, entry_s7);
+    w.buttons(0, logic::button_start, 0);
+    w.run_logic();
+    ASSERT_EQ(calls_of("func_80122110").size(), 1u);
+    EXPECT_EQ(w.cursor(15), 10u);
+    EXPECT_EQ(w.screen(), 15u);
+    EXPECT_EQ(w.depth(), 1);
+    EXPECT_EQ(w.reg(guest::s7), 0x5B00u);
+    EXPECT_EQ(w.sounds(), std::vector<u32>{0x401});
+    EXPECT_TRUE(w.caller_restored());
+}
+
 TEST(StartActions, CodeFourHundredTestsZInTheHeldButtons) {
     struct Case {
         u16 held;
