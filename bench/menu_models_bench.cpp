@@ -3,8 +3,7 @@
 // the cycling scene (phases and frame lock on), reported in microseconds per
 // frame against the 16.7 ms frame. The model layer's builders and the
 // animation streamer need a loaded model and the cartridge's DMA; the link
-// wraps them into no-ops. The section-2 dispatch fragment is not written yet:
-// a stand-in gives its case index.
+// wraps them into no-ops.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/menu/character_models.hpp"
@@ -155,20 +154,6 @@ void BM_FourModelsCycling(benchmark::State& state) {
 BENCHMARK(BM_FourModelsCycling);
 
 } // namespace
-
-// The dispatch fragment: case index mode + 11 (case 8 for mode -2 with variant bits 8-11).
-void func_800395D8(u8* rdram, guest_context* ctx) {
-    const s32 mode = guest::reg_s32(ctx, guest::v1);
-    u32 k = static_cast<u32>(mode + models::case_bias);
-    u32 valid = k < static_cast<u32>(models::cases) ? 1 : 0;
-    if ((guest::reg_u32(ctx, guest::s0) & 0xF00) != 0 && mode == models::mode_single) {
-        k = 8;
-        valid = 1;
-    }
-    guest::set_reg(ctx, guest::v1, k);
-    guest::set_reg(ctx, guest::v0, valid);
-    zarn::get_function(models::dispatch_entry)(rdram, ctx);
-}
 
 extern "C" {
 void __wrap__Z13func_80011B88PhP13guest_context(u8*, guest_context*) {}

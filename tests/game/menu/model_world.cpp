@@ -109,29 +109,22 @@ Vec3 ModelWorld::placed(float ry, Vec3 t, Vec3 p) {
 
 } // namespace model_test
 
-// The section-2 fragment: the case index of mode v1 (case 8 for mode -2 with
-// variant bits 8-11 in s0), then on in the update's frame.
-void func_800395D8(std::uint8_t* rdram, guest_context* ctx) {
+// The dispatch, as the section-2 fragment continues into it through the lookup.
+extern "C" void __real__Z16func_8012DC3C_s7PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z16func_8012DC3C_s7PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     auto& seen = model_test::fragment();
     seen.entries++;
     seen.sp = guest::reg_u32(ctx, guest::sp);
-    seen.v1 = guest::reg_u32(ctx, guest::v1);
     seen.s0 = guest::reg_u32(ctx, guest::s0);
-    for (guest::u32 i = 0; i < seen.saved.size(); i++) {
+    // A death test enters with no machine behind it.
+    for (guest::u32 i = 0; rdram != nullptr && i < seen.saved.size(); i++) {
         seen.saved[i] = guest::read_u32(rdram, seen.sp + 0x18 + 4 * i);
     }
-    const guest::s32 mode = guest::reg_s32(ctx, guest::v1);
-    guest::u32 k = static_cast<guest::u32>(mode + 11);
-    guest::u32 valid = k < 10 ? 1 : 0;
-    if ((seen.s0 & 0xF00) != 0 && mode == -2) {
-        k = 8;
-        valid = 1;
-    }
-    seen.k = k;
-    seen.v0 = valid;
-    guest::set_reg(ctx, guest::v1, k);
-    guest::set_reg(ctx, guest::v0, valid);
-    zarn::get_function(game::menu_models::dispatch_entry)(rdram, ctx);
+    seen.v0 = guest::reg_u32(ctx, guest::v0);
+    seen.k = guest::reg_u32(ctx, guest::v1);
+    seen.cases.push_back(seen.k);
+    seen.t0 = guest::reg_u32(ctx, guest::t0);
+    __real__Z16func_8012DC3C_s7PhP13guest_context(rdram, ctx);
 }
 
 extern "C" void __real__Z13func_8001A8ECPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
