@@ -125,8 +125,8 @@ void BM_HelperRound(benchmark::State& state) {
                             {self + actor::base_position, other + actor::base_position, records + 16 * i});
                 guest::call(m.rdram, &m.ctx, func_8013A818, {zones + zone::size * i, other + actor::base_position});
                 const u32 facing = guest::read_u32(m.rdram, self + actor::facing);
-                benchmark::DoNotOptimize(
-                    guest::call(m.rdram, &m.ctx, func_80139F9C, {guest::read_u32(m.rdram, records + 16 * i + 12), facing}));
+                const u32 angle = guest::read_u32(m.rdram, records + 16 * i + 12);
+                benchmark::DoNotOptimize(guest::call(m.rdram, &m.ctx, func_80139F9C, {angle, facing}));
             }
         }
         benchmark::ClobberMemory();

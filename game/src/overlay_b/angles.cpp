@@ -2,6 +2,7 @@
 // the conversions to and from the trigonometric routines' unit.
 #include "game/functions.hpp"
 #include "game/overlay_b/angles.hpp"
+#include "angle_rules.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -27,8 +28,7 @@ void func_80139E90(u8*, guest_context* ctx) {
 
 // v0 = a0 + a1 wrapped into -2048..2047.
 void func_80139EB0(u8*, guest_context* ctx) {
-    const u32 s = add_u32(reg_u32(ctx, a0), reg_u32(ctx, a1));
-    set_reg(ctx, v0, (s & 0x800u) != 0 ? (s | ~0xFFFu) : (s & 0x7FFu));
+    set_reg(ctx, v0, static_cast<u32>(wrap_sum(add_u32(reg_u32(ctx, a0), reg_u32(ctx, a1)))));
 }
 
 // f0 = angle a0 in the trigonometric routines' unit.
@@ -52,23 +52,15 @@ void func_80139F14(u8* rdram, guest_context* ctx) {
 
 // v0 = the quarter 0..3 of angle a0 (quarter 0 is -512..511).
 void func_80139F38(u8*, guest_context* ctx) {
-    const s32 shifted = static_cast<s32>(add_u32(reg_u32(ctx, a0), static_cast<u32>(quarter_offset)));
-    set_reg(ctx, v0, static_cast<u32>(quot_s32(shifted, quarter_width)) & 3u);
+    set_reg(ctx, v0, quarter_of(reg_u32(ctx, a0)));
 }
 
 // v0 = the eighth 0..7 of angle a0 (eighth 0 is -256..255).
 void func_80139F50(u8*, guest_context* ctx) {
-    const s32 shifted = static_cast<s32>(add_u32(reg_u32(ctx, a0), static_cast<u32>(eighth_offset)));
-    set_reg(ctx, v0, static_cast<u32>(quot_s32(shifted, eighth_width)) & 7u);
+    set_reg(ctx, v0, eighth_of(reg_u32(ctx, a0)));
 }
 
 // v0 = a0 - a1 with one wrap correction: within -2048..2048 for angles of one turn.
 void func_80139F9C(u8*, guest_context* ctx) {
-    s32 d = static_cast<s32>(sub_u32(reg_u32(ctx, a0), reg_u32(ctx, a1)));
-    if (d > half_turn) {
-        d = static_cast<s32>(sub_u32(static_cast<u32>(d), static_cast<u32>(full_turn)));
-    } else if (d < -half_turn) {
-        d = static_cast<s32>(add_u32(static_cast<u32>(d), static_cast<u32>(full_turn)));
-    }
-    set_reg(ctx, v0, static_cast<u32>(d));
+    set_reg(ctx, v0, static_cast<u32>(wrap_difference(sub_u32(reg_u32(ctx, a0), reg_u32(ctx, a1)))));
 }

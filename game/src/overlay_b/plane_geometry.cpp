@@ -7,6 +7,8 @@
 #include "game/overlay_b/angles.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
+#include "../kernel/graphics/graphics_calls.hpp"
+#include "angle_rules.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -14,9 +16,14 @@ using namespace guest;
 using namespace game::plane_geometry;
 namespace actor = game::actor_record;
 namespace zone = game::zone_record;
-using game::angles::eighth_offset;
-using game::angles::eighth_width;
-using game::angles::full_turn;
+using game::graphics::angle_of;
+using game::graphics::arg_f32;
+using game::graphics::bits;
+using game::graphics::cosine;
+using game::graphics::sine;
+using game::graphics::square_root;
+using game::angles::wrap_difference;
+using game::angles::wrap_sum;
 using game::angles::half_turn;
 
 namespace {
@@ -25,24 +32,6 @@ constexpr u32 point_x = 0x0;
 constexpr u32 point_y = 0x4;
 constexpr u32 point_z = 0x8;
 
-GUEST_INLINE float arg_f32(const guest_context* ctx, unsigned reg) {
-    return guest::bit_cast<float>(reg_u32(ctx, reg));
-}
-
-GUEST_INLINE float square_root(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_8002FCB0, x);
-}
-GUEST_INLINE float cosine(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_80030060, x);
-}
-GUEST_INLINE float sine(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_800312B0, x);
-}
-// The angle of the point (x, z) from +z toward +x, in radians.
-GUEST_INLINE float radians_of(u8* rdram, guest_context* ctx, float x, float z) {
-    set_f32(ctx, 14, z);
-    return call_f32(rdram, ctx, func_80004228, x);
-}
 // Radians to angle units with the scale at `scale`, truncated toward zero.
 GUEST_INLINE s32 to_angle(const u8* rdram, u32 scale, float radians) {
     return trunc_w(read_f64(rdram, scale) * static_cast<double>(radians));
@@ -52,17 +41,6 @@ GUEST_INLINE float to_radians(const u8* rdram, u32 scale, s32 angle) {
     return static_cast<float>(read_f64(rdram, scale) * static_cast<double>(angle));
 }
 
-// One wrap correction, as the angle difference makes it.
-GUEST_INLINE s32 wrap_once(u32 d) {
-    const s32 s = static_cast<s32>(d);
-    if (s > half_turn) {
-        return static_cast<s32>(sub_u32(d, static_cast<u32>(full_turn)));
-    }
-    if (s < -half_turn) {
-        return static_cast<s32>(add_u32(d, static_cast<u32>(full_turn)));
-    }
-    return s;
-}
 GUEST_INLINE s32 magnitude(s32 v) {
     return v < 0 ? static_cast<s32>(sub_u32(0, static_cast<u32>(v))) : v;
 }
@@ -92,13 +70,10 @@ GUEST_INLINE Measure measure(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 fi
     m.d_first = read_f32(rdram, b + first) - read_f32(rdram, a + first);
     m.d_second = read_f32(rdram, b + second) - read_f32(rdram, a + second);
     m.distance = square_root(rdram, ctx, m.d_second * m.d_second + m.d_first * m.d_first);
-    m.angle = to_angle(rdram, scale, radians_of(rdram, ctx, m.d_first, m.d_second));
+    m.angle = to_angle(rdram, scale, angle_of(rdram, ctx, m.d_first, m.d_second));
     return m;
 }
 
-GUEST_INLINE u32 bits(float value) {
-    return guest::bit_cast<u32>(value);
-}
 
 // Floor measure with its record {dx, distance, dz, angle}; f0 = distance.
 GUEST_INLINE float floor_offset(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 out, u32 scale) {
@@ -129,9 +104,7 @@ void func_80139F68(u8* rdram, guest_context* ctx) {
     const u32 b = reg_u32(ctx, a1);
     const Frame frame(ctx, offset_record_size);
     call(rdram, ctx, func_8013A1A8, {a, b, frame.address()});
-    const s32 angle = read_s32(rdram, frame.address(offset_angle));
-    const s32 shifted = static_cast<s32>(add_u32(static_cast<u32>(angle), static_cast<u32>(eighth_offset)));
-    set_reg(ctx, v0, static_cast<u32>(quot_s32(shifted, eighth_width)) & 7u);
+    set_reg(ctx, v0, game::angles::eighth_of(read_u32(rdram, frame.address(offset_angle))));
 }
 
 // a2 = point a1 - point a0 (x, then z, then y); f0 = the y difference.
@@ -150,7 +123,7 @@ void func_80139FCC(u8* rdram, guest_context* ctx) {
 void func_8013A000(u8* rdram, guest_context* ctx) {
     const float x = reg_f32(ctx, 12);
     const float z = reg_f32(ctx, 14);
-    set_reg(ctx, v0, static_cast<u32>(to_angle(rdram, point_angle_scale, radians_of(rdram, ctx, x, z))));
+    set_reg(ctx, v0, static_cast<u32>(to_angle(rdram, point_angle_scale, angle_of(rdram, ctx, x, z))));
 }
 
 // f0 = the length of (f12, f14).
@@ -167,7 +140,7 @@ void func_8013A05C(u8* rdram, guest_context* ctx) {
     const u32 length_out = reg_u32(ctx, a2);
     const u32 angle_out = reg_u32(ctx, a3);
     write_f32(rdram, length_out, square_root(rdram, ctx, x * x + y * y));
-    write_u32(rdram, angle_out, static_cast<u32>(to_angle(rdram, polar_angle_scale, radians_of(rdram, ctx, x, y))));
+    write_u32(rdram, angle_out, static_cast<u32>(to_angle(rdram, polar_angle_scale, angle_of(rdram, ctx, x, y))));
 }
 
 // a2 = the vector of length a1 (f32) along angle a0, x and z.
@@ -209,7 +182,7 @@ void func_8013A258(u8* rdram, guest_context* ctx) {
     const u32 b = reg_u32(ctx, a1);
     const float dx = read_f32(rdram, b + point_x) - read_f32(rdram, a + point_x);
     const float dz = read_f32(rdram, b + point_z) - read_f32(rdram, a + point_z);
-    set_reg(ctx, v0, static_cast<u32>(to_angle(rdram, floor_direction_scale, radians_of(rdram, ctx, dx, dz))));
+    set_reg(ctx, v0, static_cast<u32>(to_angle(rdram, floor_direction_scale, angle_of(rdram, ctx, dx, dz))));
 }
 
 // f0 = the x-y distance from point a0 to point a1; the record {dx, dy,
@@ -251,10 +224,9 @@ void func_8013A5E4(u8* rdram, guest_context* ctx) {
     const u32 q = reg_u32(ctx, a1);
     const Measure m =
         measure(rdram, ctx, p + actor::base_position, q + actor::base_position, point_x, point_z, facing_class_scale);
-    const s32 toward_q = wrap_once(sub_u32(read_u32(rdram, p + actor::facing), static_cast<u32>(m.angle)));
-    const u32 s = add_u32(static_cast<u32>(m.angle), static_cast<u32>(half_turn));
-    const u32 from_q = (s & 0x800u) != 0 ? (s | ~0xFFFu) : (s & 0x7FFu);
-    const s32 toward_p = wrap_once(sub_u32(read_u32(rdram, q + actor::facing), from_q));
+    const s32 toward_q = wrap_difference(sub_u32(read_u32(rdram, p + actor::facing), static_cast<u32>(m.angle)));
+    const s32 from_q = wrap_sum(add_u32(static_cast<u32>(m.angle), static_cast<u32>(half_turn)));
+    const s32 toward_p = wrap_difference(sub_u32(read_u32(rdram, q + actor::facing), static_cast<u32>(from_q)));
     const u32 low = magnitude(toward_q) <= game::angles::quarter_turn ? first_faces : first_turned;
     const u32 high = magnitude(toward_p) <= game::angles::quarter_turn ? second_faces : second_turned;
     set_reg(ctx, v0, low + high);
@@ -293,7 +265,7 @@ void func_8013A818(u8* rdram, guest_context* ctx) {
     const float rz = read_f32(rdram, z + zone::radius_z);
     const float dx = read_f32(rdram, point + point_x) - read_f32(rdram, z + zone::centre_x);
     const float dz = read_f32(rdram, point + point_z) - read_f32(rdram, z + zone::centre_z);
-    const s32 u = wrap_once(sub_u32(0, read_u32(rdram, z + zone::zone_angle)));
+    const s32 u = wrap_difference(sub_u32(0, read_u32(rdram, z + zone::zone_angle)));
     const float theta = to_radians(rdram, zone_turn_scale, u);
     const float c = cosine(rdram, ctx, theta);
     const float s = sine(rdram, ctx, theta);
@@ -311,6 +283,7 @@ void func_8013A818(u8* rdram, guest_context* ctx) {
     const float rx2 = rx * rx;
     const float rz2 = rz * rz;
     const float x2 = rz2 / (t * t + rz2 / rx2);
-    const double rest = (read_f64(rdram, zone_boundary_term) - static_cast<double>(x2 / rx2)) * static_cast<double>(rz2);
+    const double term = read_f64(rdram, zone_boundary_term);
+    const double rest = (term - static_cast<double>(x2 / rx2)) * static_cast<double>(rz2);
     set_f32(ctx, 0, square_root(rdram, ctx, static_cast<float>(rest) + x2));
 }

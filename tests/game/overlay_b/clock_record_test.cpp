@@ -23,7 +23,8 @@ protected:
         bool operator==(const Time&) const = default;
     };
     Time time() {
-        return {static_cast<s16>(w.u16_at(clock_at + clock::minutes)), static_cast<s16>(w.u16_at(clock_at + clock::seconds)),
+        return {static_cast<s16>(w.u16_at(clock_at + clock::minutes)),
+                static_cast<s16>(w.u16_at(clock_at + clock::seconds)),
                 static_cast<s16>(w.u16_at(clock_at + clock::frames))};
     }
 

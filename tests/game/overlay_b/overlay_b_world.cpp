@@ -112,8 +112,8 @@ OverlayBWorld::OverlayBWorld() {
     zarn::init_function_map();
     zarn::load_overlays(OverlayBRom::boot_rom, OverlayBRom::boot_vram, OverlayBRom::boot_size);
     zarn::register_boot_resident_overlays(OverlayBRom::boot_rom, OverlayBRom::boot_vram, OverlayBRom::boot_size);
-    EXPECT_TRUE(
-        zarn::read_rom(rdram(), OverlayBRom::boot_vram, zarn::pi_rom_base + OverlayBRom::boot_rom, OverlayBRom::boot_size));
+    EXPECT_TRUE(zarn::read_rom(rdram(), OverlayBRom::boot_vram, zarn::pi_rom_base + OverlayBRom::boot_rom,
+                               OverlayBRom::boot_size));
     // The boot thread's cartridge handle.
     put_u32(game::rom_dma::cart_handle, call(init_cart_rom_ctx));
     load_overlay();

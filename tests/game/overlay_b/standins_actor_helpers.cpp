@@ -133,7 +133,8 @@ OVERLAY_B_STAND_IN(func_800F5610) {
     const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C, {target, read_u32(rdram, a + actor::facing)}));
     if ((d < 0 ? -static_cast<s64>(d) : d) >= step) {
         const u32 turn = static_cast<u32>(d >= 0 ? step : -step);
-        write_u32(rdram, a + actor::facing, call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), turn}));
+        const u32 facing = read_u32(rdram, a + actor::facing);
+        write_u32(rdram, a + actor::facing, call(rdram, ctx, func_80139EB0, {facing, turn}));
         set_v0(ctx, answer, 0);
         return;
     }
@@ -144,7 +145,8 @@ OVERLAY_B_STAND_IN(func_800F5610) {
 
 OVERLAY_B_STAND_IN(func_800F56B4) {
     const u32 a = reg_u32(ctx, a0);
-    call(rdram, ctx, func_8013A150, {a + actor::base_position, reg_u32(ctx, a1), reg_u32(ctx, a2), a + actor::velocity});
+    call(rdram, ctx, func_8013A150,
+         {a + actor::base_position, reg_u32(ctx, a1), reg_u32(ctx, a2), a + actor::velocity});
 }
 
 OVERLAY_B_STAND_IN(func_800F56E0) {
@@ -199,7 +201,8 @@ OVERLAY_B_STAND_IN(func_800F5AEC) {
             put_circle(rdram, y, e + 12);
         }
         const Frame record(ctx, 16);
-        call(rdram, ctx, func_8013A1A8, {list + own_zone + zone::zone_centre, e + 12 + zone::zone_centre, record.address()});
+        call(rdram, ctx, func_8013A1A8,
+             {list + own_zone + zone::zone_centre, e + 12 + zone::zone_centre, record.address()});
         write_u8(rdram, e, static_cast<u8>(i));
         write_u32(rdram, e + 4, read_u32(rdram, record.address(0xC)));
         write_u32(rdram, e + 8, read_u32(rdram, record.address(0x4)));

@@ -108,13 +108,15 @@ OVERLAY_B_STAND_IN(func_800F653C) {
     const s16 slot = reg_s16(ctx, a2);
     const u32 s = static_cast<u32>(static_cast<s32>(slot));
     const bool same = read_u8(rdram, a + actor::action_table) == static_cast<u8>(table);
-    write_u16(rdram, a + actor::action_repeat, same ? static_cast<u16>(read_u16(rdram, a + actor::action_repeat) + 1) : 1);
+    const u16 repeat = read_u16(rdram, a + actor::action_repeat);
+    write_u16(rdram, a + actor::action_repeat, same ? static_cast<u16>(repeat + 1) : 1);
     write_u8(rdram, a + actor::action_table, static_cast<u8>(table));
     write_u16(rdram, a + actor::action_slot, static_cast<u16>(slot));
     const u32 record = action_records + action_records_stride * table + 32 * s;
     write_u32(rdram, a + actor::action_record, record);
-    write_u16(rdram, a + actor::action_kind, read_u16(rdram, action_kinds + action_ids_stride * table + 2 * s));
-    write_u16(rdram, a + actor::action_record_id, read_u16(rdram, action_record_ids + action_ids_stride * table + 2 * s));
+    const u32 entry = action_ids_stride * table + 2 * s;
+    write_u16(rdram, a + actor::action_kind, read_u16(rdram, action_kinds + entry));
+    write_u16(rdram, a + actor::action_record_id, read_u16(rdram, action_record_ids + entry));
     const u32 profile = read_u32(rdram, a + actor::profile_record);
     u16 flags = static_cast<u16>(read_u16(rdram, a + actor::action_entry_flags) & ~0x0007u);
     if ((read_u32(rdram, record + 0x1C) & 0x8000) != 0) {
@@ -137,10 +139,12 @@ OVERLAY_B_STAND_IN(func_800F6684) {
     u32 record_id = read_u16(rdram, x + actor::action_record_id);
     if (given != 0) {
         slot = given;
-        record_id = read_u16(rdram, action_record_ids + action_ids_stride * actor_index(rdram, x) + 2 * static_cast<u32>(given));
+        const u32 entry = action_ids_stride * actor_index(rdram, x) + 2 * static_cast<u32>(given);
+        record_id = read_u16(rdram, action_record_ids + entry);
     }
     const s8 k = read_s8(rdram, read_u32(rdram, y + actor::profile_record) + 0x01);
-    const u8 packed = read_u8(rdram, reach_bytes + static_cast<u32>(static_cast<s32>(reach_bytes_stride) * k) + record_id / 4);
+    const u32 row = reach_bytes + static_cast<u32>(static_cast<s32>(reach_bytes_stride) * k);
+    const u8 packed = read_u8(rdram, row + record_id / 4);
     const u32 field = (packed >> (6 - 2 * (record_id & 3))) & 3u;
     set_v0(ctx, answer, static_cast<u32>(slot + 1) + field);
 }
@@ -169,7 +173,8 @@ OVERLAY_B_STAND_IN(func_800F6964) {
     const u32 a = reg_u32(ctx, a0);
     const s16 id = read_s16(rdram, a + actor::next_action_id);
     if (id != actor::no_action) {
-        count_action(rdram, action_counts + 4 + action_counts_stride * actor_index(rdram, a) + 8 * static_cast<u32>(id));
+        const u32 row = action_counts + action_counts_stride * actor_index(rdram, a);
+        count_action(rdram, row + 4 + 8 * static_cast<u32>(id));
     }
     set_v0(ctx, answer, 0);
 }
