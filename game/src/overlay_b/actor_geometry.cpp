@@ -9,6 +9,8 @@
 #include "game/overlay_b/zone_record.hpp"
 #include "game/saved_registers.hpp"
 
+#include "../kernel/graphics/graphics_calls.hpp"
+#include "actor_zones.hpp"
 #include "angle_rules.hpp"
 #include "zarn/guest.hpp"
 
@@ -17,6 +19,8 @@ using namespace game::actor_geometry;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
 namespace zone = game::zone_record;
+using game::angles::magnitude;
+using game::graphics::arg_f32;
 
 namespace {
 
@@ -27,24 +31,6 @@ constexpr u32 shift_frame_size = 0x28;
 constexpr u32 shift_frame_vector = 0x18;
 constexpr u32 shift_frame_saved = 0x24;
 constexpr unsigned shift_saved[] = {s0};
-
-GUEST_INLINE float arg_f32(const guest_context* ctx, unsigned reg) {
-    return guest::bit_cast<float>(reg_u32(ctx, reg));
-}
-GUEST_INLINE s32 magnitude(s32 v) {
-    return v < 0 ? static_cast<s32>(sub_u32(0, static_cast<u32>(v))) : v;
-}
-
-// Fills zone z with actor a's default circle on its reference point.
-GUEST_INLINE void put_default_circle(u8* rdram, u32 a, u32 z) {
-    write_f32(rdram, z + zone::radius_x, circle_size);
-    write_f32(rdram, z + zone::radius_y, 0.0f);
-    write_f32(rdram, z + zone::radius_z, circle_size);
-    write_u32(rdram, z + zone::zone_angle, read_u32(rdram, a + actor::facing));
-    for (u32 w = 0; w < 4; w++) {
-        write_u32(rdram, z + zone::zone_centre + 4 * w, read_u32(rdram, a + actor::base_position + 4 * w));
-    }
-}
 
 // The side shift's end: the figure moved by the vector in its frame, the frame left.
 GUEST_INLINE void finish_shift(u8* rdram, guest_context* ctx) {
@@ -134,7 +120,8 @@ void func_800F5610(u8* rdram, guest_context* ctx) {
 // (the whole way for 0 frames).
 void func_800F56B4(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    call(rdram, ctx, func_8013A150, {a + actor::base_position, reg_u32(ctx, a1), reg_u32(ctx, a2), a + actor::velocity});
+    call(rdram, ctx, func_8013A150,
+         {a + actor::base_position, reg_u32(ctx, a1), reg_u32(ctx, a2), a + actor::velocity});
 }
 
 // Moves actor a0's whole figure so its position lands on its reference point (x, z).
@@ -164,7 +151,8 @@ void func_800F571C(u8* rdram, guest_context* ctx) {
 // behind, 1 and 3 the flanks; motion_flags bit 0 swaps front and back.
 void func_800F57D0(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const s32 diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {read_u32(rdram, a + actor::facing), reg_u32(ctx, a1)}));
+    const u32 facing = read_u32(rdram, a + actor::facing);
+    const s32 diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {facing, reg_u32(ctx, a1)}));
     u32 side = 0;
     if (magnitude(diff) > behind_limit) {
         side = 2;
@@ -209,7 +197,8 @@ void func_800F5FF8(u8* rdram, guest_context* ctx) {
     }
     if (g >= 0) {
         const u32 reference = read_u32(rdram, side_angles + 4 * static_cast<u32>(g));
-        const s32 diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {reference, read_u32(rdram, a + actor::facing)}));
+        const u32 facing = read_u32(rdram, a + actor::facing);
+        const s32 diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {reference, facing}));
         side = diff >= -diagonal_band && diff <= diagonal_band ? g : (g + 1) & 3;
     }
     set_reg(ctx, v0, static_cast<u32>(side));

@@ -10,6 +10,7 @@
 #include "game/overlay_b/zone_record.hpp"
 #include "game/saved_registers.hpp"
 
+#include "actor_zones.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -18,6 +19,7 @@ namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 namespace geo = game::plane_geometry;
 namespace zone = game::zone_record;
+using game::actor_geometry::put_default_circle;
 
 namespace {
 
@@ -71,17 +73,6 @@ GUEST_INLINE void sort_by_distance(u8* rdram, u32 list, u32 count, u32 entry_siz
                 }
             }
         }
-    }
-}
-
-// Fills zone z with actor a's default circle on its reference point.
-GUEST_INLINE void put_default_circle(u8* rdram, u32 a, u32 z) {
-    write_f32(rdram, z + zone::radius_x, game::actor_geometry::circle_size);
-    write_f32(rdram, z + zone::radius_y, 0.0f);
-    write_f32(rdram, z + zone::radius_z, game::actor_geometry::circle_size);
-    write_u32(rdram, z + zone::zone_angle, read_u32(rdram, a + actor::facing));
-    for (u32 w = 0; w < 4; w++) {
-        write_u32(rdram, z + zone::zone_centre + 4 * w, read_u32(rdram, a + actor::base_position + 4 * w));
     }
 }
 

@@ -41,6 +41,16 @@ GUEST_INLINE u32 low_half_signed(const guest_context* ctx, unsigned reg) {
     return static_cast<u32>(static_cast<s32>(reg_s16(ctx, reg)));
 }
 
+struct Pair {
+    u32 leader, partner;
+};
+// The paired entry of a0 and a2 with their states a1 and a3 taken as s16.
+GUEST_INLINE Pair pair_with_states(u8* rdram, guest_context* ctx) {
+    const Pair pair{reg_u32(ctx, a0), reg_u32(ctx, a2)};
+    call(rdram, ctx, func_800F5200, {pair.leader, low_half_signed(ctx, a1), pair.partner, low_half_signed(ctx, a3)});
+    return pair;
+}
+
 } // namespace
 
 // Actor a0 enters state a1; it first runs in the next frame.
@@ -84,9 +94,7 @@ void func_800F511C(u8* rdram, guest_context* ctx) {
 
 // Pairs leader a0 (state a1) with partner a2 (state a3) as a pair state.
 void func_800F5138(u8* rdram, guest_context* ctx) {
-    const u32 leader = reg_u32(ctx, a0);
-    const u32 partner = reg_u32(ctx, a2);
-    call(rdram, ctx, func_800F5200, {leader, low_half_signed(ctx, a1), partner, low_half_signed(ctx, a3)});
+    const auto [leader, partner] = pair_with_states(rdram, ctx);
     set_bits(rdram, leader + actor::state_flags, entered);
     set_bits(rdram, partner + actor::state_flags, entered);
     set_bits(rdram, leader + actor::frame_flags, in_pair);
@@ -95,9 +103,7 @@ void func_800F5138(u8* rdram, guest_context* ctx) {
 
 // Pairs leader a0 (state a1) with partner a2 (state a3); both run again in this frame.
 void func_800F51A8(u8* rdram, guest_context* ctx) {
-    const u32 leader = reg_u32(ctx, a0);
-    const u32 partner = reg_u32(ctx, a2);
-    call(rdram, ctx, func_800F5200, {leader, low_half_signed(ctx, a1), partner, low_half_signed(ctx, a3)});
+    const auto [leader, partner] = pair_with_states(rdram, ctx);
     set_bits(rdram, leader + actor::frame_flags, run_again);
     set_bits(rdram, partner + actor::frame_flags, run_again);
 }

@@ -141,7 +141,8 @@ TEST_F(NeighbourLists, TheDistanceListsInnerEntriesFinishTheList) {
         w.set_reg(guest::v1, 0);
         (one_step ? func_800F58AC_s9 : func_800F5894_s9)(w.rdram(), w.ctx());
         const std::vector<Entry> got = entries(list_at, 12);
-        EXPECT_EQ(std::vector<Entry>(got.begin(), got.begin() + 3), std::vector<Entry>(whole.begin(), whole.begin() + 3))
+        EXPECT_EQ(std::vector<Entry>(got.begin(), got.begin() + 3),
+                  std::vector<Entry>(whole.begin(), whole.begin() + 3))
             << one_step;
         EXPECT_EQ(got[3].index, 0xFFu) << one_step;
         EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);

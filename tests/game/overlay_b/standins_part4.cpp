@@ -27,8 +27,9 @@ OVERLAY_B_STAND_IN(func_8013AA20) {
     write_f32(rdram, z + zone::radius_y, 0.0f);
     write_f32(rdram, z + zone::radius_z, body_radius_z);
     write_u32(rdram, z + zone::zone_angle, static_cast<u32>(1024 * reg_s16(ctx, a2)));
+    const u32 centre = a + actor::joint_point(body_centre_point);
     for (u32 w = 0; w < 3; w++) {
-        write_u32(rdram, z + zone::zone_centre + 4 * w, read_u32(rdram, a + actor::joint_point(body_centre_point) + 4 * w));
+        write_u32(rdram, z + zone::zone_centre + 4 * w, read_u32(rdram, centre + 4 * w));
     }
     write_u32(rdram, z + zone::extra_word, 0);
 }
