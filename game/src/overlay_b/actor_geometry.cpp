@@ -7,11 +7,11 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
-#include "game/saved_registers.hpp"
 
 #include "../kernel/graphics/graphics_calls.hpp"
 #include "actor_zones.hpp"
 #include "angle_rules.hpp"
+#include "routine_frames.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -36,8 +36,7 @@ constexpr unsigned shift_saved[] = {s0};
 GUEST_INLINE void finish_shift(u8* rdram, guest_context* ctx) {
     const u32 frame = reg_u32(ctx, sp);
     call(rdram, ctx, func_8013D9B0, {reg_u32(ctx, s0), frame + shift_frame_vector});
-    game::restore_registers(rdram, ctx, frame + shift_frame_saved, shift_saved);
-    set_reg(ctx, sp, frame + shift_frame_size);
+    game::close_frame(rdram, ctx, shift_frame_size, shift_frame_saved, shift_saved);
 }
 
 GUEST_INLINE void put_vector(u8* rdram, u32 v, float x, float z) {
@@ -216,9 +215,7 @@ void func_800F60EC(u8* rdram, guest_context* ctx) {
 // animation's frame gives; any other animation or side leaves it where it is.
 void func_800F6270(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const u32 frame = reg_u32(ctx, sp) - shift_frame_size;
-    set_reg(ctx, sp, frame);
-    game::save_registers(rdram, ctx, frame + shift_frame_saved, shift_saved);
+    const u32 frame = game::open_frame(rdram, ctx, shift_frame_size, shift_frame_saved, shift_saved);
     set_reg(ctx, s0, a);
     const s16 animation = read_s16(rdram, a + actor::animation_id);
     const s16 side = read_s16(rdram, a + actor::target_quarter);
@@ -230,8 +227,7 @@ void func_800F6270(u8* rdram, guest_context* ctx) {
         table = shift_table_a;
     }
     if (table == 0 || side < 0 || side >= side_count) {
-        game::restore_registers(rdram, ctx, frame + shift_frame_saved, shift_saved);
-        set_reg(ctx, sp, frame + shift_frame_size);
+        game::close_frame(rdram, ctx, shift_frame_size, shift_frame_saved, shift_saved);
         return;
     }
     if (side == 1 && table == shift_table_b) {

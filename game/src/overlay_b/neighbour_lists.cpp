@@ -8,9 +8,9 @@
 #include "game/overlay_b/neighbour_lists.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
-#include "game/saved_registers.hpp"
 
 #include "actor_zones.hpp"
+#include "routine_frames.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -104,14 +104,12 @@ void finish_distance_list(u8* rdram, guest_context* ctx) {
         count++;
     }
     sort_by_distance(rdram, list, count, distance_entry_size);
-    game::restore_registers(rdram, ctx, frame + list_frame_saved, list_saved);
-    set_reg(ctx, sp, frame + list_frame_size);
+    game::close_frame(rdram, ctx, list_frame_size, list_frame_saved, list_saved);
 }
 
 // The contact test after its two flag reads (v0 = the shared test layers, v1
 // = the second actor's state_flags, s0 = the second actor), to its end.
 void finish_contact_test(u8* rdram, guest_context* ctx) {
-    const u32 frame = reg_u32(ctx, sp);
     const u32 shared = reg_u32(ctx, v0);
     const u32 fb = reg_u32(ctx, v1);
     const u32 b = reg_u32(ctx, s0);
@@ -127,8 +125,7 @@ void finish_contact_test(u8* rdram, guest_context* ctx) {
         write_u16(rdram, b + actor::sub_step, static_cast<u16>(drop_sub_step));
         result = 4;
     }
-    game::restore_registers(rdram, ctx, frame + contact_frame_saved, contact_saved);
-    set_reg(ctx, sp, frame + contact_frame_size);
+    game::close_frame(rdram, ctx, contact_frame_size, contact_frame_saved, contact_saved);
     set_reg(ctx, v0, result);
 }
 
@@ -138,9 +135,7 @@ void finish_contact_test(u8* rdram, guest_context* ctx) {
 // distance from point a1, nearest first; a nonzero low half of a3 keeps only
 // actors whose frame_flags share a bit with it.
 void func_800F5854(u8* rdram, guest_context* ctx) {
-    const u32 frame = reg_u32(ctx, sp) - list_frame_size;
-    set_reg(ctx, sp, frame);
-    game::save_registers(rdram, ctx, frame + list_frame_saved, list_saved);
+    game::open_frame(rdram, ctx, list_frame_size, list_frame_saved, list_saved);
     set_reg(ctx, s0, reg_u32(ctx, a0));
     set_reg(ctx, s1, reg_u32(ctx, a1));
     set_reg(ctx, s2, reg_u32(ctx, a2));
@@ -213,9 +208,7 @@ void func_800F5AEC(u8* rdram, guest_context* ctx) {
 void func_800F6124(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 b = reg_u32(ctx, a1);
-    const u32 frame = reg_u32(ctx, sp) - contact_frame_size;
-    set_reg(ctx, sp, frame);
-    game::save_registers(rdram, ctx, frame + contact_frame_saved, contact_saved);
+    game::open_frame(rdram, ctx, contact_frame_size, contact_frame_saved, contact_saved);
     set_reg(ctx, s0, b);
     const u32 fb = read_u16(rdram, b + actor::state_flags);
     set_reg(ctx, v0, read_u16(rdram, a + actor::state_flags) & fb & contact_test_layers);
@@ -256,9 +249,7 @@ void func_800F6204(u8* rdram, guest_context* ctx) {
 void func_800F6440(u8* rdram, guest_context* ctx) {
     const u32 x = reg_u32(ctx, a0);
     const u32 bits = reg_u32(ctx, a1);
-    const u32 frame = reg_u32(ctx, sp) - switch_frame_size;
-    set_reg(ctx, sp, frame);
-    game::save_registers(rdram, ctx, frame + switch_frame_saved, switch_saved);
+    const u32 frame = game::open_frame(rdram, ctx, switch_frame_size, switch_frame_saved, switch_saved);
     set_reg(ctx, s0, x);
     set_reg(ctx, v0, 0);
     if ((bits & 0x0001) == 0) {
@@ -295,7 +286,5 @@ void func_800F6440(u8* rdram, guest_context* ctx) {
 
 // func_800F6440's end: its 80-byte frame left, v0 as it stands.
 void func_800F6534_s9(u8* rdram, guest_context* ctx) {
-    const u32 frame = reg_u32(ctx, sp);
-    game::restore_registers(rdram, ctx, frame + switch_frame_saved, switch_saved);
-    set_reg(ctx, sp, frame + switch_frame_size);
+    game::close_frame(rdram, ctx, switch_frame_size, switch_frame_saved, switch_saved);
 }
