@@ -137,6 +137,21 @@ u32 OverlayBWorld::actor(u32 i) {
     return game::actor_record::at(i);
 }
 
+u32 OverlayBWorld::put_actor(u32 i, float x, float z, s32 facing) {
+    const u32 a = actor(i);
+    put_u8(a + game::actor_record::index, static_cast<u8>(i));
+    put_u16(a + game::actor_record::pad_index, static_cast<u16>(i));
+    put_point(a + game::actor_record::position, x, 0.0f, z);
+    put_point(a + game::actor_record::base_position, x, 0.0f, z);
+    put_u32(a + game::actor_record::facing, static_cast<u32>(facing));
+    return a;
+}
+
+void OverlayBWorld::leave_out(u32 i) {
+    put_u8(actor(i) + game::actor_record::index, static_cast<u8>(i));
+    put_u16(actor(i) + game::actor_record::pad_index, static_cast<u16>(game::actor_record::no_pad));
+}
+
 void OverlayBWorld::put_point(u32 address, float x, float y, float z) {
     put_f32(address, x);
     put_f32(address + 4, y);

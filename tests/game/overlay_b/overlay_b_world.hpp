@@ -83,6 +83,11 @@ public:
 
     // Actor i's record.
     static u32 actor(u32 i);
+    // Actor i in play: its index, pad i, its position and reference point at
+    // (x, 0, z) and its facing. Returns its record.
+    u32 put_actor(u32 i, float x, float z, s32 facing = 0);
+    // Actor i out of play: its index and pad -1.
+    void leave_out(u32 i);
 
     void put_f64(u32 address, double value) { put_u64(address, std::bit_cast<u64>(value)); }
     double f64_at(u32 address) const { return std::bit_cast<double>(u64_at(address)); }
