@@ -5,11 +5,14 @@
 
 #include "zarn/backup_files.hpp"
 #include "zarn/config.hpp"
+#include "zarn/settings_file.hpp"
 
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 
 namespace zarninput {
 
@@ -142,13 +145,32 @@ json to_json_controller_guid(const ControllerGuid& guid) {
 ControllerGuid from_json_controller_guid(const json& value) {
     ControllerGuid guid;
     guid.serial = value.at("serial").get<std::string>();
+    // A fraction inside the range is cut toward zero as the field's type
+    // does; a number outside it names no pad this layer could report.
     auto number = [&](const char* name) {
         const json& member = value.at(name);
         if (!member.is_number()) {
             throw json::type_error::create(302, std::string("type must be number, but is ") + member.type_name(),
                                            &member);
         }
-        return member.get<std::uint32_t>();
+        std::optional<std::uint32_t> field;
+        if (member.is_number_unsigned()) {
+            const auto n = member.get<std::uint64_t>();
+            field = n <= std::numeric_limits<std::uint32_t>::max() ? std::optional<std::uint32_t>(n) : std::nullopt;
+        } else if (member.is_number_integer()) {
+            const auto n = member.get<std::int64_t>();
+            field = n >= 0 && n <= std::numeric_limits<std::uint32_t>::max() ? std::optional<std::uint32_t>(n)
+                                                                             : std::nullopt;
+        } else {
+            const auto n = member.get<double>();
+            field = n >= 0.0 && n < 4294967296.0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(n))
+                                                 : std::nullopt;
+        }
+        if (!field) {
+            throw json::out_of_range::create(406, std::string("\"") + name + "\" is outside the 32-bit range",
+                                             &member);
+        }
+        return *field;
     };
     guid.vendor = number("vendor");
     guid.product = number("product");
@@ -187,23 +209,17 @@ bool parse_json_stream(std::istream& stream, json& document) {
     if (!stream.good()) {
         return false;
     }
-    try {
-        json value;
-        stream >> value;
-        document = std::move(value);
-        return true;
-    } catch (const json::exception&) {
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (stream.bad()) {
         return false;
     }
+    std::string error;
+    return zarn::parse_settings_json(text.str(), document, zarn::TrailingText::Ignored, error);
 }
 
 bool read_controls_file(const std::filesystem::path& path, json& document) {
-    std::ifstream file(path, std::ios::binary);
-    if (parse_json_stream(file, document)) {
-        return true;
-    }
-    std::ifstream backup = zarn::open_input_file_with_backup(path, std::ios::in | std::ios::binary);
-    return parse_json_stream(backup, document);
+    return zarn::read_settings_file(path, document, zarn::TrailingText::Ignored);
 }
 
 bool write_controls_file(const std::filesystem::path& path, const json& document) {
