@@ -274,6 +274,33 @@ TEST_F(ControlsFile, ANumberBeyondTheDoubleRangeCostsNothingElse) {
     EXPECT_EQ(entries[0].guid.serial, "b");
 }
 
+// A type is stored as the unsigned 32-bit value it is, so whatever a file gave
+// it (a negative number is its two's complement, numbers past the range are
+// saturated) saves and reads back unchanged.
+TEST_F(ControlsFile, BindingTypesOfTheWholeUnsigned32BitRangeReadBackAsSaved) {
+    const std::pair<const char*, std::uint32_t> types[] = {
+        {"-5", 0xFFFFFFFBu},         {"-2147483648", 0x80000000u}, {"-2147483649", 0x80000000u},
+        {"-1e400", 0x80000000u},     {"2147483648", 0x80000000u},  {"4294967295", 0xFFFFFFFFu},
+        {"4294967296", 0xFFFFFFFFu}, {"1e400", 0xFFFFFFFFu},       {"-7.9", 0xFFFFFFF9u},
+        {"18446744073709551615", 0xFFFFFFFFu},
+    };
+    std::string mappings;
+    for (std::size_t i = 0; i < std::size(types); i++) {
+        mappings += (i == 0 ? "\"" : ", \"") + get_game_input_enum_name(static_cast<GameInput>(i)) +
+                    "\": [{\"input_type\": " + types[i].first + ", \"input_id\": 3}]";
+    }
+    ASSERT_TRUE(reload_text(R"({"version": 3, "controllers": [], "profiles": [
+        {"key": "t", "name": "T", "device": "Keyboard", "mappings": {)" + mappings + "}}]}"));
+    for (int round = 0; round < 2; round++) {
+        const InputMappings m = get_profile_mappings(find_profile("t"));
+        for (std::size_t i = 0; i < std::size(types); i++) {
+            EXPECT_EQ(m[i][0], (InputField{static_cast<InputType>(types[i].second), 3})) << types[i].first;
+        }
+        ASSERT_TRUE(save_controls(file));
+        ASSERT_TRUE(reload(file));
+    }
+}
+
 TEST_F(ControlsFile, IdentityNumbersOutsideTheUnsigned32BitRangeDropOnlyThatIdentity) {
     struct Case {
         const char* number;
