@@ -3,6 +3,7 @@
 #include "zarn/backup_files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -229,17 +230,20 @@ Judgement judge(const fs::path& path, json& document, TrailingText trailing, con
         j.reason = std::string("it cannot be opened: ") + std::strerror(errno);
         return j;
     }
-    // At most one byte past the limit: a file that grew since is refused too.
-    std::string text(static_cast<std::size_t>(settings_file_size_limit) + 1, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // Read up to the limit whatever the size said: the file may have grown since.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(error ? 0 : size));
+    std::array<char, 1 << 14> chunk;
+    while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(stream.gcount()));
+        if (text.size() > settings_file_size_limit) {
+            return too_large(std::nullopt);
+        }
+    }
     if (stream.bad()) {
         j.outcome = Outcome::unusable;
         j.reason = "reading it failed";
         return j;
-    }
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    if (text.size() > settings_file_size_limit) {
-        return too_large(std::nullopt);
     }
     json parsed;
     std::string reason;
@@ -285,10 +289,16 @@ void keep_aside(const fs::path& path, Judgement& j) {
     }
 }
 
+// UTF-8 whatever the system's narrow encoding: that conversion may fail.
+std::string shown(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 void report(const fs::path& path, const Judgement& j, const char* fallback) {
-    std::string line = "Settings file \"" + path.string() + "\" cannot be read (" + j.reason + ")";
+    std::string line = "Settings file \"" + shown(path) + "\" cannot be read (" + j.reason + ")";
     if (!j.kept.empty()) {
-        line += "; it is kept as \"" + j.kept.string() + "\"";
+        line += "; it is kept as \"" + shown(j.kept) + "\"";
     } else if (!j.keep_error.empty()) {
         line += ", and it could not be kept aside (" + j.keep_error + ")";
     }
