@@ -5,6 +5,7 @@
 // trip unchanged.
 #include "fuzz_files.hpp"
 #include "fuzz_seeds.hpp"
+#include "quiet_stderr.hpp"
 
 #include "zarn/config.hpp"
 #include "zarn/rom.hpp"
@@ -67,6 +68,38 @@ const fs::path& folder() {
     std::abort();
 }
 
+// Which promise the page file broke, or nothing.
+const char* broken_promise(const fs::path& page, const std::string& input) {
+    Config config("Fuzzed", "fuzzed", false);
+    declare(config);
+    if (!config.load()) {
+        return "the first load failed";
+    }
+    // Whatever the load made of it, the bytes are still there: where they were
+    // when they read, kept aside when they did not.
+    bool kept = false;
+    for (const char* suffix : {"", ".bak", ".damaged", ".bak.damaged"}) {
+        kept = kept || zarn::fuzz::file_text(fs::path(page) += suffix) == input;
+    }
+    if (!kept) {
+        return "the input's bytes are gone";
+    }
+    if (!config.save(config.to_json())) {
+        return "writing the page back failed";
+    }
+    Config again("Fuzzed", "fuzzed", false);
+    declare(again);
+    if (!again.load() || !again.save(again.to_json())) {
+        return "loading or saving the written page failed";
+    }
+    Config third("Fuzzed", "fuzzed", false);
+    declare(third);
+    if (!third.load() || third.values_to_json() != again.values_to_json()) {
+        return "the values changed on a round trip";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ZARN_FUZZ_SEEDS(seeds)
@@ -86,32 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(as_backup ? fs::path(page) += ".bak" : page, std::ios::binary);
         out << input;
     }
-    Config config("Fuzzed", "fuzzed", false);
-    declare(config);
-    if (!config.load()) {
-        fail("the first load failed");
+    const char* broken = nullptr;
+    {
+        // The line each damaged file gets is the program's, not the run's.
+        zarn::fuzz::QuietStderr quiet;
+        broken = broken_promise(page, input);
     }
-    // Whatever the load made of it, the bytes are still there: where they were
-    // when they read, kept aside when they did not.
-    bool kept = false;
-    for (const char* suffix : {"", ".bak", ".damaged", ".bak.damaged"}) {
-        kept = kept || zarn::fuzz::file_text(fs::path(page) += suffix) == input;
-    }
-    if (!kept) {
-        fail("the input's bytes are gone");
-    }
-    if (!config.save(config.to_json())) {
-        fail("writing the page back failed");
-    }
-    Config again("Fuzzed", "fuzzed", false);
-    declare(again);
-    if (!again.load() || !again.save(again.to_json())) {
-        fail("loading or saving the written page failed");
-    }
-    Config third("Fuzzed", "fuzzed", false);
-    declare(third);
-    if (!third.load() || third.values_to_json() != again.values_to_json()) {
-        fail("the values changed on a round trip");
+    if (broken != nullptr) {
+        fail(broken);
     }
     return 0;
 }

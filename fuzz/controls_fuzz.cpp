@@ -3,6 +3,7 @@
 // that reads back to the same profiles and controllers.
 #include "fuzz_files.hpp"
 #include "fuzz_seeds.hpp"
+#include "quiet_stderr.hpp"
 
 #include "zarninput/controller_identity.hpp"
 #include "zarninput/controls_file.hpp"
@@ -121,7 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out << input;
     }
     reset_input_layer();
-    load_controls(file);
+    {
+        // The line a damaged file gets is the program's, not the run's.
+        zarn::fuzz::QuietStderr quiet;
+        load_controls(file);
+    }
     // The bytes stay where they were, or are kept aside when they do not parse.
     if (zarn::fuzz::file_text(file) != input && zarn::fuzz::file_text(fs::path(file) += ".damaged") != input) {
         std::abort();
