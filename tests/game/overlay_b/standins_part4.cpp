@@ -61,3 +61,26 @@ OVERLAY_B_STAND_IN(func_8014904C) {
     }
     set_v0(ctx, answer, 0);
 }
+
+// ---- func_8014416C: the answer of the rule checks its contract gives
+// plainly; past them, the test's answer (0 without one).
+namespace {
+
+constexpr u32 rule_mode_options = 0x8008DC00;
+constexpr u32 rule_play_byte = 0x8009EE1B;
+
+} // namespace
+
+OVERLAY_B_STAND_IN(func_8014416C) {
+    const u32 a = actor::at(static_cast<u32>(reg_s32(ctx, a0)));
+    const s8 index = read_s8(rdram, a + actor::index);
+    u32 result = answer.value_or(0);
+    if ((read_u32(rdram, rule_mode_options) & 0x200) == 0 || (read_u8(rdram, rule_play_byte) & 0x40) != 0 ||
+        (read_u8(rdram, a + actor::actor_flags) & 0x08) != 0 ||
+        read_s8(rdram, a + actor::second_link_index) == index) {
+        result = 0;
+    } else if ((read_u8(rdram, a + actor::hold_flags) & 0x03) != 0) {
+        result = (read_u8(rdram, a + actor::hold_flags) & 0x20) == 0 ? 1 : 0;
+    }
+    set_reg(ctx, v0, result);
+}

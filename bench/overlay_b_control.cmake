@@ -1,0 +1,3 @@
+# The computer player's perception: situation codes of every state id and
+# one blurred copy of two actors, against the same work on host structs.
+zarn_add_benchmark(bench_overlay_b_control SOURCES overlay_b_control_bench.cpp LIBS game zarn vetrin)
