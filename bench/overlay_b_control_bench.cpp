@@ -164,16 +164,22 @@ struct HostControl {
     float distance, blurred_distance, height_gap;
     u16 flags;
 };
+// The blur's constants, read at run time as the guest reads them.
+struct HostConstants {
+    double a, b, c;
+};
+HostConstants constants{blur_a, blur_b, blur_c};
 
 float host_blur(HostPool& pool, s16 skill, float v, float share) {
-    float d = static_cast<float>(blur_b - blur_a * skill) * v;
+    const HostConstants& k = constants;
+    float d = static_cast<float>(k.b - k.a * skill) * v;
     const float cap = v * share;
     if (d > cap) {
         d = cap;
     }
     const s16 r = pool.draw();
-    const auto x = static_cast<float>(static_cast<double>(v) + blur_a * static_cast<double>(d) * r -
-                                      blur_c * static_cast<double>(d));
+    const auto x = static_cast<float>(static_cast<double>(v) + k.a * static_cast<double>(d) * r -
+                                      k.c * static_cast<double>(d));
     return x < 0.0f ? 0.0f : x;
 }
 
@@ -242,6 +248,7 @@ void BM_Perception(benchmark::State& state) {
     HostActor a{1, 0, 180, 60, 24, 0, 0x0008, 0, 0};
     HostActor t{52, 0, 220, 35, 24, 0, 0x0080, 0, 0};
     HostControl c{420, 0, 0, 0, 0, 0, 88.5f, 0.0f, 6.25f, 0};
+    benchmark::DoNotOptimize(constants);
     const Clock::time_point floor_start = Clock::now();
     for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
         benchmark::DoNotOptimize(a);

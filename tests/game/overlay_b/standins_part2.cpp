@@ -1,6 +1,6 @@
 // Stand-ins for the overlay's second part that the later parts call: the
-// posture hand-over, the option and event tests, the release counter, the
-// slot availability test and the joint point builder.
+// posture hand-over, the option and event tests, the release counter and
+// the slot availability test.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
@@ -11,11 +11,6 @@ constexpr u32 mode_options = 0x8008DC00;
 constexpr u32 play_options = 0x8009EE18;
 constexpr u32 match_status = 0x8016ED2A;
 constexpr u32 shared_event_bits = 0x8016EE60;
-constexpr u32 reference_angles = 0x8014E5F0;  // s32 per quarter
-constexpr u32 joint_shifts = 0x8014D210;      // s8 [row][quarter]
-constexpr u32 shift_below = 0x8014FA90;
-constexpr u32 shift_above = 0x8014FA98;
-constexpr u32 shift_unit = 0x8014FAA0;
 
 bool all_of(u32 value, u32 bits) {
     return (value & bits) != 0;
@@ -91,24 +86,4 @@ OVERLAY_B_STAND_IN(func_800F7C9C) {
     default: break;
     }
     set_reg(ctx, v0, result);
-}
-
-OVERLAY_B_STAND_IN(func_800F9BA8) {
-    const u32 a = reg_u32(ctx, a0);
-    const u32 row = reg_u32(ctx, a1);
-    const u32 k = reg_u32(ctx, a2);
-    const u32 out = reg_u32(ctx, a3);
-    const u32 q = static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::direction_quarter)));
-    const u32 r = call(rdram, ctx, func_80139F9C, {0, read_u32(rdram, reference_angles + 4 * q)});
-    call(rdram, ctx, func_8013A758, {0, a + actor::joint_point(k), r, out});
-    write_u32(rdram, out + 8, read_u32(rdram, a + actor::joint_point(k) + 4));
-    const s8 o = read_s8(rdram, joint_shifts + 4 * row + q);
-    const double x = read_f32(rdram, out);
-    double moved = 0.0;
-    if (o == 2) {
-        moved = x < 0.0 ? x + read_f64(rdram, shift_below) : x - read_f64(rdram, shift_above);
-    } else {
-        moved = x + static_cast<double>(o) * read_f64(rdram, shift_unit);
-    }
-    write_f32(rdram, out, static_cast<float>(moved));
 }

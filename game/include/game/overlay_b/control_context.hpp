@@ -56,6 +56,8 @@ inline constexpr std::uint32_t move_slot_count = 15;
 inline constexpr std::uint32_t move_slot(std::uint32_t i, std::uint32_t slot) {
     return move_slots + 120 * i + 8 * slot;
 }
+inline constexpr std::uint32_t move_slot_reach = 0;  // f32
+inline constexpr std::uint32_t move_slot_uses = 4;   // s16
 // Ten s16 handler indexes, newest first; 0 is never recorded.
 inline constexpr std::uint32_t handler_histories = 0x8016ECD8u;
 inline constexpr std::uint32_t handler_history_length = 10;
@@ -74,8 +76,13 @@ inline constexpr std::uint32_t recent_state_history(std::uint32_t i) {
     return recent_states + 32 * i;
 }
 
-// Overlay data: guest function addresses by handler index.
+// Overlay data: guest function addresses by handler index. assumed: the
+// table runs up to the weighted button table that follows it at 0x8014DB54.
 inline constexpr std::uint32_t control_table = 0x8014D960u;
+inline constexpr std::int32_t control_table_length = 125;
+inline constexpr std::uint32_t control_handler(std::uint32_t n) {
+    return control_table + 4 * n;
+}
 // Overlay data: s16 skill base by level.
 inline constexpr std::uint32_t skill_bases = 0x8014D288u;
 // Overlay data written at run time: per actor the handler of the last step
@@ -87,6 +94,37 @@ inline constexpr std::uint32_t corner_points = 0x8014E5B0u;
 inline constexpr std::uint32_t corner_count = 4;
 // Overlay data, f64: added to the target offset measure.
 inline constexpr std::uint32_t offset_measure_bias = 0x8014FAD0u;
+
+// Overlay data for the plane point of an actor on a side plane: s8 lane
+// codes by row and side (4 per row), and the f64 lane offsets.
+inline constexpr std::uint32_t lane_codes = 0x8014D210u;
+inline constexpr std::uint32_t lane_offset_below = 0x8014FA90u;  // added left of the centre line
+inline constexpr std::uint32_t lane_offset_above = 0x8014FA98u;  // taken off right of it
+inline constexpr std::uint32_t lane_unit = 0x8014FAA0u;          // times the lane code otherwise
+inline constexpr std::int8_t centre_lane = 2;
+
+// Main segment: the computer level chosen in the menus, u16 per actor.
+inline constexpr std::uint32_t level_settings = 0x80090290u;
+inline constexpr std::uint32_t level_setting(std::uint32_t i) {
+    return level_settings + 2 * i;
+}
+inline constexpr std::uint16_t level_count = 3;  // a setting above 2 becomes 1
+inline constexpr std::uint16_t level_fallback = 1;
+
+// The action tables the control code reads (main segment): per actor i the
+// kind of action a (s16), and the 32-byte action records whose byte +0x1E
+// carries the move flags; the overlay's s16 animation base of each kind.
+inline constexpr std::uint32_t action_kinds = 0x80086210u;
+inline constexpr std::uint32_t action_kind(std::uint32_t i, std::uint32_t a) {
+    return action_kinds + 0x448 * i + 2 * a;
+}
+inline constexpr std::uint32_t action_records = 0x8009FDC0u;
+inline constexpr std::uint32_t move_flag_byte(std::uint32_t i, std::uint32_t m) {
+    return action_records + 0x4480 * i + 32 * m + 0x1E;
+}
+inline constexpr std::uint8_t flagged_move = 0x80;
+inline constexpr std::uint8_t seventh_list_move = 0x02;
+inline constexpr std::uint32_t animation_bases = 0x80168440u;
 
 // Overlay data, f64: the perception blur's constants A, B and C.
 inline constexpr std::uint32_t blur_a = 0x80150D30u;
