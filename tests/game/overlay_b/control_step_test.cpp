@@ -122,6 +122,26 @@ TEST_F(ControlStep, PublishesTheActorItsLinksAndRecordAndClearsTheInput) {
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
 }
 
+// A handler that presses B and hands over to handler 11 in this frame.
+void hand_over_now(u8* rdram, guest_context* ctx) {
+    test_handler<10>(rdram, ctx);
+    guest::write_u16(rdram, guest::read_u32(rdram, 0x80168430) + 0x06, 0x4000);
+    guest::call(rdram, ctx, func_8010AB48, {11});
+}
+
+TEST_F(ControlStep, AHandOverInTheFrameRunsTheNextHandlerOnFreshInput) {
+    w.set_handler(10, hand_over_now);
+    w.put_u16(c + rec::handler, 10);
+    EXPECT_EQ(step(0), 10u);
+    EXPECT_EQ(w.u16_at(a + actor::frame_flags) & 1, 1u) << "the step is asked for again";
+    EXPECT_EQ(c16(rec::buttons_held), 0x4000u);
+    // The actor loop steps it again while the bit is set.
+    EXPECT_EQ(step(0), 11u);
+    EXPECT_EQ(seen().back().held, 0u);
+    EXPECT_EQ(seen().back().frame_flags & 1, 0u);
+    EXPECT_EQ(seen().back().step, 0);
+}
+
 TEST_F(ControlStep, MeasuresTheSceneIntoTheRecord) {
     w.put_point(a + actor::base_position, 30.0f, 12.0f, -40.0f);
     w.put_u32(a + actor::base_word, 0xAABBCCDD);
