@@ -84,3 +84,95 @@ OVERLAY_B_STAND_IN(func_8014416C) {
     }
     set_reg(ctx, v0, result);
 }
+
+// ---- The animation calls of the side-plane code: a new id restarts the
+// animation at its frame count (the record's byte +0x42C, which tests set);
+// the release does nothing while more than one frame is left.
+OVERLAY_B_STAND_IN(func_8013B744) {
+    const u32 a = reg_u32(ctx, a0);
+    const u16 id = reg_u16(ctx, a1);
+    if (read_u16(rdram, a + actor::animation_id) != id) {
+        write_u16(rdram, a + actor::animation_frame, 0);
+        write_u16(rdram, a + actor::animation_frames_left, read_u8(rdram, a + actor::base_frames));
+    }
+    write_u16(rdram, a + actor::animation_id, id);
+}
+
+OVERLAY_B_STAND_IN(func_8013B87C) {
+    const u32 a = reg_u32(ctx, a0);
+    write_u16(rdram, a + actor::animation_id, 0xFFFF);
+    call(rdram, ctx, func_8013B744, {a, reg_u32(ctx, a1), reg_u32(ctx, a2)});
+}
+
+OVERLAY_B_STAND_IN(func_8013B5B0) {
+    const u32 a = read_u32(rdram, reg_u32(ctx, a0) + 0x08);
+    set_v0(ctx, answer, read_s16(rdram, a + actor::animation_frames_left) > 1 ? 0 : 1);
+}
+
+// ---- The bounds keeper, the keeping tests and the separation steps: the
+// limits a test gives (none without an answer); no actor overlapped.
+OVERLAY_B_STAND_IN(func_80139250) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80139298) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_801392D0) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_801389B8) {
+    set_v0(ctx, answer, 0xFFFFFFFFu);
+}
+OVERLAY_B_STAND_IN(func_80138A20) {
+    set_v0(ctx, answer, 0xFFFFFFFFu);
+}
+
+// ---- The move of the position by a vector.
+OVERLAY_B_STAND_IN(func_8013DA40) {
+    const u32 a = reg_u32(ctx, a0);
+    const u32 v = reg_u32(ctx, a1);
+    for (u32 k = 0; k < 3; k++) {
+        const u32 p = a + actor::position + 4 * k;
+        write_f32(rdram, p, read_f32(rdram, p) + read_f32(rdram, v + 4 * k));
+    }
+}
+
+// ---- The press counters: no press counted unless a test answers; the
+// release count falls by one, and by one more for a counted press.
+OVERLAY_B_STAND_IN(func_8013EE44) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8013F06C) {
+    const u32 a = reg_u32(ctx, a0);
+    s16 count = static_cast<s16>(read_s16(rdram, a + actor::recovery_count) - 1);
+    if (call(rdram, ctx, func_8013EE44, {a, reg_u32(ctx, a1), 1}) == 1) {
+        count = static_cast<s16>(count - 1);
+    }
+    write_u16(rdram, a + actor::recovery_count, static_cast<u16>(count));
+    set_v0(ctx, answer, count < 0 ? 1 : 0);
+}
+
+// ---- The timed move: set up elsewhere; each step counts move_frames down
+// and reports its end.
+OVERLAY_B_STAND_IN(func_80140570) {}
+OVERLAY_B_STAND_IN(func_8014156C) {
+    const u32 a = reg_u32(ctx, a0);
+    const s16 frames = static_cast<s16>(read_s16(rdram, a + actor::move_frames) - 1);
+    write_u16(rdram, a + actor::move_frames, static_cast<u16>(frames));
+    set_v0(ctx, answer, frames <= 0 ? 1 : 0);
+}
+
+// ---- The side of the floor boundary a line reaches, and the current
+// action's hit test: as a test answers (side 0, no hit).
+OVERLAY_B_STAND_IN(func_8013E898) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80144FA8) {
+    set_v0(ctx, answer, 0);
+}
+
+// ---- The posture hand-over at an animation's end: the resting kind copied.
+OVERLAY_B_STAND_IN(func_8013BF8C) {
+    const u32 a = reg_u32(ctx, a0);
+    write_u8(rdram, a + actor::posture, read_u8(rdram, a + actor::anim_end_posture));
+}
