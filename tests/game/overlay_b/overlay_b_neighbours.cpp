@@ -1,5 +1,7 @@
 #include "overlay_b_neighbours.hpp"
 
+#include <gtest/gtest.h>
+
 namespace overlay_b_test {
 
 Neighbours& neighbours() {
@@ -23,6 +25,15 @@ std::vector<Call> calls_of(const std::string& name) {
         }
     }
     return found;
+}
+
+Call first_call(const std::string& name) {
+    const std::vector<Call> calls = calls_of(name);
+    if (calls.empty()) {
+        ADD_FAILURE() << name << " was not called";
+        return {name, std::vector<std::uint32_t>(6, 0)};
+    }
+    return calls[0];
 }
 
 std::vector<std::string> call_names() {

@@ -39,6 +39,9 @@ struct Neighbours {
 Neighbours& neighbours();
 
 std::vector<Call> calls_of(const std::string& name);
+// The first call of a stand-in; a test failure and a call of zero arguments
+// when there was none.
+Call first_call(const std::string& name);
 std::vector<std::string> call_names();
 
 // What the stand-ins share: the record of a call and the answer set for it.
