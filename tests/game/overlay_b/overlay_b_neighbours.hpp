@@ -11,6 +11,7 @@
 #include "zarn/guest.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -32,6 +33,9 @@ struct Neighbours {
     // standing once the others are used. A stand-in that works its result out
     // from its contract uses an answer in its place only when one is given.
     std::map<std::string, std::vector<std::uint32_t>> answers;
+    // Run when the stand-in of that name is called, before it acts: a test
+    // looks at guest memory as the caller left it at that point.
+    std::map<std::string, std::function<void(const std::uint8_t* rdram, const guest_context* ctx)>> watchers;
 };
 
 // Reset by every OverlayBWorld.
