@@ -2,3 +2,7 @@
 # differences of four actors through the guest call helper, against the same
 # maths in host code.
 zarn_add_benchmark(bench_overlay_b_helpers SOURCES overlay_b_helpers_bench.cpp LIBS game zarn vetrin)
+
+# The actors' animation step: four actors a frame with the game's own posing,
+# against the posing alone.
+zarn_add_benchmark(bench_overlay_b_animation SOURCES overlay_b_animation_bench.cpp LIBS game zarn vetrin)
