@@ -2,6 +2,9 @@
 # differences of four actors through the guest call helper, against the same
 # maths in host code.
 zarn_add_benchmark(bench_overlay_b_helpers SOURCES overlay_b_helpers_bench.cpp LIBS game zarn vetrin)
+# The state step's actor helpers for four actors a frame, as a share of a
+# 150 us budget for the whole overlay.
+zarn_add_benchmark(bench_overlay_b_actors SOURCES overlay_b_actors_bench.cpp LIBS game zarn vetrin)
 
 # The actors' animation step: four actors a frame with the game's own posing,
 # against the posing alone.

@@ -11,7 +11,6 @@
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/plane_geometry.hpp"
 #include "game/scene_object.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/pi.hpp"
@@ -19,7 +18,7 @@
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
-#include "support/smooth_trig.hpp"
+#include "support/overlay_b_machine.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -168,17 +167,9 @@ void place_pose_data(Machine& m) {
     }
 }
 
-// The arc tangent's thresholds and the overlay's scales and turn constants.
+// The helper library's data and the head turn's constants.
 void place_overlay_data(Machine& m) {
-    const auto& c = game::graphics::unchecked::angle_atan_constants;
-    f64(m, c.upper_limit, 1.0);
-    f64(m, c.lower_limit, -1.0);
-    f64(m, c.upper_offset, std::numbers::pi / 2);
-    f64(m, c.lower_offset, -std::numbers::pi / 2);
-    f64(m, game::graphics::unchecked::angle_quarter_turn, std::numbers::pi / 2);
-    f64(m, game::graphics::unchecked::angle_quarter_turn_neg, std::numbers::pi / 2);
-    f64(m, game::plane_geometry::floor_offset_scale, 2048.0 / std::numbers::pi);
-    f64(m, game::plane_geometry::side_offset_scale, 2048.0 / std::numbers::pi);
+    zarn::bench::place_overlay_b_helpers(m);
     const struct {
         u32 address;
         double value;
@@ -195,7 +186,6 @@ void place_overlay_data(Machine& m) {
 Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
-        zarn::bench::place_smooth_trig(fresh);
         place_pose_data(fresh);
         place_overlay_data(fresh);
         place_archive(fresh);

@@ -3,6 +3,7 @@
 // tables and restarts the clock; the same id changes nothing.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include "zarn/guest.hpp"
@@ -10,12 +11,10 @@
 using namespace guest;
 using namespace game::actor_animation;
 namespace actor = game::actor_record;
+namespace frame = game::actor_frame_context;
 
 namespace {
 
-// The frame context's two actors.
-constexpr u32 context_current_actor = 0x08;
-constexpr u32 context_linked_actor = 0x0C;
 
 // Marks the game's tables leave open: 0 or 0xFF stand for the first or last frame.
 constexpr u8 mark_open_low = 0;
@@ -38,8 +37,8 @@ GUEST_INLINE void fix_mark(u8* rdram, u32 mark, u8 from, u8 to) {
 void func_8013B5B0(u8* rdram, guest_context* ctx) {
     const u32 context = reg_u32(ctx, a0);
     const u32 code = reg_u32(ctx, a1);
-    const u32 a = read_u32(rdram, context + context_current_actor);
-    const u32 l = read_u32(rdram, context + context_linked_actor);
+    const u32 a = read_u32(rdram, context + frame::current_actor);
+    const u32 l = read_u32(rdram, context + frame::linked_actor);
     if (read_s16(rdram, a + actor::animation_frames_left) > 1) {
         set_reg(ctx, v0, 0);
         return;

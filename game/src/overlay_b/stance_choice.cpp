@@ -4,6 +4,7 @@
 // kind of action starts from.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
@@ -12,12 +13,11 @@
 using namespace guest;
 using namespace game::actor_animation;
 namespace actor = game::actor_record;
+namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
 
 namespace {
 
-constexpr u32 context_current_actor = 0x08;
-constexpr u32 context_linked_actor = 0x0C;
 
 // Stance priority: the highest of these profile bits, 0x008 the lowest.
 constexpr u32 priority_low_bit = 0x008;
@@ -105,8 +105,8 @@ void func_8013C3C0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const u32 a = read_u32(rdram, context + context_current_actor);
-    const u32 l = read_u32(rdram, context + context_linked_actor);
+    const u32 a = read_u32(rdram, context + frame::current_actor);
+    const u32 l = read_u32(rdram, context + frame::linked_actor);
     const s32 p = static_cast<s32>(call(rdram, ctx, func_8013C694, {a}));
     const u32 bits = profile_bits_of(rdram, a);
     s32 id = 0;

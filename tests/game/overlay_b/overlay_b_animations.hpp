@@ -9,6 +9,7 @@
 #include "overlay_b_world.hpp"
 
 #include "animation_data.hpp"
+#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include <array>
@@ -57,7 +58,7 @@ namespace overlay_b_test {
 // placed by the test (ROM first, then load_data) and the frame context.
 class AnimatedMatch : public ::testing::Test {
 protected:
-    static constexpr u32 frame_context = 0x801588F0;
+    static constexpr u32 frame_context = game::actor_frame_context::address;
 
     // Loads the overlay again with the data the test put in its ROM segment,
     // then sets up the animations added so far. Actors come after: the load
@@ -75,8 +76,8 @@ protected:
         return a;
     }
     void set_context(u32 current, u32 linked) {
-        w.put_u32(frame_context + 0x08, current);
-        w.put_u32(frame_context + 0x0C, linked);
+        w.put_u32(frame_context + game::actor_frame_context::current_actor, current);
+        w.put_u32(frame_context + game::actor_frame_context::linked_actor, linked);
     }
 
     OverlayBWorld w;

@@ -6,6 +6,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
@@ -19,7 +20,7 @@ namespace actor = game::actor_record;
 namespace ani = game::actor_animation;
 namespace profile = game::profile_record;
 
-constexpr u32 frame_context = 0x801588F0;
+constexpr u32 frame_context = game::actor_frame_context::address;
 // The four limits, each its own value; the partner stands 50.0 away.
 constexpr double code0_near = 44.0;
 constexpr double code0_far = 61.0;
@@ -52,8 +53,8 @@ protected:
         w.put_point(l + actor::base_position, 40.0f, 0.0f, 20.0f);
         w.put_u8(a + actor::attribute_slot, 2);
         w.put_u8(a + actor::attributes + 2, 25);
-        w.put_u32(frame_context + 0x08, a);
-        w.put_u32(frame_context + 0x0C, l);
+        w.put_u32(frame_context + game::actor_frame_context::current_actor, a);
+        w.put_u32(frame_context + game::actor_frame_context::linked_actor, l);
     }
 
     void bits(u32 b) { w.put_u32(profile::at(0) + profile::profile_bits, b); }
