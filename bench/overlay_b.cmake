@@ -9,3 +9,7 @@ zarn_add_benchmark(bench_overlay_b_actors SOURCES overlay_b_actors_bench.cpp LIB
 # The actors' animation step: four actors a frame with the game's own posing,
 # against the posing alone.
 zarn_add_benchmark(bench_overlay_b_animation SOURCES overlay_b_animation_bench.cpp LIBS game zarn vetrin)
+
+# The actors' bodies on the floor: the zone overlap test with full body zones
+# and the wall constraint over all joints, four actors a frame.
+zarn_add_benchmark(bench_overlay_b_bodies SOURCES overlay_b_bodies_bench.cpp LIBS game zarn vetrin)
