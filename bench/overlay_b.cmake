@@ -13,3 +13,7 @@ zarn_add_benchmark(bench_overlay_b_animation SOURCES overlay_b_animation_bench.c
 # The actors' bodies on the floor: the zone overlap test with full body zones
 # and the wall constraint over all joints, four actors a frame.
 zarn_add_benchmark(bench_overlay_b_bodies SOURCES overlay_b_bodies_bench.cpp LIBS game zarn vetrin)
+
+# The actors' moves and input: a timed move set up and stepped, both button
+# halves remapped and the history shifted, four actors a frame.
+zarn_add_benchmark(bench_overlay_b_moves SOURCES overlay_b_moves_bench.cpp LIBS game zarn vetrin)
