@@ -17,3 +17,6 @@ zarn_add_benchmark(bench_overlay_b_bodies SOURCES overlay_b_bodies_bench.cpp LIB
 # The actors' moves and input: a timed move set up and stepped, both button
 # halves remapped and the history shifted, four actors a frame.
 zarn_add_benchmark(bench_overlay_b_moves SOURCES overlay_b_moves_bench.cpp LIBS game zarn vetrin)
+
+# The walking step of four actors in free mode with the others near.
+zarn_add_benchmark(bench_overlay_b_walking SOURCES overlay_b_walking_bench.cpp LIBS game zarn vetrin)
