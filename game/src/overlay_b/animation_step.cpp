@@ -6,17 +6,17 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::point_layout;
 using namespace game::actor_animation;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
 
 namespace {
-
-constexpr u32 point_y = 0x4;
-constexpr u32 point_z = 0x8;
 
 GUEST_INLINE float magnitude(u8* rdram, guest_context* ctx, float x) {
     return call_f32(rdram, ctx, func_80139E64, x);

@@ -10,9 +10,12 @@
 #include "../kernel/graphics/graphics_calls.hpp"
 #include "routine_frames.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::point_layout;
 using namespace game::glide_curve;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -21,11 +24,6 @@ using game::graphics::cosine;
 using game::graphics::sine;
 
 namespace {
-
-constexpr u32 point_x = 0x0;
-constexpr u32 point_y = 0x4;
-constexpr u32 point_z = 0x8;
-constexpr u32 point_size = 0x10;
 
 constexpr u32 spline_p0 = actor::spline_points;
 constexpr u32 spline_p1 = actor::spline_points + point_size;

@@ -5,23 +5,23 @@
 #include "game/joint_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::point_layout;
 namespace actor = game::actor_record;
 namespace joint = game::joint_record;
 
 namespace {
 
-constexpr u32 x = 0x0;
-constexpr u32 y = 0x4;
-constexpr u32 z = 0x8;
 constexpr u32 first_joint = 1;
 
 GUEST_INLINE void copy_point(u8* rdram, u32 to, u32 from) {
-    write_u32(rdram, to + x, read_u32(rdram, from + x));
-    write_u32(rdram, to + z, read_u32(rdram, from + z));
-    write_u32(rdram, to + y, read_u32(rdram, from + y));
+    write_u32(rdram, to + point_x, read_u32(rdram, from + point_x));
+    write_u32(rdram, to + point_z, read_u32(rdram, from + point_z));
+    write_u32(rdram, to + point_y, read_u32(rdram, from + point_y));
 }
 
 GUEST_INLINE void add(u8* rdram, u32 at, float v) {
@@ -30,14 +30,14 @@ GUEST_INLINE void add(u8* rdram, u32 at, float v) {
 
 // Moves the position and both point tables by (vx, vz), and by vy when asked.
 GUEST_INLINE void move(u8* rdram, u32 a, u32 vector, bool with_y) {
-    const float vx = read_f32(rdram, vector + x);
-    const float vy = read_f32(rdram, vector + y);
-    const float vz = read_f32(rdram, vector + z);
+    const float vx = read_f32(rdram, vector + point_x);
+    const float vy = read_f32(rdram, vector + point_y);
+    const float vz = read_f32(rdram, vector + point_z);
     const auto move_point = [&](u32 p) {
-        add(rdram, p + x, vx);
-        add(rdram, p + z, vz);
+        add(rdram, p + point_x, vx);
+        add(rdram, p + point_z, vz);
         if (with_y) {
-            add(rdram, p + y, vy);
+            add(rdram, p + point_y, vy);
         }
     };
     move_point(a + actor::position);

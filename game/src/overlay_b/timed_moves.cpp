@@ -7,21 +7,19 @@
 #include "game/overlay_b/timed_move.hpp"
 #include "../kernel/graphics/graphics_calls.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 #include "zarn/traps.hpp"
 
 using namespace guest;
+using namespace game::point_layout;
 using namespace game::timed_move;
 namespace actor = game::actor_record;
 namespace codes = game::direction_codes;
 using game::graphics::bits;
 
 namespace {
-
-constexpr u32 point_x = 0x0;
-constexpr u32 point_y = 0x4;
-constexpr u32 point_z = 0x8;
-constexpr u32 point_size = 0x10;
 
 constexpr u32 half_turn = 0x800;
 constexpr u16 vertical_state = 0x0080;        // state_flags
@@ -88,26 +86,25 @@ GUEST_INLINE void no_move(Rule& r, const u8* rdram, u32 a) {
     r.n = no_move_frames;
 }
 
-// Keeps the x (or z) of a state-17/19 target within the bounds the mask asks for.
+// One axis of a state-17/19 target: beyond a bound the mask asks for, the
+// target is the bound's side at 125.
+GUEST_INLINE void bound_axis(const u8* rdram, float& t, float at, u32 mask, u32 lower_bit, u32 low, u32 upper_bit,
+                             u32 high) {
+    if ((mask & lower_bit) != 0 && static_cast<double>(at) < read_f64(rdram, low)) {
+        t = -bound_target;
+    }
+    if ((mask & upper_bit) != 0 && static_cast<double>(at) > read_f64(rdram, high)) {
+        t = bound_target;
+    }
+}
+
 GUEST_INLINE void bound(Rule& r, const u8* rdram, u32 a, s32 q, u32 mask) {
     if (q == 0 || q == 2) {
-        if ((mask & mask_x_lower) != 0 &&
-            static_cast<double>(read_f32(rdram, a + actor::base_x)) < read_f64(rdram, bound_x_low)) {
-            r.tx = -bound_target;
-        }
-        if ((mask & mask_x_upper) != 0 &&
-            static_cast<double>(read_f32(rdram, a + actor::base_x)) > read_f64(rdram, bound_x_high)) {
-            r.tx = bound_target;
-        }
+        bound_axis(rdram, r.tx, read_f32(rdram, a + actor::base_x), mask, mask_x_lower, bound_x_low, mask_x_upper,
+                   bound_x_high);
     } else if (q == 1 || q == 3) {
-        if ((mask & mask_z_lower) != 0 &&
-            static_cast<double>(read_f32(rdram, a + actor::base_z)) < read_f64(rdram, bound_z_low)) {
-            r.tz = -bound_target;
-        }
-        if ((mask & mask_z_upper) != 0 &&
-            static_cast<double>(read_f32(rdram, a + actor::base_z)) > read_f64(rdram, bound_z_high)) {
-            r.tz = bound_target;
-        }
+        bound_axis(rdram, r.tz, read_f32(rdram, a + actor::base_z), mask, mask_z_lower, bound_z_low, mask_z_upper,
+                   bound_z_high);
     }
 }
 

@@ -9,11 +9,14 @@
 #include "game/overlay_b/walking_step.hpp"
 #include "../kernel/graphics/graphics_calls.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 
 #include <cstdio>
 
 using namespace guest;
+using namespace game::point_layout;
 using namespace game::walking_step;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -22,10 +25,6 @@ using game::graphics::bits;
 
 namespace {
 
-constexpr u32 point_x = 0x0;
-constexpr u32 point_y = 0x4;
-constexpr u32 point_z = 0x8;
-constexpr u32 point_size = 0x10;
 constexpr u32 speed_class = 0x00;  // s8 of the profile record
 
 constexpr u16 low_level = 0x0008;      // state_flags

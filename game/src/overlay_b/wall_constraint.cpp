@@ -9,9 +9,12 @@
 #include "game/overlay_b/wall_constraint.hpp"
 #include "../kernel/graphics/graphics_calls.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::point_layout;
 using namespace game::wall_constraint;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
@@ -20,11 +23,6 @@ using game::graphics::bits;
 using game::graphics::stack_arg;
 
 namespace {
-
-constexpr u32 point_x = 0x0;
-constexpr u32 point_y = 0x4;
-constexpr u32 point_z = 0x8;
-constexpr u32 point_size = 0x10;
 
 // state_flags and motion_flags of the box and region modes.
 constexpr u16 special_state = 0x0008;

@@ -8,9 +8,12 @@
 #include "../kernel/graphics/graphics_calls.hpp"
 #include "angle_rules.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::point_layout;
 using namespace game::zone_builder;
 namespace actor = game::actor_record;
 namespace zone = game::zone_record;
@@ -21,10 +24,6 @@ using game::graphics::sine;
 using game::graphics::square_root;
 
 namespace {
-
-constexpr u32 point_x = 0x0;
-constexpr u32 point_z = 0x8;
-constexpr u32 point_size = 0x10;
 
 // A span from the second point to the first, in the x-z plane.
 struct Span {

@@ -11,9 +11,12 @@
 #include "game/overlay_b/zone_record.hpp"
 #include "../kernel/graphics/graphics_calls.hpp"
 
+#include "point_layout.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::point_layout;
 using namespace game::zone_overlap;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -24,11 +27,6 @@ using game::graphics::bits;
 using game::graphics::stack_arg;
 
 namespace {
-
-constexpr u32 point_x = 0x0;
-constexpr u32 point_y = 0x4;
-constexpr u32 point_z = 0x8;
-constexpr u32 point_size = 0x10;
 
 // state_flags
 constexpr u16 wide_reach_state = 0x0200;
