@@ -7,7 +7,6 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
-#include "game/overlay_b/zone_record.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
@@ -23,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,6 +77,23 @@ zarn::bench::Machine& machine() {
             guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
             guest::write_u16(r, rec::at(i) + rec::skill, 500);
             guest::write_u16(r, rec::at(i) + rec::level, 1);
+            // A body spread about the reference point, for the target's zone.
+            for (u32 k = 2; k < actor::joint_point_count; k++) {
+                const float dx = static_cast<float>(static_cast<int>(k % 5) - 2) * 6.0f;
+                const float dz = static_cast<float>(static_cast<int>(k % 3) - 1) * 9.0f;
+                guest::write_f32(r, a + actor::joint_point(k), placed[i].x + dx);
+                guest::write_f32(r, a + actor::joint_point(k) + 4, 40.0f);
+                guest::write_f32(r, a + actor::joint_point(k) + 8, placed[i].z + dz);
+            }
+        }
+        // The zone builder's doubles: its angle scales and shares.
+        const std::pair<u32, double> zone_doubles[] = {
+            {0x801533D0u, zarn::bench::radians_to_units}, {0x801533D8u, 0.5625}, {0x801533E0u, 18.0},
+            {0x801533E8u, 0.375}, {0x801533F0u, zarn::bench::units_to_radians}, {0x801533A8u, zarn::bench::radians_to_units},
+            {0x801533B0u, 0.4375}, {0x801533B8u, 14.0}, {0x801533C0u, 0.625}, {0x801533C8u, zarn::bench::units_to_radians},
+        };
+        for (const auto& [address, value] : zone_doubles) {
+            guest::write_f64(r, address, value);
         }
         guest::write_f64(r, cc::blur_a, 0.001);
         guest::write_f64(r, cc::blur_b, 1.0);
@@ -133,22 +150,6 @@ void BM_ControlStepFrame(benchmark::State& state) {
 BENCHMARK(BM_ControlStepFrame);
 
 } // namespace
-
-// Not written yet in the overlay: the target's zone, a 33-unit circle about
-// its reference point.
-void func_8013AA20(guest::u8* rdram, guest_context* ctx) {
-    namespace zone = game::zone_record;
-    const u32 a = guest::reg_u32(ctx, guest::a0);
-    const u32 z = guest::reg_u32(ctx, guest::a1);
-    guest::write_f32(rdram, z + zone::radius_x, 33.0f);
-    guest::write_f32(rdram, z + zone::radius_y, 0.0f);
-    guest::write_f32(rdram, z + zone::radius_z, 33.0f);
-    guest::write_u32(rdram, z + zone::zone_angle, 0);
-    for (u32 w = 0; w < 3; w++) {
-        guest::write_u32(rdram, z + zone::zone_centre + 4 * w, guest::read_u32(rdram, a + actor::base_position + 4 * w));
-    }
-    guest::write_u32(rdram, z + zone::extra_word, 0);
-}
 
 // Counts the heap allocations made while the steps run.
 #pragma GCC diagnostic push

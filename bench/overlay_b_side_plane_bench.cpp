@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,34 @@ zarn::bench::Machine& machine() {
             guest::write_u8(r, a + actor::anim_frame_mark_a, 2);
             guest::write_u8(r, a + actor::anim_frame_mark_b, 6);
             guest::write_f32(r, a + actor::velocity_x, 0.0f);
+            // Far apart on their planes, with a body about the reference point.
+            const float x = -150.0f + 100.0f * static_cast<float>(i);
+            guest::write_f32(r, a + actor::position_x, x);
+            guest::write_f32(r, a + actor::position_y, 60.0f);
+            for (u32 k = 1; k < actor::joint_point_count; k++) {
+                guest::write_f32(r, a + actor::joint_point(k), x + static_cast<float>(k % 4));
+                guest::write_f32(r, a + actor::joint_point(k) + 4, 60.0f + static_cast<float>(k));
+                guest::write_f32(r, a + actor::joint_point(k) + 8, static_cast<float>(k % 3));
+            }
+        }
+        // Walls and heights far outside the actors, and the doubles of the
+        // wall test and the zone builder.
+        for (u32 kind = 0; kind < 17; kind++) {
+            const u32 w = 0x8014EC1Cu + 16 * kind;
+            guest::write_f32(r, w + 0, 1000.0f);
+            guest::write_f32(r, w + 4, 1000.0f);
+            guest::write_f32(r, w + 8, -1000.0f);
+            guest::write_f32(r, w + 12, -1000.0f);
+        }
+        const std::pair<u32, double> doubles[] = {
+            {0x801532F0u, -5.0}, {0x801532F8u, 5.0}, {0x80153300u, 0.5}, {0x80153308u, 1000.0},
+            {0x80153310u, 1000.0}, {0x80153318u, 1001.0}, {0x80153320u, -1000.0}, {0x80153328u, 1000.0},
+            {0x801533D0u, zarn::bench::radians_to_units}, {0x801533D8u, 0.5625}, {0x801533E0u, 18.0},
+            {0x801533E8u, 0.375}, {0x801533F0u, zarn::bench::units_to_radians}, {0x801533A8u, zarn::bench::radians_to_units},
+            {0x801533B0u, 0.4375}, {0x801533B8u, 14.0}, {0x801533C0u, 0.625}, {0x801533C8u, zarn::bench::units_to_radians},
+        };
+        for (const auto& [address, value] : doubles) {
+            guest::write_f64(r, address, value);
         }
         return fresh;
     }();
@@ -70,24 +99,3 @@ void BM_SidePlaneFrame(benchmark::State& state) {
 BENCHMARK(BM_SidePlaneFrame);
 
 } // namespace
-
-// Not written yet in the overlay; the simplest forms of what the path needs:
-// no limit touched, no actor overlapped, the move by the vector, no release
-// while the animation runs.
-void func_80139250(guest::u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-void func_801389B8(guest::u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0xFFFFFFFFu);
-}
-void func_8013DA40(guest::u8* rdram, guest_context* ctx) {
-    const u32 a = guest::reg_u32(ctx, guest::a0);
-    const u32 v = guest::reg_u32(ctx, guest::a1);
-    for (u32 k = 0; k < 3; k++) {
-        const u32 p = a + actor::position + 4 * k;
-        guest::write_f32(rdram, p, guest::read_f32(rdram, p) + guest::read_f32(rdram, v + 4 * k));
-    }
-}
-void func_8013B5B0(guest::u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}

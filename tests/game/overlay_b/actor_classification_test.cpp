@@ -2,11 +2,11 @@
 // the camera's state class, the link and byte readers, the edge placement,
 // the option and match-wide tests, the partner's count and the permission of
 // an action id.
-#include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,6 @@ TEST_F(ActorHelpers, TheRestingStateByRecoveryKind) {
     kinds.push_back(0xFF);  // -1
     kinds.push_back(0x80);
     for (const u32 k : kinds) {
-        neighbours() = Neighbours{};
         w.put_u8(a + actor::anim_end_posture, static_cast<u8>(k));
         w.put_u16(a + actor::state_id, 99);
         w.put_u16(a + actor::sub_step, 9);
@@ -65,6 +64,7 @@ TEST_F(ActorHelpers, TheRestingStateByRecoveryKind) {
         w.put_u16(a + actor::feedback_bits, 0x0003);
         w.put_u16(a + actor::repetition_total, 7);
         w.put_u8(a + actor::repetitions, 3);
+        w.put_u16(game::match_state::quarter_hold(1), 55);
         w.call(func_800F76E8, {a});
         const Rest r = expected(k);
         EXPECT_EQ(w.u16_at(a + actor::state_id), r.state) << k;
@@ -88,8 +88,8 @@ TEST_F(ActorHelpers, TheRestingStateByRecoveryKind) {
         EXPECT_EQ(w.u16_at(a + actor::feedback_bits), 0x0002u) << k;
         EXPECT_EQ(w.u16_at(a + actor::repetition_total), r.state == 52 ? 0u : 7u) << k;
         EXPECT_EQ(w.u8_at(a + actor::repetitions), r.state == 52 ? 0u : 3u) << k;
-        ASSERT_EQ(calls_of("func_8014904C").size(), 1u) << k;
-        EXPECT_EQ(calls_of("func_8014904C")[0].args[0], a) << k;
+        // The entry's finishing step in its clearing form: the quarter-hold count.
+        EXPECT_EQ(w.u16_at(game::match_state::quarter_hold(1)), 0u) << k;
     }
 }
 

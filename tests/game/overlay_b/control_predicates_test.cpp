@@ -1,7 +1,6 @@
 // The control predicates: whether to act with the second linked actor, with
 // its draws in their order, and the far-side test of the controlled actor.
 #include "control_world.hpp"
-#include "overlay_b_neighbours.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
@@ -107,12 +106,13 @@ TEST(ControlPredicates, TheFarSideTestByHalfQuarterAndQuadrant) {
         const u32 a = OverlayBWorld::actor(k.index);
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.side));
         w.put_u16(ControlWorld::record(k.index) + rec::own_quadrant, static_cast<u16>(k.quadrant));
-        neighbours().answers["func_8014416C"] = {0x100};  // a clear low byte
+        // The option mode's rules let everyone act.
+        EXPECT_EQ(w.call(func_8014416C, {k.index}) & 0xFF, 0u);
         EXPECT_EQ(w.call(func_801078A4), k.result) << k.index << " " << k.side << " " << k.quadrant;
-        const std::vector<Call> asked = calls_of("func_8014416C");
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].args[0], k.index);
-        // The rule check saying no ends it at once.
+        // Another actor held by the rules changes nothing; the controlled
+        // actor held ends it at once.
+        w.put_u8(OverlayBWorld::actor((k.index + 1) % 4) + actor::hold_flags, 0x01);
+        EXPECT_EQ(w.call(func_801078A4), k.result) << k.index << " " << k.side << " " << k.quadrant;
         w.put_u8(a + actor::hold_flags, 0x01);
         EXPECT_EQ(w.call(func_801078A4), 0u) << k.index << " " << k.side << " " << k.quadrant;
     }

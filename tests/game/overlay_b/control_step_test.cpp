@@ -170,8 +170,7 @@ TEST_F(ControlStep, MeasuresTheSceneIntoTheRecord) {
         const float dz = corner_values[k][1] + 40.0f;
         EXPECT_EQ(w.f32_at(c + 0x50 + 4 * k), std::sqrt(dx * dx + dz * dz)) << k;
     }
-    // The target's zone (the stand-in's 40 by 20 about its joint point 2,
-    // which sits at the origin) measured from the actor, plus the bias.
+    // The target's body zone measured from the actor, plus the bias.
     w.call(func_8013AA20, {t, scratch_at, 0});
     const float measure = w.call_f(func_8013A818, 0.0f, 0.0f, {scratch_at, a + actor::base_position});
     EXPECT_EQ(std::bit_cast<u32>(w.f32_at(c + 0x60)),

@@ -6,11 +6,11 @@
 #include "side_plane_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <vector>
 
 namespace side_plane_step_cases {
@@ -18,21 +18,6 @@ namespace {
 
 using namespace overlay_b_test;
 namespace actor = game::actor_record;
-
-struct Played {
-    u32 id, mode;
-    bool operator==(const Played&) const = default;
-};
-void PrintTo(const Played& p, std::ostream* out) {
-    *out << p.id << " mode " << p.mode;
-}
-std::vector<Played> played() {
-    std::vector<Played> out;
-    for (const Call& c : calls_of("func_8013B744")) {
-        out.push_back({c.args[1], c.args[2]});
-    }
-    return out;
-}
 
 class SidePlaneStep : public ::testing::Test {
 protected:
@@ -42,6 +27,13 @@ protected:
         neighbours() = Neighbours{};
     }
     u32 step(u16 held) { return w.call(func_800F8000, {frame_context, held}); }
+    static double factor() { return plane_trait_factor * (plane_trait_base + plane_trait_scale * 15); }
+    // Puts the actor into animation id as if it had been playing it.
+    void playing(s16 id, s16 frames_left) {
+        w.call(func_8013B744, {a, static_cast<u32>(id), 14});
+        w.put_u16(a + actor::anim_countdown, static_cast<u16>(frames_left));
+        w.put_u32(game::actor_animation::mode_word(0), 0xEE);
+    }
     // A hit event 0 of the partner on the actor's side that a draw of 200
     // knocks the actor off from only when it moves (column 2: 300; column 0: 100).
     void pending_hit() {
@@ -55,9 +47,6 @@ protected:
         EXPECT_EQ(w.pool().draws(), 1u);
         EXPECT_EQ(w.u16_at(a + actor::state_id), moving ? 172u : 0u);
     }
-    double factor() const {
-        return plane_trait_factor * (plane_trait_base + plane_trait_scale * 15);
-    }
     float vx() { return w.f32_at(a + actor::velocity_x); }
     float vy() { return w.f32_at(a + actor::velocity_y); }
     float vz() { return w.f32_at(a + actor::velocity_z); }
@@ -68,64 +57,50 @@ protected:
 };
 
 TEST_F(SidePlaneStep, HangingStillCostsMeterAndAsksTheHitEvents) {
-    w.put_u16(a + actor::animation_id, 6482);
-    w.put_u16(a + actor::anim_countdown, 1);
+    playing(6482, 1);
     w.put_u16(a + actor::press_count, 9);
-    neighbours().answers["func_80139250"] = {0x0300};
     pending_hit();
-    EXPECT_EQ(step(0x8000), 0x0300u) << "the bounds keeper's code";
+    step(0x8000);
     EXPECT_EQ(w.u16_at(a + actor::meter), 48u);
     EXPECT_EQ(w.u16_at(a + actor::press_count), 0u);
     expect_hit_asked(false);
-    EXPECT_TRUE(calls_of("func_80138A20").empty());
-    const std::vector<Call> kept = calls_of("func_80139250");
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].args, (std::vector<u32>{a, std::bit_cast<u32>(1.0f), 0, 2, kept[0].args[4], kept[0].args[5]}));
+    EXPECT_EQ(w.animation(), 6482);
+    EXPECT_EQ(w.mode(), 0xEEu) << "no animation started";
     // Later frames cost nothing.
     w.put_u16(a + actor::anim_countdown, 3);
     step(0);
     EXPECT_EQ(w.u16_at(a + actor::meter), 48u);
 }
 
-TEST_F(SidePlaneStep, APartnerChargingOrStandingOnTheSideSidePushesTheHanger) {
-    const struct {
-        s16 state;
-        u32 word;
-        s16 side;
-        u32 pushes;
-    } cases[] = {{121, 1, 3, 1}, {121, 0, 0, 0}, {2, 0, 0, 1}, {2, 0, 1, 0}, {3, 5, 0, 0}};
-    w.put_u16(a + actor::animation_id, 6482);
-    for (const auto& k : cases) {
-        neighbours() = Neighbours{};
-        w.put_u16(l + actor::state_id, static_cast<u16>(k.state));
-        w.put_u32(l + actor::quarter_test_bits, k.word);
-        w.put_u16(l + actor::direction_quarter, static_cast<u16>(k.side));
-        step(0);
-        const std::vector<Call> pushes = calls_of("func_80138A20");
-        ASSERT_EQ(pushes.size(), k.pushes) << k.state;
-        if (k.pushes != 0) {
-            EXPECT_EQ(pushes[0].args[1], 0x300u);
-            EXPECT_EQ(pushes[0].args[2], std::bit_cast<u32>(8.0f));
-        }
-    }
+TEST(SidePlaneKeeper, TheStepReturnsTheLimitsTheBoundsKeeperPushedFrom) {
+    // The plane region of side 0 (kind 11) ends at x = 100; the actor's
+    // reference point is past it.
+    SidePlaneWorld w({}, {{11, {1000.0f, 100.0f, -1000.0f, -1000.0f}}});
+    const u32 a = w.a();
+    w.put_f32(a + actor::base_x, 120.0f);
+    w.put_f32(a + actor::position_x, 120.0f);
+    w.call(func_8013B744, {a, 6482, 14});
+    w.put_u16(a + actor::anim_countdown, 3);
+    EXPECT_EQ(w.call(func_800F8000, {frame_context, 0}), 0x0100u) << "the x upper wall";
+    EXPECT_EQ(w.f32_at(a + actor::position_x), 100.0f) << "pushed back by the whole of it";
+    EXPECT_EQ(w.f32_at(a + actor::base_x), 100.0f) << "the body moves with it";
+    EXPECT_EQ(w.call(func_800F8000, {frame_context, 0}), 0u) << "back inside";
+    EXPECT_EQ(w.f32_at(a + actor::position_x), 100.0f);
 }
 
 TEST_F(SidePlaneStep, AnEmptyMeterLeavesThePlane) {
-    w.put_u16(a + actor::animation_id, 6482);
-    w.put_u16(a + actor::anim_countdown, 1);
+    playing(6482, 1);
     w.put_u16(a + actor::meter, 2);
     pending_hit();
     step(0);
-    EXPECT_EQ(played(), (std::vector<Played>{{6539, 14}}));
+    EXPECT_EQ(w.animation(), 6539);
+    EXPECT_EQ(w.mode(), 14u);
     EXPECT_EQ(w.u16_at(a + actor::state_id), 172u);
     EXPECT_EQ(w.u16_at(l + actor::feedback_bits), 1u) << "no hit events asked";
-    EXPECT_EQ(calls_of("func_80139250").size(), 1u) << "the keeper still runs";
 }
 
 TEST_F(SidePlaneStep, AFinishedMoveSettlesIntoHanging) {
-    w.put_u16(a + actor::animation_id, 6487);
-    w.put_u16(a + actor::anim_countdown, 0);
-    w.put_u8(a + actor::base_frames, 12);
+    playing(6487, 0);
     w.put_point(a + actor::velocity, 1.0f, 2.0f, -3.0f);
     w.put_point(a + actor::position, 10.0f, 20.0f, 30.0f);
     pending_hit();
@@ -133,8 +108,8 @@ TEST_F(SidePlaneStep, AFinishedMoveSettlesIntoHanging) {
     EXPECT_EQ(w.f32_at(a + actor::position_x), 11.0f);
     EXPECT_EQ(w.f32_at(a + actor::position_y), 22.0f);
     EXPECT_EQ(w.f32_at(a + actor::position_z), 27.0f);
-    EXPECT_EQ(first_call("func_801389B8").args[1], std::bit_cast<u32>(4.0f));
-    EXPECT_EQ(played(), (std::vector<Played>{{6482, 14}, {6539, 14}}));
+    // It hangs, then the hit of the moving actor knocks it off.
+    EXPECT_EQ(w.animation(), 6539);
     expect_hit_asked(true);
 }
 
@@ -145,7 +120,7 @@ TEST_F(SidePlaneStep, TheHeldDirectionChoosesAnimationVectorAndCost) {
         s16 side;
         bool second_form;
         s16 meter;
-        u32 id;
+        s16 id;
         float x, y, z;  // before the trait factor of the first form
         s16 meter_after;
     };
@@ -168,15 +143,15 @@ TEST_F(SidePlaneStep, TheHeldDirectionChoosesAnimationVectorAndCost) {
         {"left, second form", 0x0200, 0, true, 50, 6495, -1.125f, 0, 0, 50},
     };
     for (const Case& k : cases) {
-        neighbours() = Neighbours{};
-        w.put_u16(a + actor::animation_id, 6482);
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.side));
+        playing(6482, 3);
         w.put_u8(a + actor::condition_flags, k.second_form ? 0x04 : 0x00);
         w.put_u16(a + actor::meter, static_cast<u16>(k.meter));
         w.put_point(a + actor::velocity, 9.0f, 9.0f, 9.0f);
         w.put_point(a + actor::position, 0.0f, 0.0f, 0.0f);
         step(k.held);
-        EXPECT_EQ(played(), (std::vector<Played>{{k.id, 14}})) << k.name;
+        EXPECT_EQ(w.animation(), k.id) << k.name;
+        EXPECT_EQ(w.mode(), 14u) << k.name;
         const double f = k.second_form ? 1.0 : factor();
         EXPECT_EQ(vx(), static_cast<float>(k.x * f)) << k.name;
         EXPECT_EQ(vy(), static_cast<float>(k.y * f)) << k.name;
@@ -188,28 +163,28 @@ TEST_F(SidePlaneStep, TheHeldDirectionChoosesAnimationVectorAndCost) {
 }
 
 TEST_F(SidePlaneStep, ClimbingOnUntilTheAnimationRunsOut) {
-    w.put_u16(a + actor::animation_id, 6487);
-    w.put_u16(a + actor::anim_countdown, 5);
+    playing(6487, 5);
     w.put_point(a + actor::velocity, 0.5f, 0.0f, 0.0f);
     step(0x0100);
-    EXPECT_TRUE(played().empty());
-    EXPECT_EQ(w.f32_at(a + actor::position_x), -19.5f);
-    // Run out in another direction: restarted on the new one, then its move.
-    neighbours() = Neighbours{};
-    w.put_u16(a + actor::anim_countdown, 0);
+    EXPECT_EQ(w.mode(), 0xEEu) << "no animation started";
+    EXPECT_EQ(w.f32_at(a + actor::position_x), -149.5f);
+    // Run out in another direction: the new one started afresh.
+    playing(6487, 0);
+    w.put_u16(a + actor::anim_frame, 7);
     w.put_u16(a + actor::press_count, 4);
     step(0x0400);
-    EXPECT_EQ(calls_of("func_8013B87C").size(), 1u);
-    EXPECT_EQ(first_call("func_8013B87C").args[1], 6486u);
-    EXPECT_EQ(played(), (std::vector<Played>{{6486, 14}, {6486, 14}}));
+    EXPECT_EQ(w.animation(), 6486);
+    EXPECT_EQ(w.mode(), 14u);
+    EXPECT_EQ(w.u16_at(a + actor::anim_countdown), static_cast<u16>(plane_animation_frames));
+    EXPECT_EQ(w.u16_at(a + actor::anim_frame), 0u);
     EXPECT_EQ(w.u16_at(a + actor::press_count), 0u);
     // The last move of a climb that empties the meter leaves the plane.
-    neighbours() = Neighbours{};
-    w.put_u16(a + actor::animation_id, 6482);
+    playing(6482, 3);
     w.put_u16(a + actor::meter, 3);
     step(0x0100);
-    EXPECT_EQ(played(), (std::vector<Played>{{6487, 14}, {6539, 14}}));
+    EXPECT_EQ(w.animation(), 6539);
     EXPECT_EQ(w.u16_at(a + actor::state_id), 172u);
+    EXPECT_EQ(w.u16_at(a + actor::meter), 0u);
 }
 
 class HitEvents : public ::testing::Test {
@@ -224,6 +199,8 @@ protected:
         w.put_u8(l + actor::condition_flags, partner_second_form ? 0x04 : 0);
         w.put_u16(a + actor::state_id, 170);
         w.put_u16(a + actor::sub_step, 0);
+        w.put_u16(a + actor::animation_id, 6482);
+        w.put_u16(game::actor_animation::previous_id(0), 6482);
     }
     SidePlaneWorld w;
     const u32 a = w.a();
@@ -268,16 +245,14 @@ TEST_F(HitEvents, ChancesByColumnAndWhatEachEventLeads) {
         EXPECT_EQ(w.u16_at(l + actor::feedback_bits), k.partner_bits_after) << k.name;
         EXPECT_EQ(w.pool().draws(), k.draws_made) << k.name;
         const std::vector<Call> effects = calls_of("func_8012018C");
-        EXPECT_EQ(effects.size(), k.effects ? 1u : 0u) << k.name;
+        ASSERT_EQ(effects.size(), k.effects ? 1u : 0u) << k.name;
         if (!effects.empty()) {
             EXPECT_EQ(effects[0].args[0], l);
             EXPECT_EQ(effects[0].args[1], l);
             EXPECT_EQ(effects[0].args[2], a);
         }
-        if (k.state == 172) {
-            const std::vector<Played> falls = played();
-            EXPECT_EQ(falls, (std::vector<Played>{{k.own_bits == 0x0010 ? 6550u : 6539u, 14}})) << k.name;
-        }
+        // A fall plays its animation; a knock or a shake none.
+        EXPECT_EQ(w.animation(), k.state == 172 ? (k.own_bits == 0x0010 ? 6550 : 6539) : 6482) << k.name;
     }
 }
 

@@ -83,3 +83,9 @@ OVERLAY_B_STAND_IN(func_8012A9F4) {
     write_u16(rdram, a + actor::meter, static_cast<u16>(meter));
     write_u8(rdram, a + actor::meter_flags, static_cast<u8>(flags | set));
 }
+
+// The follow-up of a finished action: whether it sent the receiver a2 into
+// its reaction is up to code not written; it answers as set (0 without).
+OVERLAY_B_STAND_IN(func_8012FB00) {
+    set_v0(ctx, answer, 0);
+}
