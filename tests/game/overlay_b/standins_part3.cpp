@@ -89,3 +89,7 @@ OVERLAY_B_STAND_IN(func_8012A9F4) {
 OVERLAY_B_STAND_IN(func_8012FB00) {
     set_v0(ctx, answer, 0);
 }
+
+// ---- func_80119804: the stick push of the shared control routines; its
+// effects are left to the code not written.
+OVERLAY_B_STAND_IN(func_80119804) {}
