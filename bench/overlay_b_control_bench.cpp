@@ -1,7 +1,8 @@
 // The computer player's perception: the situation code of every state id
 // and one blurred copy of both actors into the control record, against the
 // same work on host structs (a switch, the blur formula and a host model of
-// the random pool) timed in the same run.
+// the random pool) timed in the same run; and the four helpers a decision
+// runs first, against a copy of the control record.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +63,26 @@ zarn::bench::Machine& machine() {
         guest::write_f64(r, cc::blur_c, blur_c);
         guest::write_u32(r, game::sdk::random_seed, 0x12345678u);
         guest::call(r, &fresh.ctx, func_8013B3C8, {10});
+        // Four actors for the decision helpers: the second linked actor and
+        // its target, all in play and apart, under the group and pair rules.
+        for (u32 i = 0; i < 4; i++) {
+            const u32 x = actor::at(i);
+            guest::write_u8(r, x + actor::index, static_cast<guest::u8>(i));
+            guest::write_u16(r, x + actor::pad_index, static_cast<u16>(i));
+            guest::write_f32(r, x + actor::base_x, -90.0f + 60.0f * static_cast<float>(i));
+            guest::write_f32(r, x + actor::base_z, 40.0f * static_cast<float>(i % 2));
+            guest::write_u8(r, x + actor::linked_index, static_cast<guest::u8>(i ^ 1));
+            guest::write_u8(r, x + actor::second_link_index, static_cast<guest::u8>((i + 2) % 4));
+        }
+        guest::write_u16(r, actor::at(0) + actor::state_id, 1);
+        guest::write_u8(r, actor::at(0) + actor::role_flags, 0x08);
+        guest::write_u32(r, cc::second_actor, actor::at(2));
+        guest::write_u32(r, cc::second_target, actor::at(3));
+        guest::write_u32(r, 0x8008DC00u, 0x10200u);
+        guest::write_f32(r, c + rec::blurred_distance, 100.0f);
+        for (u32 k = 0; k < 16; k++) {
+            guest::write_f64(r, 0x80150048u + 8 * k, 50.0 + 10.0 * k);
+        }
         return fresh;
     }();
     return m;
@@ -261,5 +283,33 @@ void BM_Perception(benchmark::State& state) {
     zarn::bench::report_against_floor(state, "ns_per_perception", guest_ns, floor_ns);
 }
 BENCHMARK(BM_Perception);
+
+// The four helpers a decision runs first, as one decision runs them, against
+// a copy of the control record.
+void BM_DecisionHelpers(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(guest::call(m.rdram, &m.ctx, func_801014C0));
+        benchmark::DoNotOptimize(guest::call(m.rdram, &m.ctx, func_80101BEC));
+        if ((guest::call(m.rdram, &m.ctx, func_80100848) & 0xFF) != 0) {
+            benchmark::DoNotOptimize(guest::call(m.rdram, &m.ctx, func_80100A14));
+        }
+        benchmark::ClobberMemory();
+    }
+    const double guest_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
+    std::array<guest::u8, rec::size> copy{};
+    const Clock::time_point floor_start = Clock::now();
+    for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
+        std::memcpy(copy.data(), guest::word_ptr(m.rdram, rec::at(0)), rec::size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
+                            static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, floor_ns);
+}
+BENCHMARK(BM_DecisionHelpers);
 
 } // namespace
