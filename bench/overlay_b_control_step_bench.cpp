@@ -86,15 +86,7 @@ zarn::bench::Machine& machine() {
                 guest::write_f32(r, a + actor::joint_point(k) + 8, placed[i].z + dz);
             }
         }
-        // The zone builder's doubles: its angle scales and shares.
-        const std::pair<u32, double> zone_doubles[] = {
-            {0x801533D0u, zarn::bench::radians_to_units}, {0x801533D8u, 0.5625}, {0x801533E0u, 18.0},
-            {0x801533E8u, 0.375}, {0x801533F0u, zarn::bench::units_to_radians}, {0x801533A8u, zarn::bench::radians_to_units},
-            {0x801533B0u, 0.4375}, {0x801533B8u, 14.0}, {0x801533C0u, 0.625}, {0x801533C8u, zarn::bench::units_to_radians},
-        };
-        for (const auto& [address, value] : zone_doubles) {
-            guest::write_f64(r, address, value);
-        }
+        zarn::bench::place_zone_builder_doubles(fresh);
         guest::write_f64(r, cc::blur_a, 0.001);
         guest::write_f64(r, cc::blur_b, 1.0);
         guest::write_f64(r, cc::blur_c, 0.5);

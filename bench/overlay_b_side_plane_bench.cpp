@@ -55,8 +55,8 @@ zarn::bench::Machine& machine() {
                 guest::write_f32(r, a + actor::joint_point(k) + 8, static_cast<float>(k % 3));
             }
         }
-        // Walls and heights far outside the actors, and the doubles of the
-        // wall test and the zone builder.
+        // Walls and heights far outside the actors, the doubles of the wall
+        // test, and the zone builder's.
         for (u32 kind = 0; kind < 17; kind++) {
             const u32 w = 0x8014EC1Cu + 16 * kind;
             guest::write_f32(r, w + 0, 1000.0f);
@@ -67,13 +67,11 @@ zarn::bench::Machine& machine() {
         const std::pair<u32, double> doubles[] = {
             {0x801532F0u, -5.0}, {0x801532F8u, 5.0}, {0x80153300u, 0.5}, {0x80153308u, 1000.0},
             {0x80153310u, 1000.0}, {0x80153318u, 1001.0}, {0x80153320u, -1000.0}, {0x80153328u, 1000.0},
-            {0x801533D0u, zarn::bench::radians_to_units}, {0x801533D8u, 0.5625}, {0x801533E0u, 18.0},
-            {0x801533E8u, 0.375}, {0x801533F0u, zarn::bench::units_to_radians}, {0x801533A8u, zarn::bench::radians_to_units},
-            {0x801533B0u, 0.4375}, {0x801533B8u, 14.0}, {0x801533C0u, 0.625}, {0x801533C8u, zarn::bench::units_to_radians},
         };
         for (const auto& [address, value] : doubles) {
             guest::write_f64(r, address, value);
         }
+        zarn::bench::place_zone_builder_doubles(fresh);
         return fresh;
     }();
     return m;

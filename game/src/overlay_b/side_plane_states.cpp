@@ -94,6 +94,19 @@ GUEST_INLINE void keep_pair(u8* rdram, guest_context* ctx, u32 a, u32 l) {
 GUEST_INLINE void keep_pair_close(u8* rdram, guest_context* ctx, u32 a, u32 l) {
     call(rdram, ctx, func_80139298, {a, l, 0, bit_cast<u32>(1.0f), floor_limits});
 }
+// The driven pair's two endings after their frames (sub-steps 3 and 4),
+// and the keeping test of its moving sub-steps 1 and 2.
+GUEST_INLINE void pair_endings(u8* rdram, guest_context* ctx, const Body& b, u32 first_code, u32 second_code) {
+    if (b.step == 3 || b.step == 4) {
+        if (frame(rdram, b.a) > (b.step == 3 ? 13 : 44)) {
+            keep_pair(rdram, ctx, b.a, b.l);
+        }
+        release(rdram, ctx, b.step == 3 ? first_code : second_code);
+    }
+    if (b.step == 1 || b.step == 2) {
+        keep_pair_close(rdram, ctx, b.a, b.l);
+    }
+}
 GUEST_INLINE void stay_down(u8* rdram, guest_context* ctx, u32 a) {
     call(rdram, ctx, func_8013EE44, {a, 0, 0});
     write_u16(rdram, a + actor::recovery_count, static_cast<u16>(call(rdram, ctx, func_8012062C, {a, 0, 8})));
@@ -518,23 +531,9 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    case 3:
-        if (frame(rdram, a) > 13) {
-            keep_pair(rdram, ctx, a, l);
-        }
-        release(rdram, ctx, 0);
-        break;
-    case 4:
-        if (frame(rdram, a) > 44) {
-            keep_pair(rdram, ctx, a, l);
-        }
-        release(rdram, ctx, 603);
-        break;
     default: break;
     }
-    if (b.step == 1 || b.step == 2) {
-        keep_pair_close(rdram, ctx, a, l);
-    }
+    pair_endings(rdram, ctx, b, 0, 603);
 }
 
 // The partner driven toward a side: it moves with the leader's vector and
@@ -566,23 +565,9 @@ void func_800F94DC(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    case 3:
-        if (frame(rdram, a) > 13) {
-            keep_pair(rdram, ctx, a, l);
-        }
-        release(rdram, ctx, 602);
-        break;
-    case 4:
-        if (frame(rdram, a) > 44) {
-            keep_pair(rdram, ctx, a, l);
-        }
-        release(rdram, ctx, 0);
-        break;
     default: break;
     }
-    if (b.step == 1 || b.step == 2) {
-        keep_pair_close(rdram, ctx, a, l);
-    }
+    pair_endings(rdram, ctx, b, 602, 0);
 }
 
 // Striking at the plane the actor faces: a hit of its side during the
