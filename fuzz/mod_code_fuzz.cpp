@@ -129,8 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t load_address = load_addresses[(switches >> 1) & 3];
     const zarn::SectionMap game_sections = {{0x1000, 0}};
     std::uint32_t placed = 0;
+    std::string detail;
     const zarn::mods::CodeModLoadError result =
-        context.load_mod_code_files(rdram, game_sections, mod, load_address, (switches & 1) != 0, placed);
+        context.load_mod_code_files(rdram, game_sections, mod, load_address, (switches & 1) != 0, placed, detail);
     if (result == zarn::mods::CodeModLoadError::Good) {
         const std::uint64_t end = std::uint64_t{load_address} + placed;
         if (end > zarn::guest_ram_base + zarn::guest_rw_size) {

@@ -32,12 +32,10 @@ bool TextureCache::addReplacement(std::uint64_t hash, const std::string& relativ
     const bool alreadyLoaded = texture != nullptr;
     if (!alreadyLoaded) {
         FileSystem& fileSystem = *map.fileSystems[0];
-        const std::uint64_t size = fileSystem.getSize(path);
-        if (size == 0) {
-            return false;
-        }
-        std::vector<std::uint8_t> bytes(size);
-        if (!fileSystem.load(path, bytes.data(), size)) {
+        std::vector<std::uint8_t> bytes;
+        const PackFileResult read = readPackFile(fileSystem, path, PackFileLimits::Image, bytes);
+        packFileReports.report(0, path, read);
+        if (read.status != PackFileStatus::Read) {
             return false;
         }
         std::unique_ptr<kestra::RenderBuffer> uploadBuffer;

@@ -106,7 +106,9 @@ TEST_F(ModLoadingTest, RomPatchFailuresKeepTheRom) {
         {"TwoPatchMods",
          {{"p1", {{"patch.bps", patch_a(66)}}}, {"p2", {{"patch.bps", patch_a(67)}}}},
          {{"@1", ModLoadError::RomPatchConflict, "conflicts with Mod @0"}}},
-        {"UnreadablePatch", {{"p1", {unreadable}}}, {{"p1", ModLoadError::RomPatchInvalid, "Internal error"}}},
+        {"UnreadablePatch",
+         {{"p1", {unreadable}}},
+         {{"p1", ModLoadError::RomPatchInvalid, "patch.bps is damaged or unreadable"}}},
         {"BrokenPatch", {{"p1", {{"patch.bps", broken}}}}, {{"p1", ModLoadError::RomPatchInvalid, ""}}},
     };
     for (const Case& c : cases) {
