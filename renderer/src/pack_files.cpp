@@ -17,12 +17,13 @@ PackFileResult readPackFile(FileSystem& fileSystem, const std::string& path, std
         result.status = PackFileStatus::Absent;
         return result;
     }
-    if (result.size > limit) {
-        result.status = PackFileStatus::TooLarge;
-        return result;
-    }
+    // A lie is called what it is before the size is measured against the cap.
     if (!fileSystem.sizeIsPossible(path)) {
         result.status = PackFileStatus::Damaged;
+        return result;
+    }
+    if (result.size > limit) {
+        result.status = PackFileStatus::TooLarge;
         return result;
     }
     try {
