@@ -375,38 +375,34 @@ TEST_F(LiveGeneratorRun, TrapsAndEventsCallTheirServices) {
     EXPECT_EQ(runtime_calls().pauses, 1);
 }
 
-// Generated code never calls a service it was not given: the mod code handle
-// has no syscall handler, and without one a syscall is refused.
 // Generated code reads a section's address from a table by index: an index the
 // table has no entry for (an import or event taken as a section, a section past
 // the mod's) is refused when the code is made, never read past the table.
 TEST(LiveGeneratorInputs, SectionIndicesPastATableAreRefused) {
-    const auto lui = [](std::uint32_t section, std::uint8_t reference) {
+    enum class Op { Lui, Addiu, Sw };
+    // The operation with a relocation of its half against that section.
+    const auto relocated = [](Op op, std::uint32_t section, std::uint8_t reference) {
         return [=](LiveGenerator& g) {
-            InstructionContext instruction = fields(0, 0, 2);
-            instruction.reloc_kind = N64Zarn::reloc_mips_hi16;
+            InstructionContext instruction = fields(0, op == Op::Lui ? 0 : 4, 2);
+            instruction.reloc_kind = op == Op::Lui ? N64Zarn::reloc_mips_hi16 : N64Zarn::reloc_mips_lo16;
             instruction.reloc_uses_reference_table = reference;
             instruction.reloc_section = section;
-            g.emit_unary_op(unary(Id::Lui), instruction);
+            if (op == Op::Lui) {
+                g.emit_unary_op(unary(Id::Lui), instruction);
+            } else if (op == Op::Addiu) {
+                g.emit_binary_op(binary(Id::Addiu), instruction);
+            } else {
+                g.emit_store_op(row(N64Zarn::store_ops, Id::Sw), instruction);
+            }
         };
     };
-    const auto addiu_low = [](std::uint32_t section, std::uint8_t reference) {
-        return [=](LiveGenerator& g) {
-            InstructionContext instruction = fields(0, 4, 2);
-            instruction.reloc_kind = N64Zarn::reloc_mips_lo16;
-            instruction.reloc_uses_reference_table = reference;
-            instruction.reloc_section = section;
-            g.emit_binary_op(binary(Id::Addiu), instruction);
-        };
+    const auto lui = [&](std::uint32_t section, std::uint8_t reference) {
+        return relocated(Op::Lui, section, reference);
     };
-    const auto store_low = [](std::uint32_t section) {
-        return [=](LiveGenerator& g) {
-            InstructionContext instruction = fields(0, 4, 2);
-            instruction.reloc_kind = N64Zarn::reloc_mips_lo16;
-            instruction.reloc_section = section;
-            g.emit_store_op(row(N64Zarn::store_ops, Id::Sw), instruction);
-        };
+    const auto addiu_low = [&](std::uint32_t section, std::uint8_t reference) {
+        return relocated(Op::Addiu, section, reference);
     };
+    const auto store_low = [&](std::uint32_t section) { return relocated(Op::Sw, section, 0); };
     // The test tables have eight entries each.
     const struct {
         const char* what;
@@ -438,6 +434,8 @@ TEST(LiveGeneratorInputs, SectionIndicesPastATableAreRefused) {
     }
 }
 
+// Generated code never calls a service it was not given: the mod code handle
+// has no syscall handler, and without one a syscall is refused.
 TEST(LiveGeneratorInputs, MissingServicesRefuseTheOperationsThatNeedThem) {
     struct Case {
         const char* what;
