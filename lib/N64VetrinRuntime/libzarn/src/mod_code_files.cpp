@@ -10,8 +10,8 @@
 #include "n64zarn/symbol_file.hpp"
 
 #include <span>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace zarn::mods {
 
