@@ -16,6 +16,7 @@
 #include "lanth/pack_files.hpp"
 #include "lanth/replacement_map.hpp"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -147,17 +148,15 @@ void readChecked(Lanth::FileSystem& fileSystem, const std::string& path, std::ui
     }
 }
 
-// The pack archive read as a load reads it.
+// The pack archive read as a load reads it. Packs open by path: the input goes
+// into a file in memory, opened by its descriptor's name.
 void readArchive(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/texture_pack_fuzz_" + std::to_string(getpid()) + ".ltz";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    static const int descriptor = memfd_create("texture_pack_fuzz", 0);
+    if (descriptor < 0 || ftruncate(descriptor, 0) != 0 ||
+        pwrite(descriptor, data, size, 0) != static_cast<ssize_t>(size)) {
         std::abort();
     }
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written) {
-        std::abort();
-    }
+    static const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
     const std::unique_ptr<Lanth::FileSystemZip> pack = Lanth::FileSystemZip::create(path, "");
     if (pack == nullptr) {
         return;
