@@ -103,7 +103,9 @@ protected:
 
     FramebufferPair& pair() { return workload->framebufferPairs[0]; }
 
-    // A viewport covering x from left to right and the full height.
+    // A viewport covering x from left to right and the full height. The cases set
+    // viewports, scissors and draw records by hand, not through the State: the
+    // mapping to target pixels is checked on exact values of each field.
     std::uint32_t addViewport(float left, float right, std::int16_t origin = 2048) {
         RSPViewport viewport;
         viewport.scale = float3{(right - left) / 2.0f, 120.0f, 1.0f};
@@ -459,6 +461,8 @@ protected:
     }
 
     // The workload's arrays to the GPU, as the state's full sync and processing send them.
+    // Not through the State: each scene names its shader description and draw
+    // parameters directly, which no display list does one by one.
     void upload() {
         // One submission per uploader: the tile textures go through their own, as in processing.
         BufferUploader uploader(&SharedLavapipeEnvironment::device());
