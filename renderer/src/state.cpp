@@ -676,9 +676,7 @@ void State::submitFramebufferPair(FramebufferPair::EndReason reason) {
         colorWidth = drawnWidth(pair.drawnRect, colorHeight);
         color = &framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, width, colorHeight);
         pair.colorChanged = changedFlag(*color);
-        for (int i = 0; i < 4; i++) {
-            color->ditherCounts[i] += static_cast<std::int32_t>(pair.ditherCounts[i]);
-        }
+        color->addDrawCounters(pair.ditherCounts);
     }
     Framebuffer* depth = nullptr;
     std::uint32_t depthWidth = 0;
@@ -714,9 +712,22 @@ void State::checkFramebuffers() {
     if (!checkFramebuffersPending) {
         return;
     }
-    // The framebuffer manager compares tracked framebuffers with RDRAM once it
-    // keeps their stored copies; what uploads left behind is dropped here.
+    // What the tracked framebuffers hold now is kept for the pair; those the CPU
+    // wrote since the renderer drew them are uploaded, or dropped when mostly new.
+    Workload& workload = currentWorkload();
+    framebufferManager.storeRAM(workload.ramBuffer, rdram, rdramSize,
+                                static_cast<std::uint32_t>(workload.currentFramebufferPairIndex()));
     changedFramebuffers.clear();
+    framebufferManager.checkRAMChanges(rdram, rdramSize, changedFramebuffers, true);
+    // A record the renderer has not drawn yet has nothing to compare.
+    std::erase_if(changedFramebuffers,
+                  [](const Framebuffer* framebuffer) { return framebuffer->ramSize == 0 || framebuffer->height == 0; });
+    if (!changedFramebuffers.empty() && context.worker != nullptr && context.shaderLibrary != nullptr) {
+        RenderWorkerExecution execution(context.worker);
+        framebufferManager.uploadRAM(context.worker, changedFramebuffers.data(), changedFramebuffers.size(),
+                                     workload.scratchTextures, rdram, rdramSize, true, pendingFramebufferOperations,
+                                     pendingFramebufferKeys, context.shaderLibrary);
+    }
     framebufferManager.discardFramebuffers(pendingFramebufferKeys);
     checkFramebuffersPending = false;
 }

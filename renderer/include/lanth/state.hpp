@@ -35,6 +35,7 @@ namespace Lanth {
 class BufferUploader;
 class Interpreter;
 class PresentQueue;
+class ShaderLibrary;
 class TextureCache;
 class WorkloadQueue;
 struct Present;
@@ -69,6 +70,7 @@ public:
         // The per-frame uploaders: draw data, transforms, texture bindings.
         BufferUploader* uploaders[3] = {};
         TextureCache* textureCache = nullptr;
+        const ShaderLibrary* shaderLibrary = nullptr;
         const EmulatorConfiguration* emulatorConfig = nullptr;
         const EnhancementConfiguration* enhancementConfig = nullptr;
         const UserConfiguration* userConfig = nullptr;

@@ -129,6 +129,7 @@ constexpr std::uint32_t TextSize = 0x1390;
 constexpr std::uint32_t DataAddress = 0x5000;
 constexpr std::uint32_t DataSize = 0x420;
 constexpr std::uint32_t ListAddress = 0x10000;
+constexpr std::uint32_t TriangleListAddress = 0x18000;
 constexpr std::uint32_t ProjectionAddress = 0x20000;
 constexpr std::uint32_t ModelviewAddress = 0x20040;
 constexpr std::uint32_t ViewportAddress = 0x20080;
@@ -290,6 +291,19 @@ constexpr std::uint32_t PaletteRGBA16 = 0x8000u;
 constexpr std::uint32_t ShadeMode = 0x4u;
 constexpr std::uint32_t SmoothShading = 0x200000u;
 
+// The shaded triangle, from the other mode on.
+std::vector<Command> triangleCommands() {
+    return {pipeSync(),
+            otherMode(OneCycle, 0),
+            shadeCombine(),
+            geometryMode(ShadeMode | SmoothShading),
+            matrix(ProjectionAddress, true),
+            matrix(ModelviewAddress, false),
+            viewport(ViewportAddress),
+            vertices(VertexAddress, 3),
+            triangle(0, 1, 2)};
+}
+
 // The quadrant of a texel of a w x h texture.
 int quadrant(int x, int y, int w, int h) { return (x * 2 / w) + 2 * (y * 2 / h); }
 
@@ -349,15 +363,11 @@ void writeFrame(std::vector<std::uint8_t>& memory) {
         scissor(ScissorEdge, ScissorEdge, FrameWidth - ScissorEdge, FrameHeight - ScissorEdge),
         fillColor(Inside),
         fillRectangle(0, 0, 1023, 1023),
-        pipeSync(),
-        otherMode(OneCycle, 0),
-        shadeCombine(),
-        geometryMode(ShadeMode | SmoothShading),
-        matrix(ProjectionAddress, true),
-        matrix(ModelviewAddress, false),
-        viewport(ViewportAddress),
-        vertices(VertexAddress, 3),
-        triangle(0, 1, 2),
+    };
+    for (const Command& command : triangleCommands()) {
+        commands.push_back(command);
+    }
+    for (const Command& command : std::vector<Command>{
         pipeSync(),
         texelCombine(),
         // Block load: one 64-bit word per row.
@@ -368,7 +378,9 @@ void writeFrame(std::vector<std::uint8_t>& memory) {
         pipeSync(),
         tile(0, 0, 2, 1, 0),
         tileSize(0, 4, 4),
-    };
+         }) {
+        commands.push_back(command);
+    }
     const auto rectangle = [&commands](int left, int top, int width, int height, int texel) {
         for (const Command& command :
              textureRectangle(left, top, left + width * texel, top + height * texel, 1024 / texel)) {
@@ -413,14 +425,29 @@ void writeFrame(std::vector<std::uint8_t>& memory) {
     commands.push_back(fullSync());
     commands.push_back(endList());
     guest.list(ListAddress, commands);
+
+    // A second list that draws the triangle and a fill in the last corner, which
+    // keeps the image as tall as the first.
+    std::vector<Command> triangleOnly = {pipeSync(),
+                                         colorImage(ColorImage),
+                                         scissor(0, 0, FrameWidth, FrameHeight),
+                                         otherMode(FillCycle, 0),
+                                         fillColor(Border),
+                                         fillRectangle(FrameWidth - 4, FrameHeight - 4, FrameWidth - 1, FrameHeight - 1)};
+    for (const Command& command : triangleCommands()) {
+        triangleOnly.push_back(command);
+    }
+    triangleOnly.push_back(fullSync());
+    triangleOnly.push_back(endList());
+    guest.list(TriangleListAddress, triangleOnly);
 }
 
-OSTask graphicsTask() {
+OSTask graphicsTask(std::uint32_t list = ListAddress) {
     OSTask task{};
     task.type = vetrin::task_type_graphics;
     task.ucode = 0x80000000u | TextAddress;
     task.ucode_data = 0x80000000u | DataAddress;
-    task.data_ptr = 0x80000000u | ListAddress;
+    task.data_ptr = 0x80000000u | list;
     return task;
 }
 
@@ -704,8 +731,8 @@ public:
 
     // One task and one screen update, as the "Gfx Thread" runs them; returns
     // once the workload and the present they made are through.
-    void runFrame() {
-        const OSTask task = graphicsTask();
+    void runFrame(std::uint32_t list = ListAddress) {
+        const OSTask task = graphicsTask(list);
         context->send_dl(&task);
         context->update_screen();
         waitForQueues();
@@ -923,6 +950,36 @@ TEST_F(RendererFrameTest, ACPUDrawnFramebufferIsOnScreenAfterTheNextScreenUpdate
         EXPECT_EQ(windowAt(window, x, 150), Bottom.rgb()) << x;
         EXPECT_EQ(windowAt(window, x, 220), Bottom.rgb()) << x;
     }
+    frame.context->shutdown();
+    expectCleanValidation(frame.validationLog());
+}
+
+TEST_F(RendererFrameTest, ACPUWriteBeforeTheNextDisplayListIsUnderItsDraws) {
+    FrameContext frame(Native);
+    ASSERT_NE(frame.context, nullptr);
+    ASSERT_TRUE(frame.context->valid());
+    // The second frame finds the swap chain's size settled, so framebuffers stay.
+    frame.runFrame();
+    frame.runFrame();
+    // Between the frames the CPU draws a block beside the triangle, where the
+    // next list draws nothing.
+    constexpr Rgb5 Block{28, 20, 0};
+    Guest guest(frame.memory);
+    for (int y = 110; y < 136; y++) {
+        for (int x = 110; x < 136; x++) {
+            guest.half(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x), Block.packed());
+        }
+    }
+    frame.runFrame(TriangleListAddress);
+    const Picture window = frame.windowShowing(123, 123, Block.rgb());
+    ASSERT_EQ(window.width, WindowWidth);
+    const Picture target = frame.target();
+    ASSERT_EQ(target.width, FrameWidth);
+    for (const auto& [x, y] : {std::pair{112, 112}, std::pair{123, 123}, std::pair{133, 133}}) {
+        EXPECT_EQ(target.at(x, y), Block.rgb()) << x << ", " << y;
+        EXPECT_EQ(windowAt(window, x, y), Block.rgb()) << x << ", " << y;
+    }
+    EXPECT_EQ(target.at(60, 60), ShadeRGB) << "drawn over what the CPU left";
     frame.context->shutdown();
     expectCleanValidation(frame.validationLog());
 }
