@@ -148,6 +148,20 @@ TEST_F(TextureManagerTest, AHashIsQueuedOnceUntilItIsRemoved) {
     EXPECT_EQ(cache->textureTable.textures.size(), 2u);
 }
 
+TEST_F(TextureManagerTest, WithoutACacheHashesAreGivenAndNothingIsRemembered) {
+    const LoadTile tile = tileWithLoad(0);
+    const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, nullptr, 3, 32, 2, 0);
+    EXPECT_EQ(hash, TMEMHasher::hash(state->rdp->tmem, tile, 32, 2, 0, 5));
+    manager.uploadTexture(nullptr, 4, 16, 16, 0x1234);
+    EXPECT_NE(manager.hashRegionAndUpload(*state, LoadTile(), nullptr, 5, 0, 4096, 0, 0, 0), 0u);
+    EXPECT_TRUE(manager.uploadedHashes.empty());
+    // A cache later still gets the texture.
+    manager.hashTextureAndUpload(*state, tile, cache.get(), 6, 32, 2, 0);
+    cache->waitForGPUUploads();
+    std::uint32_t slot = 0;
+    EXPECT_TRUE(cache->useTextureIndex(hash, 7, slot));
+}
+
 TEST_F(TextureManagerTest, RegionHashesAreXXH3OfTheBytesThenStartAndSize) {
     const std::uint8_t* tmem = state->rdp->tmem;
     struct Case {
