@@ -191,6 +191,12 @@ inline constexpr std::uint32_t PaletteRGBA16 = 0x8000u;
 inline constexpr std::uint32_t ShadeMode = 0x4u;
 inline constexpr std::uint32_t SmoothShading = 0x200000u;
 
+// A texture image loaded through the load tile, then the render tile over it.
+inline std::vector<Command> textureLoad(Command image, Command loadTile, Command load, Command renderTile,
+                                        Command size) {
+    return {pipeSync(), image, loadTile, loadSync(), load, pipeSync(), renderTile, size};
+}
+
 // The shaded triangle, from the other mode on.
 inline std::vector<Command> triangleCommands() {
     return {pipeSync(),
@@ -266,66 +272,29 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
         fillColor(Inside),
         fillRectangle(0, 0, 1023, 1023),
     };
-    for (const Command& command : triangleCommands()) {
-        commands.push_back(command);
-    }
-    for (const Command& command : std::vector<Command>{
-        pipeSync(),
-        texelCombine(),
-        // Block load: one 64-bit word per row.
-        textureImage(0, 2, 1, BlockTextureAddress),
-        tile(7, 0, 2, 0, 0),
-        loadSync(),
-        loadBlock(7, 15, 2048),
-        pipeSync(),
-        tile(0, 0, 2, 1, 0),
-        tileSize(0, 4, 4),
-         }) {
-        commands.push_back(command);
-    }
-    const auto rectangle = [&commands](int left, int top, int width, int height, int texel) {
-        for (const Command& command :
-             textureRectangle(left, top, left + width * texel, top + height * texel, 1024 / texel)) {
-            commands.push_back(command);
-        }
+    const auto append = [&commands](const std::vector<Command>& more) {
+        commands.insert(commands.end(), more.begin(), more.end());
     };
+    append(triangleCommands());
+    const auto rectangle = [&append](int left, int top, int width, int height, int texel) {
+        append(textureRectangle(left, top, left + width * texel, top + height * texel, 1024 / texel));
+    };
+    append({pipeSync(), texelCombine()});
+    // Block load: one 64-bit word per row.
+    append(textureLoad(textureImage(0, 2, 1, BlockTextureAddress), tile(7, 0, 2, 0, 0), loadBlock(7, 15, 2048),
+                       tile(0, 0, 2, 1, 0), tileSize(0, 4, 4)));
     rectangle(BlockLeft, BlockTop, 4, 4, BigTexel);
-    for (const Command& command : std::vector<Command>{
-             pipeSync(),
-             // Tile load of the right half of the 8-texel-wide image.
-             textureImage(0, 2, 8, TileTextureAddress),
-             tile(7, 0, 2, 1, 64),
-             loadSync(),
-             loadTile(7, 4, 0, 7, 3),
-             pipeSync(),
-             tile(0, 0, 2, 1, 64),
-             tileSize(0, 4, 4),
-         }) {
-        commands.push_back(command);
-    }
+    // Tile load of the right half of the 8-texel-wide image.
+    append(textureLoad(textureImage(0, 2, 8, TileTextureAddress), tile(7, 0, 2, 1, 64), loadTile(7, 4, 0, 7, 3),
+                       tile(0, 0, 2, 1, 64), tileSize(0, 4, 4)));
     rectangle(TileLeft, TileTop, 4, 4, BigTexel);
-    for (const Command& command : std::vector<Command>{
-             pipeSync(),
-             otherMode(OneCycle | PaletteRGBA16, 0),
-             textureImage(0, 2, 1, PaletteAddress),
-             tile(7, 0, 0, 0, 256),
-             loadSync(),
-             loadPalette(7, 15),
-             pipeSync(),
-             // The indices as 16-bit words: 64 of them in 16 words, one word per row.
-             textureImage(2, 2, 1, IndexTextureAddress),
-             tile(7, 2, 2, 0, 128),
-             loadSync(),
-             loadBlock(7, 15, 2048),
-             pipeSync(),
-             tile(0, 2, 0, 1, 128),
-             tileSize(0, 16, 4),
-         }) {
-        commands.push_back(command);
-    }
+    append({pipeSync(), otherMode(OneCycle | PaletteRGBA16, 0), textureImage(0, 2, 1, PaletteAddress),
+            tile(7, 0, 0, 0, 256), loadSync(), loadPalette(7, 15)});
+    // The indices as 16-bit words: 64 of them in 16 words, one word per row.
+    append(textureLoad(textureImage(2, 2, 1, IndexTextureAddress), tile(7, 2, 2, 0, 128), loadBlock(7, 15, 2048),
+                       tile(0, 2, 0, 1, 128), tileSize(0, 16, 4)));
     rectangle(IndexLeft, IndexTop, 16, 4, SmallTexel);
-    commands.push_back(fullSync());
-    commands.push_back(endList());
+    append({fullSync(), endList()});
     guest.list(list, commands);
 
     // A second list that draws the triangle and a fill in the last corner, which
@@ -336,9 +305,8 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
                                          otherMode(FillCycle, 0),
                                          fillColor(Border),
                                          fillRectangle(FrameWidth - 4, FrameHeight - 4, FrameWidth - 1, FrameHeight - 1)};
-    for (const Command& command : triangleCommands()) {
-        triangleOnly.push_back(command);
-    }
+    const std::vector<Command> triangle = triangleCommands();
+    triangleOnly.insert(triangleOnly.end(), triangle.begin(), triangle.end());
     triangleOnly.push_back(fullSync());
     triangleOnly.push_back(endList());
     guest.list(triangleList, triangleOnly);

@@ -167,6 +167,15 @@ struct Configuration {
 
 constexpr Configuration Native{"Native", 0, 0, 0, 1, 1};
 
+// Errors, warnings and performance warnings of the layer; the notice it
+// prints at start-up shows that it ran.
+void expectCleanValidation(const std::string& log) {
+    EXPECT_NE(log.find("Khronos Validation Layer Active"), std::string::npos) << "the validation layer did not run";
+    for (const char* kind : {"Validation Error", "Validation Warning", "Validation Performance Warning"}) {
+        EXPECT_EQ(log.find(kind), std::string::npos) << log;
+    }
+}
+
 // The renderer context on a window of its own, with the game's frame in guest
 // memory and the validation layer logging to a file of this run.
 class FrameContext {
@@ -238,6 +247,12 @@ public:
     }
 
     Lanth::Application& app() { return *lanth->get_app(); }
+    bool ready() const { return context != nullptr && context->valid(); }
+    // Ends the renderer, then holds the layer's log to what it must be.
+    void shutdownClean() {
+        context->shutdown();
+        expectCleanValidation(validationLog());
+    }
 
     // One task and one screen update, as the "Gfx Thread" runs them; returns
     // once the workload and the present they made are through.
@@ -333,15 +348,6 @@ public:
     zarnui::renderer::LanthContext* lanth = nullptr;
 };
 
-// Errors, warnings and performance warnings of the layer; the notice it
-// prints at start-up shows that it ran.
-void expectCleanValidation(const std::string& log) {
-    EXPECT_NE(log.find("Khronos Validation Layer Active"), std::string::npos) << "the validation layer did not run";
-    for (const char* kind : {"Validation Error", "Validation Warning", "Validation Performance Warning"}) {
-        EXPECT_EQ(log.find(kind), std::string::npos) << log;
-    }
-}
-
 class RendererFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -366,8 +372,7 @@ std::uint32_t windowAt(const Picture& window, int x, int y) { return window.at(2
 
 TEST_F(RendererFrameTest, TheGamesFrameReachesTheTargetAndTheWindow) {
     FrameContext frame(Native);
-    ASSERT_NE(frame.context, nullptr);
-    ASSERT_TRUE(frame.context->valid());
+    ASSERT_TRUE(frame.ready());
     frame.runFrame();
 
     const Picture target = frame.target();
@@ -401,14 +406,12 @@ TEST_F(RendererFrameTest, TheGamesFrameReachesTheTargetAndTheWindow) {
     EXPECT_EQ(windowAt(window, 8, FrameHeight / 2), Border.rgb());
     EXPECT_EQ(windowAt(window, FrameWidth / 2, ScissorEdge - 4), Border.rgb());
 
-    frame.context->shutdown();
-    expectCleanValidation(frame.validationLog());
+    frame.shutdownClean();
 }
 
 TEST_F(RendererFrameTest, LoadedTexturesReachTheGPUUnderTheirTMEMHashesOnce) {
     FrameContext frame(Native);
-    ASSERT_NE(frame.context, nullptr);
-    ASSERT_TRUE(frame.context->valid());
+    ASSERT_TRUE(frame.ready());
     frame.runFrame();
     Lanth::TextureCache& cache = *frame.app().textureCache;
     const TextureHashes hashes = expectedHashes();
@@ -431,14 +434,12 @@ TEST_F(RendererFrameTest, LoadedTexturesReachTheGPUUnderTheirTMEMHashesOnce) {
     EXPECT_EQ(versionNow(), version);
     EXPECT_EQ(cache.textureTable.textures.size(), textures);
     EXPECT_EQ(frame.app().state->textureManager.uploadedHashes.size(), 3u);
-    frame.context->shutdown();
-    expectCleanValidation(frame.validationLog());
+    frame.shutdownClean();
 }
 
 TEST_F(RendererFrameTest, ACPUDrawnFramebufferIsOnScreenAfterTheNextScreenUpdate) {
     FrameContext frame(Native);
-    ASSERT_NE(frame.context, nullptr);
-    ASSERT_TRUE(frame.context->valid());
+    ASSERT_TRUE(frame.ready());
     frame.runFrame();
     // The game's CPU draws a new picture into the shown image; the VI stays as it was.
     constexpr Rgb5 Top{0, 20, 28};
@@ -460,14 +461,12 @@ TEST_F(RendererFrameTest, ACPUDrawnFramebufferIsOnScreenAfterTheNextScreenUpdate
         EXPECT_EQ(windowAt(window, x, 150), Bottom.rgb()) << x;
         EXPECT_EQ(windowAt(window, x, 220), Bottom.rgb()) << x;
     }
-    frame.context->shutdown();
-    expectCleanValidation(frame.validationLog());
+    frame.shutdownClean();
 }
 
 TEST_F(RendererFrameTest, ACPUWriteBeforeTheNextDisplayListIsUnderItsDraws) {
     FrameContext frame(Native);
-    ASSERT_NE(frame.context, nullptr);
-    ASSERT_TRUE(frame.context->valid());
+    ASSERT_TRUE(frame.ready());
     // The second frame finds the swap chain's size settled, so framebuffers stay.
     frame.runFrame();
     frame.runFrame();
@@ -490,8 +489,7 @@ TEST_F(RendererFrameTest, ACPUWriteBeforeTheNextDisplayListIsUnderItsDraws) {
         EXPECT_EQ(windowAt(window, x, y), Block.rgb()) << x << ", " << y;
     }
     EXPECT_EQ(target.at(60, 60), ShadeRGB) << "drawn over what the CPU left";
-    frame.context->shutdown();
-    expectCleanValidation(frame.validationLog());
+    frame.shutdownClean();
 }
 
 // The native frame's target, made once for the scaled cases.
@@ -515,8 +513,7 @@ TEST_P(ScaledFrameTest, TheFrameIsTheNativeOneScaledWithFourSamples) {
     const Picture& native = nativeTarget();
     ASSERT_EQ(native.width, FrameWidth);
     FrameContext frame(configuration);
-    ASSERT_NE(frame.context, nullptr);
-    ASSERT_TRUE(frame.context->valid());
+    ASSERT_TRUE(frame.ready());
     frame.runFrame();
 
     Lanth::RenderTarget* target = frame.colorTarget();
@@ -549,8 +546,7 @@ TEST_P(ScaledFrameTest, TheFrameIsTheNativeOneScaledWithFourSamples) {
                                std::pair{250, 180}, std::pair{8, 120}}) {
         EXPECT_EQ(windowAt(window, x, y), expectedColor(x, y)) << x << ", " << y;
     }
-    frame.context->shutdown();
-    expectCleanValidation(frame.validationLog());
+    frame.shutdownClean();
 }
 
 // 2x: the doubled resolution; 4x: the doubled resolution at a downsampling of 2.
