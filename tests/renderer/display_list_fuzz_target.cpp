@@ -234,6 +234,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gpu->workloadQueue->waitForWorkloadId(state.workloadId);
         gpu->workloadQueue->waitForIdle();
         lanthFuzzRenderedWorkloads++;
+        // Each input's framebuffers go with it, on both sides, as a new game's would.
+        state.framebufferManager.reset();
+        std::lock_guard lock(gpu->shared->sharedMutex);
+        gpu->shared->discardFramebuffers = true;
     }
     state.displayListStack.clear();
     Lanth::VI vi;
