@@ -366,6 +366,21 @@ TEST_F(LauncherTest, NavigationWrapsBothWays) {
     EXPECT_EQ(focused(), list[1]);
 }
 
+TEST_F(LauncherTest, BackFromAWindowItOpenedTheLauncherFocusesTheOptionThatOpenedIt) {
+    const std::vector<GameOption*>& list = options().get_options();
+    EXPECT_EQ(focused(), options().get_start_option()) << "shown first, the start option";
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focused(), list[2]);
+    // What the settings option does before it opens the window: every context hidden.
+    hide_all_contexts();
+    EXPECT_FALSE(is_context_shown(get_launcher_context()));
+    // The next frame shows it again, no other context being shown.
+    frame();
+    ASSERT_TRUE(is_context_shown(get_launcher_context()));
+    EXPECT_EQ(focused(), list[2]);
+}
+
 TEST_F(LauncherTest, ASecondOptionsMenuDestroysTheFirst) {
     GameOptionsMenu* first = &options();
     const ResourceId first_id = first->get_resource_id();
