@@ -171,7 +171,7 @@ class Glyph:
 
 
 def label_cap_height(text):
-    return 400 if len(text) == 1 else 340 if len(text) == 2 else 290
+    return 460 if len(text) == 1 else 430 if len(text) == 2 else 400
 
 
 def labelled(letters, glyph, text, x0, width, cap_height=None, middle=MIDDLE):
@@ -185,7 +185,7 @@ def key_cap(letters, text=None, mark=None):
     glyph = Glyph()
     pen = glyph.pen_for_drawing()
     cap = label_cap_height(text) if text else 0
-    width = BOX if not text else max(BOX, letters.width(text, cap) + 2 * (STROKE + 110))
+    width = BOX if not text else max(BOX, letters.width(text, cap) + 2 * (STROKE + 90))
     x0, y0 = SIDE_BEARING, MIDDLE - BOX / 2
     rect_frame(pen, x0, y0, x0 + width, y0 + BOX, [130] * 4)
     if text:
@@ -206,11 +206,11 @@ def round_button(letters, text):
     return glyph.finish()
 
 
-def pill(letters, text, height=560):
+def pill(letters, text, height=660):
     """A small centre button: a pill with its name."""
     glyph = Glyph()
-    cap = 250
-    width = letters.width(text, cap) + 2 * 170
+    cap = 340
+    width = letters.width(text, cap) + 2 * 200
     y0 = MIDDLE - height / 2
     rect_frame(glyph.pen_for_drawing(), SIDE_BEARING, y0, SIDE_BEARING + width, y0 + height, [height / 2] * 4)
     labelled(letters, glyph, text, SIDE_BEARING, width, cap)
@@ -222,7 +222,7 @@ def shaped_button(letters, text, width, height, radii, then=None):
     """A shoulder, trigger or paddle: a rounded shape with its name, and an arrow beside it for an axis."""
     glyph = Glyph()
     pen = glyph.pen_for_drawing()
-    cap = 260
+    cap = 340
     width = max(width, letters.width(text, cap) + 2 * (STROKE + 80))
     y0 = MIDDLE - height / 2
     rect_frame(pen, SIDE_BEARING, y0, SIDE_BEARING + width, y0 + height, radii)
@@ -264,7 +264,7 @@ def stick_press(letters, stick):
     r = BOX / 2
     ring(pen, SIDE_BEARING + r, MIDDLE, r, 40)
     ring(pen, SIDE_BEARING + r, MIDDLE, r - 90, 40)
-    labelled(letters, glyph, stick, SIDE_BEARING, BOX, 250)
+    labelled(letters, glyph, stick, SIDE_BEARING, BOX, 300)
     glyph.right = SIDE_BEARING + BOX + SIDE_BEARING
     return glyph.finish()
 
@@ -295,12 +295,11 @@ def dpad(direction):
 
 
 def plain(letters, char):
-    """A capital or digit of the primary face at its own size."""
+    """A capital or digit of the primary face, as high as the shapes' labels and on their middle."""
     glyph = Glyph()
-    scale = UNITS / letters.units
-    cap = letters.cap_height * scale
+    cap = 560
     ink = letters.width(char, cap)
-    letters.draw(glyph.pen_for_drawing(), char, cap, SIDE_BEARING, 0)
+    letters.draw(glyph.pen_for_drawing(), char, cap, SIDE_BEARING, MIDDLE - cap / 2)
     glyph.right = SIDE_BEARING + ink + SIDE_BEARING
     return glyph.finish()
 
