@@ -14,6 +14,7 @@ namespace zarn::test {
 
 // Starts the program in the folder with the variables before the inherited
 // ones, its standard output and error in the output file; the child's id, or -1.
+// The child leads a process group of its own (its id is the group's).
 int start_program(const std::string& program, const std::filesystem::path& folder,
                   const std::vector<std::string>& variables, const std::filesystem::path& output);
 
