@@ -142,17 +142,8 @@ void BM_IdleLauncher(benchmark::State& state) {
             state.SkipWithError("the program did not start");
             break;
         }
-        const bool shown = zarn::test::poll_until(
-            [] {
-                const std::vector<unsigned long> windows = zarn::test::class_windows(window_class);
-                if (windows.size() != 1) {
-                    return false;
-                }
-                const zarn::test::Shot shot = zarn::test::screenshot(windows.front());
-                return shot.width == width && shot.height == height &&
-                       zarn::test::lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
-            },
-            60);
+        const bool shown =
+            zarn::test::poll_until([] { return zarn::test::class_window_shows_launcher(window_class); }, 60);
         std::this_thread::sleep_for(settle);
         const double cores = shown ? cores_of(pid) : 0.0;
         kill(-pid, SIGKILL);

@@ -119,4 +119,9 @@ int difference(const Shot& a, const Shot& b, int left, int top, int right, int b
     return changed;
 }
 
+bool class_window_shows_launcher(const char* class_name) {
+    const std::vector<unsigned long> windows = class_windows(class_name);
+    return windows.size() == 1 && shows_launcher(screenshot(windows.front()));
+}
+
 } // namespace zarn::test

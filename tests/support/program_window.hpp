@@ -55,4 +55,12 @@ int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::
 // Pixels in the rectangle that differ between the two.
 int difference(const Shot& a, const Shot& b, int left, int top, int right, int bottom);
 
+// The program's 1280 x 960 window with the launcher drawn: text on the first
+// row of its option column.
+inline bool shows_launcher(const Shot& shot) {
+    return shot.width == 1280 && shot.height == 960 && lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
+}
+// The one window of the class shows the launcher.
+bool class_window_shows_launcher(const char* class_name);
+
 } // namespace zarn::test

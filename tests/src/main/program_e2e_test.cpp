@@ -281,8 +281,7 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     ASSERT_TRUE(poll_until(
         [&] {
             first = run.shot();
-            return first.width == 1280 && first.height == 960 &&
-                   lit_pixels(first, 400, 460, 880, 500, first.at(4, 4)) > 200;
+            return shows_launcher(first);
         },
         patience))
         << run.output();
@@ -328,7 +327,7 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     ASSERT_TRUE(poll_until(
         [&] {
             launcher = run.shot();
-            return lit_pixels(launcher, 400, 460, 880, 500, launcher.at(4, 4)) > 200;
+            return shows_launcher(launcher);
         },
         patience))
         << run.output();

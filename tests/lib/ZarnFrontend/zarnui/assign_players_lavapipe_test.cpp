@@ -49,12 +49,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         EXPECT_TRUE(prompt_test::boxes().empty()) << prompt_test::boxes().front();
     }
-    void frame() {
-        ui_test::Frame target(*UiEnvironment::device_, UiEnvironment::width, UiEnvironment::height);
-        target.begin();
-        update_hook(target.list.get(), target.framebuffer.get());
-        target.finish();
-    }
+    static void frame() { prompt_test::run_ui_frame(); }
     // The main thread's turn at SDL's queue for what the UI thread put there:
     // the input layer's wake events (the window's own X events are left out, a
     // pointer that happens to move over it would switch the UI to the mouse).
