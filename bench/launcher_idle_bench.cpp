@@ -1,8 +1,9 @@
 // The launcher standing still (virtual X server, lavapipe): the processor time
 // the program's threads take per second, against the plainest program that
 // keeps a window of the same size showing a cleared picture 60 times a second
-// on the same driver.
+// on the same driver, and the main thread's share.
 
+#include "program_group.hpp"
 #include "program_window.hpp"
 
 #include "kestra/vulkan_interface.hpp"
@@ -30,15 +31,16 @@ namespace {
 
 using namespace kestra;
 
-constexpr const char* window_class = "VoskZarnmolded";
 constexpr int width = 1280;
 constexpr int height = 960;
 constexpr auto settle = std::chrono::seconds(2);
 constexpr auto measured = std::chrono::seconds(3);
 
-// User and system time of every thread of the process, in seconds.
-double process_seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// User and system time of every thread of the process (or of one thread, given
+// its id as well), in seconds.
+double process_seconds(pid_t pid, pid_t thread = 0) {
+    std::ifstream in("/proc/" + std::to_string(pid) + (thread != 0 ? "/task/" + std::to_string(thread) : "") +
+                     "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t end = text.rfind(')');
     if (end == std::string::npos) {
@@ -56,13 +58,19 @@ double process_seconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Cores taken by the process over the measured time.
-double cores_of(pid_t pid) {
+struct Cores {
+    double process = 0.0;
+    double main_thread = 0.0;
+};
+
+// Cores taken by the process, and by its main thread, over the measured time.
+Cores cores_of(pid_t pid) {
     const double before = process_seconds(pid);
+    const double main_before = process_seconds(pid, pid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(measured);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return (process_seconds(pid) - before) / wall;
+    return {(process_seconds(pid) - before) / wall, (process_seconds(pid, pid) - main_before) / wall};
 }
 
 // The floor: a window cleared and presented at 60 Hz until the process ends.
@@ -142,12 +150,21 @@ void BM_IdleLauncher(benchmark::State& state) {
             state.SkipWithError("the program did not start");
             break;
         }
-        const bool shown =
-            zarn::test::poll_until([] { return zarn::test::class_window_shows_launcher(window_class); }, 60);
+        // Its own window, whatever else the display shows.
+        const bool shown = zarn::test::poll_until(
+            [pid] {
+                for (const unsigned long window : zarn::test::group_windows(pid)) {
+                    if (zarn::test::window_width(window) == width &&
+                        zarn::test::shows_launcher(zarn::test::screenshot(window))) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            60);
         std::this_thread::sleep_for(settle);
-        const double cores = shown ? cores_of(pid) : 0.0;
-        kill(-pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        const Cores cores = shown ? cores_of(pid) : Cores{};
+        zarn::test::end_group(pid);
         if (!shown) {
             state.SkipWithError("no launcher within 60 s");
             break;
@@ -158,7 +175,7 @@ void BM_IdleLauncher(benchmark::State& state) {
             present_loop();
         }
         std::this_thread::sleep_for(settle);
-        const double floor_cores = cores_of(floor);
+        const double floor_cores = cores_of(floor).process;
         kill(floor, SIGKILL);
         int status = 0;
         waitpid(floor, &status, 0);
@@ -166,9 +183,11 @@ void BM_IdleLauncher(benchmark::State& state) {
             state.SkipWithError("the plain present loop did not run");
             break;
         }
-        state.counters["cores"] = cores;
+        state.counters["cores"] = cores.process;
         state.counters["floor_cores"] = floor_cores;
-        state.counters["ratio_to_floor"] = floor_cores > 0.0 ? cores / floor_cores : 0.0;
+        state.counters["ratio_to_floor"] = floor_cores > 0.0 ? cores.process / floor_cores : 0.0;
+        // The thread that pumps the window's events, which waits for them.
+        state.counters["main_thread_cores"] = cores.main_thread;
     }
     std::filesystem::remove_all(data);
 }
