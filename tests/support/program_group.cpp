@@ -14,11 +14,25 @@
 
 namespace zarn::test {
 
+namespace {
+
+// Windows of other programs come and go while they are looked at: a request
+// about a window that has just gone fails, and is taken as no answer rather
+// than ending this process as Xlib's default handler would.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+Display* open_display() {
+    XSetErrorHandler(ignore_error);
+    return XOpenDisplay(nullptr);
+}
+
+} // namespace
+
 void adopt_orphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 std::vector<unsigned long> group_windows(pid_t group) {
     std::vector<unsigned long> found;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = open_display();
     if (display == nullptr) {
         return found;
     }
@@ -76,7 +90,7 @@ int end_group(pid_t group) {
 bool group_alive(pid_t group) { return kill(-group, 0) == 0 || errno != ESRCH; }
 
 int window_width(unsigned long window) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = open_display();
     if (display == nullptr) {
         return 0;
     }
@@ -86,7 +100,7 @@ int window_width(unsigned long window) {
     return width;
 }
 
-RedirectedWindow::RedirectedWindow(unsigned long in_window) : display(XOpenDisplay(nullptr)), window(in_window) {
+RedirectedWindow::RedirectedWindow(unsigned long in_window) : display(open_display()), window(in_window) {
     int event_base = 0;
     int error_base = 0;
     if (display != nullptr && XCompositeQueryExtension(display, &event_base, &error_base)) {

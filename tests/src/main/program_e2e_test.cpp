@@ -52,6 +52,9 @@ constexpr const char* game_name = "E2E TEST";
 // Long enough for a machine busy with other tests; each wait ends as soon as
 // what it waits for is there.
 constexpr int patience = 60;
+// What a user leaves between seeing a change and the next key: frames of the
+// UI on a busy machine take a good part of it.
+constexpr std::chrono::milliseconds settle{600};
 
 std::vector<std::uint8_t> rom(std::uint8_t filler) {
     std::vector<std::uint8_t> image(0x101000, filler);
@@ -129,8 +132,13 @@ fs::path install_program(const fs::path& folder) {
 // UI's frames take the key in.
 void press(unsigned long window, const std::string& key) {
     run_command("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(settle);
 }
+
+// The pointer rests in the screen's top left corner, where the UI takes its
+// place to be before any motion: windows of other programs coming and going
+// over this one then report no motion to it that would switch it to the mouse.
+void rest_pointer() { run_command("xdotool mousemove 0 0 2>/dev/null"); }
 
 // One started program with its process group: found by its windows, ended
 // with everything it started.
@@ -138,7 +146,7 @@ class ProgramRun {
 public:
     ProgramRun(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
                const fs::path& in_log)
-        : log(in_log), pid(start_program(program.string(), folder, variables, in_log)) {}
+        : log(in_log), pid(start(program, folder, variables, in_log)) {}
     ~ProgramRun() {
         if (pid > 0) {
             end_group(pid);
@@ -148,6 +156,11 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    static pid_t start(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
+                       const fs::path& log) {
+        rest_pointer();
+        return start_program(program.string(), folder, variables, log);
+    }
     bool started() const { return pid > 0; }
     std::string output() const { return read_text(log); }
     bool output_has(const std::string& text) const {
@@ -180,22 +193,18 @@ public:
                    list.end());
         return list;
     }
-    // Closes the error box with Return when one shows within a few seconds
-    // (SDL needs the X server's core fonts for it); whether one showed.
-    bool close_box() {
-        if (!poll_until([&] { return !boxes().empty(); }, 5)) {
-            return false;
-        }
-        poll_until(
+    // Waits for the text the program writes once its error box has gone: a
+    // box that shows meanwhile (SDL needs the X server's core fonts for it) is
+    // closed with Return, as a user would. Whether the text came.
+    bool close_box_until(const std::string& text) {
+        return poll_until(
             [&] {
                 for (const unsigned long box : boxes()) {
                     press(box, "Return");
                 }
-                return boxes().empty();
+                return output().find(text) != std::string::npos && boxes().empty();
             },
             patience);
-        EXPECT_TRUE(boxes().empty()) << "the error box stayed";
-        return true;
     }
     // The program's exit code once it has ended by itself, -1 when it did not.
     int finish() {
@@ -224,7 +233,7 @@ bool changes(const ProgramRun& run, const Shot& before, int left, int top, int r
                    difference(before, now, left, top, right, bottom) > pixels;
         },
         patience);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(settle);
     return changed;
 }
 
@@ -242,6 +251,34 @@ int highlighted_row(const Shot& shot) {
         }
     }
     return first < 0 ? -1 : (first + last) / 2;
+}
+
+// The middles of the launcher's option rows, top down: the bands of rows with
+// text in the option column.
+std::vector<int> option_rows(const Shot& shot) {
+    std::vector<int> rows;
+    int band_start = -1;
+    for (int y = 440; y <= 760; y++) {
+        const bool text = y < 760 && lit_pixels(shot, 400, y, 880, y + 1, shot.at(4, 4)) > 0;
+        if (text && band_start < 0) {
+            band_start = y;
+        } else if (!text && band_start >= 0) {
+            rows.push_back((band_start + y - 1) / 2);
+            band_start = -1;
+        }
+    }
+    return rows;
+}
+
+// Which option row the focus is on, -1 for none.
+int focused_option(const Shot& shot, const std::vector<int>& rows) {
+    const int highlighted = highlighted_row(shot);
+    for (std::size_t i = 0; highlighted >= 0 && i < rows.size(); i++) {
+        if (std::abs(rows[i] - highlighted) <= 20) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 class Program : public testing::Test {
@@ -285,19 +322,27 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
         },
         patience))
         << run.output();
+    // A moment for the launcher's first frames to settle where the focus is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first = run.shot();
     const std::uint32_t background = first.at(4, 4);
     EXPECT_GT(lit_pixels(first, 420, 140, 860, 340, background), 5000) << "no logo";
     EXPECT_EQ(lit_pixels(first, 0, 0, 1280, 100, background), 0);
 
-    // The first key puts the UI into keyboard mode with "Load ROM" focused; Return
-    // on it asks the dialog, which answers with the ROM of another version. The
-    // error box is closed where it shows; its text reaches the log after it.
+    // "Load ROM" has the focus, or takes it with the first key when the UI was
+    // told of a pointer first; Return on it asks the dialog, which answers with
+    // the ROM of another version. The error box is closed where it shows; its
+    // text reaches the log after it.
+    const std::vector<int> rows = option_rows(first);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    if (focused_option(first, rows) != 0) {
+        press(run.window, "Return");
+        ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 0; }, patience))
+            << "no focus on the start option";
+    }
     press(run.window, "Return");
-    ASSERT_TRUE(changes(run, first, 320, 440, 960, 510, 1000)) << "no focus on the start option";
-    press(run.window, "Return");
-    run.close_box();
-    EXPECT_TRUE(run.output_has("[ERROR] This ROM is the correct game, but the wrong version.\n"
-                               "This project requires the NTSC-U N64 version of the game.\n"))
+    EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
+                                    "This project requires the NTSC-U N64 version of the game.\n"))
         << run.output();
 
     // Return again: the good ROM is stored and the option changes its text.
@@ -332,13 +377,21 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         patience))
         << run.output();
 
-    // Down puts the focus on "Load ROM", Down again on "Controls".
-    press(run.window, "Down");
-    ASSERT_TRUE(poll_until([&] { return highlighted_row(run.shot()) > 0; }, patience)) << "no focus";
-    const int load_row = highlighted_row(run.shot());
-    press(run.window, "Down");
-    ASSERT_TRUE(poll_until([&] { return highlighted_row(run.shot()) > load_row + 20; }, patience));
-    const int controls_row = highlighted_row(run.shot());
+    // Down moves the focus down the options ("Load ROM" first takes it, unless
+    // it had it already) until it is on "Controls".
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<int> rows = option_rows(run.shot());
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    const auto focus_option = [&](int wanted) {
+        for (int key = 0; key < 4 && focused_option(run.shot(), rows) != wanted; key++) {
+            const int before = focused_option(run.shot(), rows);
+            press(run.window, "Down");
+            poll_until([&] { return focused_option(run.shot(), rows) != before; }, 10);
+        }
+        return focused_option(run.shot(), rows) == wanted;
+    };
+    ASSERT_TRUE(focus_option(1)) << "no focus on Controls";
+    const int controls_row = rows[1];
 
     // Return opens the window on the controls page: one card per player.
     Shot page = run.shot();
@@ -359,8 +412,13 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     press(run.window, "Return");
     // The window closes and player 1's card shows the keyboard.
     ASSERT_TRUE(changes(run, joined, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
-    ASSERT_TRUE(poll_until([&] { return lit_pixels(run.shot(), 120, 310, 335, 525, page.at(225, 420)) > 1000; },
-                           patience))
+    ASSERT_TRUE(poll_until(
+        [&] {
+            const Shot now = run.shot();
+            // Undimmed again below the cards, and a keyboard drawn in player 1's box.
+            return now.at(700, 780) == page.at(700, 780) && lit_pixels(now, 130, 330, 325, 515, page.at(130, 330)) > 1000;
+        },
+        patience))
         << "no keyboard on player 1's card";
 
     // Down to "Edit Profile": one Return opens the mappings.
@@ -374,14 +432,13 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     page = run.shot();
     press(run.window, "Escape");
     ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "the window stayed";
-    EXPECT_TRUE(poll_until([&] { return std::abs(highlighted_row(run.shot()) - controls_row) <= 2; }, patience))
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience))
         << "focus on the row at " << highlighted_row(run.shot()) << ", not " << controls_row;
 
     // "Settings" opens the window on its first tab, which has the focus: Right
     // and Return enter each of the others in turn.
-    press(run.window, "Down");
-    ASSERT_TRUE(poll_until([&] { return highlighted_row(run.shot()) > controls_row + 20; }, patience));
-    const int settings_row = highlighted_row(run.shot());
+    ASSERT_TRUE(focus_option(2)) << "no focus on Settings";
+    const int settings_row = rows[2];
     page = run.shot();
     press(run.window, "Return");
     ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
@@ -394,7 +451,7 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     page = run.shot();
     press(run.window, "Escape");
     ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "the window stayed";
-    EXPECT_TRUE(poll_until([&] { return std::abs(highlighted_row(run.shot()) - settings_row) <= 2; }, patience))
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 2; }, patience))
         << "focus on the row at " << highlighted_row(run.shot()) << ", not " << settings_row;
 
     const std::string text = run.output();
@@ -410,9 +467,8 @@ TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
     const std::string lines = "The program's \"assets\" folder was not found. It was looked for in:\n" +
                               (work / "assets").string() + "\n" + (scratch / "bin" / "assets").string() + "\n";
     EXPECT_TRUE(run.output_has("[qzv] " + lines)) << run.output();
-    run.close_box();
     // Shown or not, the box's text is written when it has gone.
-    EXPECT_TRUE(run.output_has("[ERROR] " + lines)) << run.output();
+    EXPECT_TRUE(run.close_box_until("[ERROR] " + lines)) << run.output();
 }
 
 // Runs the tests on the display the named variable holds, when the suite sets
