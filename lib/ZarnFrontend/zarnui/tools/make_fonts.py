@@ -309,6 +309,7 @@ TRIGGER = [60, 60, 280, 280]
 PADDLE = [250, 250, 60, 60]
 
 # The keys whose names are written out, by code point.
+# assumed: the names the key caps carry.
 KEY_NAMES = {
     0x242E: "Enter", 0x242F: "Esc", 0x242D: "Bksp", 0x242B: "Tab", 0x243A: "Space", 0x242C: "Caps",
     0x2430: "PrtSc", 0x2431: "ScrLk", 0x2432: "Pause", 0x2434: "Ins", 0x2435: "Home", 0x2436: "PgUp",
@@ -330,7 +331,7 @@ def binding_glyphs(letters):
         g[point] = lambda name=name: key_cap(letters, name)
     for point, direction in ARROW_KEYS.items():
         g[point] = lambda direction=direction: key_cap(letters, mark=direction)
-    # Controller buttons.
+    # Controller buttons; assumed: the names on the shapes without a letter of their own.
     for point, letter in {0x21A7: "A", 0x21A6: "B", 0x21A4: "X", 0x21A5: "Y"}.items():
         g[point] = lambda letter=letter: round_button(letters, letter)
     for point, name in {0x21FA: "Back", 0x21F9: "Guide", 0x21FB: "Start", 0x21E5: "Misc"}.items():
