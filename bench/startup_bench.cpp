@@ -32,17 +32,8 @@ void BM_StartToFirstLauncherFrame(benchmark::State& state) {
             break;
         }
         // The first frame is there once the option column has text on it.
-        const bool shown = zarn::test::poll_until(
-            [] {
-                const std::vector<unsigned long> windows = zarn::test::class_windows(window_class);
-                if (windows.size() != 1) {
-                    return false;
-                }
-                const zarn::test::Shot shot = zarn::test::screenshot(windows.front());
-                return shot.width == 1280 && shot.height == 960 &&
-                       zarn::test::lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
-            },
-            30);
+        const bool shown =
+            zarn::test::poll_until([] { return zarn::test::class_window_shows_launcher(window_class); }, 30);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         kill(pid, SIGTERM);
         int status = 0;
