@@ -5,3 +5,8 @@ zarn_add_benchmark(bench_overlay_b_helpers SOURCES overlay_b_helpers_bench.cpp L
 # The state step's actor helpers for four actors a frame, as a share of a
 # 150 us budget for the whole overlay.
 zarn_add_benchmark(bench_overlay_b_actors SOURCES overlay_b_actors_bench.cpp LIBS game zarn vetrin)
+# The state step with its dispatch for four actors, per actor against an
+# actor's share of the 150 us overlay budget; the match set-up's reach pass
+# for four actors with 255-frame animations against 100 ms.
+zarn_add_benchmark(bench_overlay_b_state SOURCES overlay_b_state_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_overlay_b_state PRIVATE -Wl,--wrap=_Z13func_80011488PhP13guest_context)

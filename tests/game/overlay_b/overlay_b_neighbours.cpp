@@ -55,3 +55,16 @@ std::optional<std::uint32_t> answer_for(const char* name) {
 }
 
 } // namespace overlay_b_test
+
+#include "standin_helpers.hpp"
+
+namespace overlay_b_test::standin {
+
+void state_body(u8* rdram, guest_context* ctx, std::optional<u32> answer) {
+    if (answer) {
+        const u32 current = read_u32(rdram, reg_u32(ctx, a0) + 0x08);
+        call(rdram, ctx, func_800F4F50, {current, *answer});
+    }
+}
+
+} // namespace overlay_b_test::standin

@@ -11,6 +11,7 @@
 
 #include "zarn/guest.hpp"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -33,6 +34,9 @@ struct Neighbours {
     // standing once the others are used. A stand-in that works its result out
     // from its contract uses an answer in its place only when one is given.
     std::map<std::string, std::vector<std::uint32_t>> answers;
+    // The animation records the animation setter's stand-in starts, by id:
+    // the 27 bytes from +0x428; an id not listed starts an all-zero record.
+    std::map<std::int16_t, std::array<std::uint8_t, 27>> animations;
 };
 
 // Reset by every OverlayBWorld.

@@ -55,13 +55,14 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(1);
     w.put_u8(a + actor::index, 1);
-    w.call(func_800F6744, {a, 0xFFFF0012});
-    EXPECT_EQ(w.u16_at(a + actor::action_slot), 0x12u);
-    EXPECT_EQ(w.u32_at(a + actor::action_record), 0x8009CE50u + 32 * 0x12);
-    EXPECT_EQ(w.u8_at(a + actor::action_table), 1u);
-    w.call_address(0x800F6744, {a, 3});
-    EXPECT_EQ(w.u16_at(a + actor::action_slot), 3u);
-    const std::vector<Call> calls = calls_of("func_800F6744");
+    w.put_u8(a + actor::anim_level, 2);
+    w.put_f32(a + actor::position_y, 5.0f);
+    w.call(func_8013BFD4, {a, 0xFFFF0012});
+    EXPECT_EQ(w.f32_at(a + actor::position_y), 0.0f);
+    w.put_u8(a + actor::anim_level, 3);
+    w.call_address(0x8013BFD4, {a, 3});
+    EXPECT_EQ(w.f32_at(a + actor::position_y), 90.0f);
+    const std::vector<Call> calls = calls_of("func_8013BFD4");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{a, 0xFFFF0012}));
     EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{a, 3}));
@@ -71,12 +72,12 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     EXPECT_EQ(calls_of("func_8014904C").at(0).args.at(4), 0x1234u);
 
     // A result the contract leaves open answers as set, in turn.
-    neighbours().answers["func_800F6A48"] = {0, 1};
-    EXPECT_EQ(w.call(func_800F6A48, {2}), 0u);
-    EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
-    EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_800F6744", "func_800F6744", "func_8014904C",
-                                                      "func_800F6A48", "func_800F6A48", "func_800F6A48"}));
+    neighbours().answers["func_8011FA20"] = {0, 1};
+    EXPECT_EQ(w.call(func_8011FA20, {2}), 0u);
+    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
+    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_8013BFD4", "func_8013BFD4", "func_8014904C",
+                                                      "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
 }
 
 TEST(OverlayBWorld, AStandInKeepsItsContractsWrites) {

@@ -27,6 +27,15 @@ namespace actor = game::actor_record;
     static void fn##_contract([[maybe_unused]] u8* rdram, [[maybe_unused]] guest_context* ctx, \
                               [[maybe_unused]] std::optional<u32> answer)
 
+// A state body of a state handler (a0 = the current-actor block): recorded;
+// with an answer it enters the current actor into that state, to run again
+// in this frame.
+void state_body(u8* rdram, guest_context* ctx, std::optional<u32> answer);
+#define OVERLAY_B_STATE_BODY(fn) \
+    OVERLAY_B_STAND_IN(fn) {     \
+        state_body(rdram, ctx, answer); \
+    }
+
 inline void set_v0(guest_context* ctx, std::optional<u32> answer, u32 computed) {
     set_reg(ctx, v0, answer.value_or(computed));
 }

@@ -1,10 +1,14 @@
 // Stand-ins for the overlay's fourth part that the first part's helpers
-// call: the body zone, the move of a whole figure on the floor and the input
-// transitions of a state, whose state-entry form only clears a count.
+// call: the body zone, the move of a whole figure on the floor, the input
+// transitions of a state, whose state-entry form only clears a count, the
+// animation setter, the facing and settling of an actor at an animation's
+// end, and the shared timers and checks of the state step.
 #include "standin_helpers.hpp"
 
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/zone_record.hpp"
+
+#include <cstddef>
 
 using namespace overlay_b_test::standin;
 namespace zone = game::zone_record;
@@ -61,3 +65,126 @@ OVERLAY_B_STAND_IN(func_8014904C) {
     }
     set_v0(ctx, answer, 0);
 }
+
+// State bodies reached through the state handlers.
+OVERLAY_B_STATE_BODY(func_80131A54)
+OVERLAY_B_STATE_BODY(func_80131C40)
+OVERLAY_B_STATE_BODY(func_80131F10)
+OVERLAY_B_STATE_BODY(func_80132128)
+OVERLAY_B_STATE_BODY(func_80132340)
+OVERLAY_B_STATE_BODY(func_80132558)
+OVERLAY_B_STATE_BODY(func_801326A4)
+OVERLAY_B_STATE_BODY(func_80132974)
+OVERLAY_B_STATE_BODY(func_80133020)
+OVERLAY_B_STATE_BODY(func_80133358)
+OVERLAY_B_STATE_BODY(func_801337D0)
+OVERLAY_B_STATE_BODY(func_801350A0)
+OVERLAY_B_STATE_BODY(func_801355D0)
+OVERLAY_B_STATE_BODY(func_80136DF0)
+OVERLAY_B_STATE_BODY(func_80137190)
+OVERLAY_B_STATE_BODY(func_801373BC)
+OVERLAY_B_STATE_BODY(func_801379D4)
+OVERLAY_B_STATE_BODY(func_801380E4)
+OVERLAY_B_STATE_BODY(func_80138280)
+OVERLAY_B_STATE_BODY(func_801383C4)
+OVERLAY_B_STATE_BODY(func_8013854C)
+OVERLAY_B_STATE_BODY(func_8013F620)
+OVERLAY_B_STATE_BODY(func_8013F6EC)
+OVERLAY_B_STATE_BODY(func_8013F828)
+OVERLAY_B_STATE_BODY(func_8013F8E4)
+OVERLAY_B_STATE_BODY(func_8013FDF0)
+OVERLAY_B_STATE_BODY(func_8014025C)
+OVERLAY_B_STATE_BODY(func_801418C0)
+OVERLAY_B_STATE_BODY(func_80142088)
+OVERLAY_B_STATE_BODY(func_801424F4)
+OVERLAY_B_STATE_BODY(func_80142814)
+OVERLAY_B_STATE_BODY(func_80143BD4)
+OVERLAY_B_STATE_BODY(func_80143D9C)
+OVERLAY_B_STATE_BODY(func_80143F00)
+OVERLAY_B_STATE_BODY(func_801458C8)
+OVERLAY_B_STATE_BODY(func_80145FA0)
+OVERLAY_B_STATE_BODY(func_801462B0)
+OVERLAY_B_STATE_BODY(func_8014656C)
+OVERLAY_B_STATE_BODY(func_801467F4)
+OVERLAY_B_STATE_BODY(func_80146BB0_s9)
+OVERLAY_B_STATE_BODY(func_80146F78)
+OVERLAY_B_STATE_BODY(func_8014AAE8)
+OVERLAY_B_STATE_BODY(func_8014ADD0)
+OVERLAY_B_STATE_BODY(func_8014B274)
+OVERLAY_B_STATE_BODY(func_8014C36C)
+
+// Starts the record the test gave for the id (Neighbours::animations) when
+// the id changes, with the contract's completion of its event frames.
+OVERLAY_B_STAND_IN(func_8013B744) {
+    const u32 a = reg_u32(ctx, a0);
+    const s16 id = reg_s16(ctx, a1);
+    const u32 i = static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index)));
+    const s16 previous = read_s16(rdram, a + actor::animation_id);
+    write_u16(rdram, 0x80158B70 + 2 * i, static_cast<u16>(previous));
+    write_u16(rdram, a + actor::animation_id, static_cast<u16>(id));
+    if (id == previous) {
+        return;
+    }
+    std::array<u8, actor::anim_record_size> record{};
+    const auto& animations = overlay_b_test::neighbours().animations;
+    if (auto it = animations.find(id); it != animations.end()) {
+        record = it->second;
+    }
+    for (std::size_t n = 0; n < record.size(); n++) {
+        write_u8(rdram, a + actor::anim_record + static_cast<u32>(n), record[n]);
+    }
+    const u8 frames = read_u8(rdram, a + actor::base_frames);
+    const auto complete = [&](u32 field, u8 from, u8 to) {
+        if (read_u8(rdram, a + field) == from) {
+            write_u8(rdram, a + field, to);
+        }
+    };
+    complete(actor::anim_frame_mark_a, 0, 1);
+    complete(actor::anim_frame_mark_a, 0xFF, frames);
+    complete(actor::anim_frame_mark_b, 0, 1);
+    complete(actor::anim_frame_mark_b, 0xFF, frames);
+    complete(actor::anim_frame_mark_e, 0xFF, frames);
+    complete(actor::anim_frame_mark_c, 0, 1);
+    complete(actor::anim_frame_mark_f, 0, 1);
+    complete(actor::anim_key_frame, 0, frames);
+    write_u16(rdram, a + actor::animation_frame, 0);
+    write_u16(rdram, a + actor::animation_frames_left, frames);
+    write_u32(rdram, 0x80158BA8 + 4 * i, reg_u32(ctx, a2));
+}
+
+// The animation of the current action kind: the kind's half of the table at
+// 0x80168440, plus a1 and the first action animation.
+OVERLAY_B_STAND_IN(func_8013CA68) {
+    const u32 a = reg_u32(ctx, a0);
+    const s32 kind = read_s16(rdram, a + actor::action_kind);
+    const s32 base = read_s16(rdram, 0x80168440 + static_cast<u32>(2 * kind));
+    set_v0(ctx, answer, static_cast<u32>(static_cast<s32>(static_cast<s16>(base + reg_s32(ctx, a1) + 6619))));
+}
+
+// The facing at an animation's end: the posture copied, the turn added, the
+// actor settled (the side-bit update is left out).
+OVERLAY_B_STAND_IN(func_8013BF8C) {
+    const u32 a = reg_u32(ctx, a0);
+    write_u8(rdram, a + actor::posture, read_u8(rdram, a + actor::anim_end_posture));
+    const u32 facing = call(rdram, ctx, func_80139EB0,
+                            {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::anim_facing_offset)});
+    write_u32(rdram, a + actor::facing, facing);
+    call(rdram, ctx, func_8013BFD4, {a});
+}
+
+// The height by the level class (the follow-up call is left out).
+OVERLAY_B_STAND_IN(func_8013BFD4) {
+    const u32 a = reg_u32(ctx, a0);
+    const u8 level = read_u8(rdram, a + actor::anim_level);
+    if (level == 2) {
+        write_f32(rdram, a + actor::position_y, 0.0f);
+    } else if (level == 1 || level == 3) {
+        write_f32(rdram, a + actor::position_y, 90.0f);
+    }
+}
+
+// The shared timers and checks of the state step: recorded only.
+OVERLAY_B_STAND_IN(func_80138C28) {}
+OVERLAY_B_STAND_IN(func_8013F314) {}
+OVERLAY_B_STAND_IN(func_801433AC) {}
+OVERLAY_B_STAND_IN(func_8014343C) {}

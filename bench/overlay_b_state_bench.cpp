@@ -1,0 +1,135 @@
+// The state step of four actors with the dispatch through the state table
+// into wrapper handlers, in ns per actor against an actor's share of a
+// 150 us overlay budget; and the reach pass the match set-up runs for four
+// actors whose measured animations are 255 frames long, in ms against its
+// 100 ms limit. The overlay's neighbours not written yet, and the model
+// pose (wrapped at the link), do nothing here.
+#include "game/functions.hpp"
+#include "game/overlay_b/action_tables.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/state_table.hpp"
+#include "zarn/guest.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
+#include "support/overlay_b_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u32;
+using guest::u8;
+namespace actor = game::actor_record;
+namespace actions = game::action_tables;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 profiles = 0x80400000u;
+constexpr u32 actors = 4;
+constexpr double overlay_budget_ns = 150000.0;
+constexpr double set_up_limit_ms = 100.0;
+// Four states served by four wrappers.
+constexpr u32 states[actors] = {5, 6, 8, 9};
+constexpr u32 handlers[actors] = {0x800EF358, 0x800EF378, 0x800EF3B8, 0x800EF3D8};
+
+zarn::bench::Machine& machine() {
+    static zarn::bench::Machine m = [] {
+        zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
+        zarn::bench::place_overlay_b_helpers(fresh);
+        zarn::bench::load_game_sections({9});
+        u8* r = fresh.rdram;
+        for (u32 i = 0; i < actors; i++) {
+            guest::write_u32(r, game::state_table::handlers + 4 * states[i], handlers[i]);
+            const u32 a = actor::at(i);
+            guest::write_u8(r, a + actor::index, static_cast<u8>(i));
+            guest::write_u16(r, a + actor::pad_index, static_cast<guest::u16>(i));
+            guest::write_u8(r, a + actor::linked_index, static_cast<u8>((i + 1) % actors));
+            guest::write_u8(r, a + actor::second_link_index, 0xFF);
+            guest::write_u8(r, a + actor::leader_index, 0xFF);
+            guest::write_u8(r, a + actor::aux_link_index, 0xFF);
+            guest::write_f32(r, a + actor::base_x, 30.0f * static_cast<float>(i) - 40.0f);
+            guest::write_f32(r, a + actor::base_z, 25.0f - 20.0f * static_cast<float>(i));
+            guest::write_f32(r, a + actor::position_x, 30.0f * static_cast<float>(i) - 40.0f);
+            guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
+        }
+        for (u32 k = 0; k < actions::set_size; k++) {
+            for (u32 set = 0; set < actors; set++) {
+                const u32 kind = actions::index_entry(actions::action_kinds, static_cast<int>(set), static_cast<int>(k));
+                guest::write_u16(r, kind, 1);
+            }
+        }
+        return fresh;
+    }();
+    return m;
+}
+
+void BM_StateStepDispatch(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    for (u32 i = 0; i < actors; i++) {
+        guest::write_u16(m.rdram, actor::at(i) + actor::state_id, static_cast<guest::u16>(states[i]));
+    }
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            guest::call(m.rdram, &m.ctx, func_800EE5D0, {i});
+        }
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations() * actors);
+    zarn::bench::report_against_floor(state, "ns_per_actor", ns, overlay_budget_ns / actors);
+}
+BENCHMARK(BM_StateStepDispatch);
+
+void BM_ReachPassSetUp(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            while (guest::call(m.rdram, &m.ctx, func_800F6A48, {i}) == 0) {
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "ms_per_set_up", ms, set_up_limit_ms);
+}
+BENCHMARK(BM_ReachPassSetUp)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Neighbours not written yet: they do nothing, but for the animation setter,
+// which starts a 255-frame animation whose window spans it.
+void func_800F7BD8(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8012FDBC(u8*, guest_context*) {}
+void func_8012AA8C(u8*, guest_context*) {}
+void func_801433AC(u8*, guest_context*) {}
+void func_8014343C(u8*, guest_context*) {}
+void func_8012A6BC(u8*, guest_context*) {}
+void func_8012B390(u8*, guest_context*) {}
+void func_8013F314(u8*, guest_context*) {}
+void func_80138C28(u8*, guest_context*) {}
+void func_8011CD90(u8*, guest_context*) {}
+void func_8011D2BC(u8*, guest_context*) {}
+void func_8011D964(u8*, guest_context*) {}
+void func_8013005C(u8*, guest_context*) {}
+void func_8013CA68(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 6620);
+}
+void func_8013B744(u8* rdram, guest_context* ctx) {
+    const u32 a = guest::reg_u32(ctx, guest::a0);
+    guest::write_u16(rdram, a + actor::animation_id, guest::reg_u16(ctx, guest::a1));
+    guest::write_u8(rdram, a + actor::base_frames, 255);
+    guest::write_u8(rdram, a + actor::anim_frame_mark_a, 255);
+}
+
+extern "C" {
+void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}
+}
