@@ -41,6 +41,19 @@ void record_call(const char* name, const std::uint8_t* rdram, const guest_contex
                                    read_u32(rdram, stack + 16), read_u32(rdram, stack + 20)}});
 }
 
+void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx) {
+    auto it = neighbours().effects.find(name);
+    if (it != neighbours().effects.end()) {
+        // The contract still reads the stand-in's own arguments.
+        using namespace guest;
+        const std::uint32_t saved[] = {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)};
+        it->second(rdram, ctx);
+        for (unsigned r = 0; r < 4; r++) {
+            set_reg(ctx, a0 + r, saved[r]);
+        }
+    }
+}
+
 std::optional<std::uint32_t> answer_for(const char* name) {
     auto& answers = neighbours().answers;
     auto it = answers.find(name);

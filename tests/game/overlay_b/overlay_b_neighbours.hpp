@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -37,6 +38,10 @@ struct Neighbours {
     // The animation records the animation setter's stand-in starts, by id:
     // the 27 bytes from +0x428; an id not listed starts an all-zero record.
     std::map<std::int16_t, std::array<std::uint8_t, 27>> animations;
+    // What a stand-in does besides its contract, by name, run once it has
+    // recorded its call and before its contract: a test's scripted side
+    // effect (a movement step that changes the state, say).
+    std::map<std::string, std::function<void(std::uint8_t*, guest_context*)>> effects;
 };
 
 // Reset by every OverlayBWorld.
@@ -48,5 +53,6 @@ std::vector<std::string> call_names();
 // What the stand-ins share: the record of a call and the answer set for it.
 void record_call(const char* name, const std::uint8_t* rdram, const guest_context* ctx);
 std::optional<std::uint32_t> answer_for(const char* name);
+void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx);
 
 } // namespace overlay_b_test

@@ -22,6 +22,7 @@ namespace actor = game::actor_record;
     static void fn##_contract(u8* rdram, guest_context* ctx, std::optional<u32> answer);   \
     void fn(u8* rdram, guest_context* ctx) {                                                \
         overlay_b_test::record_call(#fn, rdram, ctx);                                       \
+        overlay_b_test::run_effect(#fn, rdram, ctx);                                        \
         fn##_contract(rdram, ctx, overlay_b_test::answer_for(#fn));                         \
     }                                                                                       \
     static void fn##_contract([[maybe_unused]] u8* rdram, [[maybe_unused]] guest_context* ctx, \

@@ -138,3 +138,11 @@ OVERLAY_B_STATE_BODY(func_80108F08)
 OVERLAY_B_STATE_BODY(func_80109178)
 OVERLAY_B_STATE_BODY(func_80109254)
 OVERLAY_B_STATE_BODY(func_80109948)
+
+// The side-plane movement step and its edge trigger: answer as set (0).
+OVERLAY_B_STAND_IN(func_800F8000) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_800F8310) {
+    set_v0(ctx, answer, 0);
+}

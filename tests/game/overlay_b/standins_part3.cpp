@@ -119,3 +119,16 @@ OVERLAY_B_STAND_IN(func_8012FDBC) {}
 OVERLAY_B_STAND_IN(func_8012AA8C) {}
 OVERLAY_B_STAND_IN(func_8012A6BC) {}
 OVERLAY_B_STAND_IN(func_8012B390) {}
+
+// What the standing, strike and ground states call: recorded; a result
+// answers as set (0 without an answer).
+OVERLAY_B_STAND_IN(func_8011EFC0) {}
+OVERLAY_B_STAND_IN(func_8012A92C) {}
+OVERLAY_B_STAND_IN(func_8012A9F4) {}
+OVERLAY_B_STAND_IN(func_8012D340) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8012D5B0) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8012D780) {}

@@ -188,3 +188,140 @@ OVERLAY_B_STAND_IN(func_80138C28) {}
 OVERLAY_B_STAND_IN(func_8013F314) {}
 OVERLAY_B_STAND_IN(func_801433AC) {}
 OVERLAY_B_STAND_IN(func_8014343C) {}
+
+// The animation id the next animation call always restarts from.
+OVERLAY_B_STAND_IN(func_8013B738) {
+    write_u16(rdram, reg_u32(ctx, a0) + actor::animation_id, 0xFFFF);
+}
+
+// The release: nothing while more than one frame is left (v0 = 0); then the
+// actor faced, its partner slots emptied and, by bit 9 of the code, state 51
+// or the resting state of its recovery kind (v0 = 1). Bit 10 lets the paired
+// start end it; the code's other effects are left out.
+OVERLAY_B_STAND_IN(func_8013B5B0) {
+    const u32 a = read_u32(rdram, reg_u32(ctx, a0) + 0x08);
+    const u32 code = reg_u32(ctx, a1);
+    if (read_s16(rdram, a + actor::animation_frames_left) > 1) {
+        set_reg(ctx, v0, 0);
+        return;
+    }
+    if ((code & 0x400) != 0 && (call(rdram, ctx, func_800F6FC0, {reg_u32(ctx, a0)}) & 0xFF) != 0) {
+        set_reg(ctx, v0, 1);
+        return;
+    }
+    call(rdram, ctx, func_8013BF8C, {a});
+    call(rdram, ctx, func_800F511C, {a});
+    if ((code & 0x200) == 0) {
+        call(rdram, ctx, func_800F4F50, {a, 51});
+    } else {
+        call(rdram, ctx, func_800F76E8, {a});
+    }
+    set_reg(ctx, v0, 1);
+}
+
+// The stay-down count: one a frame, one more for a counted press; v0 = 1
+// once it is negative.
+OVERLAY_B_STAND_IN(func_8013F06C) {
+    const u32 a = reg_u32(ctx, a0);
+    s16 n = static_cast<s16>(read_s16(rdram, a + actor::recovery_count) - 1);
+    write_u16(rdram, a + actor::recovery_count, static_cast<u16>(n));
+    if (call(rdram, ctx, func_8013EE44, {a, reg_u32(ctx, a1), 1}) != 0) {
+        n = static_cast<s16>(n - 1);
+        write_u16(rdram, a + actor::recovery_count, static_cast<u16>(n));
+    }
+    set_reg(ctx, v0, n < 0 ? 1 : 0);
+}
+
+// Counts a press of A, B, L or R in mode 1 (v0 = 1 when one is pressed).
+OVERLAY_B_STAND_IN(func_8013EE44) {
+    const bool counted = reg_u32(ctx, a2) == 1 && (reg_u32(ctx, a1) & 0xC030) != 0;
+    set_reg(ctx, v0, counted ? 1 : 0);
+}
+
+// The animation the chooser gives purpose a1: 7100 + a1 unless answered.
+OVERLAY_B_STAND_IN(func_8013C3C0) {
+    set_v0(ctx, answer, 7100 + reg_u32(ctx, a1));
+}
+
+// The keepers and the reach and separation tests: no limit touched and no
+// actor reached or overlapped unless answered.
+OVERLAY_B_STAND_IN(func_80139250) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80139390) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_801389B8) {
+    set_v0(ctx, answer, 0xFFFFFFFFu);
+}
+OVERLAY_B_STAND_IN(func_80138900) {
+    set_v0(ctx, answer, 0xFFFFFFFFu);
+}
+OVERLAY_B_STAND_IN(func_80139CCC) {
+    set_v0(ctx, answer, 0xFFFFFFFFu);
+}
+
+// The free movement step: no limit touched unless answered.
+OVERLAY_B_STAND_IN(func_8013DD54) {
+    set_v0(ctx, answer, 0);
+}
+
+// The standing state's checks and triggers: nothing taken over unless answered.
+OVERLAY_B_STAND_IN(func_801432F4) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80148E20) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_801494FC) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80149844) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_801499F8) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80149CB0) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80149F5C) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A194) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A364) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A65C) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A7B8) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A858) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014BF70) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A8CC) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80144560) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8013C0E8) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014156C) {
+    set_v0(ctx, answer, 0);
+}
+
+// Recorded only.
+OVERLAY_B_STAND_IN(func_80140570) {}
+OVERLAY_B_STAND_IN(func_8014BC98) {}
+OVERLAY_B_STAND_IN(func_8013C1E4) {}
+OVERLAY_B_STAND_IN(func_8014A9EC) {}
+OVERLAY_B_STAND_IN(func_80143488) {}
