@@ -1,6 +1,8 @@
 // The state step of four actors with the dispatch through the state table
 // into wrapper handlers, in ns per actor against an actor's share of a
-// 150 us overlay budget; and the reach pass the match set-up runs for four
+// 150 us overlay budget; four actors in the standing state, whose trigger
+// chains (stand-ins that take nothing over) run whole, in us per frame
+// against that budget; and the reach pass the match set-up runs for four
 // actors whose measured animations are 255 frames long, in ms against its
 // 100 ms limit. The overlay's neighbours not written yet, and the model
 // pose (wrapped at the link), do nothing here.
@@ -35,6 +37,7 @@ constexpr double set_up_limit_ms = 100.0;
 // Four states served by four wrappers.
 constexpr u32 states[actors] = {5, 6, 8, 9};
 constexpr u32 handlers[actors] = {0x800EF358, 0x800EF378, 0x800EF3B8, 0x800EF3D8};
+constexpr u32 standing_state = 1;
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
@@ -101,6 +104,25 @@ void BM_ReachPassSetUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ReachPassSetUp)->Unit(benchmark::kMillisecond);
 
+void BM_StandingFrame(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    guest::write_u32(m.rdram, game::state_table::handlers + 4 * standing_state, 0x800EEB98);
+    for (u32 i = 0; i < actors; i++) {
+        guest::write_u16(m.rdram, actor::at(i) + actor::state_id, static_cast<guest::u16>(standing_state));
+    }
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            guest::call(m.rdram, &m.ctx, func_800EE5D0, {i});
+        }
+        benchmark::ClobberMemory();
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_frame", us, overlay_budget_ns / 1000.0);
+}
+BENCHMARK(BM_StandingFrame);
+
 } // namespace
 
 // Neighbours not written yet: they do nothing, but for the animation setter,
@@ -129,6 +151,38 @@ void func_8013B744(u8* rdram, guest_context* ctx) {
     guest::write_u8(rdram, a + actor::base_frames, 255);
     guest::write_u8(rdram, a + actor::anim_frame_mark_a, 255);
 }
+
+// The standing state's checks take nothing over; its movement touches a limit
+// below and above, so that every trigger chain runs.
+void func_801432F4(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8012D5B0(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 1);
+}
+void func_8012A92C(u8*, guest_context*) {}
+void func_80143488(u8*, guest_context*) {}
+void func_8013DD54(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0x00010100);
+}
+#define BENCH_TRIGGER(fn)                     \
+    void fn(u8*, guest_context* ctx) {        \
+        guest::set_reg(ctx, guest::v0, 0);    \
+    }
+BENCH_TRIGGER(func_8014904C)
+BENCH_TRIGGER(func_801499F8)
+BENCH_TRIGGER(func_80148E20)
+BENCH_TRIGGER(func_801494FC)
+BENCH_TRIGGER(func_800F8310)
+BENCH_TRIGGER(func_8014BF70)
+BENCH_TRIGGER(func_80149844)
+BENCH_TRIGGER(func_8014A194)
+BENCH_TRIGGER(func_80149F5C)
+BENCH_TRIGGER(func_80149CB0)
+BENCH_TRIGGER(func_8014A364)
+BENCH_TRIGGER(func_8014A65C)
+BENCH_TRIGGER(func_8014A858)
+BENCH_TRIGGER(func_8014A7B8)
 
 extern "C" {
 void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}
