@@ -2,7 +2,9 @@
 // into wrapper handlers, in ns per actor against an actor's share of a
 // 150 us overlay budget; four actors in the standing state, whose trigger
 // chains (stand-ins that take nothing over) run whole, in us per frame
-// against that budget; and the reach pass the match set-up runs for four
+// against that budget; two pairs in paired states (a counter-window pair and
+// a request-bit pair) for 200 frames, in us per frame against that budget;
+// and the reach pass the match set-up runs for four
 // actors whose measured animations are 255 frames long, in ms against its
 // 100 ms limit. The overlay's neighbours not written yet, and the model
 // pose (wrapped at the link), do nothing here.
@@ -123,6 +125,41 @@ void BM_StandingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StandingFrame);
 
+void BM_PairedStates(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    constexpr u32 paired_states[actors] = {90, 91, 96, 97};
+    constexpr u32 paired_handlers[actors] = {0x800F2628, 0x800F2700, 0x800F2F44, 0x800F3130};
+    constexpr int frames = 200;
+    for (u32 i = 0; i < actors; i++) {
+        guest::write_u32(m.rdram, game::state_table::handlers + 4 * paired_states[i], paired_handlers[i]);
+        const u32 a = actor::at(i);
+        guest::write_u8(m.rdram, a + actor::linked_index, static_cast<u8>(i ^ 1));
+        guest::write_u32(m.rdram, a + actor::pairing_bits, 0x4000);
+    }
+    double us = 0.0;
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            const u32 a = actor::at(i);
+            guest::write_u16(m.rdram, a + actor::state_id, static_cast<guest::u16>(paired_states[i]));
+            guest::write_u16(m.rdram, a + actor::sub_step, 0);
+        }
+        const Clock::time_point start = Clock::now();
+        for (int f = 0; f < frames; f++) {
+            for (u32 i = 0; i < actors; i++) {
+                guest::call(m.rdram, &m.ctx, func_800EE5D0, {i});
+                const u32 a = actor::at(i);
+                guest::write_u16(m.rdram, a + actor::animation_frame,
+                                 static_cast<guest::u16>(guest::read_u16(m.rdram, a + actor::animation_frame) + 1));
+            }
+        }
+        us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        benchmark::ClobberMemory();
+    }
+    zarn::bench::report_against_floor(state, "us_per_frame", us / static_cast<double>(state.iterations() * frames),
+                                      overlay_budget_ns / 1000.0);
+}
+BENCHMARK(BM_PairedStates);
+
 } // namespace
 
 // Neighbours not written yet: they do nothing, but for the animation setter,
@@ -183,6 +220,21 @@ BENCH_TRIGGER(func_8014A364)
 BENCH_TRIGGER(func_8014A65C)
 BENCH_TRIGGER(func_8014A858)
 BENCH_TRIGGER(func_8014A7B8)
+
+// The paired states' keepers and movement do nothing; no release comes, so
+// the pairs stay in their states for the whole run.
+void func_80139390(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8013B5B0(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_80140570(u8*, guest_context*) {}
+void func_8014156C(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8014BC30(u8*, guest_context*) {}
+void func_8013D9B0(u8*, guest_context*) {}
 
 extern "C" {
 void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}

@@ -146,3 +146,8 @@ OVERLAY_B_STAND_IN(func_800F8000) {
 OVERLAY_B_STAND_IN(func_800F8310) {
     set_v0(ctx, answer, 0);
 }
+
+// The follow-up test after a stick-chosen action: answers as set (0).
+OVERLAY_B_STAND_IN(func_800F7AC0) {
+    set_v0(ctx, answer, 0);
+}

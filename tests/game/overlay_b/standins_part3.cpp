@@ -20,7 +20,10 @@ OVERLAY_B_STAND_IN(func_8011FA20) {
     set_v0(ctx, answer, 0);
 }
 
-OVERLAY_B_STAND_IN(func_8012018C) {}
+// Applies an action; its result (what a repetition adds) answers as set.
+OVERLAY_B_STAND_IN(func_8012018C) {
+    set_v0(ctx, answer, 0);
+}
 
 OVERLAY_B_STAND_IN(func_8012062C) {
     const u32 a = reg_u32(ctx, a0);
@@ -132,3 +135,10 @@ OVERLAY_B_STAND_IN(func_8012D5B0) {
     set_v0(ctx, answer, 0);
 }
 OVERLAY_B_STAND_IN(func_8012D780) {}
+
+// What the paired, contest and repeated states call: recorded; a result
+// answers as set (0 without an answer).
+OVERLAY_B_STAND_IN(func_8012F87C) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8012FB00) {}

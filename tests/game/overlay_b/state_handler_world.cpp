@@ -36,6 +36,8 @@ void StateHandlerWorld::place_actors() {
             put_u8(a + link, actor::no_link);
         }
         put_u8(a + actor::linked_index, static_cast<u8>(i ^ 1));
+        // Action 0 of its own set is its current action.
+        put_u32(a + actor::action_record, 0x8009FDC0 + 0x4480 * i);
     }
     neighbours() = Neighbours{};
     neighbours().answers["func_800F7BD8"] = {0};
@@ -46,6 +48,8 @@ void StateHandlerWorld::put_state(u32 i, u16 state, u16 sub_step) {
     put_u16(a + actor::state_id, state);
     put_u16(a + actor::sub_step, sub_step);
     put_u16(a + actor::state_frames, 0);
+    put_u16(a + actor::state_marks, 0);
+    put_u16(a + actor::pair_step_bits, 0);
 }
 
 int StateHandlerWorld::step(u32 i) {

@@ -22,7 +22,8 @@ public:
     static constexpr u32 state_count = 189;
 
     // Slots (state id, handler address) over the filler; actors 0..3 in play
-    // at x = 40 i, each with a profile of its own (profile(i)).
+    // at x = 40 i, partners in pairs (0 and 1, 2 and 3), each with a profile
+    // of its own (profile(i)) and action 0 of its own set as its action.
     explicit StateHandlerWorld(std::initializer_list<std::pair<u32, u32>> slots);
 
     static u32 profile(u32 i) { return data_at + 0x40 * i; }
@@ -30,7 +31,8 @@ public:
     // puts the actors back in play.
     void reload();
 
-    // Actor i enters state s at sub-step 0 (and its frame count 0) as an entry leaves it.
+    // Actor i enters state s at sub-step 0, its frame count and work halves 0,
+    // as an entry leaves it.
     void put_state(u32 i, u16 state, u16 sub_step = 0);
     // The state step of actor i, repeated while its run-again bit is set
     // (at most eight times); returns how many steps ran.

@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "trap_section.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
@@ -393,6 +394,26 @@ TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
         EXPECT_EQ(c.args[0], ctx_at) << x.body_name;
         EXPECT_EQ(c.args[1], x.address == 0x800F4AEC ? 0u : 0x9ABCu) << x.body_name;
     }
+}
+
+TEST(StateHandlers, EverySlotOfTheHandlerRangeIsWritten) {
+    OverlayBWorld w;
+    // The 170 handlers, 0x800EEA8C to 0x800F4DF0, in the section table's order.
+    std::size_t handlers = 0;
+    const zarn::SectionInfo* sections = zarn::registered_sections();
+    for (std::size_t s = 0; s < zarn::registered_section_count(); s++) {
+        if (sections[s].index != overlay_b_section) {
+            continue;
+        }
+        for (std::uint64_t f = 0; f < sections[s].num_funcs; f++) {
+            const u32 vram = sections[s].vram + sections[s].funcs[f].offset;
+            if (vram >= 0x800EEA8C && vram <= 0x800F4DF0) {
+                handlers++;
+                EXPECT_FALSE(zarn::test::resolves_to_trap(sections[s].funcs[f].func)) << std::hex << vram;
+            }
+        }
+    }
+    EXPECT_EQ(handlers, 170u);
 }
 
 } // namespace
