@@ -43,6 +43,21 @@ GUEST_INLINE void keep_side(u8* rdram, u32 a) {
     put_half(rdram, a, actor::target_quarter, half(rdram, a, actor::direction_quarter));
 }
 
+// Leaves for state s in layer a, or for 121 along the kept side in layer b;
+// false when the actor is in neither.
+bool leave_by_layer(u8* rdram, guest_context* ctx, u32 a, u32 s) {
+    if (has(rdram, a, actor::state_flags, layer_a)) {
+        enter(rdram, ctx, a, s);
+        return true;
+    }
+    if (has(rdram, a, actor::state_flags, layer_b)) {
+        keep_side(rdram, a);
+        enter(rdram, ctx, a, 121);
+        return true;
+    }
+    return false;
+}
+
 // The standing state while the mode bit is set: the mode-dependent states.
 void standing_in_mode(u8* rdram, guest_context* ctx, u32 a) {
     if (has(rdram, a, actor::extra_flags, mode_branch)) {
@@ -159,16 +174,8 @@ void func_800EEB98(u8* rdram, guest_context* ctx) {
     if (triggered(call(rdram, ctx, func_800F6440, {a, pressed(rdram)}))) {
         return;
     }
-    if (has(rdram, a, actor::extra_flags, side_request)) {
-        if (has(rdram, a, actor::state_flags, layer_a)) {
-            enter(rdram, ctx, a, 154);
-            return;
-        }
-        if (has(rdram, a, actor::state_flags, layer_b)) {
-            keep_side(rdram, a);
-            enter(rdram, ctx, a, 121);
-            return;
-        }
+    if (has(rdram, a, actor::extra_flags, side_request) && leave_by_layer(rdram, ctx, a, 154)) {
+        return;
     }
     if (has_byte(rdram, a, actor::aux_flags, 0x10)) {
         clear_byte(rdram, a, actor::aux_flags, 0x10);
@@ -186,16 +193,9 @@ void func_800EEB98(u8* rdram, guest_context* ctx) {
         enter(rdram, ctx, a, 137);
         return;
     }
-    if (has_byte(rdram, a, actor::actor_flags, 0x03) && !triggered(call(rdram, ctx, func_8012D5B0, {a}))) {
-        if (has(rdram, a, actor::state_flags, layer_a)) {
-            enter(rdram, ctx, a, 170);
-            return;
-        }
-        if (has(rdram, a, actor::state_flags, layer_b)) {
-            keep_side(rdram, a);
-            enter(rdram, ctx, a, 121);
-            return;
-        }
+    if (has_byte(rdram, a, actor::actor_flags, 0x03) && !triggered(call(rdram, ctx, func_8012D5B0, {a})) &&
+        leave_by_layer(rdram, ctx, a, 170)) {
+        return;
     }
     if (has_byte(rdram, a, actor::aux_flags, 0x01)) {
         hide_input(rdram);

@@ -24,9 +24,6 @@ constexpr u32 repeat_chances = 0x8014CFF4;
 constexpr u32 pool = 0x80158B28;
 constexpr u32 kind_animations = 0x80168440;
 
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
 u32 last_animation(u32 a) {
     u32 id = 0;
     for (const Call& c : calls_of("func_8013B744")) {

@@ -24,17 +24,6 @@ constexpr u32 ground_animations = 0x8014ED18;
 constexpr u32 edge_facings = 0x8014E620;
 constexpr u32 pool = 0x80158B28;
 
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
-std::vector<std::vector<u32>> played() {
-    std::vector<std::vector<u32>> out;
-    for (const Call& c : calls_of("func_8013B744")) {
-        out.push_back(first_args(c, 3));
-    }
-    return out;
-}
-
 class Ground : public ::testing::Test {
 protected:
     Ground()
@@ -76,7 +65,7 @@ TEST_F(Ground, AFlatLandingGoesStraightToTheGroundAnimationInTheSameFrame) {
         EXPECT_EQ(sub(), c.sub_after) << c.landing;
         std::vector<u32> expected = c.animation;
         expected[0] = a();
-        EXPECT_EQ(played(), (std::vector<std::vector<u32>>{expected})) << c.landing;
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{expected})) << c.landing;
         int falls = 0;
         for (const Call& m : calls_of("func_8012AA8C")) {
             falls += first_args(m, 3) == std::vector<u32>{a(), 0, 5} ? 1 : 0;
@@ -110,7 +99,7 @@ TEST_F(Ground, TheRiseChanceIsDrawnOnlyWithBit6) {
         EXPECT_EQ(w.bytes_at(pool, 64) != before, c.drawn) << c.landing;
         EXPECT_EQ(w.u16_at(a() + actor::get_up_attempts), 3u);
         EXPECT_EQ(w.u16_at(a() + actor::move_frames), 0u);
-        EXPECT_EQ(played().back(), (std::vector<u32>{a(), 6335, 6}));
+        EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), 6335, 6}));
     }
 }
 
@@ -135,7 +124,7 @@ TEST_F(Ground, TheLyingEndsOnThe61stCall) {
         }
         EXPECT_EQ(calls, 61) << c.name;
         EXPECT_EQ(sub(), c.sub_after) << c.name;
-        EXPECT_EQ(played().back(), (std::vector<u32>{a(), c.animation, 6})) << c.name;
+        EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), c.animation, 6})) << c.name;
     }
 }
 
@@ -190,11 +179,11 @@ TEST_F(Ground, TheRecoveryKindNamesTheNextState) {
         w.frame(1);
         EXPECT_EQ(w.u8_at(a() + actor::posture), c.kind) << c.name;
         if (c.animation < 0) {
-            EXPECT_TRUE(played().empty()) << c.name;
+            EXPECT_TRUE(animations_played().empty()) << c.name;
             EXPECT_EQ(state(), c.state) << c.name;
             continue;
         }
-        EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), static_cast<u32>(c.animation), c.mode}})) << c.name;
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), static_cast<u32>(c.animation), c.mode}})) << c.name;
         EXPECT_EQ(state(), 71u) << c.name;
         w.frame(1);
         EXPECT_EQ(state(), c.state) << c.name;
@@ -277,7 +266,7 @@ TEST_F(Ground, LandingOnTheGroundSetsTheStayDownTime) {
     EXPECT_EQ(w.u16_at(a() + actor::action_entry_flags), 0x0100u);
     EXPECT_EQ(w.u16_at(a() + actor::state_marks), 0x0002u) << "held down by another";
     EXPECT_EQ(w.u8_at(a() + actor::posture), 47u) << "a kind that does not lie becomes 46 + the side bit";
-    EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), 9047, 1}}));
+    EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), 9047, 1}}));
     EXPECT_EQ(sub(), 2u);
     EXPECT_EQ(w.u16_at(a() + actor::state_flags) & 0x0201u, 0x0201u);
 }
@@ -287,7 +276,7 @@ TEST_F(Ground, TheShortGroundFormRisesOnceTheStickIsReleased) {
     w.put_u16(a() + actor::recovery_count, 0);
     w.input(1, 0, 0, 0, -70);
     w.frame(1);
-    EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), 6294, 1}}));
+    EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), 6294, 1}}));
     w.frame(1);
     EXPECT_EQ(w.u16_at(a() + actor::recovery_count), 0u);
     EXPECT_EQ(sub(), 1u);
@@ -295,7 +284,7 @@ TEST_F(Ground, TheShortGroundFormRisesOnceTheStickIsReleased) {
     EXPECT_EQ(calls_of("func_8013F314").back().args[3], 1u);
     w.input(1, 0, 0, 0, 0);
     w.frame(1);
-    EXPECT_EQ(played().back(), (std::vector<u32>{a(), 6295, 3}));
+    EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), 6295, 3}));
     EXPECT_EQ(sub(), 2u);
 }
 
@@ -364,7 +353,7 @@ TEST_F(Ground, TheStruckAnimationFollowsTheActionFlags) {
         w.put_u16(a() + actor::animation_id, 6000);
         w.put_u32(a() + actor::status_bits, c.flags | 0x20000);
         w.frame(1);
-        EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), c.animation, 3}})) << std::hex << c.flags;
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), c.animation, 3}})) << std::hex << c.flags;
         EXPECT_EQ(sub(), 1u);
     }
 }
@@ -391,7 +380,7 @@ TEST_F(Ground, TheTwoAnimationGetUpThenStands) {
         w.frame(1);
         frames++;
     }
-    EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), 6300, 1}, {a(), 6301, 1}}));
+    EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), 6300, 1}, {a(), 6301, 1}}));
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(state(), 1u);
 }
@@ -412,7 +401,7 @@ TEST_F(Ground, TheShortFallLandsByItsFlags) {
         // No character's images are loaded: the default painting is switched off.
         w.put_u8(0x8009E997, 1);
         w.frame(1);
-        EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), c.animation, c.mode}})) << c.landing;
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), c.animation, c.mode}})) << c.landing;
         EXPECT_EQ(sub(), c.sub_after);
         EXPECT_EQ(w.u8_at(a() + actor::contact_options), 0x02u);
     }

@@ -25,6 +25,18 @@ std::vector<Call> calls_of(const std::string& name) {
     return found;
 }
 
+std::vector<std::uint32_t> first_args(const Call& call, std::size_t n) {
+    return {call.args.begin(), call.args.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+std::vector<std::vector<std::uint32_t>> animations_played() {
+    std::vector<std::vector<std::uint32_t>> out;
+    for (const Call& c : calls_of("func_8013B744")) {
+        out.push_back(first_args(c, 3));
+    }
+    return out;
+}
+
 std::vector<std::string> call_names() {
     std::vector<std::string> names;
     for (const Call& c : neighbours().calls) {

@@ -48,6 +48,10 @@ struct Neighbours {
 Neighbours& neighbours();
 
 std::vector<Call> calls_of(const std::string& name);
+// The first n arguments of a recorded call.
+std::vector<std::uint32_t> first_args(const Call& call, std::size_t n);
+// What the animation setter was asked to play, in order: {actor, id, mode}.
+std::vector<std::vector<std::uint32_t>> animations_played();
 std::vector<std::string> call_names();
 
 // What the stand-ins share: the record of a call and the answer set for it.

@@ -66,13 +66,6 @@ protected:
         w.put_u8(a + actor::anim_end_posture, p);
     }
     u32 start() { return w.call(func_800F6FC0, {ctx_at}); }
-    std::vector<std::vector<u32>> animations() {
-        std::vector<std::vector<u32>> out;
-        for (const Call& c : calls_of("func_8013B744")) {
-            out.push_back({c.args[0], c.args[1], c.args[2]});
-        }
-        return out;
-    }
     std::vector<u32> faced() {
         std::vector<u32> out;
         for (const Call& c : calls_of("func_8013BF8C")) {
@@ -140,7 +133,7 @@ TEST_F(PairedStart, ClosePositionsPairBeforeAnyOtherRule) {
     action(20, 0, 0x1E00, 16);
     start();
     EXPECT_EQ(w.u8_at(b + actor::response_bits), 0xFFu) << "+0x57 is kept";
-    EXPECT_TRUE(animations().empty());
+    EXPECT_TRUE(animations_played().empty());
     EXPECT_TRUE(calls_of("func_8013BFD4").size() == 2) << "only through the facing";
 }
 
@@ -177,7 +170,7 @@ TEST_F(PairedStart, AHeldPositionWithKindZeroHoldsBothUnlinked) {
         EXPECT_EQ(w.u16_at(a + actor::move_frames), long_hold ? 210u : 150u);
         EXPECT_EQ(w.u16_at(b + actor::move_frames), 0u);
         EXPECT_EQ(w.u32_at(b + actor::status_bits_b), 0u);
-        EXPECT_EQ(animations(), (std::vector<std::vector<u32>>{{a, 5775, 1}, {b, 5776, 1}}));
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a, 5775, 1}, {b, 5776, 1}}));
         EXPECT_EQ(faced(), (std::vector<u32>{a, b}));
         EXPECT_EQ(w.u8_at(a + actor::linked_index), 3u) << "no links are written";
         EXPECT_EQ(w.u8_at(a + actor::hold_partner_index), 0xFFu);
@@ -196,7 +189,7 @@ TEST_F(PairedStart, ALongHoldProfileTakesStates94And95) {
     EXPECT_EQ(frame_flags(b), 0x12u);
     EXPECT_EQ(w.u32_at(a + actor::status_bits_b), 0x884u);
     EXPECT_TRUE(faced().empty());
-    EXPECT_TRUE(animations().empty());
+    EXPECT_TRUE(animations_played().empty());
 }
 
 TEST_F(PairedStart, RequestMasksOfTheKinds180To203) {
@@ -267,7 +260,7 @@ TEST_F(PairedStart, RandomKindsAndReplacementActions) {
         EXPECT_EQ(w.u32_at(a + actor::action_record), record(0, c.played)) << c.name;
         EXPECT_EQ(state(a), c.a_state) << c.name;
         EXPECT_EQ(state(b), c.b_state) << c.name;
-        EXPECT_EQ(animations(), (std::vector<std::vector<u32>>{{a, 6719, c.mode}, {b, 6720, c.mode}})) << c.name;
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a, 6719, c.mode}, {b, 6720, c.mode}})) << c.name;
     }
 }
 
@@ -277,7 +270,7 @@ TEST_F(PairedStart, KindsOfTheSecondSetMarkThePairAndPlayTheKindsAction) {
     EXPECT_EQ(start(), 1u);
     EXPECT_EQ(w.u16_at(a + actor::action_slot), 115u);
     EXPECT_EQ(w.u32_at(a + actor::status_bits_b), 0x0103u);
-    EXPECT_EQ(animations(), (std::vector<std::vector<u32>>{{a, 6719, 1}, {b, 6720, 1}}));
+    EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a, 6719, 1}, {b, 6720, 1}}));
 }
 
 TEST_F(PairedStart, KindZeroElsewhereChangesNothing) {

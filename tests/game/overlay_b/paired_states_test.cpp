@@ -29,9 +29,6 @@ constexpr u32 edge_facings = 0x8014E620;
 constexpr u32 record(u32 set, u32 index) {
     return 0x8009FDC0 + 17536 * set + 32 * index;
 }
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
 std::vector<std::vector<u32>> played_by(u32 a) {
     std::vector<std::vector<u32>> out;
     for (const Call& c : calls_of("func_8013B744")) {

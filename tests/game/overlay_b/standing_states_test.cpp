@@ -48,10 +48,6 @@ void watch_entries() {
     };
 }
 
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
-
 std::vector<std::string> names_among(const std::vector<std::string>& wanted) {
     std::vector<std::string> out;
     for (const Call& c : neighbours().calls) {

@@ -31,10 +31,6 @@ constexpr u32 mask_words = 0x8014EE38;
 constexpr u32 ctx_at = 0x801588F0;
 constexpr u32 no_record = 0x80166D4C;  // the record a link of -1 names
 
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
-
 class StateStep : public ::testing::Test {
 protected:
     StateStep() {

@@ -27,10 +27,6 @@ constexpr u32 pool = 0x80158B28;
 constexpr u32 kind_animations = 0x80168440;
 constexpr u16 stick_state = 130;
 
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
-
 class StickState : public ::testing::Test {
 protected:
     StickState() : w({{stick_state, 0x800EF684}}) {

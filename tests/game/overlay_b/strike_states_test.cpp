@@ -22,16 +22,6 @@ namespace actor = game::actor_record;
 constexpr u32 ctx_at = 0x801588F0;
 constexpr u32 stats = 0x8009F2D0;
 
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
-std::vector<std::vector<u32>> played() {
-    std::vector<std::vector<u32>> out;
-    for (const Call& c : calls_of("func_8013B744")) {
-        out.push_back(first_args(c, 3));
-    }
-    return out;
-}
 // The divisors the separation step was called with.
 std::vector<float> separations() {
     std::vector<float> out;
@@ -94,7 +84,7 @@ TEST_F(Strikes, TheStrikeCatchesOnlyAnActorHandedOverToRecovery) {
     w.input(1, 0x0200);
     w.put_state(1, 42);
     w.frame(1);
-    EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), 5814, 3}}));
+    EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), 5814, 3}}));
     EXPECT_EQ(w.u16_at(a() + actor::next_action_id), 76u);
     neighbours().answers["func_80138900"] = {2};
     // In state 4 the reached actor is left alone.
@@ -179,12 +169,12 @@ TEST_F(Strikes, Animation5818ClosesIntoRecoveryOnCDown) {
         }
         EXPECT_EQ(calls_of("func_8013BF8C").at(0).args[0], a());
         if (c_down) {
-            EXPECT_EQ(played().back(), (std::vector<u32>{a(), 7105, 3}));
+            EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), 7105, 3}));
             EXPECT_EQ(w.u16_at(a() + actor::state_id), 3u);
             EXPECT_EQ(w.u16_at(a() + actor::sub_step), 2u);
             EXPECT_EQ(w.u8_at(a() + actor::response_bits), 0xFDu);
         } else {
-            EXPECT_EQ(played().back(), (std::vector<u32>{a(), 7106, 1}));
+            EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), 7106, 1}));
             EXPECT_EQ(w.u16_at(a() + actor::sub_step), 2u);
             neighbours().calls.clear();
             w.frame(1);
@@ -204,7 +194,7 @@ TEST_F(Strikes, Action232MovesAndIsReleasedWithTheActionApplied) {
     w.frame(1);
     EXPECT_EQ(w.u16_at(a() + actor::action_slot), 232u);
     EXPECT_EQ(w.u16_at(a() + actor::motion_flags) & 1u, 0u);
-    EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), 6719, 2}}));
+    EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), 6719, 2}}));
     EXPECT_EQ(first_args(calls_of("func_80140570").at(0), 3), (std::vector<u32>{a(), 0, 0}));
     EXPECT_EQ(calls_of("func_8014156C").size(), 1u) << "sub-step 1 in the same call";
     for (int f = 0; f < 3; f++) {
@@ -271,7 +261,7 @@ TEST_F(Strikes, TheShortReactionsPlayTheirAnimationAndRelease) {
         w.put_u16(a() + actor::animation_id, 0);
         w.put_u16(a() + actor::move_frames, 77);
         w.frame(1);
-        EXPECT_EQ(played(), (std::vector<std::vector<u32>>{{a(), c.animation, 3}})) << c.name;
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), c.animation, 3}})) << c.name;
         EXPECT_EQ((w.u16_at(a() + actor::state_flags) & 1u) != 0, c.input_off) << c.name;
         w.frame(1);
         const std::vector<Call> released = calls_of("func_8013B5B0");

@@ -37,10 +37,6 @@ s32 wrap_difference(s32 d) {
     return d;
 }
 
-std::vector<u32> first_args(const Call& c, std::size_t n) {
-    return {c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(n)};
-}
-
 class Turning : public ::testing::Test {
 protected:
     Turning() : w({{60, 0x800F1BA4}, {61, 0x800F1DE4}, {62, 0x800F4370}, {63, 0x800F4504}}) {}
