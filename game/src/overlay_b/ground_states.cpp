@@ -482,9 +482,7 @@ void func_800F156C(u8* rdram, guest_context* ctx) {
         }
         break;
     case 2:
-        if (animation_done(rdram, a)) {
-            enter(rdram, ctx, a, 1);
-        }
+        enter_when_done(rdram, ctx, a, 1);
         break;
     default: break;
     }

@@ -96,6 +96,12 @@ GUEST_INLINE void clear_byte(u8* rdram, u32 a, u32 field, u8 bits) {
 GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 a, u32 s) {
     guest::call(rdram, ctx, func_800F4F50, {a, s});
 }
+// The actor enters state s once its animation has run out.
+GUEST_INLINE void enter_when_done(u8* rdram, guest_context* ctx, u32 a, u32 s) {
+    if (animation_done(rdram, a)) {
+        enter(rdram, ctx, a, s);
+    }
+}
 // The release with code c: 1 once the animation's last frame has come.
 GUEST_INLINE bool release(u8* rdram, guest_context* ctx, u32 code) {
     return (guest::call(rdram, ctx, func_8013B5B0, {block, code}) & 0xFF) != 0;

@@ -271,9 +271,7 @@ void func_800EF418(u8* rdram, guest_context* ctx) {
         advance(rdram, a);
         break;
     case 1:
-        if (animation_done(rdram, a)) {
-            enter(rdram, ctx, a, 1);
-        }
+        enter_when_done(rdram, ctx, a, 1);
         break;
     default: break;
     }
@@ -303,9 +301,7 @@ void func_800F4DF0(u8* rdram, guest_context* ctx) {
         break;
     }
     case 1:
-        if (animation_done(rdram, a)) {
-            enter(rdram, ctx, a, 1);
-        }
+        enter_when_done(rdram, ctx, a, 1);
         break;
     default: break;
     }
