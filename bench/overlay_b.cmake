@@ -10,3 +10,5 @@ zarn_add_benchmark(bench_overlay_b_actors SOURCES overlay_b_actors_bench.cpp LIB
 # for four actors with 255-frame animations against 100 ms.
 zarn_add_benchmark(bench_overlay_b_state SOURCES overlay_b_state_bench.cpp LIBS game zarn vetrin)
 target_link_options(bench_overlay_b_state PRIVATE -Wl,--wrap=_Z13func_80011488PhP13guest_context)
+# One frame of each match camera, against the 150 us overlay budget.
+zarn_add_benchmark(bench_overlay_b_cameras SOURCES overlay_b_camera_bench.cpp LIBS game zarn vetrin)

@@ -1,6 +1,5 @@
 // Stand-ins for the rest of the overlay's first part that the later parts
-// call: the selection byte, timed events, the character halves and the view
-// routines with their continuations.
+// call: the selection byte, timed events and the character halves.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
@@ -75,9 +74,4 @@ OVERLAY_B_STAND_IN(func_800EB20C) {
     set_reg(ctx, v0, looked_up > 0 ? 1u : 0u);
 }
 
-OVERLAY_B_STAND_IN(func_800EBEFC) {}
-OVERLAY_B_STAND_IN(func_800ECD88) {}
-OVERLAY_B_STAND_IN(func_800ECE10) {}
-OVERLAY_B_STAND_IN(func_800ED464) {}
-OVERLAY_B_STAND_IN(func_800ED6D0) {}
 

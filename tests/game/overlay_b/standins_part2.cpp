@@ -151,3 +151,14 @@ OVERLAY_B_STAND_IN(func_800F8310) {
 OVERLAY_B_STAND_IN(func_800F7AC0) {
     set_v0(ctx, answer, 0);
 }
+
+// The partner link of actor a0: its signed byte +0x41B.
+OVERLAY_B_STAND_IN(func_800F7A58) {
+    const u32 a = actor::table + actor::size * static_cast<u32>(static_cast<s32>(reg_s16(ctx, a0)));
+    set_v0(ctx, answer, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::linked_index))));
+}
+
+// The state class of actor a0: answers as set (0).
+OVERLAY_B_STAND_IN(func_800F799C) {
+    set_v0(ctx, answer, 0);
+}

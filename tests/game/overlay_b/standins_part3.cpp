@@ -142,3 +142,24 @@ OVERLAY_B_STAND_IN(func_8012F87C) {
     set_v0(ctx, answer, 0);
 }
 OVERLAY_B_STAND_IN(func_8012FB00) {}
+
+// The actor mask over the actors in play: bit 6 + i for actor i's +0x4F bit
+// 0; otherwise bit i for its +0x50 bit 3, with 0x10 for +0x58 bits 0..1 and
+// 0x20 for +0x41 bit 5. An answer stands in for the whole mask.
+OVERLAY_B_STAND_IN(func_80122C88) {
+    u32 m = 0;
+    for (u32 i = 0; i < actor::count; i++) {
+        const u32 a = actor::at(i);
+        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad) {
+            continue;
+        }
+        if ((read_u8(rdram, a + 0x4F) & 0x01) != 0) {
+            m |= 0x40u << i;
+        } else if ((read_u8(rdram, a + actor::actor_flags) & 0x08) != 0) {
+            m |= 1u << i;
+            m |= (read_u8(rdram, a + actor::contact_block_bits) & 0x03) != 0 ? 0x10u : 0u;
+            m |= (read_u8(rdram, a + 0x41) & 0x20) != 0 ? 0x20u : 0u;
+        }
+    }
+    set_v0(ctx, answer, m);
+}
