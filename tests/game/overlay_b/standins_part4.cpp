@@ -354,3 +354,8 @@ OVERLAY_B_STAND_IN(func_80138840) {
     write_u32(rdram, a + actor::position_z, read_u32(rdram, a + actor::pair_offset + 8));
     set_reg(ctx, v0, 1);
 }
+
+// The HUD-hide flag: bit 1 of the match flags word.
+OVERLAY_B_STAND_IN(func_8013D980) {
+    set_v0(ctx, answer, (read_u32(rdram, 0x8016EA7C) >> 1) & 1u);
+}
