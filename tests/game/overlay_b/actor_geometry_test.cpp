@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/zone_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,28 +72,33 @@ TEST_F(ActorGeometry, ReachWithTheDefaultCircle) {
     w.put_f32(x + actor::base_y, -40.0f);
     EXPECT_EQ(reach(x, y, 0.0f), 0u);
     EXPECT_EQ(reach(x, y, 5.0f), 1u);
-    EXPECT_EQ(calls_of("func_8013AA20").size(), 0u);
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
 }
 
 TEST_F(ActorGeometry, ReachWithTheBodyZone) {
     const u32 x = w.put_actor(2, 0.0f, 0.0f);
     const u32 y = w.put_actor(3, 60.0f, 0.0f);
-    // The body zone is 40 by 20 about joint point 2, here 20 away from x along +x.
-    w.put_point(y + actor::joint_point(2), 20.0f, 0.0f, 0.0f);
+    // A body stretched toward x: joint 5 at 20 along x, the others on y's
+    // reference point, so the body zone's centre lies near x.
+    for (const u32 k : {8u, 9u, 15u, 17u}) {
+        w.put_point(y + actor::joint_point(k), 60.0f, 0.0f, 0.0f);
+    }
+    w.put_point(y + actor::joint_point(5), 20.0f, 0.0f, 0.0f);
+    const u32 body = scratch_at;
+    w.call(func_8013AA20, {y, body, 0});
+    const float cx = w.f32_at(body + game::zone_record::centre_x);
+    const float cz = w.f32_at(body + game::zone_record::centre_z);
+    ASSERT_LT(cx, 33.0f) << "the body zone is not the circle";
+    const float to_centre = w.call_f(func_8002FCB0, cz * cz + cx * cx);
     const struct {
         u16 state_flags, motion_flags;
         u32 body;
     } ways[] = {{0x0200, 0, 0}, {0, 0x2000, 0}, {0, 0, 1}, {0, 0, 0x70001}};
     for (const auto& way : ways) {
-        neighbours() = Neighbours{};
         w.put_u16(y + actor::state_flags, way.state_flags);
         w.put_u16(y + actor::motion_flags, way.motion_flags);
         EXPECT_EQ(reach(x, y, 0.0f, way.body), 1u);
-        ASSERT_EQ(calls_of("func_8013AA20").size(), 1u);
-        EXPECT_EQ(calls_of("func_8013AA20")[0].args[0], y);
-        EXPECT_EQ(calls_of("func_8013AA20")[0].args[2], 0u);
-        EXPECT_EQ(w.f0(), 20.0f) << "the distance to the zone's centre";
+        EXPECT_EQ(w.f0(), to_centre) << "the distance to the body zone's centre";
     }
     w.put_u16(y + actor::state_flags, 0);
     w.put_u16(y + actor::motion_flags, 0);
@@ -259,7 +265,6 @@ TEST_F(SideShift, AnyOtherAnimationOrSideLeavesTheActor) {
         neighbours() = Neighbours{};
         EXPECT_EQ(shifted(animation, 1, side), (std::vector<float>{10.0f, 20.0f, 10.0f, 20.0f}))
             << animation << " " << side;
-        EXPECT_TRUE(calls_of("func_8013D9B0").empty());
     }
 }
 
@@ -276,7 +281,7 @@ TEST_F(SideShift, TheSideOneCaseEntryFinishesTheShift) {
     EXPECT_EQ(w.reg(guest::s0), 0xC0FFEEu);
     EXPECT_EQ(w.f32_at(a + actor::position_x), 4.0f);
     EXPECT_EQ(w.f32_at(a + actor::position_z), 20.0f);
-    EXPECT_EQ(calls_of("func_8013D9B0").size(), 1u);
+    EXPECT_EQ(w.f32_at(a + actor::base_x), 4.0f) << "the body points move with it";
 }
 
 } // namespace

@@ -17,6 +17,14 @@
 #include <cmath>
 #include <vector>
 
+// The HUD's partner-switch notice does nothing itself; the tests see its
+// calls through this wrap at the link.
+extern "C" void __real__Z13func_800EA2C0PhP13guest_context(std::uint8_t*, guest_context*);
+extern "C" void __wrap__Z13func_800EA2C0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    overlay_b_test::record_call("func_800EA2C0", rdram, ctx);
+    __real__Z13func_800EA2C0PhP13guest_context(rdram, ctx);
+}
+
 namespace neighbour_lists_cases {
 namespace {
 
@@ -182,7 +190,6 @@ TEST_F(ZoneList, OnlyActorsSharingALayerAreListedWithTheirZones) {
     EXPECT_EQ(w.u32_at(list_at + 0x0C + zone::zone_angle), static_cast<u32>(-700));
     EXPECT_EQ(w.f32_at(list_at + 0x0C + zone::centre_x), 40.0f);
     EXPECT_EQ(w.u32_at(list_at + 0x0C + zone::extra_word), 0xB1B1u);
-    EXPECT_TRUE(calls_of("func_8013AA20").empty());
 }
 
 TEST_F(ZoneList, BodyZonesComeFromTheBodyOnTheMeasuringActorsSide) {
@@ -196,14 +203,28 @@ TEST_F(ZoneList, BodyZonesComeFromTheBodyOnTheMeasuringActorsSide) {
     w.put_point(y + actor::joint_point(2), 65.0f, 0.0f, 0.0f);
     w.leave_out(1);
     w.leave_out(3);
+    for (const u32 k : {1u, 5u, 8u, 9u, 15u, 17u}) {
+        w.put_point(x + actor::joint_point(k), 5.0f, 20.0f + static_cast<float>(k), 0.0f);
+        w.put_point(y + actor::joint_point(k), 65.0f + static_cast<float>(k), 0.0f, -2.0f * static_cast<float>(k));
+    }
     zone_list(x);
-    const std::vector<Call> calls = calls_of("func_8013AA20");
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 3),
-              (std::vector<u32>{x, list_at + 0x90, 3}));
-    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 3),
-              (std::vector<u32>{y, list_at + 0x0C, 3}));
-    EXPECT_EQ(entries(list_at, 44)[0], measured(0, 5, 0, 65, 0)) << "between the zone centres";
+    // The zones the body builder gives, the measuring actor's in its quarter's frame.
+    const std::vector<Call> turned = calls_of("func_800F9BA8");
+    ASSERT_EQ(turned.size(), 4u) << "four joints of the actor in the vertical mode";
+    for (const Call& c : turned) {
+        EXPECT_EQ(c.args[0], x);
+        EXPECT_EQ(c.args[1], 3u) << "the measuring actor's quarter";
+    }
+    const u32 own = origin_at;
+    const u32 other = origin_at + zone::size;
+    w.call(func_8013AA20, {x, own, 3});
+    w.call(func_8013AA20, {y, other, 3});
+    EXPECT_EQ(w.bytes_at(list_at + 0x90, 0x1C), w.bytes_at(own, 0x1C));
+    EXPECT_EQ(w.bytes_at(list_at + 0x0C, 0x1C), w.bytes_at(other, 0x1C));
+    EXPECT_EQ(entries(list_at, 44)[0],
+              measured(0, w.f32_at(own + zone::centre_x), w.f32_at(own + zone::centre_z),
+                       w.f32_at(other + zone::centre_x), w.f32_at(other + zone::centre_z)))
+        << "between the zone centres";
 }
 
 TEST_F(ZoneList, EqualZoneDistancesKeepSlotOrderAndAnActorLeftOutIsSkipped) {

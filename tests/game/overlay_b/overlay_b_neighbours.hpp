@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the neighbours of the match overlay's code that are not
-// written yet (standins_part1.cpp to standins_part4.cpp, by the part of the
+// written yet (standins_part1.cpp to standins_part3.cpp, by the part of the
 // overlay each belongs to). Each is a definition of
 // the guest function itself, so both direct calls and the function lookup
 // reach it; it records its call and does what its contract promises, or, for
@@ -42,6 +42,9 @@ struct Neighbours {
     // recorded its call and before its contract: a test's scripted side
     // effect (a movement step that changes the state, say).
     std::map<std::string, std::function<void(std::uint8_t*, guest_context*)>> effects;
+    // Run when the stand-in of that name is called, before it acts: a test
+    // looks at guest memory as the caller left it at that point.
+    std::map<std::string, std::function<void(const std::uint8_t* rdram, const guest_context* ctx)>> watchers;
 };
 
 // Reset by every OverlayBWorld.

@@ -77,6 +77,9 @@ void place_helper_doubles(RomSegment overlay) {
     for (const FixtureDouble& d : helper_doubles) {
         overlay.put_f64(d.address, d.value);
     }
+    for (const FixtureDouble& d : zone_builder_doubles) {
+        overlay.put_f64(d.address, d.value);
+    }
     overlay.put_f64(zone_turn_scale, zone_turn_value);
     overlay.put_f64(zone_boundary_term, zone_boundary_value);
 }
@@ -84,6 +87,11 @@ void place_helper_doubles(RomSegment overlay) {
 } // namespace
 
 double helper_double(u32 address) {
+    for (const FixtureDouble& d : zone_builder_doubles) {
+        if (d.address == address) {
+            return d.value;
+        }
+    }
     for (const FixtureDouble& d : helper_doubles) {
         if (d.address == address) {
             return d.value;

@@ -54,53 +54,40 @@ TEST(OverlayBWorld, ALoadBringsTheCartridgeAndClearsTheBss) {
 TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(1);
-    w.put_u8(a + actor::index, 1);
-    w.put_u8(a + actor::anim_level, 2);
-    w.put_f32(a + actor::position_y, 5.0f);
-    w.call(func_8013BFD4, {a, 0xFFFF0012});
-    EXPECT_EQ(w.f32_at(a + actor::position_y), 0.0f);
-    w.put_u8(a + actor::anim_level, 3);
-    w.call_address(0x8013BFD4, {a, 3});
-    EXPECT_EQ(w.f32_at(a + actor::position_y), 90.0f);
-    const std::vector<Call> calls = calls_of("func_8013BFD4");
+    w.call(func_80125B14, {1, 0xFFFF0012, 0});
+    EXPECT_EQ(w.u16_at(a + actor::pad_index), 0x12u);
+    EXPECT_EQ(w.u8_at(a + actor::index), 1u);
+    w.call_address(0x80125B14, {1, 3, 0});
+    EXPECT_EQ(w.u16_at(a + actor::pad_index), 3u);
+    const std::vector<Call> calls = calls_of("func_80125B14");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{a, 0xFFFF0012}));
-    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{a, 3}));
+    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{1, 0xFFFF0012}));
+    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{1, 3}));
     // Stack arguments are recorded from the caller's frame.
-    neighbours().answers["func_8014904C"] = {9};
-    EXPECT_EQ(w.call(func_8014904C, {a, 0, 0, 0, 0x1234}), 9u);
-    EXPECT_EQ(calls_of("func_8014904C").at(0).args.at(4), 0x1234u);
+    neighbours().answers["func_80120BA0"] = {9};
+    EXPECT_EQ(w.call(func_80120BA0, {a, 0, 0, 0, 0x1234}), 9u);
+    EXPECT_EQ(calls_of("func_80120BA0").at(0).args.at(4), 0x1234u);
 
     // A result the contract leaves open answers as set, in turn.
     neighbours().answers["func_8011FA20"] = {0, 1};
     EXPECT_EQ(w.call(func_8011FA20, {2}), 0u);
     EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
     EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_8013BFD4", "func_8013BFD4", "func_8014904C",
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80125B14", "func_80125B14", "func_80120BA0",
                                                       "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
 }
 
 TEST(OverlayBWorld, AStandInKeepsItsContractsWrites) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(2);
-    w.put_u8(a + actor::index, 2);
-    w.put_u16(0x80166D80 + 4, 12);
-    w.call(func_8014904C, {a, 0, 0, 0, 0});
-    EXPECT_EQ(w.u16_at(0x80166D80 + 4), 0u) << "the state-entry form clears the actor's count";
-
-    w.put_point(a + actor::position, 1.0f, 2.0f, 3.0f);
-    w.put_point(a + actor::joint_point(0), 7.0f, 7.0f, 7.0f);
-    w.put_point(a + actor::joint_point(19), 1.5f, 9.0f, -1.5f);
-    w.put_point(a + actor::joint_point_b(1), 0.0f, 0.0f, 0.0f);
-    w.put_point(scratch_at, 10.0f, 99.0f, -20.0f);
-    w.call(func_8013D9B0, {a, scratch_at});
-    EXPECT_EQ(w.f32_at(a + actor::position_x), 11.0f);
-    EXPECT_EQ(w.f32_at(a + actor::position_y), 2.0f);
-    EXPECT_EQ(w.f32_at(a + actor::position_z), -17.0f);
-    EXPECT_EQ(w.f32_at(a + actor::joint_point(0)), 7.0f) << "point 0 stays";
-    EXPECT_EQ(w.f32_at(a + actor::joint_point(19)), 11.5f);
-    EXPECT_EQ(w.f32_at(a + actor::joint_point(19) + 8), -21.5f);
-    EXPECT_EQ(w.f32_at(a + actor::joint_point_b(1) + 8), -20.0f);
+    w.put_u8(a + actor::anim_end_posture, 1);
+    w.put_u16(a + actor::state_id, 9);
+    w.put_u16(a + actor::sub_step, 3);
+    w.call(func_800F76E8, {a});
+    EXPECT_EQ(w.u8_at(a + actor::posture), 1u) << "the posture taken over";
+    EXPECT_EQ(w.u16_at(a + actor::state_id), 51u) << "a resting posture rests";
+    EXPECT_EQ(w.u16_at(a + actor::sub_step), 0u);
+    EXPECT_EQ(w.u16_at(a + actor::motion_flags) & 0x0010, 0x0010);
 }
 
 } // namespace

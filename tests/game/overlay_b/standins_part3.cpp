@@ -141,7 +141,6 @@ OVERLAY_B_STAND_IN(func_8012D780) {}
 OVERLAY_B_STAND_IN(func_8012F87C) {
     set_v0(ctx, answer, 0);
 }
-OVERLAY_B_STAND_IN(func_8012FB00) {}
 
 // The actor mask over the actors in play: bit 6 + i for actor i's +0x4F bit
 // 0; otherwise bit i for its +0x50 bit 3, with 0x10 for +0x58 bits 0..1 and
@@ -162,4 +161,10 @@ OVERLAY_B_STAND_IN(func_80122C88) {
         }
     }
     set_v0(ctx, answer, m);
+}
+
+// The follow-up of a finished action: whether it sent the receiver a2 into
+// its reaction is up to code not written; it answers as set (0 without).
+OVERLAY_B_STAND_IN(func_8012FB00) {
+    set_v0(ctx, answer, 0);
 }

@@ -79,10 +79,6 @@ TEST_F(StateEntry, EntriesClearTheStateAndSayWhenItRuns) {
             << e.name;
         EXPECT_EQ(slot_a(2), e.empties_slots ? 0xFF : 1) << e.name;
         EXPECT_EQ(slot_b(2), e.empties_slots ? 0xFF : 2) << e.name;
-        // The input transitions are asked in their state-entry form.
-        const std::vector<Call> calls = calls_of("func_8014904C");
-        ASSERT_EQ(calls.size(), 1u) << e.name;
-        EXPECT_EQ(calls[0].args, (std::vector<u32>{a, 0, 0, 0, 0, calls[0].args[5]})) << e.name;
     }
 }
 

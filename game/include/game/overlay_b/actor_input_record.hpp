@@ -27,4 +27,29 @@ inline constexpr std::uint32_t buttons_recent_b = 0x34;  // u16: slot 0 OR slot 
 
 inline constexpr std::int16_t stick_threshold = 40;
 
+// The actor's button configuration: per actor a row of nine bytes (the first
+// eight used), each the physical code of the button that feeds a slot; the
+// overlay's data gives each slot's game bit, and slot 8 the bit of any other
+// button pressed.
+inline constexpr std::uint32_t button_map_rows = 0x8009DD98u;  // main segment
+inline constexpr std::uint32_t button_map_row_size = 9;
+inline constexpr std::uint32_t button_map_slots = 8;
+inline constexpr std::uint32_t button_map_bits = 0x8014EEF0u;   // u16[9]
+inline constexpr std::uint32_t other_buttons_slot = 8;
+inline constexpr std::uint16_t passed_through = 0x1FC0;         // bits the remap keeps as they are
+inline constexpr std::uint16_t mapped_buttons = 0xE03F;
+// The physical bit of each code 0..8.
+inline constexpr std::uint16_t physical_bits[9] = {0x8000, 0x4000, 0x0020, 0x0010, 0x0008,
+                                                   0x0004, 0x0002, 0x0001, 0x2000};
+
+// The pattern byte of the two main buttons (0x8000 and 0x4000).
+inline constexpr std::uint16_t button_pair = 0xC000;
+inline constexpr std::uint8_t pattern_held = 0x01;     // held eight frames in a row
+inline constexpr std::uint8_t pattern_released = 0x02;
+inline constexpr std::uint8_t pattern_first = 0x04;    // 0x8000
+inline constexpr std::uint8_t pattern_second = 0x08;   // 0x4000
+inline constexpr std::uint8_t pattern_both = 0x10;
+inline constexpr std::uint8_t pattern_direction = 0x20;  // with any of 0x0F00
+inline constexpr std::uint32_t held_frames_needed = 8;
+
 } // namespace game::actor_input_record
