@@ -222,17 +222,6 @@ void BM_OverlaySwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlaySwitch)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The quickest of many short batches: a batch that lost the processor part way
-// is slower, never faster, than the work it timed.
-template <typename Op>
-double fastest_batch_ns(int batch, Op op) {
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < batch; i++) {
-        op();
-    }
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / batch;
-}
-
 // Arguments: bytes, and the destination's offset from a word boundary.
 void BM_RomReadIntoGuest(benchmark::State& state) {
     static zarn::bench::Machine m = zarn::bench::new_machine(stack_top);
@@ -244,7 +233,7 @@ void BM_RomReadIntoGuest(benchmark::State& state) {
     const auto length = static_cast<u32>(state.range(0));
     const u32 destination = 0x80500000u + static_cast<u32>(state.range(1));
     const auto [rom, rom_size] = zarn::get_rom_image();
-    if (rom_size < 0x1000 + std::size_t{length}) {
+    if (rom_size < 0x1001 + std::size_t{length}) {
         state.SkipWithError("the ROM image is too small");
         return;
     }
@@ -253,11 +242,11 @@ void BM_RomReadIntoGuest(benchmark::State& state) {
     double guest_ns = 1e300;
     double host_ns = 1e300;
     for (auto _ : state) {
-        guest_ns = std::min(guest_ns, fastest_batch_ns(batch, [&] {
+        guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
             zarn::read_rom(m.rdram, destination, zarn::pi_rom_base + 0x1001, length);
             benchmark::ClobberMemory();
         }));
-        host_ns = std::min(host_ns, fastest_batch_ns(batch, [&] {
+        host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
             std::memcpy(host, rom + 0x1001, length);
             benchmark::ClobberMemory();
         }));

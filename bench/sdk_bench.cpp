@@ -79,17 +79,6 @@ double reference_ns(benchmark::IterationCount iterations, Op op) {
     return nanoseconds_since(start, iterations);
 }
 
-// The quickest of many short batches: on a shared machine a batch that lost
-// the processor part way is slower, never faster, than the work it timed.
-template <typename Op>
-double fastest_batch_ns(int batch, Op op) {
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < batch; i++) {
-        op();
-    }
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / batch;
-}
-
 // Arguments: length in bytes, then the source's and the destination's offsets
 // from a word boundary. Each iteration times one batch of guest copies and one
 // of memmove over the same guest-memory bytes at the same alignment, in turn;
@@ -106,11 +95,11 @@ void BM_BlockCopy(benchmark::State& state) {
     double guest_ns = 1e300;
     double host_ns = 1e300;
     for (auto _ : state) {
-        guest_ns = std::min(guest_ns, fastest_batch_ns(batch, [&] {
+        guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
             guest::call(m.rdram, &m.ctx, func_80031450, {source, destination, length});
             benchmark::ClobberMemory();
         }));
-        host_ns = std::min(host_ns, fastest_batch_ns(batch, [&] {
+        host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
             std::memmove(host_destination, host_source, length);
             benchmark::ClobberMemory();
         }));

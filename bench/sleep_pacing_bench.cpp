@@ -1,7 +1,8 @@
 // Presentation pacing: how late the renderer's precise sleep returns behind its
-// target, against the host's own sleep_until to the same targets in the same run.
-// Reports the overshoot's median against the host's, and the tails of both:
-// 10,000 sleeps where they take at most 5 s, fewer (median only) for the longer.
+// target, with the host's own sleep_until to the same targets beside it in the
+// same run (a plain sleep, which does not wait out the last stretch awake, so it
+// is no floor). Reports the overshoot's median and the tails of both: 10,000
+// sleeps where they take at most 5 s, fewer (median only) for the longer.
 
 #include "lanth/timer.hpp"
 
@@ -47,10 +48,9 @@ void BM_SleepUntil(benchmark::State& state) {
             std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(target)));
         });
     }
-    zarn::bench::report_against_floor(state, "p50_overshoot_us", zarn::bench::tail_of(lanth).p50,
-                                      std::max(zarn::bench::tail_of(reference).p50, 1e-3));
+    zarn::bench::report_figure(state, "p50_overshoot_us", zarn::bench::tail_of(lanth).p50);
     zarn::bench::report_tail(state, "overshoot_us", lanth);
-    zarn::bench::report_tail(state, "floor_overshoot_us", reference);
+    zarn::bench::report_tail(state, "host_overshoot_us", reference);
 }
 
 } // namespace

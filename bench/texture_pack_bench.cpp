@@ -44,7 +44,7 @@ json databaseOf(std::uint64_t count) {
         }
         textures.push_back(std::move(entry));
     }
-    return {{"configuration", {{"configurationVersion", 3}}},
+    return {{"configuration", {{"configurationVersion", 3u}}},
             {"operationFilters", {{{"wildcard", "textures/1*"}, {"operation", "preload"}}}},
             {"textures", std::move(textures)}};
 }

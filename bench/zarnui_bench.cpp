@@ -1,6 +1,7 @@
 // The slot map behind the UI's handles against std::unordered_map over the same
-// keys, the floor measured in the same run: lookups of live keys in random
-// order, and filling a map. Reports nanoseconds per operation against the hash map.
+// keys, measured in the same run: lookups of live keys in random order, and
+// filling a map. Reports nanoseconds per operation of both; the hash map does
+// more work than an index into slots, so it stands beside the figure, not under it.
 #include "zarnui/slot_map.hpp"
 
 #include "support/bench_compare.hpp"
@@ -27,7 +28,8 @@ double nanoseconds_since(Clock::time_point start) {
 
 void report(benchmark::State& state, double slot_map_ns, double hash_map_ns, std::int64_t operations) {
     const double ops = static_cast<double>(std::max<std::int64_t>(operations, 1));
-    zarn::bench::report_against_floor(state, "ns_per_op", slot_map_ns / ops, hash_map_ns / ops);
+    zarn::bench::report_figure(state, "ns_per_op", slot_map_ns / ops);
+    zarn::bench::report_figure(state, "unordered_map_ns_per_op", hash_map_ns / ops);
 }
 
 void BM_SlotMapGet(benchmark::State& state) {

@@ -4,14 +4,14 @@
 # table. Its columns, from the counters of bench/support/bench_compare.hpp:
 #   benchmark  the run's name
 #   figure     "<what>=<value>": the figure with a floor or a budget, else the
-#              first lone figure ("figure_<what>"), else the run's real time
+#              row's lone figure ("figure_<what>"), else the run's real time
 #   floor      the same work done by the plainest host code in the same run
 #              ("floor_<what>"), or "budget <value>" ("budget_<what>": the time
 #              the work may take, a 60 Hz frame), or "-"
 #   ratio      figure / floor, or figure / budget; "-" where there is neither
 #   tail       "<what> p50=.. p99=.. max=.. n=..": p99 and max only from at
 #              least 10,000 samples, else the median and the count alone
-#   more       the row's other lone figures and yardsticks, "<what>=<value>"
+#   more       the row's other figures ("also_<what>") and yardsticks, "<what>=<value>"
 # Other counters stay in the JSON and log files of build/bench/results.
 # Arguments go to every benchmark program (for example --benchmark_filter=Lzss).
 set -euo pipefail
@@ -76,7 +76,7 @@ def row(run):
     counters = {k: v for k, v in counters.items() if k not in tail_keys}
     floors = pairs(counters, "floor_")
     budgets = pairs(counters, "budget_")
-    figures = [k[len("figure_"):] for k in counters if k.startswith("figure_")]
+    figures = [k for k in counters if k.startswith("figure_")] + [k for k in counters if k.startswith("also_")]
     more = []
     ratio = counters.get("ratio_to_floor")
     def matches(what):
@@ -100,13 +100,13 @@ def row(run):
         for other in budgets[1:]:
             more.append(f"{other}={number(counters[other])} budget={number(counters['budget_' + other])}")
     elif figures:
-        what = figures.pop(0)
-        figure = f"{what}={number(counters['figure_' + what])}"
+        key = figures.pop(0)
+        figure = f"{key.split('_', 1)[1]}={number(counters[key])}"
         floor_cell = ratio_cell = "-"
     else:
         figure = f"time_{run.get('time_unit', 'ns')}={number(run.get('real_time'))}"
         floor_cell = ratio_cell = "-"
-    more += [f"{what}={number(counters['figure_' + what])}" for what in figures]
+    more += [f"{key.split('_', 1)[1]}={number(counters[key])}" for key in figures]
     return (run["name"], figure, floor_cell, ratio_cell, tails(all_counters), " ".join(more) or "-")
 
 # Counters are the run's numbers beyond those the library always writes.

@@ -7,12 +7,14 @@
 // - a budget: where no host code does the same work, the time the work may take
 //   (a 60 Hz frame), printed as "budget" ("<what>", "budget_<what>", "share_of_budget");
 // - none: a figure alone ("figure_<what>"), printed without a ratio.
+// Figures beside the row's main one ("also_<what>") are printed after it.
 // A tail ("<what>_p50", "<what>_p99", "<what>_max", "<what>_samples") gives its
 // p99 and max only from at least tail_samples samples; from fewer, only the median.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -38,8 +40,11 @@ inline void report_against_budget(benchmark::State& state, const std::string& wh
     state.counters["share_of_budget"] = budget != 0.0 ? figure / budget : 0.0;
 }
 
+// The first figure a run reports is its main one; the later ones stand beside it.
 inline void report_figure(benchmark::State& state, const std::string& what, double figure) {
-    state.counters["figure_" + what] = figure;
+    const bool first = std::none_of(state.counters.begin(), state.counters.end(),
+                                    [](const auto& counter) { return counter.first.rfind("figure_", 0) == 0; });
+    state.counters[(first ? "figure_" : "also_") + what] = figure;
 }
 
 struct Tail {
@@ -73,6 +78,18 @@ inline void report_tail(benchmark::State& state, const std::string& what, const 
         state.counters[what + "_p99"] = t.p99;
         state.counters[what + "_max"] = t.max;
     }
+}
+
+// One batch of op timed, in ns per op. Taking the quickest of many short
+// batches suits a shared machine: a batch that lost the processor part way is
+// slower, never faster, than the work it timed.
+template <typename Op>
+double batch_ns(int batch, Op op) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < batch; i++) {
+        op();
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / batch;
 }
 
 } // namespace zarn::bench
