@@ -81,7 +81,6 @@ void BM_SetStyleEnabled(benchmark::State& state) {
         element->add_style(&styles[4], {"checked", "hover"});
         element->add_style(&styles[5], {"hover", "disabled"});
         element->set_style_enabled("checked", true);
-        zarn::bench::report_figure(state, "properties", static_cast<double>(element->get_properties().size()));
 
         Rml::Element* base = element->get_base();
         double switch_ns = 0;
@@ -104,6 +103,7 @@ void BM_SetStyleEnabled(benchmark::State& state) {
         const double per_raw = raw_ns / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
         zarn::bench::report_figure(state, "set_style_enabled_ns", per_switch);
         zarn::bench::report_figure(state, "raw_40_writes_ns", per_raw);
+        zarn::bench::report_figure(state, "properties", static_cast<double>(element->get_properties().size()));
         id.close();
     }
 }
