@@ -2,6 +2,7 @@
 // (virtual X server, lavapipe), against the 2 s a user may wait.
 
 #include "program_window.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ constexpr double budget_seconds = 2.0;
 void BM_StartToFirstLauncherFrame(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-startup";
     const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
+    double total = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         const auto start = std::chrono::steady_clock::now();
@@ -43,8 +45,10 @@ void BM_StartToFirstLauncherFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(seconds);
-        state.counters["of_budget"] = seconds / budget_seconds;
+        total += seconds;
     }
+    zarn::bench::report_against_budget(state, "ms_to_first_frame", total / static_cast<double>(state.iterations()) * 1e3,
+                                       budget_seconds * 1e3);
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_StartToFirstLauncherFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
