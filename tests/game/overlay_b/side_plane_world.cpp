@@ -102,13 +102,8 @@ s32 SidePlaneWorld::released() {
     }
     // The codes the side-plane states release with, by their slot index.
     const std::map<u32, s32> codes = {{22, 598}, {23, 599}, {26, 602}, {27, 603}, {28, 92}};
-    for (const Call& c : calls_of("func_800F6744")) {
-        const auto found = codes.find(c.args[1] - code_slot_base);
-        if (found != codes.end()) {
-            return found->second;
-        }
-    }
-    return 0;
+    const auto found = codes.find(static_cast<u32>(u16_at(a() + actor::action_slot)) - code_slot_base);
+    return found != codes.end() ? found->second : 0;
 }
 
 } // namespace overlay_b_test
