@@ -1,5 +1,6 @@
-// Stand-ins for the overlay's second part that the later parts call: the
-// paired sequence, positioning and exchange state bodies.
+// Stand-ins for the overlay's second part that the other parts call: the
+// paired sequence, positioning and exchange state bodies, and the control
+// decisions of handler 0.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
@@ -15,3 +16,7 @@ OVERLAY_B_STATE_BODY(func_80108F08)
 OVERLAY_B_STATE_BODY(func_80109178)
 OVERLAY_B_STATE_BODY(func_80109254)
 OVERLAY_B_STATE_BODY(func_80109948)
+
+// ---- func_800FB240: the control decisions of handler 0; recorded only,
+// the handler they would switch to is left to the code not written.
+OVERLAY_B_STAND_IN(func_800FB240) {}

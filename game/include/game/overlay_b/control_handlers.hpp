@@ -1,0 +1,48 @@
+#pragma once
+
+// What the computer player's press handlers read beside the control record:
+// the direction tables of the overlay's data, the doubles they compare
+// distances with, the move tables some of them test, the one reach the
+// chosen-button handler keeps, and the match's count words.
+
+#include <cstdint>
+
+namespace game::control_handlers {
+
+// Direction tables of the overlay's data, by quarter 0..3 or eighth 0..7.
+inline constexpr std::uint32_t quarter_buttons = 0x8014E630u;    // u16
+inline constexpr std::uint32_t quarter_buttons_c = 0x8014E638u;  // u16
+inline constexpr std::uint32_t corner_buttons = 0x8014E640u;     // u16
+inline constexpr std::uint32_t quarter_buttons_b = 0x8014E648u;  // u16
+inline constexpr std::uint32_t eighth_buttons = 0x8014E670u;     // u16 x 8
+inline constexpr std::uint32_t quarter_angles = 0x8014E600u;     // s32
+inline constexpr std::uint32_t eighth_angles = 0x8014E650u;      // s32 x 8
+// The fixed directions the chosen-button handler looks for its target in:
+// four s32 angles, then the four corner points {f32 x, f32 z}.
+inline constexpr std::uint32_t side_directions = 0x8014E5F0u;
+inline constexpr std::uint32_t corner_points = 0x8014E5B0u;
+inline constexpr std::uint32_t direction_count = 4;
+
+// f64 of the overlay's data, by the handler that compares with it.
+inline constexpr std::uint32_t a_press_near = 0x80150D58u;       // press-and-branch: A, then branch within
+inline constexpr std::uint32_t l_press_near = 0x80150F70u;       // press-and-branch: L, then branch within
+inline constexpr std::uint32_t chosen_far = 0x80150D60u;         // chosen move: handler 8 beyond
+inline constexpr std::uint32_t chosen_near = 0x80150D68u;        // chosen move: follow-ups within
+inline constexpr std::uint32_t held_move_far = 0x80150E48u;      // held move: handler 8 beyond
+inline constexpr std::uint32_t reach_press_near = 0x80150E50u;   // reach press: R, L or the pad within
+inline constexpr std::uint32_t reach_margin = 0x80150E58u;       // reach press: added to the reach
+inline constexpr std::uint32_t long_press_near = 0x80150F60u;    // timed A, handler 11
+inline constexpr std::uint32_t short_press_near = 0x80150F68u;   // timed A, handlers 10 and 12
+
+// f32: the reach of the move the reach press chose; one for all actors.
+inline constexpr std::uint32_t chosen_reach = 0x80158960u;
+inline constexpr float plain_reach = 175.0f;
+
+// s16 x 8: the moves the A-press handler's test looks up by facing class.
+inline constexpr std::uint32_t facing_test_moves = 0x8014DC1Cu;
+
+// The match's count setting (s8, main segment) and the count still to go (s8).
+inline constexpr std::uint32_t count_setting = 0x8009E98Cu;
+inline constexpr std::uint32_t count_remaining = 0x8016ECC0u;
+
+} // namespace game::control_handlers

@@ -1,0 +1,137 @@
+#pragma once
+
+// What the computer player's control handlers do over and over: read the
+// record, the actor and its target the control step published, work through
+// the handler's step, press for this frame, test a chance and hand over to
+// another handler (inline, as the handler switches do it).
+
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
+
+#include "control_switch.hpp"
+#include "zarn/guest.hpp"
+
+namespace game::control_handler {
+
+namespace rec = actor_control_record;
+namespace actor = actor_record;
+
+// The three records a handler works on.
+struct Scene {
+    guest::u32 c;  // the control record
+    guest::u32 a;  // the controlled actor
+    guest::u32 t;  // its target
+};
+GUEST_INLINE Scene scene(const guest::u8* rdram) {
+    return {control::record(rdram), control::controlled(rdram), control::target(rdram)};
+}
+
+GUEST_INLINE guest::s16 half(const guest::u8* rdram, guest::u32 address) {
+    return guest::read_s16(rdram, address);
+}
+GUEST_INLINE void set_half(guest::u8* rdram, guest::u32 address, guest::s32 value) {
+    guest::write_u16(rdram, address, static_cast<guest::u16>(value));
+}
+GUEST_INLINE bool any(guest::u32 value, guest::u32 bits) {
+    return (value & bits) != 0;
+}
+
+GUEST_INLINE guest::s16 step_of(const guest::u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::handler_step);
+}
+GUEST_INLINE void set_step(guest::u8* rdram, const Scene& s, guest::s32 step) {
+    set_half(rdram, s.c + rec::handler_step, step);
+}
+GUEST_INLINE void advance(guest::u8* rdram, const Scene& s) {
+    set_step(rdram, s, step_of(rdram, s) + 1);
+}
+GUEST_INLINE guest::s16 handler_of(const guest::u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::handler);
+}
+
+// Buttons for this frame only: the control step clears both before each call.
+GUEST_INLINE void hold(guest::u8* rdram, const Scene& s, guest::u16 buttons) {
+    guest::write_u16(rdram, s.c + rec::buttons_held, buttons);
+}
+GUEST_INLINE void press(guest::u8* rdram, const Scene& s, guest::u16 buttons) {
+    guest::write_u16(rdram, s.c + rec::buttons_pressed, buttons);
+}
+GUEST_INLINE guest::u16 kept(const guest::u8* rdram, const Scene& s) {
+    return guest::read_u16(rdram, s.c + rec::kept_buttons);
+}
+GUEST_INLINE void keep(guest::u8* rdram, const Scene& s, guest::u32 buttons) {
+    guest::write_u16(rdram, s.c + rec::kept_buttons, static_cast<guest::u16>(buttons));
+}
+
+GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
+    return half(rdram, x + actor::state_id);
+}
+GUEST_INLINE guest::s16 sub_step_of(const guest::u8* rdram, guest::u32 x) {
+    return half(rdram, x + actor::sub_step);
+}
+GUEST_INLINE guest::s16 target_situation(const guest::u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::target_situation);
+}
+GUEST_INLINE guest::u16 control_flags(const guest::u8* rdram, const Scene& s) {
+    return guest::read_u16(rdram, s.c + rec::control_flags);
+}
+GUEST_INLINE guest::u32 index_of(const guest::u8* rdram, guest::u32 x) {
+    return static_cast<guest::u32>(static_cast<guest::s32>(guest::read_s8(rdram, x + actor::index)));
+}
+GUEST_INLINE bool choosing_own_move(const guest::u8* rdram, const Scene& s) {
+    return guest::read_s8(rdram, control_context::move_choice_flag(index_of(rdram, s.a))) != 0;
+}
+GUEST_INLINE float slot_reach(const guest::u8* rdram, const Scene& s, guest::u32 slot) {
+    return guest::read_f32(rdram, control_context::move_slot(index_of(rdram, s.a), slot) +
+                                      control_context::move_slot_reach);
+}
+
+// The perceived distance, widened, against a double of the overlay's data.
+GUEST_INLINE double seen_distance(const guest::u8* rdram, const Scene& s) {
+    return static_cast<double>(guest::read_f32(rdram, s.c + rec::blurred_distance));
+}
+GUEST_INLINE bool seen_within(const guest::u8* rdram, const Scene& s, guest::u32 limit) {
+    return seen_distance(rdram, s) < guest::read_f64(rdram, limit);
+}
+GUEST_INLINE bool seen_beyond(const guest::u8* rdram, const Scene& s, guest::u32 limit) {
+    return seen_distance(rdram, s) > guest::read_f64(rdram, limit);
+}
+
+// One draw of the shared pool, and a chance in thousandths (0 draws nothing).
+GUEST_INLINE guest::s16 draw(guest::u8* rdram, guest_context* ctx) {
+    return static_cast<guest::s16>(guest::call(rdram, ctx, func_8013B484));
+}
+GUEST_INLINE bool chance(guest::u8* rdram, guest_context* ctx, guest::s32 thousandths) {
+    const auto x = static_cast<guest::u32>(static_cast<guest::s32>(static_cast<guest::s16>(thousandths)));
+    return (guest::call(rdram, ctx, func_8013B4D4, {x}) & 0xFF) != 0;
+}
+GUEST_INLINE bool skill_test(guest::u8* rdram, guest_context* ctx, const Scene& s) {
+    return chance(rdram, ctx, half(rdram, s.c + rec::skill));
+}
+
+// |a - b| with the difference wrapped once into -2048..2048.
+GUEST_INLINE guest::s32 angle_gap(guest::u8* rdram, guest_context* ctx, guest::u32 x, guest::u32 y) {
+    const guest::u32 d = guest::call(rdram, ctx, func_80139F9C, {x, y});
+    return static_cast<guest::s32>(guest::call(rdram, ctx, func_80139E50, {d}));
+}
+
+// The switches, inline: a new handler from its first step; one with the
+// running handler given as the one to return to; the return to it.
+GUEST_INLINE void switch_to(guest::u8* rdram, guest::u16 handler) {
+    control::switch_handler(rdram, handler);
+}
+GUEST_INLINE void switch_returning(guest::u8* rdram, const Scene& s, guest::u16 handler) {
+    guest::write_u16(rdram, s.c + rec::handler_parameter, guest::read_u16(rdram, s.c + rec::handler));
+    control::switch_handler(rdram, handler);
+}
+GUEST_INLINE void return_to_caller(guest::u8* rdram, const Scene& s) {
+    control::switch_handler(rdram, guest::read_u16(rdram, s.c + rec::handler_parameter));
+}
+GUEST_INLINE void give_up(guest::u8* rdram, const Scene& s) {
+    set_half(rdram, s.c + rec::handler_parameter, 0);
+    control::switch_handler(rdram, 0);
+}
+
+} // namespace game::control_handler
