@@ -106,29 +106,33 @@ void HandlerScene::install(u32 n, zarn::GuestFunction* f) {
     installed().handlers[n] = f;
 }
 
-void HandlerScene::enter(u32 n, s16 k) {
-    w.put_u16(c + rec::handler, static_cast<u16>(n));
-    w.put_u16(c + rec::handler_step, static_cast<u16>(k));
-    w.put_u16(c + rec::step_counter, 0);
+void HandlerScene::enter(u32 n, s16 k, u32 i) {
+    const u32 r = ControlWorld::record(i);
+    w.put_u16(r + rec::handler, static_cast<u16>(n));
+    w.put_u16(r + rec::handler_step, static_cast<u16>(k));
+    w.put_u16(r + rec::step_counter, 0);
 }
 
-HandlerFrame HandlerScene::step(const std::vector<s16>& draws) {
-    const u32 perceived = perception_draws(static_cast<s16>(w.u16_at(t + actor::state_id)));
+HandlerFrame HandlerScene::step(const std::vector<s16>& draws, u32 i) {
+    const u32 x = OverlayBWorld::actor(i);
+    const u32 r = ControlWorld::record(i);
+    const u32 target = actor::linked(static_cast<s8>(w.u8_at(x + actor::linked_index)));
+    const u32 perceived = perception_draws(static_cast<s16>(w.u16_at(target + actor::state_id)));
     std::vector<s16> script(perceived, centre_draw);
     script.insert(script.end(), draws.begin(), draws.end());
     w.pool().script(script);
     installed().idle.clear();
     neighbours().calls.clear();
-    w.call(func_800FA644, {0});
+    w.call(func_800FA644, {i});
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
     const u32 taken = w.pool().draws();
     EXPECT_GE(taken, perceived);
-    return {w.u16_at(c + rec::handler),
-            static_cast<s16>(w.u16_at(c + rec::handler_step)),
-            w.u16_at(c + rec::buttons_held),
-            w.u16_at(c + rec::buttons_pressed),
-            static_cast<s8>(w.u8_at(c + rec::stick_x)),
-            static_cast<s8>(w.u8_at(c + rec::stick_y)),
+    return {w.u16_at(r + rec::handler),
+            static_cast<s16>(w.u16_at(r + rec::handler_step)),
+            w.u16_at(r + rec::buttons_held),
+            w.u16_at(r + rec::buttons_pressed),
+            static_cast<s8>(w.u8_at(r + rec::stick_x)),
+            static_cast<s8>(w.u8_at(r + rec::stick_y)),
             taken - perceived};
 }
 

@@ -38,10 +38,11 @@ public:
 
     // Index n of the control table runs f.
     void install(u32 n, zarn::GuestFunction* f);
-    // Actor 0's record names handler n at step k, as a switch left it.
-    void enter(u32 n, s16 k = 0);
-    // One control step of actor 0 with the handler's draws scripted.
-    HandlerFrame step(const std::vector<s16>& draws = {});
+    // Actor i's record names handler n at step k, as a switch left it.
+    void enter(u32 n, s16 k = 0, u32 i = 0);
+    // One control step of actor i (0 unless given) with the handler's draws
+    // scripted.
+    HandlerFrame step(const std::vector<s16>& draws = {}, u32 i = 0);
     // Steps until the record leaves handler n or `limit` frames have run;
     // returns the frames.
     std::vector<HandlerFrame> run(u32 n, u32 limit, const std::vector<s16>& draws = {});
