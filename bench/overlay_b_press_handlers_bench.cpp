@@ -1,0 +1,175 @@
+// The computer player's press handlers for four actors a frame: every
+// handler of a family once per actor, each at the next of its steps in turn,
+// with the control context published for that actor as the control step
+// publishes it; ns per frame as a share of the 16.7 ms frame.
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
+#include "game/sdk/math.hpp"
+#include "zarn/guest.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/bench_machine.hpp"
+#include "support/overlay_b_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::s16;
+using guest::u16;
+using guest::u32;
+namespace actor = game::actor_record;
+namespace rec = game::actor_control_record;
+namespace cc = game::control_context;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 actors = 4;
+constexpr u32 profiles = 0x80420000u;
+constexpr double frame_ns = 1e9 / 60.0;
+
+struct Placed {
+    float x, z;
+    guest::s32 facing;
+};
+constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047},
+                                   {-5.0f, -80.0f, -900}};
+
+zarn::bench::Machine& machine() {
+    static zarn::bench::Machine m = [] {
+        zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
+        zarn::bench::place_overlay_b_helpers(fresh);
+        guest::u8* r = fresh.rdram;
+        for (u32 i = 0; i < actors; i++) {
+            const u32 a = actor::at(i);
+            guest::write_u8(r, a + actor::index, static_cast<guest::u8>(i));
+            guest::write_u16(r, a + actor::pad_index, static_cast<u16>(i));
+            guest::write_u16(r, a + actor::state_id, 1);
+            guest::write_f32(r, a + actor::base_x, placed[i].x);
+            guest::write_f32(r, a + actor::base_z, placed[i].z);
+            guest::write_u32(r, a + actor::facing, static_cast<u32>(placed[i].facing));
+            guest::write_u16(r, a + actor::state_flags, 0x0208);
+            guest::write_u8(r, a + actor::anim_frame_mark_a, 12);
+            guest::write_u8(r, a + actor::anim_length, 30);
+            guest::write_u16(r, a + actor::animation_frame, 4);
+            guest::write_u8(r, a + actor::linked_index, static_cast<guest::u8>(i ^ 1));
+            guest::write_u8(r, a + actor::second_link_index, static_cast<guest::u8>((i + 2) % actors));
+            guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
+            const u32 c = rec::at(i);
+            guest::write_u16(r, c + rec::skill, 500);
+            guest::write_u16(r, c + rec::target_situation, static_cast<u16>(i == 0 ? 5 : 6 + 2 * i));
+            guest::write_f32(r, c + rec::blurred_distance, 30.0f + 20.0f * static_cast<float>(i));
+            guest::write_f32(r, c + rec::target_floor_distance, 40.0f + 15.0f * static_cast<float>(i));
+            guest::write_f32(r, c + rec::target_offset_measure, 35.0f);
+            guest::write_u32(r, c + rec::target_angle, 700u * i);
+            guest::write_u16(r, c + rec::control_flags, static_cast<u16>(0x0010 << i));
+            for (u32 slot = 0; slot < cc::move_slot_count; slot++) {
+                guest::write_f32(r, cc::move_slot(i, slot) + cc::move_slot_reach, 50.0f + static_cast<float>(slot));
+            }
+        }
+        // Limits the handlers compare with, direction tables and the lists'
+        // entries, all distinct from zero.
+        for (u32 k = 0; k < 64; k++) {
+            guest::write_f64(r, 0x80150D20u + 8 * k, 25.0 + 5.0 * (k % 9));
+            guest::write_f64(r, 0x80150E40u + 8 * k, 25.0 + 5.0 * (k % 7));
+            guest::write_f64(r, 0x80150F40u + 8 * k, 25.0 + 5.0 * (k % 11));
+            guest::write_f64(r, 0x80151040u + 8 * k, 25.0 + 5.0 * (k % 5));
+        }
+        for (u32 k = 0; k < 8; k++) {
+            guest::write_u16(r, 0x8014E670u + 2 * k, static_cast<u16>(0x0100 << (k % 4)));
+            guest::write_u32(r, 0x8014E650u + 4 * k, 512u * k);
+            guest::write_u16(r, 0x8014DC1Cu + 2 * k, static_cast<u16>(20 + k));
+        }
+        for (u32 k = 0; k < 4; k++) {
+            guest::write_u32(r, 0x8014E5F0u + 4 * k, 1024u * k);
+            guest::write_f32(r, 0x8014E5B0u + 8 * k, k < 2 ? 240.0f : -240.0f);
+            guest::write_f32(r, 0x8014E5B4u + 8 * k, k % 3 == 0 ? 240.0f : -240.0f);
+            guest::write_u16(r, 0x8014E630u + 2 * k, static_cast<u16>(0x0100 << k));
+            guest::write_u16(r, 0x8014E638u + 2 * k, static_cast<u16>(0x0001 << k));
+            guest::write_u16(r, 0x8014E648u + 2 * k, static_cast<u16>(0x0100 << k));
+            guest::write_u32(r, 0x8014E600u + 4 * k, 1024u * k);
+        }
+        for (u32 e = 0; e < 24; e++) {
+            guest::write_u16(r, 0x8014DB68u + 6 * e, static_cast<u16>(100 + e));
+            guest::write_u16(r, 0x8014DB68u + 6 * e + 2, static_cast<u16>(0x8000 >> (e % 8)));
+            guest::write_u8(r, 0x8014DB68u + 6 * e + 4, static_cast<guest::u8>(e % 15));
+        }
+        guest::write_u32(r, game::sdk::random_seed, 0x12345678u);
+        guest::call(r, &fresh.ctx, func_8013B3C8, {10});
+        return fresh;
+    }();
+    return m;
+}
+
+// A handler, the table index it runs under and the steps it has.
+struct Handler {
+    zarn::GuestFunction* func;
+    u16 index;
+    s16 steps;
+};
+
+// Actor i's control context, as the control step leaves it.
+void publish(guest::u8* r, u32 i) {
+    const u32 a = actor::at(i);
+    const u32 t = actor::at(i ^ 1);
+    guest::write_u32(r, cc::current_record, rec::at(i));
+    guest::write_u32(r, cc::controlled_actor, a);
+    guest::write_u32(r, cc::target, t);
+    guest::write_u32(r, cc::second_actor, actor::at((i + 2) % actors));
+    guest::write_u32(r, cc::second_target, actor::at(((i + 2) % actors) ^ 1));
+    for (u32 w = 0; w < cc::point_words; w++) {
+        guest::write_u32(r, cc::actor_point + 4 * w, guest::read_u32(r, a + actor::base_position + 4 * w));
+        guest::write_u32(r, cc::target_point + 4 * w, guest::read_u32(r, t + actor::base_position + 4 * w));
+    }
+}
+
+// Every handler once per actor per frame; frame n runs each at step n mod
+// its step count, entered as a switch leaves it.
+void run_family(benchmark::State& state, const std::vector<Handler>& family) {
+    zarn::bench::Machine& m = machine();
+    guest::u8* r = m.rdram;
+    u32 frame = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            publish(r, i);
+            const u32 c = rec::at(i);
+            for (const Handler& h : family) {
+                guest::write_u16(r, c + rec::handler, h.index);
+                guest::write_u16(r, c + rec::handler_step, static_cast<u16>(frame % static_cast<u32>(h.steps)));
+                guest::write_u16(r, c + rec::buttons_held, 0);
+                guest::write_u16(r, c + rec::buttons_pressed, 0);
+                guest::write_u16(r, c + rec::countdown, static_cast<u16>(frame % 5));
+                h.func(r, &m.ctx);
+            }
+        }
+        frame++;
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_ns);
+}
+
+// Press-and-branch, chosen-button, walk-and-press, timed A-press and timed
+// press handlers, with their private routines through them. Handler 0 is
+// left out: it only calls the control decisions.
+void BM_PressAndTimedHandlers(benchmark::State& state) {
+    run_family(state, {
+                          {func_8010B450, 5, 2},  {func_8010D5EC, 6, 2},
+                          {func_8010B610, 20, 3}, {func_8010C0E8, 7, 2},  {func_8010B9AC, 21, 3},
+                          {func_8010C28C, 22, 3}, {func_8010C4CC, 23, 3}, {func_8010C190, 31, 3},
+                          {func_8010D3C8, 32, 3}, {func_8010D4F4, 33, 3}, {func_8010D7B0, 34, 3},
+                          {func_8010D118, 11, 5}, {func_8010D8C8, 36, 3}, {func_80111F94, 50, 3},
+                          {func_801120FC, 51, 2}, {func_801126FC, 52, 3}, {func_8011260C, 53, 2},
+                          {func_80112FAC, 54, 2},
+                      });
+}
+BENCHMARK(BM_PressAndTimedHandlers);
+
+} // namespace
