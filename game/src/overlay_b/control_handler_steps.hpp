@@ -9,6 +9,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 
 #include "control_switch.hpp"
 #include "zarn/guest.hpp"
@@ -49,6 +50,13 @@ GUEST_INLINE void advance(guest::u8* rdram, const Scene& s) {
 }
 GUEST_INLINE guest::s16 handler_of(const guest::u8* rdram, const Scene& s) {
     return half(rdram, s.c + rec::handler);
+}
+
+// The countdown less one, stored; returns it.
+GUEST_INLINE guest::s16 count_down(guest::u8* rdram, const Scene& s) {
+    const auto left = static_cast<guest::s16>(half(rdram, s.c + rec::countdown) - 1);
+    set_half(rdram, s.c + rec::countdown, left);
+    return left;
 }
 
 // Buttons for this frame only: the control step clears both before each call.
@@ -115,6 +123,55 @@ GUEST_INLINE bool skill_test(guest::u8* rdram, guest_context* ctx, const Scene& 
 GUEST_INLINE guest::s32 angle_gap(guest::u8* rdram, guest_context* ctx, guest::u32 x, guest::u32 y) {
     const guest::u32 d = guest::call(rdram, ctx, func_80139F9C, {x, y});
     return static_cast<guest::s32>(guest::call(rdram, ctx, func_80139E50, {d}));
+}
+
+// The chance of skill x factor: f32 product, truncated, as a 16-bit chance.
+GUEST_INLINE guest::s32 scaled_skill(const guest::u8* rdram, const Scene& s, float factor) {
+    return static_cast<guest::s16>(guest::trunc_w_s(static_cast<float>(half(rdram, s.c + rec::skill)) * factor));
+}
+// skill x the chance factor of the shared control routines.
+GUEST_INLINE bool factor_test(guest::u8* rdram, guest_context* ctx, const Scene& s) {
+    guest::call(rdram, ctx, func_80115B8C, {s.c});
+    return chance(rdram, ctx, scaled_skill(rdram, s, guest::reg_f32(ctx, 0)));
+}
+
+// Direction tables by quarter or eighth (an eighth is taken modulo 8).
+GUEST_INLINE guest::u16 eighth_button(const guest::u8* rdram, guest::s32 eighth) {
+    return guest::read_u16(rdram, game::control_handlers::eighth_buttons + 2 * static_cast<guest::u32>(eighth & 7));
+}
+GUEST_INLINE guest::u16 quarter_button(const guest::u8* rdram, guest::s32 quarter) {
+    return guest::read_u16(rdram, game::control_handlers::quarter_buttons + 2 * static_cast<guest::u32>(quarter));
+}
+// The eighth of the direction from point p toward point q.
+GUEST_INLINE guest::s32 eighth_toward(guest::u8* rdram, guest_context* ctx, guest::u32 p, guest::u32 q) {
+    return static_cast<guest::s32>(guest::call(rdram, ctx, func_80139F68, {p, q}));
+}
+
+// A heading e1 that lies toward the actor's side of the area while the actor
+// is farther than the f64 at `far` from the centre turns two eighths to a
+// side drawn at random; false (no draw) when it does not apply.
+GUEST_INLINE bool turn_from_centre(guest::u8* rdram, guest_context* ctx, guest::s32 e1, guest::u32 far,
+                                   guest::s32& heading) {
+    namespace data = game::control_handlers;
+    const guest::Frame frame(ctx, 32);
+    const guest::u32 origin = frame.address(0);
+    const guest::u32 offset = frame.address(16);
+    for (guest::u32 w = 0; w < 4; w++) {
+        guest::write_u32(rdram, origin + 4 * w, 0);
+    }
+    guest::call(rdram, ctx, func_8013A1A8, {origin, control_context::actor_point, offset});
+    if (!(static_cast<double>(guest::read_f32(rdram, offset + 4)) > guest::read_f64(rdram, far))) {
+        return false;
+    }
+    const guest::s32 e2 = eighth_toward(rdram, ctx, origin, control_context::actor_point);
+    const guest::s32 gap =
+        angle_gap(rdram, ctx, guest::read_u32(rdram, data::eighth_angles + 4 * static_cast<guest::u32>(e2 & 7)),
+                  guest::read_u32(rdram, data::eighth_angles + 4 * static_cast<guest::u32>(e1 & 7)));
+    if (gap >= data::centre_side_width) {
+        return false;
+    }
+    heading = (chance(rdram, ctx, 500) ? e1 + 2 : e1 - 2) & 7;
+    return true;
 }
 
 // The switches, inline: a new handler from its first step; one with the

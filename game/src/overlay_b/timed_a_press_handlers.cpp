@@ -60,11 +60,6 @@ void wait_near(u8* rdram, const Scene& s, u32 limit, s16 frames) {
     }
 }
 
-GUEST_INLINE s16 count_down(u8* rdram, const Scene& s) {
-    const auto left = static_cast<s16>(half(rdram, s.c + rec::countdown) - 1);
-    set_half(rdram, s.c + rec::countdown, left);
-    return left;
-}
 
 } // namespace
 

@@ -192,3 +192,9 @@ OVERLAY_B_STAND_IN(func_8012FB00) {
 // ---- func_80119804: the stick push of the shared control routines; its
 // effects are left to the code not written.
 OVERLAY_B_STAND_IN(func_80119804) {}
+
+// ---- func_80115B8C: the chance factor of the shared control routines; the
+// factor (f0, given as its bits) answers as set, 1.0 without.
+OVERLAY_B_STAND_IN(func_80115B8C) {
+    set_f32(ctx, 0, guest::bit_cast<float>(answer.value_or(0x3F800000u)));
+}

@@ -34,6 +34,31 @@ inline constexpr std::uint32_t reach_margin = 0x80150E58u;       // reach press:
 inline constexpr std::uint32_t long_press_near = 0x80150F60u;    // timed A, handler 11
 inline constexpr std::uint32_t short_press_near = 0x80150F68u;   // timed A, handlers 10 and 12
 
+// f64 of the chance, walk and approach handlers.
+inline constexpr std::uint32_t low_value_scale = 0x80150FB8u;    // chord chance: own value 10 below 65
+inline constexpr std::uint32_t middle_value_scale = 0x80150FC0u; // chord chance: own value 10 below 128
+inline constexpr std::uint32_t low_skill_scale = 0x80150FC8u;    // chord chance: skill below 700
+inline constexpr std::uint32_t second_chance_scale = 0x80151120u; // chance button: the second chance by skill
+inline constexpr std::uint32_t walk_to_near = 0x801510C8u;       // walk toward: stop within
+inline constexpr std::uint32_t near_walk_centre = 0x801510D8u;   // walk near: centre distance
+inline constexpr std::uint32_t near_walk_far_own = 0x801510E0u;  // walk near: handler 8 beyond (own rule)
+inline constexpr std::uint32_t near_walk_far = 0x801510E8u;      // walk near: handler 8 beyond
+inline constexpr std::uint32_t away_walk_centre = 0x801510F8u;   // walk away: centre distance
+inline constexpr std::uint32_t held_walk_margin = 0x80151100u;   // walk to a held target: added to its measure
+inline constexpr std::uint32_t corner_walk_near = 0x80151190u;   // walk from a cornered target: corner within
+inline constexpr std::uint32_t edge_far_limit = 0x80151080u;     // edge approach: quarters 0 and 1
+inline constexpr std::uint32_t edge_near_limit = 0x80151088u;    // edge approach: quarters 2 and 3
+inline constexpr std::uint32_t edge_margin = 0x80151090u;        // edge approach: C up within
+inline constexpr std::uint32_t c_down_press_near = 0x801510D0u;  // C down walk: the pad within
+inline constexpr std::uint32_t c_down_away_centre = 0x801510F0u; // C down away: centre distance
+
+// f32 chance factors of the chord press by profile byte.
+inline constexpr std::uint32_t chord_factors = 0x8014DD58u;      // by byte +0x24
+inline constexpr std::uint32_t chord_chances = 0x8014DD44u;      // by byte +0x25
+
+// The angle within which a walk heading counts as toward the centre's side.
+inline constexpr std::int32_t centre_side_width = 768;
+
 // f32: the reach of the move the reach press chose; one for all actors.
 inline constexpr std::uint32_t chosen_reach = 0x80158960u;
 inline constexpr float plain_reach = 175.0f;
@@ -41,6 +66,8 @@ inline constexpr float plain_reach = 175.0f;
 // s16 x 8: the moves the A-press handler's test looks up by facing class.
 inline constexpr std::uint32_t facing_test_moves = 0x8014DC1Cu;
 
+// The match's option word (u32, main segment).
+inline constexpr std::uint32_t match_options = 0x8008DC00u;
 // The match's count setting (s8, main segment) and the count still to go (s8).
 inline constexpr std::uint32_t count_setting = 0x8009E98Cu;
 inline constexpr std::uint32_t count_remaining = 0x8016ECC0u;
