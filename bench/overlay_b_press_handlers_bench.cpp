@@ -40,6 +40,22 @@ struct Placed {
 constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047},
                                    {-5.0f, -80.0f, -900}};
 
+} // namespace
+
+// Until the shared control routines of the stick push and the chance factor
+// land, these stand in for them here (weak: the real ones take over).
+__attribute__((weak)) void func_80115B8C(guest::u8*, guest_context* ctx) {
+    guest::set_f32(ctx, 0, 0.6f);
+}
+__attribute__((weak)) void func_80119804(guest::u8* rdram, guest_context* ctx) {
+    const u32 c = guest::read_u32(rdram, cc::current_record);
+    const auto k = static_cast<s16>(guest::call(rdram, ctx, func_8013B484)) & 3;
+    guest::write_u8(rdram, c + rec::stick_x, static_cast<guest::u8>(k == 2 ? 80 : k == 3 ? -80 : 0));
+    guest::write_u8(rdram, c + rec::stick_y, static_cast<guest::u8>(k == 0 ? 80 : k == 1 ? -80 : 0));
+}
+
+namespace {
+
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
         zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
@@ -171,5 +187,18 @@ void BM_PressAndTimedHandlers(benchmark::State& state) {
                       });
 }
 BENCHMARK(BM_PressAndTimedHandlers);
+
+// Chance press, direction walk and approach press handlers.
+void BM_ChanceWalkAndApproachHandlers(benchmark::State& state) {
+    run_family(state, {
+                          {func_801101D0, 21, 1}, {func_801102FC, 22, 1}, {func_80110484, 23, 2},
+                          {func_8011179C, 63, 1}, {func_80113030, 45, 1}, {func_80111810, 70, 2},
+                          {func_80111BB0, 71, 2}, {func_80112458, 72, 2}, {func_801128C0, 73, 2},
+                          {func_80113934, 74, 2}, {func_80110ABC, 25, 3}, {func_80110ABC, 26, 3},
+                          {func_80110E3C, 80, 1}, {func_80110F6C, 81, 5}, {func_80111A24, 82, 3},
+                          {func_80112200, 83, 3},
+                      });
+}
+BENCHMARK(BM_ChanceWalkAndApproachHandlers);
 
 } // namespace

@@ -56,9 +56,11 @@ struct SituationState {
     u16 style;
 };
 constexpr SituationState situation_states[] = {
-    {0, 2, 0, 0},    {1, 1, 0, 0},    {3, 85, 2, 0},   {5, 4, 0, 0x20}, {6, 7, 0, 0},    {8, 110, 0, 0},
-    {9, 53, 0, 0},   {10, 83, 4, 0},  {11, 56, 0, 0},  {12, 54, 0, 0},  {14, 55, 0, 0},  {17, 132, 0, 0},
-    {22, 124, 0, 0}, {32, 172, 0, 0}, {35, 171, 0, 0},
+    {0, 2, 0, 0},    {1, 1, 0, 0},    {2, 3, 0, 0},    {3, 85, 2, 0},   {4, 49, 0, 0},   {5, 4, 0, 0x20},
+    {6, 7, 0, 0},    {7, 118, 0, 0},  {8, 110, 0, 0},  {9, 53, 0, 0},   {10, 83, 4, 0},  {11, 56, 0, 0},
+    {12, 54, 0, 0},  {14, 55, 0, 0},  {15, 82, 0, 0},  {16, 84, 0, 0},  {17, 132, 0, 0}, {18, 79, 0, 0},
+    {22, 124, 0, 0}, {23, 91, 0, 0},  {28, 92, 0, 0},  {30, 141, 0, 0}, {31, 139, 0, 0}, {32, 172, 0, 0},
+    {33, 181, 0, 0}, {35, 171, 0, 0},
 };
 
 // The flag-half bits of the two actors that give a posture-pair bit.
@@ -147,16 +149,25 @@ std::vector<HandlerFrame> HandlerScene::run(u32 n, u32 limit, const std::vector<
     return frames;
 }
 
-void HandlerScene::target_situation(s16 code) {
+namespace {
+void put_situation(ControlWorld& w, u32 x, s16 code) {
     for (const SituationState& s : situation_states) {
         if (s.code == code) {
-            w.put_u16(t + actor::state_id, static_cast<u16>(s.state));
-            w.put_u16(t + actor::sub_step, static_cast<u16>(s.sub_step));
-            w.put_u16(t + actor::move_style_bits, s.style);
+            w.put_u16(x + actor::state_id, static_cast<u16>(s.state));
+            w.put_u16(x + actor::sub_step, static_cast<u16>(s.sub_step));
+            w.put_u16(x + actor::move_style_bits, s.style);
             return;
         }
     }
-    ADD_FAILURE() << "no target state for situation " << code;
+    ADD_FAILURE() << "no state for situation " << code;
+}
+} // namespace
+
+void HandlerScene::target_situation(s16 code) {
+    put_situation(w, t, code);
+}
+void HandlerScene::own_situation(s16 code) {
+    put_situation(w, a, code);
 }
 
 void HandlerScene::posture(u16 pair_bit) {

@@ -50,6 +50,8 @@ public:
     // The target in a state whose situation code is `code` (one of the codes
     // the handlers test).
     void target_situation(s16 code);
+    // The controlled actor in a state whose situation code is `code`.
+    void own_situation(s16 code);
     // The posture-pair bit the perception rebuilds into the control flags,
     // from the two actors' flag halves (other bits of them kept).
     void posture(u16 pair_bit);
