@@ -52,6 +52,24 @@ inline constexpr std::uint32_t edge_margin = 0x80151090u;        // edge approac
 inline constexpr std::uint32_t c_down_press_near = 0x801510D0u;  // C down walk: the pad within
 inline constexpr std::uint32_t c_down_away_centre = 0x801510F0u; // C down away: centre distance
 
+// f64 of the aligned approach, close reaction, move choice and wait handlers.
+inline constexpr std::uint32_t square_half_width = 0x80151098u;  // aligned: the centre square
+inline constexpr std::uint32_t square_far_z = 0x801510A0u;       // aligned: nothing beyond this z
+inline constexpr std::uint32_t x_gap_near = 0x801510A8u;         // aligned: x lined up within
+inline constexpr std::uint32_t x_gap_far = 0x801510B0u;          // aligned: x walked within
+inline constexpr std::uint32_t z_gap_near = 0x801510B8u;         // aligned: z lined up within
+inline constexpr std::uint32_t z_gap_far = 0x801510C0u;          // aligned: z walked within
+inline constexpr std::uint32_t reaction_near = 0x80151128u;      // close reaction: close within
+inline constexpr std::uint32_t partner_near = 0x80151178u;       // close reaction: partner within
+inline constexpr std::uint32_t other_actor_near = 0x80151180u;   // close reaction: another actor within
+inline constexpr std::uint32_t early_r_near = 0x80151188u;       // close reaction: R early within
+inline constexpr std::uint32_t move_choice_near = 0x80151108u;   // move choice: wait within
+inline constexpr std::uint32_t move_reach_margin = 0x80151110u;  // move choice: added to the reach
+inline constexpr std::uint32_t move_choice_far = 0x80151118u;    // move choice: the pad beyond
+inline constexpr std::uint32_t watch_far_own = 0x80151050u;      // watch: handler 8 beyond (own rule)
+inline constexpr std::uint32_t watch_far = 0x80151058u;          // watch: handler 8 beyond
+inline constexpr std::uint32_t watch_near = 0x80151060u;         // watch: the answer within
+
 // f32 chance factors of the chord press by profile byte.
 inline constexpr std::uint32_t chord_factors = 0x8014DD58u;      // by byte +0x24
 inline constexpr std::uint32_t chord_chances = 0x8014DD44u;      // by byte +0x25
@@ -62,6 +80,10 @@ inline constexpr std::int32_t centre_side_width = 768;
 // f32: the reach of the move the reach press chose; one for all actors.
 inline constexpr std::uint32_t chosen_reach = 0x80158960u;
 inline constexpr float plain_reach = 175.0f;
+// f32: the reach of the move the move choice chose; one for all actors.
+inline constexpr std::uint32_t chosen_move_reach = 0x80158968u;
+// s16: the target's state when the watch began; one for all actors.
+inline constexpr std::uint32_t saved_target_state = 0x80158964u;
 
 // s16 x 8: the moves the A-press handler's test looks up by facing class.
 inline constexpr std::uint32_t facing_test_moves = 0x8014DC1Cu;
