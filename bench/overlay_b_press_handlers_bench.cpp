@@ -201,4 +201,14 @@ void BM_ChanceWalkAndApproachHandlers(benchmark::State& state) {
 }
 BENCHMARK(BM_ChanceWalkAndApproachHandlers);
 
+// Aligned approach, close-range reaction, move choice and wait handlers.
+void BM_ApproachReactionAndWaitHandlers(benchmark::State& state) {
+    run_family(state, {
+                          {func_801112E8, 90, 4}, {func_80113258, 46, 2}, {func_80112C4C, 91, 4},
+                          {func_801100C4, 92, 3}, {func_8011075C, 93, 2}, {func_80112A64, 41, 2},
+                          {func_80112A64, 42, 2}, {func_8011385C, 94, 2},
+                      });
+}
+BENCHMARK(BM_ApproachReactionAndWaitHandlers);
+
 } // namespace
