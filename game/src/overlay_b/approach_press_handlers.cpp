@@ -30,7 +30,6 @@ constexpr s32 re_aim_frames = 32;
 
 // match_options and the settings word
 constexpr u32 team_rules = 0x200;
-constexpr u32 locked = 0x400;
 constexpr u32 team_off = 0x40;
 // role_flags
 constexpr u8 option_actor = 0x08;
@@ -41,9 +40,6 @@ constexpr u16 target_ready = 0x0008;
 constexpr u16 stopped = 0x0001;
 constexpr u8 b_only = 0x01;
 
-GUEST_INLINE bool option_lock(const u8* rdram) {
-    return any(read_u32(rdram, data::match_options), locked) && any(read_u32(rdram, setup::play_options), locked);
-}
 GUEST_INLINE bool count_close(const u8* rdram) {
     return read_s8(rdram, data::count_setting) != 0 && read_s8(rdram, data::count_remaining) < 4;
 }

@@ -174,6 +174,23 @@ GUEST_INLINE bool turn_from_centre(guest::u8* rdram, guest_context* ctx, guest::
     return true;
 }
 
+// The controlled actor's profile word at `offset`, and the target's.
+GUEST_INLINE guest::u32 profile_word(const guest::u8* rdram, guest::u32 x, guest::u32 offset) {
+    return guest::read_u32(rdram, guest::read_u32(rdram, x + actor::profile_record) + offset);
+}
+GUEST_INLINE guest::s16 own_profile_id(const guest::u8* rdram, const Scene& s) {
+    return guest::read_s16(rdram, control_context::profile_id(index_of(rdram, s.a)));
+}
+// Whether move m of the controlled actor is a flagged move.
+GUEST_INLINE bool flagged_move(const guest::u8* rdram, const Scene& s, guest::s32 m) {
+    return any(guest::read_u8(rdram, control_context::move_flag_byte(index_of(rdram, s.a), static_cast<guest::u32>(m))),
+               control_context::flagged_move);
+}
+GUEST_INLINE bool option_lock(const guest::u8* rdram) {
+    return any(guest::read_u32(rdram, game::control_handlers::match_options), 0x400) &&
+           any(guest::read_u32(rdram, game::control_handlers::settings_word), 0x400);
+}
+
 // The switches, inline: a new handler from its first step; one with the
 // running handler given as the one to return to; the return to it.
 GUEST_INLINE void switch_to(guest::u8* rdram, guest::u16 handler) {

@@ -70,6 +70,37 @@ inline constexpr std::uint32_t watch_far_own = 0x80151050u;      // watch: handl
 inline constexpr std::uint32_t watch_far = 0x80151058u;          // watch: handler 8 beyond
 inline constexpr std::uint32_t watch_near = 0x80151060u;         // watch: the answer within
 
+// f64 of the room reaction and the state-84 cycle.
+inline constexpr std::uint32_t room_ahead_far = 0x80150F18u;     // room toward the target: quarters 0, 1
+inline constexpr std::uint32_t room_ahead_near = 0x80150F20u;    // room toward the target: quarters 2, 3
+inline constexpr std::uint32_t room_ahead_needed = 0x80150F28u;  // room for handler 109
+inline constexpr std::uint32_t room_behind_far = 0x80150F30u;    // room behind: quarters 2, 3
+inline constexpr std::uint32_t room_behind_near = 0x80150F38u;   // room behind: quarters 0, 1
+inline constexpr std::uint32_t room_long_list = 0x80150F40u;     // the long reaction list below this room
+inline constexpr std::uint32_t first_room_far = 0x80150F90u;     // cycle direction: first candidate
+inline constexpr std::uint32_t first_room_near = 0x80150F98u;
+inline constexpr std::uint32_t second_room_far = 0x80150FA0u;    // cycle direction: second candidate
+inline constexpr std::uint32_t second_room_near = 0x80150FA8u;
+inline constexpr std::uint32_t team_switch_far_z = 0x80150FB0u;  // cycle switch: handler 97 up to this z
+
+// Tables of the room reaction and the state-84 cycle.
+inline constexpr std::uint32_t reaction_lists[2] = {0x8014DBE4u, 0x8014DC00u};  // {s16 move, s16 handler} x 7
+inline constexpr std::uint32_t reaction_entry_size = 4;
+inline constexpr std::uint32_t cycle_wait_bases = 0x8014DC2Cu;   // u16 x 6, by profile byte +0x15 / 3
+inline constexpr std::uint32_t cycle_wait_spreads = 0x8014DC38u; // u16 x 6
+inline constexpr std::uint32_t eighth_candidates = 0x8014DCECu;  // s8 x 3 by facing eighth
+inline constexpr std::uint32_t quarter_candidates = 0x8014DCD4u; // s8 x 3 by facing eighth
+inline constexpr std::uint32_t switch_chances = 0x8014DD2Cu;     // u16 by profile byte +0x26; s16 thresholds below it
+inline constexpr std::uint32_t team_switch_chances = 0x8014DD38u; // u16 by profile byte +0x26
+inline constexpr std::uint32_t five_moves = 0x8014DD04u;         // {s16 move, u16 buttons} x 5
+
+// The cycle's moments the guest leaves to chance, mended: a wait spread of 0
+// gives the remainder 0 (where the guest's division traps), and a room the
+// direction choice never sets (no third candidate, or a quarter outside
+// 0..3) counts as this much.
+inline constexpr std::int32_t empty_spread_remainder = 0;
+inline constexpr float unset_room = 0.0f;
+
 // f32 chance factors of the chord press by profile byte.
 inline constexpr std::uint32_t chord_factors = 0x8014DD58u;      // by byte +0x24
 inline constexpr std::uint32_t chord_chances = 0x8014DD44u;      // by byte +0x25
@@ -90,6 +121,8 @@ inline constexpr std::uint32_t facing_test_moves = 0x8014DC1Cu;
 
 // The match's option word (u32, main segment).
 inline constexpr std::uint32_t match_options = 0x8008DC00u;
+// The match's settings word (u32, main segment).
+inline constexpr std::uint32_t settings_word = 0x8009EE18u;
 // The match's count setting (s8, main segment) and the count still to go (s8).
 inline constexpr std::uint32_t count_setting = 0x8009E98Cu;
 inline constexpr std::uint32_t count_remaining = 0x8016ECC0u;
