@@ -203,6 +203,9 @@ u32 HandlerScene::angle_calls() const {
 u32 HandlerScene::measure_calls() const {
     return calls_while_handling("func_8013A1A8");
 }
+u32 HandlerScene::eighth_calls() const {
+    return calls_while_handling("func_80139F68");
+}
 u32 HandlerScene::decision_calls() const {
     return calls_while_handling("func_800FB240");
 }
@@ -220,3 +223,4 @@ u32 HandlerScene::decision_calls() const {
     }
 HANDLER_RECORDING_WRAP(_Z13func_80139F9CPhP13guest_context, "func_80139F9C")
 HANDLER_RECORDING_WRAP(_Z13func_8013A1A8PhP13guest_context, "func_8013A1A8")
+HANDLER_RECORDING_WRAP(_Z13func_80139F68PhP13guest_context, "func_80139F68")

@@ -3,12 +3,14 @@
 // A control handler of the computer player run where the game runs it: from
 // the control table (a synthetic one: every index runs the handler a test
 // installed there, or an idle one that only notes it ran) by the real
-// control step of actor 0, whose target is actor 1, frame by frame. The
+// control step of an actor (actor 0, whose target is actor 1, unless a test
+// names another), frame by frame. The
 // perception's draws are given the centre value, so the record perceives
 // the scene exactly; the handler's own draws come after them. Handler 0 is
 // the real one, over the recording stand-in of the control decisions. The
-// angle difference and the distance measure are wrapped at the link, so a
-// test sees how often the handler itself asked for them.
+// angle difference, the distance measure and the eighth of a direction are
+// wrapped at the link, so a test sees how often the handler itself asked for
+// them (calls the geometry makes of itself are not seen).
 
 #include "control_world.hpp"
 
@@ -65,6 +67,8 @@ public:
     // difference and distance measure.
     u32 angle_calls() const;
     u32 measure_calls() const;
+    // Calls the handler itself made of the eighth of a direction.
+    u32 eighth_calls() const;
     // Calls of the control decisions (handler 0) in the last step.
     u32 decision_calls() const;
 
