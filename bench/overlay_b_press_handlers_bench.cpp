@@ -1,7 +1,9 @@
 // The computer player's press handlers for four actors a frame: every
 // handler of a family once per actor, each at the next of its steps in turn,
 // with the control context published for that actor as the control step
-// publishes it; ns per frame as a share of the 16.7 ms frame.
+// publishes it; ns per frame as a share of the 16.7 ms frame. And the
+// state-84 cycle through whole visits of the state against a copy of the
+// control record.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -15,7 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -43,9 +47,13 @@ constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700},
 } // namespace
 
 // Until the shared control routines of the stick push and the chance factor
-// land, these stand in for them here (weak: the real ones take over).
+// and the room-behind test land, these stand in for them here (weak: the
+// real ones take over).
 __attribute__((weak)) void func_80115B8C(guest::u8*, guest_context* ctx) {
     guest::set_f32(ctx, 0, 0.6f);
+}
+__attribute__((weak)) void func_80103E5C(guest::u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
 }
 __attribute__((weak)) void func_80119804(guest::u8* rdram, guest_context* ctx) {
     const u32 c = guest::read_u32(rdram, cc::current_record);
@@ -209,6 +217,66 @@ void BM_ApproachReactionAndWaitHandlers(benchmark::State& state) {
                           {func_80112A64, 42, 2}, {func_8011385C, 94, 2},
                       });
 }
+
+// The room reaction and the move presses of states 84, 90 and 94.
+void BM_RoomReactionAndMovePresses(benchmark::State& state) {
+    run_family(state, {
+                          {func_8010C9D0, 95, 2}, {func_8010EB94, 18, 2}, {func_8010F9B4, 19, 2},
+                      });
+}
+BENCHMARK(BM_RoomReactionAndMovePresses);
 BENCHMARK(BM_ApproachReactionAndWaitHandlers);
+
+// The state-84 cycle through whole visits of the state, 24 frames each
+// (wait, choice, the kept buttons applied), one actor, its ability bits
+// changing from visit to visit; ns per frame against a copy of the 108-byte
+// control record timed in the same run.
+void BM_StateCycleVisit(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    guest::u8* r = m.rdram;
+    constexpr u32 visit_frames = 24;
+    constexpr u32 abilities[4] = {0x205, 0x005, 0x000, 0x105};
+    const u32 a = actor::at(0);
+    const u32 c = rec::at(0);
+    guest::write_u16(r, a + actor::state_id, 84);
+    guest::write_u16(r, a + actor::sub_step, 3);
+    guest::write_u32(r, profiles + 0x38, 0x203);
+    guest::write_u32(r, profiles + 0x40 + 0x30, 0x1000);
+    guest::write_u8(r, profiles + 0x15, 4);
+    for (u32 k = 0; k < 6; k++) {
+        guest::write_u16(r, 0x8014DC2Cu + 2 * k, 8);
+        guest::write_u16(r, 0x8014DC38u + 2 * k, 3);
+    }
+    publish(r, 0);
+    guest::write_u16(r, c + rec::handler, 17);
+    u32 frames = 0;
+    Clock::duration cycle_time{};
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        if (frames % visit_frames == 0) {
+            guest::write_u32(r, a + actor::status_bits_b, abilities[(frames / visit_frames) % 4]);
+            guest::write_u16(r, c + rec::handler, 17);
+            guest::write_u16(r, c + rec::handler_step, 0);
+        }
+        guest::write_u16(r, c + rec::buttons_held, 0);
+        guest::write_u16(r, c + rec::buttons_pressed, 0);
+        func_8010DC10(r, &m.ctx);
+        frames++;
+        benchmark::ClobberMemory();
+    }
+    cycle_time = Clock::now() - start;
+    std::array<guest::u8, rec::size> copy{};
+    const Clock::time_point floor_start = Clock::now();
+    for (u32 n = 0; n < frames; n++) {
+        std::memcpy(copy.data(), r + guest::host_offset(c), rec::size);
+        benchmark::DoNotOptimize(copy);
+        benchmark::ClobberMemory();
+    }
+    const double floor = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
+                         static_cast<double>(frames);
+    const double ns = std::chrono::duration<double, std::nano>(cycle_time).count() / static_cast<double>(frames);
+    zarn::bench::report_against_floor(state, "ns_per_frame", ns, floor);
+}
+BENCHMARK(BM_StateCycleVisit);
 
 } // namespace
