@@ -263,10 +263,7 @@ void func_80112200(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0: {
-        const s32 e1 = eighth_toward(rdram, ctx, cc::target_point, cc::actor_point);
-        s32 heading = e1;
-        turn_from_centre(rdram, ctx, e1, data::c_down_away_centre, heading);
-        hold(rdram, s, eighth_button(rdram, heading) | c_down);
+        hold(rdram, s, eighth_button(rdram, away_heading(rdram, ctx, data::c_down_away_centre)) | c_down);
         set_half(rdram, s.c + rec::countdown, (draw(rdram, ctx) & 7) | 8);
         set_step(rdram, s, 1);
         break;

@@ -191,6 +191,15 @@ GUEST_INLINE bool option_lock(const guest::u8* rdram) {
            any(guest::read_u32(rdram, game::control_handlers::settings_word), 0x400);
 }
 
+// The eighth away from the target, turned from the area's edge beyond the
+// f64 at `far`.
+GUEST_INLINE guest::s32 away_heading(guest::u8* rdram, guest_context* ctx, guest::u32 far) {
+    const guest::s32 e1 = eighth_toward(rdram, ctx, control_context::target_point, control_context::actor_point);
+    guest::s32 heading = e1;
+    turn_from_centre(rdram, ctx, e1, far, heading);
+    return heading;
+}
+
 // The switches, inline: a new handler from its first step; one with the
 // running handler given as the one to return to; the return to it.
 GUEST_INLINE void switch_to(guest::u8* rdram, guest::u16 handler) {

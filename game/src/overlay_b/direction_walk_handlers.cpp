@@ -158,10 +158,7 @@ void func_80112458(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0: {
-        const s32 e1 = eighth_toward(rdram, ctx, cc::target_point, cc::actor_point);
-        s32 heading = e1;
-        turn_from_centre(rdram, ctx, e1, data::away_walk_centre, heading);
-        keep(rdram, s, eighth_button(rdram, heading));
+        keep(rdram, s, eighth_button(rdram, away_heading(rdram, ctx, data::away_walk_centre)));
         hold(rdram, s, kept(rdram, s));
         set_half(rdram, s.c + rec::countdown, (draw(rdram, ctx) & 0xF) + 15);
         set_step(rdram, s, 1);
