@@ -1,6 +1,6 @@
 // Stand-ins for the overlay's second part that the other parts call: the
-// paired sequence, positioning and exchange state bodies, and the control
-// decisions of handler 0.
+// paired sequence and exchange state bodies, the control decisions of
+// handler 0 and the room-behind test.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
@@ -8,12 +8,8 @@ using namespace overlay_b_test::standin;
 // State bodies reached through the state handlers.
 OVERLAY_B_STATE_BODY(func_80107950)
 OVERLAY_B_STATE_BODY(func_80107F1C)
-OVERLAY_B_STATE_BODY(func_80108404)
-OVERLAY_B_STATE_BODY(func_80108508)
 OVERLAY_B_STATE_BODY(func_801086BC)
 OVERLAY_B_STATE_BODY(func_80108B6C)
-OVERLAY_B_STATE_BODY(func_80108F08)
-OVERLAY_B_STATE_BODY(func_80109178)
 OVERLAY_B_STATE_BODY(func_80109254)
 OVERLAY_B_STATE_BODY(func_80109948)
 
