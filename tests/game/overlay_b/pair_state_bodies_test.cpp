@@ -1,8 +1,10 @@
-// The positioning state bodies frame by frame through the frame context,
-// over the game's animations: the line-up that pairs in states 94 and 95,
-// the six-frame move to a spot before the partner, the curved move to the
-// partner's side, and the wait for the partner's cue. The range test and
-// the control code are wrapped at the link to count their calls; the curved
+// The positioning and exchange state bodies frame by frame through the
+// frame context, over the game's animations: the line-up that pairs in
+// states 94 and 95, the six-frame move to a spot before the partner, the
+// curved move to the partner's side and the wait for the partner's cue; and
+// both sides of the repeated action exchange, their animations counted on
+// by the test a frame at a time. The range test, the control code and the
+// position move are wrapped at the link to count their calls; the curved
 // move's and the turn's answers can be given by a test.
 #include "overlay_b_animations.hpp"
 #include "overlay_b_neighbours.hpp"
@@ -13,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_pool.hpp"
+
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace positioning_states_cases {
 
@@ -23,6 +29,7 @@ struct Wrapped {
     int holds = 0;
     guest::u32 velocity_of = 0;  // moves by this vector are counted
     int velocity_moves = 0;
+    std::vector<std::pair<guest::u32, guest::u32>> codes;  // {current actor, control code}
     std::optional<guest::u32> moved, turned;
 };
 Wrapped& wrapped() {
@@ -50,6 +57,8 @@ extern "C" void __wrap__Z13func_8013B5B0PhP13guest_context(std::uint8_t* rdram, 
     if (guest::reg_u32(ctx, guest::a1) == 1024) {
         positioning_states_cases::wrapped().holds++;
     }
+    positioning_states_cases::wrapped().codes.emplace_back(
+        guest::read_u32(rdram, guest::reg_u32(ctx, guest::a0) + 0x08), guest::reg_u32(ctx, guest::a1));
     __real__Z13func_8013B5B0PhP13guest_context(rdram, ctx);
 }
 extern "C" void __real__Z13func_8013E570PhP13guest_context(std::uint8_t*, guest_context*);
@@ -265,6 +274,221 @@ TEST_F(Positioning, SubStepsOutsideEachBodysRangeDoOnlyThePerFrameWork) {
         EXPECT_EQ(wrapped().range_tests, 0);
         EXPECT_EQ(w.u16_at(a + actor::state_flags), k.body == func_80109178 ? 0x201u : 0u);
     }
+}
+
+// ---- The repeated action exchange ----
+
+constexpr s16 action_frames = 12;
+constexpr double fight_scale = 300.0, fight_weight = 0.5;
+
+class Exchange : public AnimatedMatch {
+protected:
+    Exchange() {
+        wrapped() = Wrapped{};
+        for (s16 id = 6380; id <= 6450; id++) {
+            animations.add({.id = id, .frames = action_frames});
+        }
+        for (s16 id = 6619; id <= 6622; id++) {
+            animations.add({.id = id, .frames = action_frames});
+        }
+        load_data_and_animations();
+        w.put_f64(0x80150988, fight_scale);
+        w.put_f64(0x80150990, fight_weight);
+        lead = put_actor(0);
+        answer = put_actor(1);
+        put_actor(2);
+        put_actor(3);
+        w.put_point(answer + actor::base_position, 0.0f, 0.0f, 60.0f);
+        w.put_point(OverlayBWorld::actor(2) + actor::base_position, 400.0f, 0.0f, -400.0f);
+        w.put_point(OverlayBWorld::actor(3) + actor::base_position, -400.0f, 0.0f, 400.0f);
+        w.put_u16(lead + actor::state_id, 97);
+        w.put_u16(answer + actor::state_id, 98);
+        for (u32 i = 0; i < 4; i++) {
+            w.put_u32(OverlayBWorld::actor(i) + actor::profile_record, data_at + 0x40 * i);
+        }
+    }
+    void run_lead() {
+        set_context(lead, answer);
+        w.put_u8(frame_context, 0);
+        w.call(func_80109254, {frame_context});
+    }
+    void run_answer() {
+        set_context(answer, lead);
+        w.put_u8(frame_context, 1);
+        w.call(func_80109948, {frame_context});
+    }
+    // The animation player of the test: a frame on, a frame less to go.
+    void advance(u32 x) {
+        w.put_u16(x + actor::animation_frames_left, static_cast<u16>(w.u16_at(x + actor::animation_frames_left) - 1));
+        w.put_u16(x + actor::animation_frame, static_cast<u16>(w.u16_at(x + actor::animation_frame) + 1));
+    }
+    void frame() {
+        run_lead();
+        run_answer();
+        advance(lead);
+        advance(answer);
+    }
+    s16 sub(u32 x) { return static_cast<s16>(w.u16_at(x + actor::sub_step)); }
+    u16 cues(u32 x) { return w.u16_at(x + actor::cue_flags); }
+    s16 animation(u32 x) { return static_cast<s16>(w.u16_at(x + actor::animation_id)); }
+    std::vector<u32> codes_of(u32 x) {
+        std::vector<u32> out;
+        for (const auto& [who, code] : wrapped().codes) {
+            if (who == x) {
+                out.push_back(code);
+            }
+        }
+        return out;
+    }
+    // The leader at the end of an action chosen by button, direction d.
+    void end_action(u8 d) {
+        w.put_u16(lead + actor::sub_step, 4);
+        w.put_u16(lead + actor::animation_frames_left, 1);
+        w.put_u16(lead + actor::animation_frame, 0);
+        w.put_u8(lead + actor::byte_61, d);
+        w.put_u16(lead + actor::cue_flags, 0);
+        run_lead();
+    }
+
+    u32 lead = 0, answer = 0;
+    ScriptedPool pool{w};
+};
+
+TEST_F(Exchange, TheSequenceTimerRunningOutEndsWith512ForTheLeaderAnd9216ForTheAnswer) {
+    for (const u8 condition : {u8{0x00}, u8{0x04}}) {
+        wrapped() = Wrapped{};
+        w.put_u16(lead + actor::sub_step, 0);
+        w.put_u16(answer + actor::sub_step, 0);
+        w.put_u16(lead + actor::cue_flags, 0);
+        w.put_u16(answer + actor::cue_flags, 0);
+        w.put_u8(lead + actor::condition_flags, condition);
+        frame();
+        ASSERT_EQ(sub(lead), 2);
+        ASSERT_EQ(sub(answer), 1);
+        const int timer = condition != 0 ? 90 : 60;
+        int calls = 0;
+        while (sub(lead) == 2 && calls < 200) {
+            frame();
+            calls++;
+        }
+        EXPECT_EQ(calls, timer + 1) << "the timer's frames, then the one it runs out on";
+        EXPECT_EQ(sub(lead), 7);
+        // 0x2C set by the leader; the answer, in the same frame, took 0x04.
+        EXPECT_EQ(cues(lead) & 0x2C, 0x28);
+        EXPECT_EQ(sub(answer), 6) << "the answer saw the leader's end in the same frame";
+        frame();
+        EXPECT_EQ(sub(lead), 8);
+        EXPECT_EQ(sub(answer), 7);
+        frame();
+        ASSERT_FALSE(codes_of(lead).empty());
+        ASSERT_FALSE(codes_of(answer).empty());
+        EXPECT_EQ(codes_of(lead).back(), 512u);
+        EXPECT_EQ(codes_of(answer).back(), 9216u);
+    }
+}
+
+TEST_F(Exchange, FourPressesOfOneDirectionGiveNoFinisherFourDirectionsMay) {
+    w.put_u32(0x8009EE18, 0x110);
+    w.put_u8(lead + actor::role_flags, 0x08);
+    w.put_u8(answer + actor::role_flags, 0x08);
+    for (int n = 0; n < 4; n++) {
+        pool.script({0});
+        end_action(2);
+        EXPECT_EQ(sub(lead), 1) << n;
+        EXPECT_EQ(pool.draws(), 0u) << "one direction: no finisher test";
+    }
+    EXPECT_EQ(w.u16_at(lead + actor::half_48), 0x0004u);
+    EXPECT_EQ(w.u16_at(lead + actor::step_frames), 4u);
+    for (const u8 d : {u8{1}, u8{3}}) {
+        pool.script({0});
+        end_action(d);
+        EXPECT_EQ(pool.draws(), 0u);
+    }
+    pool.script({500});
+    end_action(4);
+    EXPECT_EQ(pool.draws(), 1u);
+    EXPECT_EQ(sub(lead), 9);
+    EXPECT_EQ(cues(lead) & 0x400, 0x400);
+    EXPECT_EQ(animation(lead), 6406);
+}
+
+TEST_F(Exchange, TheTenthActionStarts6404UnlessThePartnerIsMirrored) {
+    for (const u16 mirror : {u16{0x0000}, u16{0x0001}}) {
+        w.put_u16(answer + actor::motion_flags, mirror);
+        w.put_u16(lead + actor::half_72, 8);
+        end_action(1);
+        EXPECT_EQ(sub(lead), 1) << "the ninth";
+        end_action(1);
+        EXPECT_EQ(w.u16_at(lead + actor::half_72), 10u);
+        if (mirror == 0) {
+            EXPECT_EQ(sub(lead), 6);
+            EXPECT_EQ(animation(lead), 6404);
+            EXPECT_EQ(cues(lead) & 0x80, 0x80);
+            EXPECT_EQ(w.u16_at(lead + actor::half_48), 0u);
+        } else {
+            EXPECT_EQ(sub(lead), 1) << "the actions go on";
+        }
+    }
+}
+
+TEST_F(Exchange, TheFightBackChanceDividesByOneWhenTheCounterIsPastTheRepeats) {
+    struct Case {
+        s16 repeats, counter;
+        s16 chance;
+    };
+    // trunc(0.5 x 300 / n): n = 1 for 2 - 20 + 8 < 1, n = 11 for 7 - 4 + 8.
+    const Case cases[] = {{2, 20, 150}, {2, 10, 150}, {7, 4, 13}};
+    for (const Case& k : cases) {
+        for (const s16 d : {k.chance, static_cast<s16>(k.chance + 1)}) {
+            w.put_u16(answer + actor::sub_step, 1);
+            w.put_u16(lead + actor::cue_flags, 0x0C);
+            w.put_u16(lead + actor::step_frames, static_cast<u16>(k.repeats));
+            w.put_u16(answer + actor::glide_frames, static_cast<u16>(k.counter));
+            pool.script({d});
+            run_answer();
+            EXPECT_EQ(pool.draws(), 1u);
+            EXPECT_EQ(sub(answer), 6);
+            EXPECT_EQ(cues(lead) & 0x20, d == k.chance ? 0x20 : 0) << k.repeats << " " << k.counter << " " << d;
+        }
+    }
+}
+
+TEST_F(Exchange, SubStepsOutsideEachSidesRangeDoOnlyThePerFrameWork) {
+    w.put_u16(lead + actor::sub_step, 10);
+    w.put_u16(answer + actor::sub_step, 9);
+    w.put_u16(lead + actor::animation_id, 6390);
+    w.put_u16(answer + actor::animation_id, 6391);
+    pool.script({0});
+    run_lead();
+    run_answer();
+    EXPECT_EQ(sub(lead), 10);
+    EXPECT_EQ(sub(answer), 9);
+    EXPECT_EQ(animation(lead), 6390);
+    EXPECT_EQ(animation(answer), 6391);
+    EXPECT_TRUE(wrapped().codes.empty());
+    EXPECT_EQ(pool.draws(), 0u);
+}
+
+TEST_F(Exchange, TheActionInputTakesTheDirectionOfThePadWithAOrB) {
+    w.put_u16(lead + actor::sub_step, 2);
+    w.put_u16(lead + actor::move_frames, 30);
+    w.put_u16(frame_context + fc::buttons_held, 0x0100);
+    w.put_u16(frame_context + fc::buttons_pressed, 0x4000);
+    const u8 d = static_cast<u8>(w.call(func_8013F204, {0x0100}) + 1);
+    set_context(lead, answer);
+    w.call(func_80109254, {frame_context});
+    EXPECT_EQ(cues(lead) & 0x0C, 0x04) << "B: chosen, not by A";
+    EXPECT_EQ(w.u8_at(lead + actor::byte_61), d);
+    EXPECT_EQ(animation(lead), 6390 + 2 * d);
+    EXPECT_EQ(static_cast<s16>(w.u16_at(lead + actor::action_slot)), d + 45);
+    EXPECT_EQ(sub(lead), 4);
+    // A: chosen by A, and the sequence ends through sub-step 7.
+    w.put_u16(lead + actor::sub_step, 2);
+    w.put_u16(lead + actor::cue_flags, 0);
+    w.put_u16(frame_context + fc::buttons_pressed, 0x8000);
+    w.call(func_80109254, {frame_context});
+    EXPECT_EQ(cues(lead) & 0x0C, 0x0C);
+    EXPECT_EQ(sub(lead), 7);
 }
 
 } // namespace
