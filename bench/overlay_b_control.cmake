@@ -9,5 +9,6 @@ zarn_add_benchmark(bench_overlay_b_control_step SOURCES overlay_b_control_step_b
 zarn_add_benchmark(bench_overlay_b_side_plane SOURCES overlay_b_side_plane_bench.cpp LIBS game zarn vetrin)
 # The computer player's press handlers, each family once per actor for four
 # actors a frame, as a share of the 16.7 ms frame; the state-84 cycle
-# through whole visits against a copy of the control record.
+# through whole visits against a copy of the control record; both sides of
+# a repeated action exchange a frame.
 zarn_add_benchmark(bench_overlay_b_press_handlers SOURCES overlay_b_press_handlers_bench.cpp LIBS game zarn vetrin)

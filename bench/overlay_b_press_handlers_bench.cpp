@@ -6,6 +6,7 @@
 // control record.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/sdk/math.hpp"
@@ -278,5 +279,36 @@ void BM_StateCycleVisit(benchmark::State& state) {
     zarn::bench::report_against_floor(state, "ns_per_frame", ns, floor);
 }
 BENCHMARK(BM_StateCycleVisit);
+
+// Both sides of one repeated action exchange a frame, through the frame
+// context as the state step fills it, in the exchange's choosing phase (the
+// leader's timer held, the answer watching; no animation is started, which
+// would need the game's animation archive): ns per frame as a share of the
+// 16.7 ms frame.
+void BM_ExchangeFrame(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    guest::u8* r = m.rdram;
+    namespace fc = game::actor_frame_context;
+    const u32 lead = actor::at(2), answer = actor::at(3);
+    guest::write_u16(r, lead + actor::state_id, 97);
+    guest::write_u16(r, answer + actor::state_id, 98);
+    guest::write_u16(r, lead + actor::sub_step, 2);
+    guest::write_u16(r, answer + actor::sub_step, 1);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::write_u16(r, lead + actor::move_frames, 60);
+        guest::write_u32(r, fc::address + fc::current_actor, lead);
+        guest::write_u32(r, fc::address + fc::linked_actor, answer);
+        guest::call(r, &m.ctx, func_80109254, {fc::address});
+        guest::write_u32(r, fc::address + fc::current_actor, answer);
+        guest::write_u32(r, fc::address + fc::linked_actor, lead);
+        guest::call(r, &m.ctx, func_80109948, {fc::address});
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_ns);
+}
+BENCHMARK(BM_ExchangeFrame);
 
 } // namespace
