@@ -12,6 +12,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/action_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ struct Wrapped {
     guest::u32 velocity_of = 0;  // moves by this vector are counted
     int velocity_moves = 0;
     std::vector<std::pair<guest::u32, guest::u32>> codes;  // {current actor, control code}
+    int timed_moves = 0;
     std::optional<guest::u32> moved, turned;
 };
 Wrapped& wrapped() {
@@ -60,6 +62,11 @@ extern "C" void __wrap__Z13func_8013B5B0PhP13guest_context(std::uint8_t* rdram, 
     positioning_states_cases::wrapped().codes.emplace_back(
         guest::read_u32(rdram, guest::reg_u32(ctx, guest::a0) + 0x08), guest::reg_u32(ctx, guest::a1));
     __real__Z13func_8013B5B0PhP13guest_context(rdram, ctx);
+}
+extern "C" void __real__Z13func_8014156CPhP13guest_context(std::uint8_t*, guest_context*);
+extern "C" void __wrap__Z13func_8014156CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    positioning_states_cases::wrapped().timed_moves++;
+    __real__Z13func_8014156CPhP13guest_context(rdram, ctx);
 }
 extern "C" void __real__Z13func_8013E570PhP13guest_context(std::uint8_t*, guest_context*);
 extern "C" void __wrap__Z13func_8013E570PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
@@ -489,6 +496,246 @@ TEST_F(Exchange, TheActionInputTakesTheDirectionOfThePadWithAOrB) {
     w.call(func_80109254, {frame_context});
     EXPECT_EQ(cues(lead) & 0x0C, 0x0C);
     EXPECT_EQ(sub(lead), 7);
+}
+
+// ---- The paired sequences ----
+
+namespace tables = game::action_tables;
+constexpr u32 paired_table = 0x80158930;
+constexpr u16 counter_chance_values[6] = {100, 200, 300, 400, 500, 600};
+
+class Sequence : public Exchange {
+protected:
+    Sequence() {
+        for (u32 k = 0; k < 6; k++) {
+            w.put_u16(0x8014D950 + 2 * k, counter_chance_values[k]);
+        }
+        for (u32 s5 = 0; s5 < 5; s5++) {
+            w.put_u16(0x8014D930 + 2 * s5, static_cast<u16>(0x0100 << (s5 % 4)));
+        }
+        // The leader's action record: counters allowed.
+        w.put_u32(lead + actor::action_record, record_at);
+        w.put_u32(record_at + 0x1C, 0x01);
+    }
+    // The follower (actor 1) against the leader (actor 0).
+    void run_follow(zarn::GuestFunction* body) {
+        set_context(answer, lead);
+        w.put_u8(frame_context, 1);
+        w.put_u8(frame_context + 1, 0);
+        w.call(body, {frame_context});
+    }
+    void run_lead_body(zarn::GuestFunction* body) {
+        set_context(lead, answer);
+        w.put_u8(frame_context, 0);
+        w.put_u8(frame_context + 1, 1);
+        w.call(body, {frame_context});
+    }
+    void input(u16 held, u16 pressed = 0, u16 recent = 0) {
+        w.put_u16(frame_context + fc::buttons_held, held);
+        w.put_u16(frame_context + fc::buttons_pressed, pressed);
+        w.put_u16(frame_context + fc::buttons_recent_b, recent);
+    }
+    static constexpr u32 record_at = data_at + 0x800;
+};
+
+TEST_F(Sequence, TheLeadersFirstSubStepFillsThePairedAnimationRows) {
+    // Entries 284, 285, 286 of actor 0's set are of kinds 3, 5, 7 with
+    // animation bases 10, 20, 30.
+    const s16 kinds[3] = {3, 5, 7};
+    for (u32 k = 0; k < 3; k++) {
+        w.put_u16(tables::index_entry(tables::action_kinds, 0, static_cast<s32>(284 + k)), static_cast<u16>(kinds[k]));
+        w.put_u16(0x80168440 + 2 * static_cast<u32>(kinds[k]), static_cast<u16>(10 * (k + 1)));
+    }
+    w.put_u32(lead + actor::status_bits_b, 0x01);
+    run_lead_body(func_80107950);
+    for (u32 k = 0; k < 3; k++) {
+        EXPECT_EQ(static_cast<s16>(w.u16_at(paired_table + 8 * (2 * k))), 6619 + 10 * (k + 1)) << k;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(paired_table + 8 * (2 * k + 1))), 6620 + 10 * (k + 1)) << k;
+    }
+    EXPECT_EQ(w.u16_at(lead + actor::step_frames), 10u) << "repeat count with flag bit 0";
+    EXPECT_EQ(sub(lead), 1);
+    EXPECT_EQ(w.u16_at(lead + actor::motion_flags) & 0x2000u, 0x2000u);
+}
+
+TEST_F(Sequence, AtTheContactFrameTheLeaderIsPlacedInOneFrameAndCuesThePartner) {
+    w.put_u16(lead + actor::sub_step, 5);
+    w.put_u16(lead + actor::animation_frame, 7);
+    w.put_u8(lead + actor::anim_frame_mark_b, 7);
+    w.put_u8(lead + actor::anim_length, 30);
+    w.put_u16(lead + actor::animation_frames_left, 5);
+    w.put_u32(lead + actor::facing, 100);
+    w.put_u32(answer + actor::facing, static_cast<u32>(-900));
+    // The spot 130 along the partner's facing from its point, by the geometry.
+    w.put_point(scratch_at, 0.0f, 0.0f, 130.0f);
+    w.call(func_8013A758, {answer + actor::base_position, scratch_at, w.u32_at(answer + actor::facing), scratch_at + 0x20});
+    const float tx = w.f32_at(scratch_at + 0x20), tz = w.f32_at(scratch_at + 0x28);
+    run_lead_body(func_80107950);
+    EXPECT_NEAR(w.f32_at(lead + actor::position_x), tx, 1e-3f) << "n = 1: the whole way";
+    EXPECT_NEAR(w.f32_at(lead + actor::position_z), tz, 1e-3f);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(lead + actor::facing)), -900 + 2048);
+    EXPECT_EQ(cues(answer) & 0x04, 0x04);
+    EXPECT_EQ(sub(lead), 5);
+}
+
+TEST_F(Sequence, TheWeakChoiceTakesLeftOverDownOverRightOverUp) {
+    const struct {
+        u16 held;
+        u8 strength;
+        s16 entry;
+    } cases[] = {{0x0000, 0, 45}, {0x0800, 1, 50}, {0x0900, 2, 65}, {0x0500, 3, 55},
+                 {0x0600, 4, 60}, {0x0F00, 4, 60}, {0x0D00, 3, 55}};
+    for (const auto& k : cases) {
+        w.put_u16(lead + actor::sub_step, 4);
+        w.put_u32(lead + actor::status_bits_b, 0);
+        input(k.held, 0, 0x4000);
+        run_lead_body(func_80107950);
+        EXPECT_EQ(w.u8_at(lead + actor::byte_61), k.strength) << std::hex << k.held;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(lead + actor::action_slot)), k.entry) << std::hex << k.held;
+        EXPECT_EQ(sub(lead), 5) << "a weak action: the contact sub-step";
+    }
+}
+
+TEST_F(Sequence, InTheSecondSequenceRBeatsLAndAnAskToAct) {
+    const struct {
+        u16 pressed;
+        s16 next;
+        u16 bits;
+    } cases[] = {{0x0030, 3, 0x01}, {0x8010, 3, 0x01}, {0x8020, 6, 0x10}, {0x4000, 4, 0x02}, {0x0000, 2, 0x00}};
+    for (const auto& k : cases) {
+        w.put_u16(lead + actor::sub_step, 2);
+        w.put_u16(lead + actor::cue_flags, 0);
+        w.put_u16(lead + actor::move_frames, 50);
+        input(0, k.pressed);
+        run_lead_body(func_801086BC);
+        EXPECT_EQ(cues(lead) & 0x13, k.bits) << std::hex << k.pressed;
+        EXPECT_EQ(sub(lead), k.next) << std::hex << k.pressed;
+    }
+    // The move frames running out in the same frame as an ask: bit 0 wins.
+    w.put_u16(lead + actor::sub_step, 2);
+    w.put_u16(lead + actor::cue_flags, 0);
+    w.put_u16(lead + actor::move_frames, 0);
+    input(0, 0x8000);
+    run_lead_body(func_801086BC);
+    EXPECT_EQ(cues(lead) & 0x13, 0x01);
+    EXPECT_EQ(sub(lead), 3);
+    EXPECT_EQ(animation(lead), 6609);
+}
+
+TEST_F(Sequence, TheCounterCountsOnlyInTheFrameBeforeTheContact) {
+    w.put_u8(lead + actor::anim_frame_mark_a, 9);
+    w.put_u8(lead + actor::byte_61, 2);
+    w.put_u16(lead + actor::step_frames, 0);
+    const u16 right_bits = static_cast<u16>(0x0100 << 2);
+    for (const s16 at : {7, 8, 9, 10}) {
+        w.put_u16(answer + actor::sub_step, 4);
+        w.put_u16(answer + actor::glide_frames, 0);
+        w.put_u16(answer + actor::animation_frames_left, 5);
+        w.put_u16(lead + actor::animation_frame, static_cast<u16>(at));
+        input(right_bits);
+        run_follow(func_80107F1C);
+        EXPECT_EQ(w.u16_at(answer + actor::glide_frames), at == 8 ? 1u : 0u) << at;
+    }
+    // The wrong pad in the right frame counts nothing.
+    w.put_u16(answer + actor::glide_frames, 0);
+    w.put_u16(lead + actor::animation_frame, 8);
+    input(0x0100);
+    run_follow(func_80107F1C);
+    EXPECT_EQ(w.u16_at(answer + actor::glide_frames), 0u);
+}
+
+TEST_F(Sequence, TheCounterChanceIsTheEntryOfTheAttemptUpToTheFifth) {
+    w.put_u8(lead + actor::anim_frame_mark_a, 9);
+    w.put_u8(lead + actor::byte_61, 1);
+    w.put_u16(lead + actor::animation_frame, 8);
+    w.put_u16(lead + actor::step_frames, 3);
+    w.put_u8(answer + actor::condition_flags, 0x04);
+    for (const s16 before : {0, 1, 3, 4, 6}) {
+        const u32 entry = before + 1 < 5 ? static_cast<u32>(before + 1) : 5;
+        for (const s16 d : {static_cast<s16>(counter_chance_values[entry]),
+                            static_cast<s16>(counter_chance_values[entry] + 1)}) {
+            w.put_u16(answer + actor::sub_step, 4);
+            w.put_u16(answer + actor::cue_flags, 0);
+            w.put_u16(answer + actor::glide_frames, static_cast<u16>(before));
+            w.put_u16(answer + actor::animation_frames_left, 5);
+            input(static_cast<u16>(0x0100 << 1));
+            pool.script({d});
+            run_follow(func_80107F1C);
+            EXPECT_EQ(pool.draws(), 1u);
+            EXPECT_EQ(cues(answer) & 0x0A, d == static_cast<s16>(counter_chance_values[entry]) ? 0x0A : 0x02)
+                << before << " " << d;
+        }
+    }
+}
+
+TEST_F(Sequence, ThePadCounterTakesLeftForRight) {
+    w.put_u8(lead + actor::byte_61, 0);  // direction entry 0x0100
+    w.put_u16(lead + actor::action_slot, 30);
+    for (const u16 held : {u16{0x0200}, u16{0x0100}, u16{0x0300}, u16{0x0A00}}) {
+        w.put_u16(answer + actor::sub_step, 8);
+        w.put_u8(answer + actor::response_bits, 0x0F);
+        w.put_u16(answer + actor::animation_frames_left, 5);
+        input(held);
+        pool.script({500});
+        run_follow(func_80107F1C);
+        const bool matches = held == 0x0200 || held == 0x0100;
+        EXPECT_EQ(pool.draws(), matches ? 1u : 0u) << std::hex << held;
+        EXPECT_EQ(w.u8_at(answer + actor::response_bits), matches ? 0x02u : 0x00u) << std::hex << held;
+    }
+}
+
+TEST_F(Sequence, TheBreakFreePressIsTriedOncePerSequence) {
+    neighbours().answers["func_80120BA0"] = {1};
+    w.put_u16(answer + actor::sub_step, 0);
+    input(0, 0x8000);
+    run_follow(func_80108B6C);
+    EXPECT_EQ(calls_of("func_80120BA0").size(), 1u);
+    EXPECT_EQ(w.u8_at(answer + actor::response_bits) & 0x0Au, 0x0Au);
+    for (int n = 0; n < 3; n++) {
+        run_follow(func_80108B6C);
+    }
+    EXPECT_EQ(calls_of("func_80120BA0").size(), 1u) << "tried already";
+    w.put_u16(answer + actor::sub_step, 0);
+    run_follow(func_80108B6C);
+    EXPECT_EQ(calls_of("func_80120BA0").size(), 2u) << "a new sequence clears the try";
+}
+
+TEST_F(Sequence, AZeroHitValueSkipsTheTimedMoveAndEnters106And107AtOnce) {
+    for (const s16 hit : {0, 5}) {
+        wrapped() = Wrapped{};
+        w.put_u16(lead + actor::state_id, 97);
+        w.put_u16(answer + actor::state_id, 98);
+        w.put_u16(answer + actor::sub_step, 6);
+        w.put_u32(answer + actor::action_record, record_at + 0x40);
+        w.put_u16(record_at + 0x40 + 0x04, static_cast<u16>(hit));
+        run_follow(func_80107F1C);
+        EXPECT_EQ(wrapped().timed_moves, hit != 0 ? 1 : 0) << hit;
+        if (hit == 0) {
+            EXPECT_EQ(w.u16_at(answer + actor::state_id), 106u);
+            EXPECT_EQ(w.u16_at(lead + actor::state_id), 107u);
+            EXPECT_EQ(w.u8_at(answer + actor::hold_partner_index), 0u);
+            EXPECT_EQ(w.u8_at(lead + actor::leader_index), 1u);
+        }
+    }
+}
+
+TEST_F(Sequence, SubStepsOutsideEachBodysRangeDoOnlyThePerFrameWork) {
+    const struct {
+        zarn::GuestFunction* body;
+        bool lead_side;
+        s16 step;
+    } cases[] = {{func_80107950, true, 7}, {func_801086BC, true, 8}, {func_80107F1C, false, 9}, {func_80108B6C, false, 8}};
+    for (const auto& k : cases) {
+        const u32 x = k.lead_side ? lead : answer;
+        w.put_u16(x + actor::sub_step, static_cast<u16>(k.step));
+        w.put_u16(x + actor::motion_flags, 0);
+        w.put_u16(x + actor::animation_id, 6390);
+        pool.script({0});
+        k.lead_side ? run_lead_body(k.body) : run_follow(k.body);
+        EXPECT_EQ(sub(x), k.step);
+        EXPECT_EQ(animation(x), 6390);
+        EXPECT_EQ(w.u16_at(x + actor::motion_flags), 0x2000u);
+        EXPECT_EQ(pool.draws(), 0u);
+    }
 }
 
 } // namespace
