@@ -707,6 +707,8 @@ TEST_F(Sequence, AZeroHitValueSkipsTheTimedMoveAndEnters106And107AtOnce) {
         w.put_u16(answer + actor::sub_step, 6);
         w.put_u32(answer + actor::action_record, record_at + 0x40);
         w.put_u16(record_at + 0x40 + 0x04, static_cast<u16>(hit));
+        w.put_u8(answer + actor::hold_partner_index, 0x7F);
+        w.put_u8(lead + actor::leader_index, 0x7F);
         run_follow(func_80107F1C);
         EXPECT_EQ(wrapped().timed_moves, hit != 0 ? 1 : 0) << hit;
         if (hit == 0) {
