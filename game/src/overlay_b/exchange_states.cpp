@@ -8,18 +8,19 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "pair_body_steps.hpp"
 #include "zarn/guest.hpp"
 
 #include <bit>
 
 using namespace guest;
+using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u32 direction_table = 0x8014D930u;  // u16 by strength: the pad bits that fight back
 constexpr u32 fight_back_chances = 0x8014D944u;  // s16 by counter 0..4
 constexpr u32 fight_back_scale = 0x80150988u;    // f64 D1
 constexpr u32 fight_back_weight = 0x80150990u;   // f64 D2
@@ -47,42 +48,8 @@ constexpr u32 code_leave = 0;
 constexpr u32 code_answered = 512;
 constexpr u32 code_broken = 9216;
 
-struct Pair {
-    u32 context, a, l;
-};
-GUEST_INLINE Pair pair_of(const u8* rdram, guest_context* ctx) {
-    const u32 context = reg_u32(ctx, a0);
-    return {context, read_u32(rdram, context + frame::current_actor), read_u32(rdram, context + frame::linked_actor)};
-}
-GUEST_INLINE u16 cues(const u8* rdram, u32 x) {
-    return read_u16(rdram, x + actor::cue_flags);
-}
-GUEST_INLINE bool cue(const u8* rdram, u32 x, u16 bits) {
-    return (cues(rdram, x) & bits) != 0;
-}
-GUEST_INLINE void set_cues(u8* rdram, u32 x, u16 bits) {
-    write_u16(rdram, x + actor::cue_flags, static_cast<u16>(cues(rdram, x) | bits));
-}
-GUEST_INLINE void clear_cues(u8* rdram, u32 x, u16 bits) {
-    write_u16(rdram, x + actor::cue_flags, static_cast<u16>(cues(rdram, x) & ~bits));
-}
 GUEST_INLINE void set_byte_bits(u8* rdram, u32 address, u8 bits) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | bits));
-}
-GUEST_INLINE s16 sub_step(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::sub_step);
-}
-GUEST_INLINE void set_sub_step(u8* rdram, u32 a, s32 k) {
-    write_u16(rdram, a + actor::sub_step, static_cast<u16>(k));
-}
-GUEST_INLINE s16 half(const u8* rdram, u32 address) {
-    return read_s16(rdram, address);
-}
-GUEST_INLINE void set_half(u8* rdram, u32 address, s32 v) {
-    write_u16(rdram, address, static_cast<u16>(v));
-}
-GUEST_INLINE void play(u8* rdram, guest_context* ctx, u32 a, s32 id, u32 mode) {
-    call(rdram, ctx, func_8013B744, {a, static_cast<u32>(id), mode});
 }
 GUEST_INLINE s32 after_partner(const u8* rdram, u32 l) {
     return read_s16(rdram, l + actor::animation_id) + 1;
@@ -90,17 +57,8 @@ GUEST_INLINE s32 after_partner(const u8* rdram, u32 l) {
 GUEST_INLINE bool mirrored(const u8* rdram, u32 x) {
     return (read_u16(rdram, x + actor::motion_flags) & 0x0001) != 0;
 }
-GUEST_INLINE s16 frames_left(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::animation_frames_left);
-}
 GUEST_INLINE u32 control_code(u8* rdram, guest_context* ctx, u32 context, u32 code) {
     return call(rdram, ctx, func_8013B5B0, {context, code});
-}
-GUEST_INLINE u32 action_animation(u8* rdram, guest_context* ctx, u32 x, u32 k) {
-    return call(rdram, ctx, func_8013CA68, {x, k});
-}
-GUEST_INLINE u16 strength_bits(const u8* rdram, u32 l) {
-    return read_u16(rdram, direction_table + 2 * static_cast<u32>(read_u8(rdram, l + actor::byte_61)));
 }
 GUEST_INLINE u32 settings(const u8* rdram) {
     return read_u32(rdram, setup::play_options);
@@ -108,10 +66,6 @@ GUEST_INLINE u32 settings(const u8* rdram) {
 GUEST_INLINE bool rule_pair(const u8* rdram, u32 a, u32 l) {
     return (read_u8(rdram, a + actor::role_flags) & rule_actor) != 0 &&
            (read_u8(rdram, l + actor::role_flags) & rule_actor) != 0;
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(static_cast<s16>(thousandths)))}) &
-            0xFF) != 0;
 }
 
 // The leading side's sub-step 2: the timer, a break-free, R, the action input.
@@ -354,9 +308,9 @@ void func_80109254(u8* rdram, guest_context* ctx) {
         if (!cue(rdram, p.a, cue_answered)) {
             const u32 i = static_cast<u32>(static_cast<s32>(read_s8(rdram, p.a + actor::index)));
             call(rdram, ctx, func_800F653C, {p.a, i, 252u + 2u * (mirrored(rdram, p.l) ? 1u : 0u)});
-            id = action_animation(rdram, ctx, p.a, 0);
+            id = kind_animation(rdram, ctx, p.a, 0);
         } else {
-            id = action_animation(rdram, ctx, p.l, 1);
+            id = kind_animation(rdram, ctx, p.l, 1);
         }
         play(rdram, ctx, p.a, static_cast<s16>(id), 6);
         set_sub_step(rdram, p.a, 8);

@@ -7,9 +7,11 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
+#include "pair_body_steps.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
@@ -18,7 +20,6 @@ namespace {
 
 // The paired animation table: s16 by row 0..5 and actor column.
 constexpr u32 paired_animations = 0x80158930u;
-constexpr u32 direction_table = 0x8014D930u;  // u16 by strength: the pad bits that counter
 constexpr u32 counter_chances = 0x8014D950u;  // s16 by attempt 0..5
 constexpr u32 record_flags = 0x1C;            // u32 of the action record
 constexpr u32 record_hit = 0x04;              // s16 of the action record
@@ -43,48 +44,11 @@ constexpr u8 freed = 0x02;
 constexpr u8 tried = 0x08;
 constexpr u8 sequence_bits = 0x0F;
 
-struct Pair {
-    u32 context, a, l;
-    u32 i, li;  // the two indices
-};
-GUEST_INLINE Pair pair_of(const u8* rdram, guest_context* ctx) {
-    const u32 context = reg_u32(ctx, a0);
-    return {context, read_u32(rdram, context + frame::current_actor), read_u32(rdram, context + frame::linked_actor),
-            static_cast<u32>(static_cast<s32>(read_s8(rdram, context))),
-            static_cast<u32>(static_cast<s32>(read_s8(rdram, context + 1)))};
-}
 GUEST_INLINE u32 flags(const u8* rdram, u32 x) {
     return read_u32(rdram, x + actor::status_bits_b);
 }
 GUEST_INLINE void set_flags(u8* rdram, u32 x, u32 bits) {
     write_u32(rdram, x + actor::status_bits_b, flags(rdram, x) | bits);
-}
-GUEST_INLINE u16 cues(const u8* rdram, u32 x) {
-    return read_u16(rdram, x + actor::cue_flags);
-}
-GUEST_INLINE bool cue(const u8* rdram, u32 x, u16 bits) {
-    return (cues(rdram, x) & bits) != 0;
-}
-GUEST_INLINE void set_cues(u8* rdram, u32 x, u16 bits) {
-    write_u16(rdram, x + actor::cue_flags, static_cast<u16>(cues(rdram, x) | bits));
-}
-GUEST_INLINE void clear_cues(u8* rdram, u32 x, u16 bits) {
-    write_u16(rdram, x + actor::cue_flags, static_cast<u16>(cues(rdram, x) & ~bits));
-}
-GUEST_INLINE s16 half(const u8* rdram, u32 address) {
-    return read_s16(rdram, address);
-}
-GUEST_INLINE void set_half(u8* rdram, u32 address, s32 v) {
-    write_u16(rdram, address, static_cast<u16>(v));
-}
-GUEST_INLINE s16 sub_step(const u8* rdram, u32 x) {
-    return half(rdram, x + actor::sub_step);
-}
-GUEST_INLINE void set_sub_step(u8* rdram, u32 x, s32 k) {
-    set_half(rdram, x + actor::sub_step, k);
-}
-GUEST_INLINE s16 frames_left(const u8* rdram, u32 x) {
-    return half(rdram, x + actor::animation_frames_left);
 }
 GUEST_INLINE u32 record_word(const u8* rdram, u32 x) {
     return read_u32(rdram, read_u32(rdram, x + actor::action_record) + record_flags);
@@ -92,14 +56,8 @@ GUEST_INLINE u32 record_word(const u8* rdram, u32 x) {
 GUEST_INLINE s16 record_hit_of(const u8* rdram, u32 x) {
     return read_s16(rdram, read_u32(rdram, x + actor::action_record) + record_hit);
 }
-GUEST_INLINE void play(u8* rdram, guest_context* ctx, u32 x, u32 id, u32 mode) {
-    call(rdram, ctx, func_8013B744, {x, static_cast<u32>(static_cast<s32>(static_cast<s16>(id))), mode});
-}
 GUEST_INLINE void replay(u8* rdram, guest_context* ctx, u32 x, u32 id, u32 mode) {
     call(rdram, ctx, func_8013B87C, {x, static_cast<u32>(static_cast<s32>(static_cast<s16>(id))), mode});
-}
-GUEST_INLINE u32 kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 k) {
-    return call(rdram, ctx, func_8013CA68, {x, k});
 }
 GUEST_INLINE void take(u8* rdram, guest_context* ctx, u32 x, u32 owner, u32 entry) {
     call(rdram, ctx, func_800F653C, {x, owner, entry});
@@ -114,13 +72,6 @@ GUEST_INLINE void end_pair(u8* rdram, guest_context* ctx, u32 a) {
     call(rdram, ctx, func_8013BF8C, {a});
     call(rdram, ctx, func_800F511C, {a});
     call(rdram, ctx, func_800F4F50, {a, 51});
-}
-GUEST_INLINE u16 strength_bits(const u8* rdram, u32 l) {
-    return read_u16(rdram, direction_table + 2 * static_cast<u32>(read_u8(rdram, l + actor::byte_61)));
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(static_cast<s16>(thousandths)))}) &
-            0xFF) != 0;
 }
 GUEST_INLINE void per_frame(u8* rdram, guest_context* ctx, const Pair& p) {
     write_u16(rdram, p.a + actor::motion_flags, static_cast<u16>(read_u16(rdram, p.a + actor::motion_flags) | 0x2000));

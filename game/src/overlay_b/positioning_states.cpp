@@ -6,9 +6,11 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "pair_body_steps.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 
@@ -35,17 +37,8 @@ constexpr u16 moving_aside = 0x0100;
 constexpr u16 partner_reversed = 0x0001;
 constexpr u16 cued = 0x0001;
 
-GUEST_INLINE s16 sub_step(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::sub_step);
-}
-GUEST_INLINE void set_sub_step(u8* rdram, u32 a, s32 k) {
-    write_u16(rdram, a + actor::sub_step, static_cast<u16>(k));
-}
 GUEST_INLINE void set_bits(u8* rdram, u32 address, u16 bits) {
     write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
-}
-GUEST_INLINE void play(u8* rdram, guest_context* ctx, u32 a, s32 id, u32 mode) {
-    call(rdram, ctx, func_8013B744, {a, static_cast<u32>(id), mode});
 }
 GUEST_INLINE s32 partner_animation(const u8* rdram, u32 l) {
     return read_s16(rdram, l + actor::animation_id) + 1;
@@ -69,13 +62,6 @@ void spot_from(u8* rdram, guest_context* ctx, u32 base, float x, float z, u32 an
     call(rdram, ctx, func_8013A758, {base, offset.address(), angle, out});
 }
 
-struct Pair {
-    u32 context, a, l;
-};
-GUEST_INLINE Pair pair_of(const u8* rdram, guest_context* ctx) {
-    const u32 context = reg_u32(ctx, a0);
-    return {context, read_u32(rdram, context + frame::current_actor), read_u32(rdram, context + frame::linked_actor)};
-}
 
 } // namespace
 
