@@ -1,5 +1,7 @@
 #include "overlay_b_neighbours.hpp"
 
+#include <gtest/gtest.h>
+
 namespace overlay_b_test {
 
 Neighbours& neighbours() {
@@ -35,6 +37,15 @@ std::vector<std::vector<std::uint32_t>> animations_played() {
         out.push_back(first_args(c, 3));
     }
     return out;
+}
+
+Call first_call(const std::string& name) {
+    const std::vector<Call> calls = calls_of(name);
+    if (calls.empty()) {
+        ADD_FAILURE() << name << " was not called";
+        return {name, std::vector<std::uint32_t>(6, 0)};
+    }
+    return calls[0];
 }
 
 std::vector<std::string> call_names() {

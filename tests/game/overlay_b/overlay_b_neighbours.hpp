@@ -55,6 +55,9 @@ std::vector<Call> calls_of(const std::string& name);
 std::vector<std::uint32_t> first_args(const Call& call, std::size_t n);
 // What the animation setter was asked to play, in order: {actor, id, mode}.
 std::vector<std::vector<std::uint32_t>> animations_played();
+// The first call of a stand-in; a test failure and a call of zero arguments
+// when there was none.
+Call first_call(const std::string& name);
 std::vector<std::string> call_names();
 
 // What the stand-ins share: the record of a call and the answer set for it.
