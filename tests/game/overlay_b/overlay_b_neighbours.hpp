@@ -42,6 +42,10 @@ struct Neighbours {
     // Run when the stand-in of that name is called, before it acts: a test
     // looks at guest memory as the caller left it at that point.
     std::map<std::string, std::function<void(const std::uint8_t* rdram, const guest_context* ctx)>> watchers;
+    // Bits a recorder (recorded_calls.hpp) sets in v0 once the written
+    // routine of that name has returned: bits above the result its callers
+    // read, which they must ignore.
+    std::map<std::string, std::uint32_t> result_noise;
 };
 
 // Reset by every OverlayBWorld.
@@ -62,5 +66,11 @@ std::vector<std::string> call_names();
 void record_call(const char* name, const std::uint8_t* rdram, const guest_context* ctx);
 std::optional<std::uint32_t> answer_for(const char* name);
 void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx);
+// The written routines the test program records at the link
+// (recorded_calls.hpp), by name.
+bool register_recorded(const char* name);
+bool is_recorded(const std::string& name);
+// The noise set for a recorded routine, added to its result.
+void add_result_noise(const char* name, guest_context* ctx);
 
 } // namespace overlay_b_test
