@@ -35,9 +35,6 @@ struct Neighbours {
     // standing once the others are used. A stand-in that works its result out
     // from its contract uses an answer in its place only when one is given.
     std::map<std::string, std::vector<std::uint32_t>> answers;
-    // The animation records the animation setter's stand-in starts, by id:
-    // the 27 bytes from +0x428; an id not listed starts an all-zero record.
-    std::map<std::int16_t, std::array<std::uint8_t, 27>> animations;
     // What a stand-in does besides its contract, by name, run once it has
     // recorded its call and before its contract: a test's scripted side
     // effect (a movement step that changes the state, say).
@@ -53,7 +50,8 @@ Neighbours& neighbours();
 std::vector<Call> calls_of(const std::string& name);
 // The first n arguments of a recorded call.
 std::vector<std::uint32_t> first_args(const Call& call, std::size_t n);
-// What the animation setter was asked to play, in order: {actor, id, mode}.
+// What the animation setter was asked to play, in order: {actor, id, mode}
+// (its calls recorded by the test program, recorded_calls.hpp).
 std::vector<std::vector<std::uint32_t>> animations_played();
 std::vector<std::string> call_names();
 

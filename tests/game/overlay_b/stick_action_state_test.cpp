@@ -102,7 +102,7 @@ TEST_F(StickState, AStoredTurnTakesAction230AndItsMarks) {
 }
 
 TEST_F(StickState, TheStickReChoosesOnceWithinSixFrames) {
-    neighbours().animations[6619] = {0, 0, 0, 0, 30};
+    w.animations.add(6619, 30);
     const struct {
         const char* name;
         int frames_before;  // frames of sub-step 1 before the turn
@@ -136,7 +136,7 @@ TEST_F(StickState, TheStickReChoosesOnceWithinSixFrames) {
 }
 
 TEST_F(StickState, ATriggerEndsTheFrameAndOnlyItsOwnTriggerSkipsTheFollowUpTest) {
-    neighbours().animations[6619] = {0, 0, 0, 0, 30};
+    w.animations.add(6619, 30);
     const std::vector<std::string> triggers = {"func_80149844", "func_8014A194", "func_80149F5C",
                                                "func_80149CB0", "func_8014A364", "func_8014A65C"};
     for (std::size_t t = 0; t < triggers.size(); t++) {
@@ -180,8 +180,8 @@ TEST_F(StickState, TheActionEndsBackInTheStandingState) {
 }
 
 TEST_F(StickState, DirectionTwoPlays5999ThenAction231) {
-    neighbours().animations[5999] = {0, 0, 0, 0, 2};
-    neighbours().animations[6619] = {0, 0, 0, 0, 4};
+    w.animations.add(5999, 2);
+    w.animations.add(6619, 4);
     enter(0, -80);
     EXPECT_EQ(sub(), 7u);
     w.frame(1);
@@ -210,8 +210,8 @@ class Countdown : public StickState {
 protected:
     Countdown() {
         w.put_u8(match::match_status, match::mode_bit);
-        neighbours().animations[6619] = {0, 0, 0, 0, 40};
-        neighbours().animations[7107] = {0, 0, 0, 0, 200};
+        w.animations.add(6619, 40);
+        w.animations.add(static_cast<s16>(w.stance(1, 7)), 200);
     }
     s16 left() { return static_cast<s16>(w.u16_at(a() + actor::move_frames)); }
 };
@@ -238,7 +238,7 @@ TEST_F(Countdown, TheModeBitPathCountsDownAndMarksTheNamedActor) {
             w.frame(1);
         }
         EXPECT_EQ(left(), 195 - 40) << "from the frame count of the animation that ended";
-        EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), 7107, 3}));
+        EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), w.stance(1, 7), 3}));
         for (int f = 0; f < 154; f++) {
             w.frame(1);
         }
@@ -257,7 +257,7 @@ TEST_F(Countdown, TheModeBitPathCountsDownAndMarksTheNamedActor) {
 }
 
 TEST_F(Countdown, BitZeroNeedsBit8AndLongAnimationsCountFifteen) {
-    neighbours().animations[6619] = {0, 0, 0, 0, 181};
+    w.animations.add(6619, 181);
     w.put_u8(named_actor, 1);
     w.put_u32(match::match_flags, 0);
     enter(0, 80);
