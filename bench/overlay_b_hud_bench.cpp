@@ -1,11 +1,15 @@
 // One frame of the match HUD's pieces: the message banner opening, a label
 // easing across the screen, the selection box sliding in and the timed event
 // banner stepping, each over the real heap, scene nodes and display-list
-// writers, in us against the 150 us budget of the whole overlay's frame.
+// writers, in us against the 150 us budget of the whole overlay's frame; and
+// one frame of the whole HUD built for four entries through its driver (the
+// banner, panel A and the count display playing, four meters with a flash,
+// a full and an empty icon), against the same budget.
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
@@ -26,6 +30,7 @@ using guest::u8;
 namespace labels = game::hud_labels;
 namespace box = game::selection_box;
 namespace te = game::timed_event;
+namespace hud = game::hud;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 tables_at = 0x80480000u;
@@ -101,9 +106,95 @@ void BM_HudPiecesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HudPiecesFrame);
 
+// The HUD built whole for four entries over the pieces' machine.
+zarn::bench::Machine& hud_machine() {
+    static zarn::bench::Machine& m = [] () -> zarn::bench::Machine& {
+        zarn::bench::Machine& fresh = machine();
+        u8* r = fresh.rdram;
+        guest::write_u8(r, hud::entry_counts + 4, 4);
+        guest::write_u32(r, hud::setup_word, 4);
+        guest::write_f64(r, hud::clock_list_size, 64.0);
+        guest::write_f64(r, hud::panel_a_scale, 4.0);
+        const double meter_doubles[] = {1.0, 0.0, 0.025, 0.02, 1.0 / 60.0, 0.015, 1.0 / 6.0, 0.25, 6.0, 0.5, 0.5,
+                                        0.01, 0.02, 1.0, 1.5, 0.03, 0.8, 0.9, 2.0};
+        for (u32 k = 0; k < sizeof(meter_doubles) / sizeof(meter_doubles[0]); k++) {
+            guest::write_f64(r, 0x8014F310u + 8 * k, meter_doubles[k]);
+        }
+        for (u32 p = 0; p < 20; p++) {
+            guest::write_u16(r, hud::label_palettes + 2 * p, static_cast<guest::u16>(0x600 + p));
+        }
+        for (u32 s = 0; s < 4; s++) {
+            guest::write_u16(r, hud::indicator_ids + 2 * s, static_cast<guest::u16>(0x620 + 2 * s));
+            guest::write_u16(r, hud::icon_x + 2 * s, static_cast<guest::u16>(200 + 10 * s));
+            guest::write_u16(r, hud::icon_y + 2 * s, 150);
+            guest::write_u16(r, hud::label_x + 2 * s, static_cast<guest::u16>(10 + 30 * s));
+        }
+        guest::call(r, &fresh.ctx, func_800E5D30);
+        guest::write_u16(r, hud::meters_enabled, 1);
+        return fresh;
+    }();
+    return m;
+}
+
+void BM_HudDriverFrame(benchmark::State& state) {
+    zarn::bench::Machine& m = hud_machine();
+    u8* r = m.rdram;
+    constexpr guest::s16 meters[4] = {30, 60, 100, 0};
+    double us = 0.0;
+    guest::s16 step = 0;
+    for (auto _ : state) {
+        // Panel A and the count mid-play, the banner showing event 3, the
+        // meters one step on, the first rising into a flash now and then.
+        guest::write_u16(r, hud::panel_a_request, 1);
+        guest::write_u16(r, hud::panel_a_frame, 10);
+        guest::write_u16(r, hud::count_value, 12);
+        guest::write_u16(r, hud::count_frame, 20);
+        guest::write_u8(r, te::countdown, 2);
+        step = static_cast<guest::s16>((step + 1) % 8);
+        for (u32 i = 0; i < 4; i++) {
+            const u32 a = game::actor_record::at(i);
+            guest::write_u16(r, a + game::actor_record::meter, static_cast<guest::u16>(meters[i] + (i == 0 ? step : 0)));
+            guest::write_u8(r, a + game::actor_record::meter_flags, i == 2 ? 0x14 : i == 3 ? 0x11 : 0x10);
+        }
+        const Clock::time_point start = Clock::now();
+        guest::call(r, &m.ctx, func_800E7844, {0});
+        us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        benchmark::ClobberMemory();
+    }
+    zarn::bench::report_against_floor(state, "us_per_frame", us / static_cast<double>(state.iterations()),
+                                      overlay_budget_us);
+}
+BENCHMARK(BM_HudDriverFrame);
+
 } // namespace
 
 // The HUD-hide flag of the fourth part, not written yet: never hidden.
 void func_8013D980(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0);
+}
+
+// The meter reads of the third part and the tests of the second, not written
+// yet: the actor's meter as shown (100 in a held state), its flags' bits;
+// no actor in state 181; every actor drawn bright.
+void func_8012AEF4(u8* rdram, guest_context* ctx) {
+    const u32 a = game::actor_record::at(guest::reg_u32(ctx, guest::a0) & 0xFF);
+    const u8 flags = guest::read_u8(rdram, a + game::actor_record::meter_flags);
+    const auto meter = guest::read_s16(rdram, a + game::actor_record::meter);
+    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a1), (flags & 0x04) != 0 ? 100 : static_cast<guest::u16>(meter));
+    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a2), 120);
+    guest::set_reg(ctx, guest::v0, (flags >> 4) & 1u);
+}
+void func_8012B008(u8* rdram, guest_context* ctx) {
+    const u32 a = game::actor_record::at(guest::reg_u32(ctx, guest::a0) & 0xFF);
+    guest::set_reg(ctx, guest::v0, (guest::read_u8(rdram, a + game::actor_record::meter_flags) >> 1) & 1u);
+}
+void func_8012B044(u8* rdram, guest_context* ctx) {
+    const u32 a = game::actor_record::at(guest::reg_u32(ctx, guest::a0) & 0xFF);
+    guest::set_reg(ctx, guest::v0, (guest::read_u8(rdram, a + game::actor_record::meter_flags) >> 3) & 1u);
+}
+void func_800F9CCC(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_80122C88(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0xF);
 }

@@ -162,3 +162,15 @@ OVERLAY_B_STAND_IN(func_800F7A58) {
 OVERLAY_B_STAND_IN(func_800F799C) {
     set_v0(ctx, answer, 0);
 }
+
+// Bit i for each actor i with a pad in state 181.
+OVERLAY_B_STAND_IN(func_800F9CCC) {
+    u32 m = 0;
+    for (u32 i = 0; i < actor::count; i++) {
+        const u32 a = actor::at(i);
+        if (read_s16(rdram, a + actor::pad_index) != actor::no_pad && read_s16(rdram, a + actor::state_id) == 181) {
+            m |= 1u << i;
+        }
+    }
+    set_v0(ctx, answer, m);
+}

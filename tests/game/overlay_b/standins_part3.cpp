@@ -168,3 +168,40 @@ OVERLAY_B_STAND_IN(func_80122C88) {
 OVERLAY_B_STAND_IN(func_8012FB00) {
     set_v0(ctx, answer, 0);
 }
+
+// The meter the HUD shows of actor a0 (an index) into the half at a1 and the
+// time of its held state into the half at a2: in a held state 100 and the
+// state's frames left (B with meter_flags bit 0x08, else A); otherwise the
+// meter, 99 once full and 1 when below 1 unless emptied (bit 0x01), time 0.
+// v0 = meter_flags bit 4.
+OVERLAY_B_STAND_IN(func_8012AEF4) {
+    const u32 i = static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
+    const u32 a = actor::at(i);
+    const u8 flags = read_u8(rdram, a + actor::meter_flags);
+    s16 shown = 0;
+    s16 time = 0;
+    if ((flags & 0x04) != 0) {
+        shown = 100;
+        time = read_s16(rdram, ((flags & 0x08) != 0 ? 0x80158A58u : 0x80158A50u) + 2 * i);
+    } else {
+        shown = read_s16(rdram, a + actor::meter);
+        if (shown >= 100) {
+            shown = 99;
+        } else if (shown < 1 && (flags & 0x01) == 0) {
+            shown = 1;
+        }
+    }
+    write_u16(rdram, reg_u32(ctx, a1), static_cast<u16>(shown));
+    write_u16(rdram, reg_u32(ctx, a2), static_cast<u16>(time));
+    set_v0(ctx, answer, (flags >> 4) & 1u);
+}
+
+// meter_flags bit 1 (full) and bit 3 (held state B) of actor a0 (an index).
+OVERLAY_B_STAND_IN(func_8012B008) {
+    const u32 a = actor::at(static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0))));
+    set_v0(ctx, answer, (read_u8(rdram, a + actor::meter_flags) >> 1) & 1u);
+}
+OVERLAY_B_STAND_IN(func_8012B044) {
+    const u32 a = actor::at(static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0))));
+    set_v0(ctx, answer, (read_u8(rdram, a + actor::meter_flags) >> 3) & 1u);
+}
