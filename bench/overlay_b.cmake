@@ -31,3 +31,7 @@ zarn_add_benchmark(bench_overlay_b_moves SOURCES overlay_b_moves_bench.cpp LIBS 
 
 # The walking step of four actors in free mode with the others near.
 zarn_add_benchmark(bench_overlay_b_walking SOURCES overlay_b_walking_bench.cpp LIBS game zarn vetrin)
+
+# The world objects' motion and instance steps, the replay's recorder and a
+# playback frame with the game's own posing, each a share of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_objects SOURCES overlay_b_objects_bench.cpp LIBS game zarn vetrin)

@@ -23,4 +23,3 @@ OVERLAY_B_STAND_IN(func_800EB20C) {
     set_reg(ctx, v0, looked_up > 0 ? 1u : 0u);
 }
 
-
