@@ -205,3 +205,46 @@ OVERLAY_B_STAND_IN(func_8012B044) {
     const u32 a = actor::at(static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0))));
     set_v0(ctx, answer, (read_u8(rdram, a + actor::meter_flags) >> 3) & 1u);
 }
+
+// The overlay's start-up as the top loop needs it: the phase and status
+// bytes cleared and the model ids taken from the hand-over table (its files
+// and the random seed are the phase machine's own).
+OVERLAY_B_STAND_IN(func_80122180) {
+    write_u8(rdram, 0x801589D6, 0);
+    write_u8(rdram, 0x8016ED29, 0);
+    write_u8(rdram, 0x8016ED2A, 0);
+    write_u16(rdram, 0x8016F148, 0);
+    for (u32 i = 0; i < 4; i++) {
+        write_u16(rdram, 0x8016ECC2 + 2 * i, static_cast<u16>(read_u32(rdram, 0x8009B0C0 + 4 * i)));
+    }
+}
+
+// One step of the phase machine: recorded; a test scripts what it does.
+OVERLAY_B_STAND_IN(func_801226A0) {}
+
+// The post-match step: recorded.
+OVERLAY_B_STAND_IN(func_80122F2C) {}
+
+// The match abandoned: the abandon half set, v0 = 1.
+OVERLAY_B_STAND_IN(func_80122EBC) {
+    write_u16(rdram, 0x801589E2, 1);
+    set_reg(ctx, v0, 1);
+}
+
+// The actors with a pad whose mode byte's bits 2-3 read 8.
+OVERLAY_B_STAND_IN(func_80122E34) {
+    u32 m = 0;
+    for (u32 i = 0; i < actor::count; i++) {
+        const u32 a = actor::at(i);
+        if (read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
+            (read_u8(rdram, a + actor::actor_flags) & 0x0C) == 0x08) {
+            m |= 1u << i;
+        }
+    }
+    set_v0(ctx, answer, m);
+}
+
+// Whether actor a0 is held in state 76: up to code not written; 0 unless answered.
+OVERLAY_B_STAND_IN(func_80122D68) {
+    set_v0(ctx, answer, 0);
+}
