@@ -248,6 +248,38 @@ void MatchFrame::press(u32 i, u16 buttons) {
     held_buttons()[i] = buttons;
 }
 
+void MatchFrame::start_heap() {
+    w.call(func_800009A0, {w.call(func_80000898, {0})});
+}
+
+void MatchFrame::run_match(const PadScript& pads, const PhaseScript& phase) {
+    neighbours().calls.clear();
+    frame_ = 0;
+    u32 reads = 0;
+    neighbours().watchers["func_80004628"] = [this, &pads, &reads](const u8*, const guest_context*) {
+        frame_ = reads++;
+        // A read takes what the pads held when the last one started the next.
+        const auto it = pads.find(frame_ + 1);
+        held_buttons() = it != pads.end() ? it->second : std::array<u16, 4>{};
+    };
+    neighbours().effects["func_801226A0"] = [this, &phase](u8* rdram, guest_context*) { phase(frame_, rdram); };
+    w.call(func_800E1B90_s9);
+    neighbours().watchers.erase("func_80004628");
+    neighbours().effects.erase("func_801226A0");
+}
+
+std::vector<std::vector<Call>> MatchFrame::frames() const {
+    std::vector<std::vector<Call>> out;
+    for (const Call& c : neighbours().calls) {
+        if (c.name == "func_80004628") {
+            out.emplace_back();
+        } else if (!out.empty()) {
+            out.back().push_back(c);
+        }
+    }
+    return out;
+}
+
 std::vector<heap_view::Block> MatchFrame::allocated() const {
     return heap_view::allocated(w);
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -38,6 +39,10 @@ inline constexpr s16 image_y(u32 k) {
 }
 inline constexpr s8 opening_offsets[7] = {0, 5, 10, 20, 35, 50, 60};
 
+// What the four pads hold by frame, and the phase machine's step by frame.
+using PadScript = std::map<u32, std::array<u16, 4>>;
+using PhaseScript = std::function<void(u32 frame, u8* rdram)>;
+
 class MatchFrame : public HudFrame {
 protected:
     MatchFrame();
@@ -50,13 +55,26 @@ protected:
     // File id of the archive holds bytes, from the next load on.
     void put_file(u32 id, const std::vector<u8>& bytes);
 
+    // The heap set up, so that counts of its blocks walk one arena.
+    void start_heap();
+
+    // A match through the overlay's entry, scripted frame by frame: pads[f]
+    // is what the four pads hold at frame f's read (nothing when absent), and
+    // phase(f) runs as the phase machine's step in frame f. Frame f is the
+    // loop's iteration f; the teardown's read comes after the last.
+    void run_match(const PadScript& pads, const PhaseScript& phase);
+    // The calls recorded in each frame of the last match (the set-up's in none).
+    std::vector<std::vector<Call>> frames() const;
+    u32 frame_now() const { return frame_; }
+
     // The heap's allocated blocks, in address order.
     std::vector<heap_view::Block> allocated() const;
 
 private:
     void put_game_data();
     void put_venue_tables();
-    std::map<std::vector<u8>, u32> files_;  // bytes placed -> their start in the archive
+    std::map<std::vector<u8>, u32> files_;
+    u32 frame_ = 0;  // bytes placed -> their start in the archive
 };
 
 } // namespace match_world
