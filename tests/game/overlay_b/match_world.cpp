@@ -1,5 +1,6 @@
 #include "match_world.hpp"
 
+#include "camera_tuning.hpp"
 #include "ordinary_figure_tables.hpp"
 
 #include "game/figures/figure_slots.hpp"
@@ -9,6 +10,7 @@
 #include "game/scene/scene.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_b/camera_state.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"
@@ -230,6 +232,20 @@ MatchFrame::MatchFrame() {
         w.put_u8(pm::opening_offsets + c, static_cast<u8>(opening_offsets[c]));
     }
     w.put_u8(pm::close_unpaused, 1);
+    // The cameras' tuning, shots of radius 100 + shot and height 40 + shot.
+    namespace cam = game::camera_state;
+    for (const camera_tuning::Tuning& t : camera_tuning::tuning) {
+        w.put_f64(t.address, t.value);
+    }
+    for (const u32 rates : {camera_tuning::group_rates, camera_tuning::pair_rates, camera_tuning::close_up_rates}) {
+        for (u32 n = 0; n < 6; n++) {
+            w.put_f64(rates + 8 * n, 1.0);
+        }
+    }
+    for (u16 shot = 20; shot <= 36; shot++) {
+        w.put_u16(cam::shot_radii + 2 * shot, static_cast<u16>(100 + shot));
+        w.put_u16(cam::shot_heights + 2 * shot, static_cast<u16>(40 + shot));
+    }
     put_game_data();
 }
 
