@@ -18,6 +18,8 @@
 
 #include <array>
 
+#include <gtest/gtest.h>
+
 // The HUD frame clears the HUD program's record of the landed routines it
 // wraps; this program records them with the neighbours' calls instead.
 namespace hud_pieces_cases {
@@ -81,6 +83,9 @@ std::vector<u8> patterned(u32 size, u8 seed) {
     }
     return bytes;
 }
+
+// More frames than any scripted match runs.
+constexpr u32 frame_limit = 2000;
 
 } // namespace
 
@@ -277,6 +282,14 @@ void MatchFrame::run_match(const PadScript& pads, const PhaseScript& phase) {
         // A read takes what the pads held when the last one started the next.
         const auto it = pads.find(frame_ + 1);
         held_buttons() = it != pads.end() ? it->second : std::array<u16, 4>{};
+        if (frame_ >= frame_limit) {
+            // A match that will not end fails, resumed and ended from here.
+            if (frame_ == frame_limit) {
+                ADD_FAILURE() << "the match was still running after " << frame_limit << " frames";
+            }
+            held_buttons().fill(frame_ % 2 == 0 ? u16{0x5000} : u16{0});
+            w.put_u8(game::match_state::match_status, game::match_state::match_ending);
+        }
     };
     neighbours().effects["func_801226A0"] = [this, &phase](u8* rdram, guest_context*) { phase(frame_, rdram); };
     w.call(func_800E1B90_s9);
