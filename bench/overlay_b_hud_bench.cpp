@@ -168,11 +168,6 @@ BENCHMARK(BM_HudDriverFrame);
 
 } // namespace
 
-// The HUD-hide flag of the fourth part, not written yet: never hidden.
-void func_8013D980(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-
 // The meter reads of the third part and the tests of the second, not written
 // yet: the actor's meter as shown (100 in a held state), its flags' bits;
 // no actor in state 181; every actor drawn bright.

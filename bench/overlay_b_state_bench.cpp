@@ -249,8 +249,6 @@ BENCH_TRIGGER(func_8014A65C)
 BENCH_TRIGGER(func_8014A858)
 BENCH_TRIGGER(func_8014A7B8)
 
-// The paired states' placement does nothing.
-void func_8014BC30(u8*, guest_context*) {}
 void func_8012A650(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 50);
 }
