@@ -4,14 +4,18 @@
 // writers, in us against the 150 us budget of the whole overlay's frame; and
 // one frame of the whole HUD built for four entries through its driver (the
 // banner, panel A and the count display playing, four meters with a flash,
-// a full and an empty icon), against the same budget.
+// a full and an empty icon), against the same budget; and one frame of the
+// top loop with the pause menu open, against the 16.7 ms of a frame.
+#include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -166,7 +170,72 @@ void BM_HudDriverFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HudDriverFrame);
 
+// The HUD's machine with the rest of a match's frame set up: the fade
+// rectangle, the pause panel, both request records and the controllers,
+// all four slots empty.
+zarn::bench::Machine& match_machine() {
+    static zarn::bench::Machine& m = [] () -> zarn::bench::Machine& {
+        zarn::bench::Machine& fresh = hud_machine();
+        u8* r = fresh.rdram;
+        namespace gfx = game::graphics;
+        vetrin::osCreateMesgQueue(r, gfx::request_queue, gfx::request_queue_slot, 1);
+        vetrin::osCreateMesgQueue(r, gfx::reply_queue, gfx::reply_queue_slot, 1);
+        guest::call(r, &fresh.ctx, func_800044D0);
+        for (u32 i = 0; i < 4; i++) {
+            guest::write_u16(r, game::match_state::model_id(i), 0xFFFF);
+            guest::write_u8(r, game::figure_slots::slot_rebuild_steps + i, 0xFF);  // no figure to rebuild
+        }
+        guest::write_f64(r, game::match_loop::zoom_easing, 0.125);
+        guest::call(r, &fresh.ctx, func_80001740, {game::match_loop::fade_rect, 5, 0, 0, 0});
+        guest::call(r, &fresh.ctx, func_8000F33C, {game::match_loop::fade_rect, 255, 255, 255, 255});
+        guest::call(r, &fresh.ctx, func_800E2CA8);
+        return fresh;
+    }();
+    return m;
+}
+
+// One frame of the top loop with the pause menu open on pad 1's question,
+// the phase machine's step a stand-in and the graphics thread answering at
+// once: the pads, the pause step, the frame function and the music request,
+// against the 16.7 ms of a frame; the overlay's share of it is the figure.
+void BM_TopLoopFrame(benchmark::State& state) {
+    zarn::bench::Machine& m = match_machine();
+    u8* r = m.rdram;
+    constexpr double frame_us = 1e6 / 60.0;
+    double us = 0.0;
+    for (auto _ : state) {
+        guest::write_u16(r, game::pause_menu::question, 1);
+        const Clock::time_point start = Clock::now();
+        guest::call(r, &m.ctx, func_80004628, {0});
+        guest::call(r, &m.ctx, func_801226A0);
+        const u32 end_code = guest::call(r, &m.ctx, func_800E2FE4, {1});
+        guest::call(r, &m.ctx, func_800EADBC, {end_code});
+        guest::call(r, &m.ctx, func_80016248, {12, 8, static_cast<u32>(-128)});
+        us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        benchmark::ClobberMemory();
+    }
+    zarn::bench::report_against_budget(state, "us_per_frame", us / static_cast<double>(state.iterations()), frame_us);
+}
+BENCHMARK(BM_TopLoopFrame);
+
 } // namespace
+
+// The phase machine's step, not written yet: nothing happens in the match.
+void func_801226A0(u8*, guest_context*) {}
+
+// The graphics thread: each frame request taken at once.
+extern "C" {
+void __real__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __wrap__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    namespace gfx = game::graphics;
+    if (guest::reg_u32(ctx, guest::a0) != gfx::request_queue) {
+        __real__Z16send_message_ctxPhP13guest_context(rdram, ctx);
+        return;
+    }
+    vetrin::send_message(rdram, gfx::reply_queue, 0, 1);
+    guest::set_reg(ctx, guest::v0, 0);
+}
+} // extern "C"
 
 // The meter reads of the third part and the tests of the second, not written
 // yet: the actor's meter as shown (100 in a held state), its flags' bits;
