@@ -118,7 +118,6 @@ OVERLAY_B_STAND_IN(func_80138840) {
     set_reg(ctx, v0, 1);
 }
 
-// The HUD-hide flag: bit 1 of the match flags word.
 // ---- func_80144FA8: whether the current action hit the partner, as a test
 // answers (no hit without an answer).
 OVERLAY_B_STAND_IN(func_80144FA8) {
