@@ -1,0 +1,143 @@
+#pragma once
+
+// The overlay data the choosers of the control decisions read: the bands
+// (f64) they compare the distance and the positions with, the s16 and f32
+// chance tables indexed by profile bytes, the weighted handler tables they
+// draw from, and the per-actor special action lists.
+
+#include <cstdint>
+
+namespace game::decision_choosers {
+
+// ---- Special action lists: per actor i, the count byte and the entries
+// {s16 id, u8 flags (0x01 preferred), u8}.
+struct SpecialList {
+    std::uint32_t count;    // byte at count + 14 * i
+    std::uint32_t entries;  // list at entries + stride * i
+    std::uint32_t stride;
+};
+inline constexpr SpecialList special_list_1 = {0x80166E75u, 0x80166F98u, 16};
+inline constexpr SpecialList special_list_2 = {0x80166E77u, 0x8016EE30u, 12};
+inline constexpr SpecialList special_list_3 = {0x80166E79u, 0x8016EAA0u, 16};
+inline constexpr SpecialList special_list_4 = {0x80166E7Bu, 0x80166FE8u, 16};
+inline constexpr SpecialList special_list_5 = {0x80166E73u, 0x8016F0B8u, 32};
+inline constexpr SpecialList special_list_6 = {0x80166E7Du, 0x8016EDB0u, 32};
+inline constexpr std::uint32_t special_count_stride = 14;
+inline constexpr std::uint8_t preferred_entry = 0x01;
+// Eight {s16 id, s16 parameter} entries of handler 105.
+inline constexpr std::uint32_t parameter_ids = 0x8014D8C4u;
+inline constexpr std::uint32_t parameter_id_count = 8;
+inline constexpr std::uint32_t handler_57_z = 0x801503E8u;  // f64: target z beyond: no handler 57
+
+// Match-wide: the kind byte (0 untimed) and the clock's minutes.
+inline constexpr std::uint32_t match_kind = 0x8009E98Cu;  // u8
+inline constexpr std::uint32_t clock_minutes = 0x8016F0ACu;  // s16
+
+// ---- Edge room and positions.
+inline constexpr std::uint32_t side_directions = 0x8014E600u;  // s32 by side
+inline constexpr std::uint32_t reach_slot = 13;                // entry of the action reach row
+inline constexpr std::uint32_t room_thresholds = 0x8014D5F8u;  // s16 by profile byte +0x25
+inline constexpr float edge_line = 230.0f;
+inline constexpr float steps_to_room = 7.0f;
+inline constexpr std::uint32_t room_margin = 0x801502C0u;       // f64: added to the run of the in-line measure
+inline constexpr std::uint32_t room_reach = 0x801502C8u;        // f64: added to the reach
+inline constexpr std::uint32_t room_step_base = 0x801502D0u;    // f64: taken off before counting steps
+inline constexpr std::uint32_t band_margin = 0x801502B0u;       // f64: added to the run of the band measure
+inline constexpr std::uint32_t band_far = 0x801502B8u;          // f64: the band's far end
+inline constexpr std::int32_t in_line_turn = 226;
+// The run record: s16 side, u8 steps.
+inline constexpr std::uint32_t room_side = 0;
+inline constexpr std::uint32_t room_steps = 2;
+// The flags words of action records 265 and 266 of set i: 0x800A1EFC + 0x4480 i.
+inline constexpr std::uint32_t action_flags_265 = 0x800A1EFCu;
+inline constexpr std::uint32_t action_flags_266 = 0x800A1F1Cu;
+inline constexpr std::uint32_t action_set_stride = 0x4480u;
+inline constexpr std::uint32_t reach_measured = 0x02000000u;
+// Handlers 79 and 80 (f64).
+inline constexpr std::uint32_t pos_z_limit = 0x80150150u;
+inline constexpr std::uint32_t pos_close_far = 0x80150158u;
+inline constexpr std::uint32_t pos_close_factor = 0x80150160u;
+inline constexpr std::uint32_t pos_close_near = 0x80150168u;
+inline constexpr std::uint32_t pos_close_centre = 0x80150170u;
+inline constexpr std::uint32_t pos_close_rest = 0x80150178u;
+inline constexpr std::uint32_t pos_other_far = 0x80150180u;
+inline constexpr std::uint32_t pos_other_near = 0x80150188u;
+inline constexpr std::uint32_t pos_other_centre = 0x80150190u;
+inline constexpr std::uint32_t pos_last_centre = 0x80150198u;
+// Handlers 54..56 (f64).
+inline constexpr std::uint32_t centre_band = 0x801501A0u;
+inline constexpr std::uint32_t centre_z_limit = 0x801501A8u;
+
+// ---- Class range choosers: tables by profile byte and their bands (f64).
+inline constexpr std::uint32_t class10_h = 0x8014D6ECu;   // s16 by a
+inline constexpr std::uint32_t class10_f = 0x8014D6D8u;   // f32 by b
+inline constexpr std::uint32_t class6_t0 = 0x8014D748u;   // s16 by p
+inline constexpr std::uint32_t class6_t1 = 0x8014D750u;   // s16 by p
+inline constexpr std::uint32_t class6_g = 0x8014D734u;    // f32 by b
+inline constexpr std::uint32_t class11_c = 0x8014D770u;   // s16 by c
+inline constexpr std::uint32_t class12_c = 0x8014D794u;   // s16 by c
+inline constexpr std::uint32_t class17_g = 0x8014D83Cu;   // s16 by g
+
+inline constexpr std::uint32_t class10_far = 0x801501B0u;
+inline constexpr std::uint32_t class10_mid = 0x801501B8u;
+inline constexpr std::uint32_t class10_factor = 0x801501C0u;
+inline constexpr std::uint32_t class10_factor_level = 0x801501C8u;
+inline constexpr std::uint32_t class6_state7_strong = 0x801501D0u;
+inline constexpr std::uint32_t class6_state7_weak = 0x801501D8u;
+inline constexpr std::uint32_t class6_far = 0x801501E0u;
+inline constexpr std::uint32_t class6_factor = 0x801501E8u;
+inline constexpr std::uint32_t class6_factor_level = 0x801501F0u;
+inline constexpr std::uint32_t class6_state35 = 0x801501F8u;
+inline constexpr std::uint32_t class6_state38 = 0x80150200u;
+inline constexpr std::uint32_t class6_state39 = 0x80150208u;
+inline constexpr std::uint32_t class11_far = 0x80150210u;
+inline constexpr std::uint32_t class11_near = 0x80150218u;
+inline constexpr std::uint32_t class12_far = 0x80150220u;
+inline constexpr std::uint32_t class12_mid = 0x80150228u;
+inline constexpr std::uint32_t class15_far = 0x80150230u;
+inline constexpr std::uint32_t class17_far = 0x80150280u;
+inline constexpr std::uint32_t class17_near = 0x80150288u;
+
+// Weighted handler tables of the class range choosers.
+inline constexpr std::uint32_t draw_10_far = 0x8014D604u, draw_10_far_won = 0x8014D628u;
+inline constexpr std::uint32_t draw_10_mid = 0x8014D648u, draw_10_mid_won = 0x8014D674u;
+inline constexpr std::uint32_t draw_10_close = 0x8014D6A4u, draw_10_close_won = 0x8014D6C4u;
+inline constexpr std::uint32_t draw_6_far = 0x8014D6F4u, draw_6_far_won = 0x8014D714u;
+inline constexpr std::uint32_t draw_11_won = 0x8014D758u, draw_11 = 0x8014D764u;
+inline constexpr std::uint32_t draw_12_won = 0x8014D77Cu, draw_12 = 0x8014D788u;
+inline constexpr std::uint32_t draw_15_far_trait = 0x8014D7A0u, draw_15_far = 0x8014D7ACu;
+inline constexpr std::uint32_t draw_15_close = 0x8014D7C0u;
+
+// ---- Distance choosers: tables by profile byte, bands (f64) and draws.
+inline constexpr std::uint32_t far_t810 = 0x8014D810u;   // s16 by b
+inline constexpr std::uint32_t far_t81c = 0x8014D81Cu;   // s16 by b
+inline constexpr std::uint32_t far_t828 = 0x8014D828u;   // s16 by c
+inline constexpr std::uint32_t far_t834 = 0x8014D834u;   // s16 by g
+inline constexpr std::uint32_t far_t858 = 0x8014D858u;   // s16 by profile +0x15 / 3
+inline constexpr std::uint32_t far_t874 = 0x8014D874u;   // s16 by t
+inline constexpr std::uint32_t far_t880 = 0x8014D880u;   // s16 by t
+inline constexpr std::uint32_t far_t88c = 0x8014D88Cu;   // s16 by g
+inline constexpr std::uint32_t far_t894 = 0x8014D894u;   // s16 by t
+inline constexpr std::uint32_t far_f8a0 = 0x8014D8A0u;   // f32 by profile +0x06
+inline constexpr std::uint32_t draw_d7d4 = 0x8014D7D4u;
+inline constexpr std::uint32_t draw_d7e0 = 0x8014D7E0u;
+inline constexpr std::uint32_t draw_d7ec = 0x8014D7ECu;
+inline constexpr std::uint32_t draw_d7f8 = 0x8014D7F8u;
+inline constexpr std::uint32_t draw_d844 = 0x8014D844u;
+inline constexpr std::uint32_t draw_d860 = 0x8014D860u;
+
+inline constexpr std::uint32_t band_238 = 0x80150238u;
+inline constexpr std::uint32_t band_240 = 0x80150240u;
+inline constexpr std::uint32_t band_248 = 0x80150248u;
+inline constexpr std::uint32_t band_250 = 0x80150250u;
+inline constexpr std::uint32_t band_258 = 0x80150258u;
+inline constexpr std::uint32_t band_260 = 0x80150260u;
+inline constexpr std::uint32_t band_268 = 0x80150268u;
+inline constexpr std::uint32_t band_270 = 0x80150270u;
+inline constexpr std::uint32_t band_278 = 0x80150278u;
+inline constexpr std::uint32_t band_290 = 0x80150290u;
+inline constexpr std::uint32_t band_298 = 0x80150298u;
+inline constexpr std::uint32_t band_2a0 = 0x801502A0u;
+inline constexpr std::uint32_t band_2a8 = 0x801502A8u;
+
+} // namespace game::decision_choosers
