@@ -1,0 +1,115 @@
+// The computer player's choosers: every class range and distance chooser
+// once for its class at a close and a far distance, ns per call against a
+// copy of the control record (108 bytes) in the same run.
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
+#include "zarn/guest.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/bench_machine.hpp"
+#include "support/overlay_b_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::s16;
+using guest::u16;
+using guest::u32;
+namespace actor = game::actor_record;
+namespace rec = game::actor_control_record;
+namespace cc = game::control_context;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 profile = 0x80420000u;
+constexpr float close_distance = 40.0f;
+constexpr float far_distance = 400.0f;
+
+// Each chooser with the class it serves.
+constexpr std::pair<zarn::GuestFunction*, s16> choosers[] = {
+    {func_80102838, 10}, {func_801029DC, 6},  {func_80102D78, 11}, {func_80102E54, 12},
+    {func_80102F50, 15}, {func_8010301C, 14}, {func_80103568, 30}, {func_8010361C, 17},
+    {func_801037DC, 8},  {func_80103B50, 9},  {func_801041D0, 13},
+};
+constexpr u32 chooser_count = sizeof(choosers) / sizeof(choosers[0]);
+
+zarn::bench::Machine& machine() {
+    static zarn::bench::Machine m = [] {
+        zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
+        zarn::bench::place_overlay_b_helpers(fresh);
+        guest::u8* r = fresh.rdram;
+        for (u32 i = 0; i < 4; i++) {
+            const u32 x = actor::at(i);
+            guest::write_u8(r, x + actor::index, static_cast<guest::u8>(i));
+            guest::write_u16(r, x + actor::pad_index, static_cast<u16>(i));
+            guest::write_u8(r, x + actor::linked_index, static_cast<guest::u8>(i ^ 1));
+            guest::write_u8(r, x + actor::second_link_index, static_cast<guest::u8>((i + 2) % 4));
+            guest::write_u32(r, x + actor::profile_record, profile);
+            guest::write_f32(r, x + actor::base_x, -90.0f + 60.0f * static_cast<float>(i));
+        }
+        guest::write_u16(r, actor::at(0) + actor::state_id, 1);
+        guest::write_u16(r, actor::at(1) + actor::state_id, 83);
+        guest::write_u32(r, profile + 0x34, 0xFFFFFFFFu);
+        const u32 c = rec::at(0);
+        guest::write_u16(r, c + rec::skill, 600);
+        guest::write_u16(r, c + rec::target_state_estimate, 40);
+        guest::write_u32(r, cc::current_record, c);
+        guest::write_u32(r, cc::controlled_actor, actor::at(0));
+        guest::write_u32(r, cc::target, actor::at(1));
+        guest::write_u32(r, cc::second_actor, actor::at(2));
+        guest::write_u32(r, cc::second_target, actor::at(3));
+        // Bands of the choosers every 8 bytes from 0x801501B0 to 0x801502A8,
+        // chance tables of 300 and one-entry weighted tables.
+        for (u32 address = 0x801501B0u; address <= 0x801502A8u; address += 8) {
+            guest::write_f64(r, address, 100.0);
+        }
+        for (u32 address = 0x8014D600u; address < 0x8014D8C4u; address += 2) {
+            guest::write_u16(r, address, 300);
+        }
+        for (u32 address = 0x8014D604u; address < 0x8014D8A0u; address += 12) {
+            guest::write_u16(r, address, 0xFFFF);
+            guest::write_u16(r, address + 2, 40);
+        }
+        guest::call(r, &fresh.ctx, func_8013B3C8, {10});
+        return fresh;
+    }();
+    return m;
+}
+
+void BM_Choosers(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    const u32 c = rec::at(0);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (const float d : {close_distance, far_distance}) {
+            guest::write_f32(m.rdram, c + rec::target_distance, d);
+            for (const auto& [chooser, seen] : choosers) {
+                guest::write_u16(m.rdram, c + rec::target_class, static_cast<u16>(seen));
+                benchmark::DoNotOptimize(guest::call(m.rdram, &m.ctx, chooser));
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    const double calls = 2.0 * chooser_count * static_cast<double>(state.iterations());
+    const double guest_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
+    std::array<guest::u8, rec::size> copy{};
+    const Clock::time_point floor_start = Clock::now();
+    for (benchmark::IterationCount k = 0; k < 2 * chooser_count * state.iterations(); k++) {
+        std::memcpy(copy.data(), guest::word_ptr(m.rdram, c), rec::size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() / calls;
+    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, floor_ns);
+}
+BENCHMARK(BM_Choosers);
+
+} // namespace
