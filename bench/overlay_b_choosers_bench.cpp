@@ -1,6 +1,7 @@
 // The computer player's choosers: every class range and distance chooser
-// once for its class at a close and a far distance, ns per call against a
-// copy of the control record (108 bytes) in the same run.
+// once for its class at a close and a far distance, and both close chains
+// end to end, ns per call against a copy of the control record (108 bytes)
+// in the same run.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -111,5 +112,37 @@ void BM_Choosers(benchmark::State& state) {
     zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, floor_ns);
 }
 BENCHMARK(BM_Choosers);
+
+// Both close chains end to end (class 8, then class 9), with the full meter
+// so that every step up to the list choices runs.
+void BM_CloseChains(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    const u32 c = rec::at(0);
+    guest::write_f32(m.rdram, c + rec::target_distance, close_distance);
+    guest::write_u16(m.rdram, c + rec::control_flags, 0x0010);
+    guest::write_u8(m.rdram, cc::move_choice_flag(0), 1);
+    guest::write_u16(m.rdram, cc::profile_id(0), 300);
+    guest::write_u16(m.rdram, cc::profile_value_20(0), 300);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::write_u16(m.rdram, c + rec::target_class, 8);
+        guest::call(m.rdram, &m.ctx, func_8010440C);
+        guest::write_u16(m.rdram, c + rec::target_class, 9);
+        guest::call(m.rdram, &m.ctx, func_80105D78);
+        benchmark::ClobberMemory();
+    }
+    const double calls = 2.0 * static_cast<double>(state.iterations());
+    const double guest_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
+    std::array<guest::u8, rec::size> copy{};
+    const Clock::time_point floor_start = Clock::now();
+    for (benchmark::IterationCount k = 0; k < 2 * state.iterations(); k++) {
+        std::memcpy(copy.data(), guest::word_ptr(m.rdram, c), rec::size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() / calls;
+    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, floor_ns);
+}
+BENCHMARK(BM_CloseChains);
 
 } // namespace

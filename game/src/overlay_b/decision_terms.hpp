@@ -106,6 +106,17 @@ inline constexpr guest::u32 profile_moves = 0x34;
 inline constexpr guest::u32 profile_moves_b = 0x38;
 inline constexpr guest::u32 trait_flag = 0x04;  // profile_traits
 
+// Handler h among the five newest of actor a's handler history.
+GUEST_INLINE bool recent(const guest::u8* rdram, guest::u32 a, guest::s16 handler) {
+    const guest::u32 history = control_context::handler_history(widened(index_of(rdram, a)));
+    for (guest::u32 k = 0; k < 5; k++) {
+        if (guest::read_s16(rdram, history + 2 * k) == handler) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A counted match in its last counts.
 GUEST_INLINE bool counted_match_ending(const guest::u8* rdram) {
     return guest::read_u8(rdram, decision_choosers::match_kind) != 0 &&

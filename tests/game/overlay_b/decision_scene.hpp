@@ -55,7 +55,7 @@ public:
     }
     Choice run(zarn::GuestFunction* f, const std::vector<s16>& draws = {}, std::initializer_list<u32> args = {}) {
         namespace rec = game::actor_control_record;
-        w.put_u16(c + rec::handler, unchanged_handler);
+        w.put_u16(c + rec::handler, start_handler);
         w.put_u16(c + rec::handler_parameter, static_cast<u16>(unchanged_parameter));
         w.put_u16(c + rec::buttons_held, 0);
         w.put_u16(c + rec::buttons_pressed, 0);
@@ -73,6 +73,8 @@ public:
     }
     void put_profile_word(u32 offset, u32 value) { w.put_u32(profile_at(0) + offset, value); }
 
+    // The handler before a run, which a choice replaces.
+    u16 start_handler = unchanged_handler;
     ControlWorld w;
     const u32 a = OverlayBWorld::actor(0);
     const u32 t = OverlayBWorld::actor(1);

@@ -22,6 +22,7 @@ inline constexpr SpecialList special_list_3 = {0x80166E79u, 0x8016EAA0u, 16};
 inline constexpr SpecialList special_list_4 = {0x80166E7Bu, 0x80166FE8u, 16};
 inline constexpr SpecialList special_list_5 = {0x80166E73u, 0x8016F0B8u, 32};
 inline constexpr SpecialList special_list_6 = {0x80166E7Du, 0x8016EDB0u, 32};
+inline constexpr std::uint32_t special_records = 0x80166E70u;  // 14 bytes per actor
 inline constexpr std::uint32_t special_count_stride = 14;
 inline constexpr std::uint8_t preferred_entry = 0x01;
 // Eight {s16 id, s16 parameter} entries of handler 105.
@@ -139,5 +140,50 @@ inline constexpr std::uint32_t band_290 = 0x80150290u;
 inline constexpr std::uint32_t band_298 = 0x80150298u;
 inline constexpr std::uint32_t band_2a0 = 0x801502A0u;
 inline constexpr std::uint32_t band_2a8 = 0x801502A8u;
+
+} // namespace game::decision_choosers
+
+namespace game::decision_choosers {
+
+// ---- Close choosers.
+inline constexpr std::uint32_t target_gauge_marks = 0x8016F080u;  // s16 per actor, kept by the meters
+inline constexpr std::uint32_t setup_rule_value = 0x800961D2u;    // u8: 1 doubles the repeat chances
+inline constexpr std::uint32_t special_list_word = 0x0C;          // s16 of the list record read alone
+inline constexpr std::uint32_t action_flags_257 = 0x800A1DFCu;
+inline constexpr std::uint32_t action_flags_262 = 0x800A1E9Cu;
+inline constexpr std::uint32_t long_hold_base = 2507;             // animation base of the kind of action 236
+inline constexpr std::uint32_t class8_t8b0 = 0x8014D8B0u;         // s16 by b
+inline constexpr std::uint32_t class8_t8bc = 0x8014D8BCu;         // s16 by g
+inline constexpr std::uint32_t repeat_flagged = 0x80150398u;      // f64
+inline constexpr std::uint32_t repeat_driven = 0x801503A0u;       // f64
+inline constexpr std::uint32_t class9_t8e4 = 0x8014D8E4u;         // s16 by g
+inline constexpr std::uint32_t class9_f8ec = 0x8014D8ECu;         // f32 by b
+inline constexpr std::uint32_t class9_d418 = 0x80150418u;
+inline constexpr std::uint32_t class9_d420 = 0x80150420u;
+inline constexpr std::uint32_t class9_d428 = 0x80150428u;
+inline constexpr std::uint32_t class9_d430 = 0x80150430u;
+inline constexpr std::uint32_t class9_d438 = 0x80150438u;
+inline constexpr std::uint32_t class9_d440 = 0x80150440u;
+inline constexpr std::uint32_t class9_d448 = 0x80150448u;
+inline constexpr std::uint32_t class9_d450 = 0x80150450u;
+inline constexpr std::uint32_t class9_d458 = 0x80150458u;
+inline constexpr std::uint32_t class9_d460 = 0x80150460u;
+
+// ---- Attack chance and the quarter follow-up.
+inline constexpr std::uint32_t attack_t31c = 0x8014D31Cu;  // s16 by b
+inline constexpr std::uint32_t attack_t328 = 0x8014D328u;  // s16 by t
+inline constexpr std::uint32_t attack_t334 = 0x8014D334u;  // s16 by t
+inline constexpr std::uint32_t attack_f340 = 0x8014D340u;  // f32 by the profile's byte +0x06
+inline constexpr std::uint32_t attack_t350 = 0x8014D350u;  // s16 by c
+inline constexpr std::uint32_t attack_f35c = 0x8014D35Cu;  // f32 by b
+inline constexpr std::uint32_t attack_far = 0x8014FDC0u;
+inline constexpr std::uint32_t attack_scale = 0x8014FDC8u;
+inline constexpr std::uint32_t attack_full_meter = 0x8014FDD0u;
+inline constexpr std::uint32_t attack_meter_2 = 0x8014FDD8u;
+inline constexpr std::uint32_t attack_many = 0x8014FDE0u;
+inline constexpr std::uint32_t attack_down_t2 = 0x8014FDE8u;
+inline constexpr std::uint32_t attack_down_t3 = 0x8014FDF0u;
+inline constexpr std::uint32_t attack_behind = 0x8014FDF8u;
+inline constexpr std::uint32_t strength_scale = 0x8014FE00u;
 
 } // namespace game::decision_choosers
