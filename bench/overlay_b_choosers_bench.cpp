@@ -1,7 +1,8 @@
 // The computer player's choosers: every class range and distance chooser
 // once for its class at a close and a far distance, and both close chains
 // end to end, ns per call against a copy of the control record (108 bytes)
-// in the same run.
+// in the same run; the four main decisions on a long path, ns per call, and
+// the four together as a share of a frame.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -144,5 +145,51 @@ void BM_CloseChains(benchmark::State& state) {
     zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, floor_ns);
 }
 BENCHMARK(BM_CloseChains);
+
+// The four main decisions, each on a long path: a class no hand-off takes,
+// at far range, through every helper to the approach choice.
+void set_long_path(zarn::bench::Machine& m) {
+    const u32 c = rec::at(0);
+    guest::write_f32(m.rdram, c + rec::target_distance, far_distance);
+    guest::write_u16(m.rdram, c + rec::target_class, 5);
+    guest::write_u16(m.rdram, c + rec::control_flags, 0x0020);
+    guest::write_u8(m.rdram, actor::at(0) + actor::role_flags, 0x08);
+    guest::write_u16(m.rdram, actor::at(0) + actor::state_id, 1);
+}
+
+template <zarn::GuestFunction* decision>
+void BM_Decision(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    set_long_path(m);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::call(m.rdram, &m.ctx, decision);
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_figure(state, "ns_per_call", ns);
+}
+BENCHMARK(BM_Decision<func_800FB918>)->Name("BM_PrimaryDecision");
+BENCHMARK(BM_Decision<func_800FF50C>)->Name("BM_SecondaryDecision");
+BENCHMARK(BM_Decision<func_800FCDF0>)->Name("BM_ClassFollowUp");
+BENCHMARK(BM_Decision<func_800FD4CC>)->Name("BM_QuarterFollowUp");
+
+void BM_FourDecisions(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    set_long_path(m);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::call(m.rdram, &m.ctx, func_800FB918);
+        guest::call(m.rdram, &m.ctx, func_800FF50C);
+        guest::call(m.rdram, &m.ctx, func_800FCDF0);
+        guest::call(m.rdram, &m.ctx, func_800FD4CC);
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "ns_per_four", ns, zarn::bench::frame_budget_ns);
+}
+BENCHMARK(BM_FourDecisions);
 
 } // namespace

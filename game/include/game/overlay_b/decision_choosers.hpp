@@ -187,3 +187,56 @@ inline constexpr std::uint32_t attack_behind = 0x8014FDF8u;
 inline constexpr std::uint32_t strength_scale = 0x8014FE00u;
 
 } // namespace game::decision_choosers
+
+namespace game::decision_choosers {
+
+// ---- The primary decision.
+inline constexpr std::uint32_t primary_t2f0 = 0x8014D2F0u;  // s16 by b: the approach chance
+inline constexpr std::uint32_t primary_t2fc = 0x8014D2FCu;  // s16 by b: handler 7 against class 31
+inline constexpr std::uint32_t primary_t308 = 0x8014D308u;  // s16 by t: handler 28 on a repeat
+inline constexpr std::uint32_t primary_limits = 0x8014D314u;  // s8[6] by the target's gauge / 50
+inline constexpr std::uint32_t primary_draw_close = 0x8014D2A0u;
+inline constexpr std::uint32_t primary_draw_far = 0x8014D2C4u;
+inline constexpr std::uint32_t primary_draw_facing = 0x8014D2DCu;
+inline constexpr std::uint32_t primary_d1 = 0x8014FCC8u;
+inline constexpr std::uint32_t primary_d2 = 0x8014FCD0u;
+inline constexpr std::uint32_t primary_d3 = 0x8014FCD8u;
+inline constexpr std::uint32_t primary_d4 = 0x8014FCE0u;
+inline constexpr std::uint32_t primary_d5 = 0x8014FCE8u;
+inline constexpr std::uint32_t primary_d6 = 0x8014FCF0u;
+inline constexpr std::uint32_t primary_d7 = 0x8014FCF8u;
+inline constexpr std::uint32_t primary_d8 = 0x8014FD00u;
+inline constexpr std::uint32_t primary_scale_hit = 0x8014FD60u;   // class 10, the target's +0x34 bit 0x04
+inline constexpr std::uint32_t primary_scale = 0x8014FD68u;
+inline constexpr std::int32_t facing_turn = 170;
+
+// ---- The secondary decision.
+inline constexpr std::uint32_t fixed_points = 0x8014E5B0u;      // {f32 x, f32 z} per quadrant
+inline constexpr std::uint32_t direction_inputs = 0x8014E670u;  // u16 per eighth
+inline constexpr std::uint32_t secondary_t51c = 0x8014D51Cu;   // s16 by b
+inline constexpr std::uint32_t secondary_draw_close = 0x8014D4D0u;
+inline constexpr std::uint32_t secondary_draw_far = 0x8014D4F4u;
+inline constexpr std::uint32_t secondary_draw_facing = 0x8014D508u;
+inline constexpr std::uint32_t secondary_point_near = 0x8014FEF0u;
+inline constexpr std::uint32_t secondary_close = 0x8014FEF8u;
+inline constexpr std::uint32_t secondary_scale_hit = 0x8014FF58u;
+inline constexpr std::uint32_t secondary_scale = 0x8014FF60u;
+
+// ---- The class follow-up.
+inline constexpr std::uint32_t follow_t384 = 0x8014D384u;  // s16 by t: b
+inline constexpr std::uint32_t follow_t390 = 0x8014D390u;  // s16 by t: a
+inline constexpr std::uint32_t follow_t39c = 0x8014D39Cu;  // s16 by the profile's +0x24 copy
+inline constexpr std::uint32_t follow_t3a4 = 0x8014D3A4u;  // s16 by g
+inline constexpr std::uint32_t follow_limits_1 = 0x8014D271u;  // s8 every 2 bytes, by t
+inline constexpr std::uint32_t follow_limits_2 = 0x8014D27Du;
+inline constexpr std::uint32_t follow_draw = 0x8014D370u;
+inline constexpr std::uint32_t follow_full_meter = 0x8014FE08u;
+inline constexpr std::uint32_t follow_target_full = 0x8014FE10u;
+inline constexpr std::uint32_t follow_close = 0x8014FE30u;
+
+// ---- The quarter follow-up.
+inline constexpr std::uint32_t quarter_t3ac = 0x8014D3ACu;  // s16 by t: b
+inline constexpr std::uint32_t quarter_t3b8 = 0x8014D3B8u;  // s16 by t: a
+inline constexpr std::uint32_t quarter_t3c4 = 0x8014D3C4u;  // s16 by g
+
+} // namespace game::decision_choosers
