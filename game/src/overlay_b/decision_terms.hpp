@@ -177,4 +177,20 @@ GUEST_INLINE bool decided(guest::u8* rdram, guest_context* ctx, zarn::GuestFunct
     return (guest::call(rdram, ctx, helper, args) & 0xFF) != 0;
 }
 
+// The helpers every decision runs first; true when one decided.
+GUEST_INLINE bool first_helpers(guest::u8* rdram, guest_context* ctx) {
+    return decided(rdram, ctx, func_801014C0) || decided(rdram, ctx, func_80101BEC) ||
+           (decided(rdram, ctx, func_80100848) && decided(rdram, ctx, func_80100A14)) ||
+           (any(mode_options(rdram), 0x10000) && decided(rdram, ctx, func_80100EFC));
+}
+
+// Whether the profile byte the follow-up decisions weigh is 2: by the
+// target's class and its strength estimate.
+GUEST_INLINE bool follow_trait(const guest::u8* rdram, guest::u32 c) {
+    const bool strong = field(rdram, c, actor_control_record::target_gauge_estimate) >= 100;
+    const guest::u32 copy =
+        target_class(rdram, c) == 8 ? (strong ? trait_1e : trait_1f) : (strong ? trait_19 : trait_1a);
+    return trait(rdram, copy) == 2;
+}
+
 } // namespace game::decision_terms

@@ -50,13 +50,6 @@ GUEST_INLINE bool within(u8* rdram, guest_context* ctx, u32 y, u32 band) {
     return below(rdram, reg_f32(ctx, 0), band);
 }
 
-// The helpers every decision runs first; true when one decided.
-bool first_helpers(u8* rdram, guest_context* ctx) {
-    return decided(rdram, ctx, func_801014C0) || decided(rdram, ctx, func_80101BEC) ||
-           (decided(rdram, ctx, func_80100848) && decided(rdram, ctx, func_80100A14)) ||
-           (any(mode_options(rdram), 0x10000) && decided(rdram, ctx, func_80100EFC));
-}
-
 // The target in a guard facing the actor: handler 89 by the skill, else a draw.
 bool facing_guard(u8* rdram, guest_context* ctx, const Scene& x, u32 table) {
     if (!any(byte_of(rdram, x.t, actor::stance_flags), 0x01) || target_class(rdram, x.c) != 2) {
@@ -212,9 +205,7 @@ Values follow_values(const u8* rdram, const Scene& x, u32 a_table, u32 b_table) 
     const s32 level = trait(rdram, trait_26);
     const s32 a = s16_entry(rdram, a_table, level) + (any(play_options(rdram), 0x0100) ? 150 : 0);
     const s32 b = s16_entry(rdram, b_table, level);
-    const bool strong = field(rdram, x.c, rec::target_gauge_estimate) >= 100;
-    const u32 copy = target_class(rdram, x.c) == 8 ? (strong ? trait_1e : trait_1f) : (strong ? trait_19 : trait_1a);
-    return {a, b, trait(rdram, copy) == 2};
+    return {a, b, follow_trait(rdram, x.c)};
 }
 
 bool in_history(const u8* rdram, u32 a, s16 handler, u32 entries) {

@@ -240,3 +240,87 @@ inline constexpr std::uint32_t quarter_t3b8 = 0x8014D3B8u;  // s16 by t: a
 inline constexpr std::uint32_t quarter_t3c4 = 0x8014D3C4u;  // s16 by g
 
 } // namespace game::decision_choosers
+
+namespace game::decision_choosers {
+
+// ---- The guard and counter decision and its partner sub-decision.
+inline constexpr std::uint32_t guard_t400 = 0x8014D400u;  // s16 by b
+inline constexpr std::uint32_t guard_t40c = 0x8014D40Cu;  // s16 by g
+inline constexpr std::uint32_t guard_t420 = 0x8014D420u;  // s16 by g
+inline constexpr std::uint32_t guard_t428 = 0x8014D428u;  // s16 by a
+inline constexpr std::uint32_t guard_t430 = 0x8014D430u;  // s16 by p
+inline constexpr std::uint32_t guard_t438 = 0x8014D438u;  // s16 by b
+inline constexpr std::uint32_t guard_t444 = 0x8014D444u;  // s16 by c
+inline constexpr std::uint32_t guard_draw_close = 0x8014D3CCu;
+inline constexpr std::uint32_t guard_draw_weak = 0x8014D3E0u;
+inline constexpr std::uint32_t guard_draw_far = 0x8014D414u;
+inline constexpr std::uint32_t guard_near = 0x8014FEA8u;
+inline constexpr std::uint32_t guard_far = 0x8014FEB0u;
+inline constexpr std::uint32_t guard_close = 0x8014FEB8u;
+inline constexpr std::uint32_t guard_watcher_near = 0x8014FEC0u;
+inline constexpr std::uint32_t guard_partner_far = 0x8014FEC8u;
+inline constexpr std::uint32_t guard_partner_close = 0x8014FED0u;
+inline constexpr std::int32_t watcher_turn = 283;
+
+// ---- The range response.
+inline constexpr std::uint32_t range_t470 = 0x8014D470u;  // s16 by t
+inline constexpr std::uint32_t range_t47c = 0x8014D47Cu;  // s16 by t
+inline constexpr std::uint32_t range_t488 = 0x8014D488u;  // s16 by t
+inline constexpr std::uint32_t range_t494 = 0x8014D494u;  // s16 by b
+inline constexpr std::uint32_t range_t4a0 = 0x8014D4A0u;  // s16 by c
+inline constexpr std::uint32_t range_t4ac = 0x8014D4ACu;  // s16 by g
+inline constexpr std::uint32_t range_f4b4 = 0x8014D4B4u;  // f32 by the profile's byte +0x06
+inline constexpr std::uint32_t range_draw_far = 0x8014D450u;
+inline constexpr std::uint32_t range_draw_close = 0x8014D464u;
+inline constexpr std::uint32_t range_close = 0x8014FED8u;
+inline constexpr std::uint32_t range_far = 0x8014FEE0u;
+
+// ---- The standoff.
+inline constexpr std::uint32_t standoff_t4c4 = 0x8014D4C4u;  // s16 by t
+inline constexpr std::uint32_t standoff_close = 0x8014FEE8u;
+
+// ---- The target state response.
+inline constexpr std::uint32_t state_t53c = 0x8014D53Cu;  // s16 by c
+inline constexpr std::uint32_t state_t548 = 0x8014D548u;  // s16 by b
+inline constexpr std::uint32_t state_t554 = 0x8014D554u;  // s16 by p
+inline constexpr std::uint32_t state_f55c = 0x8014D55Cu;  // f32 by b
+inline constexpr std::uint32_t state_draw = 0x8014D528u;
+inline constexpr std::uint32_t state_d1 = 0x8014FFB8u;
+inline constexpr std::uint32_t state_d2 = 0x8014FFC0u;
+inline constexpr std::uint32_t state_d3 = 0x8014FFC8u;
+inline constexpr std::uint32_t state_d4 = 0x8014FFD0u;
+
+// ---- The height-aware decisions.
+inline constexpr std::uint32_t height_t570 = 0x8014D570u;  // s16 by b
+inline constexpr std::uint32_t height_t57c = 0x8014D57Cu;  // s16 by p
+inline constexpr std::uint32_t height_t584 = 0x8014D584u;  // s16 by a
+inline constexpr std::uint32_t height_t58c = 0x8014D58Cu;  // s16 by g
+inline constexpr std::uint32_t height_f594 = 0x8014D594u;  // f32 by c
+inline constexpr std::uint32_t height_t5a8 = 0x8014D5A8u;  // s16 by b
+inline constexpr std::uint32_t height_t5b4 = 0x8014D5B4u;  // s16 by p
+inline constexpr std::uint32_t height_t5bc = 0x8014D5BCu;  // s16 by g
+inline constexpr std::uint32_t height_f5c4 = 0x8014D5C4u;  // f32 by c
+inline constexpr std::uint32_t height_e1 = 0x8014FFD8u;
+inline constexpr std::uint32_t height_e2 = 0x8014FFE0u;
+inline constexpr std::uint32_t height_e3 = 0x8014FFE8u;
+inline constexpr std::uint32_t height_e4 = 0x8014FFF0u;
+inline constexpr std::uint32_t height_e5 = 0x8014FFF8u;
+inline constexpr std::uint32_t height_f1 = 0x80150000u;
+inline constexpr std::uint32_t height_f2 = 0x80150008u;
+inline constexpr std::uint32_t height_f3 = 0x80150010u;
+inline constexpr std::uint32_t height_f4 = 0x80150018u;
+inline constexpr std::uint32_t height_f5 = 0x80150020u;
+inline constexpr std::uint32_t height_f6 = 0x80150028u;
+inline constexpr std::uint32_t height_f7 = 0x80150030u;
+inline constexpr std::uint32_t height_f8 = 0x80150038u;
+inline constexpr std::uint32_t height_f9 = 0x80150040u;
+
+// ---- The driver.
+inline constexpr float keep_range = 300.0f;
+inline constexpr float seek_range = 120.0f;
+inline constexpr std::uint16_t contact_layers = 0x00B8;
+inline constexpr std::int16_t special_states[14] = {21, 22, 23, 48, 74, 76, 78, 89, 91, 101, 103, 105, 107, 110};
+inline constexpr std::uint16_t held_too_long = 0x0F00;
+inline constexpr std::int16_t held_frames = 151;
+
+} // namespace game::decision_choosers
