@@ -2,12 +2,15 @@
 // once for its class at a close and a far distance, and both close chains
 // end to end, ns per call against a copy of the control record (108 bytes)
 // in the same run; the four main decisions on a long path, ns per call, and
-// the four together as a share of a frame.
+// the four together as a share of a frame; the decision driver with every
+// flag set, and four actors' control steps deciding through handler 0 as a
+// share of a frame.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "zarn/guest.hpp"
+#include "zarn/sections.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
@@ -191,5 +194,59 @@ void BM_FourDecisions(benchmark::State& state) {
     zarn::bench::report_against_budget(state, "ns_per_four", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_FourDecisions);
+
+// The decision driver with every decision flag set, in state 1.
+void BM_DecisionDriver(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    set_long_path(m);
+    const u32 c = rec::at(0);
+    guest::write_u16(m.rdram, c + rec::state_class, 1);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        guest::write_u16(m.rdram, c + rec::control_flags, 0xFFF0);
+        guest::call(m.rdram, &m.ctx, func_800FB240);
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_figure(state, "ns_per_call", ns);
+}
+BENCHMARK(BM_DecisionDriver);
+
+// Handler 0 runs the driver; the others hand straight back to it.
+void bench_handler_zero(guest::u8* rdram, guest_context* ctx) {
+    guest::call(rdram, ctx, func_800FB240);
+}
+void bench_hand_back(guest::u8* rdram, guest_context* ctx) {
+    guest::call(rdram, ctx, func_8010AB14, {0});
+}
+
+// Four actors' control steps a frame, each deciding through handler 0.
+void BM_FourControlStepsDeciding(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    set_long_path(m);
+    constexpr u32 handler_base = 0x80480000u;
+    for (u32 n = 0; n < static_cast<u32>(cc::control_table_length); n++) {
+        guest::write_u32(m.rdram, cc::control_handler(n), handler_base + 8 * n);
+        zarn::set_function(handler_base + 8 * n, n == 0 ? bench_handler_zero : bench_hand_back);
+    }
+    for (u32 i = 0; i < 4; i++) {
+        guest::write_u16(m.rdram, actor::at(i) + actor::state_id, 1);
+        guest::write_u16(m.rdram, rec::at(i) + rec::skill, 600);
+        guest::write_u16(m.rdram, rec::at(i) + rec::handler, 0);
+        guest::write_u16(m.rdram, actor::at(i) + actor::state_flags, static_cast<u16>(i % 2 == 0 ? 0x0008 : 0x0010));
+    }
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < 4; i++) {
+            guest::call(m.rdram, &m.ctx, func_800FA644, {i});
+        }
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
+}
+BENCHMARK(BM_FourControlStepsDeciding);
 
 } // namespace
