@@ -120,6 +120,39 @@ void close_in_stance(u8* rdram, guest_context* ctx, const Scene& x) {
     }
 }
 
+// The bands and tables of one main decision's range steps.
+struct RangeSteps {
+    u32 close_band;
+    bool class_27_chain;
+    u32 scale_hit, scale, close_table, far_table;
+};
+
+// The close range, and at far range the fallen target and the held stance,
+// as both main decisions take them; true when they decided.
+bool by_range(u8* rdram, guest_context* ctx, const Scene& x, bool stance, const RangeSteps& r) {
+    if (below(rdram, distance(rdram, x.c), r.close_band)) {
+        if (!stance) {
+            close_by_class(rdram, ctx, x, r.class_27_chain, r.scale_hit, r.scale, r.close_table);
+        } else {
+            close_in_stance(rdram, ctx, x);
+        }
+        return true;
+    }
+    if (target_down(rdram, x)) {
+        set_handler(rdram, ctx, skill_test(rdram, ctx, x.c) ? 40 : 24);
+        return true;
+    }
+    if (!stance) {
+        return false;
+    }
+    if (target_class(rdram, x.c) == 8) {
+        set_handler(rdram, ctx, 40);
+    } else {
+        skill_test(rdram, ctx, x.c) ? set_handler(rdram, ctx, 8) : draw_from(rdram, ctx, r.far_table);
+    }
+    return true;
+}
+
 // The far-range steps the two main decisions share after the skill test
 // passed; false when they hand on to the approach choice. The primary one
 // tries the special lists against the close classes and takes class 27 to
@@ -288,24 +321,8 @@ void func_800FB918(u8* rdram, guest_context* ctx) {
         return;
     }
     const bool stance_3 = stance_held(rdram, x.a) && trait(rdram, trait_26) == 3;
-    if (below(rdram, d, primary_d8)) {
-        if (!stance_3) {
-            close_by_class(rdram, ctx, x, true, primary_scale_hit, primary_scale, primary_draw_close);
-        } else {
-            close_in_stance(rdram, ctx, x);
-        }
-        return;
-    }
-    if (target_down(rdram, x)) {
-        set_handler(rdram, ctx, skill_test(rdram, ctx, x.c) ? 40 : 24);
-        return;
-    }
-    if (stance_3) {
-        if (v == 8) {
-            set_handler(rdram, ctx, 40);
-        } else {
-            skill_test(rdram, ctx, x.c) ? set_handler(rdram, ctx, 8) : draw_from(rdram, ctx, primary_draw_far);
-        }
+    if (by_range(rdram, ctx, x, stance_3,
+                 {primary_d8, true, primary_scale_hit, primary_scale, primary_draw_close, primary_draw_far})) {
         return;
     }
     if (skill_test(rdram, ctx, x.c) && far_by_class(rdram, ctx, x, true, 600)) {
@@ -521,27 +538,11 @@ void func_800FF50C(u8* rdram, guest_context* ctx) {
         decided(rdram, ctx, func_80103B50)) {
         return;
     }
-    const s16 v = target_class(rdram, x.c);
     const s32 level = trait(rdram, trait_26);
     const bool stance = stance_held(rdram, x.a) && (level == 2 || level == 3);
-    if (below(rdram, distance(rdram, x.c), secondary_close)) {
-        if (!stance) {
-            close_by_class(rdram, ctx, x, false, secondary_scale_hit, secondary_scale, secondary_draw_close);
-        } else {
-            close_in_stance(rdram, ctx, x);
-        }
-        return;
-    }
-    if (target_down(rdram, x)) {
-        set_handler(rdram, ctx, skill_test(rdram, ctx, x.c) ? 40 : 24);
-        return;
-    }
-    if (stance) {
-        if (v == 8) {
-            set_handler(rdram, ctx, 40);
-        } else {
-            skill_test(rdram, ctx, x.c) ? set_handler(rdram, ctx, 8) : draw_from(rdram, ctx, secondary_draw_far);
-        }
+    if (by_range(rdram, ctx, x, stance,
+                 {secondary_close, false, secondary_scale_hit, secondary_scale, secondary_draw_close,
+                  secondary_draw_far})) {
         return;
     }
     if (skill_test(rdram, ctx, x.c) && far_by_class(rdram, ctx, x, false, 450)) {

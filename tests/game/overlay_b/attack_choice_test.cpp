@@ -52,11 +52,6 @@ public:
         w.put_u32(mode_word, 0x0400);
         w.put_u32(play_word, 0x0400);
     }
-    Choice choose(zarn::GuestFunction* f, const std::vector<s16>& draws) {
-        Choice seen = run(f, draws);
-        seen.result = 0;
-        return seen;
-    }
 };
 
 struct Case {
@@ -66,13 +61,7 @@ struct Case {
     Choice outcome;
 };
 void run_cases(zarn::GuestFunction* f, const std::vector<Case>& cases, bool result_read) {
-    for (const Case& k : cases) {
-        AttackScene s;
-        if (k.given) {
-            k.given(s);
-        }
-        EXPECT_EQ(result_read ? s.run(f, k.draws) : s.choose(f, k.draws), k.outcome) << k.name;
-    }
+    run_each<AttackScene>(f, cases, result_read, [](AttackScene&, const Case&) {});
 }
 
 TEST(AttackChoice, TheStrengthChanceClampsTheEstimate) {
@@ -139,10 +128,10 @@ TEST(AttackChoice, TheMultiplierChain) {
             }
             if (k.h < 0) {
                 // A negative chance never passes: the skill test follows.
-                EXPECT_EQ(s.choose(func_800FC9C8, {0, 500}), (Choice{0, 33, 2})) << k.name;
+                EXPECT_EQ(s.run_unread(func_800FC9C8, {0, 500}), (Choice{0, 33, 2})) << k.name;
                 break;
             }
-            const Choice seen = s.choose(func_800FC9C8, {static_cast<s16>(pass ? k.h : k.h + 1), 0, 0});
+            const Choice seen = s.run_unread(func_800FC9C8, {static_cast<s16>(pass ? k.h : k.h + 1), 0, 0});
             EXPECT_EQ(seen.handler, pass ? 3 : 33) << k.name << (pass ? " at h" : " past h");
         }
     }

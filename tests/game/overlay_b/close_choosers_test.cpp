@@ -80,25 +80,11 @@ struct Case {
     s16 parameter = unchanged_parameter;
 };
 void run_cases(zarn::GuestFunction* f, const std::vector<Case>& cases, bool result_read = true) {
-    for (const Case& k : cases) {
-        CloseScene s;
-        if (k.given) {
-            k.given(s);
-        }
-        Choice seen = s.run(f, k.draws);
-        if (!result_read) {
-            seen.result = 0;
-        }
-        EXPECT_EQ(seen, k.outcome) << k.name;
+    run_each<CloseScene>(f, cases, result_read, [](CloseScene& s, const Case& k) {
         EXPECT_EQ(s.parameter(), k.parameter) << k.name;
-    }
+    });
 }
-std::function<void(CloseScene&)> both(std::function<void(CloseScene&)> first, std::function<void(CloseScene&)> then) {
-    return [=](CloseScene& s) {
-        first(s);
-        then(s);
-    };
-}
+constexpr auto both = &joined<CloseScene>;
 
 TEST(CloseChoosers, TheRepeatLimit) {
     const auto repeated_group = [](s16 late) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <utility>
@@ -64,6 +65,12 @@ public:
         EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top) << "the stack comes back";
         return {result, w.u16_at(c + rec::handler), w.pool().draws()};
     }
+    // A run whose result byte no caller reads.
+    Choice run_unread(zarn::GuestFunction* f, const std::vector<s16>& draws = {}) {
+        Choice seen = run(f, draws);
+        seen.result = 0;
+        return seen;
+    }
     s16 parameter() { return static_cast<s16>(w.u16_at(c + game::actor_control_record::handler_parameter)); }
     u16 pressed() { return w.u16_at(c + game::actor_control_record::buttons_pressed); }
     void put_distance(float d) { w.put_f32(c + game::actor_control_record::target_distance, d); }
@@ -92,6 +99,34 @@ inline constexpr Choice chose(u16 h, u32 draws = 0) {
 // A chooser whose result is not read: only the handler and the draws count.
 inline constexpr Choice left(u32 draws = 0) {
     return {0, unchanged_handler, draws};
+}
+
+// Runs each case of a table on a fresh scene of type S: its set-up, then f
+// with its draws; a result that is not read counts as 0. `also` checks what
+// else a case names.
+template <class S, class K, class Also>
+void run_each(zarn::GuestFunction* f, const std::vector<K>& cases, bool result_read, Also also) {
+    for (const K& k : cases) {
+        S s;
+        if (k.given) {
+            k.given(s);
+        }
+        Choice seen = s.run(f, k.draws);
+        if (!result_read) {
+            seen.result = 0;
+        }
+        EXPECT_EQ(seen, k.outcome) << k.name;
+        also(s, k);
+    }
+}
+
+// Two set-ups in turn.
+template <class S>
+std::function<void(S&)> joined(std::function<void(S&)> first, std::function<void(S&)> then) {
+    return [=](S& s) {
+        first(s);
+        then(s);
+    };
 }
 
 } // namespace overlay_b_test

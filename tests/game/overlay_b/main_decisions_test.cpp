@@ -79,11 +79,6 @@ public:
         w.put_u16(y + actor::state_id, 83);
         w.put_u32(y + actor::status_bits_b, 0x04);
     }
-    Choice decide(zarn::GuestFunction* f, const std::vector<s16>& draws) {
-        Choice seen = run(f, draws);
-        seen.result = 0;
-        return seen;
-    }
 };
 
 struct Case {
@@ -93,22 +88,12 @@ struct Case {
     Choice outcome;
     u16 pressed = 0;
 };
-void run_cases(zarn::GuestFunction* f, const std::vector<Case>& cases) {
-    for (const Case& k : cases) {
-        MainScene s;
-        if (k.given) {
-            k.given(s);
-        }
-        EXPECT_EQ(s.decide(f, k.draws), k.outcome) << k.name;
+void run_cases(zarn::GuestFunction* f, const std::vector<Case>& cases, bool result_read = false) {
+    run_each<MainScene>(f, cases, result_read, [](MainScene& s, const Case& k) {
         EXPECT_EQ(s.pressed(), k.pressed) << k.name;
-    }
+    });
 }
-std::function<void(MainScene&)> both(std::function<void(MainScene&)> first, std::function<void(MainScene&)> then) {
-    return [=](MainScene& s) {
-        first(s);
-        then(s);
-    };
-}
+constexpr auto both = &joined<MainScene>;
 const auto own_flag = [](MainScene& s) { s.w.put_u16(s.c + rec::control_flags, 0x0020); };
 
 // Falling through every step at far range ends in the approach draw: the far
@@ -307,7 +292,7 @@ TEST(SecondaryDecision, InState140OnlyTheHeldHalfToItsOwnPoint) {
         const u32 scratch = 0x80400000;
         s.w.put_point(scratch, s.w.f32_at(0x8014E5B0 + 16), 0.0f, s.w.f32_at(0x8014E5B0 + 20));
         const u32 eighth = s.w.call(func_80139F68, {cc::actor_point, scratch});
-        EXPECT_EQ(s.decide(func_800FF50C, {}), (Choice{0, unchanged_handler, 0})) << gap;
+        EXPECT_EQ(s.run_unread(func_800FF50C, {}), (Choice{0, unchanged_handler, 0})) << gap;
         EXPECT_EQ(s.w.u16_at(s.c + rec::buttons_held), gap > 50.0f ? 0x1000 + eighth : 0u) << gap;
         EXPECT_EQ(s.pressed(), 0u);
     }

@@ -53,11 +53,6 @@ public:
             w.put_u16(cc::handler_history(0) + 2 * k, static_cast<u16>(newest_first[k]));
         }
     }
-    Choice decide(zarn::GuestFunction* f, const std::vector<s16>& draws) {
-        Choice seen = run(f, draws);
-        seen.result = 0;
-        return seen;
-    }
 };
 
 struct Case {
@@ -68,21 +63,11 @@ struct Case {
     u16 held = 0;
 };
 void run_cases(zarn::GuestFunction* f, const std::vector<Case>& cases, bool result_read = false) {
-    for (const Case& k : cases) {
-        OtherScene s;
-        if (k.given) {
-            k.given(s);
-        }
-        EXPECT_EQ(result_read ? s.run(f, k.draws) : s.decide(f, k.draws), k.outcome) << k.name;
+    run_each<OtherScene>(f, cases, result_read, [](OtherScene& s, const Case& k) {
         EXPECT_EQ(s.w.u16_at(s.c + rec::buttons_held), k.held) << k.name;
-    }
+    });
 }
-std::function<void(OtherScene&)> both(std::function<void(OtherScene&)> first, std::function<void(OtherScene&)> then) {
-    return [=](OtherScene& s) {
-        first(s);
-        then(s);
-    };
-}
+constexpr auto both = &joined<OtherScene>;
 
 TEST(GuardDecision, Steps) {
     const auto seen = [](s16 k) { return [=](OtherScene& s) { s.put_class(k); }; };

@@ -59,12 +59,6 @@ public:
     void trait(bool on) { put_profile_word(0x30, on ? 0x04 : 0x00); }
     void target_state(s16 s) { w.put_u16(t + actor::state_id, static_cast<u16>(s)); }
     void put(u32 field, s16 value) { w.put_u16(c + field, static_cast<u16>(value)); }
-    // A chooser whose result is not read.
-    Choice choose(zarn::GuestFunction* f, const std::vector<s16>& draws = {}) {
-        Choice seen = run(f, draws);
-        seen.result = 0;
-        return seen;
-    }
 };
 
 class RangeChoosers : public ::testing::Test, public ChooserScene {};
@@ -76,13 +70,7 @@ struct Case {
     Choice outcome;
 };
 void run_cases(zarn::GuestFunction* f, const std::vector<Case>& cases, bool result_read = false) {
-    for (const Case& k : cases) {
-        ChooserScene s;
-        if (k.given) {
-            k.given(s);
-        }
-        EXPECT_EQ(result_read ? s.run(f, k.draws) : s.choose(f, k.draws), k.outcome) << k.name;
-    }
+    run_each<ChooserScene>(f, cases, result_read, [](ChooserScene&, const Case&) {});
 }
 
 constexpr u32 h_table = 0x8014D6EC, f_table = 0x8014D6D8;
