@@ -286,17 +286,22 @@ TEST_F(ControlCodes, ThePostureFinishRunsAfterTheHandOverAndTheSlotReset) {
 }
 
 TEST_F(ControlCodes, APairedStartEndsTheCodeBeforeTheFinish) {
-    neighbours().answers["func_800F6FC0"] = {1};
+    // The paired start pairs an actor at a close position (16) with its
+    // partner at once; its action (kind 0, no flags) pairs nothing else.
+    w.put_u32(a + actor::action_record, data_at + 0x300);
+    w.put_u8(a + actor::anim_end_posture, 16);
     EXPECT_EQ(w.call(func_8013B5B0, {frame_context, 0x1E00}), 1u);
     expect_reached({{"func_800F6FC0", {frame_context}}}, 0x1E00);
     EXPECT_FALSE(finished());
-    EXPECT_FALSE(partner_slots_emptied());
-    EXPECT_EQ(half(actor::state_id), 7);
+    EXPECT_EQ(half(actor::state_id), 98) << "the pair's leading state";
 
-    // Only the low byte of the answer counts.
+    // A start that pairs nothing lets the code finish.
     neighbours().calls.clear();
-    neighbours().answers["func_800F6FC0"] = {0x100};
+    w.put_u8(a + actor::anim_end_posture, 30);
+    w.put_u16(a + actor::state_id, 7);
+    w.put_u8(a + actor::hold_partner_index, 1);
     EXPECT_EQ(w.call(func_8013B5B0, {frame_context, 0x0400}), 1u);
+    expect_reached({{"func_800F6FC0", {frame_context}}}, 0x0400);
     EXPECT_TRUE(finished());
     EXPECT_TRUE(resting());
 }

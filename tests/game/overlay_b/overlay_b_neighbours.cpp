@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace overlay_b_test {
 
 Neighbours& neighbours() {
@@ -27,15 +29,6 @@ std::vector<Call> calls_of(const std::string& name) {
     return found;
 }
 
-Call first_call(const std::string& name) {
-    const std::vector<Call> calls = calls_of(name);
-    if (calls.empty()) {
-        ADD_FAILURE() << name << " was not called";
-        return {name, std::vector<std::uint32_t>(6, 0)};
-    }
-    return calls[0];
-}
-
 std::vector<std::uint32_t> first_args(const Call& call, std::size_t n) {
     return {call.args.begin(), call.args.begin() + static_cast<std::ptrdiff_t>(n)};
 }
@@ -46,6 +39,15 @@ std::vector<std::vector<std::uint32_t>> animations_played() {
         out.push_back(first_args(c, 3));
     }
     return out;
+}
+
+Call first_call(const std::string& name) {
+    const std::vector<Call> calls = calls_of(name);
+    if (calls.empty()) {
+        ADD_FAILURE() << name << " was not called";
+        return {name, std::vector<std::uint32_t>(6, 0)};
+    }
+    return calls[0];
 }
 
 std::vector<std::string> call_names() {
@@ -77,6 +79,29 @@ void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx) {
         for (unsigned r = 0; r < 4; r++) {
             set_reg(ctx, a0 + r, saved[r]);
         }
+    }
+}
+
+namespace {
+std::set<std::string>& recorded_routines() {
+    static std::set<std::string> names;
+    return names;
+}
+} // namespace
+
+bool register_recorded(const char* name) {
+    recorded_routines().insert(name);
+    return true;
+}
+
+bool is_recorded(const std::string& name) {
+    return recorded_routines().count(name) != 0;
+}
+
+void add_result_noise(const char* name, guest_context* ctx) {
+    const auto it = neighbours().result_noise.find(name);
+    if (it != neighbours().result_noise.end()) {
+        guest::set_reg(ctx, guest::v0, guest::reg_u32(ctx, guest::v0) | it->second);
     }
 }
 

@@ -16,7 +16,6 @@ OVERLAY_B_STATE_BODY(func_80109178)
 OVERLAY_B_STATE_BODY(func_80109254)
 OVERLAY_B_STATE_BODY(func_80109948)
 
-
 // Control handler 0: the decision driver, as the contract gives it.
 OVERLAY_B_STAND_IN(func_8010B434) {
     call(rdram, ctx, func_800FB240);

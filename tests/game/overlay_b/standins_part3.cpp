@@ -66,27 +66,6 @@ OVERLAY_B_STAND_IN(func_8012A650) {
     set_v0(ctx, answer, static_cast<u32>(value));
 }
 
-// ---- func_8012A9F4: the meter change its contract gives.
-OVERLAY_B_STAND_IN(func_8012A9F4) {
-    const u32 a = reg_u32(ctx, a0);
-    const u8 flags = read_u8(rdram, a + actor::meter_flags);
-    const bool on_plane = (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
-    if ((flags & 0x0D) != 0 || (!on_plane && (flags & 0x02) != 0)) {
-        return;
-    }
-    s32 meter = read_s16(rdram, a + actor::meter) + reg_s32(ctx, a1);
-    u8 set = 0;
-    if (meter > 99) {
-        meter = (read_u8(rdram, a + actor::actor_flags) & 0x01) != 0 ? 99 : 100;
-        set = 0x02;
-    } else if (meter < 1) {
-        meter = 0;
-        set = 0x01;
-    }
-    write_u16(rdram, a + actor::meter, static_cast<u16>(meter));
-    write_u8(rdram, a + actor::meter_flags, static_cast<u8>(flags | set));
-}
-
 // State bodies reached through the state handlers.
 OVERLAY_B_STATE_BODY(func_8011C0F0)
 OVERLAY_B_STATE_BODY(func_8011C188)
@@ -158,6 +137,25 @@ OVERLAY_B_STAND_IN(func_8012B390) {}
 // answers as set (0 without an answer).
 OVERLAY_B_STAND_IN(func_8011EFC0) {}
 OVERLAY_B_STAND_IN(func_8012A92C) {}
+OVERLAY_B_STAND_IN(func_8012A9F4) {
+    const u32 a = reg_u32(ctx, a0);
+    const u8 flags = read_u8(rdram, a + actor::meter_flags);
+    const bool on_plane = (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
+    if ((flags & 0x0D) != 0 || (!on_plane && (flags & 0x02) != 0)) {
+        return;
+    }
+    s32 meter = read_s16(rdram, a + actor::meter) + reg_s32(ctx, a1);
+    u8 set = 0;
+    if (meter > 99) {
+        meter = (read_u8(rdram, a + actor::actor_flags) & 0x01) != 0 ? 99 : 100;
+        set = 0x02;
+    } else if (meter < 1) {
+        meter = 0;
+        set = 0x01;
+    }
+    write_u16(rdram, a + actor::meter, static_cast<u16>(meter));
+    write_u8(rdram, a + actor::meter_flags, static_cast<u8>(flags | set));
+}
 OVERLAY_B_STAND_IN(func_8012D340) {
     set_v0(ctx, answer, 0);
 }

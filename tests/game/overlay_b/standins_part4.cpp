@@ -1,18 +1,10 @@
-// Stand-ins for the overlay's fourth part that the other parts call: the
-// hit test of the current action.
-// Stand-ins for the overlay's fourth part that the first part's handlers
-// and HUD call: state bodies, the standing state's triggers, the effect
-// points and pair placements, the placement of a three-actor action and the
-// HUD-hide flag.
+// Stand-ins for the overlay's fourth part that the other parts call: state
+// bodies, the standing state's triggers, the placement of a three-actor
+// action and the hit test of the current action.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
 
-// ---- func_80144FA8: whether the current action hit the partner, as a test
-// answers (no hit without an answer).
-OVERLAY_B_STAND_IN(func_80144FA8) {
-    set_v0(ctx, answer, 0);
-}
 // State bodies reached through the state handlers.
 OVERLAY_B_STATE_BODY(func_80131A54)
 OVERLAY_B_STATE_BODY(func_80131C40)
@@ -123,3 +115,8 @@ OVERLAY_B_STAND_IN(func_80138840) {
     set_reg(ctx, v0, 1);
 }
 
+// ---- func_80144FA8: whether the current action hit the partner, as a test
+// answers (no hit without an answer).
+OVERLAY_B_STAND_IN(func_80144FA8) {
+    set_v0(ctx, answer, 0);
+}
