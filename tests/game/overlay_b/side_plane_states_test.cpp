@@ -628,7 +628,7 @@ TEST(SidePlaneStates, LeapingDownOntoThePartner) {
     run(func_800F9808, {
         {"start", 0, nullptr, plays(6521, 14, 1),
          [](SidePlaneWorld& w) {
-             EXPECT_EQ(first_call("func_800F6744").args[1], 73u);
+             EXPECT_EQ(w.u16_at(w.a() + actor::action_slot), 73u);
              EXPECT_EQ(w.u16_at(w.a() + actor::motion_flags), 0x0040u);
          }},
         {"the leap", 1, last_frame, plays(6522, 9, 2),
@@ -683,7 +683,7 @@ TEST(SidePlaneStates, LeapingDownOntoThePartner) {
          enters(54),
          [](SidePlaneWorld& w) {
              EXPECT_EQ(half(w, actor::meter), 43);
-             EXPECT_EQ(first_call("func_800F6744").args[1], 35u);
+             EXPECT_EQ(w.u16_at(w.a() + actor::action_slot), 35u);
              const Call effects = first_call("func_8012018C");
              EXPECT_EQ((std::vector<u32>(effects.args.begin(), effects.args.begin() + 3)),
                        (std::vector<u32>{w.a(), w.a(), w.a()}));

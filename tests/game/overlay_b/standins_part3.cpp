@@ -119,7 +119,17 @@ OVERLAY_B_STATE_BODY(func_801317EC)
 
 // The shared timers of the state step: recorded only.
 OVERLAY_B_STAND_IN(func_8012FDBC) {}
-OVERLAY_B_STAND_IN(func_8012AA8C) {}
+// Mode 4 answers the time left in the actor's strong (+0x55 bit 0x08) or
+// full state; the other modes are recorded only.
+OVERLAY_B_STAND_IN(func_8012AA8C) {
+    if (reg_s16(ctx, a2) != 4) {
+        return;
+    }
+    const u32 a = reg_u32(ctx, a0);
+    const u32 i = static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index)));
+    const bool strong = (read_u8(rdram, a + actor::meter_flags) & 0x08) != 0;
+    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, (strong ? 0x80158A58u : 0x80158A50u) + 2 * i))));
+}
 OVERLAY_B_STAND_IN(func_8012A6BC) {}
 OVERLAY_B_STAND_IN(func_8012B390) {}
 

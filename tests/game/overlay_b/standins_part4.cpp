@@ -1,9 +1,6 @@
-// Stand-ins for the overlay's fourth part that the first part's handlers
-// and HUD call: state bodies, the standing state's triggers, the effect
-// points and pair placements, the placement of a three-actor action and the
-// HUD-hide flag.
-// Stand-ins for the overlay's fourth part that the other parts call: the
-// hit test of the current action.
+// Stand-ins for the overlay's fourth part that the other parts call: state
+// bodies, the standing state's triggers, the placement of a three-actor
+// action and the hit test of the current action.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;

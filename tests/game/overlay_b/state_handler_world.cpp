@@ -103,20 +103,6 @@ u32 StateHandlerWorld::stance(u32 i, s16 code, u32 angle) {
     return call(func_8013C3C0, {block, static_cast<u32>(static_cast<s32>(code)), angle});
 }
 
-void StateHandlerWorld::start_animation(u32 a, s16 id, u32 mode) {
-    animations.ready();
-    call(func_8013B744, {a, static_cast<u32>(static_cast<s32>(id)), mode});
-}
-
-u32 StateHandlerWorld::stance(u32 i, s16 code, u32 angle) {
-    namespace context = game::actor_frame_context;
-    // A block of its own, so the frame's block stays as the step left it.
-    const u32 block = scratch_at + 0x800;
-    put_u32(block + context::current_actor, actor(i));
-    put_u32(block + context::linked_actor, actor(i ^ 1));
-    return call(func_8013C3C0, {block, static_cast<u32>(static_cast<s32>(code)), angle});
-}
-
 void StateHandlerWorld::put_state(u32 i, u16 state, u16 sub_step) {
     const u32 a = actor(i);
     put_u16(a + actor::state_id, state);
