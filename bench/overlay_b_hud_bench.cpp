@@ -237,7 +237,7 @@ void __wrap__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_co
 }
 } // extern "C"
 
-// The meter reads of the third part and the tests of the second, not written
+// The meter reads of the third part and the mask of the third, not written
 // yet: the actor's meter as shown (100 in a held state), its flags' bits;
 // no actor in state 181; every actor drawn bright.
 void func_8012AEF4(u8* rdram, guest_context* ctx) {
@@ -255,9 +255,6 @@ void func_8012B008(u8* rdram, guest_context* ctx) {
 void func_8012B044(u8* rdram, guest_context* ctx) {
     const u32 a = game::actor_record::at(guest::reg_u32(ctx, guest::a0) & 0xFF);
     guest::set_reg(ctx, guest::v0, (guest::read_u8(rdram, a + game::actor_record::meter_flags) >> 3) & 1u);
-}
-void func_800F9CCC(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
 }
 void func_80122C88(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0xF);

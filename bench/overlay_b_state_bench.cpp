@@ -213,9 +213,6 @@ BENCHMARK(BM_PairedStates);
 } // namespace
 
 // Neighbours not written yet: they do nothing.
-void func_800F7BD8(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
 void func_8012FDBC(u8*, guest_context*) {}
 void func_8012AA8C(u8*, guest_context*) {}
 void func_8012A6BC(u8*, guest_context*) {}
@@ -238,7 +235,6 @@ void func_8012A92C(u8*, guest_context*) {}
 BENCH_TRIGGER(func_801499F8)
 BENCH_TRIGGER(func_80148E20)
 BENCH_TRIGGER(func_801494FC)
-BENCH_TRIGGER(func_800F8310)
 BENCH_TRIGGER(func_8014BF70)
 BENCH_TRIGGER(func_80149844)
 BENCH_TRIGGER(func_8014A194)

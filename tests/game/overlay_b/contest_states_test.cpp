@@ -179,7 +179,6 @@ TEST_F(Contest, ThePressChoosesTheActionAndOnlyTheMatchingHeldButtonTakesOver) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(0, 101);
         w.put_state(1, 102);
         for (const u32 x : {a(), b()}) {

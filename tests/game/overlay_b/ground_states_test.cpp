@@ -223,11 +223,10 @@ TEST_F(Ground, ACountRunOutWithTheStickPushedWaitsForItsRelease) {
         {"released", false, 0x0, 0x0, 0, 0, 82},
         {"released, side request and layer a", false, 0x1, 0x8, 0, 0, 157},
         {"released, held by another", false, 0x0, 0x0, 0, 1, 72},
-        {"in mode", true, 0x0, 0x0, 0, 0, 82},
+        {"in mode, held by another", true, 0x0, 0x0, 0, 1, 72},
     };
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         // Held by another: actor 2, linked to it, asks for it in a paired state.
         const u32 asker = OverlayBWorld::actor(2);
         w.put_u16(asker + actor::state_id, c.held_by_other != 0 ? 133 : 1);
@@ -253,6 +252,17 @@ TEST_F(Ground, ACountRunOutWithTheStickPushedWaitsForItsRelease) {
         w.frame(1);
         EXPECT_EQ(state(), c.risen) << c.name;
     }
+    // In mode the input is disabled for the step: the pushed stick goes
+    // unseen and the actor rises once the count has run out.
+    w.put_u16(OverlayBWorld::actor(2) + actor::state_id, 1);
+    w.put_u8(match::match_status, match::mode_bit);
+    w.put_state(1, 72, 3);
+    w.put_u16(a() + actor::extra_flags, 0);
+    w.put_u16(a() + actor::state_flags, 0);
+    w.put_u16(a() + actor::recovery_count, 0);
+    w.input(1, 0, 0, 60, 0);
+    w.frame(1);
+    EXPECT_EQ(state(), 82u) << "in mode";
     w.put_u8(match::match_status, 0);
 }
 

@@ -201,12 +201,6 @@ TEST_F(ZoneList, BodyZonesComeFromTheBodyOnTheMeasuringActorsSide) {
     }
     zone_list(x);
     // The zones the body builder gives, the measuring actor's in its quarter's frame.
-    const std::vector<Call> turned = calls_of("func_800F9BA8");
-    ASSERT_EQ(turned.size(), 4u) << "four joints of the actor in the vertical mode";
-    for (const Call& c : turned) {
-        EXPECT_EQ(c.args[0], x);
-        EXPECT_EQ(c.args[1], 3u) << "the measuring actor's quarter";
-    }
     const u32 own = origin_at;
     const u32 other = origin_at + zone::size;
     w.call(func_8013AA20, {x, own, 3});

@@ -180,7 +180,6 @@ TEST_F(Pairs, TheHighestRequestBitChoosesTheActionOfThePartnersSet) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         neighbours().answers["func_8012F87C"] = {c.any_press};
         for (u32 s = 0; s < 32; s++) {
             w.put_u16(pool + 2 * s, c.pool_value);
@@ -232,8 +231,15 @@ TEST_F(Pairs, AFollowerOfAnActionInPlaceRunsItsLastSubStepAtOnce) {
     w.put_u32(a() + actor::action_record, record(0, 40));
     w.put_u32(record(0, 40) + 0x1C, 0x01000000);
     w.put_state(1, 95);
-    EXPECT_EQ(w.frame(1), 2) << "sub-step 2 runs again in this frame";
-    EXPECT_EQ(w.u16_at(b() + actor::motion_flags) & 0x6000u, 0x6000u);
+    // The release hands the follower to its resting state, which the step
+    // runs again in this frame (and that step clears the frame's marks).
+    bool marked = false;
+    neighbours().watchers["func_800F76E8"] = [&](const u8* rdram, const guest_context*) {
+        marked = (guest::read_u16(rdram, b() + actor::motion_flags) & 0x6000u) == 0x6000u;
+    };
+    EXPECT_EQ(w.frame(1), 3) << "sub-step 2 runs again in this frame, then the resting state";
+    EXPECT_TRUE(marked) << "marked before the release";
+    EXPECT_EQ(w.u16_at(b() + actor::state_id), 51u) << "recovery kind 0 rests in state 51";
     EXPECT_TRUE(played_by(b()).empty());
     EXPECT_EQ(calls_of("func_8013B5B0").at(0).args[1], 0x200u);
 }

@@ -9,7 +9,9 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/option_gates.hpp"
 #include "game/overlay_b/quarter_change.hpp"
+#include "game/overlay_b/side_plane.hpp"
 #include "game/overlay_b/wall_constraint.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -152,22 +154,28 @@ TEST_F(Standing, TheModeBitChoosesAModeState) {
 }
 
 TEST_F(Standing, AMovementThatChangesTheStateStoresNothingAndTriggersNothing) {
-    // The side plane's movement moves the actor into state 60.
+    // Hanging on the side plane with an empty meter and no direction held,
+    // the movement lets the actor fall.
     w.put_u16(a() + actor::state_flags, 0x0080);
-    neighbours().answers["func_800F8000"] = {0x00030100};
-    neighbours().effects["func_800F8000"] = [](u8* rdram, guest_context* ctx) {
-        guest::call(rdram, ctx, func_800F4EC0, {OverlayBWorld::actor(1), 60});
-    };
+    w.put_u16(a() + actor::animation_id, static_cast<u16>(game::side_plane::hanging));
+    w.put_u16(a() + actor::anim_countdown, 5);
+    w.put_u8(a() + actor::condition_flags, game::side_plane::meter_empty);
+    walls(true, true);
+    w.put_u16(a() + actor::state_flags, 0x0080);
     w.step(1);
-    EXPECT_EQ(state(), 60u);
+    EXPECT_EQ(state(), static_cast<u16>(game::side_plane::falling));
     EXPECT_EQ(w.u32_at(a() + actor::quarter_test_bits), 0u);
     EXPECT_TRUE(names_among(all_triggers()).empty());
 
+    // On the side plane the plane's movement runs in place of the walking step.
     neighbours() = Neighbours{};
-    neighbours().answers["func_800F8000"] = {0x00030100};
     w.put_state(1, 1);
+    w.put_u16(a() + actor::state_flags, 0x0080);
     w.step(1);
-    EXPECT_EQ(w.u32_at(a() + actor::quarter_test_bits), 0x00030100u) << "kept for the frame";
+    const std::vector<Call> plane = calls_of("func_800F8000");
+    ASSERT_EQ(plane.size(), 1u);
+    EXPECT_EQ(plane[0].args[0], ctx_at);
+    EXPECT_TRUE(calls_of("func_8013DD54").empty());
 
     // The floor's walking step leaves its wall mask too.
     neighbours() = Neighbours{};
@@ -183,61 +191,63 @@ TEST_F(Standing, TheFirstTriggerThatTakesOverEndsTheChain) {
     struct Chain {
         const char* name;
         u16 layers;
-        u32 movement;
     };
+    // On the floor the walls give both halves of the mask, so every trigger
+    // runs; on the side plane the plane's movement gives none here, so only
+    // the plane's own action triggers run.
     const Chain chains[] = {
-        {"edge and action triggers", 0x0000, 0x08000100},
-        {"on the side plane", 0x0080, 0x00020100},
+        {"edge and action triggers", 0x0000},
+        {"on the side plane", 0x0080},
     };
+    const std::string plane_move = "func_800F8310";
     for (const Chain& ch : chains) {
         const bool side = ch.layers != 0;
-        std::vector<std::string> order = edge_chain;
-        order.push_back("func_8014BF70");
+        std::vector<std::string> order;
+        if (!side) {
+            order = edge_chain;
+            order.push_back("func_8014BF70");
+        }
         const std::vector<std::string>& actions = side ? side_chain : action_chain;
         order.insert(order.end(), actions.begin(), actions.end());
-        for (std::size_t taker = 0; taker <= order.size(); taker++) {
-            // The quarter change takes over with a step toward the next
-            // quarter, which only the side plane's actor takes.
-            if (taker == 0 && !side) {
-                continue;
-            }
+        // The quarter change (the floor chain's first) is a written routine
+        // that takes over only with a step toward the next quarter: here it
+        // takes nothing.
+        for (std::size_t taker = side ? 0 : 1; taker <= order.size(); taker++) {
             neighbours() = Neighbours{};
-            neighbours().answers["func_800F7BD8"] = {0};
             w.put_state(1, 1);
+            w.put_u32(game::overlay_b_setup_words::mode_options, 0);
             w.put_u16(a() + actor::state_flags, ch.layers);
-            if (side) {
-                neighbours().answers["func_800F8000"] = {ch.movement};
-            } else {
+            if (!side) {
                 walls(true, true);
             }
             // A result whose low byte is 0 does not take over.
             for (const std::string& t : order) {
-                if (t != "func_8014904C") {
+                if (t != "func_8014904C" && t != plane_move) {
                     neighbours().answers[t] = {0x100};
                 }
             }
-            // A step up from any quarter with the low half's direction, C-left
-            // held and C-up pressed.
-            for (u32 q = 0; q < 4; q++) {
-                const u32 up = game::quarter_change::step_up_masks + game::quarter_change::step_mask_size * q;
-                w.put_u16(up, 0x0100);
-                w.put_u16(up + 2, 0x0002);
+            if (taker < order.size() && order[taker] == plane_move) {
+                // The move onto a plane is a written routine: here it finds
+                // planes not allowed and takes nothing (its take-overs are
+                // the side-plane step's cases).
+                continue;
             }
-            w.input(1, taker == 0 ? 0x0002 : 0, taker == 0 ? 0x0008 : 0);
-            if (taker > 0 && taker < order.size()) {
+            if (taker < order.size()) {
                 neighbours().answers[order[taker]] = {1};
             }
+            w.input(1, 0, 0);
             w.step(1);
             // Every trigger up to the one that took over; the chain's last
             // one only when all before it took nothing.
             const std::size_t n = std::min(taker + 1, order.size());
             const std::vector<std::string> expected(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n));
             EXPECT_EQ(names_among(order), expected) << ch.name << ", taker " << taker;
-            if (taker == 0) {
-                EXPECT_EQ(state(), 2u) << "the quarter change took over";
+            if (side) {
+                EXPECT_TRUE(names_among(edge_chain).empty()) << ch.name << ", taker " << taker;
             }
         }
     }
+    w.put_u32(game::overlay_b_setup_words::mode_options, 0);
 }
 
 TEST_F(Standing, AZeroLowHalfSkipsTheEdgeTriggersOnly) {
@@ -269,7 +279,6 @@ TEST_F(Standing, IgnoredInputHidesButtonsAndDeflectionFromTheTriggers) {
     static std::vector<Seen> seen;
     for (const bool by_option : {false, true}) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         walls(true, false);
         seen.clear();
         neighbours().effects["func_80149844"] = [](u8* rdram, guest_context*) {
@@ -371,7 +380,6 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
     };
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(1, 1);
         for (const u32 field : {actor::extra_flags, actor::state_flags}) {
             w.put_u16(a() + field, 0);
@@ -397,7 +405,6 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
 TEST_F(Standing, AScanOfTheOthersEndsTheFrameWhenAllAreReady) {
     for (const bool one_not_ready : {false, true}) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(1, 1);
         w.put_u16(a() + actor::extra_flags, 0);
         w.put_u8(a() + actor::aux_flags, 0x10);
@@ -474,7 +481,6 @@ TEST_F(StartStates, TheStartPoseGoesByTheHeldDPad) {
                  {0x0100, 5748}, {0x0900, 5748}, {0x0800, 5747}, {0x0000, 8019}, {0xF0FF, 8019}};
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(2, 31);
         w.put_point(a() + actor::position, 5.0f, 6.0f, 7.0f);
         w.put_u32(a() + actor::facing, 99);
@@ -543,7 +549,6 @@ TEST_F(ShortStates, TheOneAnimationStateChoosesByLayerAndSideBit) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(3, 40);
         w.put_u16(a() + actor::state_flags, c.layers);
         w.put_u16(a() + actor::motion_flags, c.motion);

@@ -127,7 +127,25 @@ OVERLAY_B_STAND_IN(func_8012B390) {}
 // answers as set (0 without an answer).
 OVERLAY_B_STAND_IN(func_8011EFC0) {}
 OVERLAY_B_STAND_IN(func_8012A92C) {}
-OVERLAY_B_STAND_IN(func_8012A9F4) {}
+OVERLAY_B_STAND_IN(func_8012A9F4) {
+    const u32 a = reg_u32(ctx, a0);
+    const u8 flags = read_u8(rdram, a + actor::meter_flags);
+    const bool on_plane = (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
+    if ((flags & 0x0D) != 0 || (!on_plane && (flags & 0x02) != 0)) {
+        return;
+    }
+    s32 meter = read_s16(rdram, a + actor::meter) + reg_s32(ctx, a1);
+    u8 set = 0;
+    if (meter > 99) {
+        meter = (read_u8(rdram, a + actor::actor_flags) & 0x01) != 0 ? 99 : 100;
+        set = 0x02;
+    } else if (meter < 1) {
+        meter = 0;
+        set = 0x01;
+    }
+    write_u16(rdram, a + actor::meter, static_cast<u16>(meter));
+    write_u8(rdram, a + actor::meter_flags, static_cast<u8>(flags | set));
+}
 OVERLAY_B_STAND_IN(func_8012D340) {
     set_v0(ctx, answer, 0);
 }
@@ -248,3 +266,6 @@ OVERLAY_B_STAND_IN(func_80122E34) {
 OVERLAY_B_STAND_IN(func_80122D68) {
     set_v0(ctx, answer, 0);
 }
+// ---- func_80119804: the stick push of the shared control routines; its
+// effects are left to the code not written.
+OVERLAY_B_STAND_IN(func_80119804) {}

@@ -2,6 +2,8 @@
 // and HUD call: state bodies, the standing state's triggers, the effect
 // points and pair placements, the placement of a three-actor action and the
 // HUD-hide flag.
+// Stand-ins for the overlay's fourth part that the other parts call: the
+// hit test of the current action.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
@@ -116,3 +118,8 @@ OVERLAY_B_STAND_IN(func_80138840) {
     set_reg(ctx, v0, 1);
 }
 
+// ---- func_80144FA8: whether the current action hit the partner, as a test
+// answers (no hit without an answer).
+OVERLAY_B_STAND_IN(func_80144FA8) {
+    set_v0(ctx, answer, 0);
+}

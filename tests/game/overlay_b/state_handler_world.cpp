@@ -87,7 +87,6 @@ void StateHandlerWorld::place_actors() {
         put_u32(a + actor::action_record, 0x8009FDC0 + 0x4480 * i);
     }
     neighbours() = Neighbours{};
-    neighbours().answers["func_800F7BD8"] = {0};
 }
 
 void StateHandlerWorld::start_animation(u32 a, s16 id, u32 mode) {

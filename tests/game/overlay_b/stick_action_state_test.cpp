@@ -161,20 +161,29 @@ TEST_F(StickState, ATriggerEndsTheFrameAndOnlyItsOwnTriggerSkipsTheFollowUpTest)
 }
 
 TEST_F(StickState, TheActionEndsBackInTheStandingState) {
-    for (const u32 follow_up : {0u, 1u}) {
+    w.animations.add(5684, 2);
+    // In layer b the running action marks the actor for the edge placement:
+    // placed on the edge of its side (1, +x), it stands from the next frame
+    // on with 5684.
+    for (const u16 layers : {u16{0}, u16{0x10}}) {
         w.put_u16(a() + actor::animation_id, 0);
-        enter(0, 80);
+        enter(0, 80, layers);
         neighbours().calls.clear();
-        neighbours().answers["func_800F7AC0"] = {follow_up};
+        w.put_point(a() + actor::position, 40.0f, 0.0f, 3.0f);
+        w.put_point(a() + actor::base_position, 41.0f, 0.0f, 4.0f);
         w.frame(1);
         EXPECT_EQ(w.u16_at(a() + actor::state_id), 1u);
         EXPECT_EQ(w.u16_at(a() + actor::action_entry_flags) & 0x80u, 0x80u);
         EXPECT_EQ(first_args(calls_of("func_8012018C").at(0), 3), (std::vector<u32>{a(), a(), b()}));
         EXPECT_EQ(calls_of("func_800F7AC0").size(), 1u);
-        const bool next_frame = follow_up != 0;
+        const bool next_frame = layers != 0;
         EXPECT_EQ(w.u16_at(a() + actor::frame_flags) & 0x10u, 0x10u);
         if (next_frame) {
             EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), 5684, 2}));
+            EXPECT_EQ(w.f32_at(a() + actor::position_x), 265.0f);
+            EXPECT_EQ(w.f32_at(a() + actor::position_z), 4.0f) << "the reference point's z";
+        } else {
+            EXPECT_NE(w.f32_at(a() + actor::position_x), 265.0f);
         }
     }
 }

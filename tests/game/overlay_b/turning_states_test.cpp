@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace {
 using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
+namespace match = game::match_state;
 
 constexpr u32 ctx_at = 0x801588F0;
 
@@ -103,8 +105,9 @@ TEST_F(Turning, ADisabledInputLowersTheGuardEvenWithRHeld) {
         w.frame(1);
     }
     EXPECT_EQ(sub(), 1u);
-    // From the next step on, the input is disabled.
-    neighbours().answers["func_800F7BD8"] = {1};
+    // From the next step on, the input is disabled: the match-wide test
+    // answers 1 with the shared event bit while actors have pads.
+    w.put_u16(match::shared_event_bits, 0x0200);
     w.frame(1);
     EXPECT_EQ(sub(), 2u);
 }
