@@ -237,7 +237,7 @@ void __wrap__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_co
 }
 } // extern "C"
 
-// The meter reads of the third part and the tests of the second, not written
+// The meter reads of the third part and the mask of the third, not written
 // yet: the actor's meter as shown (100 in a held state), its flags' bits;
 // no actor in state 181; every actor drawn bright.
 void func_8012AEF4(u8* rdram, guest_context* ctx) {

@@ -71,7 +71,7 @@ void func_800EADBC(u8* rdram, guest_context* ctx) {
         }
         call(rdram, ctx, func_800147C4, {i, fbits(90.0f), fbits(lean)});
         const u32 count = read_u16(rdram, ms::present_actor_count);
-        if (n == read_u32(rdram, frame_count) % count) {
+        if (n == rem_u32(read_u32(rdram, frame_count), count)) {
             call(rdram, ctx, func_80001CE4,
                  {model_object(i), scene_vector, read_u8(rdram, scene_byte_a), read_u8(rdram, scene_byte_b)});
         }

@@ -312,7 +312,7 @@ void func_800E2FE4(u8* rdram, guest_context* ctx) {
     DisplayListWriter out(rdram, read_u32(rdram, list));
     out.put(dl::cmd_end, 0);
     write_u32(rdram, panel_list, start);
-    write_u8(rdram, buffer_index, static_cast<u8>((index + 1) % buffer_count));
+    write_u8(rdram, buffer_index, static_cast<u8>(rem_u32(index + 1, buffer_count)));
 
     if (owner == 0 && done == 1) {
         if (!screen::hidden(rdram, panel)) {

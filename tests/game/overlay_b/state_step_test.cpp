@@ -386,12 +386,6 @@ TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
     StateHandlerWorld w({});
     w.animations.ready();
     ASSERT_EQ(std::size(wrappers), 124u);
-    // The block names actor 0 waiting out its animation: a written body
-    // (the pick-up) has nothing to do in this frame.
-    const u32 a = w.put_actor(0, 0.0f, 0.0f);
-    w.put_u32(ctx_at + context::current_actor, a);
-    w.put_u16(a + actor::sub_step, 2);
-    w.put_u16(a + actor::animation_frames_left, 5);
     for (const Wrapper& x : wrappers) {
         w.put_u32(ctx_at + context::current_actor, OverlayBWorld::actor(0));
         w.put_u32(ctx_at + context::linked_actor, OverlayBWorld::actor(1));

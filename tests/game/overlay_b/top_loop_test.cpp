@@ -391,6 +391,23 @@ TEST_F(TopLoop, ARestartRunsTheTeardownAndTheWholeSetUpAgain) {
     EXPECT_EQ(allocated(), before);
 }
 
+TEST_F(TopLoop, ThePostStepCodeLeavesThroughTheCountdownAndRunsThePostStep) {
+    w.put_u32(ms::option_word, 0x1000);
+    neighbours().answers["func_80122E34"] = {0};
+    w.put_u32(loop::result_word, 0x6);
+    PadScript pads{{40, on_pad(0, start)}, {48, on_pad(0, d_down)}, {50, on_pad(0, a_button)},
+                   {52, on_pad(0, d_down)}, {54, on_pad(0, a_button)}};
+    run_match(pads, ends_at(0));
+    const std::vector<u32> codes = end_codes();
+    EXPECT_EQ(codes[54], 5u);
+    EXPECT_EQ(codes.size(), 114u + 31u) << "the countdown and the closing fade as for the other codes";
+    EXPECT_EQ(calls_of("func_80122F2C").size(), 1u);
+    EXPECT_TRUE(calls_of("func_80122EBC").empty());
+    EXPECT_EQ(w.u32_at(loop::result_word), 0x6u) << "kept for the post step";
+    EXPECT_EQ(w.u32_at(ms::restart_word), 0u);
+    EXPECT_EQ(calls_of("func_800EA9B0").size(), 1u) << "no restart";
+}
+
 TEST_F(TopLoop, APlayerLeavesThroughThePauseMenuAndTheMatchReturns) {
     start_heap();
     const std::vector<heap_view::Block> before = allocated();
