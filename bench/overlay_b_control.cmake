@@ -12,3 +12,8 @@ zarn_add_benchmark(bench_overlay_b_side_plane SOURCES overlay_b_side_plane_bench
 # through whole visits against a copy of the control record; both sides of
 # a repeated action exchange a frame.
 zarn_add_benchmark(bench_overlay_b_press_handlers SOURCES overlay_b_press_handlers_bench.cpp LIBS game zarn vetrin)
+# The computer player's choosers, each once for its class at a close and a
+# far distance, and both close chains, against a copy of the control record;
+# the main decisions, the decision driver and four actors' control steps
+# deciding through handler 0, as shares of a frame.
+zarn_add_benchmark(bench_overlay_b_choosers SOURCES overlay_b_choosers_bench.cpp LIBS game zarn vetrin)

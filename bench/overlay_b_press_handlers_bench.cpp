@@ -48,13 +48,9 @@ constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700},
 } // namespace
 
 // Until the shared control routines of the stick push and the chance factor
-// and the room-behind test land, these stand in for them here (weak: the
-// real ones take over).
+// land, these stand in for them here (weak: the real ones take over).
 __attribute__((weak)) void func_80115B8C(guest::u8*, guest_context* ctx) {
     guest::set_f32(ctx, 0, 0.6f);
-}
-__attribute__((weak)) void func_80103E5C(guest::u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
 }
 __attribute__((weak)) void func_80119804(guest::u8* rdram, guest_context* ctx) {
     const u32 c = guest::read_u32(rdram, cc::current_record);

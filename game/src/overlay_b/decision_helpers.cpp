@@ -12,10 +12,12 @@
 
 #include "angle_rules.hpp"
 #include "control_switch.hpp"
+#include "decision_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::decision_helpers;
+using namespace game::decision_terms;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
@@ -49,33 +51,6 @@ constexpr s16 close_classes[] = {8, 9, 13};
 // value counts as above 63, so the third-actor gate depends on the target alone.
 constexpr s16 missing_third_value = 64;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE u32 at_index(s32 i) {
-    return actor::at(static_cast<u32>(i));
-}
-GUEST_INLINE s32 index_of(const u8* rdram, u32 x) {
-    return read_s8(rdram, x + actor::index);
-}
-GUEST_INLINE bool present(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::pad_index) != actor::no_pad;
-}
-GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::state_id);
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 x) {
-    return read_u16(rdram, x + actor::state_flags);
-}
-GUEST_INLINE u8 role_of(const u8* rdram, u32 x) {
-    return read_u8(rdram, x + actor::role_flags);
-}
-GUEST_INLINE u32 mode_options(const u8* rdram) {
-    return read_u32(rdram, setup::mode_options);
-}
-GUEST_INLINE u32 play_options(const u8* rdram) {
-    return read_u32(rdram, setup::play_options);
-}
 GUEST_INLINE bool in_plane_states(s16 s) {
     return s == 139 || s == 141;
 }
@@ -88,31 +63,10 @@ GUEST_INLINE bool close_class(const u8* rdram, u32 c) {
     }
     return false;
 }
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(static_cast<s16>(thousandths)))}) &
-            0xFF) != 0;
-}
-GUEST_INLINE bool skill_test(u8* rdram, guest_context* ctx, u32 c) {
-    return chance(rdram, ctx, read_s16(rdram, c + rec::skill));
-}
-GUEST_INLINE u32 press(u8* rdram, guest_context* ctx) {
-    call(rdram, ctx, func_80102148);
-    return 1;
-}
-GUEST_INLINE u32 set_handler(u8* rdram, guest_context* ctx, u32 handler) {
-    call(rdram, ctx, func_8010AB14, {handler});
-    return 1;
-}
 // The floor distance between two points.
 GUEST_INLINE float distance(u8* rdram, guest_context* ctx, u32 from, u32 to) {
     call(rdram, ctx, func_8013A1A8, {from, to, 0});
     return reg_f32(ctx, 0);
-}
-GUEST_INLINE bool below(float value, u32 limit, const u8* rdram) {
-    return static_cast<double>(value) < read_f64(rdram, limit);
-}
-GUEST_INLINE bool above(float value, u32 limit, const u8* rdram) {
-    return static_cast<double>(value) > read_f64(rdram, limit);
 }
 // Actor x has turned its back on the current actor a.
 GUEST_INLINE bool faces_away(u8* rdram, guest_context* ctx, u32 a, u32 x) {
@@ -135,15 +89,8 @@ GUEST_INLINE bool off_own_half(const u8* rdram, u32 x) {
     return ((index_of(rdram, x) ^ read_s16(rdram, x + actor::direction_quarter)) & 2) != 0;
 }
 
-struct Context {
-    u32 a, t, linked, linked_target, c;
-};
-GUEST_INLINE Context context(const u8* rdram) {
-    return {control::controlled(rdram), control::target(rdram), read_u32(rdram, cc::second_actor),
-            read_u32(rdram, cc::second_target), control::record(rdram)};
-}
 
-u32 joint_response(u8* rdram, guest_context* ctx, const Context& x, u8 engaged) {
+u32 joint_response(u8* rdram, guest_context* ctx, const Scene& x, u8 engaged) {
     if (!any(engaged, 0x03)) {
         return 0;
     }
@@ -159,28 +106,28 @@ u32 joint_response(u8* rdram, guest_context* ctx, const Context& x, u8 engaged) 
         if (!any(read_u16(rdram, x.c + rec::control_flags), flag_0010 | flag_1000)) {
             return 0;
         }
-        return set_handler(rdram, ctx, above(to_target, joint_far, rdram) ? 8 : 3);
+        return set_handler(rdram, ctx, above(rdram, to_target, joint_far) ? 8 : 3);
     }
     if (!any(target_bits, 0x01)) {
         return press(rdram, ctx);
     }
-    if (!above(to_target, joint_near, rdram)) {
+    if (!above(rdram, to_target, joint_near)) {
         return set_handler(rdram, ctx, 3);
     }
-    const u32 partner = at_index(index_of(rdram, x.t) ^ 1);
+    const u32 partner = actor_at(index_of(rdram, x.t) ^ 1);
     const Frame record(ctx, geo::offset_record_size);
     call(rdram, ctx, func_8013A1A8, {cc::actor_point, partner + actor::base_position, record.address()});
     const float d = reg_f32(ctx, 0);
     const u32 direction = read_u32(rdram, record.address(geo::offset_angle));
     const auto turn = static_cast<s32>(
         call(rdram, ctx, func_80139F9C, {direction, read_u32(rdram, x.c + rec::target_angle)}));
-    const bool ahead = below(d, joint_partner_near, rdram) && game::angles::magnitude(turn) < 512;
+    const bool ahead = below(rdram, d, joint_partner_near) && game::angles::magnitude(turn) < 512;
     return set_handler(rdram, ctx, ahead ? 3 : 60);
 }
 
 // The crossing check of the partner response: both sides of a pair off
 // their own halves.
-bool crossing(u8* rdram, guest_context* ctx, const Context& x) {
+bool crossing(u8* rdram, guest_context* ctx, const Scene& x) {
     const u32 current = static_cast<u32>(index_of(rdram, x.a));
     if ((call(rdram, ctx, func_8014416C, {current}) & 0xFF) != 0 || (call(rdram, ctx, func_80100E54) & 0xFF) == 0 ||
         !any(flags_of(rdram, x.a), 0x0010) || !off_own_half(rdram, x.a)) {
@@ -190,13 +137,13 @@ bool crossing(u8* rdram, guest_context* ctx, const Context& x) {
     if (any(role_of(rdram, x.t), takes_part)) {
         m ^= 1;
     }
-    const u32 other = at_index(m);
+    const u32 other = actor_at(m);
     return any(flags_of(rdram, other), 0x0010) && ((m ^ read_s16(rdram, other + actor::direction_quarter)) & 2) != 0;
 }
 
 // The weighted scan of the confirm check: the first actor around that
 // gives a chance.
-s32 scan_weight(u8* rdram, guest_context* ctx, const Context& x) {
+s32 scan_weight(u8* rdram, guest_context* ctx, const Scene& x) {
     const s32 current = index_of(rdram, x.a);
     const s32 target = index_of(rdram, x.t);
     const bool many = any(mode_options(rdram), many_rules) && any(play_options(rdram), many_play);
@@ -208,7 +155,7 @@ s32 scan_weight(u8* rdram, guest_context* ctx, const Context& x) {
             continue;
         }
         const float d = distance(rdram, ctx, x.a + actor::base_position, y + actor::base_position);
-        if (state_of(rdram, y) != 169 && !any(read_u8(rdram, y + actor::aux_flags), 0x01) && below(d, scan_near, rdram)) {
+        if (state_of(rdram, y) != 169 && !any(read_u8(rdram, y + actor::aux_flags), 0x01) && below(rdram, d, scan_near)) {
             if (faces_away(rdram, ctx, x.a, y)) {
                 weight = 1000;
             } else {
@@ -218,20 +165,20 @@ s32 scan_weight(u8* rdram, guest_context* ctx, const Context& x) {
                 weight /= 2;
             }
         }
-        if (below(d, scan_close, rdram) && many && any(flags_of(rdram, x.a), 0x0008) && any(flags_of(rdram, y), 0x0010)) {
+        if (below(rdram, d, scan_close) && many && any(flags_of(rdram, x.a), 0x0008) && any(flags_of(rdram, y), 0x0010)) {
             weight = 1000;
         }
     }
     return weight;
 }
 
-u32 confirm_by_teams(u8* rdram, guest_context* ctx, const Context& x) {
+u32 confirm_by_teams(u8* rdram, guest_context* ctx, const Scene& x) {
     const u8 role = role_of(rdram, x.a);
     if (any(role, takes_part) && !any(role_of(rdram, x.t), takes_part) && !any(flags_of(rdram, x.t), 0x0008)) {
         return press(rdram, ctx);
     }
     const s32 current = index_of(rdram, x.a);
-    const u32 partner = at_index(current ^ 1);
+    const u32 partner = actor_at(current ^ 1);
     if (any(role, role_lead) && present(rdram, partner) && any(role_of(rdram, partner), role_team) &&
         any(read_u8(rdram, partner + actor::aux_flags), role_team) &&
         index_of(rdram, partner) != read_s8(rdram, x.a + actor::linked_index) &&
@@ -244,7 +191,7 @@ u32 confirm_by_teams(u8* rdram, guest_context* ctx, const Context& x) {
     return close_class(rdram, x.c) ? press(rdram, ctx) : 0;
 }
 
-u32 confirm_around(u8* rdram, guest_context* ctx, const Context& x) {
+u32 confirm_around(u8* rdram, guest_context* ctx, const Scene& x) {
     const s32 current = index_of(rdram, x.a);
     const s32 target = index_of(rdram, x.t);
     const float to_target = read_f32(rdram, x.c + rec::blurred_distance);
@@ -256,7 +203,7 @@ u32 confirm_around(u8* rdram, guest_context* ctx, const Context& x) {
                 continue;
             }
             if (any(read_u16(rdram, y + actor::event_bits), 0x0001) ||
-                below(distance(rdram, ctx, cc::actor_point, y + actor::base_position), alone_near, rdram)) {
+                below(rdram, distance(rdram, ctx, cc::actor_point, y + actor::base_position), alone_near)) {
                 return press(rdram, ctx);
             }
         }
@@ -296,7 +243,7 @@ u32 confirm_around(u8* rdram, guest_context* ctx, const Context& x) {
         }
     }
     const s32 weight = scan_weight(rdram, ctx, x);
-    if (above(to_target, scan_far, rdram) && chance(rdram, ctx, weight)) {
+    if (above(rdram, to_target, scan_far) && chance(rdram, ctx, weight)) {
         return press(rdram, ctx);
     }
     return 0;
@@ -305,7 +252,7 @@ u32 confirm_around(u8* rdram, guest_context* ctx, const Context& x) {
 // The flag comparisons of the pair confirm check (steps up to the chance step).
 enum class Verdict { press, none, chance };
 
-Verdict pair_flags(u8* rdram, guest_context* ctx, const Context& x, u32 p) {
+Verdict pair_flags(u8* rdram, guest_context* ctx, const Scene& x, u32 p) {
     const u16 own = flags_of(rdram, x.a);
     const bool a_part = any(role_of(rdram, x.a), takes_part);
     const bool t_part = any(role_of(rdram, x.t), takes_part);
@@ -314,12 +261,12 @@ Verdict pair_flags(u8* rdram, guest_context* ctx, const Context& x, u32 p) {
     const s16 a_side = read_s16(rdram, x.a + actor::direction_quarter);
     if (any(own, 0x0010) && !a_part) {
         if (t_part && any(f, 0x0008) && any(g, 0x0010) && a_side == read_s16(rdram, p + actor::direction_quarter) &&
-            below(distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), rear_partner_near, rdram)) {
+            below(rdram, distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), rear_partner_near)) {
             return Verdict::press;
         }
         if (!t_part && any(f, 0x0010)) {
             if (a_side == read_s16(rdram, x.t + actor::direction_quarter) &&
-                below(read_f32(rdram, x.c + rec::blurred_distance), rear_target_near, rdram)) {
+                below(rdram, read_f32(rdram, x.c + rec::blurred_distance), rear_target_near)) {
                 return Verdict::none;
             }
             if ((call(rdram, ctx, func_80144248, {x.a}) & 0xFF) == 0) {
@@ -360,7 +307,7 @@ Verdict pair_flags(u8* rdram, guest_context* ctx, const Context& x, u32 p) {
 // v0 = 1 when the rules of pairs or teams leave the current actor free to
 // answer its partner's situation.
 void func_80100848(u8* rdram, guest_context* ctx) {
-    const Context x = context(rdram);
+    const Scene x = scene(rdram);
     const u32 mode = mode_options(rdram);
     const u8 role = role_of(rdram, x.a);
     const s32 current = index_of(rdram, x.a);
@@ -384,7 +331,7 @@ void func_80100848(u8* rdram, guest_context* ctx) {
 // The answer to the partner's situation: a joint move, a crossing of the
 // pair, or a hand-over; v0 = 1 when the handler was chosen or a press made.
 void func_80100A14(u8* rdram, guest_context* ctx) {
-    const Context x = context(rdram);
+    const Scene x = scene(rdram);
     const u16 f = flags_of(rdram, x.a);
     const u16 g = flags_of(rdram, x.linked);
     const u8 engaged = read_u8(rdram, x.a + actor::hold_flags);
@@ -433,7 +380,7 @@ void func_80100E54(u8* rdram, guest_context* ctx) {
 // The choice in a match of three or four: press, or handlers 3, 25, 26, 27
 // or 60 by the target's and a third actor's state; v0 = 1 when decided.
 void func_80100EFC(u8* rdram, guest_context* ctx) {
-    const Context x = context(rdram);
+    const Scene x = scene(rdram);
     const u8 target_bits = read_u8(rdram, x.t + actor::contact_block_bits);
     if (!any(target_bits, 0x03)) {
         set_reg(ctx, v0, 0);
@@ -478,7 +425,7 @@ void func_80100EFC(u8* rdram, guest_context* ctx) {
 // The timed gate: the longer the current actor holds out, or the nearer the
 // match's countdown comes, the likelier handler 25 or 26; v0 = 1 when chosen.
 void func_80101118(u8* rdram, guest_context* ctx) {
-    const Context x = context(rdram);
+    const Scene x = scene(rdram);
     if (!any(role_of(rdram, x.a), takes_part) || !any(flags_of(rdram, x.a), 0x0020) ||
         any(read_u16(rdram, x.a + actor::event_bits), 0x0001)) {
         set_reg(ctx, v0, 0);
@@ -514,7 +461,7 @@ void func_80101118(u8* rdram, guest_context* ctx) {
         if (n < 3) {
             result = set_handler(rdram, ctx, 26);
         } else if (chance(rdram, ctx, quot_s32(1000, u))) {
-            result = set_handler(rdram, ctx, above(read_f32(rdram, cc::actor_point_z), z_limit, rdram) ? 26 : 25);
+            result = set_handler(rdram, ctx, above(rdram, read_f32(rdram, cc::actor_point_z), z_limit) ? 26 : 25);
         }
     }
     set_reg(ctx, v0, result);
@@ -523,7 +470,7 @@ void func_80101118(u8* rdram, guest_context* ctx) {
 // The confirm check by teams, by the actors around and by a weighted chance;
 // v0 = 1 after a press.
 void func_801014C0(u8* rdram, guest_context* ctx) {
-    const Context x = context(rdram);
+    const Scene x = scene(rdram);
     if (!skill_test(rdram, ctx, x.c)) {
         set_reg(ctx, v0, 0);
         return;
@@ -536,12 +483,12 @@ void func_801014C0(u8* rdram, guest_context* ctx) {
 // actor, its target and the target's partner, then by a chance; v0 = 1
 // after a press.
 void func_80101BEC(u8* rdram, guest_context* ctx) {
-    const Context x = context(rdram);
+    const Scene x = scene(rdram);
     if (!any(mode_options(rdram), pair_rules) || in_plane_states(state_of(rdram, x.t))) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const u32 p = at_index(index_of(rdram, x.t) ^ 1);
+    const u32 p = actor_at(index_of(rdram, x.t) ^ 1);
     if (!any(play_options(rdram), pairs_held_back)) {
         const Verdict v = pair_flags(rdram, ctx, x, p);
         if (v != Verdict::chance) {
@@ -555,14 +502,14 @@ void func_80101BEC(u8* rdram, guest_context* ctx) {
         return;
     }
     s32 weight = 0;
-    if (below(distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), chance_partner_near, rdram)) {
+    if (below(rdram, distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), chance_partner_near)) {
         if (faces_away(rdram, ctx, x.a, p)) {
             weight = 700;
         } else {
             weight = read_s8(rdram, p + actor::linked_index) == index_of(rdram, x.a) ? 500 : 250;
         }
     }
-    const bool far = above(read_f32(rdram, x.c + rec::blurred_distance), chance_far, rdram);
+    const bool far = above(rdram, read_f32(rdram, x.c + rec::blurred_distance), chance_far);
     set_reg(ctx, v0, far && chance(rdram, ctx, weight) ? press(rdram, ctx) : 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the neighbours of the match overlay's code that are not
-// written yet (standins_part1.cpp to standins_part3.cpp, by the part of the
+// written yet (standins_part2.cpp to standins_part4.cpp, by the part of the
 // overlay each belongs to). Each is a definition of
 // the guest function itself, so both direct calls and the function lookup
 // reach it; it records its call and does what its contract promises, or, for

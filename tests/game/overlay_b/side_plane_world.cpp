@@ -94,16 +94,21 @@ u32 SidePlaneWorld::mode() {
 
 void SidePlaneWorld::arm_release() {
     put_u8(a() + actor::hold_partner_index, 0x11);
+    put_u16(a() + actor::action_slot, 0);
 }
 
 s32 SidePlaneWorld::released() {
     if (u8_at(a() + actor::hold_partner_index) != 0xFF) {
         return -1;
     }
-    // The codes the side-plane states release with, by their slot index.
+    // The codes the side-plane states release with, by the action slot they
+    // take.
     const std::map<u32, s32> codes = {{22, 598}, {23, 599}, {26, 602}, {27, 603}, {28, 92}};
-    const auto found = codes.find(static_cast<u32>(u16_at(a() + actor::action_slot)) - code_slot_base);
-    return found != codes.end() ? found->second : 0;
+    const auto found = codes.find(u16_at(a() + actor::action_slot) - code_slot_base);
+    if (found != codes.end()) {
+        return found->second;
+    }
+    return 0;
 }
 
 } // namespace overlay_b_test

@@ -1,15 +1,9 @@
-// Stand-ins for the overlay's fourth part that the other parts call: the
-// hit test of the current action, state bodies, the standing state's
-// triggers and the placement of a three-actor action.
+// Stand-ins for the overlay's fourth part that the other parts call: state
+// bodies, the standing state's triggers, the placement of a three-actor
+// action and the hit test of the current action.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
-
-// ---- func_80144FA8: whether the current action hit the partner, as a test
-// answers (no hit without an answer).
-OVERLAY_B_STAND_IN(func_80144FA8) {
-    set_v0(ctx, answer, 0);
-}
 
 // State bodies reached through the state handlers.
 OVERLAY_B_STATE_BODY(func_80131A54)
@@ -119,4 +113,10 @@ OVERLAY_B_STAND_IN(func_80138840) {
     write_u32(rdram, a + actor::position_x, read_u32(rdram, a + actor::pair_offset));
     write_u32(rdram, a + actor::position_z, read_u32(rdram, a + actor::pair_offset + 8));
     set_reg(ctx, v0, 1);
+}
+
+// ---- func_80144FA8: whether the current action hit the partner, as a test
+// answers (no hit without an answer).
+OVERLAY_B_STAND_IN(func_80144FA8) {
+    set_v0(ctx, answer, 0);
 }

@@ -148,7 +148,9 @@ TEST_F(Cycle, RoomAheadGivesHandler109OnlyAboveLevelZero) {
 
 TEST_F(Cycle, RoomBehindGivesHandler82ByItsChance) {
     own_profile(0x34, 0x80000);
-    neighbours().answers["func_80103E5C"] = {1};
+    // Room behind: the band's far end beyond the edge of the side behind.
+    constexpr u32 band_far = 0x801502B8;
+    w.put_f64(band_far, 1000.0);
     struct Case {
         const char* name;
         s8 own_move;
@@ -170,9 +172,10 @@ TEST_F(Cycle, RoomBehindGivesHandler82ByItsChance) {
         enter(room_index, 1);
         EXPECT_EQ(step({k.draw}).handler, k.handler) << k.name;
     }
-    neighbours().answers["func_80103E5C"] = {0};
+    w.put_f64(band_far, 0.0);
     enter(room_index, 1);
     EXPECT_EQ(step({0}), frame(room_index, 1)) << "no room behind: no draw";
+    EXPECT_EQ(calls_of("func_80103E5C").size(), 1u);
 }
 
 TEST_F(Cycle, TheTargetsSignalPicksFromAReactionList) {
