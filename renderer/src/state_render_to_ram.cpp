@@ -206,16 +206,8 @@ void State::renderFramebufferPairs(std::uint32_t end) {
             continue;
         }
         RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : ownDepthTarget.get();
-        RecordDrawCallsParams params;
-        params.worker = worker;
-        params.framebuffer = &framebufferStorage->getFramebuffer(setup.storageKey, setup.colorTarget, depthTarget);
-        params.workload = &workload;
-        params.pairIndex = f;
-        params.nativeWidth = setup.nativeWidth;
-        params.nativeHeight = setup.nativeHeight;
-        params.targetWidth = setup.targetWidth;
-        params.targetHeight = setup.targetHeight;
-        params.rasterShaderCache = context.rasterShaderCache;
+        RecordDrawCallsParams params = recordParameters(setup, worker, *framebufferStorage, depthTarget, workload, f,
+                                                        context.rasterShaderCache);
         params.postBlendNoise = emulatorConfig().postBlendNoise ? 1 : 0;
         params.postBlendNoiseNegative = emulatorConfig().postBlendNoiseNegative ? 1 : 0;
         framebufferRenderer->recordDrawCalls(params);

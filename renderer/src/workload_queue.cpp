@@ -755,17 +755,8 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
             const FramebufferPair& pair = workload.framebufferPairs[f];
             if (setupPair(setupArguments, f, setup)) {
                 RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : ownedTarget.get();
-                RecordDrawCallsParams params;
-                params.worker = worker;
-                params.framebuffer =
-                    &framebufferStorageCache->getFramebuffer(setup.storageKey, setup.colorTarget, depthTarget);
-                params.workload = &workload;
-                params.pairIndex = f;
-                params.nativeWidth = setup.nativeWidth;
-                params.nativeHeight = setup.nativeHeight;
-                params.targetWidth = setup.targetWidth;
-                params.targetHeight = setup.targetHeight;
-                params.rasterShaderCache = ext.rasterShaderCache;
+                RecordDrawCallsParams params = recordParameters(setup, worker, *framebufferStorageCache, depthTarget,
+                                                                workload, f, ext.rasterShaderCache);
                 params.resolutionScale[0] = setup.resolutionScale[0];
                 params.resolutionScale[1] = setup.resolutionScale[1];
                 params.nativeAspect = configuration.nativeAspect;

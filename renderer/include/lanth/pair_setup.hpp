@@ -14,6 +14,10 @@
 
 namespace Lanth {
 
+class RasterShaderCache;
+struct RecordDrawCallsParams;
+struct RenderWorker;
+
 // What the per-pair set-up resolves; recomputed each time it runs.
 struct PairSetup {
     Framebuffer* color = nullptr;
@@ -44,5 +48,11 @@ struct PairSetupArguments {
 
 // Resolves the framebuffers and targets of pair i; false when the pair draws nothing.
 bool setupPair(const PairSetupArguments& arguments, std::uint32_t i, PairSetup& setup);
+
+// What recording pair i draws with, from its set-up: the framebuffer of its
+// colour target and the given depth target, its sizes and the shader cache.
+RecordDrawCallsParams recordParameters(const PairSetup& setup, RenderWorker* worker, FramebufferStorageCache& storage,
+                                       RenderTarget* depthTarget, Workload& workload, std::uint32_t i,
+                                       RasterShaderCache* rasterShaderCache);
 
 } // namespace Lanth
