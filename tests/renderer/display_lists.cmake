@@ -17,16 +17,13 @@ list(FILTER lanth_dl_sources INCLUDE REGEX
      "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|present_queue|vi|draw_data|draw_attribute|light_estimate|framebuffer[a-z_]*|readback_buffer_pool|word_swap|render_target|render_worker|scratch_texture[a-z_]*|descriptor_set[a-z_]*|presets|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
 # The framebuffer renderer and operations come along: the workload thread
 # records with them what the full sync hands it.
+zarn_sanitized_objects(lanth_display_lists_sanitized LIBRARY lanth FLAGS ${lanth_dl_sanitize} SOURCES ${lanth_dl_sources})
 add_executable(lanth_display_list_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_target.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp ${lanth_dl_sources})
-add_dependencies(lanth_display_list_fuzz_tests lanth)
-target_include_directories(lanth_display_list_fuzz_tests PRIVATE $<TARGET_PROPERTY:lanth,INCLUDE_DIRECTORIES>)
+               ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp)
 # The queues' threads and GPU work come unsanitized from the library; only
 # what the sources above leave undefined is taken from it.
-target_link_libraries(lanth_display_list_fuzz_tests PRIVATE GTest::gtest_main PkgConfig::LANTH_TEST_XXHASH
-                      Threads::Threads lanth)
-target_compile_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
-target_link_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
+target_link_libraries(lanth_display_list_fuzz_tests PRIVATE lanth_display_lists_sanitized GTest::gtest_main
+                      PkgConfig::LANTH_TEST_XXHASH Threads::Threads lanth)
 zarn_warnings(lanth_display_list_fuzz_tests)
 set(lanth_dl_fuzz_runtime_dir ${CMAKE_CURRENT_BINARY_DIR}/renderer/display-list-fuzz/xdg-runtime)
 file(MAKE_DIRECTORY ${lanth_dl_fuzz_runtime_dir})
