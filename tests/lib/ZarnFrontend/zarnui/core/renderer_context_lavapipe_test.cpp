@@ -181,6 +181,8 @@ void expectCleanValidation(const std::string& log) {
 class FrameContext {
 public:
     explicit FrameContext(const Configuration& configuration) : memory(GuestSize, 0) {
+        // The graphics settings are the process's: put back as found when done.
+        previousConfig = vetrin::renderer::get_graphics_config();
         folder = std::filesystem::temp_directory_path() / ("zarnui-frame-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         log = folder / "validation.log";
@@ -234,6 +236,7 @@ public:
             context->shutdown();
         }
         context.reset();
+        vetrin::renderer::set_graphics_config(previousConfig);
         zarnui::set_sdl_window(nullptr);
         if (display != nullptr) {
             XCloseDisplay(display);
@@ -344,6 +347,7 @@ public:
     SDL_Window* window = nullptr;
     Display* display = nullptr;
     Window xWindow = 0;
+    vetrin::renderer::GraphicsConfig previousConfig;
     std::unique_ptr<vetrin::renderer::RendererContext> context;
     zarnui::renderer::LanthContext* lanth = nullptr;
 };
