@@ -156,20 +156,6 @@ BENCHMARK(BM_FourModelsCycling);
 
 } // namespace
 
-// The dispatch fragment: case index mode + 11 (case 8 for mode -2 with variant bits 8-11).
-void func_800395D8(u8* rdram, guest_context* ctx) {
-    const s32 mode = guest::reg_s32(ctx, guest::v1);
-    u32 k = static_cast<u32>(mode + models::case_bias);
-    u32 valid = k < static_cast<u32>(models::cases) ? 1 : 0;
-    if ((guest::reg_u32(ctx, guest::s0) & 0xF00) != 0 && mode == models::mode_single) {
-        k = 8;
-        valid = 1;
-    }
-    guest::set_reg(ctx, guest::v1, k);
-    guest::set_reg(ctx, guest::v0, valid);
-    zarn::get_function(models::dispatch_entry)(rdram, ctx);
-}
-
 extern "C" {
 void __wrap__Z13func_80011B88PhP13guest_context(u8*, guest_context*) {}
 void __wrap__Z13func_800210A0PhP13guest_context(u8*, guest_context*) {}

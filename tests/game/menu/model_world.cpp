@@ -109,9 +109,10 @@ Vec3 ModelWorld::placed(float ry, Vec3 t, Vec3 p) {
 
 } // namespace model_test
 
-// The section-2 fragment: the case index of mode v1 (case 8 for mode -2 with
-// variant bits 8-11 in s0), then on in the update's frame.
-void func_800395D8(std::uint8_t* rdram, guest_context* ctx) {
+// The section-2 fragment, watched at the link: what the update hands it, and
+// (at the dispatch it continues at) the case it hands on.
+extern "C" void __real__Z13func_800395D8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_800395D8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     auto& seen = model_test::fragment();
     seen.entries++;
     seen.sp = guest::reg_u32(ctx, guest::sp);
@@ -120,18 +121,15 @@ void func_800395D8(std::uint8_t* rdram, guest_context* ctx) {
     for (guest::u32 i = 0; i < seen.saved.size(); i++) {
         seen.saved[i] = guest::read_u32(rdram, seen.sp + 0x18 + 4 * i);
     }
-    const guest::s32 mode = guest::reg_s32(ctx, guest::v1);
-    guest::u32 k = static_cast<guest::u32>(mode + 11);
-    guest::u32 valid = k < 10 ? 1 : 0;
-    if ((seen.s0 & 0xF00) != 0 && mode == -2) {
-        k = 8;
-        valid = 1;
-    }
-    seen.k = k;
-    seen.v0 = valid;
-    guest::set_reg(ctx, guest::v1, k);
-    guest::set_reg(ctx, guest::v0, valid);
-    zarn::get_function(game::menu_models::dispatch_entry)(rdram, ctx);
+    __real__Z13func_800395D8PhP13guest_context(rdram, ctx);
+}
+
+extern "C" void __real__Z16func_8012DC3C_s7PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z16func_8012DC3C_s7PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    auto& seen = model_test::fragment();
+    seen.k = guest::reg_u32(ctx, guest::v1);
+    seen.v0 = guest::reg_u32(ctx, guest::v0);
+    __real__Z16func_8012DC3C_s7PhP13guest_context(rdram, ctx);
 }
 
 extern "C" void __real__Z13func_8001A8ECPhP13guest_context(std::uint8_t* rdram, guest_context* ctx);

@@ -88,6 +88,11 @@ inline constexpr std::int32_t mode_side_by_side = -11;
 inline constexpr std::int32_t mode_edit_last = -17; // the only orbit mode with its own animation
 inline constexpr std::int32_t cases = 10;           // dispatch cases of modes -11..-2
 inline constexpr std::int32_t case_bias = 11;
+// The single mode with variant bits 8-11 takes case 8; the fragment leaves
+// t0 = -2 for such a variant, the bits themselves (0) otherwise.
+inline constexpr std::uint32_t variant_part_bits = 0x0F00;
+inline constexpr std::uint32_t single_part_case = 8;
+inline constexpr std::int32_t part_marker = -2;
 
 // ---- Animation codes ----
 inline constexpr std::int32_t code_idle = -1;
