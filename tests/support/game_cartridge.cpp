@@ -28,6 +28,7 @@ constexpr u32 overlay_a_pool_end = 0x800FE000;
 // The sub-overlays' code ranges, past their entry pads.
 constexpr u32 sub_overlay_pool = 0x8011CA00;
 constexpr u32 s6_pool_end = 0x80122000;
+constexpr u32 s7_pool_end = 0x80160000;
 
 } // namespace
 
@@ -87,6 +88,12 @@ GameCartridge::GameCartridge()
     Pool s6_room(sub_overlay_pool, s6_pool_end);
     put_s6(parts, s6_room);
     lift(segment(s6), s6.vram, s6.vram_end());
+
+    // S7 lands where S6 did.
+    guest::fill_guest(scratch_.rdram(), s7.vram, 0, s7_bss_end - s7.vram);
+    Pool s7_room(sub_overlay_pool, s7_pool_end);
+    put_s7(parts, s7_room);
+    lift(segment(s7), s7.vram, s7.vram_end());
 }
 
 void GameCartridge::lift(zarn::test::SyntheticCartridge::Segment segment, u32 from, u32 to) {

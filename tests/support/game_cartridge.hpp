@@ -48,6 +48,8 @@ inline constexpr u32 overlay_b_bss_end = 0x80180000;
 inline constexpr u16 intro_image = 2000;
 inline constexpr u16 intro_image_width = 64;
 inline constexpr u16 intro_image_height = 32;
+// The image of the menus' first screen, as large.
+inline constexpr u16 menu_image = 2001;
 
 // The frame microcodes as this cartridge carries them: text and data sizes
 // the renderer is told to recognise (the first is the F3DEX2 family's, the

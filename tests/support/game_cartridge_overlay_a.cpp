@@ -36,7 +36,7 @@ void put_overlay_a(Parts& p) {
     scene_data::put(m, places, [&](u32 id, std::vector<u8> bytes) { p.rom.put_file(id, std::move(bytes)); });
 
     for (u32 list : {0x80100118u, 0x80100158u, 0x801001D8u, 0x80100260u, 0x801002D0u, 0x80100700u, 0x80102610u,
-                     0x801025D8u}) {
+                     0x801025D8u, 0x80100350u, 0x801003C0u}) {
         put_list(m, list, {});
     }
     for (u32 list : {0x80100210u, 0x80100240u}) {

@@ -55,5 +55,8 @@ void put_sound(Parts& p);
 void put_overlay_a(Parts& p);
 // The sub-overlays' data, each with a pool inside its own code range.
 void put_s6(Parts& p, Pool& pool);
+void put_s7(Parts& p, Pool& pool);
+// A camera path of one key per channel, alone in the table at `table`.
+void put_layout_table(GuestMachine& m, Pool& pool, u32 table);
 
 } // namespace game_cartridge
