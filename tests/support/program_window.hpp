@@ -49,6 +49,9 @@ struct Shot {
 // Empty when the window cannot be read.
 Shot screenshot(unsigned long window);
 
+// Asks the window to close, as a window manager's close button does.
+bool close_window(unsigned long window);
+
 // Pixels in the rectangle that differ from the background colour.
 int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background);
 // Pixels in the rectangle that differ between the two.
