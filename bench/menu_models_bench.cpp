@@ -3,8 +3,7 @@
 // the cycling scene (phases and frame lock on), reported in microseconds per
 // frame against the 16.7 ms frame. The model layer's builders and the
 // animation streamer need a loaded model and the cartridge's DMA; the link
-// wraps them into no-ops. The section-2 dispatch fragment is not written yet:
-// a stand-in gives its case index.
+// wraps them into no-ops.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/menu/character_models.hpp"

@@ -11,8 +11,8 @@ build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;renderer/rhi;game"
 # Game tests that stand in for single SDK entries, which a weak fallback file here cannot allow,
 # and those built on their fixtures (the scene tests share the kernel's character world, the
-# menu and S6 tests overlay A's).
-test_folders="game/kernel;game/game_thread;game/sdk/devices;game/sdk/serial;game/overlay_a;game/figures;game/scene;game/menu;game/s6"
+# menu and S6 tests overlay A's); the match overlay's world has not been run under Wine yet.
+test_folders="game/kernel;game/game_thread;game/sdk/devices;game/sdk/serial;game/overlay_a;game/figures;game/scene;game/menu;game/s6;game/overlay_b"
 
 # The native build's optimisation, without debug information.
 cmake -S "$root" -B "$build" -G Ninja \

@@ -6,7 +6,11 @@ Outputs, in the given folder:
   section_table.cpp      the ten sections with their function entries
   missing_functions.cpp  weak traps for functions not written yet; a real
                          definition anywhere in the link replaces its trap
-                         (runtime entries get none: the runtime defines them)
+                         (runtime entries get none: the runtime defines them).
+                         The traps' code goes to its own section, so a linked
+                         program can tell which functions still resolve to a
+                         trap: those whose entry lies between the section's
+                         __start_ and __stop_ symbols.
 """
 
 import os
@@ -28,6 +32,7 @@ SECTIONS = [
 ]
 
 KINDS = ("func", "entry", "native")
+TRAP_SECTION = "zarn_traps"
 NAME_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
 
@@ -190,7 +195,7 @@ def main():
         if e.kind == "native":
             continue
         traps.append(
-            f'__attribute__((weak)) void {e.name}(std::uint8_t*, guest_context*) '
+            f'__attribute__((weak, section("{TRAP_SECTION}"))) void {e.name}(std::uint8_t*, guest_context*) '
             f'{{ zarn::missing_function(0x{e.vram:08X}, "{e.name}"); }}'
         )
     traps.append("")

@@ -1,6 +1,7 @@
 // Panel 24, the character edit screen: the edit copies of a character's four
 // variant text records and its record, their loader and storer, the model
-// slot previews, and the copy mode that takes parts of another character.
+// slot previews with the variant step's store in section 3, and the copy
+// mode that takes parts of another character.
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu_item.hpp"
@@ -102,6 +103,17 @@ void lower_depth(u8* rdram) {
 
 } // namespace
 
+// The variant step's store: the edited copy a0, panel 31's variant item kind
+// v0 (items at a2), entry 0's colour byte; then the preview.
+void func_8003B590(u8* rdram, guest_context* ctx) {
+    const u32 v = reg_u32(ctx, v0);
+    write_u32(rdram, edit::current_text, reg_u32(ctx, a0));
+    write_u16(rdram, reg_u32(ctx, a2) + mul_u32(item::size, edit::variant_item) + item::kind, static_cast<u16>(v));
+    write_u8(rdram, entry::at(0) + entry::slot_value, static_cast<u8>(v));
+    set_reg(ctx, s6, edit::variant_store_s6);
+    call_address(rdram, ctx, edit::variant_preview);
+}
+
 // Class of the character being edited: -1, 0 or 1.
 void func_801585B4(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, static_cast<u32>(edited_class(rdram, ctx)));
@@ -166,7 +178,7 @@ void func_80158934(u8* rdram, guest_context* ctx) {
     set_reg(ctx, a0, text_copy(v));
     set_reg(ctx, a2, read_u32(rdram, edit::start_items));
     set_reg(ctx, v0, edit::variant_kind | v);
-    call_address(rdram, ctx, edit::variant_store_piece);
+    func_8003B590(rdram, ctx);
 }
 
 // Shows the current variant's edit copy in model slot 0.

@@ -1,16 +1,22 @@
 // Which character, with which variant, each player's model slot shows: the
-// writer of overlay A's slot words, its continuations from the small blocks
-// of sections 5 and 3, and the two wrappers overlay A calls.
+// small blocks of sections 3 and 5 its variant path runs through, the writer
+// of overlay A's slot words with its continuations from those blocks, and the
+// two wrappers overlay A calls.
 #include "game/functions.hpp"
 #include "game/menu/selection.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
 #include "game/saved_registers.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 
 using namespace guest;
 namespace sel = game::menu_selection;
 namespace entry = game::selection_entry;
 namespace words = game::overlay_b_setup_words;
+namespace title = game::title_record;
+namespace holder = game::title_record::holder;
+namespace preset = game::preset_setup_record;
 
 namespace {
 
@@ -33,7 +39,90 @@ GUEST_INLINE void add_variant(guest_context* ctx, u32 bits) {
     set_reg(ctx, s1, reg_u32(ctx, s1) | bits);
 }
 
+// The holder entry of the record at a0 in slot s7 (negative: the record's
+// byte +0x7C first): slots 0 and 1 the first entry, 7 and above the sixth.
+GUEST_INLINE void holder_entry(u8* rdram, guest_context* ctx) {
+    const u32 r = reg_u32(ctx, a0);
+    s32 slot = reg_s32(ctx, s7);
+    if (slot < 0) {
+        slot = read_u8(rdram, r + sel::character_shape);
+        set_reg(ctx, s7, static_cast<u32>(slot));
+    }
+    u32 e = r;
+    if (slot > static_cast<s32>(title::last_slot)) {
+        e = title::holder_at(r, title::last_slot);
+    } else if (slot > 0) {
+        e = title::holder_at(r, static_cast<u32>(slot));
+    }
+    set_reg(ctx, v0, e);
+}
+
 } // namespace
+
+// From func_80120C68_s7 with the record in s0 and its shape byte in s7: the
+// record's code when this character and slot are the entry's second holder,
+// the plain code when only the character is, else the variant as built.
+void func_8003B510(u8* rdram, guest_context* ctx) {
+    set_reg(ctx, a0, reg_u32(ctx, s0));
+    func_8003B54C_s3(rdram, ctx);
+    // assumed: the entry the call returns is the base (v1) the two bytes are read from.
+    const u32 e = reg_u32(ctx, v0);
+    set_reg(ctx, v1, e);
+    const u32 b = read_u8(rdram, e + holder::second);
+    if (b != reg_u32(ctx, s3)) {
+        set_reg(ctx, v0, b);
+        call_address(rdram, ctx, sel::shape_as_built);
+    } else if (read_u8(rdram, e + holder::second_attr) == reg_u32(ctx, s5)) {
+        set_reg(ctx, v0, mul_u32(reg_u32(ctx, s2), sel::character_record_size));
+        call_address(rdram, ctx, sel::shape_from_record);
+    } else {
+        set_reg(ctx, v0, 0xFFFFFFFFu);
+        call_address(rdram, ctx, sel::shape_from_code);
+    }
+}
+
+// The holder entry of record a0 in slot s7.
+void func_8003B54C_s2(u8* rdram, guest_context* ctx) {
+    holder_entry(rdram, ctx);
+}
+
+// The same block as the lookup reaches it, in the section laid over it.
+void func_8003B54C_s3(u8* rdram, guest_context* ctx) {
+    holder_entry(rdram, ctx);
+}
+
+// The variant path's record R = v0 + v1 into s0; in kind 1 the preset's title
+// sets R's colour set and gives the record nine on that title's holders, with
+// slot s5 where one of them is character s3.
+void func_80106928_s5(u8* rdram, guest_context* ctx) {
+    const u32 r = add_u32(reg_u32(ctx, v0), reg_u32(ctx, v1));
+    set_reg(ctx, s0, r);
+    if ((read_u16(rdram, sel::mode_source) & game::menu_selection_state::kind_mask) == sel::preset_kind) {
+        const u32 record = preset::at(read_s8(rdram, preset::current));
+        const u32 t = static_cast<u32>(read_u8(rdram, record + sel::preset_title_byte)) >> sel::preset_title_shift;
+        const u32 first = read_u8(rdram, sel::title_holders + t);
+        const u32 colours = read_u8(rdram, sel::title_colour_sets + t);
+        const u8 slot = reg_u8(ctx, s5);
+        const u32 index = reg_u32(ctx, s3);
+        write_u8(rdram, r + sel::character_variant, static_cast<u8>(colours));
+        const u32 q = r + sel::preset_record_offset;
+        write_u8(rdram, q + holder::first, static_cast<u8>(first));
+        write_u8(rdram, q + sel::character_variant, static_cast<u8>(colours));
+        if (colours == sel::pair_colour_set) {
+            const u32 second = read_u8(rdram, sel::pair_second);
+            write_u8(rdram, q + holder::second, static_cast<u8>(second));
+            write_u8(rdram, q + sel::character_shape, 1);
+            if (second == index) {
+                write_u8(rdram, q + holder::second_attr, slot);
+            }
+        }
+        if (first == index) {
+            write_u8(rdram, q + holder::first_attr, slot);
+        }
+        write_u16(rdram, q + sel::character_history, 1);
+    }
+    call_address(rdram, ctx, sel::record_continued);
+}
 
 // Player a0's model slot := character a1 with variant word a2, for a model
 // step a3 of 6 or more; v0 = 6 when written, else a3. Variant bits 8-11 all
@@ -89,7 +178,7 @@ void func_80120C68_s7(u8* rdram, guest_context* ctx) {
     } else if (const u8 shape = read_u8(rdram, r + sel::character_shape); shape != 0) {
         set_reg(ctx, s7, shape);
         set_reg(ctx, v0, 0xFFFFFFFFu);
-        call_address(rdram, ctx, sel::shape_block);
+        func_8003B510(rdram, ctx);
         return;
     }
     add_variant(ctx, b);

@@ -1,7 +1,8 @@
 // The per-frame update of the menu's character models: for each of overlay
 // A's model slots the placement, the character load, the animation the model
-// mode asks for and the shown/hidden state, with the body's entry points the
-// section-2 dispatch fragment re-enters; and the standing extra models.
+// mode asks for and the shown/hidden state, with the section-2 fragment that
+// picks the animation case and the body's entry points it re-enters; and the
+// standing extra models.
 #include "model_helpers.hpp"
 
 #include "game/overlay_a/model_slots.hpp"
@@ -117,6 +118,23 @@ void single_model(u8* rdram, guest_context* ctx, u32 n, u32 r, u32 counter) {
 }
 
 } // namespace
+
+// The update's animation case: v1 = mode + 11 (valid in v0 when 0..9), but case
+// 8 for mode -2 on a variant (s0) with part bits; back into the update's frame.
+void func_800395D8(u8* rdram, guest_context* ctx) {
+    const s32 mode = reg_s32(ctx, v1);
+    const u32 parts = reg_u32(ctx, s0) & models::variant_part_bits;
+    if (parts != 0 && mode == models::mode_single) {
+        set_reg(ctx, v1, models::case_single_parts);
+        set_reg(ctx, v0, 1);
+    } else {
+        const u32 k = add_u32(static_cast<u32>(mode), static_cast<u32>(models::case_bias));
+        set_reg(ctx, v1, k);
+        set_reg(ctx, v0, k < static_cast<u32>(models::cases) ? 1u : 0u);
+    }
+    set_reg(ctx, t0, parts != 0 ? static_cast<u32>(models::parts_marker) : parts);
+    zarn::get_function(models::dispatch_entry)(rdram, ctx);
+}
 
 // Once a frame for slot a0 with character word a1 and variant word a2: where
 // its model stands, which character and animation it shows, and whether at all.

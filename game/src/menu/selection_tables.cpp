@@ -1,6 +1,7 @@
 // The menu's selection entries, result records and hand-over tables: their
 // accessors, the side rules, the in-panel navigation, the screen history and
-// the entry points inside the Start step that other code continues into.
+// the entry points inside the Start step that other code continues into, with
+// the section 3 block its cursor move passes through.
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
@@ -93,6 +94,18 @@ GUEST_INLINE void set_depth(u8* rdram, s32 depth) {
 }
 
 } // namespace
+
+// The Start step's move: the cursor of the panel at offset v0 := s2, a slot
+// column item (t0) at a2 dropping its value on the way; then the epilogue.
+void func_8003B680(u8* rdram, guest_context* ctx) {
+    set_reg(ctx, s7, sel::start_s7);
+    if (reg_u32(ctx, t0) == sel::slot_column_kind) {
+        set_reg(ctx, s7, 0xFFFFFFFFu);
+        write_u8(rdram, reg_u32(ctx, a2) + item::value, sel::cleared_value);
+    }
+    write_u16(rdram, panel::table + reg_u32(ctx, v0) + panel::selected, reg_u16(ctx, s2));
+    call_address(rdram, ctx, sel::start_epilogue);
+}
 
 // An 8-byte result record as no match has left it.
 void func_8011EF90(u8* rdram, guest_context* ctx) {
@@ -426,7 +439,7 @@ void func_80122788(u8* rdram, guest_context* ctx) {
     }
     write_u32(rdram, menu::sound_request, sel::start_move_sound);
     set_reg(ctx, v0, mul_u32(read_u16(rdram, menu::screen_id), panel::size));
-    call_address(rdram, ctx, sel::panel_step_block);
+    func_8003B680(rdram, ctx);
 }
 
 // The Start step's epilogue: v0 = s1.

@@ -1,6 +1,5 @@
-// What the menu's button actions reach beyond the frame world: the section-3
-// piece they continue through (a stand-in that follows its chain) and
-// recording wraps of the written neighbours the action tests observe.
+// What the menu's button actions reach beyond the frame world: recording
+// wraps of the written neighbours the action tests observe.
 #include "frame_world.hpp"
 
 #include "game/functions.hpp"
@@ -13,23 +12,6 @@ using namespace menu_test;
 namespace act = game::menu_actions;
 namespace item = game::menu_item;
 namespace panel = game::menu_panel;
-
-// Section 3: the Start step's move exit stores the cursor and leaves through
-// the step's epilogue.
-void func_8003B680(u8* rdram, guest_context* ctx) {
-    record_call("func_8003B680", rdram, ctx);
-    neighbours().calls.back().args.push_back(guest::reg_u32(ctx, guest::t0));
-    const u32 it = guest::reg_u32(ctx, guest::a2);
-    if (guest::reg_u32(ctx, guest::t0) == 0x5B00) {
-        guest::set_reg(ctx, guest::s7, 0xFFFFFFFFu);
-        guest::write_u8(rdram, it + item::value, 0xFF);
-    } else {
-        guest::set_reg(ctx, guest::s7, 0x5B00);
-    }
-    guest::write_u16(rdram, panel::table + guest::reg_u32(ctx, guest::v0) + panel::selected,
-                     guest::reg_u16(ctx, guest::s2));
-    guest::call_address(rdram, ctx, 0x801227C0u);
-}
 
 // The set-up steps are written: they answer as a test sets them, else they
 // are recorded at the link and run.

@@ -33,15 +33,6 @@ using menu_test::s16;
 using guest::s32;
 using guest::s8;
 
-// Section 3: stores the variant pointer, kind and colour byte, then previews.
-void func_8003B590(u8* rdram, guest_context* ctx) {
-    menu_test::record_call("func_8003B590", rdram, ctx);
-    guest::write_u32(rdram, edit::current_text, guest::reg_u32(ctx, guest::a0));
-    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a2) + 0x4A0, guest::reg_u16(ctx, guest::v0));
-    guest::write_u8(rdram, 0x8009EACEu, guest::reg_u8(ctx, guest::v0));
-    guest::call_address(rdram, ctx, 0x80158988u);
-}
-
 // Section 8: the back-out's end of the character data step, recorded at the
 // link on its way to the real one.
 extern "C" void __real__Z13func_8016CB5CPhP13guest_context(u8* rdram, guest_context* ctx);
@@ -377,7 +368,9 @@ TEST_F(CharacterEdit, BackOutDropsTheEntryAndTheLevelWithTheBackSound) {
 TEST_F(CharacterEdit, VariantStepWrapsAndPreviews) {
     start();
     w.put_u16(w.item(31, 8) + item::kind, 0x8400);
+    w.set_reg(guest::s6, 0x66660000u);
     w.call(func_80158934, {0xFFFFFFFFu});
+    EXPECT_EQ(w.reg(guest::s6), 0x800A0000u) << "the store in section 3 leaves it";
     EXPECT_EQ(w.u32_at(edit::current_text), 0x8011C326u);
     EXPECT_EQ(w.u16_at(w.item(31, 8) + item::kind), 0x8403u);
     EXPECT_EQ(w.u8_at(entry::at(0) + entry::slot_value), 3u);

@@ -5,6 +5,7 @@
 #include "game/menu/main_logic.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/selection_entry.hpp"
 
@@ -175,14 +176,30 @@ TEST(MainLogic, ScreenTwentyFourWithoutASideHandsTheFrameOn) {
     EXPECT_EQ(calls_of("func_8016D164").size(), 1u);
 
     neighbours().calls.clear();
-    // The variant step runs and previews on overlay A's model slot 0.
-    w.put_u32(game::model_slots::slot_block, 0x80AD0000u);
+    // The variant step runs, stores through section 3 and previews on overlay
+    // A's model slot 0: variant 0 steps back to 3.
+    constexpr u32 slot_0 = 0x80AD0000u;
+    constexpr u32 copy_3 = 0x8011C260u + 3 * 66;
+    w.put_u32(game::model_slots::slot_block, slot_0);
     w.put_u32(0x8011C154u, 0x8011C260u);
+    w.put_u16(w.item_at(31, 8) + item::kind, 0x8400);
+    w.fill_bytes(copy_3, 0x21, 66);
+    w.fill_bytes(slot_0 + game::model_slot::target_colours, 0xEE, 57);
+    w.set_reg(guest::s6, 0x66660000u);
     w.buttons(0, 0, logic::c_left);
     w.run_logic();
     ASSERT_EQ(calls_of("func_80158934").size(), 1u);
     EXPECT_EQ(calls_of("func_80158934")[0].args[0], no_action);
     EXPECT_TRUE(calls_of("func_8016D164").empty()); // result = the screen: it stays inline
+    EXPECT_EQ(w.u32_at(0x8011C154u), copy_3);
+    EXPECT_EQ(w.u16_at(w.item_at(31, 8) + item::kind), 0x8403u);
+    EXPECT_EQ(w.u8_at(entry::at(0) + entry::slot_value), 3u);
+    EXPECT_EQ(w.reg(guest::s6), 0x800A0000u);
+    // The preview: copy 3's look, unpacked, is what slot 0 is to show.
+    const auto shown = w.bytes_at(slot_0 + game::model_slot::target_colours, 57);
+    EXPECT_EQ(shown, w.bytes_at(0x80171768u, 57));
+    EXPECT_NE(shown, std::vector<u8>(57, 0xEE));
+    EXPECT_TRUE(w.caller_restored());
 }
 
 struct MusicCase {

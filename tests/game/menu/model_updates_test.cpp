@@ -61,12 +61,45 @@ TEST_F(ModelUpdates, ModeMinus2WithVariantBitsTakesTheCounterTable) {
     w.shown(1, 4, 0x0300);
     w.update(1);
     EXPECT_EQ(fragment().k, 8u);
+    EXPECT_EQ(fragment().v0, 1u);
+    EXPECT_EQ(fragment().t0, static_cast<u32>(-2));
     EXPECT_EQ(w.half(1, ms::next_request), models::code_stand) << "counter 0 of case 8";
     EXPECT_EQ(w.half(1, ms::playback_mode), 2);
     w.shown(2, 4, 0x0003);
     w.update(2);
     EXPECT_EQ(fragment().k, 9u);
+    EXPECT_EQ(fragment().v0, 1u);
+    EXPECT_EQ(fragment().t0, 0u);
     EXPECT_EQ(w.half(2, ms::next_request), models::code_idle);
+}
+
+TEST_F(ModelUpdates, TheFragmentsCaseByModeAndPartBits) {
+    // The case is the mode + 11, valid for 0..9; only mode -2 with part bits
+    // (variant bits 8-11) takes case 8. t0 says whether part bits are set.
+    struct Case {
+        s32 mode;
+        u16 variant;
+        u32 k;
+        u32 valid;
+        u32 t0;
+    };
+    const Case cases[] = {
+        {-2, 0x0800, 8, 1, static_cast<u32>(-2)}, {-2, 0x1003, 9, 1, 0},  {-3, 0x0100, 8, 1, static_cast<u32>(-2)},
+        {-11, 0x0F00, 0, 1, static_cast<u32>(-2)}, {-11, 0xF0FF, 0, 1, 0}, {-1, 0x0400, 10, 0, static_cast<u32>(-2)},
+        {-1, 0, 10, 0, 0},                          {3, 0, 14, 0, 0},
+    };
+    for (const Case& c : cases) {
+        w.set_mode(c.mode);
+        w.shown(3, 6, c.variant);
+        fragment() = FragmentSeen{};
+        w.set_reg(guest::t0, 0x7777u);
+        w.update(3);
+        ASSERT_EQ(fragment().entries, 1) << c.mode;
+        EXPECT_EQ(fragment().k, c.k) << c.mode << " " << std::hex << c.variant;
+        EXPECT_EQ(fragment().v0, c.valid) << c.mode << " " << std::hex << c.variant;
+        EXPECT_EQ(fragment().t0, c.t0) << c.mode << " " << std::hex << c.variant;
+        EXPECT_EQ(fragment().s0, c.variant) << "the variant word stays in s0";
+    }
 }
 
 TEST_F(ModelUpdates, ANegativeCharacterWordStaysHiddenUnbuiltAndUnmoved) {
@@ -372,6 +405,32 @@ TEST_F(ModelUpdates, TheFocusedSingleModelTurnsAtCounters2And8) {
 
 // ---- Hand-off and frame ----
 
+TEST_F(ModelUpdates, OverlayAsDriverTakesEveryModelOfACharacterScreenThroughTheFragment) {
+    // The slot screens' mode -2: overlay A's per-frame driver runs the update
+    // of the four slots, and each goes on through the section-2 fragment.
+    w.set_mode(-2);
+    w.put_u32(models::focused_slot, 1);
+    w.put_u32(overlay::driver_kind, 0);
+    w.shown(0, 5, 0x0300); // part bits: the lift modes' counter case
+    w.shown(1, 6, 0x0001);
+    w.shown(2, 7, 0x0002);
+    w.wants(3, -1);
+    for (u32 n = 0; n < 3; n++) {
+        w.set_half(n, ms::next_request, 5700);
+        w.set_half(n, ms::playback_mode, 0);
+    }
+    w.call(func_800F5BB4);
+    EXPECT_EQ(fragment().cases, (std::vector<u32>{8, 9, 9, 9}));
+    EXPECT_EQ(w.half(0, ms::next_request), models::code_stand) << "counter 0 of case 8";
+    EXPECT_EQ(w.half(2, ms::next_request), models::code_idle) << "not the focused model";
+    for (u32 n = 0; n < 3; n++) {
+        EXPECT_EQ(w.half(n, ms::playback_mode), 2) << n;
+        EXPECT_EQ(w.u32_at(w.slot(n) + ms::display_state), 0u) << n;
+    }
+    EXPECT_EQ(w.u32_at(w.slot(3) + ms::display_state), state_hidden);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(overlay::mode_copy)), -2);
+}
+
 TEST_F(ModelUpdates, OutOfRangeCasesPassStraightToTheTail) {
     for (s32 mode : {-1, 0, 5}) {
         w.set_mode(mode);
@@ -379,6 +438,7 @@ TEST_F(ModelUpdates, OutOfRangeCasesPassStraightToTheTail) {
         w.set_half(0, ms::next_request, 5700);
         w.update(0);
         EXPECT_EQ(fragment().v0, 0u) << mode;
+        EXPECT_EQ(fragment().k, static_cast<u32>(mode + 11)) << mode;
         EXPECT_EQ(w.half(0, ms::next_request), 5700) << mode;
         EXPECT_EQ(w.half(0, ms::animation_request), 5700) << mode;
         EXPECT_EQ(w.u32_at(w.slot(0) + ms::display_state), 0u) << mode;
@@ -389,7 +449,12 @@ TEST_F(ModelUpdates, TheUpdateFrameComesBackExact) {
     const u32 sp = w.reg(guest::sp);
     const u32 regs[] = {0x11110000u, 0x22220000u, 0x33330000u, 0x44440000u};
     const unsigned names[] = {guest::s0, guest::s1, guest::s2, guest::s3};
-    for (s32 mode : {-2, -4, -6, -10, -14}) {
+    // With part bits in the variant mode -2 takes case 8, the others their own.
+    struct Case {
+        s32 mode;
+        u32 k;
+    };
+    for (const auto [mode, k] : {Case{-2, 8}, Case{-4, 7}, Case{-6, 5}, Case{-10, 1}, Case{-14, 0}}) {
         w.set_mode(mode);
         w.shown(1, 5, 0x0200);
         fragment() = FragmentSeen{};
@@ -407,7 +472,9 @@ TEST_F(ModelUpdates, TheUpdateFrameComesBackExact) {
             ASSERT_EQ(fragment().entries, 1) << mode;
             EXPECT_EQ(fragment().sp, sp - 48);
             EXPECT_EQ(fragment().saved, (std::array<u32, 5>{regs[0], regs[1], regs[2], regs[3], 0x80123456u}));
-            EXPECT_EQ(fragment().v1, static_cast<u32>(mode));
+            EXPECT_EQ(fragment().k, k) << mode;
+            EXPECT_EQ(fragment().v0, 1u) << mode;
+            EXPECT_EQ(fragment().t0, static_cast<u32>(-2)) << mode;
             EXPECT_EQ(fragment().s0, 0x0200u);
         }
     }

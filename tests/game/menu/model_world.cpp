@@ -109,26 +109,21 @@ Vec3 ModelWorld::placed(float ry, Vec3 t, Vec3 p) {
 
 } // namespace model_test
 
-// The section-2 fragment, watched at the link: what the update hands it, and
-// (at the dispatch it continues at) the case it hands on.
-extern "C" void __real__Z13func_800395D8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
-extern "C" void __wrap__Z13func_800395D8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
-    auto& seen = model_test::fragment();
-    seen.entries++;
-    seen.sp = guest::reg_u32(ctx, guest::sp);
-    seen.v1 = guest::reg_u32(ctx, guest::v1);
-    seen.s0 = guest::reg_u32(ctx, guest::s0);
-    for (guest::u32 i = 0; i < seen.saved.size(); i++) {
-        seen.saved[i] = guest::read_u32(rdram, seen.sp + 0x18 + 4 * i);
-    }
-    __real__Z13func_800395D8PhP13guest_context(rdram, ctx);
-}
-
+// The dispatch, as the section-2 fragment continues into it through the lookup.
 extern "C" void __real__Z16func_8012DC3C_s7PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
 extern "C" void __wrap__Z16func_8012DC3C_s7PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     auto& seen = model_test::fragment();
-    seen.k = guest::reg_u32(ctx, guest::v1);
+    seen.entries++;
+    seen.sp = guest::reg_u32(ctx, guest::sp);
+    seen.s0 = guest::reg_u32(ctx, guest::s0);
+    // A death test enters with no machine behind it.
+    for (guest::u32 i = 0; rdram != nullptr && i < seen.saved.size(); i++) {
+        seen.saved[i] = guest::read_u32(rdram, seen.sp + 0x18 + 4 * i);
+    }
     seen.v0 = guest::reg_u32(ctx, guest::v0);
+    seen.k = guest::reg_u32(ctx, guest::v1);
+    seen.cases.push_back(seen.k);
+    seen.t0 = guest::reg_u32(ctx, guest::t0);
     __real__Z16func_8012DC3C_s7PhP13guest_context(rdram, ctx);
 }
 

@@ -4,9 +4,8 @@
 // with the slot block, the real animation head table and the game's loader;
 // the model layer's builders and the animation streamer are wrapped at the
 // link and record their calls (slot_world.hpp), the object-record copy and
-// the loader are recorded on their way. The section-2 dispatch fragment is
-// not written yet: a stand-in computes its case index and continues through
-// the function lookup, and keeps what it saw of the update's frame.
+// the loader are recorded on their way. The dispatch the section-2 fragment
+// continues at is recorded at the link with the registers and frame it gets.
 
 #include "menu_world.hpp"
 #include "slot_world.hpp"
@@ -47,15 +46,16 @@ struct PathPoint {
     u16 flags;
 };
 
-// What the fragment stand-in saw on its last entry.
+// What the dispatch got from the section-2 fragment on its last entry.
 struct FragmentSeen {
     int entries = 0;
     u32 sp = 0;
-    u32 v1 = 0;
     u32 s0 = 0;
     std::array<u32, 5> saved{}; // sp + 0x18 .. + 0x28
-    u32 v0 = 0;                 // what it handed on
-    u32 k = 0;
+    u32 v0 = 0;                 // whether the case is valid
+    u32 k = 0;                  // the case, in v1
+    u32 t0 = 0;
+    std::vector<u32> cases; // of every entry, in order
 };
 FragmentSeen& fragment();
 

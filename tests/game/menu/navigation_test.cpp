@@ -3,6 +3,7 @@
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
@@ -371,6 +372,53 @@ TEST(ScreenActions, SlotScreenModelModeFollowsTheCursor) {
         EXPECT_EQ(w.u16_at(logic::last_low_cursor), 2u);
         EXPECT_EQ(calls_of("func_801203B0").size(), moved ? 2u : 0u);
     }
+}
+
+TEST(ScreenActions, SlotScreenStayTakesBothModelsThroughTheCurrentRecord) {
+    // Player 2 picks for slot 1 on screen 19, the cursor resting on character
+    // 9; player 1's model shows the character of selection entry 1. Both calls
+    // carry variant bits 8-11 all set: the variant comes from the current
+    // record through the blocks of sections 5 and 3. The record's second
+    // holder entry names character 9 in slot 2 as its second holder.
+    namespace sel = game::menu_selection;
+    NavFrame w(19, 2);
+    w.action(19, 2, 0x417);
+    w.put_u16(w.item_at(19, 2) + item::parameter, id_of(9));
+    w.put_u32(logic::menu_mode, logic::menu_mode_slot_1);
+    w.put_u32(sel::model_player, 1);
+    w.put_u32(logic::player_number, 2);
+    w.put_u16(entry::at(1) + entry::id, id_of(12));
+    w.put_u8(entry::at(1) + entry::slot_value, 3);
+    w.put_u16(logic::four_slot_value, 2);
+    w.put_u32(logic::marker_delay, 5);
+    w.put_u16(sel::mode_source, 0);
+    constexpr u32 k = 4;
+    const u32 r = sel::character_records + sel::character_record_size * k;
+    w.put_u32(sel::record_index, k);
+    w.fill_bytes(r, 0, sel::character_record_size);
+    w.put_u8(r + sel::character_shape, 2);
+    w.put_u8(r + sel::character_variant, 0x30);
+    w.put_u8(r + 18 + 3, 9);
+    w.put_u8(r + 18 + 5, 2);
+    for (u32 n = 0; n < 4; n++) {
+        w.put_u32(sel::model_word(sel::model_variants, n), 0xA5A5A5A5u);
+    }
+    w.enter(func_80125F24, 0, w.item_at(19, 2), w.panel(19));
+    EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_mode)), -2);
+    const auto models = calls_of("func_80120B84_s7");
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(std::vector<u32>(models[0].args.begin(), models[0].args.begin() + 4),
+              (std::vector<u32>{1, id_of(9), 0x0F02, 6}));
+    EXPECT_EQ(std::vector<u32>(models[1].args.begin(), models[1].args.begin() + 4),
+              (std::vector<u32>{0, id_of(12), 0x0F03, 6}));
+    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_characters, 1)), id_of(9));
+    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_variants, 1)), 0x0002u | ((0x30u + 33) << 8))
+        << "the record's own code";
+    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_characters, 0)), id_of(12));
+    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_variants, 0)), 0x0003u) << "not the entry's holder: as built";
+    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_variants, 2)), 0xA5A5A5A5u);
+    EXPECT_EQ(w.u32_at(logic::marker_delay), 6u);
+    EXPECT_TRUE(w.caller_restored());
 }
 
 TEST(ScreenActions, ScreenNineAddsTheListEntryForEverySelectionKind) {

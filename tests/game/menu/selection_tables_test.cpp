@@ -298,7 +298,7 @@ protected:
         w.put_u32(frame + sel::start_frame_s2, saved.s2);
         w.put_u32(frame + sel::start_frame_ra, saved.ra);
         w.set_reg(guest::sp, frame);
-        w.stand_in(sel::panel_step_block, panel_step);
+        w.set_reg(guest::s7, s7_before);
     }
     void expect_left() {
         EXPECT_EQ(w.reg(guest::sp), caller_sp);
@@ -307,13 +307,8 @@ protected:
         EXPECT_EQ(w.reg(guest::s2), saved.s2);
         EXPECT_EQ(w.reg(guest::ra), saved.ra);
     }
-    // Section 3: the cursor of the screen's panel (v0 = its offset) := s2, then the epilogue.
-    static void panel_step(u8* rdram, guest_context* ctx) {
-        neighbours().calls.push_back({"panel_step", {guest::reg_u32(ctx, guest::v0), guest::reg_u32(ctx, guest::s2)}});
-        guest::write_u16(rdram, panel::table + guest::reg_u32(ctx, guest::v0) + panel::selected,
-                         guest::reg_u16(ctx, guest::s2));
-        guest::call_address(rdram, ctx, 0x801227C0u);
-    }
+    // s7 before the entry: only the move's block in section 3 sets it.
+    static constexpr u32 s7_before = 0x77770000;
 };
 
 TEST_F(StartStepEntries, PushOfTheCurrentScreenReturnsTheItemsAction) {
@@ -330,22 +325,42 @@ TEST_F(StartStepEntries, PushOfTheCurrentScreenReturnsTheItemsAction) {
     EXPECT_EQ(w.u16_at(history::entry(1)), 0x060Eu);
     EXPECT_EQ(w.u16_at(history::depth), 2u);
     EXPECT_EQ(w.u32_at(menu::sound_request), 0xFFFFFFFFu) << "no move, no sound";
-    EXPECT_TRUE(calls_of("panel_step").empty());
+    EXPECT_EQ(w.reg(guest::s7), s7_before) << "no move, no section 3";
     expect_left();
 }
 
 TEST_F(StartStepEntries, AMoveSetsTheCursorThroughSectionThree) {
-    w.put_u16(menu::screen_id, 3);
-    w.history({});
-    w.set_reg(guest::s0, panel::at(3));
-    w.set_reg(guest::a2, w.item_at(3, 0));
-    w.set_reg(guest::s2, 4);
-    w.call_address(0x801225E8u);
-    EXPECT_EQ(w.u32_at(menu::sound_request), 0x401u);
-    ASSERT_EQ(calls_of("panel_step").size(), 1u);
-    EXPECT_EQ(calls_of("panel_step")[0].args, (std::vector<u32>{3 * 312, 4}));
-    EXPECT_EQ(w.u16_at(panel::at(3) + panel::selected), 4u);
-    expect_left();
+    // t0 holds the moved-from item's kind: a slot column (0x5B00) drops the
+    // item's value and leaves s7 at -1, any other kind leaves s7 at 0x5B00.
+    struct Case {
+        u32 t0;
+        u32 s7;
+        u8 value;
+    };
+    for (const Case c : {Case{0x5B00, 0xFFFFFFFFu, 0xFF}, Case{0x5B01, 0x5B00, 0x23}, Case{0, 0x5B00, 0x23}}) {
+        w.set_reg(guest::sp, frame);
+        w.put_u16(menu::screen_id, 3);
+        w.put_u16(panel::at(3) + panel::selected, 0);
+        w.put_u16(panel::at(2) + panel::selected, 7);
+        w.put_u16(panel::at(4) + panel::selected, 7);
+        w.put_u8(w.item_at(3, 0) + item::value, 0x23);
+        w.put_u16(w.desc_at(3, 0) + desc::action, 0x433);
+        w.history({});
+        w.set_reg(guest::s0, panel::at(3));
+        w.set_reg(guest::a2, w.item_at(3, 0));
+        w.set_reg(guest::s2, 4);
+        w.set_reg(guest::s7, s7_before);
+        w.set_reg(guest::t0, c.t0);
+        w.call_address(0x801225E8u);
+        EXPECT_EQ(w.u32_at(menu::sound_request), 0x401u);
+        EXPECT_EQ(w.u16_at(panel::at(3) + panel::selected), 4u) << std::hex << c.t0;
+        EXPECT_EQ(w.u16_at(panel::at(2) + panel::selected), 7u) << "only the current screen's panel";
+        EXPECT_EQ(w.u16_at(panel::at(4) + panel::selected), 7u);
+        EXPECT_EQ(w.reg(guest::s7), c.s7) << std::hex << c.t0;
+        EXPECT_EQ(w.u8_at(w.item_at(3, 0) + item::value), c.value) << std::hex << c.t0;
+        EXPECT_EQ(w.reg(guest::v0), 0x433u) << "the item's action, from s1";
+        expect_left();
+    }
 }
 
 TEST_F(StartStepEntries, PushAndFreshHistoryEntries) {

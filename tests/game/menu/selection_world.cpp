@@ -68,15 +68,6 @@ MENU_ANSWERING_WRAP(func_80159868)
 MENU_ANSWERING_WRAP(func_8015A33C)
 MENU_ANSWERING_WRAP(func_8015AD50)
 MENU_ANSWERING_WRAP(func_8015B750)
-// The variant step's section-3 piece stores and goes on to the preview.
-void func_8003B590(u8* rdram, guest_context* ctx) {
-    record_call("func_8003B590", rdram, ctx);
-    guest::write_u32(rdram, 0x8011C154u, guest::reg_u32(ctx, guest::a0));
-    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a2) + 0x4A0, guest::reg_u16(ctx, guest::v0));
-    guest::write_u8(rdram, 0x8009EACEu, guest::reg_u8(ctx, guest::v0));
-    guest::call_address(rdram, ctx, 0x80158988u);
-}
-
 // The title list's set-up and actions.
 SELECTION_RECORDING_WRAP(_Z13func_80153D94PhP13guest_context, func_80153D94)
 SELECTION_RECORDING_WRAP(_Z13func_80153BE4PhP13guest_context, func_80153BE4)

@@ -26,6 +26,9 @@ namespace entry = game::selection_entry;
 
 constexpr s32 back = 0x200;
 constexpr u32 kept_s0 = 0x5A000000, kept_s1 = 0x5A000001, kept_s2 = 0x5A000002, kept_ra = 0x8012ABCD;
+// s7 is no register of the Start step's frame: only the move's block in
+// section 3 sets it, to 0x5B00 (-1 off a slot column item).
+constexpr u32 entry_s7 = 0x5A000007;
 
 // Start with s0..s2 and ra of a caller that must get them back.
 u32 start_on(ActionWorld& w, u32 s, u32 c, s16 code) {
@@ -35,6 +38,7 @@ u32 start_on(ActionWorld& w, u32 s, u32 c, s16 code) {
     w.set_reg(guest::s1, kept_s1);
     w.set_reg(guest::s2, kept_s2);
     w.set_reg(guest::ra, kept_ra);
+    w.set_reg(guest::s7, entry_s7);
     return w.call(func_80122110, {w.panel(s), static_cast<u32>(static_cast<s32>(code))});
 }
 
@@ -118,7 +122,7 @@ TEST(StartActions, EachScreensStartLeavesItsFrameExact) {
         if (c.move >= 0) {
             EXPECT_EQ(w.queued_sound(), 0x401) << c.name;
         }
-        EXPECT_EQ(calls_of("func_8003B680").size(), c.move >= 0 ? 1u : 0u) << c.name;
+        EXPECT_EQ(w.reg(guest::s7), c.move >= 0 ? 0x5B00u : entry_s7) << c.name;
         if (c.pushed) {
             EXPECT_EQ(w.depth(), 2) << c.name;
             EXPECT_EQ(w.u16_at(history::entry(1)), (c.c << 8) | c.screen) << c.name;
@@ -132,6 +136,21 @@ TEST(StartActions, EachScreensStartLeavesItsFrameExact) {
                 EXPECT_EQ(calls[0].args[0], c.callee_a0) << c.name;
             }
         }
+    }
+}
+
+TEST(StartActions, AMoveOffASlotColumnItemDropsItsValue) {
+    for (const u16 kind : {u16{0x5B00}, u16{0x5B02}}) {
+        ActionWorld w;
+        w.history({0x0001});
+        w.item_is(24, 2, kind);
+        w.put_u8(w.item_at(24, 2) + item::value, 3);
+        const u32 sp = w.reg(guest::sp);
+        EXPECT_EQ(start_on(w, 24, 2, 0x41F), 24u);
+        EXPECT_TRUE(frame_back(w, sp));
+        EXPECT_EQ(w.cursor(24), 7u);
+        EXPECT_EQ(w.u8_at(w.item_at(24, 2) + item::value), kind == 0x5B00 ? 0xFFu : 3u) << std::hex << kind;
+        EXPECT_EQ(w.reg(guest::s7), kind == 0x5B00 ? 0xFFFFFFFFu : 0x5B00u) << std::hex << kind;
     }
 }
 
@@ -179,6 +198,24 @@ TEST(StartActions, AnEmptyHistoryOnScreensNineAndThirteenRecordsTheScreenAndGoes
         EXPECT_EQ(u.screen(), s) << s;
         EXPECT_TRUE(calls_of("func_80120F38").empty()) << s;
     }
+}
+
+TEST(StartActions, StartOnScreenFifteenMovesTheCursorInOneFrameOfTheLogic) {
+    // The whole way a player's Start takes: the main logic, the navigation
+    // step, the Start step, its move through section 3 and its epilogue.
+    ActionWorld w;
+    w.show(15, 2);
+    w.history({0x0001});
+    w.set_reg(guest::s7, entry_s7);
+    w.buttons(0, logic::button_start, 0);
+    w.run_logic();
+    ASSERT_EQ(calls_of("func_80122110").size(), 1u);
+    EXPECT_EQ(w.cursor(15), 10u);
+    EXPECT_EQ(w.screen(), 15u);
+    EXPECT_EQ(w.depth(), 1);
+    EXPECT_EQ(w.reg(guest::s7), 0x5B00u);
+    EXPECT_EQ(w.sounds(), std::vector<u32>{0x401});
+    EXPECT_TRUE(w.caller_restored());
 }
 
 TEST(StartActions, CodeFourHundredTestsZInTheHeldButtons) {

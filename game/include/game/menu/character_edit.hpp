@@ -84,7 +84,8 @@ inline constexpr std::uint32_t copy_event = static_cast<std::uint32_t>(-1061);
 inline constexpr std::uint32_t back_event = 24;
 
 // Section pieces the steps continue through.
-inline constexpr std::uint32_t variant_store_piece = 0x8003B590u;
+inline constexpr std::uint32_t variant_preview = 0x80158988u;   // where the store goes on
+inline constexpr std::uint32_t variant_store_s6 = 0x800A0000u; // s6 as the store leaves it
 inline constexpr std::uint32_t back_out_piece = 0x8016CB5Cu;
 
 // Overlay A's packers, reached through the lookup.

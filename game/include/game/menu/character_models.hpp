@@ -88,11 +88,10 @@ inline constexpr std::int32_t mode_side_by_side = -11;
 inline constexpr std::int32_t mode_edit_last = -17; // the only orbit mode with its own animation
 inline constexpr std::int32_t cases = 10;           // dispatch cases of modes -11..-2
 inline constexpr std::int32_t case_bias = 11;
-// The single mode with variant bits 8-11 takes case 8; the fragment leaves
-// t0 = -2 for such a variant, the bits themselves (0) otherwise.
-inline constexpr std::uint32_t variant_part_bits = 0x0F00;
-inline constexpr std::uint32_t single_part_case = 8;
-inline constexpr std::int32_t part_marker = -2;
+// Mode -2 on a variant with part bits takes the lift modes' counter case.
+inline constexpr std::uint32_t variant_part_bits = 0xF00;
+inline constexpr std::uint32_t case_single_parts = 8;
+inline constexpr std::int32_t parts_marker = -2; // t0 into the dispatch when part bits are set
 
 // ---- Animation codes ----
 inline constexpr std::int32_t code_idle = -1;

@@ -11,6 +11,7 @@
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/season_work_area.hpp"
 
 #include <cstdint>
 
@@ -125,7 +126,22 @@ inline constexpr std::uint32_t model_done = 6;
 
 // Continuations of the variant path (sections 5 and 3).
 inline constexpr std::uint32_t record_block = 0x80106928u;
-inline constexpr std::uint32_t shape_block = 0x8003B510u;
+inline constexpr std::uint32_t record_continued = 0x80120C68u;  // after section 5
+inline constexpr std::uint32_t shape_from_record = 0x80120CB8u; // section 3's three ways back
+inline constexpr std::uint32_t shape_from_code = 0x80120CC4u;
+inline constexpr std::uint32_t shape_as_built = 0x80120CD8u;
+
+// What section 5 takes from the preset set-up in kind 1: the title of the
+// current preset record (high nibble of its byte +0x1E), that title's holder
+// and colour set; colour set 5 names a pair whose second member it adds.
+inline constexpr std::uint32_t preset_kind = 1;
+inline constexpr std::uint32_t preset_title_byte = 0x1E; // of the 56-byte preset record
+inline constexpr std::uint32_t preset_title_shift = 4;
+inline constexpr std::uint32_t title_holders = season_work_area::holders - 1; // u8 holder by title number
+inline constexpr std::uint32_t pair_second = season_work_area::pair_holder_second;
+inline constexpr std::uint32_t title_colour_sets = 0x8003A160u; // u8 colour set by title number
+inline constexpr std::uint32_t pair_colour_set = 5;
+inline constexpr std::uint32_t preset_record_offset = 0x480; // the record nine on, given the preset's holders
 
 // ---- Back step ----
 inline constexpr std::uint32_t back_code = 0x200;
@@ -145,7 +161,10 @@ inline constexpr std::uint32_t start_frame_ra = 0x34;
 inline constexpr std::uint32_t start_move_sound = 0x401;
 inline constexpr std::uint32_t start_commit = 0x42A;
 inline constexpr std::uint32_t start_first = 0xF;
-inline constexpr std::uint32_t panel_step_block = 0x8003B680u; // section 3
+inline constexpr std::uint32_t start_epilogue = 0x801227C0u;   // where section 3 goes on
+inline constexpr std::uint32_t slot_column_kind = 0x5B00;      // t0: the moved-from item's value is cleared
+inline constexpr std::uint32_t start_s7 = 0x5B00;              // s7 as section 3 leaves it
+inline constexpr std::uint8_t cleared_value = 0xFF;
 
 } // namespace game::menu_selection
 

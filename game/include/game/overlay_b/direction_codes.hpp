@@ -1,0 +1,23 @@
+#pragma once
+
+// The four direction bits of an input half and the overlay data the
+// direction tests read: the two masks of each quarter and its aim point.
+
+#include <cstdint>
+
+namespace game::direction_codes {
+
+inline constexpr std::uint32_t up = 0x0800;
+inline constexpr std::uint32_t down = 0x0400;
+inline constexpr std::uint32_t left = 0x0200;
+inline constexpr std::uint32_t right = 0x0100;
+inline constexpr std::uint32_t direction_bits = 0x0F00;
+
+// u16[4] each, by quarter.
+inline constexpr std::uint32_t quarter_turn_masks = 0x8014EE94u;
+inline constexpr std::uint32_t quarter_turn_masks_b = 0x8014EE9Cu;
+// {f32 x, f32 z}[4], by quarter.
+inline constexpr std::uint32_t quarter_points = 0x8014E5B0u;
+inline constexpr std::uint32_t quarter_point_size = 8;
+
+} // namespace game::direction_codes

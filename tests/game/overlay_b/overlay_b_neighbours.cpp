@@ -1,0 +1,57 @@
+#include "overlay_b_neighbours.hpp"
+
+namespace overlay_b_test {
+
+Neighbours& neighbours() {
+    static Neighbours n;
+    return n;
+}
+
+void PrintTo(const Call& call, std::ostream* out) {
+    *out << call.name << std::hex;
+    for (const std::uint32_t a : call.args) {
+        *out << " 0x" << a;
+    }
+    *out << std::dec;
+}
+
+std::vector<Call> calls_of(const std::string& name) {
+    std::vector<Call> found;
+    for (const Call& c : neighbours().calls) {
+        if (c.name == name) {
+            found.push_back(c);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> call_names() {
+    std::vector<std::string> names;
+    for (const Call& c : neighbours().calls) {
+        names.push_back(c.name);
+    }
+    return names;
+}
+
+void record_call(const char* name, const std::uint8_t* rdram, const guest_context* ctx) {
+    using namespace guest;
+    const u32 stack = reg_u32(ctx, sp);
+    neighbours().calls.push_back({name,
+                                  {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3),
+                                   read_u32(rdram, stack + 16), read_u32(rdram, stack + 20)}});
+}
+
+std::optional<std::uint32_t> answer_for(const char* name) {
+    auto& answers = neighbours().answers;
+    auto it = answers.find(name);
+    if (it == answers.end() || it->second.empty()) {
+        return std::nullopt;
+    }
+    const std::uint32_t value = it->second.front();
+    if (it->second.size() > 1) {
+        it->second.erase(it->second.begin());
+    }
+    return value;
+}
+
+} // namespace overlay_b_test

@@ -1,0 +1,153 @@
+#include "overlay_b_world.hpp"
+
+#include "overlay_b_neighbours.hpp"
+
+#include "../sdk/sdk_fixture.hpp"
+
+#include "game/functions.hpp"
+#include "game/game_thread.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/kernel/rom_dma.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/sdk/math.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/pi.hpp"
+#include "zarn/rom_image.hpp"
+#include "zarn/sections.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace overlay_b_test {
+
+namespace {
+
+namespace gfx = game::graphics;
+namespace sdk = game::sdk;
+
+// The arc tangent's thresholds and quarter turns, as a real game image has them.
+void place_arc_tangent(RomSegment main) {
+    constexpr double half_pi = std::numbers::pi / 2;
+    for (const gfx::AtanConstants& c : {gfx::atan_constants, gfx::unchecked::angle_atan_constants}) {
+        main.put_f64(c.upper_limit, 1.0);
+        main.put_f64(c.lower_limit, -1.0);
+        main.put_f64(c.upper_offset, half_pi);
+        main.put_f64(c.lower_offset, -half_pi);
+    }
+    main.put_f64(gfx::unchecked::angle_quarter_turn, half_pi);
+    main.put_f64(gfx::unchecked::angle_quarter_turn_neg, half_pi);
+}
+
+// The sine and cosine constants: real series, each routine with a set of its own.
+void place_trig(RomSegment main) {
+    const sdk_test::TrigConstants cosine = sdk_test::smooth_trig();
+    const sdk_test::TrigConstants sine = sdk_test::smooth_sine_trig();
+    const u32 cos_coefs[4] = {sdk::cos_coef1, sdk::cos_coef2, sdk::cos_coef3, sdk::cos_coef4};
+    const u32 sin_coefs[4] = {sdk::sin_coef1, sdk::sin_coef2, sdk::sin_coef3, sdk::sin_coef4};
+    for (int i = 0; i < 4; i++) {
+        main.put_f64(cos_coefs[i], cosine.coef[i]);
+        main.put_f64(sin_coefs[i], sine.coef[i]);
+    }
+    main.put_f64(sdk::cos_half_periods, cosine.half_periods);
+    main.put_f64(sdk::cos_period_high, cosine.period_high);
+    main.put_f64(sdk::cos_period_low, cosine.period_low);
+    main.put_f64(sdk::cos_round_offset, cosine.cos_round);
+    main.put_f64(sdk::cos_count_offset, cosine.cos_offset);
+    main.put_u32(sdk::cos_huge_result, cosine.cos_huge);
+    main.put_f64(sdk::sin_half_periods, sine.half_periods);
+    main.put_f64(sdk::sin_period_high, sine.period_high);
+    main.put_f64(sdk::sin_period_low, sine.period_low);
+    main.put_f64(sdk::sin_round_up, sine.sin_round_up);
+    main.put_f64(sdk::sin_round_down, sine.sin_round_down);
+    main.put_u32(sdk::sin_huge_result, sine.sin_huge);
+    main.put_u32(sdk::trig_nan_result, sine.nan_result);
+}
+
+// The match overlay's descriptor, the fourth of the game thread's table.
+// assumed: both cache ranges are the overlay's image.
+void place_descriptor(RomSegment main) {
+    using R = OverlayBRom;
+    main.put_words(game::game_thread::descriptor(4),
+                   {R::overlay_rom, R::overlay_rom_end, R::overlay_vram, R::overlay_vram, R::bss_start,
+                    R::overlay_vram, R::bss_start, R::bss_start, R::bss_end});
+}
+
+void place_helper_doubles(RomSegment overlay) {
+    for (const FixtureDouble& d : helper_doubles) {
+        overlay.put_f64(d.address, d.value);
+    }
+    overlay.put_f64(zone_turn_scale, zone_turn_value);
+    overlay.put_f64(zone_boundary_term, zone_boundary_value);
+}
+
+} // namespace
+
+double helper_double(u32 address) {
+    for (const FixtureDouble& d : helper_doubles) {
+        if (d.address == address) {
+            return d.value;
+        }
+    }
+    if (address == zone_turn_scale) {
+        return zone_turn_value;
+    }
+    if (address == zone_boundary_term) {
+        return zone_boundary_value;
+    }
+    ADD_FAILURE() << std::hex << "no helper double at 0x" << address;
+    return 0.0;
+}
+
+OverlayBWorld::OverlayBWorld() {
+    neighbours() = Neighbours{};
+    place_arc_tangent(rom_.main());
+    place_trig(rom_.main());
+    place_descriptor(rom_.main());
+    place_helper_doubles(rom_.overlay());
+    rom_.install();
+
+    // What a game start does before the game's entry: the sections, the boot copy.
+    game::register_game_sections();
+    zarn::init_function_map();
+    zarn::load_overlays(OverlayBRom::boot_rom, OverlayBRom::boot_vram, OverlayBRom::boot_size);
+    zarn::register_boot_resident_overlays(OverlayBRom::boot_rom, OverlayBRom::boot_vram, OverlayBRom::boot_size);
+    EXPECT_TRUE(zarn::read_rom(rdram(), OverlayBRom::boot_vram, zarn::pi_rom_base + OverlayBRom::boot_rom,
+                               OverlayBRom::boot_size));
+    // The boot thread's cartridge handle.
+    put_u32(game::rom_dma::cart_handle, call(init_cart_rom_ctx));
+    load_overlay();
+}
+
+OverlayBWorld::~OverlayBWorld() {
+    zarn::register_sections(nullptr, 0, 0);
+    zarn::init_function_map();
+    zarn::set_rom_image({});
+}
+
+void OverlayBWorld::load_overlay() {
+    rom_.install();
+    // The game thread passes the descriptor's nine words as nine arguments.
+    const u32 d = game::game_thread::descriptor(4);
+    call(func_80000744, {u32_at(d), u32_at(d + 4), u32_at(d + 8), u32_at(d + 12), u32_at(d + 16), u32_at(d + 20),
+                         u32_at(d + 24), u32_at(d + 28), u32_at(d + 32)});
+}
+
+u32 OverlayBWorld::actor(u32 i) {
+    return game::actor_record::at(i);
+}
+
+void OverlayBWorld::put_point(u32 address, float x, float y, float z) {
+    put_f32(address, x);
+    put_f32(address + 4, y);
+    put_f32(address + 8, z);
+}
+
+float OverlayBWorld::call_f(zarn::GuestFunction* func, float f12, float f14, std::initializer_list<u32> args) {
+    guest::set_f32(ctx(), 12, f12);
+    guest::set_f32(ctx(), 14, f14);
+    call(func, args);
+    return f0();
+}
+
+} // namespace overlay_b_test

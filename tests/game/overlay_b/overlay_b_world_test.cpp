@@ -1,0 +1,99 @@
+// The match overlay's world: the overlay arrives through its loader from the
+// cartridge, its BSS is cleared, and the stand-ins answer through the lookup.
+#include "overlay_b_neighbours.hpp"
+#include "overlay_b_world.hpp"
+
+#include "game/functions.hpp"
+#include "game/game_thread.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/sections.hpp"
+
+#include <gtest/gtest.h>
+
+namespace overlay_b_world_cases {
+namespace {
+
+using namespace overlay_b_test;
+namespace actor = game::actor_record;
+
+TEST(OverlayBWorld, TheOverlayLoaderMapsSectionNineFromTheCartridge) {
+    OverlayBWorld w;
+    EXPECT_EQ(zarn::find_function(0x800E1B90), &func_800E1B90_s9);
+    EXPECT_EQ(zarn::find_function(0x80139EB0), &func_80139EB0);
+    EXPECT_EQ(zarn::find_function(0x8014C540), &func_8014C540);
+    EXPECT_EQ(zarn::find_function(0x80000744), &func_80000744) << "the resident code stays";
+    ASSERT_FALSE(zarn::loaded_sections().empty());
+    EXPECT_EQ(zarn::loaded_sections().back().vram, OverlayBRom::overlay_vram);
+    EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top) << "the loader hands the stack back";
+    // The descriptor came with the boot copy, and the doubles with the overlay.
+    EXPECT_EQ(w.u32_at(game::game_thread::descriptor(4)), OverlayBRom::overlay_rom);
+    for (const FixtureDouble& d : helper_doubles) {
+        EXPECT_EQ(w.f64_at(d.address), d.value) << std::hex << d.address;
+    }
+}
+
+TEST(OverlayBWorld, ALoadBringsTheCartridgeAndClearsTheBss) {
+    OverlayBWorld w;
+    w.rom().overlay().put_words(OverlayBRom::data_vram, {0x01020304, 0xA0B0C0D0});
+    w.rom().overlay().put_f64(0x80153F00, -2.5);
+    w.put_u32(OverlayBRom::bss_start, 0xDEADBEEF);
+    w.put_u32(OverlayBWorld::actor(3) + actor::facing, 77);
+    w.put_u32(OverlayBRom::bss_end - 4, 0x11111111);
+    w.put_u32(OverlayBRom::bss_end, 0x22222222);
+    w.load_overlay();
+    EXPECT_EQ(w.u32_at(OverlayBRom::data_vram), 0x01020304u);
+    EXPECT_EQ(w.u32_at(OverlayBRom::data_vram + 4), 0xA0B0C0D0u);
+    EXPECT_EQ(w.f64_at(0x80153F00), -2.5);
+    EXPECT_EQ(w.u32_at(OverlayBRom::bss_start), 0u);
+    EXPECT_EQ(w.u32_at(OverlayBWorld::actor(3) + actor::facing), 0u);
+    EXPECT_EQ(w.u32_at(OverlayBRom::bss_end - 4), 0u);
+    EXPECT_EQ(w.u32_at(OverlayBRom::bss_end), 0x22222222u) << "the BSS ends where the descriptor says";
+}
+
+TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
+    OverlayBWorld w;
+    const u32 a = OverlayBWorld::actor(1);
+    w.put_u8(a + actor::index, 1);
+    w.put_u16(a + actor::sub_step, 4);
+    w.put_u16(a + actor::frame_flags, 0x0100);
+    w.call(func_800F5460, {a, 0xFFFF});
+    EXPECT_EQ(w.u16_at(a + actor::sub_step), 5u);
+    EXPECT_EQ(w.u16_at(a + actor::frame_flags), 0x0101u);
+    w.call_address(0x800F5460, {a, 9});
+    EXPECT_EQ(w.u16_at(a + actor::sub_step), 9u);
+    const std::vector<Call> calls = calls_of("func_800F5460");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{a, 0xFFFF}));
+    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{a, 9}));
+    // Stack arguments are recorded from the caller's frame.
+    w.call(func_800F54F0, {a, a, 0, 0, 0x1234});
+    EXPECT_EQ(calls_of("func_800F54F0").at(0).args.at(4), 0x1234u);
+
+    // A result the contract leaves open answers as set, in turn.
+    neighbours().answers["func_800F6A48"] = {0, 1};
+    EXPECT_EQ(w.call(func_800F6A48, {2}), 0u);
+    EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
+    EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_800F5460", "func_800F5460", "func_800F54F0",
+                                                      "func_800F6A48", "func_800F6A48", "func_800F6A48"}));
+}
+
+TEST(OverlayBWorld, AStandInKeepsItsContractsWrites) {
+    OverlayBWorld w;
+    const u32 a = OverlayBWorld::actor(2);
+    w.put_u8(a + actor::index, 2);
+    w.put_u16(a + actor::sub_step, 3);
+    w.put_u16(a + actor::state_frames, 40);
+    w.put_u16(a + actor::frame_flags, 0x0001);
+    w.put_u16(0x80166D80 + 4, 12);
+    w.call(func_800F4EC0, {a, 0x18000});
+    EXPECT_EQ(w.u16_at(a + actor::state_id), 0x8000u);
+    EXPECT_EQ(w.u16_at(a + actor::sub_step), 0u);
+    EXPECT_EQ(w.u16_at(a + actor::state_frames), 0u);
+    EXPECT_EQ(w.u16_at(a + actor::frame_flags), 0x0010u);
+    EXPECT_EQ(w.u16_at(0x80166D80 + 4), 0u);
+}
+
+} // namespace
+} // namespace overlay_b_world_cases
