@@ -129,6 +129,8 @@ void put_sound(Parts& p) {
     p.rom.put_rom(sound::rom_data_b, effect_table(menu_effects, note_stream(72, 0, 12)));
     p.rom.put_rom(sound::rom_data_d, effect_table(music_effects, note_stream(60, 0xFF, 0xFF)));
 
+    // No music has been asked for when the game starts.
+    m.put_u16(game::sound_events::music_current_track, 0xFFFF);
     m.put_u16(game::sound_events::music_track_assets, music_effect);
     m.put_u16(game::sound_events::music_track_volumes, track_volume);
 }
