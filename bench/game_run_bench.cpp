@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using zarn::test::ScratchDir;
 
-constexpr const char* window_title = "ULMO Brisagorinth Kolt: Zarnmolded";
+constexpr const char* window_class = "game_run_program";
 // Frames left out at the start (the renderer builds its pipelines there) and
 // frames measured.
 constexpr std::size_t warm_up_frames = 90;
@@ -161,9 +161,9 @@ Measured run_program() {
             m.ok = m.sound_seconds > 0;
         }
     }
-    const std::vector<unsigned long> windows = zarn::test::program_windows(window_title);
+    const std::vector<unsigned long> windows = zarn::test::class_windows(window_class);
     if (!windows.empty()) {
-        zarn::test::close_window(windows.front());
+        zarn::test::quit_running_game(windows.front());
     }
     int status = 0;
     if (!zarn::test::poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60)) {

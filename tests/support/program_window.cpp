@@ -110,6 +110,15 @@ bool close_window(unsigned long window) {
     return sent;
 }
 
+void quit_running_game(unsigned long window) {
+    close_window(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string to = "xdotool key --window " + std::to_string(window) + " ";
+    run_command(to + "Left 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run_command(to + "Return 2>/dev/null");
+}
+
 int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background) {
     int lit = 0;
     for (int y = top; y < bottom; y++) {

@@ -52,7 +52,9 @@ using u32 = std::uint32_t;
 constexpr const char* child_variable = "ZARN_GAME_RUN_CHILD";
 constexpr const char* pad_variable = "ZARN_GAME_RUN_PAD";
 constexpr const char* digests_variable = "ZARN_GAME_RUN_DIGESTS";
-constexpr const char* window_title = "ULMO Brisagorinth Kolt: Zarnmolded";
+// The window is found by its class, the program file's name (its title is
+// set in a form the search tool does not read).
+constexpr const char* window_class = "zarn_game_run_tests";
 
 } // namespace
 
@@ -205,9 +207,9 @@ protected:
                 "SDL_DISKAUDIOFILE=" + (work / "audio.raw").string(),
                 "QZV_AUDIO_LOG=1",
                 "QZV_PRESENT_LUM=1",
-                "QZV_BMP_START=900",
+                "QZV_BMP_START=400",
                 "QZV_BMP_COUNT=8",
-                "QZV_LUM_END=908"};
+                "QZV_LUM_END=408"};
         if (validation) {
             variables.push_back("VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation");
         }
@@ -262,7 +264,7 @@ protected:
         std::vector<unsigned long> windows;
         const bool shown = poll_until(
             [&] {
-                windows = program_windows(window_title);
+                windows = class_windows(window_class);
                 return windows.size() == 1;
             },
             120);
@@ -276,7 +278,7 @@ protected:
             run.menu = screenshot(windows.front());
         }
         if (!windows.empty()) {
-            close_window(windows.front());
+            quit_running_game(windows.front());
         }
         reaper.finish(60);
         run.status = reaper.status;
@@ -285,7 +287,7 @@ protected:
         run.frames_swapped = count_lines(work / "qzv_swap_log.csv");
         run.tasks_sent = count_lines(work / "qzv_dl_log.csv");
         run.workloads = count_lines(work / "qzv_submit_log.csv");
-        for (int n = 900; n < 908; n++) {
+        for (int n = 400; n < 408; n++) {
             char name[32];
             std::snprintf(name, sizeof name, "qzv_present_%04d.bmp", n);
             const Shot capture = read_capture(work / name);
