@@ -224,8 +224,8 @@ protected:
         }
     }
 
-    // Boots the cartridge, waits out the intro, holds START until the menus are
-    // loaded, lets them run, and closes the window.
+    // Boots the cartridge, waits out the intro, presses START, lets the menus
+    // run and quits through the program's prompt.
     static void play(ProgramRun& run, bool validation) {
         ScratchDir work;
         ScratchDir data;
@@ -270,9 +270,11 @@ protected:
             120);
         if (shown && poll_until([&] { return digests().size() >= intro_frames; }, 600)) {
             run.intro = screenshot(windows.front());
+            // START is held for three frames and let go well before the
+            // intro's fade-out ends, so the menus never see it held.
             run.intro_tasks_at_start = digests().size();
             write_text(work / "start.pad", "");
-            poll_until([&] { return menu_count() > 0; }, 60);
+            poll_until([&] { return digests().size() >= run.intro_tasks_at_start + 3; }, 60);
             std::filesystem::remove(work / "start.pad");
             poll_until([&] { return menu_count() >= menu_frames; }, 300);
             run.menu = screenshot(windows.front());
