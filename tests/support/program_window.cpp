@@ -67,12 +67,19 @@ std::vector<unsigned long> program_windows(const char* window_title) { return se
 
 std::vector<unsigned long> class_windows(const char* class_name) { return search_windows("--class", class_name); }
 
+// A window that is gone (its program ended) is an empty answer, not the end
+// of the test program, which is what Xlib's own handler makes of it.
+static int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
 Shot screenshot(unsigned long window) {
     Shot shot;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         return shot;
     }
+    XSetErrorHandler(&ignore_x_error);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) != 0) {
         XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
@@ -97,6 +104,7 @@ bool close_window(unsigned long window) {
     if (display == nullptr) {
         return false;
     }
+    XSetErrorHandler(&ignore_x_error);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
