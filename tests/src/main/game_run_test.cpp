@@ -190,6 +190,16 @@ struct ProgramRun {
 
 // The intro runs at least this many frames before the pad presses START.
 constexpr std::size_t intro_frames = 620;
+// The renderer's captures of its own output: presents from the 240th on are
+// counted, these are written out; START waits for the last of them.
+constexpr int first_capture = 245;
+constexpr int captures = 8;
+
+std::filesystem::path capture_name(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "qzv_present_%04d.bmp", n);
+    return name;
+}
 // And the menus this many before the window is closed.
 constexpr std::size_t menu_frames = 150;
 
@@ -224,9 +234,9 @@ protected:
                 "SDL_DISKAUDIOFILE=" + (work / "audio.raw").string(),
                 "QZV_AUDIO_LOG=1",
                 "QZV_PRESENT_LUM=1",
-                "QZV_BMP_START=400",
-                "QZV_BMP_COUNT=8",
-                "QZV_LUM_END=408"};
+                "QZV_BMP_START=" + std::to_string(first_capture),
+                "QZV_BMP_COUNT=" + std::to_string(captures),
+                "QZV_LUM_END=" + std::to_string(first_capture + captures)};
         if (validation) {
             variables.push_back("VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation");
         }
@@ -285,7 +295,11 @@ protected:
                 return windows.size() == 1;
             },
             120);
-        if (shown && poll_until([&] { return digests().size() >= intro_frames; }, 600)) {
+        const auto intro_done = [&] {
+            return digests().size() >= intro_frames &&
+                   std::filesystem::exists(work / capture_name(first_capture + captures - 1));
+        };
+        if (shown && poll_until(intro_done, 600)) {
             run.intro = screenshot(windows.front());
             // START is held for three frames and let go well before the
             // intro's fade-out ends, so the menus never see it held.
@@ -306,10 +320,8 @@ protected:
         run.frames_swapped = count_lines(work / "qzv_swap_log.csv");
         run.tasks_sent = count_lines(work / "qzv_dl_log.csv");
         run.workloads = count_lines(work / "qzv_submit_log.csv");
-        for (int n = 400; n < 408; n++) {
-            char name[32];
-            std::snprintf(name, sizeof name, "qzv_present_%04d.bmp", n);
-            const Shot capture = read_capture(work / name);
+        for (int n = first_capture; n < first_capture + captures; n++) {
+            const Shot capture = read_capture(work / capture_name(n));
             if (!capture.pixels.empty()) {
                 run.captures.push_back(capture);
             }
