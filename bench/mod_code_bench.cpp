@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace zarn::mods {
@@ -75,8 +76,9 @@ void BM_PlaceModCode(benchmark::State& state) {
     double copy_total = 0;
     for (auto _ : state) {
         std::uint32_t size = 0;
+        std::string detail;
         const double t = seconds([&] {
-            if (context.load_mod_code_files(machine.rdram, game_sections, mod, 0x81000000u, true, size) !=
+            if (context.load_mod_code_files(machine.rdram, game_sections, mod, 0x81000000u, true, size, detail) !=
                 zarn::mods::CodeModLoadError::Good) {
                 state.SkipWithError("placing failed");
             }

@@ -2,3 +2,21 @@
 # differences of four actors through the guest call helper, against the same
 # maths in host code.
 zarn_add_benchmark(bench_overlay_b_helpers SOURCES overlay_b_helpers_bench.cpp LIBS game zarn vetrin)
+# The state step's actor helpers for four actors a frame, as a share of a
+# 150 us budget for the whole overlay.
+zarn_add_benchmark(bench_overlay_b_actors SOURCES overlay_b_actors_bench.cpp LIBS game zarn vetrin)
+
+# The actors' animation step: four actors a frame with the game's own posing,
+# against the posing alone.
+zarn_add_benchmark(bench_overlay_b_animation SOURCES overlay_b_animation_bench.cpp LIBS game zarn vetrin)
+
+# The actors' bodies on the floor: the zone overlap test with full body zones
+# and the wall constraint over all joints, four actors a frame.
+zarn_add_benchmark(bench_overlay_b_bodies SOURCES overlay_b_bodies_bench.cpp LIBS game zarn vetrin)
+
+# The actors' moves and input: a timed move set up and stepped, both button
+# halves remapped and the history shifted, four actors a frame.
+zarn_add_benchmark(bench_overlay_b_moves SOURCES overlay_b_moves_bench.cpp LIBS game zarn vetrin)
+
+# The walking step of four actors in free mode with the others near.
+zarn_add_benchmark(bench_overlay_b_walking SOURCES overlay_b_walking_bench.cpp LIBS game zarn vetrin)

@@ -3,7 +3,6 @@
 // toward another actor and the angle difference, made through the guest call
 // helper; the floor is the same maths in plain host code, timed in the same run.
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
@@ -11,13 +10,12 @@
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
-#include "support/smooth_trig.hpp"
+#include "support/overlay_b_machine.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -33,8 +31,8 @@ constexpr u32 zones = 0x80400000u;
 constexpr u32 records = 0x80401000u;
 constexpr u32 actors = 4;
 constexpr u32 calls_per_actor = 50;
-constexpr double radians_to_units = 2048.0 / std::numbers::pi;
-constexpr double units_to_radians = std::numbers::pi / 2048.0;
+using zarn::bench::radians_to_units;
+using zarn::bench::units_to_radians;
 
 struct HostActor {
     float x, z;
@@ -52,17 +50,7 @@ zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
         zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
         guest::u8* r = fresh.rdram;
-        zarn::bench::place_smooth_trig(fresh);
-        const auto& c = game::graphics::unchecked::angle_atan_constants;
-        guest::write_f64(r, c.upper_limit, 1.0);
-        guest::write_f64(r, c.lower_limit, -1.0);
-        guest::write_f64(r, c.upper_offset, std::numbers::pi / 2);
-        guest::write_f64(r, c.lower_offset, -std::numbers::pi / 2);
-        guest::write_f64(r, game::graphics::unchecked::angle_quarter_turn, std::numbers::pi / 2);
-        guest::write_f64(r, game::graphics::unchecked::angle_quarter_turn_neg, std::numbers::pi / 2);
-        guest::write_f64(r, geo::floor_offset_scale, radians_to_units);
-        guest::write_f64(r, geo::zone_turn_scale, units_to_radians);
-        guest::write_f64(r, geo::zone_boundary_term, 1.0);
+        zarn::bench::place_overlay_b_helpers(fresh);
         for (u32 i = 0; i < actors; i++) {
             const u32 a = actor::at(i);
             const HostActor& h = placed[i];

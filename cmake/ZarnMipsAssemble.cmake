@@ -6,11 +6,15 @@ find_program(ZARN_MIPS_OBJCOPY mips-linux-gnu-objcopy REQUIRED)
 find_program(ZARN_MIPS_NM mips-linux-gnu-nm REQUIRED)
 set(ZARN_EMBED_MIPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZarnEmbedMips.cmake)
 
-# zarn_assemble_mips(<name> OUTPUT_DIR <dir> HEADERS <list variable>): assembles
-# <name>.s of the calling folder into <dir>/<name>.hpp and appends that to the list.
+# zarn_assemble_mips(<name> OUTPUT_DIR <dir> HEADERS <list variable> [SOURCE_DIR <dir>]):
+# assembles <name>.s of the calling folder (or of SOURCE_DIR) into <dir>/<name>.hpp
+# and appends that to the list.
 function(zarn_assemble_mips name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;HEADERS" "" ${ARGN})
-  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}.s)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;HEADERS;SOURCE_DIR" "" ${ARGN})
+  if(NOT ARG_SOURCE_DIR)
+    set(ARG_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(source ${ARG_SOURCE_DIR}/${name}.s)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(header ${ARG_OUTPUT_DIR}/${name}.hpp)
   file(MAKE_DIRECTORY ${ARG_OUTPUT_DIR})

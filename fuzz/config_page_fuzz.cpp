@@ -1,9 +1,11 @@
 // A settings page file as a user may have edited or damaged it, or its ".bak"
-// copy with the file itself gone: loading never fails on its contents, and once
-// written back (strings that are not UTF-8 come back replaced) the values make
-// a round trip unchanged.
+// copy with the file itself gone: loading never fails on its contents, loses
+// none of its bytes (a copy that does not read is kept aside), and once written
+// back (strings that are not UTF-8 come back replaced) the values make a round
+// trip unchanged.
 #include "fuzz_files.hpp"
 #include "fuzz_seeds.hpp"
+#include "quiet_stderr.hpp"
 
 #include "zarn/config.hpp"
 #include "zarn/rom.hpp"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -29,6 +32,16 @@ zarn::fuzz::Seeds seeds() {
         "{\"name\": \"\xff\xfe\"}",
         "{",
         "",
+        // Numbers past the double range, the smallest ones, huge integers and
+        // negative zero, where every other member must still be read.
+        R"({"mode": "Windowed", "scale": 1e400, "volume": -1e400, "name": "x", "vsync": true})",
+        R"({"scale": 2.5e-400, "volume": 1.5, "mode": 12.75, "vsync": -0.0})",
+        R"({"volume": 184467440737095516160000, "scale": -1797693134862315708145274237317043567981e269})",
+        R"({"volume": -9223372036854775809, "scale": 1.7976931348623158e308, "name": "1e400"})",
+        // Nested junk around and inside the members.
+        R"({"extra": [[[[{"a": [1e999, {"b": [[]]}]}]]]], "volume": [[[1]]], "mode": {"x": ["Fullscreen"]}})",
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+        R"({"name": "\u0000\ud800", "scale": 1e400 "trailing"})",
     };
 }
 
@@ -55,6 +68,38 @@ const fs::path& folder() {
     std::abort();
 }
 
+// Which promise the page file broke, or nothing.
+const char* broken_promise(const fs::path& page, const std::string& input) {
+    Config config("Fuzzed", "fuzzed", false);
+    declare(config);
+    if (!config.load()) {
+        return "the first load failed";
+    }
+    // Whatever the load made of it, the bytes are still there: where they were
+    // when they read, kept aside when they did not.
+    bool kept = false;
+    for (const char* suffix : {"", ".bak", ".damaged", ".bak.damaged"}) {
+        kept = kept || zarn::fuzz::file_text(fs::path(page) += suffix) == input;
+    }
+    if (!kept) {
+        return "the input's bytes are gone";
+    }
+    if (!config.save(config.to_json())) {
+        return "writing the page back failed";
+    }
+    Config again("Fuzzed", "fuzzed", false);
+    declare(again);
+    if (!again.load() || !again.save(again.to_json())) {
+        return "loading or saving the written page failed";
+    }
+    Config third("Fuzzed", "fuzzed", false);
+    declare(third);
+    if (!third.load() || third.values_to_json() != again.values_to_json()) {
+        return "the values changed on a round trip";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ZARN_FUZZ_SEEDS(seeds)
@@ -65,29 +110,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // file itself missing.
     const bool as_backup = size > 0 && (data[0] & 1) != 0;
     std::error_code ignored;
-    fs::remove(page, ignored);
-    fs::remove(fs::path(page) += ".bak", ignored);
+    // Damaged copies kept aside by the last input go too.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder(), ignored)) {
+        fs::remove(entry.path(), ignored);
+    }
+    const std::string input(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(as_backup ? fs::path(page) += ".bak" : page, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out << input;
     }
-    Config config("Fuzzed", "fuzzed", false);
-    declare(config);
-    if (!config.load()) {
-        fail("the first load failed");
+    const char* broken = nullptr;
+    {
+        // The line each damaged file gets is the program's, not the run's.
+        zarn::fuzz::QuietStderr quiet;
+        broken = broken_promise(page, input);
     }
-    if (!config.save(config.to_json())) {
-        fail("writing the page back failed");
-    }
-    Config again("Fuzzed", "fuzzed", false);
-    declare(again);
-    if (!again.load() || !again.save(again.to_json())) {
-        fail("loading or saving the written page failed");
-    }
-    Config third("Fuzzed", "fuzzed", false);
-    declare(third);
-    if (!third.load() || third.values_to_json() != again.values_to_json()) {
-        fail("the values changed on a round trip");
+    if (broken != nullptr) {
+        fail(broken);
     }
     return 0;
 }

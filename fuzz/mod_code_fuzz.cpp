@@ -1,7 +1,8 @@
 // A mod's code files from outside: "mod_syms.bin" and "mod_binary.bin" read,
 // parsed and placed into guest memory. Whatever the files say, nothing may be
 // written outside the mod's share of the guest's RAM (the rest of the guest
-// reservation faults), and a placement that succeeds stays inside it.
+// reservation faults), a placement that succeeds stays inside it, and it keeps
+// only relocations its code can carry out.
 //
 // Input: one byte of switches (bit 0: hooks available; bits 1 and 2: the load
 // address), two bytes (little-endian) of the symbol file's length, the symbol
@@ -10,6 +11,7 @@
 #include "memory_mod_files.hpp"
 #include "symbol_file_writer.hpp"
 
+#include "n64zarn/relocation_check.hpp"
 #include "zarn/guest_memory.hpp"
 #include "zarn/mod_context.hpp"
 
@@ -81,8 +83,21 @@ zarn::fuzz::Seeds seeds() {
         binary[i] = static_cast<std::uint8_t>(i * 7);
     }
     const std::vector<std::uint8_t> symbols = w.bytes();
-    return {input(1, symbols, binary), input(2, symbols, binary), input(6, symbols, binary),
-            input(0, symbols, {}), input(1, {}, binary)};
+    zarn::fuzz::Seeds out = {input(1, symbols, binary), input(2, symbols, binary), input(6, symbols, binary),
+                             input(0, symbols, {}), input(1, {}, binary)};
+    // Each relocation the code cannot carry out: an address half of an import or
+    // an event, a call of an import or event past those declared, an offset past
+    // the end of its target section.
+    const Writer::Reloc refused[] = {
+        {0x0, 5, 0, 0xFFFFFFFEu}, {0x4, 6, 0, 0xFFFFFFFDu}, {0x8, 2, 0, 0xFFFFFFFEu},
+        {0x18, 4, 1, 0xFFFFFFFEu}, {0x18, 4, 7, 0xFFFFFFFDu}, {0x10, 5, 0x19, 0x80000001u},
+    };
+    for (const Writer::Reloc& reloc : refused) {
+        Writer one = w;
+        one.sections[0].relocs = {reloc};
+        out.push_back(input(1, one.bytes(), binary));
+    }
+    return out;
 }
 
 std::uint8_t* guest_memory() {
@@ -129,14 +144,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t load_address = load_addresses[(switches >> 1) & 3];
     const zarn::SectionMap game_sections = {{0x1000, 0}};
     std::uint32_t placed = 0;
+    std::string detail;
     const zarn::mods::CodeModLoadError result =
-        context.load_mod_code_files(rdram, game_sections, mod, load_address, (switches & 1) != 0, placed);
+        context.load_mod_code_files(rdram, game_sections, mod, load_address, (switches & 1) != 0, placed, detail);
     if (result == zarn::mods::CodeModLoadError::Good) {
         const std::uint64_t end = std::uint64_t{load_address} + placed;
         if (end > zarn::guest_ram_base + zarn::guest_rw_size) {
             std::abort();
         }
         const N64Zarn::Context& code = *mod.code_context;
+        if (std::string problem; !N64Zarn::check_relocations(code, problem)) {
+            std::abort();
+        }
         for (std::size_t i = 0; i < code.sections.size(); i++) {
             const std::uint64_t address = mod.section_load_addresses.at(i);
             const std::uint64_t bytes = std::uint64_t{code.sections[i].size} + code.sections[i].bss_size;

@@ -1,10 +1,14 @@
-# Texture packs from outside: "lanth.json" and the file names of a pack.
+# Texture packs from outside: "lanth.json" and the file names of a pack, and
+# whole pack archives read as a load reads them.
 zarn_add_fuzz_target(texture_pack_fuzz
   SOURCES texture_pack_fuzz.cpp ../renderer/src/replacement_database.cpp ../renderer/src/replacement_map.cpp
-    ../renderer/src/file_system.cpp
-  LIBS zarn
-  FOLDERS lib/N64VetrinRuntime/libzarn
-  MAX_LEN 4096)
+    ../renderer/src/file_system.cpp ../renderer/src/file_system_zip.cpp ../renderer/src/mapped_file.cpp
+    ../renderer/src/pack_files.cpp ../renderer/src/low_mip_cache_file.cpp ../renderer/src/dds.cpp
+    ../renderer/rhi/src/render_format.cpp
+  LIBS zarn platform
+  FOLDERS lib/N64VetrinRuntime/libzarn platform
+  MAX_LEN 8192)
 if(TARGET texture_pack_fuzz)
-  target_include_directories(texture_pack_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/renderer/include)
+  target_include_directories(texture_pack_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/renderer/include
+    ${CMAKE_SOURCE_DIR}/renderer/rhi/include)
 endif()

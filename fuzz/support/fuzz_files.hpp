@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -50,6 +53,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The whole file; nothing when it cannot be opened.
+inline std::optional<std::string> file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // One folder per name for the life of the process.
 inline const std::filesystem::path& scratch_folder(const std::string& name) {

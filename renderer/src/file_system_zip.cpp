@@ -189,6 +189,12 @@ std::uint64_t FileSystemZip::getSize(const std::string& path) {
     return entry != nullptr ? entry->size : 0;
 }
 
+bool FileSystemZip::sizeIsPossible(const std::string& path) {
+    const ZipEntry* entry = implementation->find(path);
+    return entry != nullptr && entry->compressed_size <= implementation->file.size() &&
+           zarn::zip::size_is_plausible(*entry);
+}
+
 bool FileSystemZip::exists(const std::string& path) {
     return implementation->find(path) != nullptr;
 }

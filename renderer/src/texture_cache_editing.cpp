@@ -14,7 +14,7 @@ namespace Lanth {
 bool TextureCache::addReplacement(std::uint64_t hash, const std::string& relativePath, ReplacementShift shift) {
     waitForStreamIdle(false);
     waitForGPUUploads();
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     ReplacementMap& map = textureTable.replacementMap;
     if (!map.singleDirectory || map.fileSystems.empty() || map.resolvedPathMaps.empty() ||
         map.pendingStreamChecks.empty()) {
@@ -29,15 +29,16 @@ bool TextureCache::addReplacement(std::uint64_t hash, const std::string& relativ
     }
 
     Texture* texture = map.getFromRelativePath(0, path);
-    const bool alreadyLoaded = texture != nullptr;
+    bool alreadyLoaded = texture != nullptr;
     if (!alreadyLoaded) {
+        // Read and uploaded without the lock: lookups go on meanwhile. Only this
+        // thread loads or clears packs, so the pack stays while it is read.
         FileSystem& fileSystem = *map.fileSystems[0];
-        const std::uint64_t size = fileSystem.getSize(path);
-        if (size == 0) {
-            return false;
-        }
-        std::vector<std::uint8_t> bytes(size);
-        if (!fileSystem.load(path, bytes.data(), size)) {
+        lock.unlock();
+        std::vector<std::uint8_t> bytes;
+        const PackFileResult read = readPackFile(fileSystem, path, PackFileLimits::Image, bytes);
+        packFileReports.report(0, path, read);
+        if (read.status != PackFileStatus::Read) {
             return false;
         }
         std::unique_ptr<kestra::RenderBuffer> uploadBuffer;
@@ -50,6 +51,13 @@ bool TextureCache::addReplacement(std::uint64_t hash, const std::string& relativ
         const kestra::RenderCommandList* lists[] = {copyCommandList.get()};
         copyWorker->commandQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, copyFence.get());
         copyWorker->commandQueue->waitForCommandFence(copyFence.get());
+        lock.lock();
+        // The upload thread may have loaded the same image meanwhile: that one is kept.
+        if (Texture* loaded = map.getFromRelativePath(0, path)) {
+            delete texture;
+            texture = loaded;
+            alreadyLoaded = true;
+        }
     }
 
     ReplacementTexture entry;

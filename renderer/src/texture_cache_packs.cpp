@@ -4,6 +4,7 @@
 #include "lanth/file_system_directory.hpp"
 #include "lanth/file_system_zip.hpp"
 #include "lanth/low_mip_cache.hpp"
+#include "lanth/pack_files.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/tmem_hasher.hpp"
 
@@ -11,23 +12,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <set>
+#include <string>
 #include <system_error>
 
 namespace Lanth {
 
 namespace {
-
-// The whole file, or false when the pack has no such file or it cannot be read.
-bool readPackFile(FileSystem& fileSystem, std::string_view name, std::vector<std::uint8_t>& bytes) {
-    const std::string path(name);
-    const std::uint64_t size = fileSystem.getSize(path);
-    if (size == 0) {
-        return false;
-    }
-    bytes.resize(size);
-    return fileSystem.load(path, bytes.data(), size);
-}
 
 // What the path is: an archive, a folder, or neither (including a path whose
 // type the system cannot tell).
@@ -44,6 +36,16 @@ PackPathKind packPathKind(const std::filesystem::path& path) {
     return PackPathKind::Other;
 }
 
+// How messages name a pack.
+std::string packName(const ReplacementDirectory& directory) {
+    const std::u8string text = directory.path.u8string();
+    std::string name(text.begin(), text.end());
+    if (!directory.zipBasePath.empty()) {
+        name += " (" + directory.zipBasePath + ")";
+    }
+    return name;
+}
+
 } // namespace
 
 bool TextureCache::loadReplacementDirectory(const ReplacementDirectory& directory) {
@@ -54,56 +56,69 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
     // A copy: the caller may pass the list of the packs being cleared.
     const std::vector<ReplacementDirectory> directories = requested;
     clearReplacements();
-
-    std::unique_lock<std::mutex> lock(mutex);
     ReplacementMap& map = textureTable.replacementMap;
-    map.directories = directories;
 
+    // Everything is opened, read, parsed and resolved into lists of this call
+    // first, without the cache lock: a large or slow pack stalls no lookup.
     std::vector<std::unique_ptr<FileSystem>> fileSystems;
+    std::vector<std::string> names;
     std::vector<ReplacementResolvedMap> resolvedPathMaps;
     std::vector<std::uint32_t> hashVersions;
     std::vector<ReplacementPreloadSet> preloadSets;
     bool singleDirectory = false;
     for (const ReplacementDirectory& directory : directories) {
         std::unique_ptr<FileSystem> fileSystem;
+        const char* failure = nullptr;
         switch (packPathKind(directory.path)) {
         case PackPathKind::Archive:
             fileSystem = FileSystemZip::create(directory.path, directory.zipBasePath);
             if (fileSystem == nullptr) {
-                std::fprintf(stderr, "Failed to load file system as a pack for replacements.\n");
-                return false;
+                failure = "Failed to load file system as a pack for replacements.\n";
             }
             break;
         case PackPathKind::Folder: {
             std::error_code error;
             if (!std::filesystem::exists(directory.path, error)) {
-                std::fprintf(stderr, "Failed to load file system as a directory for replacements.\n");
-                return false;
+                failure = "Failed to load file system as a directory for replacements.\n";
+                break;
             }
             fileSystem = std::make_unique<FileSystemDirectory>(directory.path);
             singleDirectory = directories.size() == 1;
             break;
         }
         case PackPathKind::Other:
-            std::fprintf(stderr, "Failed to identify what type of filesystem the path is.\n");
+            failure = "Failed to identify what type of filesystem the path is.\n";
+            break;
+        }
+        if (failure != nullptr) {
+            std::fputs(failure, stderr);
+            std::lock_guard<std::mutex> lock(mutex);
+            map.directories = directories;
             return false;
         }
         fileSystems.push_back(std::move(fileSystem));
+        names.push_back(packName(directory));
         resolvedPathMaps.emplace_back();
         hashVersions.push_back(0);
         preloadSets.emplace_back();
     }
-    map.singleDirectory = singleDirectory;
 
     copyCommandList->begin();
     std::vector<std::unique_ptr<kestra::RenderBuffer>> lowMipUploads;
+    std::map<std::string, LowMipTexture> lowMipTextures;
     std::uint64_t lowMipBytes = 0;
     std::set<std::uint32_t> versions;
+    ReplacementDatabase singleDatabase;
+    bool haveSingleDatabase = false;
     std::vector<std::uint8_t> bytes;
+    const std::string databaseName(ReplacementDatabaseFilename);
+    const std::string lowMipName(LowMipCacheFilename);
     // From the last pack down, so its low-mip images win for equal paths.
     for (std::size_t i = fileSystems.size(); i-- > 0;) {
         FileSystem& fileSystem = *fileSystems[i];
-        if (readPackFile(fileSystem, ReplacementDatabaseFilename, bytes)) {
+        PackFileResult read = readPackFile(fileSystem, databaseName, PackFileLimits::Database, bytes);
+        reportPackFile(names[i], databaseName, read);
+        if (read.status == PackFileStatus::Read) {
             try {
                 const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
                 ReplacementDatabase database = ReplacementDatabase::fromJson(document);
@@ -112,8 +127,9 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
                                           &preloadSets[i]);
                     hashVersions[i] = database.configuration.hashVersion;
                     versions.insert(database.configuration.hashVersion);
-                    if (map.singleDirectory) {
-                        map.database = std::move(database);
+                    if (singleDirectory) {
+                        singleDatabase = std::move(database);
+                        haveSingleDatabase = true;
                     }
                 }
             } catch (const nlohmann::json::exception& error) {
@@ -121,37 +137,51 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
                 resolvedPathMaps[i].clear();
                 preloadSets[i].clear();
             } catch (const std::exception& error) {
-                // The folder could not be walked: the pack resolves nothing.
+                // The folder could not be walked, or the database not held: the pack resolves nothing.
                 std::fprintf(stderr, "%s\n", error.what());
                 resolvedPathMaps[i].clear();
                 preloadSets[i].clear();
             }
         }
-        if (readPackFile(fileSystem, LowMipCacheFilename, bytes)) {
+        read = readPackFile(fileSystem, lowMipName, PackFileLimits::LowMipCache, bytes);
+        reportPackFile(names[i], lowMipName, read);
+        if (read.status == PackFileStatus::Read) {
             lowMipUploads.emplace_back();
             if (!LowMipCache::load(copyWorker->device, copyCommandList.get(), bytes.data(), bytes.size(),
-                                   lowMipUploads.back(), map.lowMipTextures, lowMipBytes)) {
+                                   lowMipUploads.back(), lowMipTextures, lowMipBytes)) {
                 std::fprintf(stderr, "Failed to load low mip cache.\n");
             }
         }
     }
+    std::vector<std::uint8_t>().swap(bytes);
     copyCommandList->end();
-    if (!map.lowMipTextures.empty()) {
+    if (!lowMipTextures.empty()) {
         const kestra::RenderCommandList* lists[] = {copyCommandList.get()};
         copyWorker->commandQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, copyFence.get());
         copyWorker->commandQueue->waitForCommandFence(copyFence.get());
-        map.used += lowMipBytes;
-        map.cached += lowMipBytes;
     }
     lowMipUploads.clear();
 
+    // The packs go in resolving nothing yet, so that no texture is matched with
+    // a preloaded image before the stream threads have loaded it.
     const std::size_t packCount = fileSystems.size();
-    map.fileSystems = std::move(fileSystems);
-    map.resolvedPathMaps = std::move(resolvedPathMaps);
-    map.fileSystemHashVersions = std::move(hashVersions);
-    map.streamedPaths.assign(preloadSets.begin(), preloadSets.end());
-    map.resolvedHashVersions.assign(versions.begin(), versions.end());
-    map.pendingStreamChecks.assign(packCount, {});
+    packFileReports.reset(names);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        map.directories = directories;
+        map.singleDirectory = singleDirectory;
+        if (haveSingleDatabase) {
+            map.database = std::move(singleDatabase);
+        }
+        map.fileSystems = std::move(fileSystems);
+        map.resolvedPathMaps.assign(packCount, {});
+        map.fileSystemHashVersions = std::move(hashVersions);
+        map.streamedPaths.assign(preloadSets.begin(), preloadSets.end());
+        map.pendingStreamChecks.assign(packCount, {});
+        map.lowMipTextures = std::move(lowMipTextures);
+        map.used += lowMipBytes;
+        map.cached += lowMipBytes;
+    }
 
     bool queued = false;
     {
@@ -167,6 +197,9 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
         streamCondition.notify_all();
         waitForStreamIdle(false);
     }
+    std::lock_guard<std::mutex> lock(mutex);
+    map.resolvedPathMaps = std::move(resolvedPathMaps);
+    map.resolvedHashVersions.assign(versions.begin(), versions.end());
     recheckReplacements(true, 0);
     return true;
 }
@@ -203,6 +236,7 @@ void TextureCache::clearReplacements() {
     }
     textureTable.globalVersion++;
     map.clear(textureTable.evictedTextures);
+    packFileReports.reset({});
 }
 
 void TextureCache::recheckReplacements(bool clearPending, std::uint64_t onlyHash) {

@@ -58,11 +58,10 @@ void TextureCache::streamThreadLoop(StreamThread* streamThread) {
                                      ? textureTable.replacementMap.fileSystems[request.fsIndex].get()
                                      : nullptr;
         if (fileSystem != nullptr) {
-            const std::uint64_t size = fileSystem->getSize(request.relativePath);
-            if (size > 0) {
-                buffer.resize(size);
-                read = fileSystem->load(request.relativePath, buffer.data(), size);
-            }
+            const PackFileResult result =
+                readPackFile(*fileSystem, request.relativePath, PackFileLimits::Image, buffer);
+            packFileReports.report(request.fsIndex, request.relativePath, result);
+            read = result.status == PackFileStatus::Read;
         }
         const std::int64_t elapsed = Timer::deltaMicroseconds(start);
         {

@@ -241,12 +241,10 @@ void TextureCache::uploadThreadLoop() {
                 // a clear, which waits for this batch, changes the packs).
                 FileSystem& fileSystem = *map.fileSystems[candidate.fsIndex];
                 lock.unlock();
-                const std::uint64_t size = fileSystem.getSize(candidate.relativePath);
-                if (size == 0) {
-                    continue;
-                }
-                fileBytes.resize(size);
-                if (!fileSystem.load(candidate.relativePath, fileBytes.data(), size)) {
+                const PackFileResult read =
+                    readPackFile(fileSystem, candidate.relativePath, PackFileLimits::Image, fileBytes);
+                packFileReports.report(candidate.fsIndex, candidate.relativePath, read);
+                if (read.status != PackFileStatus::Read) {
                     continue;
                 }
                 replacementUploadBuffers.emplace_back();

@@ -226,6 +226,40 @@ TEST_F(FileSystemZipTest, DamagedArchivesFailWithoutReadingPastTheFile) {
     EXPECT_EQ(loaded(*fileSystem, "good.bin"), patternBytes(100, 30)) << "the others still read";
 }
 
+// Sizes the stored bytes cannot stand for are told before anything is read or
+// allocated for them; a lie the stored bytes could stand for shows in the read.
+TEST_F(FileSystemZipTest, SizesTheStoredBytesCannotHoldAreImpossible) {
+    ZipWriter writer;
+    ZipEntry terabyte{"terabyte.bin", patternBytes(10, 40), 0};
+    terabyte.declaredZip64Size = 1ull << 40;
+    writer.add(terabyte);
+    ZipEntry terabyteDeflated{"terabyte-deflated.bin", patternBytes(10, 41), 8};
+    terabyteDeflated.declaredZip64Size = 1ull << 40;
+    writer.add(terabyteDeflated);
+    ZipEntry pastTheFile{"past-the-file.bin", patternBytes(100, 42), 0};
+    pastTheFile.declaredCompressedSize = 1u << 30;
+    pastTheFile.declaredUncompressedSize = 1u << 30;
+    writer.add(pastTheFile);
+    ZipEntry storedLonger{"stored-longer.bin", patternBytes(100, 43), 0};
+    storedLonger.declaredUncompressedSize = 200;
+    writer.add(storedLonger);
+    ZipEntry deflateShorter{"deflate-shorter.bin", patternBytes(5000, 44), 8};
+    deflateShorter.declaredUncompressedSize = 6000;
+    writer.add(deflateShorter);
+    writer.add({"good.bin", patternBytes(300, 45), 8});
+    auto fileSystem = open(writer);
+    ASSERT_NE(fileSystem, nullptr);
+    EXPECT_EQ(fileSystem->getSize("terabyte.bin"), 1ull << 40);
+    for (const char* name : {"terabyte.bin", "terabyte-deflated.bin", "past-the-file.bin", "stored-longer.bin",
+                             "missing.bin"}) {
+        EXPECT_FALSE(fileSystem->sizeIsPossible(name)) << name;
+    }
+    EXPECT_TRUE(fileSystem->sizeIsPossible("good.bin"));
+    EXPECT_TRUE(fileSystem->sizeIsPossible("deflate-shorter.bin"));
+    Bytes buffer(6000);
+    EXPECT_FALSE(fileSystem->load("deflate-shorter.bin", buffer.data(), buffer.size()));
+}
+
 TEST_F(FileSystemZipTest, ACorruptEntryFailsItsContentCheck) {
     ZipWriter writer;
     writer.add({"a.bin", patternBytes(500, 31), 0});

@@ -17,17 +17,23 @@
 #include "scratch_files.hpp"
 #include "shader_gpu.hpp"
 #include "ui_driver.hpp"
+#include "zip_writer.hpp"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 #include <zip.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Lanth::test {
@@ -595,6 +601,190 @@ TEST_F(TexturePackTest, AReplacementsSwitchDoesNotHideKnownHashes) {
     cache->textureTable.replacementsEnabled = false;
     EXPECT_TRUE(cache->hasHash(0x71));
     EXPECT_FALSE(cache->hasHash(0x72));
+}
+
+// Files of a pack that lie about their size, are cut short or corrupt: none is
+// applied, and each is reported once, naming the pack and the file.
+
+// A database entry with its own operation.
+struct Entry {
+    std::uint64_t hash;
+    const char* path;
+    const char* operation;
+};
+
+std::string databaseOf(const std::vector<Entry>& entries) {
+    json textures = json::array();
+    for (const Entry& entry : entries) {
+        textures.push_back(
+            {{"path", entry.path}, {"hashes", {{"lanth", hashToString(entry.hash)}}}, {"operation", entry.operation}});
+    }
+    return json{{"configuration", {{"configurationVersion", 3}, {"hashVersion", 5}}}, {"textures", textures}}.dump();
+}
+
+// The lines written to standard error, without their order (the stream and
+// upload threads write them).
+std::multiset<std::string> linesOf(const std::string& text) {
+    std::multiset<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.insert(line);
+    }
+    return lines;
+}
+
+std::string damagedLine(const fs::path& pack, const std::string& file, std::uint64_t size) {
+    return "Texture pack " + pack.string() + ": " + file + " is damaged (its stated size of " + std::to_string(size) +
+           " bytes does not match its data, or the data is truncated or corrupt); it is not applied.";
+}
+
+TEST_F(TexturePackTest, ImagesThatLieOrAreDamagedAreReportedOnceAndNotApplied) {
+    using lanth_test::ZipEntry;
+    lanth_test::ZipWriter writer;
+    writer.add({"lanth.json",
+                text(databaseOf({{0xA1, "lying", "stall"},
+                                 {0xA2, "lying", "stall"},
+                                 {0xA3, "cut", "stall"},
+                                 {0xA4, "corrupt", "stream"},
+                                 {0xA5, "streamed-lie", "stream"},
+                                 {0xA6, "good", "stall"}})),
+                8});
+    ZipEntry lying{"lying.png", png(4, 4), 0};
+    lying.contents.resize(10);
+    lying.declaredZip64Size = 1ull << 40;
+    writer.add(lying);
+    ZipEntry cut{"cut.png", png(8, 8), 8};
+    cut.declaredUncompressedSize = static_cast<std::uint32_t>(cut.contents.size() + 100);
+    writer.add(cut);
+    ZipEntry corrupt{"corrupt.png", png(8, 8), 8};
+    corrupt.declaredCrc = 0x12345678u;
+    writer.add(corrupt);
+    ZipEntry streamedLie{"streamed-lie.png", png(4, 4), 8};
+    streamedLie.declaredZip64Size = 1ull << 40;
+    writer.add(streamedLie);
+    writer.add({"good.png", png(16, 16), 8});
+    const fs::path archive = scratch.path() / "lies.ltz";
+    zarn::test::write_bytes(archive, writer.build());
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(cache->loadReplacementDirectory({archive, ""}));
+    for (std::uint64_t hash = 0xA1; hash <= 0xA6; hash++) {
+        upload(hash);
+    }
+    settle();
+    // A second texture of the same lying image, and the same ones again.
+    upload(0xB0A1);
+    for (std::uint64_t hash = 0xA1; hash <= 0xA6; hash++) {
+        upload(hash);
+    }
+    settle();
+    const std::string reported = testing::internal::GetCapturedStderr();
+
+    for (std::uint64_t hash = 0xA1; hash <= 0xA5; hash++) {
+        EXPECT_FALSE(replacementOf(hash).has) << std::hex << hash;
+    }
+    const Replacement good = replacementOf(0xA6);
+    EXPECT_TRUE(good.has);
+    EXPECT_EQ(good.size[0], 16.0f);
+    EXPECT_EQ(linesOf(reported), (std::multiset<std::string>{damagedLine(archive, "lying.png", 1ull << 40),
+                                                             damagedLine(archive, "cut.png", cut.contents.size() + 100),
+                                                             damagedLine(archive, "corrupt.png", corrupt.contents.size()),
+                                                             damagedLine(archive, "streamed-lie.png", 1ull << 40)}));
+}
+
+TEST_F(TexturePackTest, ADatabaseOrLowMipCacheThatCannotBeReadResolvesNothingOfIt) {
+    using lanth_test::ZipEntry;
+    std::vector<std::uint8_t> lowMip;
+    appendLowMipRecord(lowMip, 1, 2, 2, 28, "a.png", {{16, 8, 1}});
+    lanth_test::ZipWriter writer;
+    ZipEntry lyingDatabase{"lanth.json", text(database({{0xC1, "a"}}, "stall")), 8};
+    lyingDatabase.declaredZip64Size = 1ull << 40;
+    writer.add(lyingDatabase);
+    ZipEntry lowMips{"lanth-low-mip-cache.bin", lowMip, 8};
+    lowMips.declaredUncompressedSize = static_cast<std::uint32_t>(lowMip.size() + 64);
+    writer.add(lowMips);
+    writer.add({"a.png", png(8, 8), 8});
+    const fs::path archive = scratch.path() / "unreadable.ltz";
+    zarn::test::write_bytes(archive, writer.build());
+    // A folder whose database is larger than any real one (sparse: it takes no room).
+    const fs::path folderPack = folder("huge", {{"a.png", png(8, 8)}});
+    zarn::test::write_bytes(folderPack / "lanth.json", text("{}"));
+    fs::resize_file(folderPack / "lanth.json", PackFileLimits::Database + 1);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(cache->loadReplacementDirectories({{archive, ""}, {folderPack, ""}}));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(cache->hasHash(0xC1));
+    EXPECT_TRUE(cache->textureTable.replacementMap.lowMipTextures.empty());
+    EXPECT_EQ(cache->textureTable.replacementMap.fileSystems.size(), 2u);
+    EXPECT_EQ(linesOf(reported),
+              (std::multiset<std::string>{
+                  damagedLine(archive, "lanth.json", 1ull << 40),
+                  damagedLine(archive, "lanth-low-mip-cache.bin", lowMip.size() + 64),
+                  "Texture pack " + folderPack.string() + ": lanth.json is too large (" +
+                      std::to_string(PackFileLimits::Database + 1) + " bytes, more than the " +
+                      std::to_string(PackFileLimits::Database) + " a pack file may have); it is not applied."}));
+}
+
+// The pack's preloaded images are loaded while the cache lock is free: the
+// stream thread is held at its hand-over (uploadMutex) while the load waits for
+// it, and meanwhile a lookup takes the lock.
+TEST_F(TexturePackTest, PreloadedImagesLoadWhileLookupsGoOn) {
+    std::vector<Entry> entries;
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::vector<std::string> paths(40);
+    for (std::size_t i = 0; i < paths.size(); i++) {
+        paths[i] = "p" + std::to_string(i);
+        entries.push_back({0xD00 + i, paths[i].c_str(), "preload"});
+        files[paths[i] + ".png"] = png(8, 8, static_cast<std::uint32_t>(i));
+    }
+    files["lanth.json"] = text(databaseOf(entries));
+    const fs::path pack = folder("preloads", files);
+
+    bool checked = false;
+    for (int attempt = 0; attempt < 5 && !checked; attempt++) {
+        cache->clearReplacements();
+        std::atomic<bool> done{false};
+        std::thread load([&] {
+            EXPECT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+            done = true;
+        });
+        // Until the pack is in: the lock is free, or taken only for a moment.
+        for (;;) {
+            std::lock_guard<std::mutex> lock(cache->mutex);
+            if (!cache->textureTable.replacementMap.fileSystems.empty() || done) {
+                break;
+            }
+        }
+        {
+            std::unique_lock<std::mutex> handOver(cache->uploadMutex);
+            bool working = false;
+            {
+                std::lock_guard<std::mutex> streamLock(cache->streamMutex);
+                working = !cache->streamQueue.empty() || cache->busyStreamThreads > 0;
+            }
+            if (working && !done) {
+                // The load waits for the stream thread, which waits for this lock.
+                // The upload thread may hold the cache lock a moment (it
+                // publishes what it took before); the load never takes it now.
+                bool locked = false;
+                for (int i = 0; i < 1000 && !locked; i++) {
+                    std::unique_lock<std::mutex> lookup(cache->mutex, std::try_to_lock);
+                    locked = lookup.owns_lock();
+                    if (!locked) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                }
+                EXPECT_TRUE(locked);
+                EXPECT_FALSE(done);
+                checked = true;
+            }
+        }
+        load.join();
+    }
+    EXPECT_TRUE(checked) << "the load never waited for its preloads";
+    upload(0xD00);
+    EXPECT_TRUE(replacementOf(0xD00).has);
 }
 
 // The stream threads.

@@ -1,8 +1,9 @@
 # Texture packs: the pack database and resolving its entries over folder and zip packs.
 zarn_add_test(lanth_texture_pack_tests
   SOURCES replacement_database_test.cpp replacement_map_test.cpp dds_test.cpp low_mip_cache_test.cpp
+          pack_files_test.cpp
   LIBS lanth)
-target_link_libraries(lanth_texture_pack_tests PRIVATE PkgConfig::LIBZIP)
+target_link_libraries(lanth_texture_pack_tests PRIVATE PkgConfig::LIBZIP PkgConfig::LIBZSTD PkgConfig::ZLIB_PC)
 
 # Images, low-mip caches, pack loading, the stream threads and editing on
 # lavapipe under the validation layer; PNG files are written by stb_image_write.
@@ -18,7 +19,7 @@ add_executable(lanth_texture_pack_lavapipe_tests
 target_include_directories(lanth_texture_pack_lavapipe_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/rhi
   ${CMAKE_CURRENT_LIST_DIR}/inspector ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(lanth_texture_pack_lavapipe_tests PRIVATE GTest::gtest PkgConfig::LIBZIP
-  PkgConfig::LANTH_PACK_TEST_STB)
+  PkgConfig::LIBZSTD PkgConfig::ZLIB_PC PkgConfig::LANTH_PACK_TEST_STB)
 zarn_link_whole(lanth_texture_pack_lavapipe_tests lanth)
 zarn_warnings(lanth_texture_pack_lavapipe_tests)
 add_test(NAME lanth_texture_pack_lavapipe COMMAND lanth_texture_pack_lavapipe_tests)

@@ -15,10 +15,11 @@ namespace zarn::test {
 class MemoryModFiles final : public mods::ModFileHandle {
 public:
     explicit MemoryModFiles(std::map<std::string, std::vector<std::uint8_t>> files) : files_(std::move(files)) {}
-    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override {
+    using mods::ModFileHandle::read_file;
+    std::vector<std::uint8_t> read_file(const std::string& name, mods::ModFileRead& status) override {
         auto found = files_.find(name);
-        exists = found != files_.end();
-        return exists ? found->second : std::vector<std::uint8_t>{};
+        status = found != files_.end() ? mods::ModFileRead::Read : mods::ModFileRead::Absent;
+        return found != files_.end() ? found->second : std::vector<std::uint8_t>{};
     }
     bool file_exists(const std::string& name) override { return files_.contains(name); }
     bool file_exists_any_case(const std::string& name) override { return files_.contains(name); }

@@ -9,7 +9,7 @@
 namespace zarn::test {
 namespace {
 
-using N64Zarn::Instruction;
+using Instruction = MipsInterpreter::Decoded;
 using Id = N64Zarn::InstructionId;
 using namespace guest;
 
@@ -21,8 +21,103 @@ __extension__ typedef unsigned __int128 u128;
 
 constexpr int host_modes[4] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
 
+bool is_branch(Id id) {
+    switch (id) {
+    case Id::B: case Id::Beq: case Id::Bne: case Id::Blez: case Id::Bgtz:
+    case Id::Beql: case Id::Bnel: case Id::Blezl: case Id::Bgtzl:
+    case Id::Bltz: case Id::Bgez: case Id::Bltzl: case Id::Bgezl:
+    case Id::Bltzal: case Id::Bgezal: case Id::Bltzall: case Id::Bgezall:
+    case Id::Bc1f: case Id::Bc1t: case Id::Bc1fl: case Id::Bc1tl: return true;
+    default: return false;
+    }
+}
+
 bool transfers_control(Id id) {
-    return N64Zarn::instruction_info(id).is_branch || id == Id::J || id == Id::Jal || id == Id::Jr || id == Id::Jalr;
+    return is_branch(id) || id == Id::J || id == Id::Jal || id == Id::Jr || id == Id::Jalr;
+}
+
+// The instruction set's opcode maps; I is Invalid, an encoding the CPU lacks.
+constexpr Id I = Id::Invalid;
+
+constexpr Id primary[64] = {
+    I,        I,        Id::J,    Id::Jal,   Id::Beq,  Id::Bne,  Id::Blez, Id::Bgtz,  // 0x00
+    Id::Addi, Id::Addiu, Id::Slti, Id::Sltiu, Id::Andi, Id::Ori, Id::Xori, Id::Lui,   // 0x08
+    I,        I,        I,        I,         Id::Beql, Id::Bnel, Id::Blezl, Id::Bgtzl, // 0x10
+    Id::Daddi, Id::Daddiu, Id::Ldl, Id::Ldr, I,        I,        I,        I,          // 0x18
+    Id::Lb,   Id::Lh,   Id::Lwl,  Id::Lw,    Id::Lbu,  Id::Lhu,  Id::Lwr,  Id::Lwu,   // 0x20
+    Id::Sb,   Id::Sh,   Id::Swl,  Id::Sw,    Id::Sdl,  Id::Sdr,  Id::Swr,  Id::Cache, // 0x28
+    Id::Ll,   Id::Lwc1, I,        I,         Id::Lld,  Id::Ldc1, I,        Id::Ld,    // 0x30
+    Id::Sc,   Id::Swc1, I,        I,         Id::Scd,  Id::Sdc1, I,        Id::Sd,    // 0x38
+};
+
+constexpr Id special[64] = {
+    Id::Sll,  I,        Id::Srl,   Id::Sra,    Id::Sllv,  I,         Id::Srlv,  Id::Srav,   // 0x00
+    Id::Jr,   Id::Jalr, I,         I,          Id::Syscall, Id::Break, I,       Id::Sync,   // 0x08
+    Id::Mfhi, Id::Mthi, Id::Mflo,  Id::Mtlo,   Id::Dsllv, I,         Id::Dsrlv, Id::Dsrav,  // 0x10
+    Id::Mult, Id::Multu, Id::Div,  Id::Divu,   Id::Dmult, Id::Dmultu, Id::Ddiv, Id::Ddivu,  // 0x18
+    Id::Add,  Id::Addu, Id::Sub,   Id::Subu,   Id::And,   Id::Or,    Id::Xor,   Id::Nor,    // 0x20
+    I,        I,        Id::Slt,   Id::Sltu,   Id::Dadd,  Id::Daddu, Id::Dsub,  Id::Dsubu,  // 0x28
+    Id::Tge,  Id::Tgeu, Id::Tlt,   Id::Tltu,   Id::Teq,   I,         Id::Tne,   I,          // 0x30
+    Id::Dsll, I,        Id::Dsrl,  Id::Dsra,   Id::Dsll32, I,        Id::Dsrl32, Id::Dsra32, // 0x38
+};
+
+constexpr Id regimm[32] = {
+    Id::Bltz,   Id::Bgez,   Id::Bltzl,   Id::Bgezl,   I,        I, I,        I,               // 0x00
+    Id::Tgei,   Id::Tgeiu,  Id::Tlti,    Id::Tltiu, Id::Teqi, I, Id::Tnei, I,               // 0x08
+    Id::Bltzal, Id::Bgezal, Id::Bltzall, Id::Bgezall, I, I, I, I,                           // 0x10
+    I,          I,          I,           I,         I,        I, I,        I,               // 0x18
+};
+
+// Single and double precision by function field; the conversions to another
+// format and the compares are decoded apart.
+constexpr Id single_ops[16] = {Id::AddS,    Id::SubS,    Id::MulS,   Id::DivS,    Id::SqrtS,   Id::AbsS,
+                               Id::MovS,    Id::NegS,    Id::RoundLS, Id::TruncLS, Id::CeilLS, Id::FloorLS,
+                               Id::RoundWS, Id::TruncWS, Id::CeilWS,  Id::FloorWS};
+constexpr Id double_ops[16] = {Id::AddD,    Id::SubD,    Id::MulD,   Id::DivD,    Id::SqrtD,   Id::AbsD,
+                               Id::MovD,    Id::NegD,    Id::RoundLD, Id::TruncLD, Id::CeilLD, Id::FloorLD,
+                               Id::RoundWD, Id::TruncWD, Id::CeilWD,  Id::FloorWD};
+constexpr Id single_compares[16] = {Id::CFS,  Id::CUnS,   Id::CEqS, Id::CUeqS, Id::COltS, Id::CUltS,
+                                    Id::COleS, Id::CUleS, Id::CSfS, Id::CNgleS, Id::CSeqS, Id::CNglS,
+                                    Id::CLtS, Id::CNgeS,  Id::CLeS, Id::CNgtS};
+constexpr Id double_compares[16] = {Id::CFD,  Id::CUnD,   Id::CEqD, Id::CUeqD, Id::COltD, Id::CUltD,
+                                    Id::COleD, Id::CUleD, Id::CDfD, Id::CNgleD, Id::CDeqD, Id::CNglD,
+                                    Id::CLtD, Id::CNgeD,  Id::CLeD, Id::CNgtD};
+
+Id decode_cop1(std::uint32_t word) {
+    const std::uint32_t format = (word >> 21) & 0x1F;
+    const std::uint32_t function = word & 0x3F;
+    switch (format) {
+    case 0x00: return Id::Mfc1;
+    case 0x01: return Id::Dmfc1;
+    case 0x02: return Id::Cfc1;
+    case 0x04: return Id::Mtc1;
+    case 0x05: return Id::Dmtc1;
+    case 0x06: return Id::Ctc1;
+    case 0x08: {
+        constexpr Id branches[4] = {Id::Bc1f, Id::Bc1t, Id::Bc1fl, Id::Bc1tl};
+        return ((word >> 16) & 0x1F) < 4 ? branches[(word >> 16) & 3] : I;
+    }
+    case 0x10:
+    case 0x11: {
+        const bool single = format == 0x10;
+        if (function < 16) {
+            return single ? single_ops[function] : double_ops[function];
+        }
+        if (function >= 0x30) {
+            return single ? single_compares[function & 0xF] : double_compares[function & 0xF];
+        }
+        switch (function) {
+        case 0x20: return single ? I : Id::CvtSD;
+        case 0x21: return single ? Id::CvtDS : I;
+        case 0x24: return single ? Id::CvtWS : Id::CvtWD;
+        case 0x25: return single ? Id::CvtLS : Id::CvtLD;
+        default: return I;
+        }
+    }
+    case 0x14: return function == 0x20 ? Id::CvtSW : function == 0x21 ? Id::CvtDW : I;
+    case 0x15: return function == 0x20 ? Id::CvtSL : function == 0x21 ? Id::CvtDL : I;
+    default: return I;
+    }
 }
 
 // A 64-bit integer from a value already rounded to an integer; NaN and values
@@ -56,6 +151,43 @@ bool is_unaligned_form(Id id) {
 
 } // namespace
 
+std::uint32_t MipsInterpreter::Decoded::branch_target() const {
+    return vram + 4 + (static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(word))) << 2);
+}
+
+std::uint32_t MipsInterpreter::Decoded::jump_target() const {
+    return ((vram + 4) & 0xF0000000u) | ((word & 0x03FFFFFFu) << 2);
+}
+
+MipsInterpreter::Decoded MipsInterpreter::decode(std::uint32_t word, std::uint32_t vram) {
+    Decoded decoded{word, vram, I};
+    const std::uint32_t opcode = word >> 26;
+    switch (opcode) {
+    case 0x00:
+        decoded.id = word == 0 ? Id::Nop : special[word & 0x3F];
+        // Later cores rotate where these fields are set: not this CPU's words.
+        if ((decoded.id == Id::Srl && ((word >> 21) & 0x1F) != 0) ||
+            (decoded.id == Id::Srlv && ((word >> 6) & 0x1F) != 0)) {
+            decoded.id = I;
+        }
+        break;
+    case 0x01: decoded.id = regimm[(word >> 16) & 0x1F]; break;
+    case 0x04:
+        // beq $zero, $zero: the unconditional b, which the idle-loop rule names.
+        decoded.id = ((word >> 16) & 0x3FF) == 0 ? Id::B : Id::Beq;
+        break;
+    case 0x10: {
+        // Of coprocessor 0 only the moves of a register.
+        const std::uint32_t format = (word >> 21) & 0x1F;
+        decoded.id = format == 0x00 ? Id::Mfc0 : format == 0x04 ? Id::Mtc0 : I;
+        break;
+    }
+    case 0x11: decoded.id = decode_cop1(word); break;
+    default: decoded.id = primary[opcode]; break;
+    }
+    return decoded;
+}
+
 MipsInterpreter::MipsInterpreter(std::uint8_t* rdram, guest_context* ctx) : rdram_(rdram), ctx_(ctx) {}
 
 void MipsInterpreter::load(std::uint32_t base, std::span<const std::uint32_t> words) {
@@ -64,7 +196,7 @@ void MipsInterpreter::load(std::uint32_t base, std::span<const std::uint32_t> wo
     code_.reserve(words.size());
     std::uint32_t vram = base;
     for (std::uint32_t word : words) {
-        code_.push_back(decoder_.decode(word, vram));
+        code_.push_back(decode(word, vram));
         vram += 4;
     }
 }
@@ -473,7 +605,7 @@ MipsInterpreter::Step MipsInterpreter::execute(const Instruction& instruction) {
 
     default: break;
     }
-    if (instruction.is_branch()) {
+    if (is_branch(instruction.id)) {
         return branch(instruction);
     }
     const Step memory = load_store(instruction);

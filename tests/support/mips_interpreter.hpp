@@ -17,10 +17,15 @@
 // - FCR31 keeps only its rounding mode; the condition flag is kept apart.
 // Memory and arithmetic go through the guest accessor header. Exceptions stop the
 // run; the code is the words loaded, never guest memory.
+//
+// The interpreter decodes every word itself, from the instruction set's opcode
+// fields, and shares no decoding with the translator: code made from the same
+// words by a decoder that misreads one shows up as a difference. It names the
+// operations with the translator's instruction ids, nothing more.
 
 #include "zarn/guest_context.hpp"
 
-#include "n64zarn/decoder.hpp"
+#include "n64zarn/instruction_id.hpp"
 
 #include <cstdint>
 #include <span>
@@ -66,6 +71,27 @@ public:
     bool condition = false; // the floating-point condition flag
     std::uint32_t fcr31 = 0; // bits 0 and 1: the rounding mode
 
+    // One decoded word: its operation and the fields every form reads.
+    struct Decoded {
+        std::uint32_t word = 0;
+        std::uint32_t vram = 0;
+        N64Zarn::InstructionId id = N64Zarn::InstructionId::Invalid;
+
+        unsigned rs() const { return (word >> 21) & 0x1F; }
+        unsigned rt() const { return (word >> 16) & 0x1F; }
+        unsigned rd() const { return (word >> 11) & 0x1F; }
+        unsigned sa() const { return (word >> 6) & 0x1F; }
+        unsigned fs() const { return rd(); }
+        unsigned ft() const { return rt(); }
+        unsigned fd() const { return sa(); }
+        std::uint16_t immediate() const { return static_cast<std::uint16_t>(word); }
+        std::uint32_t branch_target() const;
+        std::uint32_t jump_target() const;
+    };
+    // The operation of a word, as the instruction set encodes it; Invalid for a
+    // word it does not have (or this interpreter does not run).
+    static Decoded decode(std::uint32_t word, std::uint32_t vram);
+
 private:
     // Jump: to the target after the delay slot; NotTaken: the delay slot, then on;
     // Skip: a likely branch not taken, over its delay slot.
@@ -76,17 +102,16 @@ private:
         MipsStop stop = MipsStop::Returned;
     };
 
-    Step execute(const N64Zarn::Instruction& instruction);
-    Step execute_fpu(const N64Zarn::Instruction& instruction);
-    Step load_store(const N64Zarn::Instruction& instruction);
-    Step branch(const N64Zarn::Instruction& instruction);
+    Step execute(const Decoded& instruction);
+    Step execute_fpu(const Decoded& instruction);
+    Step load_store(const Decoded& instruction);
+    Step branch(const Decoded& instruction);
     bool accessible(std::uint32_t address, std::uint32_t size) const;
 
     std::uint8_t* rdram_;
     guest_context* ctx_;
-    N64Zarn::Decoder decoder_;
     std::uint32_t base_ = 0;
-    std::vector<N64Zarn::Instruction> code_;
+    std::vector<Decoded> code_;
     bool ll_bit_ = false;
 };
 

@@ -43,6 +43,18 @@ inline constexpr std::uint32_t option_copy = 0x800B1014u;   // u8: copy of optio
 inline constexpr std::uint32_t slot_halfwords = 0x80090290u; // u16 per slot
 inline constexpr std::uint32_t step_value = 0x800974C0u;    // u8: random step 1..6 or 0
 
+// The result word handed back: bits 0..3 one per actor, bit 20 read by the
+// match's on-screen elements; cleared when a match is abandoned.
+inline constexpr std::uint32_t result_word = 0x800974B4u;  // u32
+
+// The names the match overlay gives the option words.
+inline constexpr std::uint32_t mode_options = match_option;
+inline constexpr std::uint32_t play_options = rule_flags;
+inline constexpr std::uint32_t play_options_low = rule_flags + 2;  // u16: its low half
+inline constexpr std::uint32_t model_id_table = slot_ids;
+inline constexpr std::uint32_t base_music_track = step_value;
+inline constexpr std::uint32_t model_variants = slot_colours;
+
 // MatchOptionWord bits.
 inline constexpr std::uint32_t option_ordinary = 0x120;
 inline constexpr std::uint32_t option_pairs = 0x2C0;

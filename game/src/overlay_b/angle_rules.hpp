@@ -25,6 +25,11 @@ GUEST_INLINE guest::s32 wrap_difference(guest::u32 d) {
     return s;
 }
 
+// The magnitude of a word; the most negative one stays as it is.
+GUEST_INLINE guest::s32 magnitude(guest::s32 v) {
+    return v < 0 ? static_cast<guest::s32>(guest::sub_u32(0, static_cast<guest::u32>(v))) : v;
+}
+
 // The sector of an angle: eighth 0 is -256..255, quarter 0 is -512..511. The
 // offset sum wraps and the quotient rounds toward zero, so below one turn
 // under zero the boundaries move by a unit.

@@ -11,8 +11,7 @@ using namespace game::angles;
 
 // v0 = |a0| as a word (the most negative one stays as it is).
 void func_80139E50(u8*, guest_context* ctx) {
-    const s32 n = reg_s32(ctx, a0);
-    set_reg(ctx, v0, n < 0 ? sub_u32(0, static_cast<u32>(n)) : static_cast<u32>(n));
+    set_reg(ctx, v0, static_cast<u32>(magnitude(reg_s32(ctx, a0))));
 }
 
 // f0 = |f12|; a value that does not compare below 0 (-0, NaN) comes back as it is.

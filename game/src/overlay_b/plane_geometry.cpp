@@ -22,6 +22,7 @@ using game::graphics::bits;
 using game::graphics::cosine;
 using game::graphics::sine;
 using game::graphics::square_root;
+using game::angles::magnitude;
 using game::angles::wrap_difference;
 using game::angles::wrap_sum;
 using game::angles::half_turn;
@@ -39,10 +40,6 @@ GUEST_INLINE s32 to_angle(const u8* rdram, u32 scale, float radians) {
 // Angle units to radians with the scale at `scale`.
 GUEST_INLINE float to_radians(const u8* rdram, u32 scale, s32 angle) {
     return static_cast<float>(read_f64(rdram, scale) * static_cast<double>(angle));
-}
-
-GUEST_INLINE s32 magnitude(s32 v) {
-    return v < 0 ? static_cast<s32>(sub_u32(0, static_cast<u32>(v))) : v;
 }
 
 // The four words of an offset record, written only where the caller asked.
@@ -73,7 +70,6 @@ GUEST_INLINE Measure measure(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 fi
     m.angle = to_angle(rdram, scale, angle_of(rdram, ctx, m.d_first, m.d_second));
     return m;
 }
-
 
 // Floor measure with its record {dx, distance, dz, angle}; f0 = distance.
 GUEST_INLINE float floor_offset(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 out, u32 scale) {

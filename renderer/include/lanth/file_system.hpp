@@ -47,6 +47,12 @@ public:
     virtual bool load(const std::string& path, std::uint8_t* buffer, std::uint64_t bufferSize) = 0;
     // 0 when the file is absent.
     virtual std::uint64_t getSize(const std::string& path) = 0;
+    // False when the size getSize gives could not come from what is stored (an
+    // archive's directory that lies about an entry): nothing is read then.
+    virtual bool sizeIsPossible(const std::string& path) {
+        (void)path;
+        return true;
+    }
     virtual bool exists(const std::string& path) = 0;
     virtual std::string makeCanonical(const std::string& path) = 0;
 

@@ -26,6 +26,9 @@ public:
     // on a damaged entry or a failed decompression.
     bool load(const std::string& path, std::uint8_t* buffer, std::uint64_t bufferSize) override;
     std::uint64_t getSize(const std::string& path) override;
+    // The entry's compressed bytes lie inside the archive and no method expands
+    // them to more than it claims.
+    bool sizeIsPossible(const std::string& path) override;
     bool exists(const std::string& path) override;
     // The path as given.
     std::string makeCanonical(const std::string& path) override;

@@ -8,6 +8,7 @@
 // lock is released.
 
 #include "lanth/descriptor_sets.hpp"
+#include "lanth/pack_files.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/replacement_map.hpp"
 #include "lanth/texture_index_table.hpp"
@@ -103,7 +104,9 @@ public:
 
     // Texture packs. Loading replaces the loaded packs with the list, later packs
     // taking precedence; false when an entry cannot be opened, and then no pack
-    // is loaded.
+    // is loaded. The packs' files are read, and their preloaded images loaded,
+    // without holding mutex: lookups go on meanwhile and find no replacement
+    // until the load is done.
     bool loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories);
     bool loadReplacementDirectory(const ReplacementDirectory& directory);
     void clearReplacements();
@@ -184,6 +187,8 @@ public:
     std::unique_ptr<kestra::RenderPool> uploadPool;
     std::mutex uploadPoolMutex;
     int lockCounter = 0;
+    // The pack files found too large or damaged, each reported once per load.
+    PackFileReports packFileReports;
 
 private:
     void uploadThreadLoop();

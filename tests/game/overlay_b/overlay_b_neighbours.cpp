@@ -39,6 +39,9 @@ void record_call(const char* name, const std::uint8_t* rdram, const guest_contex
     neighbours().calls.push_back({name,
                                   {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3),
                                    read_u32(rdram, stack + 16), read_u32(rdram, stack + 20)}});
+    if (auto it = neighbours().watchers.find(name); it != neighbours().watchers.end()) {
+        it->second(rdram, ctx);
+    }
 }
 
 std::optional<std::uint32_t> answer_for(const char* name) {

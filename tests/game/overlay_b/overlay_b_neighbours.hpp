@@ -1,7 +1,8 @@
 #pragma once
 
 // Stand-ins for the neighbours of the match overlay's code that are not
-// written yet (the first three parts of the overlay). Each is a definition of
+// written yet (standins_part1.cpp to standins_part3.cpp, by the part of the
+// overlay each belongs to). Each is a definition of
 // the guest function itself, so both direct calls and the function lookup
 // reach it; it records its call and does what its contract promises, or, for
 // a result the contract leaves to code not written, answers as a test sets.
@@ -11,6 +12,7 @@
 #include "zarn/guest.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -32,6 +34,9 @@ struct Neighbours {
     // standing once the others are used. A stand-in that works its result out
     // from its contract uses an answer in its place only when one is given.
     std::map<std::string, std::vector<std::uint32_t>> answers;
+    // Run when the stand-in of that name is called, before it acts: a test
+    // looks at guest memory as the caller left it at that point.
+    std::map<std::string, std::function<void(const std::uint8_t* rdram, const guest_context* ctx)>> watchers;
 };
 
 // Reset by every OverlayBWorld.

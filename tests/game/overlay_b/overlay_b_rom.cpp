@@ -82,6 +82,14 @@ u32 RomSegment::u32_at(u32 address) const {
 
 OverlayBRom::OverlayBRom() : bytes_(size, 0) {}
 
+void OverlayBRom::put_rom(u32 offset, const std::vector<u8>& bytes) {
+    if (offset > size || bytes.size() > size - offset) {
+        ADD_FAILURE() << std::hex << "0x" << bytes.size() << " bytes at ROM 0x" << offset << " do not fit the cartridge";
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + offset);
+}
+
 void OverlayBRom::install() const {
     zarn::set_rom_image(bytes_);
 }

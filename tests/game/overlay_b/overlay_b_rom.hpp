@@ -77,6 +77,8 @@ public:
     RomSegment overlay() { return {bytes_, overlay_rom, overlay_vram, overlay_size}; }
 
     const std::vector<u8>& bytes() const { return bytes_; }
+    // Bytes at a ROM offset outside the two segments (the asset archive).
+    void put_rom(u32 offset, const std::vector<u8>& bytes);
     // Hands a copy to the runtime as the cartridge it reads.
     void install() const;
 

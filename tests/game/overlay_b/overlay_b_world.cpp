@@ -77,6 +77,9 @@ void place_helper_doubles(RomSegment overlay) {
     for (const FixtureDouble& d : helper_doubles) {
         overlay.put_f64(d.address, d.value);
     }
+    for (const FixtureDouble& d : zone_builder_doubles) {
+        overlay.put_f64(d.address, d.value);
+    }
     overlay.put_f64(zone_turn_scale, zone_turn_value);
     overlay.put_f64(zone_boundary_term, zone_boundary_value);
 }
@@ -84,6 +87,11 @@ void place_helper_doubles(RomSegment overlay) {
 } // namespace
 
 double helper_double(u32 address) {
+    for (const FixtureDouble& d : zone_builder_doubles) {
+        if (d.address == address) {
+            return d.value;
+        }
+    }
     for (const FixtureDouble& d : helper_doubles) {
         if (d.address == address) {
             return d.value;
@@ -135,6 +143,21 @@ void OverlayBWorld::load_overlay() {
 
 u32 OverlayBWorld::actor(u32 i) {
     return game::actor_record::at(i);
+}
+
+u32 OverlayBWorld::put_actor(u32 i, float x, float z, s32 facing) {
+    const u32 a = actor(i);
+    put_u8(a + game::actor_record::index, static_cast<u8>(i));
+    put_u16(a + game::actor_record::pad_index, static_cast<u16>(i));
+    put_point(a + game::actor_record::position, x, 0.0f, z);
+    put_point(a + game::actor_record::base_position, x, 0.0f, z);
+    put_u32(a + game::actor_record::facing, static_cast<u32>(facing));
+    return a;
+}
+
+void OverlayBWorld::leave_out(u32 i) {
+    put_u8(actor(i) + game::actor_record::index, static_cast<u8>(i));
+    put_u16(actor(i) + game::actor_record::pad_index, static_cast<u16>(game::actor_record::no_pad));
 }
 
 void OverlayBWorld::put_point(u32 address, float x, float y, float z) {

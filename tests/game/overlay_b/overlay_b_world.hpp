@@ -61,6 +61,20 @@ inline constexpr std::array<FixtureDouble, 13> helper_doubles = {{
     {0x80153388, radians_to_units * off_by(12)},  // mutual facing
     {0x80153390, units_to_radians * off_by(13)},  // turned point
 }};
+// The body zone builder's doubles, floor mode then vertical mode: span angle
+// scale, radius factor, least-radius threshold, pivot factor, turn scale.
+inline constexpr std::array<FixtureDouble, 10> zone_builder_doubles = {{
+    {0x801533D0, radians_to_units * off_by(15)},
+    {0x801533D8, 0.5625},
+    {0x801533E0, 18.0},
+    {0x801533E8, 0.375},
+    {0x801533F0, units_to_radians * off_by(16)},
+    {0x801533A8, radians_to_units * off_by(17)},
+    {0x801533B0, 0.4375},
+    {0x801533B8, 14.0},
+    {0x801533C0, 0.625},
+    {0x801533C8, units_to_radians * off_by(18)},
+}};
 inline constexpr u32 zone_turn_scale = 0x80153398;
 inline constexpr double zone_turn_value = units_to_radians * off_by(14);
 inline constexpr u32 zone_boundary_term = 0x801533A0;
@@ -83,6 +97,11 @@ public:
 
     // Actor i's record.
     static u32 actor(u32 i);
+    // Actor i in play: its index, pad i, its position and reference point at
+    // (x, 0, z) and its facing. Returns its record.
+    u32 put_actor(u32 i, float x, float z, s32 facing = 0);
+    // Actor i out of play: its index and pad -1.
+    void leave_out(u32 i);
 
     void put_f64(u32 address, double value) { put_u64(address, std::bit_cast<u64>(value)); }
     double f64_at(u32 address) const { return std::bit_cast<double>(u64_at(address)); }

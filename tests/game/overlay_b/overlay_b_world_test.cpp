@@ -55,44 +55,41 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(1);
     w.put_u8(a + actor::index, 1);
-    w.put_u16(a + actor::sub_step, 4);
-    w.put_u16(a + actor::frame_flags, 0x0100);
-    w.call(func_800F5460, {a, 0xFFFF});
-    EXPECT_EQ(w.u16_at(a + actor::sub_step), 5u);
-    EXPECT_EQ(w.u16_at(a + actor::frame_flags), 0x0101u);
-    w.call_address(0x800F5460, {a, 9});
-    EXPECT_EQ(w.u16_at(a + actor::sub_step), 9u);
-    const std::vector<Call> calls = calls_of("func_800F5460");
+    w.call(func_800F6744, {a, 0xFFFF0012});
+    EXPECT_EQ(w.u16_at(a + actor::action_slot), 0x12u);
+    EXPECT_EQ(w.u32_at(a + actor::action_record), 0x8009CE50u + 32 * 0x12);
+    EXPECT_EQ(w.u8_at(a + actor::action_table), 1u);
+    w.call_address(0x800F6744, {a, 3});
+    EXPECT_EQ(w.u16_at(a + actor::action_slot), 3u);
+    const std::vector<Call> calls = calls_of("func_800F6744");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{a, 0xFFFF}));
-    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{a, 9}));
+    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{a, 0xFFFF0012}));
+    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{a, 3}));
     // Stack arguments are recorded from the caller's frame.
-    w.call(func_800F54F0, {a, a, 0, 0, 0x1234});
-    EXPECT_EQ(calls_of("func_800F54F0").at(0).args.at(4), 0x1234u);
+    neighbours().answers["func_80120BA0"] = {9};
+    EXPECT_EQ(w.call(func_80120BA0, {a, 0, 0, 0, 0x1234}), 9u);
+    EXPECT_EQ(calls_of("func_80120BA0").at(0).args.at(4), 0x1234u);
 
     // A result the contract leaves open answers as set, in turn.
     neighbours().answers["func_800F6A48"] = {0, 1};
     EXPECT_EQ(w.call(func_800F6A48, {2}), 0u);
     EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
     EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_800F5460", "func_800F5460", "func_800F54F0",
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_800F6744", "func_800F6744", "func_80120BA0",
                                                       "func_800F6A48", "func_800F6A48", "func_800F6A48"}));
 }
 
 TEST(OverlayBWorld, AStandInKeepsItsContractsWrites) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(2);
-    w.put_u8(a + actor::index, 2);
+    w.put_u8(a + actor::anim_end_posture, 1);
+    w.put_u16(a + actor::state_id, 9);
     w.put_u16(a + actor::sub_step, 3);
-    w.put_u16(a + actor::state_frames, 40);
-    w.put_u16(a + actor::frame_flags, 0x0001);
-    w.put_u16(0x80166D80 + 4, 12);
-    w.call(func_800F4EC0, {a, 0x18000});
-    EXPECT_EQ(w.u16_at(a + actor::state_id), 0x8000u);
+    w.call(func_800F76E8, {a});
+    EXPECT_EQ(w.u8_at(a + actor::posture), 1u) << "the posture taken over";
+    EXPECT_EQ(w.u16_at(a + actor::state_id), 51u) << "a resting posture rests";
     EXPECT_EQ(w.u16_at(a + actor::sub_step), 0u);
-    EXPECT_EQ(w.u16_at(a + actor::state_frames), 0u);
-    EXPECT_EQ(w.u16_at(a + actor::frame_flags), 0x0010u);
-    EXPECT_EQ(w.u16_at(0x80166D80 + 4), 0u);
+    EXPECT_EQ(w.u16_at(a + actor::motion_flags) & 0x0010, 0x0010);
 }
 
 } // namespace

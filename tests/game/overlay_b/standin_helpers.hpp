@@ -44,30 +44,4 @@ inline float arg_f32(const guest_context* ctx, unsigned reg) {
     return guest::bit_cast<float>(reg_u32(ctx, reg));
 }
 
-// The half the quarter-hold step keeps per actor; every state entry clears it.
-inline constexpr u32 quarter_hold_frames = 0x80166D80;
-
-// A state entry: the fields cleared, the entry bits set; frame_flags bit 0
-// only when the new state runs again in this frame.
-inline void enter_state(u8* rdram, u32 a, u16 state, bool run_again) {
-    write_u16(rdram, a + actor::state_id, state);
-    write_u16(rdram, a + actor::sub_step, 0);
-    write_u16(rdram, a + actor::state_marks, 0);
-    write_u16(rdram, a + actor::pair_step_bits, 0);
-    write_u16(rdram, a + actor::state_frames, 0);
-    write_u16(rdram, quarter_hold_frames + static_cast<u32>(2 * read_s8(rdram, a + actor::index)), 0);
-    set_half_bits(rdram, a + actor::frame_flags, 0, 0x0001);
-    set_half_bits(rdram, a + actor::action_entry_flags, 0, 0x0010);
-    set_half_bits(rdram, a + actor::feedback_bits, 0, 0x0001);
-    set_half_bits(rdram, a + actor::state_flags, 0x0001);
-    set_half_bits(rdram, a + actor::motion_flags, 0, 0x0020);
-    set_half_bits(rdram, a + actor::frame_flags, run_again ? 0x0011 : 0x0010);
-}
-
-inline void empty_partner_slots(u8* rdram, u32 a) {
-    write_u8(rdram, a + actor::hold_partner_index, actor::no_link);
-    write_u8(rdram, a + actor::hold_second_partner_index, actor::no_link);
-    set_half_bits(rdram, a + actor::frame_flags, 0, 0x0004);
-}
-
 } // namespace overlay_b_test::standin

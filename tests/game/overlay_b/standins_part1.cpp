@@ -84,6 +84,9 @@ OVERLAY_B_STAND_IN(func_800EA984) {
 }
 
 // The answer stands for the character lookup's result.
+// Empty in the game.
+OVERLAY_B_STAND_IN(func_800EA2C0) {}
+
 OVERLAY_B_STAND_IN(func_800EB20C) {
     const s16 id = reg_s16(ctx, a0);
     write_u16(rdram, character_id, static_cast<u16>(id));

@@ -62,3 +62,9 @@ OVERLAY_B_STAND_IN(func_8012A650) {
                           : read_s8(rdram, a + actor::attributes + static_cast<u32>(static_cast<s32>(slot)));
     set_v0(ctx, answer, static_cast<u32>(value));
 }
+
+// The follow-up of a finished action: whether it sent the receiver a2 into
+// its reaction is up to code not written; it answers as set (0 without).
+OVERLAY_B_STAND_IN(func_8012FB00) {
+    set_v0(ctx, answer, 0);
+}

@@ -19,5 +19,10 @@ inline constexpr std::uint32_t quarter_turn_masks_b = 0x8014EE9Cu;
 // {f32 x, f32 z}[4], by quarter.
 inline constexpr std::uint32_t quarter_points = 0x8014E5B0u;
 inline constexpr std::uint32_t quarter_point_size = 8;
+// s32[4] each, by quarter: the facings the timed moves and quarter states take.
+inline constexpr std::uint32_t quarter_angles_a = 0x8014E5F0u;
+inline constexpr std::uint32_t quarter_angles_b = 0x8014E600u;
+inline constexpr std::uint32_t quarter_angles_c = 0x8014E610u;
+inline constexpr std::uint32_t quarter_angles_d = 0x8014E620u;
 
 } // namespace game::direction_codes

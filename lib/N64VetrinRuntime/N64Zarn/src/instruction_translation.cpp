@@ -225,7 +225,8 @@ private:
         // Its own delay slot would be translated inside it, and so on without end.
         const Instruction& slot = walk_.instructions[index_ + 1];
         if (transfers_control(slot)) {
-            fmt::print(stderr, "Branch or jump in the delay slot at 0x{:08X} in {}\n", slot.vram, function_.name);
+            fmt::print(stderr, "Branch or jump in the delay slot at 0x{:08X} in {}\n", slot.vram,
+                       function_label(function_));
             return false;
         }
         std::size_t reloc_index = reloc_index_;
@@ -285,7 +286,7 @@ private:
                 break;
             case FunctionLookup::Ambiguous:
                 fmt::print(stderr, "[Info] Ambiguous jal target 0x{:08X} in function {}, falling back to function lookup\n",
-                           target, function_.name);
+                           target, function_label(function_));
                 call = Call::Lookup;
                 break;
             case FunctionLookup::NotFound:
@@ -293,7 +294,8 @@ private:
                 return false;
             }
         } else if (view_.kind != reloc_mips_26) {
-            fmt::print(stderr, "Unsupported reloc type {} on jal instruction in {}\n", view_.kind, function_.name);
+            fmt::print(stderr, "Unsupported reloc type {} on jal instruction in {}\n", view_.kind,
+                       function_label(function_));
             return false;
         }
 
@@ -325,7 +327,7 @@ private:
     bool process_branch_target(std::uint32_t target) {
         if (!inside_function(target)) {
             if (starts_a_function(target)) {
-                fmt::print("Tail call in {} to 0x{:08X}\n", function_.name, target);
+                fmt::print("Tail call in {} to 0x{:08X}\n", function_label(function_), target);
                 if (!process_jal(target, true)) {
                     return false;
                 }
@@ -333,7 +335,7 @@ private:
                 return true;
             }
             fmt::print(stderr, "[Warn] Function {} is branching outside of the function (to 0x{:08X})\n",
-                       function_.name, target);
+                       function_label(function_), target);
             return false;
         }
         if (!translate_delay_slot()) {
@@ -350,11 +352,11 @@ private:
         }
         if (!inside_function(target)) {
             if (!starts_a_function(target)) {
-                fmt::print(stderr, "Unhandled branch in {} at 0x{:08X} to 0x{:08X}\n", function_.name, vram(),
-                           target);
+                fmt::print(stderr, "Unhandled branch in {} at 0x{:08X} to 0x{:08X}\n", function_label(function_),
+                           vram(), target);
                 return false;
             }
-            fmt::print("[Info] Tail call in {} to 0x{:08X}\n", function_.name, target);
+            fmt::print("[Info] Tail call in {} to 0x{:08X}\n", function_label(function_), target);
             if (!process_jal(target, true)) {
                 return false;
             }
@@ -398,7 +400,7 @@ private:
             generator_.emit_switch_close();
             return true;
         }
-        fmt::print("[Info] Indirect tail call in {}\n", function_.name);
+        fmt::print("[Info] Indirect tail call in {}\n", function_label(function_));
         if (!emit_register_call(rs)) {
             return false;
         }

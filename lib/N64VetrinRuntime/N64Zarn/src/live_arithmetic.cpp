@@ -44,12 +44,14 @@ Place in_register(const x86::Gp& reg) {
 }
 
 // dst (rax or rcx) = the current address of the relocation's section plus its
-// offset, as 64 bits; false when the instruction's table was not given.
+// offset, as 64 bits; false when the instruction's table was not given or has
+// no entry for the section (an import or an event has none).
 bool load_section_address(LiveCompiler& compiler, const LiveGeneratorInputs& inputs,
                           const InstructionContext& instruction, const x86::Gp& dst) {
-    const std::int32_t* table = instruction.reloc_uses_reference_table != 0 ? inputs.reference_section_addresses
-                                                                            : inputs.local_section_addresses;
-    if (table == nullptr) {
+    const bool reference = instruction.reloc_uses_reference_table != 0;
+    const std::int32_t* table = reference ? inputs.reference_section_addresses : inputs.local_section_addresses;
+    const std::size_t count = reference ? inputs.reference_section_count : inputs.local_section_count;
+    if (table == nullptr || instruction.reloc_section >= count) {
         return false;
     }
     x86::Assembler& a = compiler.a;

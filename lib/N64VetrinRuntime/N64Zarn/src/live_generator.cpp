@@ -143,8 +143,14 @@ void LiveGenerator::emit_call_by_register(int reg) {
     a.call(x86::rax);
 }
 
-void LiveGenerator::emit_call_reference_symbol(const Context&, std::uint16_t section_index, std::uint64_t symbol_index,
-                                               std::uint32_t target_offset) {
+void LiveGenerator::emit_call_reference_symbol(const Context& context, std::uint16_t section_index,
+                                               std::uint64_t symbol_index, std::uint32_t target_offset) {
+    // Only the imports the context declares are ever bound; a call through
+    // any other slot would jump through a pointer nobody set.
+    if (section_index == import_section && symbol_index >= context.imports.size()) {
+        errored_ = true;
+        return;
+    }
     x86::Assembler& a = compiler_->a;
     const asmjit::Label slot = a.newLabel();
     if (section_index == import_section) {
@@ -297,7 +303,7 @@ void LiveGenerator::emit_switch(const Context& context, const JumpTable& table, 
             }
             index = inputs_.game_section_indices[index] & 0xFFFF;
         }
-        if (inputs_.local_section_addresses == nullptr) {
+        if (inputs_.local_section_addresses == nullptr || index >= inputs_.local_section_count) {
             errored_ = true;
             return;
         }

@@ -54,9 +54,13 @@ std::vector<std::uint32_t> branch_labels(const FunctionEntry& function, std::spa
 
 } // namespace
 
+std::string function_label(const FunctionEntry& function) {
+    return function.name.empty() ? fmt::format("func_{:08X}", function.vram) : function.name;
+}
+
 bool translate_function(Generator& generator, const Context& context, std::size_t function_index) {
     const FunctionEntry& function = context.functions[function_index];
-    generator.emit_function_start(function.name, function_index);
+    generator.emit_function_start(function_label(function), function_index);
 
     Decoder& decoder = thread_decoder();
     std::vector<Instruction> instructions;
@@ -64,7 +68,7 @@ bool translate_function(Generator& generator, const Context& context, std::size_
 
     std::vector<JumpTable> tables;
     if (!analyze_function(context, function, instructions, tables)) {
-        fmt::print(stderr, "Failed to analyze {}\n", function.name);
+        fmt::print(stderr, "Failed to analyze {}\n", function_label(function));
         return false;
     }
     std::unordered_set<std::uint32_t> table_load_vrams;
@@ -99,7 +103,7 @@ bool translate_function(Generator& generator, const Context& context, std::size_
         }
         InstructionFlags flags;
         if (!process_instruction(walk, i, previous.link_pending, link_index, reloc_index, flags)) {
-            fmt::print(stderr, "Error in zarniling {}, clearing output file\n", function.name);
+            fmt::print(stderr, "Error in zarniling {}, clearing output file\n", function_label(function));
             return false;
         }
         if (previous.branch_likely) {

@@ -2,12 +2,13 @@
 #include "zarn/config.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
+#include "zarn/settings_file.hpp"
 #include "zarn/version.hpp"
 
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
+#include <optional>
 
 namespace zarn::config {
 
@@ -223,40 +224,22 @@ ConfigValue Config::value_from_json(const ConfigOption& option, const json& memb
 // A page file is an object; a mod file an object whose "storage", when
 // present, is one too. Anything else is treated like a file that cannot be
 // read, so the backup gets its turn.
-bool Config::document_has_expected_shape(const json& document) const {
+std::optional<std::string> Config::document_shape_problem(const json& document) const {
     if (!document.is_object()) {
-        return false;
+        return std::string("its top level is not an object");
     }
-    if (!is_mod_config_) {
-        return true;
+    if (is_mod_config_) {
+        auto storage = document.find("storage");
+        if (storage != document.end() && !storage->is_object()) {
+            return std::string("its \"storage\" member is not an object");
+        }
     }
-    auto storage = document.find("storage");
-    return storage == document.end() || storage->is_object();
+    return std::nullopt;
 }
 
 bool Config::read_document(const std::filesystem::path& path, json& document) const {
-    auto parse = [&](std::ifstream& stream) {
-        if (!stream.is_open()) {
-            return false;
-        }
-        std::ostringstream text;
-        text << stream.rdbuf();
-        if (stream.bad()) {
-            return false;
-        }
-        json parsed = json::parse(text.str(), nullptr, false);
-        if (parsed.is_discarded() || !document_has_expected_shape(parsed)) {
-            return false;
-        }
-        document = std::move(parsed);
-        return true;
-    };
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (parse(file)) {
-        return true;
-    }
-    std::ifstream backup = open_input_file_with_backup(path, std::ios::in | std::ios::binary);
-    return parse(backup);
+    return read_settings_file(path, document, TrailingText::Refused,
+                              [this](const json& parsed) { return document_shape_problem(parsed); });
 }
 
 bool Config::load(const LoadValidator& validator) {

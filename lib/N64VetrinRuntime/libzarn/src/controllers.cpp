@@ -44,7 +44,8 @@ using Records = std::array<vetrin::ControllerReadRecord, 4>;
 // Lives on the guest thread doing the transfer; guest threads run one at a time.
 struct SerialState {
     std::array<std::uint8_t, pif_block_size> block{};
-    bool rumble_identity = false;
+    // Each pad's accessory answers as a rumble pak once its bank register says so.
+    std::array<bool, 4> rumble_identity{};
     bool pak_read_seen = false;
     bool pak_write_seen = false;
     bool motor_on_seen = false;
@@ -64,7 +65,7 @@ SerialState& serial() {
 // only the ones read from the current input when it reads the block back.
 enum class Walk { run_commands, refresh_input };
 
-void pak_trace(SerialState& s, bool write, std::uint32_t address, std::uint8_t data) {
+void pak_trace(SerialState& s, int channel, bool write, std::uint32_t address, std::uint8_t data) {
     const std::uint32_t key = (static_cast<std::uint32_t>(write ? 'W' : 'R') << 24) | (address << 8) | data;
     if (s.last_trace_key == key || s.trace_lines >= trace_line_limit) {
         return;
@@ -72,13 +73,13 @@ void pak_trace(SerialState& s, bool write, std::uint32_t address, std::uint8_t d
     s.last_trace_key = key;
     s.trace_lines++;
     std::fprintf(stderr, "[qzv][pak] %s addr=0x%04X data=0x%02X identity=%s\n", write ? "write" : "read ", address,
-                 data, s.rumble_identity ? "rumble" : "mempak");
+                 data, s.rumble_identity[static_cast<std::size_t>(channel)] ? "rumble" : "mempak");
 }
 
-void set_identity(SerialState& s, bool rumble, std::uint32_t address, std::uint8_t data) {
-    s.rumble_identity = rumble;
+void set_identity(SerialState& s, int channel, bool rumble, std::uint32_t address, std::uint8_t data) {
+    s.rumble_identity[static_cast<std::size_t>(channel)] = rumble;
     if (!rumble) {
-        vetrin::set_rumble(0, false);
+        vetrin::set_rumble(channel, false);
     }
     std::fprintf(stderr, "[qzv][pak] identity -> %s (bank write addr=0x%04X data=0x%02X)\n",
                  rumble ? "RUMBLE PAK" : "CONTROLLER PAK", address, rumble ? rumble_identity_byte : data);
@@ -104,12 +105,12 @@ void log_input(SerialState& s, int channel, const vetrin::ControllerReadRecord& 
                  record.stick_y);
 }
 
-void answer_pak_read(SerialState& s, std::uint32_t address, std::uint8_t* reply) {
+void answer_pak_read(SerialState& s, int channel, std::uint32_t address, std::uint8_t* reply) {
     if (address >= accessory_area) {
-        const std::uint8_t value =
-            s.rumble_identity && address < identity_area_end ? rumble_identity_byte : std::uint8_t{0};
+        const bool rumble = s.rumble_identity[static_cast<std::size_t>(channel)];
+        const std::uint8_t value = rumble && address < identity_area_end ? rumble_identity_byte : std::uint8_t{0};
         std::memset(reply, value, pak_block_size);
-        pak_trace(s, false, address, value);
+        pak_trace(s, channel, false, address, value);
     } else {
         read_pak_block(address, reply);
     }
@@ -120,10 +121,12 @@ void answer_pak_read(SerialState& s, std::uint32_t address, std::uint8_t* reply)
     }
 }
 
-void answer_pak_write(SerialState& s, std::uint32_t address, const std::uint8_t* data, std::uint8_t* reply) {
+void answer_pak_write(SerialState& s, int channel, std::uint32_t address, const std::uint8_t* data,
+                      std::uint8_t* reply) {
     if (address >= motor_area) {
         const bool on = (data[0] & 1) != 0;
-        vetrin::set_rumble(0, on);
+        // Each pad's motor is its own: the write goes to its controller number.
+        vetrin::set_rumble(channel, on);
         bool& seen = on ? s.motor_on_seen : s.motor_off_seen;
         if (!seen) {
             seen = true;
@@ -135,15 +138,16 @@ void answer_pak_write(SerialState& s, std::uint32_t address, const std::uint8_t*
         for (std::size_t i = 1; i < pak_block_size; i++) {
             uniform = uniform && data[i] == data[0];
         }
+        const bool identity = s.rumble_identity[static_cast<std::size_t>(channel)];
         if (uniform) {
             const bool rumble = data[0] == rumble_identity_byte;
-            if (rumble != s.rumble_identity) {
-                set_identity(s, rumble, address, data[0]);
+            if (rumble != identity) {
+                set_identity(s, channel, rumble, address, data[0]);
             }
-        } else if (s.rumble_identity) {
-            set_identity(s, false, address, data[0]);
+        } else if (identity) {
+            set_identity(s, channel, false, address, data[0]);
         }
-        pak_trace(s, true, address, data[0]);
+        pak_trace(s, channel, true, address, data[0]);
     } else {
         write_pak_block(address, data);
     }
@@ -152,6 +156,12 @@ void answer_pak_write(SerialState& s, std::uint32_t address, const std::uint8_t*
         s.pak_write_seen = true;
         std::fprintf(stderr, "[qzv] first Controller Pak write (addr=0x%04X)\n", address);
     }
+}
+
+// The card's storage lives on pad 0 alone; every pad's accessory answers its
+// bank register and motor, so each player's pad can rumble.
+bool serves_pak(int channel, std::uint32_t address) {
+    return channel == 0 || address >= accessory_area;
 }
 
 // Answers one command entry at position p; t bytes sent, r bytes of reply space.
@@ -187,10 +197,10 @@ void answer_entry(SerialState& s, const Records& records, Walk walk, std::size_t
             reply[3] = static_cast<std::uint8_t>(record.stick_y);
             log_input(s, channel, record);
         }
-    } else if (c == command::pak_read && channel == 0 && t >= 3 && r >= pak_block_size + 1) {
-        answer_pak_read(s, address, reply);
-    } else if (c == command::pak_write && channel == 0 && t >= pak_block_size + 3 && r >= 1) {
-        answer_pak_write(s, address, block + p + 5, reply);
+    } else if (c == command::pak_read && serves_pak(channel, address) && t >= 3 && r >= pak_block_size + 1) {
+        answer_pak_read(s, channel, address, reply);
+    } else if (c == command::pak_write && serves_pak(channel, address) && t >= pak_block_size + 3 && r >= 1) {
+        answer_pak_write(s, channel, address, block + p + 5, reply);
     } else {
         block[p + 1] |= entry::no_response;
     }

@@ -6,10 +6,12 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "n64zarn/relocation_check.hpp"
 #include "n64zarn/symbol_file.hpp"
 
 #include <span>
 #include <system_error>
+#include <utility>
 
 namespace zarn::mods {
 
@@ -31,16 +33,28 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 
 CodeModLoadError ModContext::load_mod_code_files(std::uint8_t* rdram, const SectionMap& section_map, ModHandle& mod,
                                                  std::uint32_t load_address, bool hooks_available,
-                                                 std::uint32_t& size) {
+                                                 std::uint32_t& size, std::string& detail) {
     size = 0;
-    bool has_symbols = false;
-    bool has_binary = false;
+    detail.clear();
     if (!mod.manifest.file_handle) {
         return CodeModLoadError::InternalError;
     }
     ModFileHandle& files = *mod.manifest.file_handle;
-    const std::vector<std::uint8_t> symbols = files.read_file("mod_syms.bin", has_symbols);
-    std::vector<std::uint8_t> binary = files.read_file("mod_binary.bin", has_binary);
+    ModFileRead symbols_read = ModFileRead::Absent;
+    ModFileRead binary_read = ModFileRead::Absent;
+    const std::vector<std::uint8_t> symbols = files.read_file("mod_syms.bin", symbols_read);
+    std::vector<std::uint8_t> binary = files.read_file("mod_binary.bin", binary_read);
+    // A damaged file is there: naming it beats calling it missing.
+    const std::pair<const char*, ModFileRead> reads[] = {{"mod_syms.bin", symbols_read},
+                                                         {"mod_binary.bin", binary_read}};
+    for (const auto& [name, read] : reads) {
+        if (read == ModFileRead::Damaged) {
+            detail = "mod " + mod.manifest.mod_id + ": " + damaged_file_text(name);
+            return CodeModLoadError::SymbolFileParseFailed;
+        }
+    }
+    const bool has_symbols = symbols_read == ModFileRead::Read;
+    const bool has_binary = binary_read == ModFileRead::Read;
     if (has_symbols && !has_binary) {
         return CodeModLoadError::SymbolFileWithoutBinary;
     }
@@ -49,6 +63,12 @@ CodeModLoadError ModContext::load_mod_code_files(std::uint8_t* rdram, const Sect
     }
     N64Zarn::Context& context = *mod.code_context;
     if (N64Zarn::read_mod_symbol_file(symbols, binary, section_map, context) != N64Zarn::ModSymbolsError::Ok) {
+        return CodeModLoadError::SymbolFileParseFailed;
+    }
+    // Before anything is placed: a relocation the code cannot carry out
+    // refuses the whole mod, with the relocation named.
+    if (std::string problem; !N64Zarn::check_relocations(context, problem)) {
+        detail = "mod " + mod.manifest.mod_id + ": " + problem;
         return CodeModLoadError::SymbolFileParseFailed;
     }
     if (!hooks_available && !context.hooks.empty()) {

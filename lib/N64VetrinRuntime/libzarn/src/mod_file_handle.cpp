@@ -11,6 +11,17 @@
 
 namespace zarn::mods {
 
+std::string damaged_file_text(const std::string& name) {
+    return name + " is damaged or unreadable";
+}
+
+std::vector<std::uint8_t> ModFileHandle::read_file(const std::string& name, bool& exists) {
+    ModFileRead status = ModFileRead::Absent;
+    std::vector<std::uint8_t> bytes = read_file(name, status);
+    exists = status == ModFileRead::Read;
+    return bytes;
+}
+
 LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error) : root(path) {
     std::error_code status_error;
     const std::filesystem::file_status status = std::filesystem::status(root, status_error);
@@ -32,8 +43,8 @@ bool names_regular_file(const std::filesystem::path& path) {
 
 } // namespace
 
-std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name, bool& exists) {
-    exists = false;
+std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name, ModFileRead& status) {
+    status = ModFileRead::Absent;
     if (!zarn::is_contained_path(name)) {
         return {};
     }
@@ -41,6 +52,8 @@ std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name,
     if (!names_regular_file(path)) {
         return {};
     }
+    // From here on the file is there: a failure is an unreadable file.
+    status = ModFileRead::Damaged;
     std::ifstream stream(path, std::ios::binary);
     if (!stream.good()) {
         return {};
@@ -64,7 +77,7 @@ std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name,
     if (static_cast<std::size_t>(stream.gcount()) != bytes.size()) {
         return {};
     }
-    exists = true;
+    status = ModFileRead::Read;
     return bytes;
 }
 

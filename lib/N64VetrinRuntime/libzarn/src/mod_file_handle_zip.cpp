@@ -79,14 +79,19 @@ ZipModFileHandle::~ZipModFileHandle() {
     }
 }
 
-std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, bool& exists) {
-    exists = false;
+std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, ModFileRead& status) {
+    status = ModFileRead::Absent;
     if (archive == nullptr) {
         return {};
     }
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_RAW);
+    if (index < 0) {
+        return {};
+    }
+    // The entry is there: whatever fails from here on is a damaged entry.
+    status = ModFileRead::Damaged;
     zip::EntryInfo info;
-    if (index < 0 || !zip::read_entry_info(archive, static_cast<zip_uint64_t>(index), info) ||
+    if (!zip::read_entry_info(archive, static_cast<zip_uint64_t>(index), info) ||
         info.compressed_size > package_bytes || !zip::size_is_plausible(info)) {
         return {};
     }
@@ -101,7 +106,7 @@ std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, b
     if (!zip::read_entry(archive, info, bytes.data())) {
         return {};
     }
-    exists = true;
+    status = ModFileRead::Read;
     return bytes;
 }
 

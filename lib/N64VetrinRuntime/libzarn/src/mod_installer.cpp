@@ -125,32 +125,43 @@ bool is_safe_entry_name(const std::string& name) {
     return is_contained_path(name) && name.find('\\') == std::string::npos && name.back() != '/';
 }
 
+enum class Recognised { Item, NotAnItem, Damaged };
+
 // A package with a usable "mod.json", or (".ltz" only) a texture pack marked by
-// "lanth.json" in any case at its root. False when it is neither.
-bool recognise_item(ZipModFileHandle& archive, const fs::path& final_path, bool may_be_pack,
-                    const ProjectVersion& pack_version, PendingModInstall& item) {
-    bool exists = false;
-    const std::vector<std::uint8_t> manifest_bytes = archive.read_file("mod.json", exists);
-    if (exists) {
+// "lanth.json" in any case at its root; neither; or a package whose "mod.json"
+// is there but cannot be read (a damaged archive).
+Recognised recognise_item(ZipModFileHandle& archive, const fs::path& final_path, bool may_be_pack,
+                          const ProjectVersion& pack_version, PendingModInstall& item) {
+    ModFileRead read = ModFileRead::Absent;
+    const std::vector<std::uint8_t> manifest_bytes = archive.read_file("mod.json", read);
+    if (read == ModFileRead::Damaged) {
+        return Recognised::Damaged;
+    }
+    if (read == ModFileRead::Read) {
         ModManifest manifest;
         std::string detail;
         if (parse_manifest(manifest, manifest_bytes, detail, nullptr) != ModOpenError::Good) {
-            return false;
+            return Recognised::NotAnItem;
         }
         item.mod_id = manifest.mod_id;
         item.display_name = manifest.display_name;
         item.version = manifest.version;
         item.mod_path = final_path;
-        return true;
+        return Recognised::Item;
     }
     if (may_be_pack && archive.file_exists_any_case("lanth.json")) {
         item.mod_id = utf8_text(final_path.stem());
         item.display_name = item.mod_id;
         item.version = pack_version;
         item.mod_path = final_path;
-        return true;
+        return Recognised::Item;
     }
-    return false;
+    return Recognised::NotAnItem;
+}
+
+// What is said of a package whose manifest cannot be read.
+std::string damaged_text(const std::string& package) {
+    return package + " is damaged: its mod.json cannot be read.";
 }
 
 // Writes one entry into a staged file created for it. False when the file
@@ -176,13 +187,16 @@ void install_from_mod_zip(const fs::path& source, ZipModFileHandle& archive, Ins
     const fs::path staged = staged_path(final_path);
     const std::string file_name = file_name_text(source);
     PendingModInstall item;
-    const bool valid = recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}}, item);
+    const Recognised recognised =
+        recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}}, item);
+    const bool valid = recognised == Recognised::Item;
     if (is_mod_version_blocked(item.mod_id, item.version)) {
         result.errors.push_back(block_text(file_name, item.mod_id));
         return;
     }
     if (!valid) {
-        result.errors.push_back(source.string() + " is not a mod.");
+        result.errors.push_back(recognised == Recognised::Damaged ? damaged_text(source.string())
+                                                                   : source.string() + " is not a mod.");
         std::error_code ignored;
         if (!fs::is_directory(staged, ignored)) {
             remove_quietly(staged);
@@ -237,7 +251,7 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
                 }
                 continue;
             }
-            bool valid = false;
+            Recognised recognised = Recognised::NotAnItem;
             bool blocked = false;
             {
                 ModOpenError open_error = ModOpenError::Good;
@@ -247,14 +261,17 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
                     remove_quietly(staged);
                     continue;
                 }
-                valid = recognise_item(staged_archive, target, extension == ".ltz", {-1, -1, -1, {}}, item);
+                recognised = recognise_item(staged_archive, target, extension == ".ltz", {-1, -1, -1, {}}, item);
                 blocked = is_mod_version_blocked(item.mod_id, item.version);
             }
+            const bool valid = recognised == Recognised::Item;
             if (blocked) {
                 result.errors.push_back(block_text(entry_name, item.mod_id));
             }
             if (!valid) {
-                result.errors.push_back(invalid);
+                result.errors.push_back(recognised == Recognised::Damaged
+                                            ? damaged_text(entry_name + " in " + container_name)
+                                            : invalid);
             }
             if (blocked || !valid) {
                 remove_quietly(staged);

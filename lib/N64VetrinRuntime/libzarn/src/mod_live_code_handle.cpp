@@ -26,8 +26,11 @@ LiveZarnilerCodeHandle::LiveZarnilerCodeHandle(const N64Zarn::Context& context, 
     generator_inputs.pause_self = vetrin::idle_loop;
     generator_inputs.trigger_event = inputs.trigger_event;
     generator_inputs.reference_section_addresses = inputs.reference_section_addresses;
+    generator_inputs.reference_section_count = inputs.reference_section_count;
     generator_inputs.local_section_addresses =
         regenerating ? inputs.reference_section_addresses : local_section_addresses.data();
+    generator_inputs.local_section_count =
+        regenerating ? inputs.reference_section_count : local_section_addresses.size();
     generator_inputs.run_hook = run_hook;
     generator_inputs.entry_hooks = entry_hooks;
     generator_inputs.return_hooks = return_hooks;

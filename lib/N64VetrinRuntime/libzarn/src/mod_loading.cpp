@@ -138,12 +138,13 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameDescriptor& gam
     }
     if (patch_mod != no_mod_index) {
         ModHandle& mod = opened_mods[patch_mod];
-        bool exists = false;
+        ModFileRead read = ModFileRead::Absent;
         const std::vector<std::uint8_t> patch =
-            mod.manifest.file_handle ? mod.manifest.file_handle->read_file("patch.bps", exists)
+            mod.manifest.file_handle ? mod.manifest.file_handle->read_file("patch.bps", read)
                                      : std::vector<std::uint8_t>{};
-        if (!exists) {
-            add_load_error(errors, mod.manifest.mod_id, ModLoadError::RomPatchInvalid, "Internal error");
+        if (read != ModFileRead::Read) {
+            add_load_error(errors, mod.manifest.mod_id, ModLoadError::RomPatchInvalid,
+                           read == ModFileRead::Damaged ? damaged_file_text("patch.bps") : "Internal error");
             return errors;
         }
         const auto [rom, rom_size] = get_rom_image();
@@ -179,10 +180,12 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameDescriptor& gam
         ModHandle& mod = opened_mods[index];
         const auto base_event_index = static_cast<std::uint32_t>(event_count);
         std::uint32_t size = 0;
+        std::string detail;
         const CodeModLoadError error =
-            load_mod_code_files(rdram, section_map, mod, running_address, !image.empty(), size);
+            load_mod_code_files(rdram, section_map, mod, running_address, !image.empty(), size, detail);
         if (error != CodeModLoadError::Good) {
-            add_load_error(errors, mod.manifest.mod_id, ModLoadError::CodeLoadFailed, code_error_details(error, ""));
+            add_load_error(errors, mod.manifest.mod_id, ModLoadError::CodeLoadFailed,
+                           code_error_details(error, detail));
             continue;
         }
         bytes_used += size;

@@ -139,9 +139,14 @@ ModOpenError ModContext::open_mod(ModManifest& manifest, std::string& detail,
                                   const std::vector<ModContentTypeId>& supported_content_types,
                                   bool requires_manifest) {
     config::Config config = config::Config::init_mod_config();
-    bool exists = false;
-    const std::vector<std::uint8_t> manifest_bytes = manifest.file_handle->read_file("mod.json", exists);
-    if (exists) {
+    ModFileRead manifest_read = ModFileRead::Absent;
+    const std::vector<std::uint8_t> manifest_bytes = manifest.file_handle->read_file("mod.json", manifest_read);
+    // A damaged manifest is not a missing one: the package itself is broken.
+    if (manifest_read == ModFileRead::Damaged) {
+        detail = damaged_file_text("mod.json");
+        return ModOpenError::ReadFailed;
+    }
+    if (manifest_read == ModFileRead::Read) {
         if (const ModOpenError error = parse_manifest(manifest, manifest_bytes, detail, &config);
             error != ModOpenError::Good) {
             return error;
@@ -196,6 +201,7 @@ ModOpenError ModContext::open_mod(ModManifest& manifest, std::string& detail,
     config.set_mod_version(Version::to_string(manifest.version));
     parse_mod_config_storage(manifest.mod_id, config);
 
+    bool exists = false;
     std::vector<std::uint8_t> thumbnail = manifest.file_handle->read_file("thumb.dds", exists);
     if (!exists) {
         thumbnail = manifest.file_handle->read_file("thumb.png", exists);

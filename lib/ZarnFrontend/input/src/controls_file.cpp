@@ -4,12 +4,16 @@
 #include "zarninput/profiles.hpp"
 
 #include "zarn/backup_files.hpp"
-#include "zarn/config.hpp"
+#include "zarn/settings_file.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 
 namespace zarninput {
 
@@ -23,29 +27,43 @@ void reset_all_to_defaults(std::int32_t profile, InputDevice device) {
     }
 }
 
-// A whole number as a signed 32-bit value: fractions truncated toward zero,
-// values past the range saturated.
-std::optional<std::int32_t> whole_number(const json& value) {
+// A whole number in [low, high]: fractions truncated toward zero, values past
+// the range saturated.
+std::optional<std::int64_t> whole_number(const json& value, std::int64_t low, std::int64_t high) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        return number > static_cast<std::uint64_t>(high) ? high : static_cast<std::int64_t>(number);
+    }
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            return number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                       ? std::numeric_limits<std::int32_t>::max()
-                       : static_cast<std::int32_t>(number);
-        }
-        const auto number = value.get<std::int64_t>();
-        if (number < std::numeric_limits<std::int32_t>::min()) {
-            return std::numeric_limits<std::int32_t>::min();
-        }
-        if (number > std::numeric_limits<std::int32_t>::max()) {
-            return std::numeric_limits<std::int32_t>::max();
-        }
-        return static_cast<std::int32_t>(number);
+        return std::clamp(value.get<std::int64_t>(), low, high);
     }
     if (value.is_number_float()) {
-        return zarn::config::truncate_to_i32(value.get<double>());
+        const double number = value.get<double>();
+        if (std::isnan(number)) {
+            return 0;
+        }
+        return static_cast<std::int64_t>(
+            std::clamp(std::trunc(number), static_cast<double>(low), static_cast<double>(high)));
     }
     return std::nullopt;
+}
+
+// The writer stores a type as the unsigned 32-bit value it is; a negative
+// number from a hand-edited file stands for its two's complement.
+std::optional<InputType> input_type_number(const json& value) {
+    const std::optional<std::int64_t> number =
+        whole_number(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max());
+    return number ? std::optional<InputType>(static_cast<InputType>(static_cast<std::uint32_t>(*number)))
+                  : std::nullopt;
+}
+
+std::optional<std::int32_t> input_id_number(const json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? 1 : 0;
+    }
+    const std::optional<std::int64_t> number =
+        whole_number(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    return number ? std::optional<std::int32_t>(static_cast<std::int32_t>(*number)) : std::nullopt;
 }
 
 // A binding object; nothing for one of another shape.
@@ -53,14 +71,12 @@ std::optional<InputField> read_binding(const json& value) {
     if (!value.is_object() || !value.contains("input_type") || !value.contains("input_id")) {
         return std::nullopt;
     }
-    const std::optional<std::int32_t> type = whole_number(value["input_type"]);
-    const json& id_value = value["input_id"];
-    std::optional<std::int32_t> id = id_value.is_boolean() ? std::optional<std::int32_t>(id_value.get<bool>() ? 1 : 0)
-                                                            : whole_number(id_value);
+    const std::optional<InputType> type = input_type_number(value["input_type"]);
+    const std::optional<std::int32_t> id = input_id_number(value["input_id"]);
     if (!type || !id) {
         return std::nullopt;
     }
-    return InputField{static_cast<InputType>(static_cast<std::uint32_t>(*type)), *id};
+    return InputField{*type, *id};
 }
 
 // A member of the given kind, the fallback when absent; nothing when present
@@ -142,13 +158,32 @@ json to_json_controller_guid(const ControllerGuid& guid) {
 ControllerGuid from_json_controller_guid(const json& value) {
     ControllerGuid guid;
     guid.serial = value.at("serial").get<std::string>();
+    // A fraction inside the range is cut toward zero as the field's type
+    // does; a number outside it names no pad this layer could report.
     auto number = [&](const char* name) {
         const json& member = value.at(name);
         if (!member.is_number()) {
             throw json::type_error::create(302, std::string("type must be number, but is ") + member.type_name(),
                                            &member);
         }
-        return member.get<std::uint32_t>();
+        std::optional<std::uint32_t> field;
+        if (member.is_number_unsigned()) {
+            const auto n = member.get<std::uint64_t>();
+            field = n <= std::numeric_limits<std::uint32_t>::max() ? std::optional<std::uint32_t>(n) : std::nullopt;
+        } else if (member.is_number_integer()) {
+            const auto n = member.get<std::int64_t>();
+            field = n >= 0 && n <= std::numeric_limits<std::uint32_t>::max() ? std::optional<std::uint32_t>(n)
+                                                                             : std::nullopt;
+        } else {
+            const auto n = member.get<double>();
+            field = n >= 0.0 && n < 4294967296.0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(n))
+                                                 : std::nullopt;
+        }
+        if (!field) {
+            throw json::out_of_range::create(406, std::string("\"") + name + "\" is outside the 32-bit range",
+                                             &member);
+        }
+        return *field;
     };
     guid.vendor = number("vendor");
     guid.product = number("product");
@@ -187,23 +222,17 @@ bool parse_json_stream(std::istream& stream, json& document) {
     if (!stream.good()) {
         return false;
     }
-    try {
-        json value;
-        stream >> value;
-        document = std::move(value);
-        return true;
-    } catch (const json::exception&) {
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (stream.bad()) {
         return false;
     }
+    std::string error;
+    return zarn::parse_settings_json(text.str(), document, zarn::TrailingText::Ignored, error);
 }
 
 bool read_controls_file(const std::filesystem::path& path, json& document) {
-    std::ifstream file(path, std::ios::binary);
-    if (parse_json_stream(file, document)) {
-        return true;
-    }
-    std::ifstream backup = zarn::open_input_file_with_backup(path, std::ios::in | std::ios::binary);
-    return parse_json_stream(backup, document);
+    return zarn::read_settings_file(path, document, zarn::TrailingText::Ignored);
 }
 
 bool write_controls_file(const std::filesystem::path& path, const json& document) {

@@ -9,6 +9,7 @@
 // call is real and recorded on its way.
 
 #include "../assets/kernel_world.hpp"
+#include "animation_data.hpp"
 
 #include <array>
 #include <cstdint>
@@ -24,33 +25,8 @@ using guest::u16;
 using guest::u32;
 using guest::u8;
 
-inline constexpr u32 asset_tables_at = 0x80600000;
-inline constexpr u32 vertices_at = 0x80700000;
 inline constexpr u32 requests_at = 0x80710000; // PoseRequest records
 inline constexpr u32 scratch_at = 0x80720000;
-inline constexpr u32 group_offsets_at = 0x80730000;
-inline constexpr u32 descriptor_count = 4671;
-
-// One joint of a key frame: rotation steps (10 bits each) and an optional
-// position, absolute (magnitudes of 10, 10 and 9 bits) or a delta (7 bits each).
-struct JointKey {
-    enum class Position { none, absolute, delta };
-    u32 rx = 0, ry = 0, rz = 0;
-    Position kind = Position::none;
-    s32 x = 0, y = 0, z = 0;
-};
-using KeyFrame = std::array<JointKey, 19>; // joints 1 to 19
-
-std::vector<u8> encode_joint(const JointKey& key);
-// The joints' bytes, at most one 98-byte piece.
-std::vector<u8> encode_key_frame(const KeyFrame& frame);
-// A key frame whose joints all carry rotation (base, base + 1, base + 2) and,
-// for joints attached to the root, the absolute position (base, 0, 0).
-KeyFrame simple_key_frame(u32 base);
-
-// A file: head halfwords, then the pieces, each padded to 98 bytes except the
-// last, which keeps last_size bytes (98 when 0).
-std::vector<u8> animation_file(u16 timing, s16 frames, const std::vector<KeyFrame>& pieces, u32 last_size = 0);
 
 // A cartridge read as the stand-in saw it, with the messages the slot's two
 // queues held when it started.
@@ -117,10 +93,6 @@ public:
     };
     Vec vec_at(u32 address) const;
     void put_vec(u32 address, Vec v);
-    // The skeleton every test uses: joint 1 on the root, joint 2 on joint 1,
-    // joint 3 on joint 2, joints 4 to 19 on joint 1; pivot j = (j, -j).
-    static constexpr std::array<s32, 20> parent_table = {0, 0, 1, 2, 1, 1, 1, 1, 1, 1,
-                                                          1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 private:
     std::map<u32, std::vector<u8>> files_;

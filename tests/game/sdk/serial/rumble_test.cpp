@@ -62,6 +62,18 @@ TEST(Rumble, SetUpOnARumblePakDrivesTheHostsMotor) {
     EXPECT_EQ(motor(m, 2), 4u);
 }
 
+// Each pad's motor is its own: the set-up and motor on channel 1 reach the
+// host's rumble of controller 1.
+TEST(Rumble, ThePadOnChannelOneRumblesAsItself) {
+    SerialMachine m;
+    ASSERT_EQ(set_up(m, 1), 0u);
+    EXPECT_EQ(m.u32_at(handle + h::channel), 1u);
+    host().rumble.clear();
+    EXPECT_EQ(motor(m, 1), 0u);
+    EXPECT_EQ(motor(m, 0), 0u);
+    EXPECT_EQ(host().rumble, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}}));
+}
+
 TEST(Rumble, AMemoryPakIsNotARumblePak) {
     SerialMachine m;
     MemoryPak pak;
@@ -75,7 +87,7 @@ TEST(Rumble, AMemoryPakIsNotARumblePak) {
 
 TEST(Rumble, AMissingOrExchangedPakFailsTheSetUp) {
     SerialMachine m;
-    EXPECT_EQ(set_up(m, 1), 1u) << "the emulation has no pak on channel 1";
+    EXPECT_EQ(set_up(m, 2), 1u) << "no controller on channel 2";
     EXPECT_EQ(motor(m, 0), 5u);
 
     MemoryPak pak;

@@ -1,4 +1,5 @@
 #include "decoder_cases.hpp"
+#include "mips_interpreter.hpp"
 
 #include "n64zarn/decoder.hpp"
 #include "n64zarn/instruction_id.hpp"
@@ -298,6 +299,49 @@ TEST(Decoder, EveryCaseGetsItsIdFieldsAndWriteFlags) {
         EXPECT_EQ(instruction.writes_rd(), c.writes_rd);
         EXPECT_EQ(instruction.writes_rt(), c.writes_rt);
     }
+}
+
+// The differential checks rest on the reference interpreter decoding every
+// word on its own: each case it runs gets the case's operation, fields and
+// target; the privileged and coprocessor-2 cases, which it does not run, and
+// the words the CPU lacks decode as nothing; negu is the subu it stands for.
+TEST(Decoder, TheReferenceInterpreterDecodesEveryCaseOnItsOwn) {
+    using zarn::test::MipsInterpreter;
+    const std::set<Id> not_run = {Id::Dmfc0, Id::Dmtc0, Id::Bc0f,  Id::Bc0t,  Id::Bc0fl, Id::Bc0tl, Id::Tlbr,
+                                  Id::Tlbwi, Id::Tlbwr, Id::Tlbp,  Id::Eret,  Id::Mfc2,  Id::Dmfc2, Id::Mtc2,
+                                  Id::Dmtc2};
+    const std::uint32_t first = program.address("cases");
+    const std::uint32_t target = program.address("target");
+    for (std::size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        const std::uint32_t vram = first + 4 * static_cast<std::uint32_t>(i);
+        const MipsInterpreter::Decoded decoded = MipsInterpreter::decode(program.word_at(vram), vram);
+        SCOPED_TRACE(c.source);
+        const Id expected = not_run.contains(c.id) ? Id::Invalid : c.id == Id::Negu ? Id::Subu : c.id;
+        EXPECT_EQ(decoded.id, expected) << "decoded as " << N64Zarn::mnemonic(decoded.id);
+        if (c.rs >= 0) {
+            EXPECT_EQ(decoded.rs(), static_cast<unsigned>(c.rs));
+        }
+        if (c.rt >= 0) {
+            EXPECT_EQ(decoded.rt(), static_cast<unsigned>(c.rt));
+        }
+        if (c.rd >= 0) {
+            EXPECT_EQ(decoded.rd(), static_cast<unsigned>(c.rd));
+        }
+        if (c.sa >= 0) {
+            EXPECT_EQ(decoded.sa(), static_cast<unsigned>(c.sa));
+        }
+        if (c.immediate >= 0) {
+            EXPECT_EQ(decoded.immediate(), c.immediate);
+        }
+        const std::string source = c.source;
+        if (source.ends_with(" target") && expected != Id::Invalid) {
+            EXPECT_EQ(c.id == Id::J || c.id == Id::Jal ? decoded.jump_target() : decoded.branch_target(), target);
+        }
+    }
+    // Backwards, and a j keeping the region of its delay slot.
+    EXPECT_EQ(MipsInterpreter::decode(0x1085FFFCu, 0x80000010u).branch_target(), 0x80000004u);
+    EXPECT_EQ(MipsInterpreter::decode(0x08000010u, 0x9FFFFFFCu).jump_target(), 0xA0000040u);
 }
 
 TEST(Decoder, EveryIdHasAMnemonicOfItsOwn) {

@@ -23,8 +23,20 @@ void add_one_to_v0(std::uint8_t*, guest_context* ctx) { ctx->gpr[v0] += 1; }
 void add_ten_to_v1(std::uint8_t*, guest_context* ctx) { ctx->gpr[v1] += 10; }
 void add_hundred_to_a0(std::uint8_t*, guest_context* ctx) { ctx->gpr[a0] += 100; }
 
+// A context that declares imports 0 and 1 of one dependency.
+const N64Zarn::Context& two_imports() {
+    static const N64Zarn::Context context = [] {
+        N64Zarn::Context c;
+        c.add_dependency("d");
+        c.add_import("f", 0);
+        c.add_import("g", 0);
+        return c;
+    }();
+    return context;
+}
+
 void import_call(LiveGenerator& g, std::uint64_t import) {
-    g.emit_call_reference_symbol(no_context, N64Zarn::import_section, import, 0);
+    g.emit_call_reference_symbol(two_imports(), N64Zarn::import_section, import, 0);
 }
 
 // Import 0 three times, import 1 once, and base-game functions at (2, 0x40)
@@ -141,6 +153,14 @@ TEST(LiveOutput, NotGoodOutputsCarryNoCode) {
              g.emit_function_end();
              g.emit_function_start("g", 1);
              g.emit_return(no_context, 1);
+             g.emit_function_end();
+         }},
+        // Its slot would never be patched: the call would jump through null.
+        {"a call of an import the context does not declare",
+         [](LiveGenerator& g) {
+             g.emit_function_start("f", 0);
+             import_call(g, 2);
+             g.emit_return(no_context, 0);
              g.emit_function_end();
          }},
         // The translator stops inside a function it cannot translate.

@@ -375,6 +375,65 @@ TEST_F(LiveGeneratorRun, TrapsAndEventsCallTheirServices) {
     EXPECT_EQ(runtime_calls().pauses, 1);
 }
 
+// Generated code reads a section's address from a table by index: an index the
+// table has no entry for (an import or event taken as a section, a section past
+// the mod's) is refused when the code is made, never read past the table.
+TEST(LiveGeneratorInputs, SectionIndicesPastATableAreRefused) {
+    enum class Op { Lui, Addiu, Sw };
+    // The operation with a relocation of its half against that section.
+    const auto relocated = [](Op op, std::uint32_t section, std::uint8_t reference) {
+        return [=](LiveGenerator& g) {
+            InstructionContext instruction = fields(0, op == Op::Lui ? 0 : 4, 2);
+            instruction.reloc_kind = op == Op::Lui ? N64Zarn::reloc_mips_hi16 : N64Zarn::reloc_mips_lo16;
+            instruction.reloc_uses_reference_table = reference;
+            instruction.reloc_section = section;
+            if (op == Op::Lui) {
+                g.emit_unary_op(unary(Id::Lui), instruction);
+            } else if (op == Op::Addiu) {
+                g.emit_binary_op(binary(Id::Addiu), instruction);
+            } else {
+                g.emit_store_op(row(N64Zarn::store_ops, Id::Sw), instruction);
+            }
+        };
+    };
+    const auto lui = [&](std::uint32_t section, std::uint8_t reference) {
+        return relocated(Op::Lui, section, reference);
+    };
+    const auto addiu_low = [&](std::uint32_t section, std::uint8_t reference) {
+        return relocated(Op::Addiu, section, reference);
+    };
+    const auto store_low = [&](std::uint32_t section) { return relocated(Op::Sw, section, 0); };
+    // The test tables have eight entries each.
+    const struct {
+        const char* what;
+        std::function<void(LiveGenerator&)> operation;
+        bool refused;
+    } cases[] = {
+        {"high half, last game section", lui(7, 1), false},
+        {"high half, game section past the table", lui(8, 1), true},
+        {"high half of an import", lui(N64Zarn::import_section, 1), true},
+        {"high half of an event", lui(N64Zarn::event_section, 1), true},
+        {"low half, last local section", addiu_low(7, 0), false},
+        {"low half, local section past the table", addiu_low(8, 0), true},
+        {"low half of an import", addiu_low(N64Zarn::import_section, 1), true},
+        {"stored low half, local section past the table", store_low(8), true},
+        {"stored low half of an event", store_low(N64Zarn::event_section), true},
+    };
+    for (const auto& c : cases) {
+        const Built built = one_function(c.operation);
+        EXPECT_EQ(built.errored, c.refused) << c.what;
+        EXPECT_EQ(built.output.good, !c.refused) << c.what;
+    }
+
+    // A relocatable switch reads the entry its section maps to.
+    for (const std::uint64_t mapped : {7u, 8u}) {
+        LiveGeneratorInputs inputs = test_inputs();
+        inputs.game_section_indices = {mapped};
+        const Built built = switch_function(one_section(true), 0x80100200u, inputs);
+        EXPECT_EQ(built.errored, mapped >= 8) << mapped;
+    }
+}
+
 // Generated code never calls a service it was not given: the mod code handle
 // has no syscall handler, and without one a syscall is refused.
 TEST(LiveGeneratorInputs, MissingServicesRefuseTheOperationsThatNeedThem) {

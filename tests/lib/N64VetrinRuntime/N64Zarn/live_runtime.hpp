@@ -106,7 +106,9 @@ inline N64Zarn::LiveGeneratorInputs test_inputs() {
     inputs.pause_self = &record_pause;
     inputs.trigger_event = &record_event;
     inputs.reference_section_addresses = runtime_calls().reference_sections.data();
+    inputs.reference_section_count = runtime_calls().reference_sections.size();
     inputs.local_section_addresses = runtime_calls().local_sections.data();
+    inputs.local_section_count = runtime_calls().local_sections.size();
     inputs.run_hook = &record_hook;
     return inputs;
 }

@@ -501,8 +501,18 @@ const FailureCase failure_cases[] = {
          return failed(fmt::format("Unhandled branch in jump_away at {} to {}\n", hex("jump_away"), hex("callee_middle")),
                        "jump_away");
      }},
+    // A function without a name (a mod's, never exported) is named by its address.
     {"bad_stack", [](Context& c) { c.functions[index_of(c, "bad_stack")].name.clear(); },
-     [] { return std::string("Negative offset for lw from stack: -4\nFailed to analyze \n"); }},
+     [] {
+         return fmt::format("Negative offset for lw from stack: -4\nFailed to analyze func_{:08X}\n", at("bad_stack"));
+     }},
+    {"branch_away", [](Context& c) { c.functions[index_of(c, "branch_away")].name.clear(); },
+     [] {
+         const std::string name = fmt::format("func_{:08X}", at("branch_away"));
+         return failed(fmt::format("[Warn] Function {} is branching outside of the function (to {})\n", name,
+                                   hex("callee_middle")),
+                       name);
+     }},
 };
 
 TEST(Translator, FailuresSayWhyAndLeaveTheFunctionOpen) {

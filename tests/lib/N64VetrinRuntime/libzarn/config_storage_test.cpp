@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -127,8 +128,89 @@ TEST_F(ConfigStorage, ACorruptFileNextToAValidBackupLoadsTheBackup) {
     EXPECT_EQ(log.calls, (std::vector<ChangeCall>{{"wm_option", std::uint32_t{2}, std::uint32_t{2}, Load},
                                                   {"volume", 25.0, 25.0, Load}}));
     EXPECT_EQ(loads, 1);
-    // Reading writes nothing: the damaged file is still there to look at.
-    EXPECT_EQ(read_text(data / "general.json"), R"({"wm_option": "Windowed", "volume": )");
+    // The damaged bytes are kept aside for the user, where no save reaches
+    // them, and the backup stays as it was.
+    EXPECT_EQ(read_text(data / "general.json.damaged"), R"({"wm_option": "Windowed", "volume": )");
+    EXPECT_FALSE(fs::exists(data / "general.json"));
+    EXPECT_EQ(read_text(data / "general.json.bak"), R"({"wm_option": "Off", "volume": 25})");
+    config.set_option_value("volume", 26.0);
+    ASSERT_TRUE(config.apply_and_save());
+    ASSERT_TRUE(config.apply_and_save());
+    EXPECT_EQ(read_text(data / "general.json.damaged"), R"({"wm_option": "Windowed", "volume": )");
+}
+
+TEST_F(ConfigStorage, ADamagedFileWithoutBackupIsReportedKeptAndReplacedByTheDefaults) {
+    Config config("General", "general", false);
+    declare_options(config);
+    write_text(data / "general.json", "{\"volume\": 40,\n\"vsync\": fals");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config.load());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(config.get_option_value("volume"), ConfigValue{80.0});
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find((data / "general.json").string()), std::string::npos) << printed;
+    EXPECT_NE(printed.find("line 2"), std::string::npos) << printed;
+    EXPECT_EQ(read_text(data / "general.json.damaged"), "{\"volume\": 40,\n\"vsync\": fals");
+    // The defaults written at the load are a file of their own, with no backup
+    // made of the damaged one; later saves never touch it.
+    EXPECT_EQ(read_json(data / "general.json")["volume"], 80);
+    EXPECT_FALSE(fs::exists(data / "general.json.bak"));
+    ASSERT_TRUE(config.apply_and_save());
+    EXPECT_EQ(read_json(data / "general.json.bak")["volume"], 80);
+    EXPECT_EQ(read_text(data / "general.json.damaged"), "{\"volume\": 40,\n\"vsync\": fals");
+}
+
+// The largest double stands for a number past the double range: a whole-number
+// option writes it back at the end of its signed 32-bit range, a decimal one as
+// the largest double, and every other option of the file keeps its value.
+TEST_F(ConfigStorage, ANumberBeyondTheDoubleRangeCostsNoOtherOption) {
+    const double largest = std::numeric_limits<double>::max();
+    write_text(data / "general.json", R"({"wm_option": "Off", "scale": 1e400, "volume": -1e400, "name": "me",
+                                          "vsync": false})");
+    Config config("General", "general", false);
+    declare_options(config);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config.load());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(config.get_option_value("wm_option"), ConfigValue{std::uint32_t{2}});
+    EXPECT_EQ(config.get_option_value("scale"), ConfigValue{largest});
+    EXPECT_EQ(config.get_option_value("volume"), ConfigValue{-largest});
+    EXPECT_EQ(config.get_option_value("name"), ConfigValue{std::string("me")});
+    EXPECT_EQ(config.get_option_value("vsync"), ConfigValue{false});
+
+    ASSERT_TRUE(config.apply_and_save());
+    const json written = read_json(data / "general.json");
+    EXPECT_EQ(written["volume"], -2147483648LL);
+    EXPECT_EQ(written["scale"].get<double>(), largest);
+    EXPECT_FALSE(fs::exists(data / "general.json.damaged"));
+}
+
+TEST_F(ConfigStorage, AModFileWithANumberBeyondTheDoubleRangeLoadsTheRest) {
+    fs::create_directories(data / "mod_config");
+    write_text(data / "mod_config/m.json", R"({"mod_id": "m", "mod_version": "1.0.0",
+        "storage": {"volume": 1e400, "scale": -1e999, "name": "kept", "wm_option": "windowed"}})");
+    Config config = Config::init_mod_config();
+    declare_options(config);
+    config.set_id("m");
+    ASSERT_TRUE(config.load());
+    EXPECT_EQ(config.get_option_value("volume"), ConfigValue{std::numeric_limits<double>::max()});
+    EXPECT_EQ(config.get_option_value("scale"), ConfigValue{-std::numeric_limits<double>::max()});
+    EXPECT_EQ(config.get_option_value("name"), ConfigValue{std::string("kept")});
+    EXPECT_EQ(config.get_option_value("wm_option"), ConfigValue{std::uint32_t{0}});
+}
+
+TEST_F(ConfigStorage, AModFileOfTheWrongShapeIsKeptAside) {
+    fs::create_directories(data / "mod_config");
+    write_text(data / "mod_config/m.json", R"({"mod_id": "m", "storage": [1]})");
+    Config config = Config::init_mod_config();
+    declare_options(config);
+    config.set_id("m");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config.load());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("\"storage\" member is not an object"), std::string::npos) << printed;
+    EXPECT_EQ(read_text(data / "mod_config/m.json.damaged"), R"({"mod_id": "m", "storage": [1]})");
+    EXPECT_EQ(config.get_option_value("volume"), ConfigValue{80.0});
 }
 
 TEST_F(ConfigStorage, ADocumentThatIsNotAnObjectCountsAsUnreadable) {

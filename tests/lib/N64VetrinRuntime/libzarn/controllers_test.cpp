@@ -146,6 +146,44 @@ TEST_F(SerialControllers, TheRumbleProbeFindsTheRumblePakAndTheMotorReachesTheHo
     EXPECT_EQ(zarn::test::read_bytes(pak_path()), card);
 }
 
+// Every pad carries its own rumble pak: its identity and motor are its own, and
+// its motor writes reach the host under its own controller number. The card's
+// storage stays on pad 0.
+TEST_F(SerialControllers, EachPadsRumblePakAndMotorAreItsOwn) {
+    host_input().present = {true, true, true, true};
+    start_controllers();
+    EXPECT_EQ(pak_write(0x8000, repeated(0x80), 2), 0xB8);
+    Bytes rumble_pak = repeated(0x80);
+    rumble_pak.push_back(0xB8);
+    EXPECT_EQ(pak_read(0x8000, 2), rumble_pak);
+    EXPECT_EQ(pak_read(0x8000, 0), Bytes(33, 0x00)) << "pad 0 is still a memory card";
+    EXPECT_EQ(pak_read(0x8000, 3), Bytes(33, 0x00));
+
+    for (std::size_t channel : {2u, 1u, 3u, 0u}) {
+        EXPECT_EQ(pak_write(0xC000, repeated(0x01), channel), 0xEB) << channel;
+        EXPECT_FALSE(unanswered(channel)) << channel;
+    }
+    pak_write(0xC000, repeated(0x00), 1);
+    EXPECT_EQ(host_input().rumble,
+              (std::vector<std::pair<int, bool>>{{2, true}, {1, true}, {3, true}, {0, true}, {1, false}}));
+
+    // Back to a memory card, pad 2 alone: only its motor is switched off.
+    host_input().rumble.clear();
+    pak_write(0x8000, repeated(0xFE), 2);
+    EXPECT_EQ(host_input().rumble, (std::vector<std::pair<int, bool>>{{2, false}}));
+
+    // The card's blocks answer on pad 0 alone; nothing answers for a pad that is not there.
+    pak_read(0x0000, 1);
+    EXPECT_TRUE(unanswered(1));
+    pak_write(0x0020, repeated(0x11), 3);
+    EXPECT_TRUE(unanswered(3));
+    EXPECT_FALSE(zarn::pak_image_dirty());
+    host_input().present[3] = false;
+    pak_write(0xC000, repeated(0x01), 3);
+    EXPECT_TRUE(unanswered(3));
+    EXPECT_EQ(host_input().rumble, (std::vector<std::pair<int, bool>>{{2, false}}));
+}
+
 TEST_F(SerialControllers, IdentityBankWritesThatAreNotUniformClearTheRumbleIdentity) {
     start_controllers();
     pak_write(0x8000, repeated(0x80));

@@ -293,7 +293,7 @@ TEST_F(ModBindingTest, CallingAnImportOfAnAbsentOptionalDependencyEndsTheProcess
             mod.manifest.display_name = "M";
             std::uint32_t size = 0;
             std::string detail;
-            if (global.load_mod_code_files(machine.rdram(), game_sections, mod, mod_load_address, true, size) !=
+            if (global.load_mod_code_files(machine.rdram(), game_sections, mod, mod_load_address, true, size, detail) !=
                     CodeModLoadError::Good ||
                 global.create_code_handle(mod, 0, detail) != CodeModLoadError::Good ||
                 global.resolve_dependencies(mod, 0, {}, detail) != CodeModLoadError::Good) {

@@ -93,16 +93,16 @@ TEST_F(ModCodeFilesTest, AbsoluteWordsFollowTheirTargetSection) {
     constexpr std::uint32_t first_vram = 0x80400000;
     constexpr std::uint32_t second_vram = 0x80500000;
     // Word 1 of section 0 holds an address 8 bytes into section 1; word 2 one of section 0 itself.
-    code.add_section(first_vram, {0, second_vram + 8, first_vram + 0x20, 0});
+    code.add_section(first_vram, {0, second_vram + 8, first_vram + 0xC, 0});
     code.add_section(second_vram, pattern_words(4, 5));
     code.symbols.sections[0].relocs = {{4, N64Zarn::reloc_mips_32, 8, target_local(1)},
-                                       {8, N64Zarn::reloc_mips_32, 0x20, target_local(0)}};
+                                       {8, N64Zarn::reloc_mips_32, 0xC, target_local(0)}};
     const std::size_t mod = add({.id = "m", .files = code.files()});
 
     std::uint32_t size = 0;
     ASSERT_EQ(place(mod, L, size), CodeModLoadError::Good);
     EXPECT_EQ(machine.u32_at(L + 4), L + 0x410 + 8);
-    EXPECT_EQ(machine.u32_at(L + 8), L + 0x20);
+    EXPECT_EQ(machine.u32_at(L + 8), L + 0xC);
     EXPECT_EQ(machine.u32_at(L + 12), 0u);
 }
 
@@ -172,6 +172,65 @@ TEST_F(ModCodeFilesTest, PlacementOutsideItsBoundsIsRefused) {
         const std::size_t mod = add({.id = c.name, .files = files});
         std::uint32_t size = 0;
         EXPECT_EQ(place(mod, c.load_address, size), CodeModLoadError::SymbolFileParseFailed);
+    }
+}
+
+// A relocation the translated code cannot carry out refuses the mod before
+// anything is placed, naming the relocation and the mod.
+TEST_F(ModCodeFilesTest, RelocationsThatCannotBeCarriedOutAreRefusedWithTheirPlace) {
+    using N64Zarn::reloc_mips_26;
+    using N64Zarn::reloc_mips_32;
+    using N64Zarn::reloc_mips_hi16;
+    using N64Zarn::reloc_mips_lo16;
+    using Reloc = ModCode::Writer::Reloc;
+    struct Case {
+        const char* name;
+        Reloc reloc;
+        const char* detail; // after "mod <name>: "; empty when the mod loads
+    };
+    // Section 0: 0x10 bytes of code; section 1: 0x10 bytes of data and 0x10 of bss.
+    // The mod declares one import and one event.
+    const std::vector<Case> cases = {
+        {"a pair's high half on an import", {0, reloc_mips_hi16, 0, target_import},
+         "R_MIPS_HI16 relocation at offset 0x0 of section 0: targets import 0, which has no address: only a call "
+         "(R_MIPS_26) can name it"},
+        {"a pair's low half on an event", {4, reloc_mips_lo16, 0, target_event},
+         "R_MIPS_LO16 relocation at offset 0x4 of section 0: targets event 0, which has no address: only a call "
+         "(R_MIPS_26) can name it"},
+        {"an absolute word of an import", {8, reloc_mips_32, 0, target_import},
+         "R_MIPS_32 relocation at offset 0x8 of section 0: targets import 0, which has no address: only a call "
+         "(R_MIPS_26) can name it"},
+        {"a call of the import past the last", {8, reloc_mips_26, 1, target_import},
+         "R_MIPS_26 relocation at offset 0x8 of section 0: names import 1, but the mod declares 1"},
+        {"a call of the event past the last", {8, reloc_mips_26, 3, target_event},
+         "R_MIPS_26 relocation at offset 0x8 of section 0: names event 3, but the mod declares 1"},
+        {"an offset past the target's bss", {0, reloc_mips_hi16, 0x21, target_local(1)},
+         "R_MIPS_HI16 relocation at offset 0x0 of section 0: targets offset 0x21 of section 1, past its end (0x20 "
+         "bytes)"},
+        {"a call of the last import", {8, reloc_mips_26, 0, target_import}, ""},
+        {"a call of the event", {8, reloc_mips_26, 0, target_event}, ""},
+        {"the end of the target's bss", {0, reloc_mips_hi16, 0x20, target_local(1)}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModCode code;
+        code.add_section(0x80400000, {0x3C080000u, 0x8D020000u, mips::jr_ra, mips::nop}, {{0, 16}});
+        code.add_section(0x80500000, pattern_words(4, 3), {}, 0x10);
+        code.symbols.sections[0].relocs = {c.reloc};
+        code.import("f", code.dependency("*"));
+        code.event("e");
+        guest::fill_guest(machine.rdram(), L, 0xEE, 0x40);
+        const std::size_t mod = add({.id = c.name, .files = code.files()});
+        std::uint32_t size = 0;
+        if (std::string(c.detail).empty()) {
+            EXPECT_EQ(place(mod, L, size), CodeModLoadError::Good);
+            continue;
+        }
+        EXPECT_EQ(place(mod, L, size), CodeModLoadError::SymbolFileParseFailed);
+        EXPECT_EQ(place_detail, std::string("mod ") + c.name + ": " + c.detail);
+        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(machine.bytes_at(L, 0x40), std::vector<std::uint8_t>(0x40, 0xEE));
+        EXPECT_TRUE(handle(mod).section_load_addresses.empty());
     }
 }
 

@@ -125,7 +125,7 @@ protected:
     mods::CodeModLoadError place(std::size_t index, std::uint32_t address, std::uint32_t& size,
                                  bool hooks_available = true) {
         return context.load_mod_code_files(machine.rdram(), game_sections, handle(index), address, hooks_available,
-                                           size);
+                                           size, place_detail);
     }
     // The tables the loader sizes once every mod is placed.
     void size_tables() {
@@ -165,6 +165,8 @@ protected:
     TestSections sections;
     SectionMap game_sections;
     mods::ModContext context;
+    // What the last place() said of its failure.
+    std::string place_detail;
 };
 
 inline std::filesystem::path mod_library_dir() {

@@ -10,6 +10,7 @@
 namespace mod_file_handle_zip_cases {
 namespace {
 
+using zarn::mods::ModFileRead;
 using zarn::mods::ModOpenError;
 using zarn::mods::ZipModFileHandle;
 using Bytes = std::vector<std::uint8_t>;
@@ -127,7 +128,7 @@ TEST_F(ZipModFileHandleTest, InMemoryArchivesAreReadInPlace) {
     EXPECT_FALSE(bad.file_exists("mod.json"));
 }
 
-TEST_F(ZipModFileHandleTest, DamagedEntriesReadAsAbsentAndLeaveTheOthers) {
+TEST_F(ZipModFileHandleTest, DamagedEntriesReadAsDamagedAndLeaveTheOthers) {
     lanth_test::ZipWriter writer;
     writer.add({"good.bin", lanth_test::patternBytes(400, 1), 8});
     lanth_test::ZipEntry shorter{"short.bin", lanth_test::patternBytes(300, 2), 8};
@@ -159,10 +160,19 @@ TEST_F(ZipModFileHandleTest, DamagedEntriesReadAsAbsentAndLeaveTheOthers) {
         EXPECT_TRUE(handle.read_file(name, exists).empty()) << name;
         EXPECT_FALSE(exists) << name;
         EXPECT_TRUE(handle.file_exists(name)) << name;
+        // There, but not readable: not the same as missing.
+        ModFileRead status = ModFileRead::Read;
+        EXPECT_TRUE(handle.read_file(name, status).empty()) << name;
+        EXPECT_EQ(status, ModFileRead::Damaged) << name;
     }
+    ModFileRead status = ModFileRead::Damaged;
+    EXPECT_TRUE(handle.read_file("missing.bin", status).empty());
+    EXPECT_EQ(status, ModFileRead::Absent);
     bool exists = false;
     EXPECT_EQ(handle.read_file("good.bin", exists), lanth_test::patternBytes(400, 1));
     EXPECT_TRUE(exists);
+    EXPECT_EQ(handle.read_file("good.bin", status), lanth_test::patternBytes(400, 1));
+    EXPECT_EQ(status, ModFileRead::Read);
 }
 
 // Sizes that fit the compression ratio but whose compressed bytes could not lie

@@ -299,6 +299,23 @@ TEST_F(ModInstallerTest, MalformedInputGivesAnErrorEachAndLosesNothing) {
     EXPECT_EQ(zarn::test::read_bytes(in() / "noise.nzm"), noise);
 }
 
+// A package whose manifest cannot be read is damaged, not "not a mod", dropped
+// alone or inside a container; nothing of it is staged.
+TEST_F(ModInstallerTest, ADamagedManifestIsCalledDamaged) {
+    lanth_test::ZipEntry lying{"mod.json", manifest_bytes(manifest_json("lying")), 8};
+    lying.declaredUncompressedSize = 0xFFFFFF00u;
+    const lanth_test::Bytes damaged = zip_of({lying, {"mod_syms.bin", lanth_test::patternBytes(64, 7)}});
+    zarn::test::write_bytes(in() / "Lying.nzm", damaged);
+    zarn::test::write_bytes(in() / "Box.zip", zip_of({{"Inner.nzm", damaged}, {"Good.nzm", package_bytes("good")}}));
+    const InstallResult result = install({in() / "Lying.nzm", in() / "Box.zip"});
+    EXPECT_EQ(result.errors,
+              (std::vector<std::string>{(in() / "Lying.nzm").string() + " is damaged: its mod.json cannot be read.",
+                                        "Inner.nzm in Box.zip is damaged: its mod.json cannot be read."}));
+    EXPECT_EQ(describe(result), (std::vector<std::string>{"Good.nzm|good|Mod good|1.0.0||new"}));
+    EXPECT_FALSE(fs::exists(mods_folder() / "Lying.nzm.new"));
+    EXPECT_FALSE(fs::exists(mods_folder() / "Inner.nzm.new"));
+}
+
 class ModSwapTest : public ModInstallerTest {
 protected:
     PendingModInstall staged(const std::string& file, const std::string& text) {

@@ -1,8 +1,10 @@
 #include "bps_writer.hpp"
 #include "mod_loading_fixture.hpp"
+#include "relocating_mod.hpp"
 
 #include "zarn/runtime.hpp"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -106,7 +108,9 @@ TEST_F(ModLoadingTest, RomPatchFailuresKeepTheRom) {
         {"TwoPatchMods",
          {{"p1", {{"patch.bps", patch_a(66)}}}, {"p2", {{"patch.bps", patch_a(67)}}}},
          {{"@1", ModLoadError::RomPatchConflict, "conflicts with Mod @0"}}},
-        {"UnreadablePatch", {{"p1", {unreadable}}}, {{"p1", ModLoadError::RomPatchInvalid, "Internal error"}}},
+        {"UnreadablePatch",
+         {{"p1", {unreadable}}},
+         {{"p1", ModLoadError::RomPatchInvalid, "patch.bps is damaged or unreadable"}}},
         {"BrokenPatch", {{"p1", {{"patch.bps", broken}}}}, {{"p1", ModLoadError::RomPatchInvalid, ""}}},
     };
     for (const Case& c : cases) {
@@ -225,6 +229,117 @@ TEST_F(ModLoadingTest, HooksOfAPatchedRomReadTheImageAsItWasBefore) {
     EXPECT_EQ(current_rom()[0x1013], 66) << "the game reads the patched ROM";
     EXPECT_EQ(call(patch_target_a), 55u);
     EXPECT_THAT(hook_log(), ElementsAre(1));
+}
+
+// The assembled mod's code as section 0 at its link address, with its two
+// functions; section 1 is four data words at 0x80200000, the second 0x12345678.
+// It declares one import and one event, and replaces A with load_word.
+ModCode relocating_mod(const std::vector<ModCode::Writer::Reloc>& relocs) {
+    const n64zarn_test::MipsProgram& program = n64zarn_test::relocating_mod::program;
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t at = 0; at + 4 <= program.image.size(); at += 4) {
+        words.push_back(program.word_at(n64zarn_test::program_base + at));
+    }
+    const auto span = [&](const char* name) {
+        const std::uint32_t start = program.offset(name);
+        return ModCode::Writer::Function{start, program.offset(std::string(name) + "_end") - start};
+    };
+    ModCode code;
+    code.add_section(n64zarn_test::program_base, words, {span("load_word"), span("call_out")});
+    code.add_section(0x80200000, {0, 0x12345678, 0, 0});
+    code.symbols.sections[0].relocs = relocs;
+    code.import("loading_test_log_1", code.dependency("*"));
+    code.event("e");
+    replace(code, 0, a_vram);
+    return code;
+}
+
+// Relocations a mod's code cannot carry out, on real MIPS code in a package:
+// the game start refuses the mod naming the relocation, replaces nothing and
+// places nothing, and the next start without the mod loads cleanly.
+TEST_F(ModLoadingTest, RelocationsTheCodeCannotCarryOutRefuseTheModAtTheGameStart) {
+    using N64Zarn::reloc_mips_26;
+    using N64Zarn::reloc_mips_hi16;
+    using N64Zarn::reloc_mips_lo16;
+    const n64zarn_test::MipsProgram& program = n64zarn_test::relocating_mod::program;
+    const std::uint32_t pair = program.offset("load_word");
+    const std::uint32_t jal = program.offset("call_out") + 8;
+    const std::string no_address = ", which has no address: only a call (R_MIPS_26) can name it";
+    const struct {
+        const char* name;
+        std::vector<ModCode::Writer::Reloc> relocs;
+        std::string detail;
+    } cases[] = {
+        {"an address pair of an import",
+         {{pair, reloc_mips_hi16, 0, target_import}, {pair + 4, reloc_mips_lo16, 0, target_import}},
+         fmt::format("R_MIPS_HI16 relocation at offset 0x{:X} of section 0: targets import 0{}", pair, no_address)},
+        {"an address pair of an event",
+         {{pair, reloc_mips_hi16, 0, target_event}, {pair + 4, reloc_mips_lo16, 0, target_event}},
+         fmt::format("R_MIPS_HI16 relocation at offset 0x{:X} of section 0: targets event 0{}", pair, no_address)},
+        {"a call of an import past the last",
+         {{jal, reloc_mips_26, 1, target_import}},
+         fmt::format("R_MIPS_26 relocation at offset 0x{:X} of section 0: names import 1, but the mod declares 1",
+                     jal)},
+        {"a call of an event past the last",
+         {{jal, reloc_mips_26, 4, target_event}},
+         fmt::format("R_MIPS_26 relocation at offset 0x{:X} of section 0: names event 4, but the mod declares 1",
+                     jal)},
+        {"an address past the end of its section",
+         {{pair, reloc_mips_hi16, 0x40, target_local(1)}, {pair + 4, reloc_mips_lo16, 0x40, target_local(1)}},
+         fmt::format("R_MIPS_HI16 relocation at offset 0x{:X} of section 0: targets offset 0x40 of section 1, past "
+                     "its end (0x10 bytes)",
+                     pair)},
+    };
+    const ModCode good = relocating_mod(
+        {{pair, reloc_mips_hi16, 4, target_local(1)}, {pair + 4, reloc_mips_lo16, 4, target_local(1)}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(mods_folder());
+        std::filesystem::create_directories(mods_folder());
+        const ModCode bad = relocating_mod(c.relocs);
+        write_mod("bad", &bad, {}, {}, true);
+        write_mod("good", &good, {}, {}, true);
+        open_and_enable({"bad"});
+        guest::fill_guest(machine.rdram(), mod_load_address, 0x5A, 0x100);
+
+        EXPECT_THAT(load(), ElementsAre(FieldsAre("bad", ModLoadError::CodeLoadFailed,
+                                                  "Failed to parse mod symbol file:mod bad: " + c.detail)));
+        EXPECT_EQ(call(patch_target_a), 77u);
+        EXPECT_EQ(machine.bytes_at(mod_load_address, 0x100), std::vector<std::uint8_t>(0x100, 0x5A));
+        EXPECT_EQ(context.get_loaded_game_index(), -1);
+
+        // The next start, with the same code's good twin in its place.
+        context.enable_mod("bad", false, false);
+        context.enable_mod("good", true, false);
+        EXPECT_THAT(load(), IsEmpty());
+        EXPECT_EQ(call(patch_target_a), 0x12345678u);
+        context.unload_mods();
+        context.enable_mod("good", false, false);
+    }
+}
+
+// The code files of a package whose entries are damaged are called damaged,
+// not missing.
+TEST_F(ModLoadingTest, DamagedCodeFilesAreNamed) {
+    const ModCode code = giving_value(3);
+    for (const char* file : {"mod_syms.bin", "mod_binary.bin"}) {
+        SCOPED_TRACE(file);
+        std::filesystem::remove_all(mods_folder());
+        std::filesystem::create_directories(mods_folder());
+        std::vector<lanth_test::ZipEntry> entries = {{"mod.json", manifest_bytes(manifest_json("m"))}};
+        for (const auto& [name, bytes] : code.files()) {
+            entries.emplace_back(name, bytes, 8);
+            if (name == file) {
+                entries.back().declaredUncompressedSize = 0xFFFFFF00u;
+            }
+        }
+        write_zip(mods_folder() / "m.nzm", entries);
+        open_and_enable({"m"});
+        EXPECT_THAT(load(), ElementsAre(FieldsAre("m", ModLoadError::CodeLoadFailed,
+                                                  std::string("Failed to parse mod symbol file:mod m: ") + file +
+                                                      " is damaged or unreadable")));
+        context.enable_mod("m", false, false);
+    }
 }
 
 } // namespace

@@ -129,20 +129,38 @@ TEST_F(ModOpenTest, OpeningFailuresGiveTheirCodes) {
     zarn::test::write_bytes(dir / "noise.nzm", noise);
     zarn::test::write_bytes(dir / "nomanifest.nzm", zarn::test::zip_of({{"other.txt", bytes_of("x")}}));
     zarn::test::write_bytes(dir / "badjson.nzm", zarn::test::zip_of({{"mod.json", bytes_of("{\"id\": ")}}));
+    // A manifest whose directory entry claims far more than its stored bytes can
+    // hold, and one whose data is cut short: the archive is damaged, the
+    // manifest is not missing.
+    lanth_test::ZipEntry lying{"mod.json", manifest_bytes(manifest_json("lying")), 8};
+    lying.declaredUncompressedSize = 0xFFFFFF00u;
+    zarn::test::write_bytes(dir / "lying.nzm", zarn::test::zip_of({lying}));
+    lanth_test::ZipEntry cut_manifest{"mod.json", manifest_bytes(manifest_json("short")), 8};
+    cut_manifest.declaredUncompressedSize = static_cast<std::uint32_t>(cut_manifest.contents.size() + 40);
+    zarn::test::write_bytes(dir / "short.nzm", zarn::test::zip_of({cut_manifest}));
     fs::create_directories(dir / "plain_folder");
 
     const struct {
         const char* name;
         ModOpenError expected;
+        const char* detail;
     } cases[] = {
-        {"missing.nzm", ModOpenError::ModNotFound},       {"junk.nzm", ModOpenError::InvalidZipFile},
-        {"cut.nzm", ModOpenError::InvalidZipFile},        {"noise.nzm", ModOpenError::InvalidZipFile},
-        {"nomanifest.nzm", ModOpenError::ManifestMissing}, {"plain_folder", ModOpenError::ManifestMissing},
-        {"badjson.nzm", ModOpenError::ManifestParseFailed},
+        {"missing.nzm", ModOpenError::ModNotFound, ""},
+        {"junk.nzm", ModOpenError::InvalidZipFile, ""},
+        {"cut.nzm", ModOpenError::InvalidZipFile, ""},
+        {"noise.nzm", ModOpenError::InvalidZipFile, ""},
+        {"nomanifest.nzm", ModOpenError::ManifestMissing, ""},
+        {"plain_folder", ModOpenError::ManifestMissing, ""},
+        {"badjson.nzm", ModOpenError::ManifestParseFailed, nullptr},
+        {"lying.nzm", ModOpenError::ReadFailed, "mod.json is damaged or unreadable"},
+        {"short.nzm", ModOpenError::ReadFailed, "mod.json is damaged or unreadable"},
     };
     for (const auto& entry : cases) {
         std::string detail;
         EXPECT_EQ(open(dir / entry.name, detail), entry.expected) << entry.name;
+        if (entry.detail != nullptr) {
+            EXPECT_EQ(detail, entry.detail) << entry.name;
+        }
     }
     EXPECT_EQ(context.mod_count(), 0u);
     // The files are left as they were.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -112,24 +113,31 @@ protected:
         EXPECT_EQ(machine.reg(guest::v0), 0u);
     }
 
-    // One pak block read on channel 0: the 32 bytes and the CRC byte.
-    std::vector<std::uint8_t> pak_read(std::uint16_t address) {
-        write_block({0x03, 0x21, 0x02, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
-                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                     0, 0, 0xFE});
+    // One pak block read on a channel: the 32 bytes and the CRC byte.
+    std::vector<std::uint8_t> pak_read(std::uint16_t address, std::size_t channel = 0) {
+        std::vector<std::uint8_t> bytes(channel, 0x00); // one skip byte per channel before it
+        bytes.insert(bytes.end(), {0x03, 0x21, 0x02, static_cast<std::uint8_t>(address >> 8),
+                                   static_cast<std::uint8_t>(address)});
+        bytes.resize(bytes.size() + 33, 0x00);
+        bytes.push_back(0xFE);
+        write_block(bytes);
         std::vector<std::uint8_t> block = read_block();
-        return {block.begin() + 5, block.begin() + 38};
+        return {block.begin() + static_cast<std::ptrdiff_t>(channel + 5),
+                block.begin() + static_cast<std::ptrdiff_t>(channel + 38)};
     }
-    // One pak block write on channel 0; returns the CRC byte answered.
-    std::uint8_t pak_write(std::uint16_t address, const std::vector<std::uint8_t>& data) {
-        std::vector<std::uint8_t> bytes{0x23, 0x01, 0x03, static_cast<std::uint8_t>(address >> 8),
-                                        static_cast<std::uint8_t>(address)};
+    // One pak block write on a channel; returns the CRC byte answered.
+    std::uint8_t pak_write(std::uint16_t address, const std::vector<std::uint8_t>& data, std::size_t channel = 0) {
+        std::vector<std::uint8_t> bytes(channel, 0x00);
+        bytes.insert(bytes.end(), {0x23, 0x01, 0x03, static_cast<std::uint8_t>(address >> 8),
+                                   static_cast<std::uint8_t>(address)});
         bytes.insert(bytes.end(), data.begin(), data.end());
         bytes.push_back(0x00);
         bytes.push_back(0xFE);
         write_block(bytes);
-        return read_block()[37];
+        return read_block()[channel + 37];
     }
+    // Bit 7 of the entry's receive byte: nothing answered.
+    bool unanswered(std::size_t channel = 0) { return (read_block()[channel + 1] & 0x80) != 0; }
 };
 
 } // namespace zarn::test

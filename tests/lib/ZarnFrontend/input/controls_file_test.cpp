@@ -2,12 +2,16 @@
 
 #include "input_fixture.hpp"
 #include "scratch_files.hpp"
+#include "zarn/settings_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -247,6 +251,128 @@ TEST_F(ControlsFile, ControllerEntriesNeedAKnownProfileAndAWholeIdentity) {
     EXPECT_EQ(entries[1].profile, 0);
 }
 
+// A number past the double range reads as the largest double of its sign: a
+// binding saturates it like any number past the 32-bit range, an identity
+// holding it is dropped, and the rest of the file is read.
+TEST_F(ControlsFile, ANumberBeyondTheDoubleRangeCostsNothingElse) {
+    EXPECT_TRUE(reload_text(R"({"version": 3, "profiles": [
+        {"key": "huge", "name": "H", "device": "Keyboard", "mappings": {
+            "A": [{"input_type": 1, "input_id": 1e400}, {"input_type": -1e400, "input_id": -1e999}],
+            "B": [{"input_type": 1, "input_id": 7}]}},
+        {"key": "plain", "name": "P", "device": "Controller", "mappings": {"A": [{"input_type": 3, "input_id": 2}]}}],
+        "controllers": [
+            {"guid": {"serial": "a", "vendor": 1e400, "product": 1, "version": 1, "crc16": 0}, "profile": "plain"},
+            {"guid": {"serial": "b", "vendor": 16, "product": 2, "version": 1, "crc16": 0}, "profile": "plain"}]})"));
+    const InputMappings huge = get_profile_mappings(find_profile("huge"));
+    EXPECT_EQ(huge[4], (std::array<InputField, 2>{
+                           InputField{InputType::Keyboard, 2147483647},
+                           {static_cast<InputType>(0x80000000u), -2147483647 - 1}}));
+    EXPECT_EQ(huge[5][0], (InputField{InputType::Keyboard, 7}));
+    EXPECT_EQ(get_profile_mappings(find_profile("plain"))[4][0], (InputField{InputType::ControllerButton, 2}));
+    const std::vector<ControllerEntry> entries = get_controller_entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].guid.serial, "b");
+}
+
+// A type is stored as the unsigned 32-bit value it is, so whatever a file gave
+// it (a negative number is its two's complement, numbers past the range are
+// saturated) saves and reads back unchanged.
+TEST_F(ControlsFile, BindingTypesOfTheWholeUnsigned32BitRangeReadBackAsSaved) {
+    const std::pair<const char*, std::uint32_t> types[] = {
+        {"-5", 0xFFFFFFFBu},         {"-2147483648", 0x80000000u}, {"-2147483649", 0x80000000u},
+        {"-1e400", 0x80000000u},     {"2147483648", 0x80000000u},  {"4294967295", 0xFFFFFFFFu},
+        {"4294967296", 0xFFFFFFFFu}, {"1e400", 0xFFFFFFFFu},       {"-7.9", 0xFFFFFFF9u},
+        {"18446744073709551615", 0xFFFFFFFFu},
+    };
+    std::string mappings;
+    for (std::size_t i = 0; i < std::size(types); i++) {
+        mappings += (i == 0 ? "\"" : ", \"") + get_game_input_enum_name(static_cast<GameInput>(i)) +
+                    "\": [{\"input_type\": " + types[i].first + ", \"input_id\": 3}]";
+    }
+    ASSERT_TRUE(reload_text(R"({"version": 3, "controllers": [], "profiles": [
+        {"key": "t", "name": "T", "device": "Keyboard", "mappings": {)" + mappings + "}}]}"));
+    for (int round = 0; round < 2; round++) {
+        const InputMappings m = get_profile_mappings(find_profile("t"));
+        for (std::size_t i = 0; i < std::size(types); i++) {
+            EXPECT_EQ(m[i][0], (InputField{static_cast<InputType>(types[i].second), 3})) << types[i].first;
+        }
+        ASSERT_TRUE(save_controls(file));
+        ASSERT_TRUE(reload(file));
+    }
+}
+
+TEST_F(ControlsFile, IdentityNumbersOutsideTheUnsigned32BitRangeDropOnlyThatIdentity) {
+    struct Case {
+        const char* number;
+        bool kept;
+        std::uint32_t field;
+    };
+    const Case cases[] = {
+        {"1e20", false, 0},          {"-5.5", false, 0},         {"4294967296", false, 0},
+        {"18446744073709551616", false, 0}, {"18446744073709551615", false, 0}, {"-1", false, 0},
+        {"-0.5", false, 0},          {"4294967296.0", false, 0}, {"1e400", false, 0},
+        {"4294967295", true, 4294967295u}, {"4294967295.5", true, 4294967295u}, {"5.5", true, 5},
+        {"0", true, 0},              {"-0.0", true, 0},
+    };
+    for (const char* member : {"vendor", "product", "version", "crc16"}) {
+        std::string controllers;
+        for (std::size_t i = 0; i < std::size(cases); i++) {
+            // Every identity differs in its serial and one other number, so none
+            // shares another's entry.
+            json guid = {{"serial", std::to_string(i)}, {"vendor", 1}, {"product", 2}, {"version", 3},
+                         {"crc16", 4}};
+            guid[std::string(member) == "crc16" ? "vendor" : "crc16"] = 100 + i;
+            std::string text = guid.dump();
+            const std::string key = std::string("\"") + member + "\":";
+            const std::size_t at = text.find(key) + key.size();
+            text.replace(at, text.find_first_of(",}", at) - at, cases[i].number);
+            controllers += (i == 0 ? "" : ",") + std::string(R"({"profile": "controller_sp", "guid": )") + text + "}";
+        }
+        ASSERT_TRUE(reload_text(R"({"version": 3, "profiles": [], "controllers": [)" + controllers + "]}")) << member;
+        const std::vector<ControllerEntry> entries = get_controller_entries();
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < std::size(cases); i++) {
+            if (!cases[i].kept) {
+                continue;
+            }
+            ASSERT_LT(next, entries.size()) << member << " " << cases[i].number;
+            const ControllerGuid& guid = entries[next++].guid;
+            EXPECT_EQ(guid.serial, std::to_string(i)) << member;
+            const std::uint32_t field = std::string(member) == "vendor"    ? guid.vendor
+                                        : std::string(member) == "product" ? guid.product
+                                        : std::string(member) == "version" ? guid.version
+                                                                           : guid.crc16;
+            EXPECT_EQ(field, cases[i].field) << member << " " << cases[i].number;
+        }
+        EXPECT_EQ(entries.size(), next) << member;
+    }
+}
+
+TEST_F(ControlsFile, ADamagedFileIsReportedAndKeptWhereNoSaveReachesIt) {
+    const std::string damaged = "{\"version\": 3, \"profiles\": [{\"key\": \"mine\"";
+    write_text(file, damaged);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reload(file));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find("\"" + file.string() + "\""), std::string::npos) << printed;
+    EXPECT_EQ(get_profile_mappings(0), defaults_of(InputDevice::Keyboard));
+    ASSERT_TRUE(save_controls(file));
+    ASSERT_TRUE(save_controls(file));
+    EXPECT_EQ(read_text(dir / "controls.json.damaged"), damaged);
+    EXPECT_NE(read_text(dir / "controls.json.bak"), damaged);
+
+    // So is one above the size limit, unparsed though it would read.
+    const std::string valid = R"({"version": 3, "profiles": [{"key": "big", "name": "B", "device": "Keyboard"}]})";
+    write_text(file, valid + std::string(zarn::settings_file_size_limit, ' '));
+    std::filesystem::remove(dir / "controls.json.bak");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reload(file));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("bytes"), std::string::npos);
+    EXPECT_EQ(find_profile("big"), -1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "controls.json.damaged.2"));
+}
+
 TEST_F(ControlsFile, EntriesOfTheWrongKindAreSkippedAndTheRestIsRead) {
     EXPECT_TRUE(reload_text(R"({"version": 3, "controllers": [], "profiles": [
         "a string", 7, null,
@@ -328,6 +454,9 @@ TEST_F(ControlsFile, JsonForms) {
     std::istringstream two("{\"a\": 1} {\"b\": 2}");
     EXPECT_TRUE(parse_json_stream(two, document));
     EXPECT_EQ(document, json::parse(R"({"a": 1})"));
+    std::istringstream huge("[1e400, -1e400] tail");
+    EXPECT_TRUE(parse_json_stream(huge, document));
+    EXPECT_EQ(document, json::array({std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}));
 }
 
 } // namespace

@@ -7,8 +7,15 @@
 
 #include "guest_machine.hpp"
 #include "vetrin/input.hpp"
+#include "zarn/controllers.hpp"
+#include "zarn/guest.hpp"
+#include "zarninput/player_assignment.hpp"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -70,6 +77,59 @@ TEST_F(HostWiring, TheMotorWriteRumblesAtTheNextRetrace) {
     ASSERT_NE(tables.events.vi_callback, nullptr);
     tables.events.vi_callback();
     EXPECT_EQ(pad.rumbles, (std::vector<std::uint16_t>{5037}));
+}
+
+// Four pads joined as four players in another order than they were plugged
+// in: the game's motor write on a player's port rumbles that player's pad alone.
+TEST_F(HostWiring, EachPlayersRumbleReachesThatPlayersPadOnly) {
+    set_general("rumble_strength", 100);
+    std::array<test::VirtualPad*, 4> pads_by_plug{};
+    for (std::uint16_t i = 0; i < 4; i++) {
+        pads_by_plug[i] = &plug(0x2000, static_cast<std::uint16_t>(0x3000 + i));
+    }
+    const std::array<test::VirtualPad*, 4> players{pads_by_plug[2], pads_by_plug[0], pads_by_plug[3], pads_by_plug[1]};
+    start_player_assignment();
+    for (test::VirtualPad* pad : players) {
+        handle_assignment_event(test::button_down(pad->instance_id(), SDL_CONTROLLER_BUTTON_A));
+    }
+    commit_player_assignment();
+    ASSERT_EQ(get_assigned_player_count(), 4u);
+    std::uint8_t present = 0;
+    vetrin::get_connected_device_info(machine.rdram(), 0, &present, 0x80100000u);
+    ASSERT_EQ(present, 0x0F);
+
+    constexpr std::uint32_t block = 0x80090250;
+    // The motor frame of one port as the game's SDK packs it: a skip byte per
+    // port before it, then a pak write of 32 bytes to the motor register.
+    auto motor = [&](std::size_t port, bool on) {
+        std::vector<std::uint8_t> bytes(port, 0x00);
+        bytes.insert(bytes.end(), {0xFF, 0x23, 0x01, 0x03, 0xC0, 0x1B});
+        bytes.resize(bytes.size() + 32, on ? 0x01 : 0x00);
+        bytes.insert(bytes.end(), {0x00, 0xFE});
+        bytes.resize(64, 0x00);
+        machine.put_bytes(block, bytes);
+        machine.set_reg(guest::a0, 1);
+        machine.set_reg(guest::a1, block);
+        zarn::pif_ram_access(machine.rdram(), machine.ctx());
+    };
+    for (std::size_t player = 0; player < 4; player++) {
+        for (test::VirtualPad* pad : pads_by_plug) {
+            pad->rumbles.clear();
+        }
+        motor(player, true);
+        tables.events.vi_callback();
+        motor(player, false);
+        for (std::size_t other = 0; other < 4; other++) {
+            // 65535 x the smoothstep of 0.17, as the rumble output works it out.
+            const std::vector<std::uint16_t> expected =
+                other == player ? std::vector<std::uint16_t>{5037} : std::vector<std::uint16_t>{};
+            EXPECT_EQ(players[other]->rumbles, expected) << "player " << player << ", pad of player " << other;
+        }
+        // Let the envelope fall back to rest before the next player.
+        for (int retrace = 0; retrace < 40; retrace++) {
+            tables.events.vi_callback();
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "zarninput/rumble.hpp"
 
 #include "input_fixture.hpp"
+#include "scratch_files.hpp"
+
+#include "zarn/rom.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -60,6 +64,35 @@ TEST_F(Rumble, TheStrengthIsClampedToItsRange) {
     EXPECT_EQ(pad.rumbles.back(), 65535);
     set_general("rumble_strength", -20);
     run({true});
+    EXPECT_EQ(pad.rumbles.back(), 0);
+}
+
+// A page file whose strength lies past the double range: the page reads it as
+// the largest double of its sign, and the rumble takes it at the end of its
+// 0 to 100 range; the other options of the file keep their values.
+TEST_F(Rumble, AStrengthPastTheDoubleRangeInThePageFileIsTakenAtTheEndOfItsRange) {
+    zarn::test::ScratchDir dir;
+    const std::filesystem::path previous = zarn::get_data_folder();
+    zarn::set_data_folder(dir.path());
+    zarn::test::write_text(dir / "general.json", R"({"rumble_strength": 1e400, "joystick_deadzone": 7})");
+    const bool loaded = general.load();
+    zarn::set_data_folder(previous);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(general.get_option_value("joystick_deadzone"), zarn::config::ConfigValue{7.0});
+    VirtualPad& pad = plug();
+    run(std::vector<bool>(6, true));
+    EXPECT_EQ(pad.rumbles, (Amounts{5037, 17575, 33750, 49697, 61553, 65535}));
+
+    zarn::test::write_text(dir / "general.json", R"({"rumble_strength": -1e400})");
+    zarn::set_data_folder(dir.path());
+    zarn::config::Config page{"General", "general", false};
+    page.add_percent_option("rumble_strength", "Rumble Strength", "", 25);
+    const bool reloaded = page.load();
+    zarn::set_data_folder(previous);
+    ASSERT_TRUE(reloaded);
+    set_general_config(&page);
+    run(std::vector<bool>(3, true));
+    set_general_config(&general);
     EXPECT_EQ(pad.rumbles.back(), 0);
 }
 

@@ -48,10 +48,14 @@ struct LiveGeneratorInputs {
     SyscallFunction* syscall_handler = nullptr;
     PauseSelfFunction* pause_self = nullptr;
     TriggerEventFunction* trigger_event = nullptr;
-    // One guest address per base-game section index.
+    // One guest address per base-game section index, and how many there are.
     const std::int32_t* reference_section_addresses = nullptr;
-    // One guest address per section index of the translated code.
+    std::size_t reference_section_count = 0;
+    // One guest address per section index of the translated code, and how many.
+    // A relocation or switch that names an index at or past a table's count is
+    // refused: generated code reads no entry past a table's end.
     const std::int32_t* local_section_addresses = nullptr;
+    std::size_t local_section_count = 0;
     RunHookFunction* run_hook = nullptr;
     // Function index to hook slot.
     std::unordered_map<std::uint64_t, std::uint64_t> entry_hooks;

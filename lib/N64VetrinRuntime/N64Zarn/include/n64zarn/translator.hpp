@@ -10,8 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace N64Zarn {
+
+// How diagnostics name a function: by its name, or by its guest address when it
+// has none (a mod function nothing exports).
+std::string function_label(const FunctionEntry& function);
 
 // True when every instruction was translated and the function ended in the
 // generator; false after a message on standard error, with the function left

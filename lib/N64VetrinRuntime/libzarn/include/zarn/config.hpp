@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -334,7 +335,8 @@ private:
     ConfigValue value_from_json(const ConfigOption& option, const nlohmann::json& member,
                                 const OptionJsonReader* reader) const;
     bool read_document(const std::filesystem::path& path, nlohmann::json& document) const;
-    bool document_has_expected_shape(const nlohmann::json& document) const;
+    // Why a read document is no file of this configuration, or nothing.
+    std::optional<std::string> document_shape_problem(const nlohmann::json& document) const;
 
     std::string name_;
     bool requires_confirmation_ = false;

@@ -3,8 +3,9 @@
 // The console's controllers over the serial interface: the game writes a
 // 64-byte command block for the peripheral chip and reads it back with the
 // replies filled in. Controller status and reads are answered from the host's
-// input, Controller Pak blocks from the pak image, and the rumble pak's
-// identity and motor are kept here.
+// input, Controller Pak blocks (pad 0 alone) from the pak image, and each pad's
+// rumble pak identity is kept here; a pad's motor writes reach the host under
+// that pad's controller number.
 
 #include "zarn/guest_context.hpp"
 

@@ -31,8 +31,10 @@ struct CodeHandleInputs {
     N64Zarn::Cop0StatusReadFunction* cop0_status_read = nullptr;
     N64Zarn::SwitchErrorFunction* switch_error = nullptr;
     N64Zarn::BreakFunction* do_break = nullptr;
-    // One guest address per game section index (the runtime's section_addresses).
+    // One guest address per game section index (the runtime's section_addresses),
+    // and how many there are.
     std::int32_t* reference_section_addresses = nullptr;
+    std::size_t reference_section_count = 0;
 };
 
 // The runtime's own entries and its section table as they stand now.

@@ -243,10 +243,13 @@ public:
     static void on_code_mod_enabled(ModContext& context, ModHandle& mod);
 
     // Loading a mod's code (not in a build without the translator). Reads the
-    // symbol and binary files, places the sections in guest memory from
-    // load_address on and relocates them; size is what they took.
+    // symbol and binary files, checks the relocations, places the sections in
+    // guest memory from load_address on and relocates them; size is what they
+    // took. detail names a damaged file or a relocation that cannot be carried
+    // out, with the mod's id.
     CodeModLoadError load_mod_code_files(std::uint8_t* rdram, const SectionMap& section_map, ModHandle& mod,
-                                         std::uint32_t load_address, bool hooks_available, std::uint32_t& size);
+                                         std::uint32_t load_address, bool hooks_available, std::uint32_t& size,
+                                         std::string& detail);
     // Makes the mod's code handle, loads its native libraries and enters its
     // functions in the function lookup.
     CodeModLoadError create_code_handle(ModHandle& mod, std::uint32_t base_event_index, std::string& detail);

@@ -2,9 +2,11 @@
 
 // The one reader through which everything of a mod is read: a zip package file,
 // a zip held in memory (a built-in mod) or a plain folder, addressed by names
-// relative to the mod's root with "/" between folders. A missing, unreadable or
-// undecodable file reads as absent; construction reports a ModOpenError and
-// never throws. Calls on one handle must not overlap.
+// relative to the mod's root with "/" between folders. A file that is there but
+// cannot be read whole (a damaged archive entry, an impossible size, a failed
+// decode) reads as damaged, not as absent, so callers can say which it is;
+// construction reports a ModOpenError and never throws. Calls on one handle
+// must not overlap.
 
 #include "zarn/mod_errors.hpp"
 
@@ -20,12 +22,24 @@ struct zip;
 
 namespace zarn::mods {
 
+// What reading one file of a mod found.
+enum class ModFileRead {
+    Absent,
+    Read,    // the whole file
+    Damaged, // there, but its bytes could not be read whole
+};
+
+// How messages name a file that read as damaged: "<name> is damaged or unreadable".
+std::string damaged_file_text(const std::string& name);
+
 class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
-    // The whole file; exists is true only when it was found and read whole, else
-    // the result is empty.
-    virtual std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) = 0;
+    // The whole file when status is Read, else an empty result.
+    virtual std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status) = 0;
+    // The same, for callers to whom a damaged file is as good as none: exists
+    // is true only when it was read whole.
+    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists);
     virtual bool file_exists(const std::string& name) = 0;
     // The same with ASCII letters of any case.
     virtual bool file_exists_any_case(const std::string& name) = 0;
@@ -43,7 +57,8 @@ public:
     ZipModFileHandle(const ZipModFileHandle&) = delete;
     ZipModFileHandle& operator=(const ZipModFileHandle&) = delete;
 
-    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override;
+    using ModFileHandle::read_file;
+    std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status) override;
     bool file_exists(const std::string& name) override;
     bool file_exists_any_case(const std::string& name) override;
 
@@ -70,7 +85,8 @@ public:
     // 3 when the path's status cannot be read, 2 when it is no folder.
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
 
-    std::vector<std::uint8_t> read_file(const std::string& name, bool& exists) override;
+    using ModFileHandle::read_file;
+    std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status) override;
     bool file_exists(const std::string& name) override;
     // Only names of the mod's own root are matched without regard to case.
     bool file_exists_any_case(const std::string& name) override;

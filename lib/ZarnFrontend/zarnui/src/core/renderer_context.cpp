@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <tuple>
 
 namespace zarnui::renderer {
@@ -328,10 +329,17 @@ void LanthContext::process_texture_pack_actions() {
         return;
     }
     const std::vector<Lanth::ReplacementDirectory> list = build_texture_pack_list(texture_packs, zarn::mods::mod_path_for_id);
-    if (list.empty()) {
+    // A pack comes from outside: whatever loading it throws (memory it cannot
+    // have, a file system error) leaves no pack loaded and the Gfx Thread running.
+    try {
+        if (list.empty()) {
+            app->textureCache->clearReplacements();
+        } else {
+            app->textureCache->loadReplacementDirectories(list);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Failed to load the texture packs: %s\n", error.what());
         app->textureCache->clearReplacements();
-    } else {
-        app->textureCache->loadReplacementDirectories(list);
     }
 }
 

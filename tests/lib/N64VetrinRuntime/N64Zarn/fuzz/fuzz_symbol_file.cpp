@@ -1,10 +1,15 @@
 // Symbol files: the input's first two bytes size the code image, the rest is the
 // symbol file. A file that reads must keep every index and range inside what it
-// declared.
+// declared. When its relocations pass the check a mod's load makes, its code
+// goes through the live generator with section tables of exactly its sections
+// and the game's: the code is made or refused, and calls only declared imports.
 
 #include "fuzz_driver.hpp"
+#include "live_runtime.hpp"
 #include "symbol_file_writer.hpp"
 
+#include "n64zarn/live_generator.hpp"
+#include "n64zarn/relocation_check.hpp"
 #include "n64zarn/symbol_file.hpp"
 
 #include <cstring>
@@ -71,6 +76,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto result = N64Zarn::read_mod_symbol_file({data + 2, size - 2}, image, game_sections(), context);
     if (result == N64Zarn::ModSymbolsError::Ok) {
         check(context, image_size);
+        std::string problem;
+        if (N64Zarn::check_relocations(context, problem)) {
+            context.all_reference_sections_relocatable = true;
+            std::vector<std::int32_t> local(context.sections.size(), static_cast<std::int32_t>(0x81000000u));
+            const std::int32_t game[] = {static_cast<std::int32_t>(0x80000400u), static_cast<std::int32_t>(0x80100000u)};
+            N64Zarn::LiveGeneratorInputs inputs = n64zarn_test::test_inputs();
+            inputs.local_section_addresses = local.data();
+            inputs.local_section_count = local.size();
+            inputs.reference_section_addresses = game;
+            inputs.reference_section_count = std::size(game);
+            N64Zarn::LiveGenerator live(context.functions.size(), inputs);
+            bool translated = true;
+            for (std::size_t i = 0; i < context.functions.size() && translated; i++) {
+                translated = N64Zarn::translate_function_live(live, context, i);
+            }
+            const N64Zarn::LiveGeneratorOutput output = live.finish();
+            for (const auto& [import, slot] : output.import_jumps) {
+                n64zarn_fuzz::require(import < context.imports.size(), "only declared imports are called");
+            }
+            n64zarn_fuzz::require(output.good || output.code == nullptr, "a refused program gives no code");
+        }
     } else {
         n64zarn_fuzz::require(context.sections.empty() && context.functions.empty() && context.dependencies.empty(),
                               "a refused file leaves the context empty");

@@ -3,12 +3,17 @@
 // jumps, calls and switches meet targets. Whatever is translated must keep the
 // generator's rules: one function start and end, conditional blocks closed
 // before the next opens, each switch followed by its cases, error and close, and
-// labels only inside the function.
+// labels only inside the function. The same function also goes through the live
+// generator, whose relocations (against the code's sections, sections it lacks,
+// game sections, imports and events, in range and out) must either be refused
+// or leave calls only of imports the context declares.
 
 #include "fuzz_driver.hpp"
+#include "live_runtime.hpp"
 #include "recording_generator.hpp"
 #include "translator_fixtures.hpp"
 
+#include "n64zarn/live_generator.hpp"
 #include "n64zarn/translator.hpp"
 
 #include <cstdlib>
@@ -116,12 +121,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     context.functions_by_vram[other.vram].push_back(1);
     context.functions.push_back(other);
 
+    // One or two imports, as the fifth byte says.
+    context.add_dependency("d");
+    for (std::uint8_t i = 0; i <= (size > 4 ? data[4] & 1 : 0); i++) {
+        context.add_import("i" + std::to_string(i), 0);
+    }
     // Relocations on every word whose index matches the fourth byte's pattern.
     const std::uint8_t pattern = data[3];
     if ((pattern & 0x80) != 0) {
         const std::uint8_t types[] = {N64Zarn::reloc_mips_26, N64Zarn::reloc_mips_hi16, N64Zarn::reloc_mips_lo16,
                                       N64Zarn::reloc_mips_32};
-        const std::uint16_t targets[] = {0, 1, N64Zarn::event_section, N64Zarn::import_section, 3};
+        // The code's sections, one it lacks, the event and import sections, a game
+        // section of the tables and one past them.
+        const std::uint16_t targets[] = {0, 1, 2, N64Zarn::event_section, N64Zarn::import_section, 3, 9};
         for (std::size_t i = 0; i < count; i++) {
             if ((i & 3) != (pattern & 3)) {
                 continue;
@@ -130,9 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             reloc.address = function.vram + static_cast<std::uint32_t>(4 * i);
             reloc.type = types[(pattern >> 2) & 3];
             reloc.target_section = targets[((pattern >> 4) + i) % std::size(targets)];
-            reloc.reference_symbol = reloc.target_section > 1;
-            reloc.target_section_offset = static_cast<std::uint32_t>(4 * i);
-            reloc.symbol_index = static_cast<std::uint32_t>(i);
+            reloc.reference_symbol = reloc.target_section > 2;
+            // Offsets and indices in range, and now and then far past it.
+            reloc.target_section_offset = static_cast<std::uint32_t>((pattern & 0x40) != 0 && i % 5 == 0 ? ~0u : 4 * i);
+            reloc.symbol_index = static_cast<std::uint32_t>(i % 3);
             context.sections[0].relocs.push_back(reloc);
         }
     }
@@ -140,6 +153,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     n64zarn_test::RecordingGenerator generator;
     if (N64Zarn::translate_function(generator, context, 0)) {
         check(generator.lines, function.vram, function.vram + 4 * std::uint64_t{count});
+    }
+
+    N64Zarn::LiveGenerator live(context.functions.size(), n64zarn_test::test_inputs());
+    bool translated = true;
+    for (std::size_t i = 0; i < context.functions.size() && translated; i++) {
+        translated = N64Zarn::translate_function_live(live, context, i);
+    }
+    const N64Zarn::LiveGeneratorOutput output = live.finish();
+    if (output.good) {
+        for (const auto& [import, slot] : output.import_jumps) {
+            n64zarn_fuzz::require(import < context.imports.size(), "only declared imports are called");
+        }
+    } else {
+        n64zarn_fuzz::require(output.code == nullptr, "a refused program gives no code");
     }
     return 0;
 }
