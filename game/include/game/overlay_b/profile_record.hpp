@@ -13,6 +13,11 @@ inline constexpr std::uint32_t at(std::uint32_t i) {
     return records + size * i;
 }
 
+// The bytes that rule the world objects an actor takes.
+inline constexpr std::uint32_t object_pickup = 0x06;          // s8: non-zero lets the pick-up take one
+inline constexpr std::uint32_t object_kind_own = 0x08;        // s8: entry of the own-kind table, 0 none
+inline constexpr std::uint32_t object_kind_preferred = 0x09;  // s8: entry of the preferred-kind table, 0 none
+
 inline constexpr std::uint32_t profile_bits = 0x30;          // u32
 inline constexpr std::uint32_t action_feature_bits = 0x34;   // u32
 inline constexpr std::uint32_t action_presence_bits = 0x38;  // u32
