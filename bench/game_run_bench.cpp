@@ -1,10 +1,10 @@
 // The whole program on the game's synthetic cartridge (virtual X server,
 // lavapipe, SDL's disk audio), measured from what it writes: the game's frame,
 // from one display list handed to the renderer to the next (game code, RSP
-// task, renderer, present), at its median and its 99th percentile against the
-// console's two retraces a frame; and the CPU time of the audio thread and of
-// the SP task thread that runs its microcode, per second of sound, against
-// that second.
+// task, renderer, present), its median against the budget of the console's
+// two retraces a frame and its tail; and the CPU time of the audio thread and
+// of the SP task thread that runs its microcode, per second of sound, against
+// that second. The intro's still picture runs for the whole measurement.
 
 #include "support/bench_compare.hpp"
 #include "game_cartridge.hpp"
@@ -33,16 +33,15 @@ using zarn::test::ScratchDir;
 
 constexpr const char* window_class = "game_run_program";
 // Frames left out at the start (the renderer builds its pipelines there) and
-// frames measured.
+// frames measured: enough for the table to give the tail's 99th percentile.
 constexpr std::size_t warm_up_frames = 90;
-constexpr std::size_t measured_frames = 300;
+constexpr std::size_t measured_frames = zarn::bench::tail_samples + 1;
 constexpr double console_frame_ms = 2 * 1000.0 / 60.0;
 
 struct Measured {
     bool ok = false;
     std::string error;
-    double frame_p50_ms = 0;
-    double frame_p99_ms = 0;
+    std::vector<double> frame_ms;
     double audio_cpu_ms = 0;   // both threads, over the measured frames
     double sound_seconds = 0;  // played over the same frames
 };
@@ -117,12 +116,6 @@ double output_rate(const fs::path& log) {
     return at == std::string::npos ? 0.0 : std::stod(text.substr(at + line.size(), 8));
 }
 
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
-    return values[at];
-}
-
 Measured run_program() {
     Measured m;
     ScratchDir work;
@@ -155,7 +148,7 @@ Measured run_program() {
     if (zarn::test::poll_until([&] { return frames() >= warm_up_frames; }, 180)) {
         cpu_from = audio_cpu_ms(thread_cpu(pid));
         sound_from = sound_bytes();
-        if (zarn::test::poll_until([&] { return frames() >= warm_up_frames + measured_frames; }, 600)) {
+        if (zarn::test::poll_until([&] { return frames() >= warm_up_frames + measured_frames; }, 1800)) {
             m.audio_cpu_ms = audio_cpu_ms(thread_cpu(pid)) - cpu_from;
             m.sound_seconds = (sound_bytes() - sound_from) / (4.0 * output_rate(work / "program.log"));
             m.ok = m.sound_seconds > 0;
@@ -175,47 +168,44 @@ Measured run_program() {
         return m;
     }
     const std::vector<double> times = send_times(sends);
-    std::vector<double> intervals;
-    for (std::size_t i = warm_up_frames + 1; i < std::min(times.size(), warm_up_frames + measured_frames + 1); i++) {
-        intervals.push_back(times[i] - times[i - 1]);
+    for (std::size_t i = warm_up_frames + 1; i < std::min(times.size(), warm_up_frames + measured_frames); i++) {
+        m.frame_ms.push_back(times[i] - times[i - 1]);
     }
-    m.frame_p50_ms = percentile(intervals, 0.50);
-    m.frame_p99_ms = percentile(intervals, 0.99);
     return m;
 }
 
-// One run of the program serves the three rows.
+// One run of the program serves both rows.
 const Measured& measured() {
     static const Measured m = run_program();
     return m;
 }
 
-void report(benchmark::State& state, const char* what, double figure, double floor) {
+void BM_GameRunFrame(benchmark::State& state) {
+    const Measured& m = measured();
+    const double median = zarn::bench::tail_of(m.frame_ms).p50;
     for (auto _ : state) {
-        const Measured& m = measured();
         if (!m.ok) {
             state.SkipWithError(m.error.c_str());
             return;
         }
-        state.SetIterationTime(figure / 1000.0);
+        state.SetIterationTime(median / 1000.0);
     }
-    zarn::bench::report_against_floor(state, what, figure, floor);
+    zarn::bench::report_against_budget(state, "frame_ms", median, console_frame_ms);
+    zarn::bench::report_tail(state, "frame_ms", m.frame_ms);
 }
-
-void BM_GameRunFrameMedian(benchmark::State& state) {
-    report(state, "frame_p50_ms", measured().frame_p50_ms, console_frame_ms);
-}
-BENCHMARK(BM_GameRunFrameMedian)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_GameRunFrame99th(benchmark::State& state) {
-    report(state, "frame_p99_ms", measured().frame_p99_ms, console_frame_ms);
-}
-BENCHMARK(BM_GameRunFrame99th)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameRunFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GameRunAudioCpuPerSecondOfSound(benchmark::State& state) {
     const Measured& m = measured();
     const double per_second = m.sound_seconds > 0 ? m.audio_cpu_ms / m.sound_seconds : 0;
-    report(state, "audio_cpu_ms_per_s", per_second, 1000.0);
+    for (auto _ : state) {
+        if (!m.ok) {
+            state.SkipWithError(m.error.c_str());
+            return;
+        }
+        state.SetIterationTime(per_second / 1000.0);
+    }
+    zarn::bench::report_against_budget(state, "audio_cpu_ms_per_s", per_second, 1000.0);
 }
 BENCHMARK(BM_GameRunAudioCpuPerSecondOfSound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

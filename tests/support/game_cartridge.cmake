@@ -23,7 +23,8 @@ if(NOT TARGET game_cartridge AND TARGET game AND NOT WIN32)
     ${zarn_cartridge_tests}/game/overlay_a/scene_data.cpp)
   target_include_directories(game_cartridge PUBLIC ${zarn_cartridge_tests}/support
     PRIVATE ${zarn_cartridge_tests}/game/sound ${zarn_cartridge_tests}/game/overlay_a
-      ${zarn_cartridge_tests}/game/figures ${zarn_cartridge_tests}/game/menu ${zarn_cartridge_tests}/rsp)
+      ${zarn_cartridge_tests}/game/figures ${zarn_cartridge_tests}/game/menu ${zarn_cartridge_tests}/game/sdk
+      ${zarn_cartridge_tests}/rsp)
   target_link_libraries(game_cartridge PUBLIC game zarn vetrin GTest::gtest)
   zarn_warnings(game_cartridge)
 

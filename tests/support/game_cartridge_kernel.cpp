@@ -1,5 +1,6 @@
 // The kernel's data: video modes, the graphics start-up flag and first frame,
-// the static display list, the overlay table and the frame microcodes.
+// the static display list, the overlay table, the frame microcodes and the
+// maths library's constants.
 #include "game_cartridge_parts.hpp"
 
 #include "game/character_definition.hpp"
@@ -10,7 +11,10 @@
 #include "game/overlay_descriptor.hpp"
 #include "game/s6/entry.hpp"
 #include "image_files.hpp"
+#include "sdk_fixture.hpp"
 #include "vetrin/events.hpp"
+
+#include <numbers>
 
 namespace game_cartridge {
 
@@ -92,6 +96,33 @@ void put_characters(Parts& p) {
     }
 }
 
+// The maths library's constants in the main segment's data: sine and cosine,
+// the angle scales, look-at, perspective and the camera's arc tangent.
+// assumed: the values the library's test worlds hold (a real sine and cosine,
+// degrees to radians, the look-at's view scale -1 and side scale 1, the field
+// of view in degrees, a normalisation of 2^17 over near + far, arc tangent
+// limits of +-1 and offsets of +-pi/2); no ROM to take them from.
+void put_maths_constants(GuestMachine& m) {
+    namespace sdk = game::sdk;
+    namespace gfx = game::graphics;
+    const double pi = std::numbers::pi;
+    sdk_test::place_trig(m, sdk_test::smooth_trig());
+    m.put_f32(sdk::rotate_angle_scale, static_cast<float>(pi / 180.0));
+    m.put_f32(sdk::align_angle_scale, static_cast<float>(pi / 180.0));
+    sdk_test::put_f64(m, sdk::look_at_float_constants.view_scale, -1.0);
+    sdk_test::put_f64(m, sdk::look_at_float_constants.side_scale, 1.0);
+    sdk_test::put_f64(m, sdk::perspective_float_constants.fov_scale, pi / 180.0);
+    sdk_test::put_f64(m, sdk::perspective_float_constants.depth_threshold, 2.0);
+    sdk_test::put_f64(m, sdk::perspective_float_constants.norm_numerator, 131072.0);
+    sdk_test::put_f64(m, sdk::perspective_float_constants.unsigned_step, 2147483648.0);
+    sdk_test::put_f64(m, gfx::unchecked::angle_atan_constants.upper_limit, 1.0);
+    sdk_test::put_f64(m, gfx::unchecked::angle_atan_constants.lower_limit, -1.0);
+    sdk_test::put_f64(m, gfx::unchecked::angle_atan_constants.upper_offset, pi / 2);
+    sdk_test::put_f64(m, gfx::unchecked::angle_atan_constants.lower_offset, -pi / 2);
+    sdk_test::put_f64(m, gfx::unchecked::angle_quarter_turn, pi / 2);
+    sdk_test::put_f64(m, gfx::unchecked::angle_quarter_turn_neg, pi / 2);
+}
+
 } // namespace
 
 void put_kernel(Parts& p) {
@@ -120,6 +151,7 @@ void put_kernel(Parts& p) {
     put_microcode(m, main_microcode, 0x51);
     put_microcode(m, alt_microcode, 0x61);
     put_characters(p);
+    put_maths_constants(m);
 }
 
 } // namespace game_cartridge

@@ -6,6 +6,9 @@
 #include "save_rom_data.hpp"
 #include "scene_data.hpp"
 
+#include "game/overlay_a/image_emitters.hpp"
+#include "game/overlay_a/screen_layouts.hpp"
+
 namespace game_cartridge {
 
 namespace {
@@ -15,6 +18,12 @@ constexpr u32 pipe_sync = 0xE7000000;
 constexpr u32 one_cycle[2] = {0xE3000A01, 0x00000000};
 // Colour from the texel, alpha the texel's times the primitive's, both cycles.
 constexpr u32 texture_combine[2] = {0xFCFF97FF, 0xFF2CFE7F};
+// assumed: the rectangle emitter's vertical scale is 1.0, so an image drawn at
+// its own height covers its rows (the emitter tests' worlds hold the same).
+constexpr double rectangle_scale = 1.0;
+// assumed: the menu camera's roll is its sixth channel times 0.75, as the
+// camera tests' world holds it.
+constexpr double camera_view_scale = 0.75;
 
 void put_list(GuestMachine& m, u32 at, std::initializer_list<u32> words) {
     m.put_words(at, words);
@@ -28,6 +37,8 @@ void put_overlay_a(Parts& p) {
     overlay_a_test::put_save_rom_data(p.m, p.overlay_a.take(0x300));
 
     GuestMachine& m = p.m;
+    guest::write_f64(m.rdram(), game::image_emitters::rectangle_scale, rectangle_scale);
+    guest::write_f64(m.rdram(), game::screen_layouts::view_scale, camera_view_scale);
     // The scene the overlay builds on every visit: its tables live with the
     // main segment's data, which every overlay finds loaded.
     const scene_data::Places places{p.resident.take(scene_data::tables_size),

@@ -8,6 +8,7 @@
 #include "game_cartridge.hpp"
 #include "guest_machine.hpp"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -56,7 +57,9 @@ void put_overlay_a(Parts& p);
 // The sub-overlays' data, each with a pool inside its own code range.
 void put_s6(Parts& p, Pool& pool);
 void put_s7(Parts& p, Pool& pool);
-// A camera path of one key per channel, alone in the table at `table`.
-void put_layout_table(GuestMachine& m, Pool& pool, u32 table);
+// A camera path of one key per channel (position x, y, z, then the turns
+// about x, y and z in degrees), alone in the table at `table`.
+using CameraKeys = std::array<float, 6>;
+void put_layout_table(GuestMachine& m, Pool& pool, u32 table, const CameraKeys& keys);
 
 } // namespace game_cartridge

@@ -33,9 +33,8 @@ constexpr u16 intro_bound = 60;
 
 } // namespace
 
-// A camera path of one key per channel: position (0, 150, 500), no turn.
-void put_layout_table(GuestMachine& m, Pool& pool, u32 table) {
-    const float values[path::channel_count] = {0, 150, 500, 0, 0, 60};
+void put_layout_table(GuestMachine& m, Pool& pool, u32 table, const CameraKeys& values) {
+    static_assert(std::tuple_size_v<CameraKeys> == path::channel_count);
     const u32 p = pool.take(path::key_counts + path::channel_count, 4);
     for (u32 i = 0; i < path::channel_count; i++) {
         const u32 keys = pool.take(path::key_size, 4);
@@ -52,7 +51,8 @@ void put_layout_table(GuestMachine& m, Pool& pool, u32 table) {
 
 void put_s6(Parts& p, Pool& pool) {
     GuestMachine& m = p.m;
-    put_layout_table(m, pool, game::s6_entry::layout_table);
+    // The intro draws no 3D scene: a camera at (0, 150, 500) facing down the z axis.
+    put_layout_table(m, pool, game::s6_entry::layout_table, {0, 150, 500, 0, 180, 0});
 
     // The picture: an 8-bit image of the archive, centred, unscaled.
     const u32 def = pool.take(picture::size, 4);

@@ -1,5 +1,6 @@
 // S7's data: the menus' first screen, panel 0, with one item of a default
-// kind: the item's image of the archive on a quad of four template vertices.
+// kind: the item's image of the archive on a quad of four template vertices,
+// drawn by the model's own list.
 // The other 34 panels have no items. The camera path, the layout constants
 // and the panel pose as the menu world gives them, and the fixed lists the
 // item nodes call.
@@ -33,10 +34,11 @@ constexpr u16 item_kind = 0x0003;
 constexpr u16 item_size = 64;
 
 // A square of 64 units a side around the item's position, the image's 64 x 32
-// texels across it, white.
+// texels across it, white. The drawer spans its quad from corner 2 (left, top)
+// to corner 3 (right, bottom), top the lower y as in the game's own quads.
 void put_quad(GuestMachine& m, u32 at) {
-    const std::int16_t corners[4][2] = {{-32, 32}, {32, 32}, {-32, -32}, {32, -32}};
-    const std::int16_t texels[4][2] = {{0, 0}, {64, 0}, {0, 32}, {64, 32}};
+    const std::int16_t corners[4][2] = {{32, -32}, {-32, 32}, {-32, -32}, {32, 32}};
+    const std::int16_t texels[4][2] = {{64, 0}, {0, 32}, {0, 0}, {64, 32}};
     for (u32 v = 0; v < 4; v++) {
         const u32 p = at + vertex::size * v;
         m.put_u16(p + vertex::x, static_cast<u16>(corners[v][0]));
@@ -48,11 +50,24 @@ void put_quad(GuestMachine& m, u32 at) {
     }
 }
 
+// The model's own list: the texel's colour, both faces drawn, then the
+// drawer's quad (top left, top right, bottom left, bottom right) as two
+// triangles, 0-1-3 and 0-3-2.
+void put_quad_list(GuestMachine& m, u32 at) {
+    m.put_words(at, {0xE7000000, 0,          // pipe sync
+                     0xFCFF97FF, 0xFF2CFE7F, // colour from the texel, alpha texel x primitive
+                     0xD9FFFBFF, 0,          // back faces no longer culled
+                     0x06000206, 0x00000604, // two triangles, indices doubled
+                     0xDF000000, 0});
+}
+
 } // namespace
 
 void put_s7(Parts& p, Pool& pool) {
     GuestMachine& m = p.m;
-    put_layout_table(m, pool, game::menu::layout_table);
+    // The camera 487 units in front of the first panel's item (which the
+    // panel's pose places near (245, 9, 13)), turned to face it, unrolled.
+    put_layout_table(m, pool, game::menu::layout_table, {245, 9, 500, 0, 180, 0});
     for (u32 n = 0; n < menu_test::k_values.size(); n++) {
         m.put_u64(panels::k_constants[n], std::bit_cast<std::uint64_t>(menu_test::k_values[n]));
     }
@@ -62,7 +77,9 @@ void put_s7(Parts& p, Pool& pool) {
 
     const u32 quad = pool.take(4 * vertex::size);
     put_quad(m, quad);
-    m.put_u32(model::at(0) + model::display_list, 0);
+    const u32 quad_list = pool.take(5 * 8);
+    put_quad_list(m, quad_list);
+    m.put_u32(model::at(0) + model::display_list, quad_list);
     m.put_u32(model::at(0) + model::vertices, quad);
     m.put_u16(model::at(0) + model::vertex_count, 4);
     m.put_u16(model::at(0) + model::depth, 10);
