@@ -14,3 +14,13 @@ zarn_add_fuzz_target(menu_text_fuzz
   FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)
+
+# The computer player's control step, decision driver and decisions over
+# random actors and control records, 600 frames an input.
+zarn_add_fuzz_target(overlay_b_control_fuzz
+  SOURCES overlay_b_control_fuzz.cpp ../tests/support/guest_machine.cpp
+  # Whole, so that the written routines stand before their traps.
+  LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
+  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
+  SECONDS 30
+  MAX_LEN 1024)

@@ -3,6 +3,7 @@
 // it records its calls and moves the contact node as a pose would.
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
+#include "started_animations.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -272,12 +273,14 @@ TEST_F(Actions, ARowIsClearedAloneAndTotalledWithItsCarries) {
 
 // An animation record whose window starts at frame `window` (the count the
 // reach pass takes), at level `level`.
-std::array<u8, 27> animation(u8 frames, u8 window, u8 level = 0) {
-    std::array<u8, 27> r{};
-    r[4] = frames;
-    r[6] = level;
-    r[8] = window;
-    return r;
+// An animation of that many frames whose active window opens at window.
+AnimationSpec animation(s16 id, s16 frames, u8 window, u8 level = 0) {
+    AnimationSpec spec;
+    spec.id = id;
+    spec.frames = frames;
+    spec.mark_a = window;
+    spec.level = level;
+    return spec;
 }
 
 class ReachPass : public Actions {
@@ -303,12 +306,12 @@ protected:
         for (u32 k = 1; k <= 4; k++) {
             w.put_u16(kind_animations + 2 * k, static_cast<u16>(100 * k));
         }
-        neighbours().animations[6719] = animation(20, 4);
-        neighbours().animations[6819] = animation(20, 5);
-        neighbours().animations[6919] = animation(20, 8);
-        neighbours().animations[6720] = animation(20, 2, 0);
-        neighbours().animations[7020] = animation(20, 2, 2);
-        neighbours().animations[7000] = animation(30, 6);
+        animations.add(animation(6719, 20, 4));
+        animations.add(animation(6819, 20, 5));
+        animations.add(animation(6919, 20, 8));
+        animations.add(animation(6720, 20, 2, 0));
+        animations.add(animation(7020, 20, 2, 2));
+        animations.add(animation(7000, 30, 6));
         for (u32 k : {100u, 101u, 102u, 103u, 104u, 105u, 106u, 107u, 108u, 109u, 110u, 120u, 130u, 150u}) {
             w.put_u16(kind_of(i, k), 1);
             w.put_u16(record(i, k) + 0x02, static_cast<u16>(k));
@@ -325,7 +328,9 @@ protected:
         poses().clear();
         w.fill(reach_table, 0xEE, 4 * 120 + 8);
         w.put_u16(sound_switch, 1);
+        animations.ready();
     }
+    StartedAnimations animations{w};
     float distance(u32 step) { return w.f32_at(reach_entry(i, step)); }
     u16 frames(u32 step) { return w.u16_at(reach_entry(i, step) + 4); }
 };

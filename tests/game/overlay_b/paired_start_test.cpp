@@ -2,6 +2,7 @@
 // lead to, the variant and replacement actions, the animations and links.
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
+#include "started_animations.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
@@ -65,7 +66,10 @@ protected:
         w.put_u32(record(0, index) + 0x1C, f);
         w.put_u8(a + actor::anim_end_posture, p);
     }
-    u32 start() { return w.call(func_800F6FC0, {ctx_at}); }
+    u32 start() {
+        animations.ready();
+        return w.call(func_800F6FC0, {ctx_at});
+    }
     std::vector<u32> faced() {
         std::vector<u32> out;
         for (const Call& c : calls_of("func_8013BF8C")) {
@@ -78,6 +82,7 @@ protected:
     u16 frame_flags(u32 x) { return w.u16_at(x + actor::frame_flags); }
 
     OverlayBWorld w;
+    StartedAnimations animations{w};
     const u32 a = OverlayBWorld::actor(0);
     const u32 b = OverlayBWorld::actor(1);
 };
@@ -134,7 +139,8 @@ TEST_F(PairedStart, ClosePositionsPairBeforeAnyOtherRule) {
     start();
     EXPECT_EQ(w.u8_at(b + actor::response_bits), 0xFFu) << "+0x57 is kept";
     EXPECT_TRUE(animations_played().empty());
-    EXPECT_TRUE(calls_of("func_8013BFD4").size() == 2) << "only through the facing";
+    EXPECT_EQ(faced(), (std::vector<u32>{a, b}));
+    EXPECT_TRUE(calls_of("func_8013BFD4").empty()) << "settled only inside the facing, not on its own";
 }
 
 TEST_F(PairedStart, FlagPairsSettleBothAndHandThePartnerTheKind) {

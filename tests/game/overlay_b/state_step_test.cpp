@@ -2,6 +2,7 @@
 // block to their state's body.
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
+#include "state_handler_world.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
@@ -62,7 +63,6 @@ protected:
         w.put_u16(n + input::stick_x, static_cast<u16>(-50));
         w.put_u16(n + input::stick_y, 12);
         w.put_u8(n + input::stick_active, 1);
-        neighbours().answers["func_800F7BD8"] = {0};
     }
     void step(u32 index = 2) { w.call(func_800EE5D0, {0xFFFFFF00u | index}); }
 
@@ -149,9 +149,12 @@ TEST_F(StateStep, FillsTheBlockAndClearsTheOneFrameFlags) {
 }
 
 TEST_F(StateStep, DisabledInputClearsTheButtonsButKeepsTheStick) {
+    // The match-wide test answers 1 while the shared event bit 0x0200 is set
+    // (the actors have pads); bits above its low byte are noise the step
+    // must ignore.
     const struct {
         const char* name;
-        u32 disabled;
+        u32 disabled;  // the low byte: the test's answer; above it: noise
         u8 aux;
         u16 held;
         u16 state_flags, action_flags, ctx_held, ctx_pressed, ctx_active;
@@ -165,7 +168,8 @@ TEST_F(StateStep, DisabledInputClearsTheButtonsButKeepsTheStick) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {c.disabled};
+        w.put_u16(match::shared_event_bits, (c.disabled & 0xFF) != 0 ? 0x0200 : 0);
+        neighbours().result_noise["func_800F7BD8"] = c.disabled & ~0xFFu;
         w.put_u16(n + input::buttons_a, c.held);
         w.put_u8(r + actor::aux_flags, c.aux);
         w.put_u16(r + actor::state_flags, 0x0001);
@@ -376,15 +380,25 @@ const Wrapper wrappers[] = {
 };
 
 TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
-    OverlayBWorld w;
+    // A written body runs a frame of its state for actor 0, linked to actor
+    // 1, in the match world of the state handlers; its calls follow its own
+    // (the test program records the written bodies at the link).
+    StateHandlerWorld w({});
+    w.animations.ready();
     ASSERT_EQ(std::size(wrappers), 124u);
     for (const Wrapper& x : wrappers) {
+        w.put_u32(ctx_at + context::current_actor, OverlayBWorld::actor(0));
+        w.put_u32(ctx_at + context::linked_actor, OverlayBWorld::actor(1));
         neighbours() = Neighbours{};
         EXPECT_EQ(zarn::get_function(x.address), x.handler) << std::hex << x.address;
         const u32 body_address = static_cast<u32>(std::strtoul(x.body_name + 5, nullptr, 16));
         EXPECT_EQ(zarn::get_function(body_address), x.body) << x.body_name;
+        const bool written = is_recorded(x.body_name);
         w.call(x.handler, {0x12345678, 0x9ABC});
-        ASSERT_EQ(neighbours().calls.size(), 1u) << std::hex << x.address;
+        ASSERT_GE(neighbours().calls.size(), 1u) << std::hex << x.address;
+        if (!written) {
+            EXPECT_EQ(neighbours().calls.size(), 1u) << std::hex << x.address;
+        }
         const Call& c = neighbours().calls[0];
         EXPECT_EQ(c.name, x.body_name);
         EXPECT_EQ(c.args[0], ctx_at) << x.body_name;
