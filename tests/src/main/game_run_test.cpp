@@ -423,9 +423,9 @@ TEST_F(GameRun, EveryFrameReachesTheRendererAndTheWindowShowsItsOutput) {
         << "the window's pixels are none of the renderer's frames";
 }
 
-// Disabled: the window stays black over the menus on lavapipe, although the
-// game's lists there are the same frame for frame as in the runs where the
-// item shows; what the renderer makes of them is still to be found.
+// Disabled: on lavapipe the window mostly stays black over the menus, while
+// the game's lists there are the same frame for frame run after run; what the
+// renderer makes of them is still to be found.
 TEST_F(GameRun, DISABLED_TheMenusFirstScreenShowsInTheWindow) {
     const ProgramRun& run = *first_;
     ASSERT_FALSE(run.menu.pixels.empty());
