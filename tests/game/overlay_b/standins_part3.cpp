@@ -68,3 +68,61 @@ OVERLAY_B_STAND_IN(func_8012A650) {
 OVERLAY_B_STAND_IN(func_8012FB00) {
     set_v0(ctx, answer, 0);
 }
+
+// ---- func_8012A9F4: the meter change ----
+// The change is refused while the meter is empty, held or weakened, or full
+// without state_flags bit 0x0080; the meter then keeps within 0..100.
+OVERLAY_B_STAND_IN(func_8012A9F4) {
+    const u32 a = reg_u32(ctx, a0);
+    const u8 flags = read_u8(rdram, a + actor::meter_flags);
+    const bool full_allowed = (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
+    if ((flags & 0x0D) != 0 || ((flags & 0x02) != 0 && !full_allowed)) {
+        return;
+    }
+    auto m = static_cast<s16>(read_s16(rdram, a + actor::meter) + reg_s32(ctx, a1));
+    if (m >= 100) {
+        if ((read_u8(rdram, a + actor::actor_flags) & 0x01) != 0) {
+            m = 99;
+        } else {
+            m = 100;
+            set_byte_bits(rdram, a + actor::meter_flags, 0x02);
+        }
+    }
+    if (m <= 0) {
+        m = 0;
+        set_byte_bits(rdram, a + actor::meter_flags, 0x01);
+    }
+    write_u16(rdram, a + actor::meter, static_cast<u16>(m));
+}
+
+// ---- func_8012D8E0: the contact test ----
+// Which actor the contact reaches is up to code not written: the answer, -1
+// (none) without one.
+OVERLAY_B_STAND_IN(func_8012D8E0) {
+    set_v0(ctx, answer, 0xFFFFFFFFu);
+}
+
+// ---- func_8012F9B8: the facing test ----
+// B is marked as facing A when B's facing lies within a quarter turn of the
+// direction halfway between A's reference angle and the way from A to B.
+OVERLAY_B_STAND_IN(func_8012F9B8) {
+    const u32 a = reg_u32(ctx, a0);
+    const u32 b = reg_u32(ctx, a1);
+    set_half_bits(rdram, b + actor::motion_flags, 0, 0x0002);
+    const s16 slot = read_s16(rdram, a + actor::action_slot);
+    const bool behind = slot == 73 || slot == 219 || slot == 269 || slot == 270 || slot == 271 || slot == 278 ||
+                        (slot == 207 && (read_u32(rdram, read_u32(rdram, a + actor::action_record) + 0x1C) & 0x100000) != 0) ||
+                        (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
+    const u32 facing = read_u32(rdram, a + actor::facing);
+    const s32 r0 = behind ? static_cast<s32>(call(rdram, ctx, func_80139EB0, {facing, 2048})) : static_cast<s32>(facing);
+    const Frame record(ctx, 16);
+    call(rdram, ctx, func_8013A1A8, {a + actor::base_position, b + actor::base_position, record.address()});
+    const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C, {read_u32(rdram, record.address(12)), static_cast<u32>(r0)}));
+    const u32 m = call(rdram, ctx, func_80139EB0, {static_cast<u32>(r0), static_cast<u32>(quot_s32(d, 2))});
+    const s32 e = static_cast<s32>(call(rdram, ctx, func_80139F9C, {read_u32(rdram, b + actor::facing), m}));
+    if ((e < 0 ? -e : e) < 1024) {
+        set_half_bits(rdram, b + actor::motion_flags, 0x0002);
+        write_u32(rdram, b + actor::contact_flags, read_u32(rdram, b + actor::contact_flags) | 0x10000);
+        write_u32(rdram, b + actor::status_bits, read_u32(rdram, b + actor::status_bits) | 0x200000);
+    }
+}
