@@ -24,3 +24,7 @@ zarn_add_benchmark(bench_overlay_b_walking SOURCES overlay_b_walking_bench.cpp L
 # The world objects' motion and instance steps, the replay's recorder and a
 # playback frame with the game's own posing, each a share of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_objects SOURCES overlay_b_objects_bench.cpp LIBS game zarn vetrin)
+
+# One full build of an actor's action table from full-size assets, against a
+# memcpy of the 80 KB it loads.
+zarn_add_benchmark(bench_overlay_b_actions SOURCES overlay_b_actions_bench.cpp LIBS game zarn vetrin)
