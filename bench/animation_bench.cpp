@@ -1,8 +1,8 @@
 // One character's pose from a key frame: decoding its 19 animated joints,
 // easing them toward the last shown pose and building the 20-joint body's part
-// matrices. Reported in microseconds, as a share of a 60 Hz frame, and against
-// the bare host arithmetic of the same matrices (20 rotations from three angles
-// and their products) timed in the same run.
+// matrices. Reported in microseconds as a share of a 60 Hz frame, with the bare
+// host arithmetic of the same matrices (20 rotations from three angles and
+// their products, a part of the work only) timed beside it in the same run.
 #include "game/anim_stream_slot.hpp"
 #include "game/functions.hpp"
 #include "game/joint_record.hpp"
@@ -12,6 +12,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -157,9 +158,8 @@ void BM_DecodeAndBlendPose(benchmark::State& state) {
     const double host_us = std::chrono::duration<double, std::micro>(Clock::now() - host_start).count() /
                            static_cast<double>(state.iterations());
 
-    state.counters["us_per_pose"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
-    state.counters["vs_host_matrices"] = us / host_us;
+    zarn::bench::report_against_budget(state, "us_per_pose", us, frame_us);
+    zarn::bench::report_figure(state, "host_matrices_us", host_us);
     state.counters["joint1_rx"] = guest::read_f32(m.rdram, joint::address(0, 1) + joint::rotation);
 }
 BENCHMARK(BM_DecodeAndBlendPose);

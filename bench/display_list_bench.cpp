@@ -1,10 +1,11 @@
 // Interpreting one synthetic F3DEX2 frame (10,000 triangles, 300 state
 // changes, one full sync) through the renderer core: milliseconds per frame
-// against the 16.7 ms frame budget, against copying the frame's list and
-// vertex bytes in the same run, and heap allocations per warm frame.
+// against the 16.7 ms frame budget (no plainer host code does the same work),
+// and heap allocations per warm frame.
 
 #include "display_list_fixture.hpp"
 #include "lanth/workload_queue.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,6 @@ constexpr std::uint32_t List = 0x20000;
 constexpr std::uint32_t VertexBuffer = 0x100000;
 constexpr std::uint32_t Matrix = 0x30000;
 constexpr std::uint32_t Viewport = 0x30100;
-constexpr double BudgetMs = 1000.0 / 60.0;
 
 // Writes the frame and returns the bytes of list and vertices it reads.
 std::uint32_t buildFrame(lanth_test::RendererCore& core) {
@@ -77,7 +77,7 @@ void BM_F3DEX2Frame(benchmark::State& run) {
     context.workloadQueue = &queue;
     core.state->setup(context);
     core.startTask();
-    const std::uint32_t frameBytes = buildFrame(core);
+    buildFrame(core);
     // Warm: every ring entry has reached its size. The queue's consumer is this loop.
     for (int i = 0; i < 8; i++) {
         core.run(List);
@@ -88,32 +88,23 @@ void BM_F3DEX2Frame(benchmark::State& run) {
         }
         queue.finishWorkload();
     }
-    std::vector<std::uint8_t> copy(frameBytes);
     double frameSeconds = 0.0;
-    double copySeconds = 0.0;
     std::uint64_t frames = 0;
     allocations = 0;
     for (auto _ : run) {
         counting = true;
         const auto start = std::chrono::steady_clock::now();
         core.run(List);
-        const auto middle = std::chrono::steady_clock::now();
+        const auto end = std::chrono::steady_clock::now();
         counting = false;
         queue.finishWorkload();
-        std::memcpy(copy.data(), core.rdram.data() + List, frameBytes);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        const auto end = std::chrono::steady_clock::now();
-        frameSeconds += std::chrono::duration<double>(middle - start).count();
-        copySeconds += std::chrono::duration<double>(end - middle).count();
+        frameSeconds += std::chrono::duration<double>(end - start).count();
         frames++;
     }
     const double ms = frameSeconds * 1000.0 / static_cast<double>(frames);
-    run.counters["ms_per_frame"] = ms;
-    run.counters["budget_fraction"] = ms / BudgetMs;
-    run.counters["vs_memcpy"] = copySeconds > 0.0 ? frameSeconds / copySeconds : 0.0;
-    run.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load()) / static_cast<double>(frames);
+    zarn::bench::report_against_budget(run, "ms_per_frame", ms, zarn::bench::frame_budget_ms);
+    zarn::bench::report_figure(run, "allocations_per_frame",
+                               static_cast<double>(allocations.load()) / static_cast<double>(frames));
 }
 BENCHMARK(BM_F3DEX2Frame)->Unit(benchmark::kMillisecond);
 

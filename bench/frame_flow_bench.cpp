@@ -182,7 +182,7 @@ void BM_TwoPairWorkloadToPresent(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     const double perFrameMs = state.iterations() > 0 ? total * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
-    zarn::bench::report_against_floor(state, "frame_ms", perFrameMs, FrameBudgetMs);
+    zarn::bench::report_against_budget(state, "frame_ms", perFrameMs, FrameBudgetMs);
 }
 BENCHMARK(BM_TwoPairWorkloadToPresent)->UseManualTime()->Unit(benchmark::kMillisecond);
 

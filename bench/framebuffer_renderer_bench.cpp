@@ -103,7 +103,7 @@ void BM_RecordAndExecuteTenPairs(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     const double perFrameMs = state.iterations() > 0 ? total * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
-    zarn::bench::report_against_floor(state, "frame_cpu_ms", perFrameMs, FrameBudgetMs);
+    zarn::bench::report_against_budget(state, "frame_cpu_ms", perFrameMs, FrameBudgetMs);
 }
 BENCHMARK(BM_RecordAndExecuteTenPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
 

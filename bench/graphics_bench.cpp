@@ -9,6 +9,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -100,8 +101,7 @@ void build_frame(Machine& m, u32 parity) {
 void report(benchmark::State& state, Clock::time_point start) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = us;
-    state.counters["share_of_frame"] = us / budget_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, budget_us);
     state.counters["nodes_drawn"] = guest::read_s16(machine().rdram, gfx::draw_count);
 }
 

@@ -8,6 +8,8 @@
 
 #include "zarn/config.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -160,9 +162,7 @@ void report_transfers(benchmark::State& state, bool single_player) {
     const double elapsed_us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     const double per_transfer = transfers > 0 ? elapsed_us / static_cast<double>(transfers) : 0.0;
-    state.counters["us_per_transfer"] = per_transfer;
-    state.counters["floor_us"] = floor_us;
-    state.counters["ratio_to_floor"] = floor_us > 0.0 ? per_transfer / floor_us : 0.0;
+    zarn::bench::report_against_floor(state, "us_per_transfer", per_transfer, floor_us);
 }
 
 // Four players, each with its own pad and profiles.

@@ -1,3 +1,1 @@
-pkg_check_modules(BENCH_INTERPOLATION_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 zarn_add_benchmark(bench_interpolation SOURCES interpolation_bench.cpp LIBS lanth)
-target_link_libraries(bench_interpolation PRIVATE PkgConfig::BENCH_INTERPOLATION_XXHASH)

@@ -1,14 +1,15 @@
 // Frame matching of one workload against the previous one on the CPU: 100
 // projections under 10 cameras, 500 world transforms, 2,000 draws. The
-// counters give microseconds per matching and its share of the 2 ms the
-// workload thread may spend on it in a 16.7 ms frame; the reference is raw
-// XXH3 over the draws' 28-byte key records, measured in the same run.
+// counters give microseconds per matching against the 2 ms the workload
+// thread may spend on it in a 16.7 ms frame: no plainer host code does the
+// same matching.
 
 #include "lanth/interpolation_matcher.hpp"
 #include "lanth/workload_queue.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
-#include <xxhash.h>
 
 #include <chrono>
 #include <cstdint>
@@ -99,33 +100,21 @@ struct Pair {
 
 void BM_MatchWorkloadPair(benchmark::State& state) {
     Pair pair;
-    // Reference: XXH3 over as many key records as there are draws.
-    std::vector<std::uint8_t> records(static_cast<std::size_t>(Draws) * 28, 0x5A);
-    double referenceSeconds = 0.0;
     double matchSeconds = 0.0;
-    std::uint64_t sink = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (std::uint32_t i = 0; i < Draws; i++) {
-            sink += XXH3_64bits(records.data() + static_cast<std::size_t>(i) * 28, 28);
-        }
-        const auto middle = std::chrono::steady_clock::now();
         pair.matchNext();
         const auto end = std::chrono::steady_clock::now();
-        referenceSeconds += std::chrono::duration<double>(middle - start).count();
-        matchSeconds += std::chrono::duration<double>(end - middle).count();
-        benchmark::DoNotOptimize(sink);
+        matchSeconds += std::chrono::duration<double>(end - start).count();
     }
     const double iterations = static_cast<double>(state.iterations());
     const double microseconds = matchSeconds / iterations * 1e6;
-    state.counters["us"] = microseconds;
-    state.counters["budgetShare"] = microseconds / BudgetMicroseconds;
-    state.counters["vsXXH3"] = referenceSeconds > 0.0 ? matchSeconds / referenceSeconds : 0.0;
+    zarn::bench::report_against_budget(state, "us", microseconds, BudgetMicroseconds);
     std::uint32_t paired = 0;
     for (const Lanth::TransformInterpolation& r : pair.matchers[2].workloadInterpolations[2].worldTransforms) {
         paired += r.matched;
     }
-    state.counters["pairedTransforms"] = paired;
+    zarn::bench::report_figure(state, "pairedTransforms", paired);
 }
 BENCHMARK(BM_MatchWorkloadPair)->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,11 @@
 // Generated code of three kernels as compiled MIPS code has them (checksum,
 // word copy, 4x4 single-precision matrix product; live_kernels.s), timed side
 // by side with the same kernels in C built here at -O2 and with the reference
-// interpreter running the same words. vs_c: generated code's time over C's;
-// interpreter_over_generated: the interpreter's time over generated code's.
+// interpreter running the same words. The floor is the kernel in C; the
+// interpreter's time stands beside it.
 #include "live_kernels.hpp"
 #include "program_context.hpp"
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include "mips_interpreter.hpp"
@@ -150,8 +151,9 @@ void run_kernel(benchmark::State& state, const Kernel& kernel) {
         generated_total += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_c"] = generated_total / c_total;
-    state.counters["interpreter_over_generated"] = interpreter_total / generated_total;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_run", generated_total / runs * 1e6, c_total / runs * 1e6);
+    zarn::bench::report_figure(state, "interpreter_us_per_run", interpreter_total / runs * 1e6);
 }
 
 void BM_LiveChecksum(benchmark::State& state) {

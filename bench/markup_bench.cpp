@@ -6,6 +6,7 @@
 // again), against the frame; a mouse move over 1,000 boxes, against the frame.
 #include "RmlUi/Core.h"
 #include "markup_hosts.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -79,8 +80,7 @@ void BM_BuildDocumentFromMarkup(benchmark::State& state) {
 
     const double per_document_us = total_us / static_cast<double>(state.iterations());
     state.counters["elements"] = elements;
-    state.counters["us_per_document"] = per_document_us;
-    state.counters["frame_share"] = per_document_us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_document", per_document_us, frame_us);
 }
 BENCHMARK(BM_BuildDocumentFromMarkup)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -106,11 +106,11 @@ double restyle_us(Rml::Context* context, const std::function<void()>& change) {
 }
 
 // Times one change per iteration, each followed (untimed) by the whole work
-// again; reports both per iteration, their ratio and the change's frame share.
+// again; the change goes against the frame (the whole work is more work, not
+// the same), the whole work is given beside it.
 struct ChangeCounters {
     const char* change;
     const char* full;
-    const char* ratio;
 };
 
 void time_change_against_full(benchmark::State& state, Rml::Context* context, const ChangeCounters& names,
@@ -128,10 +128,8 @@ void time_change_against_full(benchmark::State& state, Rml::Context* context, co
         state.ResumeTiming();
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters[names.change] = change_total_us / iterations;
-    state.counters[names.full] = full_total_us / iterations;
-    state.counters[names.ratio] = change_total_us / full_total_us;
-    state.counters["frame_share"] = change_total_us / iterations / frame_us;
+    zarn::bench::report_against_budget(state, names.change, change_total_us / iterations, frame_us);
+    zarn::bench::report_figure(state, names.full, full_total_us / iterations);
 }
 
 Rml::Element* row_element(Rml::ElementDocument* document, int row) {
@@ -148,7 +146,7 @@ void BM_RestyleAfterOneHoverChange(benchmark::State& state) {
     document->Show();
     context->Update();
     time_change_against_full(
-        state, context, {"us_per_hover_restyle", "us_per_full_restyle", "hover_to_full"},
+        state, context, {"us_per_hover_restyle", "us_per_full_restyle"},
         [&](int i) {
             // The pointer moves from one row to the next.
             row_element(document, i)->SetPseudoClass("hover", false);
@@ -183,7 +181,7 @@ void BM_UpdateAfterOneTextChange(benchmark::State& state) {
         return;
     }
     time_change_against_full(
-        state, context, {"us_per_text_change", "us_per_full_layout", "change_to_full"},
+        state, context, {"us_per_text_change", "us_per_full_layout"},
         [&](int i) {
             auto* label = static_cast<Rml::ElementText*>(row_element(document, i)->GetChild(0));
             label->SetText("Option " + std::to_string(i) + " changed");
@@ -231,8 +229,7 @@ void BM_RenderUnchangedDocument(benchmark::State& state) {
         state.SetIterationTime(us / 1e6);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = total_us / iterations;
-    state.counters["frame_share"] = total_us / iterations / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", total_us / iterations, frame_us);
     state.counters["meshes_first_frames"] = static_cast<double>(built_first);
     state.counters["meshes_built_per_frame"] = static_cast<double>(drawing.compiled - built_first) / iterations;
     state.counters["draws_per_frame"] = static_cast<double>(drawing.draws - draws_before) / iterations;
@@ -285,8 +282,7 @@ void BM_MouseMoveOverThousandElements(benchmark::State& state) {
     }
     const double per_move_us = total_us / static_cast<double>(state.iterations());
     state.counters["elements"] = elements;
-    state.counters["us_per_move"] = per_move_us;
-    state.counters["frame_share"] = per_move_us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_move", per_move_us, frame_us);
 }
 BENCHMARK(BM_MouseMoveOverThousandElements)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@
 #include "game/panel_description.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -81,8 +82,7 @@ void BM_MenuCommandChain(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_chain"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_chain", us, frame_us);
     state.counters["commands_per_chain"] =
         static_cast<double>(commands) / static_cast<double>(state.iterations());
     state.counters["result"] = last;

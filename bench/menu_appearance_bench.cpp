@@ -9,6 +9,7 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -77,8 +78,7 @@ void BM_AppearanceListFrame(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["ns_per_frame"] = ns;
-    state.counters["share_of_frame"] = ns / frame_ns;
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_ns);
 }
 BENCHMARK(BM_AppearanceListFrame);
 

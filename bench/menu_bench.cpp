@@ -21,6 +21,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -126,8 +127,7 @@ void BM_MenuFrame(benchmark::State& state) {
     vertex_count = (guest::read_u32(m.rdram, draw::vertex_write) -
                     (guest::read_u32(m.rdram, draw::vertex_pool) + parity * draw::vertex_half)) /
                    16;
-    state.counters["us_per_frame"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
     state.counters["list_bytes"] = list_bytes;
     state.counters["list_share"] = static_cast<double>(list_bytes) / draw::list_half;
     state.counters["vertices"] = vertex_count;

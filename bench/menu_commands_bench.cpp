@@ -12,6 +12,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -96,8 +97,7 @@ void measure(benchmark::State& state, Setup setup, EachFrame each_frame) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_call"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
 }
 
 // The cursor moves down each frame through eight choices and wraps.

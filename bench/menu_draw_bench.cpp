@@ -1,6 +1,6 @@
 // The menu's image quad emitter (one load, and eight strips), its scroll bar
-// and its frame grid, in ns per call against memcpy of the bytes each call
-// writes (commands and vertices), measured in the same run.
+// and its frame grid, in ns per call against the 16.7 ms frame, with the bytes
+// each call writes (commands and vertices).
 #include "game/functions.hpp"
 #include "game/image_cache_entry.hpp"
 #include "game/menu/draw_words.hpp"
@@ -78,8 +78,8 @@ void measure(benchmark::State& state, Call&& one) {
         guest::write_u32(r, game::image_cache::entry(0) + entry::keep, 0);
         one(r, &m.ctx);
     });
-    state.counters["bytes_written"] = f.written;
-    zarn::bench::report_against_floor(state, "ns_per_call", f.ns, f.floor_ns);
+    zarn::bench::report_against_budget(state, "ns_per_call", f.ns, zarn::bench::frame_budget_ns);
+    zarn::bench::report_figure(state, "bytes_written", f.written);
 }
 
 void set_pair(u8* r, u32 at, guest::s32 a, guest::s32 b) {

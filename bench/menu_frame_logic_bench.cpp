@@ -12,6 +12,7 @@
 #include "game/panel_description.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -82,8 +83,7 @@ void BM_MenuLogicFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
     state.counters["edited"] = guest::read_u16(m.rdram, items + item::target_x);
     state.counters["cursor"] = guest::read_u16(m.rdram, panel::at(screen) + panel::selected);
 }

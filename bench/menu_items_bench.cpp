@@ -1,6 +1,6 @@
 // The menu's composite item drawers: a player card's ten rows and a record's
-// full entry list, in ns per row and display-list and vertex bytes written,
-// against memcpy of those bytes, measured in the same run. The row numbers are
+// full entry list, in ns per call against the 16.7 ms frame, with ns per row and
+// the display-list and vertex bytes written. The row numbers are
 // cached text images; every other text misses a full sprite table.
 #include "game/functions.hpp"
 #include "game/history_record.hpp"
@@ -114,9 +114,9 @@ void measure(benchmark::State& state, u32 items, Call&& one) {
         }
         one(r, &m.ctx);
     });
-    state.counters["list_bytes"] = f.list_bytes;
-    state.counters["bytes_written"] = f.written;
-    zarn::bench::report_against_floor(state, "ns_per_item", f.ns / items, f.floor_ns / items);
+    zarn::bench::report_against_budget(state, "ns_per_call", f.ns, zarn::bench::frame_budget_ns);
+    zarn::bench::report_figure(state, "ns_per_item", f.ns / items);
+    zarn::bench::report_figure(state, "bytes_written", f.written);
 }
 
 // Ten card rows: nine with an icon and two numbers, the last with a negative value.

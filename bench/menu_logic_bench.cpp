@@ -23,6 +23,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -110,8 +111,7 @@ void BM_HandOverOfAFortyCharacterMatch(benchmark::State& state) {
     for (u32 i = 0; i < list_length; i++) {
         listed += guest::read_u16(m.rdram, 0x800B0FC0u + 2 * i) != 0x00FF ? 1 : 0;
     }
-    state.counters["us_per_call"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
     state.counters["listed"] = listed;
 }
 BENCHMARK(BM_HandOverOfAFortyCharacterMatch);
@@ -126,8 +126,7 @@ void BM_SlotFillAndDerivation(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_call"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
 }
 BENCHMARK(BM_SlotFillAndDerivation);
 
@@ -157,8 +156,7 @@ void BM_LayoutAndConfirmationFrame(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["ns_per_frame"] = ns;
-    state.counters["share_of_frame"] = ns / (frame_us * 1000.0);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_us * 1000.0);
 }
 BENCHMARK(BM_LayoutAndConfirmationFrame);
 
@@ -184,8 +182,7 @@ void BM_CursorFrameAndSharedPanelHiding(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["ns_per_frame"] = ns;
-    state.counters["share_of_frame"] = ns / (frame_us * 1000.0);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_us * 1000.0);
 }
 BENCHMARK(BM_CursorFrameAndSharedPanelHiding);
 

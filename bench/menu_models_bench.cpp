@@ -12,6 +12,7 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 #include "support/smooth_trig.hpp"
@@ -135,8 +136,7 @@ void run(benchmark::State& state, s32 mode) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
     // What the last frame left: slot 1's request and distance along its path.
     const u32 s = block + ms::size;
     state.counters["slot1_request"] = static_cast<double>(guest::read_s16(r, s + ms::next_request));

@@ -1,7 +1,7 @@
 // The menu's open key grid of sixteen keys, a nine-entry bracket, a nine-row
-// record list (both passes) and a full colour reel, in ns per item and
-// display-list and vertex bytes written, against memcpy of those bytes
-// measured in the same run. The images they draw are cached (the record rows'
+// record list (both passes) and a full colour reel, in ns per call against the
+// 16.7 ms frame, with ns per item and the display-list and vertex bytes written.
+// The images they draw are cached (the record rows'
 // names and status marks are not); the bracket's points come from the pairing
 // diagram's layout of one eight-entry group, a ladder of joints.
 #include "game/functions.hpp"
@@ -188,9 +188,9 @@ void measure(benchmark::State& state, u32 items, Call&& one) {
     Machine& m = machine();
     const zarn::bench::MenuDrawFigures f =
         zarn::bench::measure_menu_draw(state, m.rdram, list_area, vertex_pool, [&] { one(m.rdram, &m.ctx); });
-    state.counters["bytes_written"] = f.written;
-    state.counters["ns_per_item"] = f.ns / items;
-    zarn::bench::report_against_floor(state, "ns_per_call", f.ns, f.floor_ns);
+    zarn::bench::report_against_budget(state, "ns_per_call", f.ns, zarn::bench::frame_budget_ns);
+    zarn::bench::report_figure(state, "ns_per_item", f.ns / items);
+    zarn::bench::report_figure(state, "bytes_written", f.written);
 }
 
 void BM_OpenKeyGrid(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -52,8 +53,7 @@ void BM_DecidedMatchOfThirtyEntrants(benchmark::State& state) {
         eliminations += guest::read_u8(r, rec + game::elimination_record::made_side_0) +
                         guest::read_u8(r, rec + game::elimination_record::made_side_1);
     }
-    state.counters["us_per_call"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
     state.counters["eliminations"] = eliminations;
 }
 BENCHMARK(BM_DecidedMatchOfThirtyEntrants);

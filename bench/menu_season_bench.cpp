@@ -10,6 +10,7 @@
 #include "game/season_work_area.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -138,8 +139,7 @@ void BM_BlockScheduleAndAWeekOfPicks(benchmark::State& state) {
     for (u32 n = 0; n < season::week_matches; n++) {
         placed += guest::read_u16(r, season::record(n) + season::record_ids) != 0 ? 1 : 0;
     }
-    state.counters["us_per_week"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_week", us, frame_us);
     state.counters["matches_filled"] = placed;
 }
 BENCHMARK(BM_BlockScheduleAndAWeekOfPicks);
@@ -167,8 +167,7 @@ void BM_CardBuildOfAction62C(benchmark::State& state) {
     for (u32 n = 0; n < season::week_matches; n++) {
         filled += guest::read_u16(r, season::record(n) + season::record_ids) != 0 ? 1 : 0;
     }
-    state.counters["us_per_card"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_card", us, frame_us);
     state.counters["matches_filled"] = filled;
 }
 BENCHMARK(BM_CardBuildOfAction62C);

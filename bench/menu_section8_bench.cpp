@@ -7,6 +7,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -68,9 +69,7 @@ void BM_Section8HopThroughLookup(benchmark::State& state) {
         });
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["lookup_ns"] = lookup_ns / runs;
-    state.counters["direct_ns"] = direct_ns / runs;
-    state.counters["lookup_over_direct"] = lookup_ns / direct_ns;
+    zarn::bench::report_against_floor(state, "ns_per_call", lookup_ns / runs, direct_ns / runs);
 }
 BENCHMARK(BM_Section8HopThroughLookup);
 
@@ -86,7 +85,7 @@ void BM_Section8ColourFill(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_fill"] = us;
+    zarn::bench::report_against_budget(state, "us_per_fill", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_Section8ColourFill);
 

@@ -13,6 +13,7 @@
 #include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 
@@ -78,8 +79,7 @@ Machine& machine() {
 void report(benchmark::State& state, Clock::time_point start) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_call"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
 }
 
 void BM_GroupStepWithNothingToPick(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // The set-up screens' background mesh (66 vertices, 50 texture windows) and a
-// three-row entry list, in ns per item against memcpy of the bytes each call
-// writes (commands and vertices), measured in the same run.
+// three-row entry list, in ns per call against the 16.7 ms frame, with the
+// bytes each call writes (commands and vertices).
 #include "game/functions.hpp"
 #include "game/image_cache_entry.hpp"
 #include "game/item_model.hpp"
@@ -82,9 +82,8 @@ void measure(benchmark::State& state, Call&& one) {
         guest::write_u32(r, game::image_cache::entry(0) + entry::keep, 0);
         one(r, &m.ctx);
     });
-    state.counters["bytes_written"] = f.written;
-    state.counters["list_bytes"] = f.list_bytes;
-    zarn::bench::report_against_floor(state, "ns_per_item", f.ns, f.floor_ns);
+    zarn::bench::report_against_budget(state, "ns_per_call", f.ns, zarn::bench::frame_budget_ns);
+    zarn::bench::report_figure(state, "bytes_written", f.written);
 }
 
 void BM_BackgroundMesh(benchmark::State& state) {

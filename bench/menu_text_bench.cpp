@@ -1,7 +1,8 @@
-// The menu's composed texts: a numbered text served from its slot against the
-// same text composed in full, and the picker grid asked again for the content
-// it holds against a rebuild (alternating keys rebuild on every call), in ns
-// per call, each pair measured in the same run.
+// The menu's composed texts: a numbered text served from its slot, with the
+// same text composed in full beside it, and the picker grid asked again for the
+// content it holds, with a rebuild beside it (alternating keys rebuild on every
+// call), in ns per call against the 16.7 ms frame. The full work is more work,
+// not the same, so it is no floor.
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu/texts.hpp"
@@ -93,7 +94,8 @@ void BM_NumberedTextFromItsSlot(benchmark::State& state) {
         hit(r, ctx);
     });
     const double release_ns = ns_per_call(20000, [](u8* r, guest_context*) { release(r); });
-    zarn::bench::report_against_floor(state, "ns_per_call", hit_ns, compose_ns - release_ns);
+    zarn::bench::report_against_budget(state, "ns_per_call", hit_ns, zarn::bench::frame_budget_ns);
+    zarn::bench::report_figure(state, "ns_composed", compose_ns - release_ns);
 }
 BENCHMARK(BM_NumberedTextFromItsSlot);
 
@@ -107,8 +109,8 @@ void BM_PickerGridSameKey(benchmark::State& state) {
         p ^= 1u; // alternating keys: every call rebuilds
         guest::call(r, ctx, func_80128B0C, {0x45, p});
     });
-    state.counters["ns_alternating_keys"] = rebuild_ns;
-    zarn::bench::report_against_floor(state, "ns_per_call", same_ns, rebuild_ns);
+    zarn::bench::report_against_budget(state, "ns_per_call", same_ns, zarn::bench::frame_budget_ns);
+    zarn::bench::report_figure(state, "ns_alternating_keys", rebuild_ns);
 }
 BENCHMARK(BM_PickerGridSameKey);
 

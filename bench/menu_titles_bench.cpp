@@ -1,7 +1,7 @@
 // The transfer screen's two steps a player repeats: a title record swap
 // (func_80154D3C with a record picked) and a grid cursor move
-// (func_801555C8). Reported in ns against the 16.7 ms of a 60 Hz frame, and
-// the swap against the floor of moving its two 128-byte records with memcpy.
+// (func_801555C8). Reported in ns: the swap against the floor of moving its two
+// 128-byte records with memcpy, the move against the 16.7 ms of a 60 Hz frame.
 #include "game/functions.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
@@ -85,7 +85,6 @@ void BM_TitleRecordSwap(benchmark::State& state) {
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
     zarn::bench::report_against_floor(state, "ns_per_swap", ns, floor);
-    state.counters["share_of_frame"] = ns / frame_ns;
 }
 BENCHMARK(BM_TitleRecordSwap);
 
@@ -102,8 +101,7 @@ void BM_TransferGridMove(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["ns_per_move"] = ns;
-    state.counters["share_of_frame"] = ns / frame_ns;
+    zarn::bench::report_against_budget(state, "ns_per_move", ns, frame_ns);
 }
 BENCHMARK(BM_TransferGridMove);
 

@@ -1,8 +1,9 @@
 // Placing a mod's code: a 1 MiB section of 2,000 functions with one absolute
 // word per function is read from its files, parsed, copied into guest memory
-// and relocated, against copying the same MiB with memcpy, timed side by side
-// in every iteration.
+// and relocated, against the floor of copying the same MiB with memcpy and
+// adding the same 2,000 relocated words, timed side by side in every iteration.
 #include "memory_mod_files.hpp"
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "symbol_file_writer.hpp"
 
@@ -85,15 +86,20 @@ void BM_PlaceModCode(benchmark::State& state) {
         });
         copy_total += seconds([&] {
             std::memcpy(destination.data(), source.data(), section_bytes);
+            const std::uint32_t function_size = (section_bytes / function_count) & ~3u;
+            for (std::uint32_t i = 0; i < function_count; i++) {
+                std::uint32_t word;
+                std::memcpy(&word, destination.data() + i * function_size + 8, 4);
+                word += 0x81000000u - section_vram;
+                std::memcpy(destination.data() + i * function_size + 8, &word, 4);
+            }
             benchmark::DoNotOptimize(destination.data());
         });
         place_total += t;
         state.SetIterationTime(t);
     }
     const double megabytes = static_cast<double>(state.iterations()) * section_bytes / (1 << 20);
-    state.counters["place_MBps"] = megabytes / place_total;
-    state.counters["memcpy_MBps"] = megabytes / copy_total;
-    state.counters["vs_memcpy"] = place_total / copy_total;
+    zarn::bench::report_against_floor(state, "ms_per_MiB", place_total * 1e3 / megabytes, copy_total * 1e3 / megabytes);
 }
 BENCHMARK(BM_PlaceModCode)->UseManualTime()->Unit(benchmark::kMillisecond);
 

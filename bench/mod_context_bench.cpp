@@ -1,17 +1,23 @@
 // Applying "mods.json" to 500 opened mods (the order rebuilt from the file, half
-// of them enabled, each with a dependency), against sorting the 500 ids, timed
-// side by side in every iteration.
+// of them enabled, each with a dependency), against the floor of the same file
+// read and parsed, and every id it lists looked up among the 500 and marked
+// enabled or given its place, timed side by side in every iteration.
 #include "zarn/mod_context.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -86,14 +92,33 @@ void BM_LoadModsConfig500(benchmark::State& state) {
             state.SkipWithError("mods.json not applied");
         }
         reference_total += seconds([&] {
-            std::vector<std::string> sorted = f.ids;
-            std::sort(sorted.begin(), sorted.end());
-            benchmark::DoNotOptimize(sorted.data());
+            std::unordered_map<std::string, std::size_t> index;
+            for (std::size_t i = 0; i < f.ids.size(); i++) {
+                index.emplace(f.ids[i], i);
+            }
+            std::vector<bool> enabled(f.ids.size());
+            std::vector<std::size_t> place(f.ids.size());
+            std::ifstream in(f.folder / "mods.json", std::ios::binary);
+            const nlohmann::json document = nlohmann::json::parse(in);
+            for (const auto& id : document["enabled_mods"]) {
+                if (const auto found = index.find(id.get<std::string>()); found != index.end()) {
+                    enabled[found->second] = true;
+                }
+            }
+            std::size_t position = 0;
+            for (const auto& id : document["mod_order"]) {
+                if (const auto found = index.find(id.get<std::string>()); found != index.end()) {
+                    place[found->second] = position++;
+                }
+            }
+            benchmark::DoNotOptimize(enabled);
+            benchmark::DoNotOptimize(place.data());
         });
         subject_total += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_sort_500_ids"] = subject_total / reference_total;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_load", subject_total / runs * 1e6, reference_total / runs * 1e6);
 }
 BENCHMARK(BM_LoadModsConfig500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

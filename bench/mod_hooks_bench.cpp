@@ -1,5 +1,7 @@
-// A hooked point calls run_hook: with 1 and with 3 empty hooks, against calling
-// the same empty function directly, timed side by side in every iteration.
+// A hooked point calls run_hook: with 1 and with 3 empty hooks, against the
+// floor of calling the same empty function directly as many times, timed side
+// by side in every iteration.
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "zarn/mod_hooks.hpp"
 
@@ -42,16 +44,16 @@ void BM_RunHook(benchmark::State& state) {
         });
         direct_total += seconds([&] {
             for (int i = 0; i < calls_per_batch; i++) {
-                direct(machine.rdram, &machine.ctx);
+                for (std::size_t h = 0; h < hooks; h++) {
+                    direct(machine.rdram, &machine.ctx);
+                }
             }
         });
         hook_total += t;
         state.SetIterationTime(t);
     }
     const double batches = static_cast<double>(state.iterations()) * calls_per_batch;
-    state.counters["ns_per_run_hook"] = hook_total / batches * 1e9;
-    state.counters["ns_per_direct_call"] = direct_total / batches * 1e9;
-    state.counters["vs_direct_call"] = hook_total / direct_total;
+    zarn::bench::report_against_floor(state, "ns_per_run_hook", hook_total / batches * 1e9, direct_total / batches * 1e9);
     zarn::mods::clear_hooks();
 }
 BENCHMARK(BM_RunHook)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMicrosecond);

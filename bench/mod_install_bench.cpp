@@ -1,12 +1,16 @@
-// The mods folder: a scan of 200 packages against the zip library opening each
-// file and reading its "mod.json" directly; and staging a 200 MB container zip
-// (one package entry streamed into its staged file) against copying the file,
+// The mods folder: a scan of 200 packages against the floor of the zip library
+// opening each file, reading its "mod.json" and parsing it directly; and staging
+// a 200 MB container zip (one package entry streamed into its staged file)
+// against the floor of the zip library streaming the same entry into a file,
 // with the growth of the peak resident set while staging.
 #include "zarn/mod_context.hpp"
 #include "zarn/mod_installer.hpp"
 #include "zarn/rom.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <zip.h>
 
 #include <chrono>
@@ -162,7 +166,7 @@ private:
     int saved;
 };
 
-// The floor: the library opens each package and reads its "mod.json" whole.
+// The floor: the library opens each package and reads its "mod.json" whole, which is parsed.
 std::size_t raw_reads(const std::vector<fs::path>& packages) {
     std::size_t total = 0;
     for (const fs::path& path : packages) {
@@ -178,6 +182,7 @@ std::size_t raw_reads(const std::vector<fs::path>& packages) {
             if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)) {
                 total += static_cast<std::size_t>(zip_fread(file, bytes.data(), bytes.size()));
                 zip_fclose(file);
+                total += nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false).size();
             }
         }
         zip_discard(archive);
@@ -203,9 +208,28 @@ void BM_ScanModFolder(benchmark::State& state) {
         subject_total += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_raw_libzip"] = subject_total / reference_total;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "ms_per_scan", subject_total / runs * 1e3, reference_total / runs * 1e3);
 }
 BENCHMARK(BM_ScanModFolder)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor of staging: the library streams the container's one entry into a file.
+void raw_extract(const fs::path& container, const fs::path& out) {
+    int error = 0;
+    zip_t* archive = zip_open(container.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        return;
+    }
+    if (zip_file_t* file = zip_fopen_index(archive, 0, 0)) {
+        std::ofstream stream(out, std::ios::binary);
+        std::vector<char> chunk(1 << 20);
+        for (zip_int64_t n; (n = zip_fread(file, chunk.data(), chunk.size())) > 0;) {
+            stream.write(chunk.data(), static_cast<std::streamsize>(n));
+        }
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+}
 
 long peak_rss_kilobytes() {
     rusage usage{};
@@ -229,14 +253,16 @@ void BM_StageLargeContainer(benchmark::State& state) {
         }
         std::vector<std::string> messages;
         zarn::mods::cancel_mod_installation(result, messages);
-        reference_total += seconds([&] { fs::copy_file(container, copy, fs::copy_options::overwrite_existing); });
+        reference_total += seconds([&] { raw_extract(container, copy); });
         fs::remove(copy);
         subject_total += t;
         state.SetIterationTime(t);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-    state.counters["vs_copy_file"] = subject_total / reference_total;
-    state.counters["peak_rss_growth_MB"] = static_cast<double>(peak_rss_kilobytes() - rss_before) / 1024.0;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "ms_per_stage", subject_total / runs * 1e3, reference_total / runs * 1e3);
+    zarn::bench::report_figure(state, "peak_rss_growth_MB",
+                               static_cast<double>(peak_rss_kilobytes() - rss_before) / 1024.0);
 }
 BENCHMARK(BM_StageLargeContainer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

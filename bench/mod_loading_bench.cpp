@@ -1,12 +1,14 @@
 // Mods at game start. A call through a replaced function's entry jump against
 // a call of an unpatched twin, timed side by side; and loading a prebuilt mod
-// library of 2,000 functions with load_mods against opening the same library
-// and looking up its 2,000 functions by hand.
+// library of 2,000 functions with load_mods against the floor of reading the
+// mod's code files, placing its code, opening the same library and looking up
+// its 2,000 functions by hand.
 #include "memory_mod_files.hpp"
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "symbol_file_writer.hpp"
 
+#include "zarn/guest.hpp"
 #include "zarn/mod_context.hpp"
 #include "zarn/mod_patching.hpp"
 
@@ -18,7 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -124,6 +128,11 @@ void BM_LoadOfflineMod(benchmark::State& state) {
         state.PauseTiming();
         context.reset();
         lookup_total += seconds([&] {
+            for (const char* name : {"mod_syms.bin", "mod_binary.bin"}) {
+                std::ifstream in(mods / "bench.offline.nzm" / name, std::ios::binary);
+                const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                guest::copy_to_guest(machine.rdram, 0x81000000u, bytes.data(), bytes.size());
+            }
             platform::LibraryHandle library = platform::open_library((mods / "bench.offline.dll").string());
             for (std::uint32_t i = 0; i < function_count; i++) {
                 const std::string name = "mod_func_" + std::to_string(i);
@@ -136,10 +145,10 @@ void BM_LoadOfflineMod(benchmark::State& state) {
         state.SetIterationTime(t);
     }
     std::filesystem::remove_all(folder);
-    // Time per load against opening the library and looking its functions up.
+    // Time per load against reading, placing, opening the library and looking its functions up.
     const double loads = static_cast<double>(state.iterations());
     zarn::bench::report_against_floor(state, "load_ms", load_total * 1e3 / loads, lookup_total * 1e3 / loads);
-    state.counters["functions_per_s"] = function_count * loads / load_total;
+    zarn::bench::report_figure(state, "functions_per_s", function_count * loads / load_total);
 }
 BENCHMARK(BM_LoadOfflineMod)->UseManualTime()->Unit(benchmark::kMillisecond);
 

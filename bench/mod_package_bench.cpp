@@ -1,7 +1,9 @@
 // Opening a 200-entry mod package and reading its "mod.json" through the mod's
-// file handle, against the zip library opening the same file and reading the
-// same entry directly, timed side by side in every iteration.
+// file handle, against the floor of the zip library opening the same file and
+// reading the same entry directly, timed side by side in every iteration.
 #include "zarn/mod_file_handle.hpp"
+
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -105,7 +107,8 @@ void BM_OpenModPackageAndReadManifest(benchmark::State& state) {
         subject_total += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_raw_libzip"] = subject_total / reference_total;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_open", subject_total / runs * 1e6, reference_total / runs * 1e6);
 }
 BENCHMARK(BM_OpenModPackageAndReadManifest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,9 @@
-// Guest-thread ping-pong over two message queues against the floor: a raw
-// semaphore ping-pong between two host threads, measured in the same run.
-// Both hand the processor over twice per round trip.
+// Guest-thread ping-pong over two message queues against the floor: the same
+// two hand-overs per round trip between two host threads, each waiting on its
+// own semaphore of the kind every guest thread's host thread waits on, with the
+// message passed along. Batches of each run in turn; the quickest batch of each
+// is reported, since on a shared machine a batch that lost the processor part
+// way is slower, never faster, than the work it timed.
 
 #include "vetrin/message_queue.hpp"
 #include "vetrin/scheduler.hpp"
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +25,7 @@
 
 namespace {
 
-constexpr int round_trips = 2000;
+constexpr int round_trips = 200;
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,8 +37,10 @@ public:
     double run() {
         auto start = Clock::now();
         for (int i = 0; i < round_trips; i++) {
+            message_ = static_cast<std::uint32_t>(i);
             to_partner_.signal();
             to_driver_.wait();
+            benchmark::DoNotOptimize(reply_);
         }
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     }
@@ -43,9 +49,13 @@ private:
     void serve() {
         for (;;) {
             to_partner_.wait();
+            reply_ = message_;
             to_driver_.signal();
         }
     }
+
+    std::uint32_t message_ = 0;
+    std::uint32_t reply_ = 0;
 
     moodycamel::LightweightSemaphore to_partner_{0, 10000};
     moodycamel::LightweightSemaphore to_driver_{0, 10000};
@@ -124,15 +134,14 @@ void BM_GuestThreadPingPong(benchmark::State& state) {
     // Threads live for the process; they are parked when the benchmark ends.
     static RawPingPong* raw = new RawPingPong;
     static GuestPingPong* guest = new GuestPingPong;
-    double raw_ns = 0;
-    double guest_ns = 0;
+    double raw_ns = 1e300;
+    double guest_ns = 1e300;
     for (auto _ : state) {
-        raw_ns += raw->run();
-        guest_ns += guest->run();
+        raw_ns = std::min(raw_ns, raw->run());
+        guest_ns = std::min(guest_ns, guest->run());
     }
-    double trips = static_cast<double>(state.iterations()) * round_trips;
-    zarn::bench::report_against_floor(state, "ns_per_round_trip", guest_ns / trips, raw_ns / trips);
+    zarn::bench::report_against_floor(state, "ns_per_round_trip", guest_ns / round_trips, raw_ns / round_trips);
 }
-BENCHMARK(BM_GuestThreadPingPong)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuestThreadPingPong)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
 #include "support/smooth_trig.hpp"
@@ -80,8 +81,7 @@ void BM_AttractScreenPrepareAndPose(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_screen"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_screen", us, frame_us);
 }
 BENCHMARK(BM_AttractScreenPrepareAndPose);
 

@@ -8,6 +8,7 @@
 #include "game/sdk/matrix.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/smooth_trig.hpp"
 
@@ -117,8 +118,7 @@ void BM_BackgroundFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
 }
 BENCHMARK(BM_BackgroundFrame);
 

@@ -2,13 +2,15 @@
 // entries (about as many as the menus' drawing code makes) and the ageing pass,
 // reported as a share of a 60 Hz frame (the target is under 1%). And two of its
 // 2D emitters, the whole-screen fill and a 480 x 240 image as textured quads:
-// nanoseconds per command written, against memcpy of the same bytes.
+// nanoseconds per call against the frame (no plainer host code does an
+// emitter's work), with the commands written and the time per command.
 #include "game/functions.hpp"
 #include "game/image_cache_entry.hpp"
 #include "game/kernel/text.hpp"
 #include "game/overlay_a/image_cache.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -66,8 +68,7 @@ void BM_CacheHitsAndAgeingPass(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
 }
 BENCHMARK(BM_CacheHitsAndAgeingPass);
 
@@ -79,7 +80,7 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs an emitter on a fresh list each iteration; counters per command written.
+// Runs an emitter on a fresh list each iteration.
 void emitter_run(benchmark::State& state, zarn::GuestFunction* emitter, std::initializer_list<u32> args) {
     Machine& m = machine();
     u32 commands = 0;
@@ -91,22 +92,10 @@ void emitter_run(benchmark::State& state, zarn::GuestFunction* emitter, std::ini
         benchmark::ClobberMemory();
     }
     const double emitter_seconds = seconds_since(start);
-
-    const std::size_t bytes = std::size_t{commands} * 8;
-    std::vector<std::uint8_t> from(bytes, 0x5A);
-    std::vector<std::uint8_t> to(bytes);
-    const Clock::time_point reference_start = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    const double memcpy_seconds = seconds_since(reference_start);
-
-    const double written = static_cast<double>(commands) * static_cast<double>(state.iterations());
-    state.counters["commands"] = commands;
-    state.counters["ns_per_command"] = emitter_seconds * 1e9 / written;
-    state.counters["memcpy_ns_per_command"] = memcpy_seconds * 1e9 / written;
-    state.counters["vs_memcpy"] = emitter_seconds / memcpy_seconds;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "us_per_call", emitter_seconds * 1e6 / runs, frame_us);
+    zarn::bench::report_figure(state, "commands", commands);
+    zarn::bench::report_figure(state, "ns_per_command", emitter_seconds * 1e9 / (runs * commands));
 }
 
 void BM_WholeScreenFill(benchmark::State& state) {

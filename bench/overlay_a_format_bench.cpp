@@ -5,6 +5,8 @@
 #include "game/functions.hpp"
 #include "save_world.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +14,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double frame_seconds = 1.0 / 60.0;
 
 void BM_FormatABlankDevice(benchmark::State& state) {
     // A machine per run: its save thread is joined when it goes.
@@ -27,7 +28,8 @@ void BM_FormatABlankDevice(benchmark::State& state) {
         total += t;
         state.SetIterationTime(t);
     }
-    state.counters["frame_share"] = total / static_cast<double>(state.iterations()) / frame_seconds;
+    zarn::bench::report_against_budget(state, "us_per_call", total / static_cast<double>(state.iterations()) * 1e6,
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_FormatABlankDevice)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -126,8 +127,7 @@ void BM_ModelDescriptionOfAFullItemList(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_description"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_description", us, frame_us);
 }
 BENCHMARK(BM_ModelDescriptionOfAFullItemList);
 

@@ -6,6 +6,8 @@
 #include "game/functions.hpp"
 #include "pak_world.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using overlay_a_test::u32;
 using overlay_a_test::u8;
-constexpr double frame_seconds = 1.0 / 60.0;
 
 void BM_FileListOf16Files(benchmark::State& state) {
     overlay_a_test::PakWorld world;
@@ -35,7 +36,8 @@ void BM_FileListOf16Files(benchmark::State& state) {
     if (world.call(func_800F09A4) != 16) {
         state.SkipWithError("the list did not hold 16 files");
     }
-    state.counters["frame_share"] = total / static_cast<double>(state.iterations()) / frame_seconds;
+    zarn::bench::report_against_budget(state, "us_per_call", total / static_cast<double>(state.iterations()) * 1e6,
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_FileListOf16Files)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -55,7 +57,8 @@ void BM_WholeGameFileWrite(benchmark::State& state) {
         total += t;
         state.SetIterationTime(t);
     }
-    state.counters["frame_share"] = total / static_cast<double>(state.iterations()) / frame_seconds;
+    zarn::bench::report_against_budget(state, "us_per_call", total / static_cast<double>(state.iterations()) * 1e6,
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_WholeGameFileWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,14 +1,15 @@
 // The checksum refresh every save-memory write starts with: all 13 blocks of
-// the save image summed afresh and stored, timed side by side with raw XXH3
-// over the same bytes in every iteration.
+// the save image summed afresh and stored, timed side by side in every
+// iteration with the floor: the same 13 sums (each byte shifted by its
+// position's low four bits, plus the position) over a host copy of the bytes.
 #include "game/functions.hpp"
 #include "game/overlay_a/save_memory.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
-#include <xxhash.h>
 
 #include <chrono>
 #include <vector>
@@ -31,7 +32,21 @@ constexpr u32 blocks[13][2] = {{0x0000, 0x5164}, {0x5180, 0x007C}, {0x5200, 0x03
 struct Setup {
     zarn::bench::Machine m;
     std::vector<std::uint8_t> host; // the same bytes, for the reference
+    std::uint32_t sums[13] = {};
 };
+
+// The blocks' sums over the host copy, blocks back to back.
+void host_sums(Setup& s) {
+    const std::uint8_t* bytes = s.host.data();
+    for (u32 k = 0; k < 13; k++) {
+        std::uint32_t sum = 0;
+        for (u32 position = 0; position < blocks[k][1]; position++) {
+            sum += position + (static_cast<std::uint32_t>(bytes[position]) << (position & 15u));
+        }
+        s.sums[k] = sum;
+        bytes += blocks[k][1];
+    }
+}
 
 Setup& setup() {
     static Setup s = [] {
@@ -71,12 +86,19 @@ void BM_ChecksumRefreshOfAWrite(benchmark::State& state) {
         guest::call(s.m.rdram, &s.m.ctx, func_800EFC40, {0xFFFFFFFFu});
         const double t = seconds_since(start);
         start = Clock::now();
-        benchmark::DoNotOptimize(XXH3_64bits(s.host.data(), s.host.size()));
+        host_sums(s);
+        benchmark::DoNotOptimize(s.sums);
         reference += seconds_since(start);
         subject += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_xxh3"] = subject / reference;
+    for (u32 k = 0; k < 13; k++) {
+        if (guest::read_u32_unaligned(s.m.rdram, image + blocks[k][0] + blocks[k][1]) != s.sums[k]) {
+            state.SkipWithError("the floor's sums differ from the stored checksums");
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_refresh", subject / runs * 1e6, reference / runs * 1e6);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.host.size()));
 }
 BENCHMARK(BM_ChecksumRefreshOfAWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,8 @@
 // Loading the largest scene model the loader's buffers hold: 48 meshes of
 // 1024 vertices in all, lists filling the mesh-list buffer, 64 nodes of which
 // 48 carry items. The texture file stays loaded; the mesh file comes from the
-// cartridge at every load, as it does in the game. Reported against memcpy of
-// the vertex bytes the load copies, measured in the same run.
+// cartridge at every load, as it does in the game. Reported against the 16.7 ms
+// frame the load stalls: no plainer host code does the loader's work.
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/graphics.hpp"
@@ -48,7 +48,6 @@ constexpr u32 node_table_at = 0x80A13400u;
 constexpr u32 item_vertices_at = 0x80A14000u;
 constexpr u32 asset_tables_at = 0x80600000u;
 constexpr u32 reply_slots_at = 0x80A1F000u;
-constexpr u32 vertex_bytes = 1024 * 16;
 
 using zarn::bench::Machine;
 
@@ -204,20 +203,12 @@ void BM_LoadLargestSceneModel(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double load_seconds = seconds_since(start);
-
-    std::vector<u8> source(vertex_bytes, 0x11);
-    std::vector<u8> destination(vertex_bytes);
-    const Clock::time_point reference_start = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
-        std::memcpy(destination.data(), source.data(), vertex_bytes);
-        benchmark::ClobberMemory();
+    if (guest::reg_u32(&m.ctx, guest::v0) != 0xFFFFFFFFu) {
+        state.SkipWithError("the model did not load");
     }
-    const double memcpy_seconds = seconds_since(reference_start);
-
     const double iterations = static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_load", load_seconds / iterations * 1e6,
-                                      memcpy_seconds / iterations * 1e6);
-    state.counters["loaded_ok"] = guest::reg_u32(&m.ctx, guest::v0) == 0xFFFFFFFFu ? 1 : 0;
+    zarn::bench::report_against_budget(state, "us_per_load", load_seconds / iterations * 1e6,
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_LoadLargestSceneModel);
 

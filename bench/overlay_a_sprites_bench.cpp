@@ -11,6 +11,7 @@
 #include "game/sprite_record.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/smooth_trig.hpp"
 
@@ -91,8 +92,7 @@ void BM_SpriteStepAndBillboards(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = us;
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
 }
 BENCHMARK(BM_SpriteStepAndBillboards);
 

@@ -5,6 +5,16 @@ zarn_add_benchmark(bench_overlay_b_helpers SOURCES overlay_b_helpers_bench.cpp L
 # The state step's actor helpers for four actors a frame, as a share of a
 # 150 us budget for the whole overlay.
 zarn_add_benchmark(bench_overlay_b_actors SOURCES overlay_b_actors_bench.cpp LIBS game zarn vetrin)
+# The state step with its dispatch for four actors, per actor against an
+# actor's share of the 150 us overlay budget; the match set-up's reach pass
+# for four actors with 255-frame animations against 100 ms.
+zarn_add_benchmark(bench_overlay_b_state SOURCES overlay_b_state_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_overlay_b_state PRIVATE -Wl,--wrap=_Z13func_80011488PhP13guest_context)
+# One frame of each match camera, against the 150 us overlay budget.
+zarn_add_benchmark(bench_overlay_b_cameras SOURCES overlay_b_camera_bench.cpp LIBS game zarn vetrin)
+# One frame of the HUD's banner, labels, selection box and timed event,
+# against the 150 us overlay budget.
+zarn_add_benchmark(bench_overlay_b_hud SOURCES overlay_b_hud_bench.cpp LIBS game zarn vetrin)
 
 # The actors' animation step: four actors a frame with the game's own posing,
 # against the posing alone.

@@ -2,14 +2,15 @@
 // 256 data blocks, both copies of the page table and one directory block, one
 // 32-byte pak write per serial transfer as the game sends them. Reported as
 // bytes written by the process (the kernel's count of write calls, which
-// includes the ".bak" copies) and card file writes per note, against the 8 KiB
-// payload written once through the same backup scheme as the reference. The
+// includes the ".bak" copies) and card file writes per note, against the floor
+// of the 8 KiB payload written once through the same backup scheme. The
 // note is saved as the game saves it, with the save thread writing the card
 // back, and once without a save thread, where every transfer writes the card
 // itself (how each transfer cost before the save thread took the write-back).
 // The time is the guest thread's: the transfers of one note. Besides bytes, the
 // stall each serial transfer puts on the guest thread (p50, p99, max) and the
-// guest thread's time per note.
+// guest thread's time per note; twenty notes with the save thread give the
+// transfers' tail from more than 10,000 transfers.
 #include "zarn/backup_files.hpp"
 #include "zarn/controllers.hpp"
 #include "zarn/game.hpp"
@@ -20,6 +21,8 @@
 #include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 #include "vetrin/input.hpp"
+
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -133,26 +136,20 @@ struct Console {
     }
 };
 
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
+// The floor: the 8 KiB payload written once through the backup scheme; the
+// bytes the process passed to write calls for it.
+std::uint64_t payload_written_once(const fs::path& folder) {
+    const fs::path path = folder / "payload.bin";
+    const std::vector<char> payload(payload_size, 0x5A);
+    const std::uint64_t before = bytes_written();
+    std::ofstream out = zarn::open_output_file_with_backup(path, std::ios::out | std::ios::binary);
+    out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+    benchmark::DoNotOptimize(zarn::finalize_output_file_with_backup(path, out));
+    return bytes_written() - before;
 }
 
-void report_stalls(benchmark::State& state, const std::vector<double>& stalls_us, const std::vector<double>& notes_ms) {
-    state.counters["transfer_p50_us"] = percentile(stalls_us, 0.50);
-    state.counters["transfer_p99_us"] = percentile(stalls_us, 0.99);
-    state.counters["transfer_max_us"] = percentile(stalls_us, 1.0);
-    state.counters["note_p50_ms"] = percentile(notes_ms, 0.50);
-    state.counters["note_max_ms"] = percentile(notes_ms, 1.0);
-}
-
-void report(benchmark::State& state, std::uint64_t bytes, std::uint64_t saves) {
-    const double per_save = saves > 0 ? static_cast<double>(bytes) / static_cast<double>(saves) : 0.0;
-    state.counters["disk_bytes_per_save"] = per_save;
-    state.counters["ratio_to_payload"] = per_save / payload_size;
+double per_save(std::uint64_t bytes, std::uint64_t saves) {
+    return saves > 0 ? static_cast<double>(bytes) / static_cast<double>(saves) : 0.0;
 }
 
 // One note per iteration on a fresh card; the write-back's bytes count once it
@@ -160,6 +157,7 @@ void report(benchmark::State& state, std::uint64_t bytes, std::uint64_t saves) {
 void save_notes(benchmark::State& state, bool save_thread) {
     Console console;
     std::uint64_t bytes = 0;
+    std::uint64_t floor_bytes = 0;
     std::uint64_t saves = 0;
     std::uint64_t write_backs = 0;
     std::uint8_t fill = 0x10;
@@ -182,40 +180,37 @@ void save_notes(benchmark::State& state, bool save_thread) {
         zarn::join_save_thread();
         bytes += bytes_written() - before;
         write_backs += zarn::pak_stats().write_backs - write_backs_before;
+        floor_bytes += payload_written_once(console.folder);
         saves++;
         state.ResumeTiming();
     }
-    report(state, bytes, saves);
-    report_stalls(state, console.stalls_us, notes_ms);
-    state.counters["file_writes_per_save"] = static_cast<double>(write_backs) / static_cast<double>(saves);
+    zarn::bench::report_against_floor(state, "disk_bytes_per_save", per_save(bytes, saves), per_save(floor_bytes, saves));
+    zarn::bench::report_tail(state, "transfer_us", console.stalls_us);
+    zarn::bench::report_tail(state, "note_ms", notes_ms);
+    zarn::bench::report_figure(state, "file_writes_per_save",
+                               static_cast<double>(write_backs) / static_cast<double>(saves));
 }
 
 void BM_PakNoteSave(benchmark::State& state) {
     save_notes(state, true);
 }
-BENCHMARK(BM_PakNoteSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PakNoteSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PakNoteSaveWithoutSaveThread(benchmark::State& state) {
     save_notes(state, false);
 }
 BENCHMARK(BM_PakNoteSaveWithoutSaveThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: the 8 KiB payload written once through the backup scheme.
+// The floor on its own: its time, and its bytes.
 void BM_PayloadWrittenOnce(benchmark::State& state) {
     Console console;
-    const fs::path path = console.folder / "payload.bin";
-    const std::vector<char> payload(payload_size, 0x5A);
     std::uint64_t bytes = 0;
     std::uint64_t saves = 0;
     for (auto _ : state) {
-        const std::uint64_t before = bytes_written();
-        std::ofstream out = zarn::open_output_file_with_backup(path, std::ios::out | std::ios::binary);
-        out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
-        benchmark::DoNotOptimize(zarn::finalize_output_file_with_backup(path, out));
-        bytes += bytes_written() - before;
+        bytes += payload_written_once(console.folder);
         saves++;
     }
-    report(state, bytes, saves);
+    zarn::bench::report_figure(state, "disk_bytes_per_save", per_save(bytes, saves));
 }
 BENCHMARK(BM_PayloadWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
 

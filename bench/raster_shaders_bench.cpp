@@ -1,8 +1,14 @@
 // 500 draws of one textured, blended description into a 256 × 256 target on
 // lavapipe, with the uber pipeline of its switches and with its specialised
 // pipeline. Each iteration records the draws, submits them and waits; the
-// counter "uberOverSpecialised" is the uber time over the specialised time
+// specialised pipeline draws the same picture and is the uber pipeline's floor,
 // measured in the same run.
+//
+// And the first use of a description the raster shader cache has not seen: the
+// time from its submission to its specialised pipeline being there (the uber
+// pipelines draw meanwhile), against the floor of the same pipeline built
+// directly on the calling thread, with what the frame itself waits (the
+// submission and the lookup of its draw).
 //
 // Runs on lavapipe (with the validation layer the test harness turns on)
 // unless VK_ICD_FILENAMES names another driver.
@@ -11,6 +17,8 @@
 #include "recording_device.hpp"
 
 #include "lanth/raster_shader.hpp"
+#include "lanth/raster_shader_cache.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +26,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -100,10 +109,57 @@ void RasterDraws(benchmark::State& state) {
         specialisedTotal += setup.seconds(setup.specialised->pipeline.get());
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["uberMs"] = uberTotal * 1000.0 / iterations;
-    state.counters["specialisedMs"] = specialisedTotal * 1000.0 / iterations;
-    state.counters["uberOverSpecialised"] = specialisedTotal > 0.0 ? uberTotal / specialisedTotal : 0.0;
+    zarn::bench::report_against_floor(state, "uberMs", uberTotal * 1000.0 / iterations,
+                                      specialisedTotal * 1000.0 / iterations);
 }
 BENCHMARK(RasterDraws)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scene's description with the low bits of its first combiner word varied:
+// a description no cache has built yet for every n below 512.
+ShaderDescription unseen(const ShaderDescription& base, std::uint32_t n) {
+    ShaderDescription description = base;
+    description.ccL ^= n & 0x1FFu;
+    return description;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FirstUsePipelineCompile(benchmark::State& state) {
+    Setup setup;
+    RasterShaderCache cache(1, 1);
+    cache.setup(&kestra::test::SharedLavapipeEnvironment::device(), kestra::RenderShaderFormat::SPIRV, *setup.library,
+                Multisampling());
+    cache.getUberShader()->waitForPipelineCreation();
+    std::uint32_t n = 1;
+    double compileTotal = 0.0;
+    double directTotal = 0.0;
+    std::vector<double> frameWaitsUs;
+    for (auto _ : state) {
+        const ShaderDescription description = unseen(setup.scene.description, n++);
+        const auto submitted = std::chrono::steady_clock::now();
+        cache.submit(description);
+        RasterShader* drawn = cache.getGPUShader(description);
+        frameWaitsUs.push_back(millisecondsSince(submitted) * 1000.0);
+        while (drawn == nullptr) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            drawn = cache.getGPUShader(description);
+        }
+        compileTotal += millisecondsSince(submitted);
+
+        const auto direct = std::chrono::steady_clock::now();
+        {
+            RasterShader built(&kestra::test::SharedLavapipeEnvironment::device(), unseen(setup.scene.description, n++),
+                               cache.getUberShader()->pipelineLayout.get(), kestra::RenderShaderFormat::SPIRV,
+                               Multisampling(), nullptr, cache.spirvModules.data());
+            directTotal += millisecondsSince(direct);
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "compile_ms", compileTotal / iterations, directTotal / iterations);
+    zarn::bench::report_tail(state, "frame_wait_us", frameWaitsUs);
+}
+BENCHMARK(FirstUsePipelineCompile)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

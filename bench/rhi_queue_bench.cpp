@@ -14,6 +14,7 @@
 #include "kestra/vulkan_command_queue.hpp"
 #include "kestra/vulkan_device.hpp"
 #include "kestra/vulkan_interface.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -219,12 +220,10 @@ void BM_RecordSubmitAndWait(benchmark::State& state) {
         rawTime += microsecondsSince(start);
     }
     auto iterations = static_cast<double>(state.iterations());
-    state.counters["us_per_round_trip"] = wrapped / iterations;
-    state.counters["raw_us_per_round_trip"] = rawTime / iterations;
-    state.counters["ratio_to_raw"] = rawTime > 0.0 ? wrapped / rawTime : 0.0;
-    state.counters["allocations_per_submit"] = static_cast<double>(allocations) / iterations;
+    zarn::bench::report_against_floor(state, "us_per_round_trip", wrapped / iterations, rawTime / iterations);
+    zarn::bench::report_figure(state, "allocations_per_submit", static_cast<double>(allocations) / iterations);
     // The queue's mutex is the one lock a submission takes.
-    state.counters["locks_beyond_queue_per_submit"] = static_cast<double>(locks) / iterations - 1.0;
+    zarn::bench::report_figure(state, "locks_beyond_queue_per_submit", static_cast<double>(locks) / iterations - 1.0);
 }
 BENCHMARK(BM_RecordSubmitAndWait)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

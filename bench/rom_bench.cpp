@@ -1,7 +1,11 @@
-// ROM validation of a 32 MiB image against the floor: reading the file and
-// hashing it with raw XXH3, timed side by side in every iteration.
+// ROM validation of a 32 MiB image against the floor doing the same work with
+// plain host code, timed side by side in every iteration: for the stored copy,
+// reading the file and hashing it with raw XXH3; for a byte-swapped ROM, reading
+// it, swapping its byte pairs, hashing it and writing the copy.
 #include "zarn/game.hpp"
 #include "zarn/rom.hpp"
+
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
@@ -74,12 +78,28 @@ Fixture& fixture() {
     return instance;
 }
 
-// The floor: the file read whole into memory, then one XXH3 pass.
-void read_and_hash(const fs::path& path) {
+std::vector<std::uint8_t> read_whole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes(fs::file_size(path));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// The floor of the check: the file read whole into memory, then one XXH3 pass.
+void read_and_hash(const fs::path& path) {
+    const std::vector<std::uint8_t> bytes = read_whole(path);
     benchmark::DoNotOptimize(XXH3_64bits(bytes.data(), bytes.size()));
+}
+
+// The floor of a pick: read, byte pairs swapped, hashed, the copy written.
+void read_swap_hash_and_store(const fs::path& path, const fs::path& copy) {
+    std::vector<std::uint8_t> bytes = read_whole(path);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        std::swap(bytes[i], bytes[i + 1]);
+    }
+    benchmark::DoNotOptimize(XXH3_64bits(bytes.data(), bytes.size()));
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 double seconds(const std::function<void()>& work) {
@@ -88,16 +108,17 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void run(benchmark::State& state, const fs::path& input, const std::function<void()>& subject) {
+void run(benchmark::State& state, const std::function<void()>& subject, const std::function<void()>& floor) {
     double subject_total = 0;
     double reference_total = 0;
     for (auto _ : state) {
         double t = seconds(subject);
-        reference_total += seconds([&] { read_and_hash(input); });
+        reference_total += seconds(floor);
         subject_total += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_read_xxh3"] = subject_total / reference_total;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "ms_per_rom", subject_total / runs * 1e3, reference_total / runs * 1e3);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rom_size));
 }
 
@@ -105,11 +126,15 @@ void run(benchmark::State& state, const fs::path& input, const std::function<voi
 void BM_CheckStoredRom(benchmark::State& state) {
     Fixture& f = fixture();
     const zarn::GameDescriptor* game = zarn::find_game(game_id);
-    run(state, zarn::stored_rom_path(game_id), [&] {
-        if (!zarn::check_stored_rom(*game)) {
-            state.SkipWithError("stored copy rejected");
-        }
-    });
+    const fs::path stored = zarn::stored_rom_path(game_id);
+    run(
+        state,
+        [&] {
+            if (!zarn::check_stored_rom(*game)) {
+                state.SkipWithError("stored copy rejected");
+            }
+        },
+        [&] { read_and_hash(stored); });
     (void)f;
 }
 BENCHMARK(BM_CheckStoredRom)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -117,11 +142,15 @@ BENCHMARK(BM_CheckStoredRom)->UseManualTime()->Unit(benchmark::kMillisecond);
 // A user's byte-swapped ROM: read, normalise, hash, and store the copy.
 void BM_SelectByteSwappedRom(benchmark::State& state) {
     Fixture& f = fixture();
-    run(state, f.byte_swapped, [&] {
-        if (zarn::select_rom(f.byte_swapped, game_id) != zarn::RomCheckResult::Success) {
-            state.SkipWithError("ROM rejected");
-        }
-    });
+    const fs::path copy = f.folder / "floor-copy.z64";
+    run(
+        state,
+        [&] {
+            if (zarn::select_rom(f.byte_swapped, game_id) != zarn::RomCheckResult::Success) {
+                state.SkipWithError("ROM rejected");
+            }
+        },
+        [&] { read_swap_hash_and_store(f.byte_swapped, copy); });
 }
 BENCHMARK(BM_SelectByteSwappedRom)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -6,11 +6,13 @@
 #include "zarn/guest_memory.hpp"
 #include "zarn/rsp.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -84,8 +86,8 @@ std::vector<audio_test::Voice> place_voices(Machine& m, int count) {
     return voices;
 }
 
-// One audio task of a 16-voice frame; the rate counter is seconds of sound
-// made per second of CPU time.
+// One audio task of a 16-voice frame, against the budget of the sound it
+// makes: its 184 frames must take less time to make than to play.
 void BM_AudioTask16Voices(benchmark::State& state) {
     Machine m;
     std::vector<audio_test::Voice> voices = place_voices(m, 16);
@@ -100,11 +102,13 @@ void BM_AudioTask16Voices(benchmark::State& state) {
         v.first = false;
     }
     m.prepare(image, audio_test::game_frame(voices, output_at));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(m.run());
     }
-    state.counters["realtime_factor"] =
-        benchmark::Counter(seconds_per_task * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "us_per_task", us, seconds_per_task * 1e6);
 }
 BENCHMARK(BM_AudioTask16Voices);
 
@@ -129,14 +133,15 @@ void BM_AdpcmFrames(benchmark::State& state) {
                                                 0, 0x100));
     }
     m.prepare(image, list);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(m.run());
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(decodes * frames_per_decode) * static_cast<double>(state.iterations());
-    state.counters["adpcm_frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    zarn::bench::report_figure(state, "adpcm_frames_per_s", frames / seconds);
     // How many voices one core could decode as fast as they play.
-    state.counters["realtime_voices"] =
-        benchmark::Counter(frames / adpcm_frames_per_second_of_sound, benchmark::Counter::kIsRate);
+    zarn::bench::report_figure(state, "realtime_voices", frames / seconds / adpcm_frames_per_second_of_sound);
 }
 BENCHMARK(BM_AdpcmFrames);
 

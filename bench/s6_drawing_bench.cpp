@@ -2,8 +2,8 @@
 // cross-fade, both fills, bars, the framed panel and 24 captions of one small
 // image each, then the 3D layer with four shown picture nodes (corner
 // diamonds and pulsing quads over two images each). Reported as a share of a
-// 60 Hz frame, against memcpy of the bytes the frame wrote, and with the
-// bytes the frame took of its 0x8000-byte half.
+// 60 Hz frame (no plainer host code does the drawing), with the bytes the
+// frame took of its 0x8000-byte half.
 #include "game/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
@@ -124,20 +124,9 @@ void BM_DrawingFrame(benchmark::State& state) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
     const u32 bytes = guest::read_u32(r, dr::list_pointer) - block;
-    std::vector<u8> from(bytes, 0x5A), to(bytes);
-    const std::size_t rounds = 20000;
-    const Clock::time_point floor_start = Clock::now();
-    for (std::size_t i = 0; i < rounds; i++) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_us = std::chrono::duration<double, std::micro>(Clock::now() - floor_start).count() /
-                            static_cast<double>(rounds);
-    zarn::bench::report_against_floor(state, "us_per_frame", us, floor_us);
-    state.counters["share_of_frame"] = us / frame_us;
-    state.counters["peak_bytes_per_half"] = bytes;
-    state.counters["half_bytes"] = dr::list_half;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_figure(state, "peak_bytes_per_half", bytes);
+    zarn::bench::report_figure(state, "half_bytes", dr::list_half);
 }
 BENCHMARK(BM_DrawingFrame);
 

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,31 +79,43 @@ double reference_ns(benchmark::IterationCount iterations, Op op) {
     return nanoseconds_since(start, iterations);
 }
 
-// Arguments: length in bytes, and whether the ends differ in their low address bits.
+// Arguments: length in bytes, then the source's and the destination's offsets
+// from a word boundary. Each iteration times one batch of guest copies and one
+// of memmove over the same guest-memory bytes at the same alignment, in turn;
+// the quickest batch of each is reported.
 void BM_BlockCopy(benchmark::State& state) {
     Machine& m = machine();
     const auto length = static_cast<std::uint32_t>(state.range(0));
-    const std::uint32_t skew = state.range(1) != 0 ? 1 : 0;
-    const std::uint32_t source = source_area + skew;
-    const std::uint32_t destination = destination_area + 2 * skew;
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        guest::call(m.rdram, &m.ctx, func_80031450, {source, destination, length});
-        benchmark::ClobberMemory();
-    }
-    const double guest_ns = nanoseconds_since(start, state.iterations());
-    // The floor: memmove over the same guest-memory bytes, at the same alignment.
+    const std::uint32_t source = source_area + static_cast<std::uint32_t>(state.range(1));
+    const std::uint32_t destination = destination_area + static_cast<std::uint32_t>(state.range(2));
     std::uint8_t* host_source = reinterpret_cast<std::uint8_t*>(guest::word_ptr(m.rdram, source & ~3u)) + (source & 3u);
     std::uint8_t* host_destination =
         reinterpret_cast<std::uint8_t*>(guest::word_ptr(m.rdram, destination & ~3u)) + (destination & 3u);
-    const double host_ns = reference_ns(state.iterations(), [&](benchmark::IterationCount) {
-        std::memmove(host_destination, host_source, length);
-        benchmark::ClobberMemory();
-    });
-    state.SetBytesProcessed(state.iterations() * length);
+    const int batch = static_cast<int>(std::max<std::uint32_t>(1, 16384 / length));
+    double guest_ns = 1e300;
+    double host_ns = 1e300;
+    for (auto _ : state) {
+        guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
+            guest::call(m.rdram, &m.ctx, func_80031450, {source, destination, length});
+            benchmark::ClobberMemory();
+        }));
+        host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
+            std::memmove(host_destination, host_source, length);
+            benchmark::ClobberMemory();
+        }));
+    }
+    state.SetBytesProcessed(state.iterations() * batch * length);
     zarn::bench::report_against_floor(state, "ns_per_copy", guest_ns, host_ns);
 }
-BENCHMARK(BM_BlockCopy)->ArgsProduct({{64, 1024, 65536}, {0, 1}});
+void block_copy_cases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bytes", "from", "to"});
+    for (std::int64_t length : {64, 1024, 65536}) {
+        for (const auto& [from, to] : {std::pair{0, 0}, std::pair{1, 2}, std::pair{3, 0}, std::pair{0, 3}}) {
+            b->Args({length, from, to});
+        }
+    }
+}
+BENCHMARK(BM_BlockCopy)->Apply(block_copy_cases);
 
 std::vector<float> angles() {
     std::vector<float> values(1024);
@@ -124,8 +138,7 @@ void trig_benchmark(benchmark::State& state, zarn::GuestFunction* func, float (*
     const double host_ns = reference_ns(state.iterations(), [&](benchmark::IterationCount n) {
         benchmark::DoNotOptimize(host(x[static_cast<std::size_t>(n) & 1023]));
     });
-    state.counters["ns_per_call"] = guest_ns;
-    state.counters["vs_host"] = guest_ns / host_ns;
+    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, host_ns);
 }
 
 void BM_Sine(benchmark::State& state) {
@@ -165,8 +178,7 @@ void BM_MatrixProduct(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     });
-    state.counters["ns_per_call"] = guest_ns;
-    state.counters["vs_host_loop"] = guest_ns / host_ns;
+    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, host_ns);
 }
 BENCHMARK(BM_MatrixProduct);
 

@@ -11,6 +11,7 @@
 
 #include "kestra/vulkan_interface.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
 
 #include <benchmark/benchmark.h>
@@ -85,8 +86,7 @@ void measureFrames(benchmark::State& state, Frame&& frame) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double milliseconds = seconds * 1000.0 / static_cast<double>(state.iterations());
-    state.counters["ms_per_frame"] = milliseconds;
-    state.counters["share_of_60Hz_frame"] = milliseconds / frameMilliseconds;
+    zarn::bench::report_against_budget(state, "ms_per_frame", milliseconds, frameMilliseconds);
 }
 
 void BM_BoxFilter2x(benchmark::State& state) {

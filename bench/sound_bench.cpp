@@ -17,6 +17,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/rsp.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -98,7 +99,7 @@ void prepare_task(const zarn::bench::Machine& m, OSTask* task, u32 ucode_data_si
 void report_share(benchmark::State& state, Clock::time_point start) {
     const std::chrono::duration<double> elapsed = Clock::now() - start;
     const double per_frame = elapsed.count() / static_cast<double>(state.iterations());
-    state.counters["frame_share"] = per_frame * retraces_per_second;
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame * 1e6, 1e6 / retraces_per_second);
 }
 
 // Every playing voice writes at least its load, decode, resample and mix per chunk.
@@ -158,11 +159,6 @@ zarn::MicrocodeFn* select_signalling_audio(const OSTask*) {
     return &signalling_audio_ucode;
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
-}
-
 void BM_AudioFrameThroughSpTaskThread(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
     if (!all_playing(state, m)) {
@@ -200,10 +196,9 @@ void BM_AudioFrameThroughSpTaskThread(benchmark::State& state) {
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
     const double per_frame = elapsed.count() / static_cast<double>(state.iterations());
-    state.counters["real_time_share"] = per_frame / (frame_samples / samples_per_second);
-    state.counters["frame_share"] = per_frame * retraces_per_second;
-    state.counters["gfx_wait_p50_ms"] = percentile(waits_ms, 0.50);
-    state.counters["gfx_wait_p99_ms"] = percentile(waits_ms, 0.99);
+    // The sound must be made faster than it plays.
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame * 1e6, frame_samples / samples_per_second * 1e6);
+    zarn::bench::report_tail(state, "gfx_wait_ms", waits_ms);
     zarn::set_rsp_callbacks(nullptr);
     vetrin::set_rsp_callbacks(nullptr);
 }

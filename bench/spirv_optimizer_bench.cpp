@@ -1,11 +1,13 @@
-// Specialisation of a raster pixel module: Lanth::SpirvOptimizer::run against
-// SPIRV-Tools' optimiser doing the same work (spec constants fixed, constants
-// folded, dead branches and code removed, debug names stripped), timed side by
-// side in every iteration. Until the raster modules exist, the module is a
+// Specialisation of a raster pixel module: Lanth::SpirvOptimizer::run beside
+// SPIRV-Tools' optimiser doing the same specialisation (spec constants fixed,
+// constants folded, dead branches and code removed, debug names stripped),
+// timed side by side in every iteration. The general optimiser is slower than
+// the path it would measure, so it is given as a figure, not as a floor. Until the raster modules exist, the module is a
 // generated one of their shape: SPIR-V 1.0, about 16,600 instructions with some
 // 340 OpSwitch, 480 OpBranchConditional and 700 OpPhi, no loop, SpecIds 0 to 4.
 
 #include "lanth/spirv_optimizer.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 #include <spirv-tools/libspirv.hpp>
@@ -228,10 +230,13 @@ void BM_SpecialisePixelModule(benchmark::State& state) {
         state.SetIterationTime(t);
         benchmark::DoNotOptimize(output.data());
     }
-    // How many times faster than the reference.
-    state.counters["spirv_opt_over_run"] = referenceTotal / subjectTotal;
-    state.counters["output_bytes"] = static_cast<double>(output.size());
-    state.counters["spirv_opt_bytes"] = static_cast<double>(reference.size() * 4);
+    // The general optimiser runs more passes' worth of work than the
+    // specialisation needs: it stands beside the figure, not under it.
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_figure(state, "us_per_specialisation", subjectTotal / runs * 1e6);
+    zarn::bench::report_figure(state, "spirv_opt_us", referenceTotal / runs * 1e6);
+    zarn::bench::report_figure(state, "output_bytes", static_cast<double>(output.size()));
+    zarn::bench::report_figure(state, "spirv_opt_bytes", static_cast<double>(reference.size() * 4));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.words.size() * 4));
 }
 BENCHMARK(BM_SpecialisePixelModule)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // (virtual X server, lavapipe), against the 2 s a user may wait.
 
 #include "program_window.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ constexpr double budget_seconds = 2.0;
 void BM_StartToFirstLauncherFrame(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-startup";
     const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
+    double total = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         const auto start = std::chrono::steady_clock::now();
@@ -32,17 +34,8 @@ void BM_StartToFirstLauncherFrame(benchmark::State& state) {
             break;
         }
         // The first frame is there once the option column has text on it.
-        const bool shown = zarn::test::poll_until(
-            [] {
-                const std::vector<unsigned long> windows = zarn::test::class_windows(window_class);
-                if (windows.size() != 1) {
-                    return false;
-                }
-                const zarn::test::Shot shot = zarn::test::screenshot(windows.front());
-                return shot.width == 1280 && shot.height == 960 &&
-                       zarn::test::lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
-            },
-            30);
+        const bool shown =
+            zarn::test::poll_until([] { return zarn::test::class_window_shows_launcher(window_class); }, 30);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         kill(pid, SIGTERM);
         int status = 0;
@@ -52,8 +45,10 @@ void BM_StartToFirstLauncherFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(seconds);
-        state.counters["of_budget"] = seconds / budget_seconds;
+        total += seconds;
     }
+    zarn::bench::report_against_budget(state, "ms_to_first_frame", total / static_cast<double>(state.iterations()) * 1e3,
+                                       budget_seconds * 1e3);
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_StartToFirstLauncherFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -83,9 +84,9 @@ void BM_OutlinedTextSprite(benchmark::State& state) {
     }
     const double guest_ns = nanoseconds_since(start, state.iterations());
 
-    // No host routine does the same work, so no ratio is given.
-    state.counters["us_per_sprite"] = guest_ns / 1000.0;
-    state.counters["image_bytes"] = size;
+    // No host routine does the same work: the sprite stands against the frame.
+    zarn::bench::report_against_budget(state, "us_per_sprite", guest_ns / 1000.0, zarn::bench::frame_budget_us);
+    zarn::bench::report_figure(state, "image_bytes", size);
 }
 BENCHMARK(BM_OutlinedTextSprite)->Unit(benchmark::kMicrosecond);
 

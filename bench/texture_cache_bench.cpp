@@ -10,6 +10,7 @@
 #include "lanth/tmem_hasher.hpp"
 
 #include "kestra/vulkan_interface.hpp"
+#include "support/bench_compare.hpp"
 
 #include "support/texture_cache_gpu.hpp"
 
@@ -70,7 +71,8 @@ void BM_HashTexture32x32RGBA16(benchmark::State& state) {
         state.SetIterationTime(t);
     }
     state.SetItemsProcessed(state.iterations() * batch);
-    state.counters["vs_raw_xxh3"] = subjectTotal / referenceTotal;
+    const double hashes = static_cast<double>(state.iterations()) * batch;
+    zarn::bench::report_against_floor(state, "ns_per_hash", subjectTotal / hashes * 1e9, referenceTotal / hashes * 1e9);
 }
 // One iteration hashes the texture 1,000 times.
 BENCHMARK(BM_HashTexture32x32RGBA16)->UseManualTime()->Unit(benchmark::kMicrosecond);

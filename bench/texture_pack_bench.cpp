@@ -1,10 +1,12 @@
 // Texture packs at the size of a large pack. Building the replacement map over
 // a 50,000-file zip pack whose database names every file (half by path, half by
-// hash), against iterating the same pack's files bare; and reading a database
-// of 100,000 entries from parsed JSON, against parsing its text. Subject and
-// reference are timed side by side in every iteration.
+// hash), with iterating the same pack's files bare beside it; and reading a
+// database of 100,000 entries from parsed JSON, with parsing its text beside it.
+// Each pair is timed side by side in every iteration; neither second figure is
+// the same work, so neither is a floor.
 #include "lanth/file_system_zip.hpp"
 #include "lanth/replacement_map.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -42,7 +44,7 @@ json databaseOf(std::uint64_t count) {
         }
         textures.push_back(std::move(entry));
     }
-    return {{"configuration", {{"configurationVersion", 3}}},
+    return {{"configuration", {{"configurationVersion", 3u}}},
             {"operationFilters", {{{"wildcard", "textures/1*"}, {"operation", "preload"}}}},
             {"textures", std::move(textures)}};
 }
@@ -94,7 +96,9 @@ void BM_BuildReplacementMap(benchmark::State& state) {
         subjectTotal += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_bare_iteration"] = subjectTotal / referenceTotal;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_figure(state, "ms_per_build", subjectTotal / runs * 1e3);
+    zarn::bench::report_figure(state, "ms_iterating_files", referenceTotal / runs * 1e3);
 }
 BENCHMARK(BM_BuildReplacementMap)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -112,7 +116,9 @@ void BM_ReadDatabaseFromJson(benchmark::State& state) {
         subjectTotal += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_bare_parse"] = subjectTotal / referenceTotal;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_figure(state, "ms_per_read", subjectTotal / runs * 1e3);
+    zarn::bench::report_figure(state, "ms_parsing_text", referenceTotal / runs * 1e3);
 }
 BENCHMARK(BM_ReadDatabaseFromJson)->UseManualTime()->Unit(benchmark::kMillisecond);
 

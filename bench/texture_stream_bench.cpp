@@ -1,14 +1,16 @@
 // Streaming replacement images: 32 PNG files of 256x256 texels queued at once
 // to the "Lanth Stream" threads of a texture cache (read from a folder pack,
 // decoded and uploaded on each thread's copy queue, handed to the upload
-// thread), against decoding the same 32 files with the bare image decoder.
-// Subject and reference are timed side by side in every iteration.
+// thread), with decoding the same 32 files with the bare image decoder on one
+// thread beside it, timed side by side in every iteration (no floor: the stream
+// reads and uploads as well, on several threads).
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
 #include "lanth/file_system_directory.hpp"
 #include "lanth/texture_cache.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/texture_cache_gpu.hpp"
 
 #include <benchmark/benchmark.h>
@@ -141,7 +143,9 @@ void BM_Stream32PNGs256(benchmark::State& state) {
         cache.decrementLock();
     }
     state.SetItemsProcessed(state.iterations() * imageCount);
-    state.counters["vs_bare_decode"] = subjectTotal / referenceTotal;
+    const double runs = static_cast<double>(state.iterations());
+    zarn::bench::report_figure(state, "ms_per_batch", subjectTotal / runs * 1e3);
+    zarn::bench::report_figure(state, "ms_bare_decode", referenceTotal / runs * 1e3);
 }
 // One iteration streams 32 images.
 BENCHMARK(BM_Stream32PNGs256)->UseManualTime()->Unit(benchmark::kMillisecond);

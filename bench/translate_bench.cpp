@@ -1,10 +1,10 @@
 // Translation of 10,000 assembled instructions (100 functions with calls,
 // branches, likely branches and a switch each) into a generator that emits
 // nothing (the translator's own share of loading a mod's code) and into the
-// live generator (all of it). Mods are loaded with a budget of 50 ms for this
-// much code; the reference is only reading the same words from the code image,
-// timed side by side in every iteration.
+// live generator (all of it), against the budget of 50 ms mods are loaded with
+// for this much code: no plainer host code does a translator's work.
 #include "translate_bench_program.hpp"
+#include "support/bench_compare.hpp"
 
 #include "n64zarn/generator.hpp"
 #include "n64zarn/live_generator.hpp"
@@ -94,8 +94,7 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Times translate_all on the program against only reading its words, side by
-// side in every iteration.
+// Times translate_all on the program against the budget.
 void time_translation(benchmark::State& state,
                       const std::function<void(const N64Zarn::Context&, benchmark::State&)>& translate_all) {
     static const N64Zarn::Context context = make_context();
@@ -104,25 +103,15 @@ void time_translation(benchmark::State& state,
         instructions += function.words.size();
     }
     double subject_total = 0;
-    double reference_total = 0;
     for (auto _ : state) {
         double t = seconds([&] { translate_all(context, state); });
-        reference_total += seconds([&] {
-            std::uint32_t sum = 0;
-            for (const auto& function : context.functions) {
-                for (std::uint32_t stored : function.words) {
-                    sum += N64Zarn::word_from_image_order(stored);
-                }
-            }
-            benchmark::DoNotOptimize(sum);
-        });
         subject_total += t;
         state.SetIterationTime(t);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["instructions"] = static_cast<double>(instructions);
-    state.counters["of_budget"] = subject_total / iterations / budget_seconds;
-    state.counters["vs_read_words"] = subject_total / reference_total;
+    zarn::bench::report_against_budget(state, "ms_per_translation", subject_total / iterations * 1e3,
+                                       budget_seconds * 1e3);
+    zarn::bench::report_figure(state, "instructions", static_cast<double>(instructions));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * instructions));
 }
 

@@ -1,7 +1,9 @@
-// Decoding and jump-table analysis of 10,000 instructions, against only reading
-// the same words from the code image, timed side by side in every iteration.
+// Decoding and jump-table analysis of 10,000 instructions, in ms: no plainer
+// host code does the same work, and it has no budget of its own (a mod's whole
+// load has one, timed by bench_translate).
 #include "n64zarn/analysis.hpp"
 #include "n64zarn/decoder.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -93,22 +95,12 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The floor: every word read from the code image into the CPU's order.
-void read_words(const N64Zarn::FunctionEntry& function) {
-    std::uint32_t sum = 0;
-    for (std::uint32_t stored : function.words) {
-        sum += N64Zarn::word_from_image_order(stored);
-    }
-    benchmark::DoNotOptimize(sum);
-}
-
 void BM_DecodeAndAnalyze(benchmark::State& state) {
     static const Program program = make_program();
     N64Zarn::Decoder decoder;
     std::vector<N64Zarn::Instruction> instructions;
     std::vector<N64Zarn::JumpTable> tables;
     double subject_total = 0;
-    double reference_total = 0;
     for (auto _ : state) {
         double t = seconds([&] {
             decoder.decode_function(program.function.words, program.function.vram, instructions);
@@ -118,11 +110,10 @@ void BM_DecodeAndAnalyze(benchmark::State& state) {
                 state.SkipWithError("the switches were not found");
             }
         });
-        reference_total += seconds([&] { read_words(program.function); });
         subject_total += t;
         state.SetIterationTime(t);
     }
-    state.counters["vs_read_words"] = subject_total / reference_total;
+    zarn::bench::report_figure(state, "ms_per_function", subject_total / static_cast<double>(state.iterations()) * 1e3);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * instruction_count));
 }
 BENCHMARK(BM_DecodeAndAnalyze)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,8 +4,10 @@
 // caught up), measured in the same run. Each tick is scored by the boundary it
 // was meant to serve, the one its deadline was set for, so a tick that slips
 // past the next boundary counts its whole lateness; skipped boundaries are
-// counted for both. Reports the mean period, the drift between the first and the
-// last second, skipped boundaries and the lateness percentiles.
+// counted for both. Reports the median lateness against the bare loop's, the
+// mean period, the drift between the first and the last second, skipped
+// boundaries, and the lateness tail (600 ticks give its median only: 10,000
+// would take three minutes).
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
@@ -55,9 +57,7 @@ struct Pacing {
     double mean_period_ms;
     double drift_ms;
     double skipped;
-    double p50_late_ms;
-    double p99_late_ms;
-    double max_late_ms;
+    std::vector<double> late_ms;
 };
 
 double median(std::vector<double> values) {
@@ -84,11 +84,7 @@ Pacing measure(const std::vector<Tick>& ticks) {
     p.drift_ms = median(std::vector<double>(late.end() - 60, late.end())) -
                  median(std::vector<double>(late.begin(), late.begin() + 60));
     p.skipped = skipped;
-    std::vector<double> sorted = late;
-    std::sort(sorted.begin(), sorted.end());
-    p.p50_late_ms = median(late);
-    p.p99_late_ms = sorted[sorted.size() * 99 / 100];
-    p.max_late_ms = sorted.back();
+    p.late_ms = std::move(late);
     return p;
 }
 
@@ -145,13 +141,13 @@ void BM_RetracePacing(benchmark::State& state) {
         vi = measure(run_vi_thread());
         reference = measure(run_reference());
     }
-    state.counters["mean_period_ms"] = vi.mean_period_ms;
-    state.counters["drift_ms"] = vi.drift_ms;
-    state.counters["skipped"] = vi.skipped;
-    state.counters["floor_skipped"] = reference.skipped;
-    state.counters["p50_late_ms"] = vi.p50_late_ms;
-    state.counters["max_late_ms"] = vi.max_late_ms;
-    zarn::bench::report_against_floor(state, "p99_late_ms", vi.p99_late_ms, reference.p99_late_ms);
+    zarn::bench::report_against_floor(state, "p50_late_ms", zarn::bench::tail_of(vi.late_ms).p50,
+                                      zarn::bench::tail_of(reference.late_ms).p50);
+    zarn::bench::report_tail(state, "late_ms", vi.late_ms);
+    zarn::bench::report_figure(state, "mean_period_ms", vi.mean_period_ms);
+    zarn::bench::report_figure(state, "drift_ms", vi.drift_ms);
+    zarn::bench::report_figure(state, "skipped", vi.skipped);
+    zarn::bench::report_figure(state, "floor_skipped", reference.skipped);
 }
 BENCHMARK(BM_RetracePacing)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

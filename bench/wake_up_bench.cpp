@@ -4,7 +4,8 @@
 // way the VI thread posts its retrace message (an external message from a host
 // thread) and once from the SP task thread as its task ends (the SP done event
 // bound to the queue). The woken guest thread outranks the one that runs (the
-// idle thread). Reports p50 and p99 in microseconds.
+// idle thread). Reports the median in microseconds against the floor's, and
+// the tails of both from 10,000 wake-ups each.
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int wake_ups = 400;
+constexpr int wake_ups = static_cast<int>(zarn::bench::tail_samples);
 
 using Clock = std::chrono::steady_clock;
 
@@ -40,15 +41,7 @@ std::int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-struct Percentiles {
-    double p50_us = 0;
-    double p99_us = 0;
-};
-
-Percentiles percentiles(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values[values.size() * 99 / 100]};
-}
+using Latencies = std::vector<double>;
 
 // Between posts the poster lets the woken side settle back to sleep, so every
 // wake-up starts from a sleeping thread, as a retrace does.
@@ -61,8 +54,8 @@ class RawWakeUp {
 public:
     RawWakeUp() : waiter_([this] { serve(); }) { waiter_.detach(); }
 
-    Percentiles run() {
-        std::vector<double> latencies;
+    Latencies run() {
+        Latencies latencies;
         for (int i = 0; i < wake_ups; i++) {
             settle();
             posted_ns_.store(now_ns(), std::memory_order_release);
@@ -72,7 +65,7 @@ public:
                                                     posted_ns_.load(std::memory_order_acquire)) /
                                 1000.0);
         }
-        return percentiles(latencies);
+        return latencies;
     }
 
 private:
@@ -132,23 +125,23 @@ public:
     }
 
     // As the VI thread posts its retrace message.
-    Percentiles run_external() {
-        std::vector<double> latencies;
+    Latencies run_external() {
+        Latencies latencies;
         for (int i = 0; i < wake_ups; i++) {
             settle();
             posted_ns.store(now_ns(), std::memory_order_release);
             vetrin::enqueue_external_message(queue, static_cast<std::uint32_t>(i), false, false);
             latencies.push_back(wait_for_wake_up());
         }
-        return percentiles(latencies);
+        return latencies;
     }
 
     // A task through the SP task thread, its done event bound to the queue.
-    Percentiles run_sp_done() {
+    Latencies run_sp_done() {
         const zarn::HostRspCallbacks callbacks{&select_stamping};
         zarn::set_rsp_callbacks(&callbacks);
         vetrin::osSetEventMesg(rdram_, vetrin::os_event::sp, queue, 0x5D);
-        std::vector<double> latencies;
+        Latencies latencies;
         for (int i = 0; i < wake_ups; i++) {
             settle();
             OSTask* record = reinterpret_cast<OSTask*>(guest::word_ptr(rdram_, task));
@@ -159,7 +152,7 @@ public:
         }
         vetrin::osSetEventMesg(rdram_, vetrin::os_event::sp, 0, 0);
         zarn::set_rsp_callbacks(nullptr);
-        return percentiles(latencies);
+        return latencies;
     }
 
 private:
@@ -201,15 +194,15 @@ GuestWaiter& guest_side() {
     return *g;
 }
 
-void report(benchmark::State& state, const Percentiles& guest, const Percentiles& floor) {
-    state.counters["p50_us"] = guest.p50_us;
-    state.counters["floor_p50_us"] = floor.p50_us;
-    zarn::bench::report_against_floor(state, "p99_us", guest.p99_us, floor.p99_us);
+void report(benchmark::State& state, const Latencies& guest, const Latencies& floor) {
+    zarn::bench::report_against_floor(state, "p50_us", zarn::bench::tail_of(guest).p50, zarn::bench::tail_of(floor).p50);
+    zarn::bench::report_tail(state, "wake_up_us", guest);
+    zarn::bench::report_tail(state, "floor_wake_up_us", floor);
 }
 
 void BM_WakeUpFromViPost(benchmark::State& state) {
-    Percentiles guest;
-    Percentiles floor;
+    Latencies guest;
+    Latencies floor;
     for (auto _ : state) {
         floor = raw().run();
         guest = guest_side().run_external();
@@ -219,8 +212,8 @@ void BM_WakeUpFromViPost(benchmark::State& state) {
 BENCHMARK(BM_WakeUpFromViPost)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_WakeUpFromSpTaskDone(benchmark::State& state) {
-    Percentiles guest;
-    Percentiles floor;
+    Latencies guest;
+    Latencies floor;
     for (auto _ : state) {
         floor = raw().run();
         guest = guest_side().run_sp_done();

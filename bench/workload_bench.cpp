@@ -10,6 +10,7 @@
 #include "lanth/render_worker.hpp"
 #include "lanth/workload.hpp"
 
+#include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
 
 #include <benchmark/benchmark.h>
@@ -132,8 +133,7 @@ void BM_WorkloadFillUploadProcess(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double milliseconds = seconds * 1000.0 / static_cast<double>(state.iterations());
-    state.counters["ms_per_frame"] = milliseconds;
-    state.counters["share_of_60Hz_frame"] = milliseconds / frameMilliseconds;
+    zarn::bench::report_against_budget(state, "ms_per_frame", milliseconds, frameMilliseconds);
 }
 BENCHMARK(BM_WorkloadFillUploadProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

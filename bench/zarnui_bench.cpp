@@ -1,7 +1,10 @@
 // The slot map behind the UI's handles against std::unordered_map over the same
 // keys, measured in the same run: lookups of live keys in random order, and
-// filling a map. Reports nanoseconds per operation and the ratio to the hash map.
+// filling a map. Reports nanoseconds per operation of both; the hash map does
+// more work than an index into slots, so it stands beside the figure, not under it.
 #include "zarnui/slot_map.hpp"
+
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +28,8 @@ double nanoseconds_since(Clock::time_point start) {
 
 void report(benchmark::State& state, double slot_map_ns, double hash_map_ns, std::int64_t operations) {
     const double ops = static_cast<double>(std::max<std::int64_t>(operations, 1));
-    state.counters["slot_map_ns"] = slot_map_ns / ops;
-    state.counters["unordered_map_ns"] = hash_map_ns / ops;
-    state.counters["ratio_to_unordered_map"] = hash_map_ns > 0.0 ? slot_map_ns / hash_map_ns : 0.0;
+    zarn::bench::report_figure(state, "ns_per_op", slot_map_ns / ops);
+    zarn::bench::report_figure(state, "unordered_map_ns_per_op", hash_map_ns / ops);
 }
 
 void BM_SlotMapGet(benchmark::State& state) {

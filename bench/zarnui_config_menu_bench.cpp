@@ -3,6 +3,7 @@
 // the configuration. The pass is the context's queued updates (the modal's
 // prompt check and page check, the page's Apply and notification poll).
 // Reports microseconds per frame and the share of a 60 Hz frame (16.7 ms).
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include "zarnui/config_options_menu.hpp"
@@ -68,8 +69,7 @@ void BM_IdleOptionsPageInModalPerFrame(benchmark::State& state) {
             frames++;
         }
         const double per_frame = update_us / static_cast<double>(frames > 0 ? frames : 1);
-        state.counters["update_us_per_frame"] = per_frame;
-        state.counters["share_of_16_7ms_frame"] = per_frame / frame_budget_us;
+        zarn::bench::report_against_budget(state, "update_us_per_frame", per_frame, frame_budget_us);
         id.close();
     }
     zarninput::reset_input_layer();

@@ -2,6 +2,7 @@
 // and of the open player assignment window (four players, assigning, nobody
 // joining), each the element's own update event. Reports microseconds per
 // frame and the share of a 60 Hz frame (16.7 ms) it takes.
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include "zarnui/config_controls.hpp"
@@ -14,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+
+#include <chrono>
 
 namespace {
 
@@ -33,12 +36,12 @@ void tear_down_input() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void report(benchmark::State& state) {
-    state.counters["us_per_frame"] = benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
-    state.counters["budget_share"] =
-        benchmark::Counter(frame_budget_us * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+using Clock = std::chrono::steady_clock;
+
+void report(benchmark::State& state, Clock::time_point start) {
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_budget_us);
 }
 
 void BM_IdleControlsPageFrame(benchmark::State& state) {
@@ -51,10 +54,11 @@ void BM_IdleControlsPageFrame(benchmark::State& state) {
         id.process_updates();
         host.main->Update();
         const zarnui::Event update = zarnui::Event::update();
+        const Clock::time_point start = Clock::now();
         for (auto _ : state) {
             page->handle_event(update);
         }
-        report(state);
+        report(state, start);
         id.close();
     }
     tear_down_input();
@@ -75,10 +79,11 @@ void BM_OpenAssignPlayersFrame(benchmark::State& state) {
         id.process_updates();
         host.main->Update();
         const zarnui::Event update = zarnui::Event::update();
+        const Clock::time_point start = Clock::now();
         for (auto _ : state) {
             modal->handle_event(update);
         }
-        report(state);
+        report(state, start);
         id.close();
     }
     zarninput::finish_player_assignment();

@@ -1,6 +1,7 @@
 // The mods page rebuilding its list of 200 opened mods (rows, spacers, labels,
 // selection of row 0) and laying it out once. Reports milliseconds per rebuild
 // and the share of a 60 Hz frame (16.7 ms).
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include "zarnui/context.hpp"
@@ -68,8 +69,7 @@ void BM_RebuildModList(benchmark::State& state) {
             rebuilds++;
         }
         const double per_rebuild = total_ms / static_cast<double>(rebuilds > 0 ? rebuilds : 1);
-        state.counters["ms_per_rebuild"] = per_rebuild;
-        state.counters["share_of_16_7ms_frame"] = per_rebuild / frame_budget_ms;
+        zarn::bench::report_against_budget(state, "ms_per_rebuild", per_rebuild, frame_budget_ms);
         context.close();
     }
     zarn::mods::reset_mods();

@@ -1,6 +1,7 @@
 // One arrow press among 1,000 focusable elements in a vertical list: the
 // Document rebuilds every navigation list and moves focus. Reports
-// microseconds per press (the goal is under one millisecond).
+// microseconds per press against its budget of one millisecond.
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include "RmlUi/Core/Input.h"
@@ -36,7 +37,9 @@ void BM_ArrowPressAmongFocusables(benchmark::State& state) {
             focused->DispatchEvent(Rml::EventId::Keydown, {{"key_identifier", Rml::Variant(int(Rml::Input::KI_DOWN))}});
             total_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         }
-        state.counters["press_us"] = total_us / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+        zarn::bench::report_against_budget(
+            state, "press_us", total_us / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)),
+            1000.0);
     }
 }
 BENCHMARK(BM_ArrowPressAmongFocusables)->Arg(1000)->UseRealTime();

@@ -3,7 +3,8 @@
 // keyboards, the join animation, the spinner and the add-keyboard pill), the
 // clock moving 16 ms a frame. Against writing the same three looks (icon box
 // background, icon colour, icon transform) straight to twelve markup elements
-// in the same run. Reports microseconds per frame and the ratio.
+// in the same run, the floor. Reports microseconds per frame against it.
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include "zarnui/player_card.hpp"
@@ -95,9 +96,7 @@ void BM_PlayerCardsUpdatePerFrame(benchmark::State& state) {
             frames++;
         }
         const double n = static_cast<double>(frames > 0 ? frames : 1);
-        state.counters["update_us_per_frame"] = update_us / n;
-        state.counters["raw_look_writes_us"] = raw_us / n;
-        state.counters["ratio_to_raw_writes"] = raw_us > 0.0 ? update_us / raw_us : 0.0;
+        zarn::bench::report_against_floor(state, "update_us_per_frame", update_us / n, raw_us / n);
         id.close();
     }
     zarninput::finish_player_assignment();

@@ -95,7 +95,7 @@ void BM_UiFrameOf2000TexturedQuads(benchmark::State& state) {
         frames++;
         growths += impl.get_vertex_ring().capacity != vertex_capacity || impl.get_index_ring().capacity != index_capacity;
     }
-    zarn::bench::report_against_floor(state, "cpu_ms", total_ms / static_cast<double>(frames), frame_budget_ms);
+    zarn::bench::report_against_budget(state, "cpu_ms", total_ms / static_cast<double>(frames), frame_budget_ms);
     state.counters["ring_growths_once_warm"] = growths;
     state.counters["warm_up_frames"] = warm_frames;
     gpu.ui.reset();

@@ -2,8 +2,9 @@
 // 400 dp track, one pixel per pointer event: the markup layer's drag, the
 // value step with the handle's place and the value text, and the UI frame's
 // pass that writes the text. Against writing the same handle offset and value
-// text straight to two markup elements in the same run. Reports microseconds
-// per pointer event and the ratio.
+// text straight to two markup elements in the same run, the floor. Reports
+// microseconds per pointer event against it.
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include "zarnui/clickable.hpp"
@@ -84,10 +85,8 @@ void BM_SliderDragPerPointerEvent(benchmark::State& state) {
     host.main->ProcessMouseButtonUp(0, 0);
     id.open();
     const double n = static_cast<double>(events > 0 ? events : 1);
-    state.counters["drag_us_per_pointer_event"] = drag_us / n;
-    state.counters["raw_writes_us"] = raw_us / n;
-    state.counters["ratio_to_raw_writes"] = raw_us > 0.0 ? drag_us / raw_us : 0.0;
-    state.counters["value_changes_per_event"] = static_cast<double>(changes) / n;
+    zarn::bench::report_against_floor(state, "drag_us_per_pointer_event", drag_us / n, raw_us / n);
+    zarn::bench::report_figure(state, "value_changes_per_event", static_cast<double>(changes) / n);
     id.close();
 }
 BENCHMARK(BM_SliderDragPerPointerEvent)->UseRealTime();

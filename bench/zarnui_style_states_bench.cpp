@@ -2,8 +2,11 @@
 // styles: each call re-applies the element's values and the active styles,
 // writing only what differs. Measured with styles whose values differ from the
 // element's (every switch writes) and with styles equal to them (nothing is
-// written), against writing the 40 properties straight to the markup element
-// in the same run. Reports nanoseconds per set_style_enabled call and the ratios.
+// written), with writing the 40 properties straight to the markup element
+// beside it, in the same run. Reports nanoseconds per set_style_enabled call;
+// the straight writes are not the same work (a switch writes what differs, a
+// subset of them or none), so they are no floor.
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include <benchmark/benchmark.h>
@@ -78,7 +81,6 @@ void BM_SetStyleEnabled(benchmark::State& state) {
         element->add_style(&styles[4], {"checked", "hover"});
         element->add_style(&styles[5], {"hover", "disabled"});
         element->set_style_enabled("checked", true);
-        state.counters["properties"] = static_cast<double>(element->get_properties().size());
 
         Rml::Element* base = element->get_base();
         double switch_ns = 0;
@@ -99,9 +101,9 @@ void BM_SetStyleEnabled(benchmark::State& state) {
         }
         const double per_switch = switch_ns / static_cast<double>(std::max<std::int64_t>(switches, 1));
         const double per_raw = raw_ns / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-        state.counters["set_style_enabled_ns"] = per_switch;
-        state.counters["raw_40_writes_ns"] = per_raw;
-        state.counters["ratio_to_raw_writes"] = per_raw > 0.0 ? per_switch / per_raw : 0.0;
+        zarn::bench::report_figure(state, "set_style_enabled_ns", per_switch);
+        zarn::bench::report_figure(state, "raw_40_writes_ns", per_raw);
+        zarn::bench::report_figure(state, "properties", static_cast<double>(element->get_properties().size()));
         id.close();
     }
 }

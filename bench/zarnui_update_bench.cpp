@@ -100,7 +100,7 @@ void BM_UpdateHookWith500Elements(benchmark::State& state) {
         total_ms += ms;
         frames++;
     }
-    zarn::bench::report_against_floor(state, "cpu_ms", total_ms / static_cast<double>(frames), frame_budget_ms);
+    zarn::bench::report_against_budget(state, "cpu_ms", total_ms / static_cast<double>(frames), frame_budget_ms);
     zarnui::shutdown_hook();
 }
 BENCHMARK(BM_UpdateHookWith500Elements)->UseManualTime()->Unit(benchmark::kMillisecond);

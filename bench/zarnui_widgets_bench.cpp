@@ -1,8 +1,9 @@
 // One UI frame's update pass over 200 focus rings whose parents are focused, so
 // that every ring repaints in the pulse colour and queues itself again; the
 // clock moves 16 ms per frame. Against writing the same four border colours
-// straight to 200 markup elements in the same run. Reports microseconds per
-// frame and the ratio.
+// straight to 200 markup elements in the same run, the floor. Reports
+// microseconds per frame against it.
+#include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
 #include "zarnui/button.hpp"
@@ -67,9 +68,7 @@ void BM_FocusRingUpdatePass(benchmark::State& state) {
         frames++;
     }
     const double n = static_cast<double>(frames > 0 ? frames : 1);
-    state.counters["update_pass_us_per_frame"] = pass_us / n;
-    state.counters["raw_colour_writes_us"] = raw_us / n;
-    state.counters["ratio_to_raw_writes"] = raw_us > 0.0 ? pass_us / raw_us : 0.0;
+    zarn::bench::report_against_floor(state, "update_pass_us_per_frame", pass_us / n, raw_us / n);
     id.close();
     vetrin::set_clock(nullptr);
 }

@@ -9,33 +9,43 @@ build="${ZARN_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 
-# Tests labelled xvfb open windows on display :99; start a virtual X server
-# there unless one already runs, and stop only the one started here.
-display=99
-xvfb_pid=""
+# Tests labelled xvfb open windows on display :99, a virtual X server without
+# core fonts; start one there unless one already runs. The whole-program test
+# runs a second time on a display with core fonts (SDL's error box shows
+# there), started here on the first free number from 100 and named in
+# ZARN_FONTS_DISPLAY. Only the servers started here are stopped.
+xvfb_pids=()
 stop_xvfb() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  for pid in "${xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
 }
 trap stop_xvfb EXIT
 xvfb_running() {
-  local lock="/tmp/.X$display-lock"
-  [ -f "$lock" ] && kill -0 "$(tr -d ' ' <"$lock")" 2>/dev/null && [ -S "/tmp/.X11-unix/X$display" ]
+  local lock="/tmp/.X$1-lock"
+  [ -f "$lock" ] && kill -0 "$(tr -d ' ' <"$lock")" 2>/dev/null && [ -S "/tmp/.X11-unix/X$1" ]
 }
-if ! xvfb_running; then
-  Xvfb ":$display" -screen 0 1280x960x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
+start_xvfb() {
+  local display=$1
+  shift
+  Xvfb ":$display" -screen 0 1280x960x24 -nolisten tcp -noreset "$@" >/dev/null 2>&1 &
+  local pid=$!
   for _ in $(seq 100); do
-    xvfb_running && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-      echo "test.sh: Xvfb :$display did not start" >&2
-      xvfb_pid=""
-      break
-    fi
+    xvfb_running "$display" && { xvfb_pids+=("$pid"); return 0; }
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
+  echo "test.sh: Xvfb :$display did not start" >&2
+  return 1
+}
+xvfb_running 99 || start_xvfb 99 -fp built-ins || true
+fonts_display=100
+while [ -e "/tmp/.X$fonts_display-lock" ] || [ -e "/tmp/.X11-unix/X$fonts_display" ]; do
+  fonts_display=$((fonts_display + 1))
+done
+if start_xvfb "$fonts_display" -fp /usr/share/fonts/X11/misc,built-ins; then
+  export ZARN_FONTS_DISPLAY=":$fonts_display"
 fi
 
 jobs="$(nproc)"

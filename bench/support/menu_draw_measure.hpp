@@ -1,8 +1,9 @@
 #pragma once
 
 // Times a menu drawer or emitter called once per iteration from the start of
-// the menu's list and vertex areas, and memcpy of the bytes one call wrote
-// (commands and vertices) in the same run.
+// the menu's list and vertex areas, and counts the bytes one call wrote
+// (commands and vertices). No plainer host code does a drawer's work: callers
+// set the time against the frame.
 
 #include "zarn/guest.hpp"
 
@@ -12,14 +13,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 namespace zarn::bench {
 
 struct MenuDrawFigures {
-    double ns = 0;       // per call
-    double floor_ns = 0; // memcpy of the bytes one call wrote
+    double ns = 0; // per call
     std::uint32_t list_bytes = 0;
     std::uint32_t written = 0; // list and vertex bytes
 };
@@ -41,16 +39,6 @@ MenuDrawFigures measure_menu_draw(benchmark::State& state, std::uint8_t* rdram, 
            static_cast<double>(state.iterations());
     f.list_bytes = guest::read_u32(rdram, draw::list_write) - (list_area + 8);
     f.written = f.list_bytes + guest::read_u32(rdram, draw::vertex_write) - vertex_pool;
-    std::vector<std::uint8_t> from(f.written, 0x5A), to(f.written);
-    const std::size_t rounds = 200000;
-    const Clock::time_point floor_start = Clock::now();
-    for (std::size_t i = 0; i < rounds; i++) {
-        std::memcpy(to.data(), from.data(), f.written);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    f.floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
-                 static_cast<double>(rounds);
     return f;
 }
 

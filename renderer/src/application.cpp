@@ -277,9 +277,7 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     if ((colorSamples & depthSamples & userConfig.msaaSampleCount()) == 0) {
         userConfig.antialiasing = UserConfiguration::Antialiasing::None;
     }
-    // Render targets are always single-sampled here.
-    multisampling = kestra::RenderMultisampling();
-    multisampling.sampleCount = 1;
+    multisampling = Multisampling(userConfig.msaaSampleCount(), capabilities.sampleLocations);
 
     shaderLibrary = std::make_unique<ShaderLibrary>(usesHDR, usesHardwareResolve);
     shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
@@ -328,7 +326,7 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     workloadContext.device = device.get();
     workloadContext.workerGraphics = workloadGraphicsWorker.get();
     for (std::size_t u = 0; u < 3; u++) {
-        workloadContext.uploaders[u] = bufferUploaders[u].get();
+        workloadContext.uploaders[u] = bufferUploaders[u + 3].get();
     }
     workloadContext.presentQueue = presentQueue;
     workloadContext.sharedResources = sharedQueueResources.get();
@@ -361,6 +359,23 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     };
     context.waitForUberPipelines = [cache = rasterShaderCache.get()] {
         cache->getUberShader()->waitForPipelineCreation();
+    };
+    context.device = device.get();
+    context.worker = framebufferGraphicsWorker.get();
+    for (std::size_t u = 0; u < 3; u++) {
+        context.uploaders[u] = bufferUploaders[u].get();
+    }
+    context.textureCache = textureCache.get();
+    context.shaderLibrary = shaderLibrary.get();
+    // A framebuffer the CPU drew into is uploaded into a scratch texture of the
+    // present queue; the present thread writes it into the render target.
+    context.uploadRAM = [this](Framebuffer& framebuffer, std::vector<FramebufferOperation>& operations) {
+        RenderWorker* worker = framebufferGraphicsWorker.get();
+        Framebuffer* list[] = {&framebuffer};
+        std::vector<std::uint32_t> discards;
+        RenderWorkerExecution execution(worker);
+        state->framebufferManager.uploadRAM(worker, list, 1, presentQueue->operationTextures, core.rdram,
+                                            core.rdramSize, false, operations, discards, shaderLibrary.get());
     };
     state->setup(context);
     InspectorContext inspector;
@@ -452,8 +467,7 @@ void Application::updateMultisampling() {
     presentQueue->waitForIdle();
     rasterShaderCache->resetQueue();
     rasterShaderCache->destroyShaders();
-    multisampling = kestra::RenderMultisampling();
-    multisampling.sampleCount = 1;
+    multisampling = Multisampling(userConfig.msaaSampleCount(), device->getCapabilities().sampleLocations);
     shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
                              rasterMultisampling(multisampling));

@@ -122,15 +122,11 @@ void DebuggerInspector::initFreeCamera(const Workload& workload, std::uint32_t p
 
 namespace {
 
-float cross2(float ax, float ay, float bx, float by) {
-    return ax * by - ay * bx;
-}
-
 // The depth of the point in the triangle, or false when it misses.
 bool hitTriangle(float px, float py, const float4& a, const float4& b, const float4& c, float& depth) {
-    const float area = cross2(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
-    const float u = cross2(px - a.x, py - a.y, c.x - a.x, c.y - a.y) / area;
-    const float v = cross2(b.x - a.x, b.y - a.y, px - a.x, py - a.y) / area;
+    const float4 weights = barycentricWeights({px, py}, {a.x, a.y}, {b.x, b.y}, {c.x, c.y});
+    const float u = weights.x;
+    const float v = weights.y;
     // A zero-area triangle gives NaN or infinite weights, which fail these.
     if (!(u >= 0.0f && v >= 0.0f && u + v <= 1.0f)) {
         return false;

@@ -396,9 +396,19 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                 }
                 setFloat4(draw.clearValue, value);
                 const bool spans = !(call.rect.ulx > S.ulx || call.rect.lrx < S.lrx);
-                const PixelRect rect = scaleRect(
-                    call.rect, scale, W0, spans ? 1.0f : aspectFix, O,
-                    spans ? 0 : static_cast<std::int32_t>(params.misalignX), call.rectLeftOrigin, call.rectRightOrigin);
+                const float fillStretch = spans ? 1.0f : aspectFix;
+                const std::int32_t fillAdjust = spans ? 0 : static_cast<std::int32_t>(params.misalignX);
+                PixelRect rect = scaleRect(call.rect, scale, W0, fillStretch, O, fillAdjust, call.rectLeftOrigin,
+                                           call.rectRightOrigin);
+                // The console fills only inside the scissor.
+                if (!call.scissorRect.isNull()) {
+                    const PixelRect scissor = scaleRect(call.scissorRect, scale, W0, fillStretch, O, fillAdjust,
+                                                        call.scissorLeftOrigin, call.scissorRightOrigin);
+                    rect.left = std::max(rect.left, scissor.left);
+                    rect.top = std::max(rect.top, scissor.top);
+                    rect.right = std::min(rect.right, scissor.right);
+                    rect.bottom = std::min(rect.bottom, scissor.bottom);
+                }
                 draw.rect[0] = rect.left;
                 draw.rect[1] = rect.top;
                 draw.rect[2] = rect.right;
@@ -1017,16 +1027,20 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             break;
         }
         case GpuDrawType::Fill: {
-            const bool whole = color != nullptr ? (draw.rect[0] == 0 && draw.rect[1] == 0 &&
-                                                   static_cast<std::uint32_t>(draw.rect[2]) == color->width &&
-                                                   static_cast<std::uint32_t>(draw.rect[3]) == color->height)
-                                                : (depth != nullptr && draw.rect[0] == 0 && draw.rect[1] == 0 &&
-                                                   static_cast<std::uint32_t>(draw.rect[2]) == depth->width &&
-                                                   static_cast<std::uint32_t>(draw.rect[3]) == depth->height);
-            const kestra::RenderRect rect{draw.rect[0], draw.rect[1], draw.rect[2], draw.rect[3]};
+            const RenderTarget* cleared = color != nullptr ? color : depth;
+            if (cleared == nullptr) {
+                break;
+            }
+            const auto targetWidth = static_cast<std::int32_t>(cleared->width);
+            const auto targetHeight = static_cast<std::int32_t>(cleared->height);
+            // A clear never reaches past the target it clears.
+            const kestra::RenderRect rect{std::max(draw.rect[0], 0), std::max(draw.rect[1], 0),
+                                          std::min(draw.rect[2], targetWidth), std::min(draw.rect[3], targetHeight)};
             if (rect.left >= rect.right || rect.top >= rect.bottom) {
                 break;
             }
+            const bool whole =
+                rect.left == 0 && rect.top == 0 && rect.right == targetWidth && rect.bottom == targetHeight;
             if (color != nullptr) {
                 list->clearColor(0,
                                  kestra::RenderColor{draw.clearValue[0], draw.clearValue[1], draw.clearValue[2],

@@ -355,7 +355,7 @@ bool decomposeTransform(const float4x4& source, float4& rotation, float4& scale,
 
     translation = {m[3][0], m[3][1], m[3][2], translation.w};
 
-    float4 row[3];
+    float3x4 row;
     for (int i = 0; i < 3; i++) {
         row[i] = {m[i][0], m[i][1], m[i][2], 0.0f};
     }
@@ -378,14 +378,14 @@ bool decomposeTransform(const float4x4& source, float4& rotation, float4& scale,
     if (dot3(row[0], cross3(row[1], row[2])) < 0.0f) {
         flipped = 1;
         scale = {-scale.x, -scale.y, -scale.z, -scale.w};
-        for (float4& r : row) {
+        for (float4& r : row.rows) {
             r = {-r.x, -r.y, -r.z, -r.w};
         }
     } else {
         flipped = 0;
     }
 
-    const float trace = row[0][0] + row[1][1] + row[2][2];
+    const float trace = trace3x3(row);
     if (trace > 0.0f) {
         float s = std::sqrt(trace + 1.0f);
         rotation.w = s / 2.0f;

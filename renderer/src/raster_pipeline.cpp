@@ -10,14 +10,14 @@ namespace Lanth {
 using namespace kestra;
 
 Multisampling::Multisampling(std::uint32_t requestedSampleCount, bool programmableSamplePositions) {
-    // Multisampled targets are not resolved correctly yet, so every description has one sample.
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true)) {
-        std::fprintf(stderr, "[qzv][msaa] requested sampleCount=%d (forcing 1; see resolve workaround)\n",
-                     static_cast<int>(requestedSampleCount));
+        std::fprintf(stderr, "[qzv][msaa] requested sampleCount=%d\n", static_cast<int>(requestedSampleCount));
     }
+    // Custom sample positions are never used, so their support changes nothing.
     (void)programmableSamplePositions;
-    sampleCount = 1;
+    const bool supported = requestedSampleCount == 2 || requestedSampleCount == 4 || requestedSampleCount == 8;
+    sampleCount = supported ? requestedSampleCount : 1;
     sampleLocationsEnabled = false;
 }
 

@@ -1,7 +1,11 @@
 #include "lanth/state.hpp"
 
+#include "lanth/buffer_uploader.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/present_queue.hpp"
+#include "lanth/raster_pipeline.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/texture_cache.hpp"
 #include "lanth/workload_queue.hpp"
 
 #include <xxhash.h>
@@ -297,9 +301,8 @@ void State::setup(const Context& newContext) {
 }
 
 void State::updateMultisampling() {
-    // Render targets are made with one sample whatever the setting asks (the
-    // resolve path has no multisampled form), so the shaders see one too.
-    const std::uint32_t sampleCount = 1;
+    const bool sampleLocations = context.device != nullptr && context.device->getCapabilities().sampleLocations;
+    const std::uint32_t sampleCount = Multisampling(userConfig().msaaSampleCount(), sampleLocations).sampleCount;
     if ((sampleCount & (sampleCount - 1)) == 0) {
         std::uint32_t log2 = 0;
         while ((1u << log2) < sampleCount) {
@@ -673,9 +676,7 @@ void State::submitFramebufferPair(FramebufferPair::EndReason reason) {
         colorWidth = drawnWidth(pair.drawnRect, colorHeight);
         color = &framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, width, colorHeight);
         pair.colorChanged = changedFlag(*color);
-        for (int i = 0; i < 4; i++) {
-            color->ditherCounts[i] += static_cast<std::int32_t>(pair.ditherCounts[i]);
-        }
+        color->addDrawCounters(pair.ditherCounts);
     }
     Framebuffer* depth = nullptr;
     std::uint32_t depthWidth = 0;
@@ -711,9 +712,22 @@ void State::checkFramebuffers() {
     if (!checkFramebuffersPending) {
         return;
     }
-    // The framebuffer manager compares tracked framebuffers with RDRAM once it
-    // keeps their stored copies; what uploads left behind is dropped here.
+    // What the tracked framebuffers hold now is kept for the pair; those the CPU
+    // wrote since the renderer drew them are uploaded, or dropped when mostly new.
+    Workload& workload = currentWorkload();
+    framebufferManager.storeRAM(workload.ramBuffer, rdram, rdramSize,
+                                static_cast<std::uint32_t>(workload.currentFramebufferPairIndex()));
     changedFramebuffers.clear();
+    framebufferManager.checkRAMChanges(rdram, rdramSize, changedFramebuffers, true);
+    // A record the renderer has not drawn yet has nothing to compare.
+    std::erase_if(changedFramebuffers,
+                  [](const Framebuffer* framebuffer) { return framebuffer->ramSize == 0 || framebuffer->height == 0; });
+    if (!changedFramebuffers.empty() && context.worker != nullptr && context.shaderLibrary != nullptr) {
+        RenderWorkerExecution execution(context.worker);
+        framebufferManager.uploadRAM(context.worker, changedFramebuffers.data(), changedFramebuffers.size(),
+                                     workload.scratchTextures, rdram, rdramSize, true, pendingFramebufferOperations,
+                                     pendingFramebufferKeys, context.shaderLibrary);
+    }
     framebufferManager.discardFramebuffers(pendingFramebufferKeys);
     checkFramebuffersPending = false;
 }
@@ -743,14 +757,94 @@ void State::replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCur
                     break;
                 }
             }
-            // Hashing and queuing the TMEM textures belongs to the texture
-            // manager; replacement hashes and framebuffer identities stay.
             const std::uint32_t tileEnd =
                 std::min<std::uint32_t>(call.tileIndex + call.tileCount, static_cast<std::uint32_t>(data.callTiles.size()));
-            if (tileCursor < tileEnd) {
-                tileCursor = tileEnd;
+            for (; tileCursor < tileEnd; tileCursor++) {
+                resolveTile(data.callTiles[tileCursor], data.tileTextureKeys[tileCursor]);
             }
         }
+    }
+}
+
+// A TMEM tile gets the hash of what TMEM holds for it (a replacement hash it
+// already has stays) and is queued to the texture cache once; a framebuffer
+// tile keeps its region's identity.
+void State::resolveTile(DrawCallTile& tile, TileTextureKey& key) {
+    key = TileTextureKey{};
+    if (tile.valid == 0) {
+        return;
+    }
+    if (tile.fromFramebuffer == 0) {
+        TextureCache* cache = context.textureCache;
+        if (tile.hash != 0) {
+            textureManager.uploadTexture(cache, frameCounter, tile.sampleWidth, tile.sampleHeight, tile.hash);
+        } else if (tile.tmemOverflow != 0) {
+            tile.hash = textureManager.hashRegionAndUpload(*this, tile.tile, cache, frameCounter, 0, RDP::TMEMBytes,
+                                                           tile.sampleWidth, tile.sampleHeight, tile.tlutMode);
+        } else {
+            tile.hash = textureManager.hashTextureAndUpload(*this, tile.tile, cache, frameCounter, tile.sampleWidth,
+                                                            tile.sampleHeight, tile.tlutMode);
+        }
+    }
+    key.hash = tile.hash;
+    key.fromFramebuffer = tile.fromFramebuffer;
+    key.width = tile.sampleWidth;
+    key.height = tile.sampleHeight;
+    key.exceedsTMEM = tile.tmemOverflow;
+    key.active = 1;
+}
+
+// The workload's arrays go to their GPU buffers through the per-frame
+// uploaders; the copies are recorded once the textures are resolved.
+void State::uploadDrawData(Workload& workload) {
+    DrawData::updateCounts(workload);
+    if (context.device == nullptr || context.worker == nullptr || context.uploaders[0] == nullptr ||
+        context.uploaders[1] == nullptr) {
+        return;
+    }
+    DrawData::upload(workload, context.worker, *context.uploaders[0]);
+    DrawData::growOutputBuffers(workload, context.device);
+    DrawData::uploadTransforms(workload, context.worker, *context.uploaders[1]);
+}
+
+// Copies what the two per-frame uploaders staged into the draw buffers and
+// waits for it and for the queued texture uploads, so that the workload
+// thread finds everything on the GPU.
+void State::copyUploadsToGPU() {
+    if (context.device == nullptr || context.worker == nullptr || context.uploaders[0] == nullptr ||
+        context.uploaders[1] == nullptr) {
+        return;
+    }
+    BufferUploader* uploaders[2] = {context.uploaders[0], context.uploaders[1]};
+    // The staging buffers exist once the uploader threads are done.
+    for (BufferUploader* uploader : uploaders) {
+        uploader->waitForIdle();
+    }
+    {
+        RenderWorkerExecution execution(context.worker);
+        for (BufferUploader* uploader : uploaders) {
+            uploader->commandListBeforeBarriers(context.worker);
+        }
+        for (BufferUploader* uploader : uploaders) {
+            uploader->commandListCopies(context.worker);
+        }
+        for (BufferUploader* uploader : uploaders) {
+            uploader->commandListAfterBarriers(context.worker);
+        }
+    }
+    if (context.textureCache != nullptr) {
+        context.textureCache->waitForGPUUploads();
+    }
+}
+
+void State::evictTextures() {
+    if (context.textureCache == nullptr) {
+        return;
+    }
+    thread_local std::vector<std::uint64_t> evictedHashes;
+    evictedHashes.clear();
+    if (context.textureCache->evict(frameCounter, evictedHashes)) {
+        textureManager.removeHashes(evictedHashes);
     }
 }
 
@@ -1027,22 +1121,25 @@ void State::fullSync() {
 
     finishTiles(workload, developer);
     finishDrawCalls(workload, developer);
-    if (context.waitForUberPipelines) {
-        context.waitForUberPipelines();
-    }
     DrawData& data = workload.drawData;
     data.tileTextures.assign(data.callTiles.size(), TileTexture{});
-    DrawData::updateCounts(workload);
+    data.tileTextureKeys.assign(data.callTiles.size(), TileTextureKey{});
+    uploadDrawData(workload);
 
-    // Texture resolution, pair by pair, on the cursors of this full sync. The
-    // GPU uploads and the synchronous rendering to RAM belong to the workload
-    // side's renderer and are not made here.
+    // Texture resolution, pair by pair, on the cursors of this full sync.
+    // Rendering to RAM is not built: with it on, the workload is resolved
+    // the same way and rendered by the workload thread alone.
     std::uint32_t loadCursor = 0;
     auto tileCursor = static_cast<std::uint32_t>(workload.drawRanges[DrawData::TilesRange].start);
     DrawData::resetRanges(workload);
+    if (context.waitForUberPipelines) {
+        context.waitForUberPipelines();
+    }
     for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
         replayLoadOperations(f, loadCursor, tileCursor);
     }
+    copyUploadsToGPU();
+    evictTextures();
     if (renderToRAM) {
         checkFramebuffersPending = true;
     }

@@ -93,15 +93,15 @@ TextureDumpTLUT textureDumpTLUT(std::uint32_t tlut) {
     }
 }
 
-void TextureManager::uploadTexture(TextureCache& cache, std::uint64_t creationFrame, std::uint16_t width,
+void TextureManager::uploadTexture(TextureCache* cache, std::uint64_t creationFrame, std::uint16_t width,
                                    std::uint16_t height, std::uint64_t hash) {
-    if (!uploadedHashes.insert(hash).second) {
+    if (cache == nullptr || !uploadedHashes.insert(hash).second) {
         return;
     }
-    cache.queueGPUUpload(hash, creationFrame, nullptr, 0, width, height, 0, LoadTile(), false);
+    cache->queueGPUUpload(hash, creationFrame, nullptr, 0, width, height, 0, LoadTile(), false);
 }
 
-std::uint64_t TextureManager::hashRegionAndUpload(State& state, const LoadTile& tile, TextureCache& cache,
+std::uint64_t TextureManager::hashRegionAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
                                                   std::uint64_t creationFrame, std::uint16_t tmemStart,
                                                   std::uint16_t tmemSize, std::uint16_t width, std::uint16_t height,
                                                   std::uint32_t tlut) {
@@ -120,8 +120,8 @@ std::uint64_t TextureManager::hashRegionAndUpload(State& state, const LoadTile& 
     const std::uint64_t hash = XXH3_64bits_digest(stream);
     XXH3_freeState(stream);
 
-    if (uploadedHashes.insert(hash).second) {
-        cache.queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, 0, LoadTile(), false);
+    if (cache != nullptr && uploadedHashes.insert(hash).second) {
+        cache->queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, 0, LoadTile(), false);
     }
     if (!state.textureDumpFolder.empty() && width != 0 && height != 0 && width <= 4096 && height <= 4096) {
         dumpTexture(hash, state, tile, width, height, tlut);
@@ -129,13 +129,13 @@ std::uint64_t TextureManager::hashRegionAndUpload(State& state, const LoadTile& 
     return hash;
 }
 
-std::uint64_t TextureManager::hashTextureAndUpload(State& state, const LoadTile& tile, TextureCache& cache,
+std::uint64_t TextureManager::hashTextureAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
                                                    std::uint64_t creationFrame, std::uint16_t width,
                                                    std::uint16_t height, std::uint32_t tlut) {
     const std::uint8_t* tmem = state.rdp->tmem;
     const std::uint64_t hash = TMEMHasher::hash(tmem, tile, width, height, tlut, TMEMHasher::CurrentHashVersion);
-    if (uploadedHashes.insert(hash).second) {
-        cache.queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, tlut, tile, true);
+    if (cache != nullptr && uploadedHashes.insert(hash).second) {
+        cache->queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, tlut, tile, true);
     }
     if (!state.textureDumpFolder.empty()) {
         dumpTexture(hash, state, tile, width, height, tlut);

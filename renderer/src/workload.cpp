@@ -28,6 +28,7 @@ void Workload::reset() {
     }
     framebufferPairs[0].reset();
     ramBuffer.reset();
+    scratchTextures.resetUsage();
     DrawData::clear(*this);
     for (DrawRange& range : drawRanges) {
         range = DrawRange{};

@@ -945,7 +945,7 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
             for (std::uint32_t m = 0; m < pairs; m++) {
                 FramebufferPair& pair = workload.framebufferPairs[m];
                 const bool accepted = setupPair(setupArguments, m, setup);
-                manager.performOperations(worker, scratchTexturePool, workload.ramBuffer, ext.shaderLibrary,
+                manager.performOperations(worker, workload.scratchTextures, workload.ramBuffer, ext.shaderLibrary,
                                           ext.textureCache, pair.preOperations, targets, setup.resolutionScale, m,
                                           workload.frameNumber);
                 if (!accepted) {
@@ -1050,7 +1050,7 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
                     setup.depth->writeTimestamp = timestamp;
                 }
                 executed++;
-                manager.performOperations(worker, scratchTexturePool, workload.ramBuffer, ext.shaderLibrary,
+                manager.performOperations(worker, workload.scratchTextures, workload.ramBuffer, ext.shaderLibrary,
                                           ext.textureCache, pair.postOperations, targets, setup.resolutionScale, m,
                                           workload.frameNumber);
             }

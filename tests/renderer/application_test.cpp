@@ -12,6 +12,7 @@
 #include "lanth/state.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/ui_hooks.hpp"
+#include "lanth/workload_queue.hpp"
 
 #include "kestra/vulkan_interface.hpp"
 
@@ -276,6 +277,13 @@ TEST_F(ApplicationTest, AutomaticFallsBackToVulkanAndBuildsEverything) {
     for (const std::unique_ptr<BufferUploader>& uploader : application->bufferUploaders) {
         EXPECT_NE(uploader, nullptr);
     }
+    // The first three uploaders are the state's, the last three the workload queue's.
+    for (std::size_t u = 0; u < 3; u++) {
+        EXPECT_EQ(application->state->context.uploaders[u], application->bufferUploaders[u].get()) << u;
+        EXPECT_EQ(application->workloadQueue->ext.uploaders[u], application->bufferUploaders[u + 3].get()) << u;
+    }
+    EXPECT_EQ(application->state->context.worker, application->framebufferGraphicsWorker.get());
+    EXPECT_EQ(application->state->context.textureCache, application->textureCache.get());
     EXPECT_EQ(application->framebufferGraphicsWorker->name, "Framebuffer Graphics");
     EXPECT_EQ(application->textureDirectWorker->name, "Texture Direct");
     EXPECT_EQ(application->textureCopyWorker->name, "Texture Copy");

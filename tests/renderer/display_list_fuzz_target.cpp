@@ -1,14 +1,30 @@
 // The fuzz entry over display lists and raw RDP streams: the input becomes
 // guest memory contents, segment bases and a list (or a stream cut into up to
 // three calls), run through the synthetic F3DEX2 build or the 2D table, then
-// handed to a screen update whose VI registers come from the input too.
+// handed to a screen update whose VI registers come from the input too. With
+// the GPU side on, each full sync also uploads the workload on lavapipe and the
+// workload thread records and runs it before the next input.
 
 #include "display_list_fixture.hpp"
 
+#include "lanth/buffer_uploader.hpp"
+#include "lanth/raster_pipeline.hpp"
+#include "lanth/raster_shader_cache.hpp"
+#include "lanth/raster_shader_uber.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/shader_library.hpp"
+#include "lanth/shared_queue_resources.hpp"
+#include "lanth/texture_cache.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include "kestra/vulkan_interface.hpp"
+
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -37,10 +53,130 @@ Lanth::GBI& s2dexTable() {
     return table;
 }
 
+// The renderer's GPU side as the application builds it, without a window or
+// a present queue: made once and kept for the process.
+struct GpuSide {
+    std::unique_ptr<kestra::RenderInterface> renderInterface;
+    std::unique_ptr<kestra::RenderDevice> device;
+    std::unique_ptr<Lanth::ShaderLibrary> shaderLibrary;
+    std::unique_ptr<Lanth::RenderWorker> framebufferWorker;
+    std::unique_ptr<Lanth::RenderWorker> textureDirectWorker;
+    std::unique_ptr<Lanth::RenderWorker> textureCopyWorker;
+    std::unique_ptr<Lanth::RenderWorker> workloadWorker;
+    std::array<std::unique_ptr<Lanth::BufferUploader>, 6> uploaders;
+    std::unique_ptr<Lanth::RasterShaderCache> rasterShaderCache;
+    std::unique_ptr<Lanth::TextureCache> textureCache;
+    std::unique_ptr<Lanth::SharedQueueResources> shared;
+    std::unique_ptr<Lanth::WorkloadQueue> workloadQueue;
+    bool ready = false;
+
+    GpuSide() {
+        renderInterface = kestra::CreateVulkanInterface();
+        if (renderInterface == nullptr) {
+            return;
+        }
+        device = renderInterface->createDevice("");
+        if (device == nullptr) {
+            return;
+        }
+        const Lanth::Multisampling multisampling(1, false);
+        shaderLibrary = std::make_unique<Lanth::ShaderLibrary>(false, true);
+        shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
+        shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
+        using kestra::RenderCommandListType;
+        framebufferWorker =
+            std::make_unique<Lanth::RenderWorker>(device.get(), "Framebuffer Graphics", RenderCommandListType::DIRECT);
+        textureDirectWorker =
+            std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Direct", RenderCommandListType::DIRECT);
+        textureCopyWorker =
+            std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Copy", RenderCommandListType::COPY);
+        workloadWorker =
+            std::make_unique<Lanth::RenderWorker>(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);
+        for (std::unique_ptr<Lanth::BufferUploader>& uploader : uploaders) {
+            uploader = std::make_unique<Lanth::BufferUploader>(device.get());
+        }
+        rasterShaderCache = std::make_unique<Lanth::RasterShaderCache>(1, 1);
+        rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
+                                 multisampling);
+        textureCache = std::make_unique<Lanth::TextureCache>(textureDirectWorker.get(), textureCopyWorker.get(), 1,
+                                                             shaderLibrary.get());
+        shared = std::make_unique<Lanth::SharedQueueResources>();
+        shared->renderTargetManager.setMultisampling(multisampling);
+        {
+            std::lock_guard lock(shared->sharedMutex);
+            // Native resolution, one output frame per workload.
+            shared->userConfig.resolution = Lanth::UserConfiguration::Resolution::Manual;
+            shared->userConfig.resolutionMultiplier = 1.0;
+            shared->userConfig.refreshRate = Lanth::UserConfiguration::RefreshRate::Original;
+            shared->userConfigChanged = true;
+            shared->discardFramebuffers = false;
+        }
+        workloadQueue = std::make_unique<Lanth::WorkloadQueue>();
+        Lanth::WorkloadQueueContext context;
+        context.device = device.get();
+        context.workerGraphics = workloadWorker.get();
+        for (std::size_t u = 0; u < 3; u++) {
+            context.uploaders[u] = uploaders[u + 3].get();
+        }
+        context.sharedResources = shared.get();
+        context.rasterShaderCache = rasterShaderCache.get();
+        context.textureCache = textureCache.get();
+        context.shaderLibrary = shaderLibrary.get();
+        workloadQueue->setup(context);
+        workloadQueue->ubershadersOnly = true;
+        ready = true;
+    }
+
+    Lanth::State::Context stateContext(Lanth::Interpreter* interpreter) const {
+        Lanth::State::Context context;
+        context.interpreter = interpreter;
+        context.workloadQueue = workloadQueue.get();
+        context.device = device.get();
+        context.worker = framebufferWorker.get();
+        for (std::size_t u = 0; u < 3; u++) {
+            context.uploaders[u] = uploaders[u].get();
+        }
+        context.textureCache = textureCache.get();
+        context.shaderLibrary = shaderLibrary.get();
+        // No specialised shaders: their compiles would take the CPU the lists need.
+        context.waitForUberPipelines = [cache = rasterShaderCache.get()] {
+            cache->getUberShader()->waitForPipelineCreation();
+        };
+        return context;
+    }
+};
+
+GpuSide* gpu = nullptr;
+bool gpuOn = false;
+
 } // namespace
 
 // Triangles recorded over all inputs, so a driver can tell the lists reach the emitters.
 std::uint64_t lanthFuzzTriangles = 0;
+// Workloads the workload thread has rendered with the GPU side on.
+std::uint64_t lanthFuzzRenderedWorkloads = 0;
+
+// Switches the GPU side on or off for the inputs that follow; false when no
+// Vulkan device answers.
+bool lanthFuzzUseGPU(bool on) {
+    lanth_test::RendererCore& c = core();
+    if (on && gpu == nullptr) {
+        // Kept for the process: its threads outlive every input.
+        gpu = new GpuSide();
+    }
+    if (on && !gpu->ready) {
+        return false;
+    }
+    Lanth::State::Context context;
+    if (on) {
+        context = gpu->stateContext(c.interpreter.get());
+    } else {
+        context.interpreter = c.interpreter.get();
+    }
+    c.state->setup(context);
+    gpuOn = on;
+    return true;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) {
@@ -94,6 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lanthFuzzTriangles += drawn.triIndices.size() / 3 + drawn.rdpPositions.size() / 12;
     // Every input ends its workload, so nothing grows from one input to the next.
     state.fullSync();
+    if (gpuOn) {
+        gpu->workloadQueue->waitForWorkloadId(state.workloadId);
+        gpu->workloadQueue->waitForIdle();
+        lanthFuzzRenderedWorkloads++;
+        // Each input's framebuffers go with it, on both sides, as a new game's would.
+        state.framebufferManager.reset();
+        std::lock_guard lock(gpu->shared->sharedMutex);
+        gpu->shared->discardFramebuffers = true;
+    }
     state.displayListStack.clear();
     Lanth::VI vi;
     std::memcpy(&vi, data, std::min(sizeof vi, size));

@@ -1,5 +1,7 @@
-// Runs the display-list fuzz entry over generated lists for a fixed time;
-// the address and undefined-behaviour sanitizers fail the test on any report.
+// Runs the display-list fuzz entry over generated lists for a fixed time, and
+// a few hundred of them through the full sync's GPU work and the workload
+// thread on lavapipe; the address and undefined-behaviour sanitizers fail the
+// test on any report.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern std::uint64_t lanthFuzzTriangles;
+extern std::uint64_t lanthFuzzRenderedWorkloads;
+bool lanthFuzzUseGPU(bool on);
 
 namespace {
 
@@ -40,7 +44,9 @@ public:
         }
     }
 
-    std::vector<std::uint8_t> input() {
+    // With bounded set, colour images, scissors and tiles stay a few hundred
+    // pixels or texels wide, so that each list renders in moments on the CPU's GPU.
+    std::vector<std::uint8_t> input(bool bounded = false) {
         std::vector<std::uint8_t> bytes(8);
         for (auto& byte : bytes) {
             byte = static_cast<std::uint8_t>(next());
@@ -60,7 +66,10 @@ public:
             if (below(8) == 0) {
                 w0 = 0xE04C4E54u;
             }
-            const std::uint32_t w1 = word();
+            std::uint32_t w1 = word();
+            if (bounded) {
+                bound(w0, w1);
+            }
             for (std::uint32_t w : {w0, w1}) {
                 for (int k = 0; k < 4; k++) {
                     bytes.push_back(static_cast<std::uint8_t>(w >> (8 * k)));
@@ -71,6 +80,25 @@ public:
     }
 
 private:
+    static void bound(std::uint32_t& w0, std::uint32_t& w1) {
+        switch (w0 >> 24) {
+        case 0xFF: // colour image: width
+            w0 &= ~0xE00u;
+            break;
+        case 0xED: // scissor
+        case 0xF2: // tile size
+        case 0xF4: // tile load
+            w0 &= ~0x00800800u;
+            w1 &= ~0x00800800u;
+            break;
+        case 0xF5: // tile: masks below 8
+            w1 &= ~((1u << 7) | (1u << 17));
+            break;
+        default:
+            break;
+        }
+    }
+
     std::uint64_t state;
 };
 
@@ -93,6 +121,24 @@ TEST(DisplayListFuzzTest, GeneratedListsRunCleanForAFixedTime) {
     RecordProperty("triangles", static_cast<int>(lanthFuzzTriangles));
     // The generated lists reach the triangle and rectangle emitters.
     EXPECT_GT(lanthFuzzTriangles, inputs / 100);
+}
+
+TEST(DisplayListFuzzTest, GeneratedListsRunThroughTheWorkloadThreadOnLavapipe) {
+    if (!lanthFuzzUseGPU(true)) {
+        GTEST_SKIP() << "no Vulkan device";
+    }
+    // Lists the other case does not make, each rendered before the next.
+    Generator generator(0xC0FFEE77u);
+    constexpr std::uint64_t Lists = 300;
+    const std::uint64_t before = lanthFuzzRenderedWorkloads;
+    const std::uint64_t trianglesBefore = lanthFuzzTriangles;
+    for (std::uint64_t i = 0; i < Lists; i++) {
+        const std::vector<std::uint8_t> input = generator.input(true);
+        LLVMFuzzerTestOneInput(input.data(), input.size());
+    }
+    lanthFuzzUseGPU(false);
+    EXPECT_EQ(lanthFuzzRenderedWorkloads - before, Lists);
+    EXPECT_GT(lanthFuzzTriangles - trianglesBefore, Lists / 100);
 }
 
 } // namespace

@@ -15,20 +15,27 @@ set(lanth_dl_sanitize -fsanitize=address,undefined,float-cast-overflow -fno-sani
 get_target_property(lanth_dl_sources lanth SOURCES)
 list(FILTER lanth_dl_sources INCLUDE REGEX
      "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|present_queue|vi|draw_data|draw_attribute|light_estimate|framebuffer[a-z_]*|readback_buffer_pool|word_swap|render_target|render_worker|scratch_texture[a-z_]*|descriptor_set[a-z_]*|presets|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
-# The drawing side (operations, framebuffer renderer) is not the display lists'.
-list(FILTER lanth_dl_sources EXCLUDE REGEX "/framebuffer_(operations|renderer)\\.cpp$")
+# The framebuffer renderer and operations come along: the workload thread
+# records with them what the full sync hands it.
+zarn_sanitized_objects(lanth_display_lists_sanitized LIBRARY lanth FLAGS ${lanth_dl_sanitize} SOURCES ${lanth_dl_sources})
 add_executable(lanth_display_list_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_target.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp ${lanth_dl_sources})
-add_dependencies(lanth_display_list_fuzz_tests lanth)
-target_include_directories(lanth_display_list_fuzz_tests PRIVATE $<TARGET_PROPERTY:lanth,INCLUDE_DIRECTORIES>)
+               ${CMAKE_CURRENT_LIST_DIR}/display_list_fuzz_test.cpp)
 # The queues' threads and GPU work come unsanitized from the library; only
 # what the sources above leave undefined is taken from it.
-target_link_libraries(lanth_display_list_fuzz_tests PRIVATE GTest::gtest_main PkgConfig::LANTH_TEST_XXHASH
-                      Threads::Threads lanth)
-target_compile_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
-target_link_options(lanth_display_list_fuzz_tests PRIVATE ${lanth_dl_sanitize})
+target_link_libraries(lanth_display_list_fuzz_tests PRIVATE lanth_display_lists_sanitized GTest::gtest_main
+                      PkgConfig::LANTH_TEST_XXHASH Threads::Threads lanth)
 zarn_warnings(lanth_display_list_fuzz_tests)
-gtest_discover_tests(lanth_display_list_fuzz_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS fuzz)
+set(lanth_dl_fuzz_runtime_dir ${CMAKE_CURRENT_BINARY_DIR}/renderer/display-list-fuzz/xdg-runtime)
+file(MAKE_DIRECTORY ${lanth_dl_fuzz_runtime_dir})
+file(CHMOD ${lanth_dl_fuzz_runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+gtest_discover_tests(lanth_display_list_fuzz_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "fuzz;lavapipe")
+# Discovery cannot pass a list-valued property: it is set once CTest knows the tests.
+set(lanth_dl_fuzz_environment ${CMAKE_CURRENT_BINARY_DIR}/lanth_display_list_fuzz_tests_environment.cmake)
+file(WRITE ${lanth_dl_fuzz_environment}
+     "if(lanth_display_list_fuzz_tests_TESTS)\n"
+     "  set_tests_properties(\${lanth_display_list_fuzz_tests_TESTS} PROPERTIES ENVIRONMENT \"VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json;XDG_RUNTIME_DIR=${lanth_dl_fuzz_runtime_dir};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/application_leak.supp:print_suppressions=0\")\n"
+     "endif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lanth_dl_fuzz_environment})
 
 # The libFuzzer target of the same entry. Configure with clang and
 # -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined", then run

@@ -7,6 +7,7 @@
 #include "lanth/present_queue.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/shared_queue_resources.hpp"
+#include "lanth/state.hpp"
 #include "lanth/ui_hooks.hpp"
 #include "lanth/workload_queue.hpp"
 
@@ -361,6 +362,8 @@ protected:
 
     Workload& workload() { return queue->workloads[0]; }
     // A pair of 16-bit colour drawn over width x height pixels (an empty rectangle for 0).
+    // Made by hand, not by the State: the cases set pair fields (clears, drawn
+    // rectangles without draws) directly and process one ring entry in place.
     void addPair(std::uint32_t address, std::uint16_t width, std::int32_t height) {
         Workload& w = workload();
         if (w.framebufferPairs.size() <= w.framebufferPairCount) {
@@ -491,39 +494,72 @@ TEST_F(WorkloadProcessingTest, APairThatOnlyClearsDepthHasItsDepthImageAtTheColo
               1u);
 }
 
-TEST_F(WorkloadProcessingTest, TheFirstThreeWorkloadsWithRDPVerticesCompareTheirGPUCopy) {
-    addPair(ColorAddress, 320, 240);
-    // Two vertices whose eight floats all differ, so a swapped or shifted copy shows.
-    workload().drawData.rdpPositions = {1.5f, -2.25f, 3.0f, 1.0f, 40.0f, 50.5f, -0.75f, 0.5f};
-    BufferUploader uploader(&SharedLavapipeEnvironment::device());
-    DrawData::updateCounts(workload());
-    DrawData::upload(workload(), graphics.get(), uploader);
-    uploader.waitForIdle();
-    {
-        RenderWorkerExecution execution(graphics.get());
-        uploader.commandListBeforeBarriers(graphics.get());
-        uploader.commandListCopies(graphics.get());
-        uploader.commandListAfterBarriers(graphics.get());
+// The State closes each workload as the game's full sync does and the
+// workload thread renders it: its GPU copy of the first RDP vertices is
+// compared with the CPU's the first three times.
+class StateWorkloadTest : public WorkloadProcessingTest {
+protected:
+    void SetUp() override {
+        WorkloadProcessingTest::SetUp();
+        state = std::make_unique<State>(machine.rdram(), GuestMemorySize, nullptr, nullptr);
+        stateWorker = std::make_unique<RenderWorker>(&SharedLavapipeEnvironment::device(), "Framebuffer Graphics",
+                                                     kestra::RenderCommandListType::DIRECT);
+        State::Context context;
+        context.workloadQueue = queue.get();
+        context.device = &SharedLavapipeEnvironment::device();
+        context.worker = stateWorker.get();
+        for (std::size_t u = 0; u < 3; u++) {
+            context.uploaders[u] = &uploaders[u];
+        }
+        state->setup(context);
+        // The thread renders what the ring hands it.
+        queue->matchers[0].workloadIndices.clear();
     }
-    DrawData::resetRanges(workload());
+    void TearDown() override {
+        queue.reset();
+        state.reset();
+        stateWorker.reset();
+        WorkloadProcessingTest::TearDown();
+    }
 
+    // A full-screen fill of the 16-bit colour image, then the full sync.
+    void fillFrame() {
+        state->rdp->setColorImage(0, 2, 320, ColorAddress);
+        state->rdp->setOtherMode(0x00300000u, 0);
+        state->rdp->fillRect(0, 0, 319 << 2, 239 << 2);
+        state->fullSync();
+        queue->waitForWorkloadId(state->workloadId);
+        queue->waitForIdle();
+    }
+
+    std::unique_ptr<State> state;
+    std::unique_ptr<RenderWorker> stateWorker;
+    BufferUploader uploaders[3] = {BufferUploader(&SharedLavapipeEnvironment::device()),
+                                   BufferUploader(&SharedLavapipeEnvironment::device()),
+                                   BufferUploader(&SharedLavapipeEnvironment::device())};
+};
+
+TEST_F(StateWorkloadTest, TheFirstThreeWorkloadsWithRDPVerticesCompareTheirGPUCopy) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 4; i++) {
-        process();
+        fillFrame();
     }
     const std::string printed = testing::internal::GetCapturedStderr();
-    const std::string line = "[qzv][gpuverts#1] GPU=(1.50,-2.25,3.00,1.00)(40.00,50.50,-0.75,0.50) "
-                             "CPU=(1.50,-2.25,3.00,1.00)(40.00,50.50,-0.75,0.50)\n";
+    // The rectangle's first two corners, top left and top right in clip space.
+    const std::string line = "[qzv][gpuverts#1] GPU=(-1.00,1.00,0.00,1.00)(1.00,1.00,0.00,1.00) "
+                             "CPU=(-1.00,1.00,0.00,1.00)(1.00,1.00,0.00,1.00)\n";
     EXPECT_NE(printed.find(line), std::string::npos) << printed;
     EXPECT_NE(printed.find("[qzv][gpuverts#3]"), std::string::npos);
     EXPECT_EQ(printed.find("[qzv][gpuverts#4]"), std::string::npos) << "three checks at most";
+    std::lock_guard lock(shared->framebufferMutex);
+    EXPECT_NE(shared->framebufferManager.find(ColorAddress), nullptr);
 }
 
-TEST_F(WorkloadProcessingTest, AWorkloadWithoutEightRDPFloatsIsNotChecked) {
-    addPair(ColorAddress, 320, 240);
-    workload().drawData.rdpPositions = {1.0f, 2.0f, 3.0f, 4.0f};
+TEST_F(StateWorkloadTest, AWorkloadWithoutRDPVerticesIsNotChecked) {
     testing::internal::CaptureStderr();
-    process();
+    state->fullSync();
+    queue->waitForWorkloadId(state->workloadId);
+    queue->waitForIdle();
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("gpuverts"), std::string::npos);
 }
 

@@ -103,7 +103,9 @@ protected:
 
     FramebufferPair& pair() { return workload->framebufferPairs[0]; }
 
-    // A viewport covering x from left to right and the full height.
+    // A viewport covering x from left to right and the full height. The cases set
+    // viewports, scissors and draw records by hand, not through the State: the
+    // mapping to target pixels is checked on exact values of each field.
     std::uint32_t addViewport(float left, float right, std::int16_t origin = 2048) {
         RSPViewport viewport;
         viewport.scale = float3{(right - left) / 2.0f, 120.0f, 1.0f};
@@ -367,6 +369,39 @@ TEST_F(FramebufferRendererExecutionTest, AWholeTargetFillClearsWithoutARectangle
     EXPECT_EQ(pixelsRead[1], 0);
 }
 
+// The console fills only inside the scissor, and a clear stays inside the
+// target: a fill past the image clears the scaled scissor, or the whole target.
+TEST_F(FramebufferRendererExecutionTest, AFillIsCutToItsScissorAndToTheTarget) {
+    struct Case {
+        FixedRect scissor;
+        std::uint32_t rectCount;
+        kestra::RenderRect cleared;
+    };
+    params.resolutionScale[1] = 2.0f;
+    params.targetHeight = 480;
+    const Case cases[] = {{pixels(8, 8, 100, 50), 1, {16, 16, 200, 100}},
+                          {pixels(0, 0, 320, 240), 0, {}},
+                          {pixels(300, 200, 1000, 1000), 1, {600, 400, 640, 480}}};
+    for (const Case& c : cases) {
+        pair().reset();
+        pair().scissorUnion = pixels(0, 0, 320, 240);
+        ProjectionDrawCall& fill = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+        fill.call.otherMode[1] = 3u << 20;
+        fill.call.rect = pixels(0, 0, 1000, 1000);
+        fill.call.scissorRect = c.scissor;
+        fill.call.fillColor = 0x07C107C1u;
+        const auto clears = named(execute(), "clearColor");
+        ASSERT_EQ(clears.size(), 1u);
+        EXPECT_EQ(clears[0].count, c.rectCount);
+        if (c.rectCount == 1) {
+            EXPECT_EQ(clears[0].rect.left, c.cleared.left);
+            EXPECT_EQ(clears[0].rect.top, c.cleared.top);
+            EXPECT_EQ(clears[0].rect.right, c.cleared.right);
+            EXPECT_EQ(clears[0].rect.bottom, c.cleared.bottom);
+        }
+    }
+}
+
 // Rectangles drawn by the uber pipeline: each draw's description reaches the
 // program only through the workload's per-draw array, so a wrong or missing
 // upload shows as wrong pixels. Game pixels 8..24 x 8..20 at scale 2.
@@ -426,6 +461,8 @@ protected:
     }
 
     // The workload's arrays to the GPU, as the state's full sync and processing send them.
+    // Not through the State: each scene names its shader description and draw
+    // parameters directly, which no display list does one by one.
     void upload() {
         // One submission per uploader: the tile textures go through their own, as in processing.
         BufferUploader uploader(&SharedLavapipeEnvironment::device());

@@ -47,7 +47,8 @@ protected:
         }
     }
 
-    // The renderer core's closing sequence for one workload.
+    // The renderer core's closing sequence for one workload. Not the State's full
+    // sync: matching needs transforms and groups set value by value per frame.
     void close(Workload& w) {
         DrawData::updateCounts(w);
         DrawData::upload(w, worker.get(), uploader);

@@ -204,18 +204,19 @@ TEST(RasterPipeline, FixedStateAndTheSharedVertexInput) {
 }
 
 // The report is once per process, so it is watched in a child of its own.
-void buildTwoDescriptions() {
+void buildThreeDescriptions() {
     Multisampling first(4, true);
     Multisampling second(8, false);
-    const bool single = first.sampleCount == 1 && second.sampleCount == 1 && !first.sampleLocationsEnabled &&
-                        first.sampleLocations[15].x == 0 && first.sampleLocations[0].y == 0;
+    Multisampling third(3, true);
+    const bool asked = first.sampleCount == 4 && second.sampleCount == 8 && third.sampleCount == 1 &&
+                       !first.sampleLocationsEnabled && first.sampleLocations[15].x == 0 &&
+                       first.sampleLocations[0].y == 0;
     std::fflush(stderr);
-    std::exit(single ? 0 : 1);
+    std::exit(asked ? 0 : 1);
 }
 
-TEST(RasterPipeline, MultisamplingIsOneSampleAndReportsTheFirstRequestOnce) {
-    EXPECT_EXIT(buildTwoDescriptions(), ::testing::ExitedWithCode(0),
-                "^\\[qzv\\]\\[msaa\\] requested sampleCount=4 \\(forcing 1; see resolve workaround\\)\n$");
+TEST(RasterPipeline, MultisamplingTakesTheCountAskedForAndReportsTheFirstRequestOnce) {
+    EXPECT_EXIT(buildThreeDescriptions(), ::testing::ExitedWithCode(0), "^\\[qzv\\]\\[msaa\\] requested sampleCount=4\n$");
 }
 
 } // namespace

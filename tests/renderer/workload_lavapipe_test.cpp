@@ -34,6 +34,8 @@ protected:
 
     // The closing sequence of a workload the renderer renders itself: counts,
     // both uploads, the outputs, then the copies on the worker and the ranges moved.
+    // Not the State's full sync: these cases upload one workload's ranges again
+    // and again, and the model needs arrays of every vertex kind set value by value.
     void uploadWorkload() {
         DrawData::updateCounts(*workload);
         DrawData::upload(*workload, worker.get(), uploader);

@@ -30,9 +30,16 @@ int start_program(const std::string& program, const std::filesystem::path& folde
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // A process group of its own, so that everything it starts (SDL's error box
+    // runs in a child process) can be ended with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     char* argv[] = {const_cast<char*>("VoskZarnmolded"), nullptr};
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0 ? pid : -1;
 }
@@ -110,6 +117,11 @@ int difference(const Shot& a, const Shot& b, int left, int top, int right, int b
         }
     }
     return changed;
+}
+
+bool class_window_shows_launcher(const char* class_name) {
+    const std::vector<unsigned long> windows = class_windows(class_name);
+    return windows.size() == 1 && shows_launcher(screenshot(windows.front()));
 }
 
 } // namespace zarn::test

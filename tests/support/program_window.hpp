@@ -14,6 +14,7 @@ namespace zarn::test {
 
 // Starts the program in the folder with the variables before the inherited
 // ones, its standard output and error in the output file; the child's id, or -1.
+// The child leads a process group of its own (its id is the group's).
 int start_program(const std::string& program, const std::filesystem::path& folder,
                   const std::vector<std::string>& variables, const std::filesystem::path& output);
 
@@ -53,5 +54,13 @@ Shot screenshot(unsigned long window);
 int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background);
 // Pixels in the rectangle that differ between the two.
 int difference(const Shot& a, const Shot& b, int left, int top, int right, int bottom);
+
+// The program's 1280 x 960 window with the launcher drawn: text on the first
+// row of its option column.
+inline bool shows_launcher(const Shot& shot) {
+    return shot.width == 1280 && shot.height == 960 && lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
+}
+// The one window of the class shows the launcher.
+bool class_window_shows_launcher(const char* class_name);
 
 } // namespace zarn::test

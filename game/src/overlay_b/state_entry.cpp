@@ -5,6 +5,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
 
+#include "entry_steps.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -12,30 +14,6 @@ using namespace game::state_entry;
 namespace actor = game::actor_record;
 
 namespace {
-
-GUEST_INLINE void set_bits(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
-}
-GUEST_INLINE void clear_bits(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) & ~bits));
-}
-
-// The entry every helper makes: the state's counters and work halves cleared,
-// the quarter-hold count reset, the entry bits set. The caller sets the
-// frame_flags bits that say when the new state first runs.
-GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 a, u16 state) {
-    write_u16(rdram, a + actor::state_id, state);
-    write_u16(rdram, a + actor::sub_step, 0);
-    write_u16(rdram, a + actor::state_marks, 0);
-    write_u16(rdram, a + actor::pair_step_bits, 0);
-    write_u16(rdram, a + actor::state_frames, 0);
-    call(rdram, ctx, func_8014904C, {a, 0, 0, 0, 0});
-    clear_bits(rdram, a + actor::frame_flags, run_again);
-    clear_bits(rdram, a + actor::action_entry_flags, action_entry_clear);
-    clear_bits(rdram, a + actor::feedback_bits, feedback_clear);
-    set_bits(rdram, a + actor::state_flags, entered);
-    clear_bits(rdram, a + actor::motion_flags, motion_clear);
-}
 
 GUEST_INLINE u32 low_half_signed(const guest_context* ctx, unsigned reg) {
     return static_cast<u32>(static_cast<s32>(reg_s16(ctx, reg)));

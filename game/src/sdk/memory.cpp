@@ -7,57 +7,7 @@ using namespace guest;
 
 namespace {
 
-// Below this many bytes, or when the two ends differ in alignment, bytes go one by one.
-constexpr u32 word_copy_minimum = 16;
 constexpr s32 word_fill_minimum = 12;
-
-void copy_bytes_up(u8* rdram, u32 source, u32 destination, u32 count) {
-    for (u32 i = 0; i < count; i++) {
-        write_u8(rdram, destination + i, read_u8(rdram, source + i));
-    }
-}
-
-// From the start: up to a word boundary, the words, then the last bytes.
-void copy_forward(u8* rdram, u32 source, u32 destination, u32 count) {
-    if (count >= word_copy_minimum && ((source ^ destination) & 3u) == 0) {
-        const u32 head = (0u - source) & 3u;
-        copy_bytes_up(rdram, source, destination, head);
-        source += head;
-        destination += head;
-        count -= head;
-        const u32 words = count & ~3u;
-        move_words(rdram, destination, source, words);
-        source += words;
-        destination += words;
-        count -= words;
-    }
-    copy_bytes_up(rdram, source, destination, count);
-}
-
-// From the ends downwards, for a destination that overlaps the source from above.
-void copy_backward(u8* rdram, u32 source, u32 destination, u32 count) {
-    u32 source_end = source + count;
-    u32 destination_end = destination + count;
-    if (count >= word_copy_minimum && ((source_end ^ destination_end) & 3u) == 0) {
-        for (u32 tail = source_end & 3u; tail > 0; tail--) {
-            source_end--;
-            destination_end--;
-            write_u8(rdram, destination_end, read_u8(rdram, source_end));
-            count--;
-        }
-        const u32 words = count & ~3u;
-        source_end -= words;
-        destination_end -= words;
-        move_words(rdram, destination_end, source_end, words);
-        count -= words;
-    }
-    while (count > 0) {
-        source_end--;
-        destination_end--;
-        write_u8(rdram, destination_end, read_u8(rdram, source_end));
-        count--;
-    }
-}
 
 // Both stubs keep their register arguments in the caller's argument area.
 void store_argument_registers(u8* rdram, guest_context* ctx) {
@@ -76,15 +26,8 @@ void func_80031450(u8* rdram, guest_context* ctx) {
     const u32 source = reg_u32(ctx, a0);
     const u32 destination = reg_u32(ctx, a1);
     const s32 length = reg_s32(ctx, a2);
-    if (length > 0 && source != destination) {
-        const u32 count = static_cast<u32>(length);
-        const bool destination_above = static_cast<s32>(source) < static_cast<s32>(destination) &&
-                                       static_cast<s32>(destination) < static_cast<s32>(source + count);
-        if (destination_above) {
-            copy_backward(rdram, source, destination, count);
-        } else {
-            copy_forward(rdram, source, destination, count);
-        }
+    if (length > 0) {
+        move_bytes(rdram, destination, source, static_cast<u32>(length));
     }
     set_reg(ctx, v0, destination);
 }

@@ -1,6 +1,7 @@
 #include "platform/folders.hpp"
 
 #include <cstdlib>
+#include <system_error>
 #include <string>
 
 #include <spawn.h>
@@ -21,6 +22,12 @@ std::filesystem::path local_app_data_folder() {
         return {};
     }
     return std::filesystem::path(home) / ".local" / "share";
+}
+
+std::filesystem::path executable_folder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
 }
 
 void open_folder(const std::filesystem::path& folder) {

@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <string>
+
 namespace platform {
 
 std::filesystem::path local_app_data_folder() {
@@ -17,6 +19,22 @@ std::filesystem::path local_app_data_folder() {
     // The shell's string is freed whether the call worked or not.
     CoTaskMemFree(folder);
     return result;
+}
+
+std::filesystem::path executable_folder() {
+    // Grown until the whole path fits; a path cut short is no path.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return std::filesystem::path(path).parent_path();
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 void open_folder(const std::filesystem::path& folder) {

@@ -13,7 +13,8 @@
 
 namespace Lanth {
 
-// Always one sample here: the first construction reports what was asked for.
+// The sample count asked for (2, 4 or 8; anything else is one sample), at the
+// standard positions; the first construction reports what was asked for.
 struct Multisampling : kestra::RenderMultisampling {
     Multisampling() = default;
     Multisampling(std::uint32_t requestedSampleCount, bool programmableSamplePositions);

@@ -32,10 +32,14 @@
 
 namespace Lanth {
 
+class BufferUploader;
 class Interpreter;
 class PresentQueue;
+class ShaderLibrary;
+class TextureCache;
 class WorkloadQueue;
 struct Present;
+struct RenderWorker;
 
 // Whether a combine mode (ccL, ccH) under an other mode (omL, omH) reads texel 0
 // or texel 1; without the full analysis a one-cycle mode counts any texel as
@@ -53,12 +57,20 @@ public:
     static constexpr std::size_t DisplayListStackLimit = 64;
 
     // The objects the application hands the State; never owned. The services
-    // of the texture cache, the raster shader cache and the framebuffer
-    // uploads are reached through the callbacks; an empty one does nothing.
+    // of the raster shader cache and the framebuffer uploads are reached
+    // through the callbacks; an empty one does nothing. Without a device the
+    // full sync keeps the draw data on the CPU and queues no textures.
     struct Context {
         Interpreter* interpreter = nullptr;
         WorkloadQueue* workloadQueue = nullptr;
         PresentQueue* presentQueue = nullptr;
+        kestra::RenderDevice* device = nullptr;
+        // "Framebuffer Graphics": the full sync's copies run on it.
+        RenderWorker* worker = nullptr;
+        // The per-frame uploaders: draw data, transforms, texture bindings.
+        BufferUploader* uploaders[3] = {};
+        TextureCache* textureCache = nullptr;
+        const ShaderLibrary* shaderLibrary = nullptr;
         const EmulatorConfiguration* emulatorConfig = nullptr;
         const EnhancementConfiguration* enhancementConfig = nullptr;
         const UserConfiguration* userConfig = nullptr;
@@ -213,6 +225,10 @@ private:
     void updateTiles();
     void finishTiles(Workload& workload, bool developer);
     void finishDrawCalls(Workload& workload, bool developer);
+    void uploadDrawData(Workload& workload);
+    void copyUploadsToGPU();
+    void resolveTile(DrawCallTile& tile, TileTextureKey& key);
+    void evictTextures();
     void applyMaterials(Workload& workload);
     void presentEarly(const Workload& workload);
     void queuePresent(Present& present, const VI& vi);

@@ -20,19 +20,21 @@ class TextureCache;
 
 enum class TextureDumpTLUT : std::uint32_t { None = 0, RGBA16 = 1, IA16 = 2 };
 
+// Without a cache (a State with no GPU) the hashes are computed and nothing is
+// queued or remembered.
 class TextureManager {
 public:
     // A texture whose hash is already known; never dumps.
-    void uploadTexture(TextureCache& cache, std::uint64_t creationFrame, std::uint16_t width, std::uint16_t height,
+    void uploadTexture(TextureCache* cache, std::uint64_t creationFrame, std::uint16_t width, std::uint16_t height,
                        std::uint64_t hash);
     // XXH3-64 of TMEM[tmemStart, tmemStart + tmemSize) followed by the start
     // and the size (two bytes each, little-endian); bytes past the end of TMEM
     // are not read.
-    std::uint64_t hashRegionAndUpload(State& state, const LoadTile& tile, TextureCache& cache,
+    std::uint64_t hashRegionAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
                                       std::uint64_t creationFrame, std::uint16_t tmemStart, std::uint16_t tmemSize,
                                       std::uint16_t width, std::uint16_t height, std::uint32_t tlut);
     // The version-5 TMEM hash of a texture load.
-    std::uint64_t hashTextureAndUpload(State& state, const LoadTile& tile, TextureCache& cache,
+    std::uint64_t hashTextureAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
                                        std::uint64_t creationFrame, std::uint16_t width, std::uint16_t height,
                                        std::uint32_t tlut);
     // Forgotten hashes are queued again when next used.

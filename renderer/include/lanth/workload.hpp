@@ -7,6 +7,7 @@
 #include "lanth/framebuffer_pair.hpp"
 
 #include "lanth/framebuffer_ram_buffer.hpp"
+#include "lanth/scratch_texture_pool.hpp"
 
 #include <cstdint>
 #include <map>
@@ -87,6 +88,8 @@ struct Workload {
     std::int32_t drawCallLimit = -1;
     // Guest-memory snapshots of the pairs' framebuffers, keyed by pair index.
     FramebufferRAMBuffer ramBuffer;
+    // The uploads of framebuffers the CPU wrote, which the pairs' WriteChanges name.
+    ScratchTexturePool scratchTextures;
     // Indices drawn inside vertex depth-test regions; sizes testIndexBuffer.
     std::uint32_t testIndexCount = 0;
     // Set through the extended protocol; 1.0 after begin.

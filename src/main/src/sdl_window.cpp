@@ -25,6 +25,10 @@ constexpr std::uint64_t pad_period_ms = 2000;
 constexpr std::uint64_t pad_hold_ms = 500;
 constexpr std::uint64_t pad_spacing_ms = 250;
 
+// assumed: the longest the main thread waits for an event before it looks at
+// the exit flag again.
+constexpr int event_wait_ms = 10;
+
 SDL_Window* window = nullptr;
 std::array<SDL_Joystick*, max_virtual_pads> pads{};
 bool pads_attached = false;
@@ -106,6 +110,13 @@ void update_frame(void*) {
         attach_virtual_pads(virtual_pad_count(std::getenv("QZV_VPADS")));
     }
     serve_virtual_pads(SDL_GetTicks64());
+    // The thread sleeps until an event comes (or briefly, to see the exit flag)
+    // instead of waking every millisecond. SDL waits on the window system only
+    // while no joystick needs polling, and then polls by itself; the virtual
+    // pads press their buttons on a millisecond clock and keep the short turn.
+    if (window != nullptr && std::none_of(pads.begin(), pads.end(), [](SDL_Joystick* pad) { return pad != nullptr; })) {
+        SDL_WaitEventTimeout(nullptr, event_wait_ms);
+    }
     if (auto* poll = frontend_hooks().poll_input) {
         poll();
     } else {

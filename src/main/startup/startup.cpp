@@ -76,6 +76,24 @@ void prime_graphics() {
     std::fputs("[qzv] priming done\n", stderr);
 }
 
+// assumed: the text that tells the user the UI's files are missing and where they were looked for.
+constexpr const char* missing_assets_text = "The program's \"assets\" folder was not found. It was looked for in:";
+
+// Without its assets the UI has no text at all: the user is told why, and where
+// the program looked.
+void report_missing_assets() {
+    if (!zarnui::find_assets_folder().empty()) {
+        return;
+    }
+    std::string text = missing_assets_text;
+    for (const std::filesystem::path& folder : zarnui::get_asset_folders_tried()) {
+        std::error_code ignored;
+        text += "\n" + std::filesystem::absolute(folder, ignored).string();
+    }
+    std::fprintf(stderr, "[qzv] %s\n", text.c_str());
+    zarnui::message_box(text.c_str());
+}
+
 void load_controller_database() {
     const std::filesystem::path file = zarnui::get_program_path() / "zarncontrollerdb.txt";
     if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
@@ -140,6 +158,7 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     zarnui::programconfig::set_program_name(program_name);
     zarnui::programconfig::set_program_id(program_id);
     route_standard_streams(show_console);
+    report_missing_assets();
 
     install_crash_reporters();
     platform::request_timer_resolution(1);

@@ -17,6 +17,14 @@
 #include <cmath>
 #include <vector>
 
+// The HUD's partner-switch notice does nothing itself; the tests see its
+// calls through this wrap at the link.
+extern "C" void __real__Z13func_800EA2C0PhP13guest_context(std::uint8_t*, guest_context*);
+extern "C" void __wrap__Z13func_800EA2C0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    overlay_b_test::record_call("func_800EA2C0", rdram, ctx);
+    __real__Z13func_800EA2C0PhP13guest_context(rdram, ctx);
+}
+
 namespace neighbour_lists_cases {
 namespace {
 

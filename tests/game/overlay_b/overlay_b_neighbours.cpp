@@ -25,6 +25,18 @@ std::vector<Call> calls_of(const std::string& name) {
     return found;
 }
 
+std::vector<std::uint32_t> first_args(const Call& call, std::size_t n) {
+    return {call.args.begin(), call.args.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+std::vector<std::vector<std::uint32_t>> animations_played() {
+    std::vector<std::vector<std::uint32_t>> out;
+    for (const Call& c : calls_of("func_8013B744")) {
+        out.push_back(first_args(c, 3));
+    }
+    return out;
+}
+
 std::vector<std::string> call_names() {
     std::vector<std::string> names;
     for (const Call& c : neighbours().calls) {
@@ -44,6 +56,19 @@ void record_call(const char* name, const std::uint8_t* rdram, const guest_contex
     }
 }
 
+void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx) {
+    auto it = neighbours().effects.find(name);
+    if (it != neighbours().effects.end()) {
+        // The contract still reads the stand-in's own arguments.
+        using namespace guest;
+        const std::uint32_t saved[] = {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)};
+        it->second(rdram, ctx);
+        for (unsigned r = 0; r < 4; r++) {
+            set_reg(ctx, a0 + r, saved[r]);
+        }
+    }
+}
+
 std::optional<std::uint32_t> answer_for(const char* name) {
     auto& answers = neighbours().answers;
     auto it = answers.find(name);
@@ -58,3 +83,16 @@ std::optional<std::uint32_t> answer_for(const char* name) {
 }
 
 } // namespace overlay_b_test
+
+#include "standin_helpers.hpp"
+
+namespace overlay_b_test::standin {
+
+void state_body(u8* rdram, guest_context* ctx, std::optional<u32> answer) {
+    if (answer) {
+        const u32 current = read_u32(rdram, reg_u32(ctx, a0) + 0x08);
+        call(rdram, ctx, func_800F4F50, {current, *answer});
+    }
+}
+
+} // namespace overlay_b_test::standin

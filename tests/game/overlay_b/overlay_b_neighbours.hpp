@@ -11,6 +11,7 @@
 
 #include "zarn/guest.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,6 +35,13 @@ struct Neighbours {
     // standing once the others are used. A stand-in that works its result out
     // from its contract uses an answer in its place only when one is given.
     std::map<std::string, std::vector<std::uint32_t>> answers;
+    // The animation records the animation setter's stand-in starts, by id:
+    // the 27 bytes from +0x428; an id not listed starts an all-zero record.
+    std::map<std::int16_t, std::array<std::uint8_t, 27>> animations;
+    // What a stand-in does besides its contract, by name, run once it has
+    // recorded its call and before its contract: a test's scripted side
+    // effect (a movement step that changes the state, say).
+    std::map<std::string, std::function<void(std::uint8_t*, guest_context*)>> effects;
     // Run when the stand-in of that name is called, before it acts: a test
     // looks at guest memory as the caller left it at that point.
     std::map<std::string, std::function<void(const std::uint8_t* rdram, const guest_context* ctx)>> watchers;
@@ -43,10 +51,15 @@ struct Neighbours {
 Neighbours& neighbours();
 
 std::vector<Call> calls_of(const std::string& name);
+// The first n arguments of a recorded call.
+std::vector<std::uint32_t> first_args(const Call& call, std::size_t n);
+// What the animation setter was asked to play, in order: {actor, id, mode}.
+std::vector<std::vector<std::uint32_t>> animations_played();
 std::vector<std::string> call_names();
 
 // What the stand-ins share: the record of a call and the answer set for it.
 void record_call(const char* name, const std::uint8_t* rdram, const guest_context* ctx);
 std::optional<std::uint32_t> answer_for(const char* name);
+void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx);
 
 } // namespace overlay_b_test

@@ -54,29 +54,27 @@ TEST(OverlayBWorld, ALoadBringsTheCartridgeAndClearsTheBss) {
 TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(1);
-    w.put_u8(a + actor::index, 1);
-    w.call(func_800F6744, {a, 0xFFFF0012});
-    EXPECT_EQ(w.u16_at(a + actor::action_slot), 0x12u);
-    EXPECT_EQ(w.u32_at(a + actor::action_record), 0x8009CE50u + 32 * 0x12);
-    EXPECT_EQ(w.u8_at(a + actor::action_table), 1u);
-    w.call_address(0x800F6744, {a, 3});
-    EXPECT_EQ(w.u16_at(a + actor::action_slot), 3u);
-    const std::vector<Call> calls = calls_of("func_800F6744");
+    w.call(func_80125B14, {1, 0xFFFF0012, 0});
+    EXPECT_EQ(w.u16_at(a + actor::pad_index), 0x12u);
+    EXPECT_EQ(w.u8_at(a + actor::index), 1u);
+    w.call_address(0x80125B14, {1, 3, 0});
+    EXPECT_EQ(w.u16_at(a + actor::pad_index), 3u);
+    const std::vector<Call> calls = calls_of("func_80125B14");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{a, 0xFFFF0012}));
-    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{a, 3}));
+    EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{1, 0xFFFF0012}));
+    EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{1, 3}));
     // Stack arguments are recorded from the caller's frame.
     neighbours().answers["func_80120BA0"] = {9};
     EXPECT_EQ(w.call(func_80120BA0, {a, 0, 0, 0, 0x1234}), 9u);
     EXPECT_EQ(calls_of("func_80120BA0").at(0).args.at(4), 0x1234u);
 
     // A result the contract leaves open answers as set, in turn.
-    neighbours().answers["func_800F6A48"] = {0, 1};
-    EXPECT_EQ(w.call(func_800F6A48, {2}), 0u);
-    EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
-    EXPECT_EQ(w.call(func_800F6A48, {2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_800F6744", "func_800F6744", "func_80120BA0",
-                                                      "func_800F6A48", "func_800F6A48", "func_800F6A48"}));
+    neighbours().answers["func_8011FA20"] = {0, 1};
+    EXPECT_EQ(w.call(func_8011FA20, {2}), 0u);
+    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
+    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80125B14", "func_80125B14", "func_80120BA0",
+                                                      "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
 }
 
 TEST(OverlayBWorld, AStandInKeepsItsContractsWrites) {

@@ -22,10 +22,20 @@ namespace actor = game::actor_record;
     static void fn##_contract(u8* rdram, guest_context* ctx, std::optional<u32> answer);   \
     void fn(u8* rdram, guest_context* ctx) {                                                \
         overlay_b_test::record_call(#fn, rdram, ctx);                                       \
+        overlay_b_test::run_effect(#fn, rdram, ctx);                                        \
         fn##_contract(rdram, ctx, overlay_b_test::answer_for(#fn));                         \
     }                                                                                       \
     static void fn##_contract([[maybe_unused]] u8* rdram, [[maybe_unused]] guest_context* ctx, \
                               [[maybe_unused]] std::optional<u32> answer)
+
+// A state body of a state handler (a0 = the current-actor block): recorded;
+// with an answer it enters the current actor into that state, to run again
+// in this frame.
+void state_body(u8* rdram, guest_context* ctx, std::optional<u32> answer);
+#define OVERLAY_B_STATE_BODY(fn) \
+    OVERLAY_B_STAND_IN(fn) {     \
+        state_body(rdram, ctx, answer); \
+    }
 
 inline void set_v0(guest_context* ctx, std::optional<u32> answer, u32 computed) {
     set_reg(ctx, v0, answer.value_or(computed));

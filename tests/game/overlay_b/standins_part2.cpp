@@ -112,3 +112,53 @@ OVERLAY_B_STAND_IN(func_800F9BA8) {
     }
     write_f32(rdram, out, static_cast<float>(moved));
 }
+
+// State bodies reached through the state handlers.
+OVERLAY_B_STATE_BODY(func_800F842C)
+OVERLAY_B_STATE_BODY(func_800F8674)
+OVERLAY_B_STATE_BODY(func_800F87E0)
+OVERLAY_B_STATE_BODY(func_800F896C)
+OVERLAY_B_STATE_BODY(func_800F8A4C)
+OVERLAY_B_STATE_BODY(func_800F8B58)
+OVERLAY_B_STATE_BODY(func_800F8C58)
+OVERLAY_B_STATE_BODY(func_800F8D00)
+OVERLAY_B_STATE_BODY(func_800F8E94)
+OVERLAY_B_STATE_BODY(func_800F9138)
+OVERLAY_B_STATE_BODY(func_800F94DC)
+OVERLAY_B_STATE_BODY(func_800F9690)
+OVERLAY_B_STATE_BODY(func_800F9808)
+OVERLAY_B_STATE_BODY(func_800F9B0C)
+OVERLAY_B_STATE_BODY(func_80107950)
+OVERLAY_B_STATE_BODY(func_80107F1C)
+OVERLAY_B_STATE_BODY(func_80108404)
+OVERLAY_B_STATE_BODY(func_80108508)
+OVERLAY_B_STATE_BODY(func_801086BC)
+OVERLAY_B_STATE_BODY(func_80108B6C)
+OVERLAY_B_STATE_BODY(func_80108F08)
+OVERLAY_B_STATE_BODY(func_80109178)
+OVERLAY_B_STATE_BODY(func_80109254)
+OVERLAY_B_STATE_BODY(func_80109948)
+
+// The side-plane movement step and its edge trigger: answer as set (0).
+OVERLAY_B_STAND_IN(func_800F8000) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_800F8310) {
+    set_v0(ctx, answer, 0);
+}
+
+// The follow-up test after a stick-chosen action: answers as set (0).
+OVERLAY_B_STAND_IN(func_800F7AC0) {
+    set_v0(ctx, answer, 0);
+}
+
+// The partner link of actor a0: its signed byte +0x41B.
+OVERLAY_B_STAND_IN(func_800F7A58) {
+    const u32 a = actor::table + actor::size * static_cast<u32>(static_cast<s32>(reg_s16(ctx, a0)));
+    set_v0(ctx, answer, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::linked_index))));
+}
+
+// The state class of actor a0: answers as set (0).
+OVERLAY_B_STAND_IN(func_800F799C) {
+    set_v0(ctx, answer, 0);
+}

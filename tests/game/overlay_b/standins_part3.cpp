@@ -20,7 +20,10 @@ OVERLAY_B_STAND_IN(func_8011FA20) {
     set_v0(ctx, answer, 0);
 }
 
-OVERLAY_B_STAND_IN(func_8012018C) {}
+// Applies an action; its result (what a repetition adds) answers as set.
+OVERLAY_B_STAND_IN(func_8012018C) {
+    set_v0(ctx, answer, 0);
+}
 
 OVERLAY_B_STAND_IN(func_8012062C) {
     const u32 a = reg_u32(ctx, a0);
@@ -61,6 +64,103 @@ OVERLAY_B_STAND_IN(func_8012A650) {
                           ? even_attribute
                           : read_s8(rdram, a + actor::attributes + static_cast<u32>(static_cast<s32>(slot)));
     set_v0(ctx, answer, static_cast<u32>(value));
+}
+
+// State bodies reached through the state handlers.
+OVERLAY_B_STATE_BODY(func_8011C0F0)
+OVERLAY_B_STATE_BODY(func_8011C188)
+OVERLAY_B_STATE_BODY(func_8011C200)
+OVERLAY_B_STATE_BODY(func_8011C298)
+OVERLAY_B_STATE_BODY(func_8011C324)
+OVERLAY_B_STATE_BODY(func_8011C460)
+OVERLAY_B_STATE_BODY(func_8011C4E4)
+OVERLAY_B_STATE_BODY(func_8011C714)
+OVERLAY_B_STATE_BODY(func_8011C77C)
+OVERLAY_B_STATE_BODY(func_8011CB24)
+OVERLAY_B_STATE_BODY(func_8011CBDC)
+OVERLAY_B_STATE_BODY(func_8011CD90)
+OVERLAY_B_STATE_BODY(func_8011D2BC)
+OVERLAY_B_STATE_BODY(func_8011D7A8)
+OVERLAY_B_STATE_BODY(func_8011D964)
+OVERLAY_B_STATE_BODY(func_8011DA18)
+OVERLAY_B_STATE_BODY(func_8011FBD0)
+OVERLAY_B_STATE_BODY(func_8011FE78)
+OVERLAY_B_STATE_BODY(func_801213E0)
+OVERLAY_B_STATE_BODY(func_80121714)
+OVERLAY_B_STATE_BODY(func_80121880)
+OVERLAY_B_STATE_BODY(func_80121C28)
+OVERLAY_B_STATE_BODY(func_80127580)
+OVERLAY_B_STATE_BODY(func_8012779C)
+OVERLAY_B_STATE_BODY(func_80127CA0)
+OVERLAY_B_STATE_BODY(func_801286FC)
+OVERLAY_B_STATE_BODY(func_801297B0)
+OVERLAY_B_STATE_BODY(func_80129924)
+OVERLAY_B_STATE_BODY(func_80129A30)
+OVERLAY_B_STATE_BODY(func_80129D9C)
+OVERLAY_B_STATE_BODY(func_8012B3CC)
+OVERLAY_B_STATE_BODY(func_8012BAD0)
+OVERLAY_B_STATE_BODY(func_8012BEF4)
+OVERLAY_B_STATE_BODY(func_8012C270)
+OVERLAY_B_STATE_BODY(func_8012C5B8)
+OVERLAY_B_STATE_BODY(func_8012C6A4)
+OVERLAY_B_STATE_BODY(func_8012C774)
+OVERLAY_B_STATE_BODY(func_8012C8A4)
+OVERLAY_B_STATE_BODY(func_8012CBF8)
+OVERLAY_B_STATE_BODY(func_8012D0D0)
+OVERLAY_B_STATE_BODY(func_8012FE34)
+OVERLAY_B_STATE_BODY(func_8013005C)
+OVERLAY_B_STATE_BODY(func_801304B0)
+OVERLAY_B_STATE_BODY(func_80130730)
+OVERLAY_B_STATE_BODY(func_80130DAC)
+OVERLAY_B_STATE_BODY(func_80130FE8)
+OVERLAY_B_STATE_BODY(func_801311E8)
+OVERLAY_B_STATE_BODY(func_801313EC)
+OVERLAY_B_STATE_BODY(func_801317EC)
+
+// The shared timers of the state step: recorded only.
+OVERLAY_B_STAND_IN(func_8012FDBC) {}
+OVERLAY_B_STAND_IN(func_8012AA8C) {}
+OVERLAY_B_STAND_IN(func_8012A6BC) {}
+OVERLAY_B_STAND_IN(func_8012B390) {}
+
+// What the standing, strike and ground states call: recorded; a result
+// answers as set (0 without an answer).
+OVERLAY_B_STAND_IN(func_8011EFC0) {}
+OVERLAY_B_STAND_IN(func_8012A92C) {}
+OVERLAY_B_STAND_IN(func_8012A9F4) {}
+OVERLAY_B_STAND_IN(func_8012D340) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8012D5B0) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8012D780) {}
+
+// What the paired, contest and repeated states call: recorded; a result
+// answers as set (0 without an answer).
+OVERLAY_B_STAND_IN(func_8012F87C) {
+    set_v0(ctx, answer, 0);
+}
+
+// The actor mask over the actors in play: bit 6 + i for actor i's +0x4F bit
+// 0; otherwise bit i for its +0x50 bit 3, with 0x10 for +0x58 bits 0..1 and
+// 0x20 for +0x41 bit 5. An answer stands in for the whole mask.
+OVERLAY_B_STAND_IN(func_80122C88) {
+    u32 m = 0;
+    for (u32 i = 0; i < actor::count; i++) {
+        const u32 a = actor::at(i);
+        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad) {
+            continue;
+        }
+        if ((read_u8(rdram, a + 0x4F) & 0x01) != 0) {
+            m |= 0x40u << i;
+        } else if ((read_u8(rdram, a + actor::actor_flags) & 0x08) != 0) {
+            m |= 1u << i;
+            m |= (read_u8(rdram, a + actor::contact_block_bits) & 0x03) != 0 ? 0x10u : 0u;
+            m |= (read_u8(rdram, a + 0x41) & 0x20) != 0 ? 0x20u : 0u;
+        }
+    }
+    set_v0(ctx, answer, m);
 }
 
 // The follow-up of a finished action: whether it sent the receiver a2 into

@@ -1,9 +1,11 @@
 #include "sdk_fixture.hpp"
 
 #include "game/functions.hpp"
+#include "lane_reference.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -64,6 +66,36 @@ TEST(BlockCopy, LongOverlappingCopiesKeepTheSourceBytes) {
         m.call(func_80031450, {source, destination, 1000});
         EXPECT_EQ(m.bytes_at(destination, 1000), before) << "shift " << shift;
     }
+}
+
+// Long copies at every source and destination offset, apart and overlapping
+// by a few bytes either way, read back through the lane rule written out on its
+// own: the destination holds the source's bytes and nothing around it changed.
+TEST(BlockCopy, LongCopiesAtEveryOffsetMatchTheLaneRule) {
+    GuestMachine m;
+    int mismatches = 0;
+    for (u32 length : {1000u, 1024u, 4097u, 65535u, 65536u}) {
+        for (u32 offsets = 0; offsets < 16; offsets++) {
+            for (int distance : {0x20000, -0x20000, 5, -5, 2, -2}) {
+                const u32 base = window + 0x21000u;
+                const u32 source = base + (offsets & 3u);
+                const u32 destination = static_cast<u32>(static_cast<int>(base + (offsets >> 2)) + distance);
+                const u32 low = std::min(source, destination) - 16;
+                const std::size_t size = std::max(source, destination) + length + 16 - low;
+                const std::vector<std::uint8_t> before = zarn::test::lane_pattern(size, length + offsets * 7);
+                zarn::test::put_lane_bytes(m.rdram(), low, before);
+                const u32 result = m.call(func_80031450, {source, destination, length});
+                std::vector<std::uint8_t> expected = before;
+                std::memmove(expected.data() + (destination - low), expected.data() + (source - low), length);
+                if ((zarn::test::lane_bytes(m.rdram(), low, size) != expected || result != destination) &&
+                    ++mismatches <= 5) {
+                    ADD_FAILURE() << "source 0x" << std::hex << source << " destination 0x" << destination
+                                  << std::dec << " length " << length;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // Not a valid argument; the copy treats it as nothing to do.

@@ -19,7 +19,9 @@
 #include "zarn/runtime.hpp"
 #include "vetrin/callbacks.hpp"
 
+#include <chrono>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,22 @@ protected:
         frame();
         frame();
     }
+    // Frames until the ROM check the last press started has handed back its
+    // result; the number of frames drawn meanwhile.
+    int finish_rom_check() {
+        int frames = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (options().is_checking_rom() && std::chrono::steady_clock::now() < end) {
+            frame();
+            frames++;
+        }
+        EXPECT_FALSE(options().is_checking_rom()) << "the check did not end";
+        return frames;
+    }
+    void choose_rom(const Element* option) {
+        click(option);
+        finish_rom_check();
+    }
     void key(SDL_Keycode code, SDL_Scancode scancode) {
         for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
             SDL_Event event{};
@@ -279,7 +297,7 @@ TEST_F(LauncherTest, RomChecksShowTheirTextAndKeepTheLoadOption) {
         });
         dialog_answers().push_back(c.rom);
         boxes().clear();
-        click(options().get_start_option());
+        choose_rom(options().get_start_option());
         EXPECT_TRUE(dialog_answers().empty());
         EXPECT_EQ(boxes(), std::vector<std::string>{c.text});
         EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Load ROM");
@@ -300,11 +318,41 @@ TEST_F(LauncherTest, CancelShowsNothingAndAGoodRomTurnsTheOptionIntoStart) {
         std::swap(swapped[i], swapped[i + 1]);
     }
     dialog_answers().push_back(write_rom("good.v64", swapped));
-    click(options().get_start_option());
+    choose_rom(options().get_start_option());
     EXPECT_TRUE(boxes().empty());
     EXPECT_TRUE(options().is_rom_valid());
     EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Start Game");
     EXPECT_EQ(zarn::test::read_bytes(zarn::stored_rom_path(game_id)), good_rom());
+}
+
+TEST_F(LauncherTest, TheCheckOfALargeFileLeavesTheWindowDrawingAndTheOptionBusy) {
+    // 200 MB that are no ROM: read and hashed whole before the answer.
+    const std::filesystem::path large = roms / "large.z64";
+    {
+        std::ofstream out(large, std::ios::binary);
+        const std::vector<char> block(1 << 20, 0x5A);
+        for (int i = 0; i < 200; i++) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+    }
+    dialog_answers().push_back(large);
+    GameOption* start = options().get_start_option();
+    queue_click(centre(start));
+    frame();
+    // The press came back at once: the chooser is gone, the option is busy and
+    // ignores presses, and frames keep coming while the file is read.
+    EXPECT_TRUE(dialog_answers().empty());
+    EXPECT_TRUE(options().is_checking_rom());
+    EXPECT_TRUE(start->is_busy());
+    EXPECT_TRUE(start->is_style_enabled("busy"));
+    click(start);
+    const int frames = finish_rom_check();
+    EXPECT_GE(frames, 2);
+    EXPECT_TRUE(dialog_answers().empty()) << "a press while busy asked again";
+    EXPECT_EQ(boxes(), std::vector<std::string>{"This is not a valid ROM file."});
+    EXPECT_FALSE(start->is_busy());
+    EXPECT_FALSE(start->is_style_enabled("busy"));
+    EXPECT_EQ(text_of(start->get_label()), "Load ROM");
 }
 
 TEST_F(LauncherTest, NavigationWrapsBothWays) {
@@ -316,6 +364,21 @@ TEST_F(LauncherTest, NavigationWrapsBothWays) {
     EXPECT_EQ(focused(), list.front());
     key(SDLK_DOWN, SDL_SCANCODE_DOWN);
     EXPECT_EQ(focused(), list[1]);
+}
+
+TEST_F(LauncherTest, BackFromAWindowItOpenedTheLauncherFocusesTheOptionThatOpenedIt) {
+    const std::vector<GameOption*>& list = options().get_options();
+    EXPECT_EQ(focused(), options().get_start_option()) << "shown first, the start option";
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focused(), list[2]);
+    // What the settings option does before it opens the window: every context hidden.
+    hide_all_contexts();
+    EXPECT_FALSE(is_context_shown(get_launcher_context()));
+    // The next frame shows it again, no other context being shown.
+    frame();
+    ASSERT_TRUE(is_context_shown(get_launcher_context()));
+    EXPECT_EQ(focused(), list[2]);
 }
 
 TEST_F(LauncherTest, ASecondOptionsMenuDestroysTheFirst) {

@@ -1,10 +1,18 @@
 // The whole program under the virtual X server on lavapipe: this test binary
 // runs the program entry with a synthetic game and a scripted file dialog in a
-// child process, and drives its window with xdotool the way a user would: the
-// launcher shows, Return on "Load ROM" with a ROM of the wrong version brings
-// the error box, a good ROM turns the option into "Start Game", and Return
-// starts the game, whose entry ends the program.
+// child process, and drives its window with xdotool the way a user would.
+// Started from a folder without assets, the program takes those installed
+// beside it: the launcher shows, Return on "Load ROM" with a ROM of the wrong
+// version brings the error box (closed with Return where the X server has the
+// fonts to show it), a good ROM turns the option into "Start Game", and Return
+// starts the game, whose entry ends the program. With the keyboard alone a user
+// opens the controls, assigns a player, edits the profile, walks every tab and
+// closes the window, the focus back on the option that opened it. Without
+// assets anywhere the program says where it looked. Every window is found by
+// the program's process group, so that runs side by side on one display keep
+// apart, and no process of the group outlives a test.
 
+#include "program_group.hpp"
 #include "program_window.hpp"
 #include "scratch_files.hpp"
 #include "scripted_dialogs.hpp"
@@ -22,10 +30,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,12 +43,18 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace zarn::test;
 
 constexpr const char* child_variable = "ZARN_E2E_PROGRAM";
 constexpr const char* dialog_variable = "ZARN_E2E_DIALOG";
-constexpr const char* window_title = "ULMO Brisagorinth Kolt: Zarnmolded";
 constexpr const char* game_name = "E2E TEST";
+// Long enough for a machine busy with other tests; each wait ends as soon as
+// what it waits for is there.
+constexpr int patience = 60;
+// What a user leaves between seeing a change and the next key: frames of the
+// UI on a busy machine take a good part of it.
+constexpr std::chrono::milliseconds settle{600};
 
 std::vector<std::uint8_t> rom(std::uint8_t filler) {
     std::vector<std::uint8_t> image(0x101000, filler);
@@ -88,119 +104,390 @@ int run_child(int argc, char** argv) {
     return zarn_host::run_program(argc, argv, program);
 }
 
-void press_return(unsigned long window) {
-    // Sent to the window itself, so that other programs on the display taking the
-    // input focus do not matter.
-    run_command("xdotool key --window " + std::to_string(window) + " Return 2>/dev/null");
-}
-
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return zarn::test::read_all(in);
 }
 
-TEST(Program, LauncherLoadsARomAndStartsTheGame) {
-    zarn::test::ScratchDir work;
-    zarn::test::ScratchDir data;
-    std::filesystem::create_directories(work / "assets" / "promptfont");
-    for (const char* asset : {"InterVariable.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss", "promptfont/promptfont.ttf"}) {
-        std::filesystem::copy_file(std::filesystem::path(ZARN_ASSETS_DIR) / asset, work / "assets" / asset);
+const std::string& self() {
+    static const std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
+    return path;
+}
+
+// The program file in a folder of its own (as an installed program stands),
+// linked where the file system allows, else copied.
+fs::path install_program(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path program = folder / "VoskZarnmolded";
+    std::error_code error;
+    fs::create_hard_link(self(), program, error);
+    if (error) {
+        fs::copy_file(self(), program);
     }
+    return program;
+}
+
+// Sent to the window itself, so that other programs on the display taking the
+// input focus do not matter; then a pause a user would make, in which the
+// UI's frames take the key in.
+void press(unsigned long window, const std::string& key) {
+    run_command("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+    std::this_thread::sleep_for(settle);
+}
+
+// The pointer rests in the screen's top left corner, where the UI takes its
+// place to be before any motion: windows of other programs coming and going
+// over this one then report no motion to it that would switch it to the mouse.
+void rest_pointer() { run_command("xdotool mousemove 0 0 2>/dev/null"); }
+
+// One started program with its process group: found by its windows, ended
+// with everything it started.
+class ProgramRun {
+public:
+    ProgramRun(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
+               const fs::path& in_log)
+        : log(in_log), pid(start(program, folder, variables, in_log)) {}
+    ~ProgramRun() {
+        if (pid > 0) {
+            end_group(pid);
+            EXPECT_FALSE(group_alive(pid)) << "a process of the program outlived it";
+        }
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    static pid_t start(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
+                       const fs::path& log) {
+        rest_pointer();
+        return start_program(program.string(), folder, variables, log);
+    }
+    bool started() const { return pid > 0; }
+    std::string output() const { return read_text(log); }
+    bool output_has(const std::string& text) const {
+        return poll_until([&] { return output().find(text) != std::string::npos; }, patience);
+    }
+
+    // The program's 1280 pixel wide window, 0 when none shows.
+    unsigned long find_window() {
+        poll_until(
+            [&] {
+                for (const unsigned long w : group_windows(pid)) {
+                    if (window_width(w) == 1280) {
+                        window = w;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            patience);
+        if (window != 0) {
+            view = std::make_unique<RedirectedWindow>(window);
+        }
+        return window;
+    }
+    // The other windows of the group: error boxes.
+    std::vector<unsigned long> boxes() const {
+        std::vector<unsigned long> list = group_windows(pid);
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](unsigned long w) { return w == window || window_width(w) == 1280; }),
+                   list.end());
+        return list;
+    }
+    // Waits for the text the program writes once its error box has gone: a
+    // box that shows meanwhile (SDL needs the X server's core fonts for it) is
+    // closed with Return, as a user would. Whether the text came.
+    bool close_box_until(const std::string& text) {
+        return poll_until(
+            [&] {
+                for (const unsigned long box : boxes()) {
+                    press(box, "Return");
+                }
+                return output().find(text) != std::string::npos && boxes().empty();
+            },
+            patience);
+    }
+    // The program's exit code once it has ended by itself, -1 when it did not.
+    int finish() {
+        int status = 0;
+        const bool ended = poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, patience);
+        end_group(pid);
+        pid = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    Shot shot() const { return view != nullptr ? view->shot() : Shot{}; }
+
+    const fs::path log;
+    pid_t pid;
+    unsigned long window = 0;
+    std::unique_ptr<RedirectedWindow> view;
+};
+
+// Waits for the picture in the rectangle to change from the one given by more
+// than the number of pixels.
+// What it shows then is given a moment to settle, as a user's eyes would.
+bool changes(const ProgramRun& run, const Shot& before, int left, int top, int right, int bottom, int pixels) {
+    const bool changed = poll_until(
+        [&] {
+            const Shot now = run.shot();
+            return now.width == before.width && now.height == before.height &&
+                   difference(before, now, left, top, right, bottom) > pixels;
+        },
+        patience);
+    std::this_thread::sleep_for(settle);
+    return changed;
+}
+
+// The middle of the launcher option row drawn highlighted: the column just
+// inside the options' left edge, outside any text, differs from the background
+// only where the focused option's box is. -1 when no row is.
+int highlighted_row(const Shot& shot) {
+    const std::uint32_t background = shot.at(4, 4);
+    int first = -1;
+    int last = -1;
+    for (int y = 400; y < 760; y++) {
+        if (shot.at(340, y) != background) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return first < 0 ? -1 : (first + last) / 2;
+}
+
+// The middles of the launcher's option rows, top down: the bands of rows with
+// text in the option column.
+std::vector<int> option_rows(const Shot& shot) {
+    std::vector<int> rows;
+    int band_start = -1;
+    for (int y = 440; y <= 760; y++) {
+        const bool text = y < 760 && lit_pixels(shot, 400, y, 880, y + 1, shot.at(4, 4)) > 0;
+        if (text && band_start < 0) {
+            band_start = y;
+        } else if (!text && band_start >= 0) {
+            rows.push_back((band_start + y - 1) / 2);
+            band_start = -1;
+        }
+    }
+    return rows;
+}
+
+// Which option row the focus is on, -1 for none.
+int focused_option(const Shot& shot, const std::vector<int>& rows) {
+    const int highlighted = highlighted_row(shot);
+    for (std::size_t i = 0; highlighted >= 0 && i < rows.size(); i++) {
+        if (std::abs(rows[i] - highlighted) <= 20) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+class Program : public testing::Test {
+protected:
+    std::vector<std::string> variables(const std::vector<std::string>& dialog_answers) const {
+        std::string dialog = std::string(dialog_variable) + "=";
+        for (std::size_t i = 0; i < dialog_answers.size(); i++) {
+            dialog += (i == 0 ? "" : "\n") + dialog_answers[i];
+        }
+        return {dialog, "XDG_DATA_HOME=" + data.path().string(), std::string(child_variable) + "=1"};
+    }
+    static void copy_assets(const fs::path& folder) {
+        fs::copy(ZARN_ASSETS_DIR, folder / "assets", fs::copy_options::recursive);
+    }
+
+    zarn::test::ScratchDir scratch;
+    zarn::test::ScratchDir data;
+};
+
+TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
+    const fs::path program = install_program(scratch / "install");
+    copy_assets(scratch / "install");
+    const fs::path work = scratch / "work";
+    fs::create_directories(work);
     std::vector<std::uint8_t> other_version = rom(0x33);
     other_version[0x5000] ^= 0xFF;
     zarn::test::write_bytes(work / "other.z64", other_version);
     zarn::test::write_bytes(work / "good.z64", rom(0x33));
 
-    const std::filesystem::path log = work / "program.log";
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string dialog = std::string(dialog_variable) + "=" + (work / "other.z64").string() + "\n" +
-                               (work / "good.z64").string();
-    const std::string data_home = "XDG_DATA_HOME=" + data.path().string();
-    const std::string child = std::string(child_variable) + "=1";
-    const pid_t pid = start_program(self, work.path(), {dialog, data_home, child}, log);
-    ASSERT_GT(pid, 0);
-    // The program never outlives the test, whatever fails on the way.
-    struct Reaper {
-        pid_t pid;
-        bool done = false;
-        int finish(int seconds) {
-            int status = 0;
-            const bool ended = poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
-            if (!ended) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-            }
-            done = true;
-            return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        ~Reaper() {
-            if (!done) {
-                finish(0);
-            }
-        }
-    } reaper{pid};
+    ProgramRun run(program, work, variables({(work / "other.z64").string(), (work / "good.z64").string()}),
+                   scratch / "program.log");
+    ASSERT_TRUE(run.started());
 
     // The 1280 x 960 window with the launcher: the logo above, the options below.
-    ASSERT_TRUE(poll_until([] { return program_windows(window_title).size() == 1; }, 30)) << read_text(log);
-    const unsigned long window = program_windows(window_title).front();
+    ASSERT_NE(run.find_window(), 0u) << run.output();
     Shot first;
     ASSERT_TRUE(poll_until(
         [&] {
-            first = screenshot(window);
-            return first.width == 1280 && first.height == 960 &&
-                   lit_pixels(first, 400, 460, 880, 500, first.at(4, 4)) > 200;
+            first = run.shot();
+            return shows_launcher(first);
         },
-        30))
-        << read_text(log);
+        patience))
+        << run.output();
+    // A moment for the launcher's first frames to settle where the focus is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first = run.shot();
     const std::uint32_t background = first.at(4, 4);
     EXPECT_GT(lit_pixels(first, 420, 140, 860, 340, background), 5000) << "no logo";
     EXPECT_EQ(lit_pixels(first, 0, 0, 1280, 100, background), 0);
 
-    // The first key puts the UI into keyboard mode with "Load ROM" focused; Return
-    // on it asks the dialog, which answers with the ROM of another version. The
-    // error box is closed with Return when the display can show one (SDL needs
-    // the X server's core fonts for it); the box's text reaches the log after it.
-    press_return(window);
-    ASSERT_TRUE(poll_until([&] { return difference(first, screenshot(window), 320, 440, 960, 510) > 1000; }, 20))
-        << "no focus on the start option";
-    press_return(window);
-    if (poll_until([] { return program_windows(window_title).size() == 2; }, 5)) {
-        for (const unsigned long box : program_windows(window_title)) {
-            if (box != window) {
-                press_return(box);
-            }
-        }
-        EXPECT_TRUE(poll_until([] { return program_windows(window_title).size() == 1; }, 20));
+    // "Load ROM" has the focus, or takes it with the first key when the UI was
+    // told of a pointer first; Return on it asks the dialog, which answers with
+    // the ROM of another version. The error box is closed where it shows; its
+    // text reaches the log after it.
+    const std::vector<int> rows = option_rows(first);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    if (focused_option(first, rows) != 0) {
+        press(run.window, "Return");
+        ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 0; }, patience))
+            << "no focus on the start option";
     }
-    EXPECT_TRUE(poll_until(
-        [&] {
-            return read_text(log).find("[ERROR] This ROM is the correct game, but the wrong version.\n"
-                                       "This project requires the NTSC-U N64 version of the game.\n") !=
-                   std::string::npos;
-        },
-        10))
-        << read_text(log);
+    press(run.window, "Return");
+    EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
+                                    "This project requires the NTSC-U N64 version of the game.\n"))
+        << run.output();
 
     // Return again: the good ROM is stored and the option changes its text.
-    press_return(window);
-    const std::filesystem::path stored = data / "VoskZarnmolded" / "test.e2e.z64";
-    EXPECT_TRUE(poll_until([&] { return std::filesystem::exists(stored); }, 20));
-    Shot second;
-    EXPECT_TRUE(poll_until(
-        [&] {
-            second = screenshot(window);
-            return second.width == first.width && difference(first, second, 400, 440, 880, 520) > 100;
-        },
-        20));
-    EXPECT_TRUE(program_windows(window_title).size() == 1);
+    const Shot before = run.shot();
+    press(run.window, "Return");
+    const fs::path stored = data / "VoskZarnmolded" / "test.e2e.z64";
+    EXPECT_TRUE(poll_until([&] { return fs::exists(stored); }, patience));
+    EXPECT_TRUE(changes(run, before, 400, 440, 880, 520, 100));
+    EXPECT_TRUE(run.boxes().empty());
 
     // Return on "Start Game": the game's entry runs and ends the program.
-    press_return(window);
-    EXPECT_EQ(reaper.finish(20), 0) << read_text(log);
-    const std::string text = read_text(log);
+    press(run.window, "Return");
+    EXPECT_EQ(run.finish(), 0) << run.output();
+    const std::string text = run.output();
     EXPECT_NE(text.find("[e2e] game entry ran"), std::string::npos) << text;
     EXPECT_NE(text.find("[qzv] zarn::start returned"), std::string::npos) << text;
+    EXPECT_EQ(text.find("assets\" folder was not found"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
+
+TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    Shot launcher;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            launcher = run.shot();
+            return shows_launcher(launcher);
+        },
+        patience))
+        << run.output();
+
+    // Down moves the focus down the options ("Load ROM" first takes it, unless
+    // it had it already) until it is on "Controls".
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<int> rows = option_rows(run.shot());
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    const auto focus_option = [&](int wanted) {
+        for (int key = 0; key < 4 && focused_option(run.shot(), rows) != wanted; key++) {
+            const int before = focused_option(run.shot(), rows);
+            press(run.window, "Down");
+            poll_until([&] { return focused_option(run.shot(), rows) != before; }, 10);
+        }
+        return focused_option(run.shot(), rows) == wanted;
+    };
+    ASSERT_TRUE(focus_option(1)) << "no focus on Controls";
+    const int controls_row = rows[1];
+
+    // Return opens the window on the controls page: one card per player.
+    Shot page = run.shot();
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
+
+    // "Assign players", a key joins the keyboard, Right twice reaches Confirm.
+    page = run.shot();
+    press(run.window, "Down");
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, page, 340, 350, 940, 600, 20000)) << "no assignment window";
+    const Shot assigning = run.shot();
+    press(run.window, "space");
+    ASSERT_TRUE(changes(run, assigning, 345, 405, 460, 520, 500)) << "the keyboard did not join";
+    press(run.window, "Right");
+    press(run.window, "Right");
+    const Shot joined = run.shot();
+    press(run.window, "Return");
+    // The window closes and player 1's card shows the keyboard.
+    ASSERT_TRUE(changes(run, joined, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
+    ASSERT_TRUE(poll_until(
+        [&] {
+            const Shot now = run.shot();
+            // Undimmed again below the cards, and a keyboard drawn in player 1's box.
+            return now.at(700, 780) == page.at(700, 780) && lit_pixels(now, 130, 330, 325, 515, page.at(130, 330)) > 1000;
+        },
+        patience))
+        << "no keyboard on player 1's card";
+
+    // Down to "Edit Profile": one Return opens the mappings.
+    press(run.window, "Down");
+    page = run.shot();
+    press(run.window, "Return");
+    EXPECT_TRUE(changes(run, page, 70, 180, 1210, 800, 30000)) << "the first press did not open the mappings";
+
+    // Escape closes the window; back on the launcher, the focus is on
+    // "Controls" again.
+    page = run.shot();
+    press(run.window, "Escape");
+    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "the window stayed";
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience))
+        << "focus on the row at " << highlighted_row(run.shot()) << ", not " << controls_row;
+
+    // "Settings" opens the window on its first tab, which has the focus: Right
+    // and Return enter each of the others in turn.
+    ASSERT_TRUE(focus_option(2)) << "no focus on Settings";
+    const int settings_row = rows[2];
+    page = run.shot();
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
+    for (int tab = 1; tab < 4; tab++) {
+        page = run.shot();
+        press(run.window, "Right");
+        press(run.window, "Return");
+        EXPECT_TRUE(changes(run, page, 70, 180, 1210, 800, 10000)) << "tab " << tab << " was not entered";
+    }
+    page = run.shot();
+    press(run.window, "Escape");
+    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "the window stayed";
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 2; }, patience))
+        << "focus on the row at " << highlighted_row(run.shot()) << ", not " << settings_row;
+
+    const std::string text = run.output();
+    EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
+}
+
+TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
+    const fs::path program = install_program(scratch / "bin");
+    const fs::path work = scratch / "work";
+    fs::create_directories(work);
+    ProgramRun run(program, work, variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    const std::string lines = "The program's \"assets\" folder was not found. It was looked for in:\n" +
+                              (work / "assets").string() + "\n" + (scratch / "bin" / "assets").string() + "\n";
+    EXPECT_TRUE(run.output_has("[qzv] " + lines)) << run.output();
+    // Shown or not, the box's text is written when it has gone.
+    EXPECT_TRUE(run.close_box_until("[ERROR] " + lines)) << run.output();
+}
+
+// Runs the tests on the display the named variable holds, when the suite sets
+// one (a second virtual X server, with core fonts); without a value there is
+// no such display, and the tests are skipped.
+class DisplayFromVariable : public testing::Environment {
+public:
+    void SetUp() override {
+        const char* name = std::getenv("ZARN_E2E_DISPLAY_VARIABLE");
+        if (name == nullptr) {
+            return;
+        }
+        const char* display = std::getenv(name);
+        if (display == nullptr || *display == '\0') {
+            GTEST_SKIP() << name << " names no display";
+        }
+        setenv("DISPLAY", display, 1);
+    }
+};
 
 } // namespace
 
@@ -208,6 +495,8 @@ int main(int argc, char** argv) {
     if (std::getenv(child_variable) != nullptr) {
         return run_child(argc, argv);
     }
+    zarn::test::adopt_orphans();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new DisplayFromVariable);
     return RUN_ALL_TESTS();
 }

@@ -15,9 +15,14 @@ inline constexpr std::uint32_t match_status_b = 0x8016ED29u;   // u8: cleared at
 inline constexpr std::uint32_t match_status = 0x8016ED2Au;     // u8
 inline constexpr std::uint8_t match_ending = 0x80;
 inline constexpr std::uint8_t match_event_held = 0x40;
+inline constexpr std::uint8_t match_started = 0x01;           // in match_status_b: the start is released
+inline constexpr std::uint8_t mode_bit = 0x40;                // in match_status
 inline constexpr std::uint32_t match_flags = 0x8016EA7Cu;      // u32
 inline constexpr std::uint32_t actor_mask_words = 0x8014EE38u; // u32 per actor, overlay data
 inline constexpr std::uint32_t shared_event_bits = 0x8016EE60u;  // u16
+// The option word the menus leave and the option flags word, main segment.
+inline constexpr std::uint32_t option_word = 0x8008DC00u;     // u32
+inline constexpr std::uint32_t option_flags = 0x8009EE18u;    // u32
 inline constexpr std::uint32_t restart_word = 0x80153F10u;     // u32
 inline constexpr std::uint32_t present_actor_count = 0x80158770u;  // u16
 inline constexpr std::uint32_t model_ids = 0x8016ECC2u;        // s16 per actor, negative: slot empty

@@ -20,6 +20,8 @@ namespace {
 // The cartridge's address range; a larger file cannot be one of its ROMs.
 constexpr std::uintmax_t max_rom_size = 0x0FC00000;
 constexpr std::size_t internal_name_offset = 0x20;
+// assumed: the cartridge header's length; a file shorter than that holds no ROM.
+constexpr std::size_t rom_header_size = 0x40;
 
 struct RomState {
     std::mutex mutex;
@@ -151,21 +153,34 @@ bool check_rom_hash(std::span<const std::uint8_t> bytes, std::uint64_t hash) {
     return rom_digest(bytes) == hash;
 }
 
-std::vector<std::uint8_t> read_rom_file(const std::filesystem::path& path) {
+namespace {
+
+// False when the file is missing, no regular file or cannot be read whole.
+bool read_whole_file(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        return {};
+        return false;
     }
     std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream stream(path, std::ios::binary);
     if (error || !stream) {
-        return {};
+        return false;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(size));
     stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<std::uintmax_t>(stream.gcount()) != size) {
-        return {};
+        bytes.clear();
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> read_rom_file(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    read_whole_file(path, bytes);
     return bytes;
 }
 
@@ -183,11 +198,13 @@ RomCheckResult select_rom(const std::filesystem::path& path, std::string_view ga
     if (!error && size > max_rom_size) {
         return RomCheckResult::NotARom;
     }
-    std::vector<std::uint8_t> image = read_rom_file(path);
-    if (image.empty()) {
+    std::vector<std::uint8_t> image;
+    if (!read_whole_file(path, image)) {
         return RomCheckResult::FileError;
     }
-    if (!normalize_rom(image)) {
+    // A file that opened but is too short to hold a header (an empty one too) is
+    // no ROM, not a file that failed to open.
+    if (image.size() < rom_header_size || !normalize_rom(image)) {
         return RomCheckResult::NotARom;
     }
     if (check_rom_hash(image, game->rom_hash)) {

@@ -184,9 +184,26 @@ std::vector<std::u16string> get_dropped_files() {
     return e.dropped_files;
 }
 
+std::uint32_t wake_event_type() {
+    static const std::uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void wake_event_loop() {
+    SDL_Event wake{};
+    wake.type = wake_event_type();
+    if (wake.type != static_cast<std::uint32_t>(-1)) {
+        SDL_PushEvent(&wake);
+    }
+}
+
 int handle_event(SDL_Event& event) {
     EventState& e = events();
     const UiServices& ui = ui_services();
+    if (event.type == wake_event_type()) {
+        handle_assignment_event(event);
+        return 0;
+    }
     switch (event.type) {
     case SDL_QUIT:
         if (!zarn::is_game_started()) {

@@ -1,5 +1,7 @@
 #include "zarninput/player_assignment.hpp"
 
+#include "zarninput/events.hpp"
+
 #include "player_state.hpp"
 #include "zarninput/controller_identity.hpp"
 #include "zarninput/controllers.hpp"
@@ -49,6 +51,9 @@ void finish_player_assignment() {
     PlayerState& s = player_state();
     s.assigning.store(false);
     s.assignment_ended.store(true);
+    // The close is served by the next event; one is sent at once, so that the
+    // user's next press finds the window closed and the controls page rebuilt.
+    wake_event_loop();
 }
 
 void commit_player_assignment() {
@@ -72,6 +77,7 @@ void commit_player_assignment() {
             set_player_profile(player, get_or_add_keyboard_player_profile(player), InputDevice::Keyboard);
         }
     }
+    wake_event_loop();
 }
 
 void add_keyboard_player() {

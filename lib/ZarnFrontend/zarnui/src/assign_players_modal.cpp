@@ -3,6 +3,7 @@
 #include "zarnui/button.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/label.hpp"
+#include "zarnui/pill_button.hpp"
 #include "zarnui/player_card.hpp"
 #include "zarnui/ui_state.hpp"
 
@@ -88,13 +89,6 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
     dialog->set_border_color(ThemeColor::Border);
     dialog->set_background_color(ThemeColor::ModalOverlay);
 
-    focus_sink = ui.create_element<Element>(dialog, 0u, "button", false);
-    focus_sink->set_position(Position::Absolute);
-    focus_sink->set_width(0.0f, Unit::Dp);
-    focus_sink->set_height(0.0f, Unit::Dp);
-    focus_sink->set_opacity(0.0f);
-    focus_sink->enable_focus();
-
     auto* title = ui.create_element<Element>(dialog, 0u, "div", false);
     title->set_display(Display::Block);
     title->set_width(100.0f, Unit::Percent);
@@ -133,6 +127,15 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
         box->set_gap(12.0f, Unit::Dp);
         return box;
     };
+    // The sink stands first in the button bar: from it, Right and Tab go on
+    // to the buttons, not to the add-keyboard pill above them.
+    focus_sink = ui.create_element<Element>(bar, 0u, "button", false);
+    focus_sink->set_position(Position::Absolute);
+    focus_sink->set_width(0.0f, Unit::Dp);
+    focus_sink->set_height(0.0f, Unit::Dp);
+    focus_sink->set_opacity(0.0f);
+    focus_sink->enable_focus();
+
     Container* start = group(JustifyContent::FlexStart);
     Container* end = group(JustifyContent::FlexEnd);
 
@@ -265,9 +268,15 @@ void AssignPlayersModal::process_event(const Event& event) {
     if (player_cards.empty() || player_cards.size() != zarninput::get_player_count()) {
         render_player_cards();
     }
+    // Which card holds the pill tells whether it moved: a new pill may be made
+    // where the old one was freed.
+    const std::size_t pill_card = current_pill_card();
+    const bool pill_was_focused = pill_card < player_cards.size() &&
+                                  get_current_context().get_focused_element() == player_cards[pill_card]->get_pill();
     for (PlayerCard* card : player_cards) {
         card->update();
     }
+    follow_pressed_pill(pill_was_focused && current_pill_card() != pill_card);
     if (zarninput::is_assigning_players()) {
         const bool ready = zarninput::has_minimum_pending_players();
         update_focus_sink(!ready);
@@ -277,6 +286,32 @@ void AssignPlayersModal::process_event(const Event& event) {
         update_focus_sink(false);
     }
     queue_update();
+}
+
+std::size_t AssignPlayersModal::current_pill_card() const {
+    for (std::size_t i = 0; i < player_cards.size(); i++) {
+        if (player_cards[i]->get_pill() != nullptr) {
+            return i;
+        }
+    }
+    return player_cards.size();
+}
+
+void AssignPlayersModal::follow_pressed_pill(bool moved) {
+    // The pill is made anew on the next card: it can take the focus once it has
+    // been laid out, an update later. With no next card the focus goes to Confirm,
+    // so that it is never lost for the focus repair to give to the first pill.
+    if (pill_focus_pending) {
+        pill_focus_pending = false;
+        if (const std::size_t card = current_pill_card(); card < player_cards.size()) {
+            player_cards[card]->get_pill()->focus();
+        } else if (confirm_button->is_enabled()) {
+            confirm_button->focus();
+        }
+    }
+    if (moved) {
+        pill_focus_pending = true;
+    }
 }
 
 void init_assign_players_context() {

@@ -126,8 +126,12 @@ ConfigOptionEnum::ConfigOptionEnum(ResourceId resource, Element* in_parent, std:
             report_change(zarn::config::ConfigValue(entries[index].value));
         }
     });
-    reason_label = context.create_element<Label>(line, "", LabelStyle::Annotation);
+    // The note explaining a disabled option sits on its own line under the
+    // choices, as wide as the row: beside them it wraps into a narrow column.
+    reason_label = context.create_element<Label>(this, "", LabelStyle::Annotation);
     reason_label->set_color(ThemeColor::Primary);
+    reason_label->set_width(100.0f, Unit::Percent);
+    reason_label->set_margin_top(enum_line_gap, Unit::Dp);
 
     for (const auto& entry : std::get<zarn::config::EnumOptionData>(config->get_option(option_index).data).options) {
         radio->add_option(entry.name);
@@ -161,7 +165,9 @@ void ConfigOptionEnum::set_option_enabled() {
 }
 
 void ConfigOptionEnum::update_disabled_reason() {
-    reason_label->set_text(config->get_option_disabled_reason(option_index));
+    const std::string reason = config->get_option_disabled_reason(option_index);
+    reason_label->set_text(reason);
+    reason_label->set_display(reason.empty() ? Display::None : Display::Block);
 }
 
 ConfigOptionNumber::ConfigOptionNumber(ResourceId resource, Element* in_parent, std::string in_option_id,

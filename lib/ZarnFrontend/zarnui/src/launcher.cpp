@@ -6,11 +6,14 @@
 #include "zarnui/game_mode_menu.hpp"
 #include "zarnui/program_config.hpp"
 #include "zarnui/ui_state.hpp"
+#include "zarnui/ui_update.hpp"
 
 #include "zarn/mods.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
 #include "zarn/version.hpp"
+
+#include "platform/threads.hpp"
 
 #include <atomic>
 #include <mutex>
@@ -173,10 +176,17 @@ GameOption::GameOption(ResourceId resource, Element* in_parent, const std::strin
         style->set_opacity(0.5f);
         style->set_background_color(ThemeColor::Transparent);
     }
+    busy_style.set_opacity(0.5f);
     add_style(&hover_style, "hover");
     add_style(&focus_style, "focus");
     add_style(&disabled_style, "disabled");
     add_style(&hover_disabled_style, {"hover", "disabled"});
+    add_style(&busy_style, "busy");
+}
+
+void GameOption::set_busy(bool in_busy) {
+    busy = in_busy;
+    set_style_enabled("busy", busy);
 }
 
 GameOption::~GameOption() = default;
@@ -184,7 +194,7 @@ GameOption::~GameOption() = default;
 void GameOption::process_event(const Event& event) {
     switch (event.type) {
     case EventType::Click:
-        if (is_enabled() && pressed_callback) {
+        if (is_enabled() && !busy && pressed_callback) {
             pressed_callback();
         }
         break;
@@ -330,22 +340,63 @@ void GameOptionsMenu::add_default_options() {
 }
 
 void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
+    if (checking_rom) {
+        callback(false);
+        return;
+    }
     open_file_dialog([&](bool success, const std::filesystem::path& path) {
         if (!success) {
             callback(false);
             return;
         }
-        const zarn::RomCheckResult result = zarn::select_rom(path, game_id);
-        if (result == zarn::RomCheckResult::Success) {
-            callback(true);
-            return;
+        // Reading and hashing a whole file takes seconds for a large one: the
+        // window is first drawn without the chooser, then the check runs on a
+        // thread of its own while the UI keeps drawing. A failure's box is shown
+        // from that thread, so the window stays alive behind it.
+        set_checking_rom(true);
+        const std::string id = game_id;
+        const auto check = [this, path, id, callback] {
+            platform::start_thread([this, path, id, callback] {
+                const zarn::RomCheckResult result = zarn::select_rom(path, id);
+                const std::string_view text = rom_failure_text(result);
+                if (result != zarn::RomCheckResult::Success && !text.empty()) {
+                    message_box(std::string(text).c_str());
+                }
+                post_ui_task([this, result, callback] { finish_rom_check(result, callback); });
+            }).detach();
+        };
+        if (!post_ui_task(check)) {
+            // No UI thread takes tasks: the check runs here, as a plain call.
+            const zarn::RomCheckResult result = zarn::select_rom(path, id);
+            const std::string_view text = rom_failure_text(result);
+            if (result != zarn::RomCheckResult::Success && !text.empty()) {
+                message_box(std::string(text).c_str());
+            }
+            finish_rom_check(result, callback);
         }
-        const std::string_view text = rom_failure_text(result);
-        if (!text.empty()) {
-            message_box(std::string(text).c_str());
-        }
-        callback(false);
     });
+}
+
+void GameOptionsMenu::set_checking_rom(bool checking) {
+    checking_rom = checking;
+    if (start_option != nullptr) {
+        start_option->set_busy(checking);
+    }
+}
+
+void GameOptionsMenu::finish_rom_check(zarn::RomCheckResult result, const std::function<void(bool)>& callback) {
+    // A menu the builder has replaced meanwhile is gone from the launcher.
+    LauncherMenu* launcher_menu = get_launcher_menu();
+    if (launcher_menu != nullptr && launcher_menu->get_game_options_menu() != this) {
+        return;
+    }
+    const ContextId context = get_launcher_context();
+    const bool opened = context != ContextId::null() && context.open_if_not_already();
+    set_checking_rom(false);
+    callback(result == zarn::RomCheckResult::Success);
+    if (opened) {
+        context.close();
+    }
 }
 
 // LauncherMenu.

@@ -126,6 +126,8 @@ TEST_F(Rom, RejectedFilesGiveTheirCodeAndStoreNothing) {
     other_version[0x1000] ^= 0xFF;
     Bytes other_game = other_version;
     other_game[0x20] = 'Q';
+    Bytes header_but_one_byte = padded_image();
+    header_but_one_byte.resize(0x3F);
     Bytes bad_second_byte = padded_image();
     bad_second_byte[0] = 0x37;
 
@@ -138,7 +140,9 @@ TEST_F(Rom, RejectedFilesGiveTheirCodeAndStoreNothing) {
     const Case cases[] = {
         {"three bytes", Bytes{0x80, 0x37, 0x12}, cart_id, RomCheckResult::NotARom},
         {"0x37 then the wrong bytes", bad_second_byte, cart_id, RomCheckResult::NotARom},
-        {"empty file", Bytes{}, cart_id, RomCheckResult::FileError},
+        {"empty file", Bytes{}, cart_id, RomCheckResult::NotARom},
+        {"a header but one byte, first word and name in place", header_but_one_byte, cart_id,
+         RomCheckResult::NotARom},
         {"missing file", std::nullopt, cart_id, RomCheckResult::FileError},
         {"unregistered game", padded_image(), "test.rom.absent", RomCheckResult::UnknownGame},
         {"unregistered game, no file", std::nullopt, "test.rom.absent", RomCheckResult::UnknownGame},

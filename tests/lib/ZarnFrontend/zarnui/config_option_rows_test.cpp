@@ -117,6 +117,32 @@ TEST_F(Rows, TheEnumRowShowsTheOptionsNote) {
     EXPECT_EQ(label_text(mode->get_reason_label()), "Needs a restart");
 }
 
+TEST_F(Rows, TheNoteSitsUnderTheChoicesAcrossTheRow) {
+    auto* mode = make<ConfigOptionEnum>("mode");
+    config.set_option_disabled_reason("mode", "Downsampling is not available at auto resolution");
+    mode->update_disabled_reason();
+    draw();
+    const Rml::Element* row = mode->get_base();
+    const Rml::Element* note = mode->get_reason_label()->get_base();
+    const Rml::Element* radios = mode->get_radio()->get_base();
+    const Rml::Vector2f row_at = row->GetAbsoluteOffset(Rml::BoxArea::Content);
+    const Rml::Vector2f row_size = row->GetBox().GetSize(Rml::BoxArea::Content);
+    const Rml::Vector2f note_at = note->GetAbsoluteOffset(Rml::BoxArea::Border);
+    const Rml::Vector2f note_size = note->GetBox().GetSize(Rml::BoxArea::Border);
+    const Rml::Vector2f radios_at = radios->GetAbsoluteOffset(Rml::BoxArea::Border);
+    const Rml::Vector2f radios_size = radios->GetBox().GetSize(Rml::BoxArea::Border);
+    ASSERT_GT(note_size.y, 0.0f);
+    EXPECT_GE(note_at.y, radios_at.y + radios_size.y) << "below the choices";
+    EXPECT_NEAR(note_at.x, row_at.x, 0.5f);
+    EXPECT_NEAR(note_size.x, row_size.x, 0.5f) << "as wide as the row";
+    EXPECT_LE(note_at.y + note_size.y, row_at.y + row_size.y + 0.5f) << "inside the row";
+    // Without a note nothing takes room under the choices.
+    config.set_option_disabled_reason("mode", "");
+    mode->update_disabled_reason();
+    draw();
+    EXPECT_NEAR(row_at.y + row->GetBox().GetSize(Rml::BoxArea::Content).y, radios_at.y + radios_size.y, 0.5f);
+}
+
 TEST_F(Rows, ADisabledNumberDisablesTheSliderOnly) {
     auto* volume = make<ConfigOptionNumber>("volume");
     config.set_option_disabled("volume", true);

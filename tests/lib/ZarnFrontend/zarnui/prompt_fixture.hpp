@@ -69,6 +69,15 @@ public:
     static inline std::unique_ptr<kestra::RenderDevice> device_;
 };
 
+// One UI frame into a target of the environment's size: the update hook, as
+// the present thread runs it.
+inline void run_ui_frame() {
+    ui_test::Frame target(*UiEnvironment::device_, UiEnvironment::width, UiEnvironment::height);
+    target.begin();
+    update_hook(target.list.get(), target.framebuffer.get());
+    target.finish();
+}
+
 class Prompt : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,12 +94,7 @@ protected:
         EXPECT_TRUE(boxes().empty()) << boxes().front();
     }
 
-    void frame() {
-        ui_test::Frame target(*UiEnvironment::device_, UiEnvironment::width, UiEnvironment::height);
-        target.begin();
-        update_hook(target.list.get(), target.framebuffer.get());
-        target.finish();
-    }
+    void frame() { run_ui_frame(); }
     // The middle of a button as the last layout placed it.
     static SDL_Point middle(const Button* button) {
         const Rml::Vector2f at = button->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);

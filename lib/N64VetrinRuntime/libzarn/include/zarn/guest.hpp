@@ -181,21 +181,15 @@ GUEST_INLINE void write_device_u32(u8* rdram, u32 address, u32 value) {
 
 // ---- Byte strings ----
 
-// Bytes of a big-endian source (ROM, files) into guest order.
-inline void copy_to_guest(u8* rdram, u32 address, const void* source, std::size_t size) {
-    const auto* bytes = static_cast<const u8*>(source);
-    for (std::size_t i = 0; i < size; i++) {
-        write_u8(rdram, static_cast<u32>(address + i), bytes[i]);
-    }
-}
+// Bytes of a big-endian source (ROM, files) into guest order, at any alignment.
+void copy_to_guest(u8* rdram, u32 address, const void* source, std::size_t size);
 
-// Guest bytes into a host buffer in guest (big-endian) order.
-inline void copy_from_guest(const u8* rdram, u32 address, void* destination, std::size_t size) {
-    auto* bytes = static_cast<u8*>(destination);
-    for (std::size_t i = 0; i < size; i++) {
-        bytes[i] = read_u8(rdram, static_cast<u32>(address + i));
-    }
-}
+// Guest bytes into a host buffer in guest (big-endian) order, at any alignment.
+void copy_from_guest(const u8* rdram, u32 address, void* destination, std::size_t size);
+
+// Bytes between two guest ranges at any alignment of either end; overlapping
+// ranges end as if the source was read first.
+void move_bytes(u8* rdram, u32 destination, u32 source, u32 count);
 
 inline void fill_guest(u8* rdram, u32 address, u8 value, std::size_t size) {
     for (std::size_t i = 0; i < size; i++) {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ int handle_event(SDL_Event& event);
 bool is_capturing_input();
 // Hands the event to the UI unless the input layer is capturing or a scan just ended.
 void forward_event_to_ui(const SDL_Event& event);
+// Puts an event in SDL's queue that only wakes the event loop: a request made
+// on another thread (the end of a player assignment) is served at the next poll
+// instead of waiting for the user's next input. Callable from any thread.
+void wake_event_loop();
+// The type of that event; handle_event passes it to no one.
+std::uint32_t wake_event_type();
+
 // The files of the last drop, as UTF-16.
 std::vector<std::u16string> get_dropped_files();
 

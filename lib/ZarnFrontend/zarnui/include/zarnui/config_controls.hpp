@@ -171,7 +171,13 @@ public:
 private:
     friend void open_assign_players_modal();
     friend void close_assign_players_modal();
+    // The focused pill was pressed and moves on: the focus follows it.
+    void follow_pressed_pill(bool moved);
+    // The card holding the add-keyboard pill; the number of cards when none does.
+    std::size_t current_pill_card() const;
+
     std::atomic<bool> open{false};
+    bool pill_focus_pending = false;
     Element* cards_area = nullptr;
     Element* focus_sink = nullptr;
     std::vector<PlayerCard*> player_cards;

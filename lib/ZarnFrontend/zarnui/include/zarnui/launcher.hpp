@@ -12,6 +12,7 @@
 
 #include "zarn/game.hpp"
 #include "zarn/mod_context.hpp"
+#include "zarn/rom.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,15 +79,20 @@ public:
     void set_pressed_callback(std::function<void()> callback);
     const std::string& get_text() const { return text; }
     Label* get_label() const { return label; }
+    // While busy the option looks dimmed, keeps its focus and ignores presses.
+    void set_busy(bool busy);
+    bool is_busy() const { return busy; }
 
 private:
     std::string text;
     std::function<void()> pressed_callback;
     Label* label = nullptr;
+    bool busy = false;
     Style hover_style{no_resource_id};
     Style focus_style{no_resource_id};
     Style disabled_style{no_resource_id};
     Style hover_disabled_style{no_resource_id};
+    Style busy_style{no_resource_id};
 };
 
 class GameOptionsMenu : public Element {
@@ -104,8 +110,11 @@ public:
     GameOption* add_mods_option(const std::string& text);
     GameOption* add_exit_option(const std::string& text);
     void add_default_options();
-    // The file dialog, then the runtime's check; false on cancel or failure.
+    // The file dialog, then the runtime's check; false on cancel or failure. The
+    // check starts after the next frame is drawn and runs on a thread of its own,
+    // the start option busy meanwhile; the callback runs on the UI thread.
     void select_rom(const std::function<void(bool)>& callback);
+    bool is_checking_rom() const { return checking_rom; }
 
     const std::vector<GameOption*>& get_options() const { return options; }
     GameOption* get_start_option() const { return start_option; }
@@ -113,9 +122,12 @@ public:
 
 private:
     GameOption* add_config_option(const std::string& text, const char* tab);
+    void set_checking_rom(bool checking);
+    void finish_rom_check(zarn::RomCheckResult result, const std::function<void(bool)>& callback);
 
     std::vector<GameOption*> options;
     GameOption* start_option = nullptr;
+    bool checking_rom = false;
     std::string game_id;
     std::string mod_game_id;
     std::string display_name;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zarnui {
 
@@ -26,7 +27,14 @@ const std::string& get_program_id();
 std::filesystem::path get_app_folder_path();
 // The working folder, as the empty relative path.
 std::filesystem::path get_program_path();
-// "assets" / name, relative to the working folder; an empty name gives the folder.
+// The folders the UI's assets are looked for in, in this order: "assets" in the
+// working folder (relative), then "assets" beside the program's executable.
+std::vector<std::filesystem::path> get_asset_folders_tried();
+// The first of those folders that exists; empty when none does.
+std::filesystem::path find_assets_folder();
+// The asset folder joined with the name: the working folder's "assets" while it
+// exists (the relative path "assets" / name), else the one beside the program
+// when that exists, else "assets" / name again. An empty name gives the folder.
 std::filesystem::path get_asset_path(const std::string& name);
 
 } // namespace zarnui

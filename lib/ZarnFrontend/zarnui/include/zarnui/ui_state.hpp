@@ -117,6 +117,9 @@ void shutdown_hook();
 void load_ui();
 
 void show_context(ContextId context);
+// As show_context, then, in navigation mode, the element that had the focus when
+// the context was last shown takes it back while it still can.
+void show_context_refocused(ContextId context);
 void hide_context(ContextId context);
 bool is_context_shown(ContextId context);
 bool is_context_capturing_input();

@@ -3,6 +3,7 @@
 #include "platform/folders.hpp"
 
 #include <stdexcept>
+#include <system_error>
 
 namespace zarnui {
 
@@ -50,8 +51,33 @@ std::filesystem::path get_app_folder_path() {
 
 std::filesystem::path get_program_path() { return {}; }
 
+std::vector<std::filesystem::path> get_asset_folders_tried() {
+    std::vector<std::filesystem::path> folders{get_program_path() / "assets"};
+    const std::filesystem::path program_folder = platform::executable_folder();
+    if (!program_folder.empty()) {
+        folders.push_back(program_folder / "assets");
+    }
+    return folders;
+}
+
+std::filesystem::path find_assets_folder() {
+    // A program started from a desktop launcher or another folder still finds the
+    // assets installed beside it; the working folder's own wins where it has them.
+    for (const std::filesystem::path& folder : get_asset_folders_tried()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
 std::filesystem::path get_asset_path(const std::string& name) {
-    return get_program_path() / "assets" / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    std::filesystem::path folder = find_assets_folder();
+    if (folder.empty()) {
+        folder = get_program_path() / "assets";
+    }
+    return folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 } // namespace zarnui

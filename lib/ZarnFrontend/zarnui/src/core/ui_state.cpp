@@ -228,6 +228,16 @@ void show_context(ContextId context) {
     }
 }
 
+void show_context_refocused(ContextId context) {
+    Element* last = context.get_last_focused_element();
+    show_context(context);
+    ClosedContextScope closed;
+    std::lock_guard lock(get_ui_mutex());
+    if (ui_state != nullptr && !ui_state->mouse_active && last != nullptr && last->get_nav_state() == 1) {
+        last->focus();
+    }
+}
+
 void hide_context(ContextId context) {
     std::optional<ContextId> top;
     ClosedContextScope closed;

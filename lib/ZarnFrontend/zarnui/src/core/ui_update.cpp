@@ -307,7 +307,9 @@ void show_or_hide_launcher() {
         return;
     }
     if (none_shown && !started) {
-        show_context(launcher);
+        // Back from a window it opened, the launcher gives the focus to the
+        // option that opened it, not to its start option.
+        show_context_refocused(launcher);
     } else if (started && is_context_shown(launcher)) {
         std::fputs("[qzv][ui] game started - hiding leftover launcher context\n", stderr);
         hide_context(launcher);

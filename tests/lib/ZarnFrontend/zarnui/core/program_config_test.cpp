@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -103,6 +104,9 @@ TEST_F(ProgramConfigTest, ExistenceTestErrorIsThrownNotTakenAsPerUser) {
 }
 
 TEST(AssetPath, IsTheAssetsFolderRelativeToTheWorkingFolder) {
+    ScratchDir work;
+    WorkingFolder in(work.path());
+    fs::create_directory(work / "assets");
     EXPECT_EQ(zarnui::get_program_path(), fs::path());
     EXPECT_EQ(zarnui::get_asset_path("zarn.rcss"), fs::path("assets") / "zarn.rcss");
     EXPECT_EQ(zarnui::get_asset_path("promptfont/promptfont.ttf"), fs::path("assets") / "promptfont" / "promptfont.ttf");
@@ -110,6 +114,49 @@ TEST(AssetPath, IsTheAssetsFolderRelativeToTheWorkingFolder) {
     // The folder itself, as a folder: names inside documents resolve beneath it.
     EXPECT_EQ(zarnui::get_asset_path("").parent_path(), fs::path("assets"));
     EXPECT_EQ(zarnui::get_asset_path("").filename(), fs::path());
+}
+
+// The folder beside this test program stands for the one beside the program.
+class BesideTheProgram {
+public:
+    BesideTheProgram() : folder(fs::read_symlink("/proc/self/exe").parent_path() / "assets") {
+        made = fs::create_directory(folder);
+    }
+    ~BesideTheProgram() {
+        if (made) {
+            fs::remove_all(folder);
+        }
+    }
+    BesideTheProgram(const BesideTheProgram&) = delete;
+    BesideTheProgram& operator=(const BesideTheProgram&) = delete;
+
+    const fs::path folder;
+
+private:
+    bool made = false;
+};
+
+TEST(AssetPath, WithoutAWorkingFolderCopyTheFolderBesideTheProgramServes) {
+    ScratchDir work;
+    WorkingFolder in(work.path());
+    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "assets";
+    EXPECT_EQ(zarnui::get_asset_folders_tried(), (std::vector<fs::path>{fs::path("assets"), beside}));
+    {
+        BesideTheProgram installed;
+        EXPECT_EQ(zarnui::find_assets_folder(), beside);
+        EXPECT_EQ(zarnui::get_asset_path("icons/X.svg"), beside / "icons" / "X.svg");
+        EXPECT_TRUE(zarnui::get_asset_path("zarn.rcss").is_absolute());
+        // The working folder's own still wins once it has one.
+        fs::create_directory(work / "assets");
+        EXPECT_EQ(zarnui::find_assets_folder(), fs::path("assets"));
+        EXPECT_EQ(zarnui::get_asset_path("zarn.rcss"), fs::path("assets") / "zarn.rcss");
+        fs::remove(work / "assets");
+    }
+    if (!fs::exists(beside)) {
+        // Neither: nothing is found, and the relative name is what is tried.
+        EXPECT_EQ(zarnui::find_assets_folder(), fs::path());
+        EXPECT_EQ(zarnui::get_asset_path("zarn.rcss"), fs::path("assets") / "zarn.rcss");
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // The renderer context on the real renderer: lavapipe, an SDL window under the
-// virtual X server, the UI's fonts from the build folder's assets.
+// virtual X server, the UI's fonts from the build folder's assets. Frames the
+// way the game builds them go in through send_dl and update_screen and are
+// read back from the render targets and from the X server's window, with the
+// validation layer loaded underneath the renderer.
 
 #include "zarnui/config_pages.hpp"
 #include "zarnui/primary_font.hpp"
@@ -7,16 +10,53 @@
 #include "zarnui/renderer_context.hpp"
 #include "zarnui/ui_state.hpp"
 
+#include "lanth/application.hpp"
+#include "lanth/present_queue.hpp"
+#include "lanth/render_target.hpp"
+#include "lanth/render_worker.hpp"
+#include "lanth/shared_queue_resources.hpp"
+#include "lanth/state.hpp"
+#include "lanth/texture_cache.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include "kestra/vulkan_texture.hpp"
+
+#include "vetrin/callbacks.hpp"
+#include "vetrin/events.hpp"
+#include "vetrin/os_task.hpp"
+
 #include "platform/threads.hpp"
 
+#include "game_frame.hpp"
+
 #include <gtest/gtest.h>
+#include <xxhash.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 // Last: the window system's header defines macros that clash with ordinary names.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-
-#include <memory>
-#include <vector>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 namespace {
 
@@ -81,5 +121,440 @@ TEST_F(RendererContextTest, SetsUpTheRendererWithTheUi) {
     context.reset();
     zarnui::config::reset_config_menus();
 }
+
+namespace frame {
+
+using namespace zarn::test::game_frame;
+
+// A texture's texels read back through a copy, 4 bytes each.
+std::vector<std::uint8_t> readTexture(Lanth::RenderWorker& worker, kestra::RenderTexture* texture) {
+    const auto& desc = static_cast<kestra::VulkanTexture*>(texture)->desc;
+    kestra::RenderBufferDesc bufferDesc;
+    bufferDesc.size = static_cast<std::uint64_t>(desc.width) * desc.height * 4;
+    bufferDesc.heapType = kestra::RenderHeapType::READBACK;
+    std::unique_ptr<kestra::RenderBuffer> readback = worker.device->createBuffer(bufferDesc);
+    {
+        Lanth::RenderWorkerExecution execution(&worker);
+        kestra::RenderTextureBarrier barrier{texture, kestra::RenderTextureLayout::COPY_SOURCE};
+        worker.commandList->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
+        worker.commandList->copyTextureRegion(
+            kestra::RenderTextureCopyLocation::PlacedFootprint(readback.get(), kestra::RenderFormat::R8G8B8A8_UNORM,
+                                                               desc.width, desc.height, 1, desc.width),
+            kestra::RenderTextureCopyLocation::Subresource(texture), 0, 0, 0, nullptr);
+    }
+    std::vector<std::uint8_t> bytes(bufferDesc.size);
+    std::memcpy(bytes.data(), readback->map(), bytes.size());
+    readback->unmap();
+    return bytes;
+}
+
+// A picture as 0xRRGGBB pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+struct Configuration {
+    const char* name;
+    std::uint32_t resolution;
+    std::uint32_t downsample;
+    std::uint32_t antialiasing;
+    int scale;
+    std::uint32_t samples;
+};
+
+constexpr Configuration Native{"Native", 0, 0, 0, 1, 1};
+
+// Errors, warnings and performance warnings of the layer; the notice it
+// prints at start-up shows that it ran.
+void expectCleanValidation(const std::string& log) {
+    EXPECT_NE(log.find("Khronos Validation Layer Active"), std::string::npos) << "the validation layer did not run";
+    for (const char* kind : {"Validation Error", "Validation Warning", "Validation Performance Warning"}) {
+        EXPECT_EQ(log.find(kind), std::string::npos) << log;
+    }
+}
+
+// The renderer context on a window of its own, with the game's frame in guest
+// memory and the validation layer logging to a file of this run.
+class FrameContext {
+public:
+    explicit FrameContext(const Configuration& configuration) : memory(GuestSize, 0) {
+        folder = std::filesystem::temp_directory_path() / ("zarnui-frame-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        log = folder / "validation.log";
+        std::filesystem::remove(log);
+        {
+            std::ofstream settings(folder / "vk_layer_settings.txt");
+            settings << "khronos_validation.report_flags = error,warn,perf,info\n"
+                     << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+                     << "khronos_validation.log_filename = " << log.string() << "\n";
+        }
+        setenv("VK_LAYER_SETTINGS_PATH", folder.c_str(), 1);
+        setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
+
+        window = SDL_CreateWindow("zarnui frame test", 0, 0, WindowWidth, WindowHeight, SDL_WINDOW_SHOWN);
+        if (window == nullptr) {
+            return;
+        }
+        zarnui::set_sdl_window(window);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_GetWindowWMInfo(window, &info);
+        xWindow = info.info.x11.window;
+        display = XOpenDisplay(nullptr);
+        // Redirected, the window keeps its own pixels whatever overlaps it.
+        int eventBase = 0;
+        int errorBase = 0;
+        if (display != nullptr && XCompositeQueryExtension(display, &eventBase, &errorBase)) {
+            XCompositeRedirectWindow(display, xWindow, CompositeRedirectAutomatic);
+            XSync(display, False);
+        }
+
+        vetrin::renderer::GraphicsConfig config;
+        config.res_option = configuration.resolution;
+        config.ds_option = configuration.downsample;
+        config.msaa_option = configuration.antialiasing;
+        config.hpfb_option = 2;
+        config.api_option = vetrin::renderer::api_vulkan;
+        vetrin::renderer::set_graphics_config(config);
+
+        writeFrame(memory);
+        registerMicrocode(memory);
+        showColorImage();
+        vetrin::NativeWindow native;
+        native.window = reinterpret_cast<void*>(xWindow);
+        native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
+        context = zarnui::renderer::create_render_context(memory.data(), native, 0, false);
+        lanth = static_cast<zarnui::renderer::LanthContext*>(context.get());
+    }
+    ~FrameContext() {
+        if (context != nullptr) {
+            context->shutdown();
+        }
+        context.reset();
+        zarnui::set_sdl_window(nullptr);
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        unsetenv("VK_INSTANCE_LAYERS");
+        unsetenv("VK_LAYER_SETTINGS_PATH");
+        std::filesystem::remove_all(folder);
+    }
+
+    Lanth::Application& app() { return *lanth->get_app(); }
+    bool ready() const { return context != nullptr && context->valid(); }
+    // Ends the renderer, then holds the layer's log to what it must be.
+    void shutdownClean() {
+        context->shutdown();
+        expectCleanValidation(validationLog());
+    }
+
+    // One task and one screen update, as the "Gfx Thread" runs them; returns
+    // once the workload and the present they made are through.
+    void runFrame(std::uint32_t list = ListAddress) {
+        const OSTask task = graphicsTask(list);
+        context->send_dl(&task);
+        context->update_screen();
+        waitForQueues();
+    }
+    void waitForQueues() {
+        app().workloadQueue->waitForWorkloadId(app().state->workloadId);
+        app().presentQueue->waitForPresentId(app().state->presentId);
+        app().workloadQueue->waitForIdle();
+        app().presentQueue->waitForIdle();
+    }
+
+    Lanth::RenderTarget* colorTarget() {
+        Lanth::SharedQueueResources& shared = *app().sharedQueueResources;
+        std::lock_guard lock(shared.framebufferMutex);
+        const Lanth::RenderTargetKey key{ColorImage, FrameWidth, 2, Lanth::RenderTargetKey::Color};
+        if (shared.renderTargetManager.targets.count(key.hash()) == 0) {
+            return nullptr;
+        }
+        return &shared.renderTargetManager.get(key, true);
+    }
+
+    // The render target's resolved picture.
+    Picture target() {
+        Picture picture;
+        Lanth::RenderTarget* found = colorTarget();
+        if (found == nullptr) {
+            return picture;
+        }
+        Lanth::RenderWorker worker(app().device.get(), "Frame Test", kestra::RenderCommandListType::DIRECT);
+        kestra::RenderTexture* texture = found->getResolvedTexture();
+        const std::vector<std::uint8_t> bytes = readTexture(worker, texture);
+        picture.width = static_cast<int>(found->width);
+        picture.height = static_cast<int>(found->height);
+        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            picture.pixels.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+        }
+        return picture;
+    }
+
+    // The window's pixels as the X server has them.
+    Picture windowPicture() {
+        Picture picture;
+        XSync(display, False);
+        XImage* image = XGetImage(display, xWindow, 0, 0, WindowWidth, WindowHeight, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return picture;
+        }
+        picture.width = WindowWidth;
+        picture.height = WindowHeight;
+        for (int y = 0; y < WindowHeight; y++) {
+            for (int x = 0; x < WindowWidth; x++) {
+                picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    // The window once its pixel at a framebuffer position shows the colour, or
+    // as it is after a few seconds.
+    Picture windowShowing(int x, int y, std::uint32_t color) {
+        Picture picture;
+        for (int attempt = 0; attempt < 100; attempt++) {
+            picture = windowPicture();
+            if (!picture.pixels.empty() && picture.at(2 * x + 1, 2 * y + 1) == color) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return picture;
+    }
+
+    // The layer's messages of this run; empty lines and its start-up notice left out.
+    std::string validationLog() const {
+        std::ifstream file(log);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::vector<std::uint8_t> memory;
+    std::filesystem::path folder;
+    std::filesystem::path log;
+    SDL_Window* window = nullptr;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    std::unique_ptr<vetrin::renderer::RendererContext> context;
+    zarnui::renderer::LanthContext* lanth = nullptr;
+};
+
+class RendererFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        zarnui::programconfig::set_program_name("Zarn UI test");
+        zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
+        // The renderer tells the graphics page which antialiasing it offers.
+        zarnui::config::create_graphics_tab("Graphics");
+        // The game runs, so the launcher stays hidden.
+        vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
+    }
+    void TearDown() override {
+        vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
+        zarnui::config::reset_config_menus();
+        SDL_Quit();
+    }
+};
+
+// The window pixel at the centre of a framebuffer pixel: the 320 x 240 picture
+// fills the 640 x 480 window twice over.
+std::uint32_t windowAt(const Picture& window, int x, int y) { return window.at(2 * x + 1, 2 * y + 1); }
+
+TEST_F(RendererFrameTest, TheGamesFrameReachesTheTargetAndTheWindow) {
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    frame.runFrame();
+
+    const Picture target = frame.target();
+    ASSERT_EQ(target.width, FrameWidth);
+    ASSERT_EQ(target.height, FrameHeight);
+    const Picture window = frame.windowShowing(ScissorEdge + 4, FrameHeight / 2, Inside.rgb());
+    ASSERT_EQ(window.width, WindowWidth);
+    int wrongTarget = 0;
+    int wrongWindow = 0;
+    const std::vector<std::pair<int, int>> interior = interiorPixels();
+    for (const auto& [x, y] : interior) {
+        const std::uint32_t expected = expectedColor(x, y);
+        if (target.at(x, y) != expected && wrongTarget++ < 8) {
+            ADD_FAILURE() << "target (" << x << ", " << y << ") is " << std::hex << target.at(x, y) << ", not "
+                          << expected;
+        }
+        // The crop margins (4 pixels, 8 at the bottom) stay black.
+        if (x < 4 || y < 4 || x >= FrameWidth - 4 || y >= FrameHeight - 8) {
+            continue;
+        }
+        if (windowAt(window, x, y) != expected && wrongWindow++ < 8) {
+            ADD_FAILURE() << "window (" << x << ", " << y << ") is " << std::hex << windowAt(window, x, y)
+                          << ", not " << expected;
+        }
+    }
+    EXPECT_EQ(wrongTarget, 0);
+    EXPECT_EQ(wrongWindow, 0);
+    // The margins cropped away, the border inside them, the fill cut at the scissor.
+    EXPECT_EQ(windowAt(window, 1, FrameHeight / 2), 0u);
+    EXPECT_EQ(windowAt(window, FrameWidth / 2, FrameHeight - 3), 0u);
+    EXPECT_EQ(windowAt(window, 8, FrameHeight / 2), Border.rgb());
+    EXPECT_EQ(windowAt(window, FrameWidth / 2, ScissorEdge - 4), Border.rgb());
+
+    frame.shutdownClean();
+}
+
+TEST_F(RendererFrameTest, LoadedTexturesReachTheGPUUnderTheirTMEMHashesOnce) {
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    frame.runFrame();
+    Lanth::TextureCache& cache = *frame.app().textureCache;
+    const TextureHashes hashes = expectedHashes();
+    const auto versionNow = [&cache] {
+        std::lock_guard lock(cache.mutex);
+        return cache.textureTable.globalVersion;
+    };
+    for (const std::uint64_t hash : {hashes.block, hashes.tile, hashes.indexed}) {
+        std::uint32_t slot = 0;
+        ASSERT_TRUE(cache.useTextureIndex(hash, 1, slot)) << std::hex << hash;
+        ASSERT_NE(cache.getTexture(slot), nullptr);
+        EXPECT_TRUE(cache.getTexture(slot)->decodeTMEM) << "decoded from TMEM on the GPU";
+    }
+    EXPECT_EQ(frame.app().state->textureManager.uploadedHashes.size(), 3u);
+    const std::uint32_t version = versionNow();
+    const std::size_t textures = cache.textureTable.textures.size();
+
+    // The next frame samples the same textures: nothing is queued or made again.
+    frame.runFrame();
+    EXPECT_EQ(versionNow(), version);
+    EXPECT_EQ(cache.textureTable.textures.size(), textures);
+    EXPECT_EQ(frame.app().state->textureManager.uploadedHashes.size(), 3u);
+    frame.shutdownClean();
+}
+
+TEST_F(RendererFrameTest, ACPUDrawnFramebufferIsOnScreenAfterTheNextScreenUpdate) {
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    frame.runFrame();
+    // The game's CPU draws a new picture into the shown image; the VI stays as it was.
+    constexpr Rgb5 Top{0, 20, 28};
+    constexpr Rgb5 Bottom{28, 4, 12};
+    Guest guest(frame.memory);
+    for (int y = 0; y < FrameHeight; y++) {
+        for (int x = 0; x < FrameWidth; x++) {
+            guest.half(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x),
+                       (y < FrameHeight / 2 ? Top : Bottom).packed());
+        }
+    }
+    frame.context->update_screen();
+    frame.waitForQueues();
+    const Picture window = frame.windowShowing(FrameWidth / 2, FrameHeight / 4, Top.rgb());
+    ASSERT_EQ(window.width, WindowWidth);
+    for (const int x : {8, 60, 100, 170, 230, 300}) {
+        EXPECT_EQ(windowAt(window, x, 20), Top.rgb()) << x;
+        EXPECT_EQ(windowAt(window, x, 60), Top.rgb()) << x;
+        EXPECT_EQ(windowAt(window, x, 150), Bottom.rgb()) << x;
+        EXPECT_EQ(windowAt(window, x, 220), Bottom.rgb()) << x;
+    }
+    frame.shutdownClean();
+}
+
+TEST_F(RendererFrameTest, ACPUWriteBeforeTheNextDisplayListIsUnderItsDraws) {
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    // The second frame finds the swap chain's size settled, so framebuffers stay.
+    frame.runFrame();
+    frame.runFrame();
+    // Between the frames the CPU draws a block beside the triangle, where the
+    // next list draws nothing.
+    constexpr Rgb5 Block{28, 20, 0};
+    Guest guest(frame.memory);
+    for (int y = 110; y < 136; y++) {
+        for (int x = 110; x < 136; x++) {
+            guest.half(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x), Block.packed());
+        }
+    }
+    frame.runFrame(TriangleListAddress);
+    const Picture window = frame.windowShowing(123, 123, Block.rgb());
+    ASSERT_EQ(window.width, WindowWidth);
+    const Picture target = frame.target();
+    ASSERT_EQ(target.width, FrameWidth);
+    for (const auto& [x, y] : {std::pair{112, 112}, std::pair{123, 123}, std::pair{133, 133}}) {
+        EXPECT_EQ(target.at(x, y), Block.rgb()) << x << ", " << y;
+        EXPECT_EQ(windowAt(window, x, y), Block.rgb()) << x << ", " << y;
+    }
+    EXPECT_EQ(target.at(60, 60), ShadeRGB) << "drawn over what the CPU left";
+    frame.shutdownClean();
+}
+
+// The native frame's target, made once for the scaled cases.
+const Picture& nativeTarget() {
+    static const Picture picture = [] {
+        FrameContext frame(Native);
+        Picture made;
+        if (frame.context != nullptr && frame.context->valid()) {
+            frame.runFrame();
+            made = frame.target();
+        }
+        return made;
+    }();
+    return picture;
+}
+
+class ScaledFrameTest : public RendererFrameTest, public ::testing::WithParamInterface<Configuration> {};
+
+TEST_P(ScaledFrameTest, TheFrameIsTheNativeOneScaledWithFourSamples) {
+    const Configuration& configuration = GetParam();
+    const Picture& native = nativeTarget();
+    ASSERT_EQ(native.width, FrameWidth);
+    FrameContext frame(configuration);
+    ASSERT_TRUE(frame.ready());
+    frame.runFrame();
+
+    Lanth::RenderTarget* target = frame.colorTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->multisampling.sampleCount, configuration.samples);
+    EXPECT_EQ(static_cast<kestra::VulkanTexture*>(target->texture.get())->desc.multisampling.sampleCount,
+              configuration.samples);
+    const int s = configuration.scale;
+    const Picture scaled = frame.target();
+    ASSERT_EQ(scaled.width, FrameWidth * s);
+    ASSERT_EQ(scaled.height, FrameHeight * s);
+    int wrong = 0;
+    for (const auto& [x, y] : interiorPixels()) {
+        for (int dy = 0; dy < s; dy++) {
+            for (int dx = 0; dx < s; dx++) {
+                const std::uint32_t shown = scaled.at(x * s + dx, y * s + dy);
+                if ((shown != native.at(x, y) || shown != expectedColor(x, y)) && wrong++ < 8) {
+                    ADD_FAILURE() << "(" << x << ", " << y << ") + (" << dx << ", " << dy << ") is " << std::hex
+                                  << shown << ", natively " << native.at(x, y);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The window shows the same picture whatever the resolution.
+    const Picture window = frame.windowShowing(ScissorEdge + 4, FrameHeight / 2, Inside.rgb());
+    ASSERT_EQ(window.width, WindowWidth);
+    for (const auto& [x, y] : {std::pair{60, 60}, std::pair{BlockLeft + 4, BlockTop + 4},
+                               std::pair{TileLeft + 28, TileTop + 28}, std::pair{IndexLeft + 62, IndexTop + 14},
+                               std::pair{250, 180}, std::pair{8, 120}}) {
+        EXPECT_EQ(windowAt(window, x, y), expectedColor(x, y)) << x << ", " << y;
+    }
+    frame.shutdownClean();
+}
+
+// 2x: the doubled resolution; 4x: the doubled resolution at a downsampling of 2.
+INSTANTIATE_TEST_SUITE_P(Resolutions, ScaledFrameTest,
+                         ::testing::Values(Configuration{"Double", 1, 0, 2, 2, 4},
+                                           Configuration{"Quadruple", 1, 2, 2, 4, 4}),
+                         [](const ::testing::TestParamInfo<Configuration>& param) { return param.param.name; });
+
+} // namespace frame
 
 } // namespace

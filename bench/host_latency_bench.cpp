@@ -1,0 +1,308 @@
+// What a player hears and feels late, on the program's own host parts.
+//
+// Audio: ten seconds of the game's audio pacing once a retrace (the interface's
+// status and length asked, the frame before handed over, the next frame's size
+// chosen by the game's own routine) into the host's SDL output on SDL's dummy
+// driver, which plays in real time. Each buffer's latency runs from its hand-over
+// to its first sample leaving SDL's queue for the device; underruns are the
+// times the queue ran dry while playing, per minute.
+//
+// Input: a virtual pad's button changed, the change pumped as the main thread
+// pumps SDL's events (once a millisecond), until the game's controller read
+// (once a retrace, through the serial interface) writes it into the controller
+// record in guest memory, in microseconds, against the one frame it may take.
+#include "game/functions.hpp"
+#include "game/kernel/sound.hpp"
+#include "game/sound/audio_manager.hpp"
+#include "vetrin/audio.hpp"
+#include "vetrin/callbacks.hpp"
+#include "vetrin/input.hpp"
+#include "zarn/ai.hpp"
+#include "zarn/config.hpp"
+#include "zarn/controllers.hpp"
+#include "zarn/guest.hpp"
+#include "zarn_host/audio_output.hpp"
+#include "zarn_host/host_callbacks.hpp"
+#include "zarn_host/sdl_window.hpp"
+#include "zarninput/controller_read.hpp"
+#include "zarninput/controllers.hpp"
+#include "zarninput/events.hpp"
+#include "zarninput/input_layer.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/bench_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u32;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr std::chrono::nanoseconds retrace{16'683'350}; // 59.94 Hz
+constexpr std::chrono::seconds run_length{10};
+
+double milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// ---- Audio ----
+
+constexpr u32 output_buffers = 0x80600000u;
+constexpr u32 output_buffer_bytes = 0x2000;
+constexpr u32 output_buffer_count = 3;
+// The sound start-up record's frame multiplier (word 0x34, game/kernel/sound.hpp).
+constexpr u32 frame_multiplier = 1;
+
+// What left SDL's queue by when: the frames handed over so far less the frames
+// still queued, read together with the hand-overs.
+struct QueueWatch {
+    std::mutex mutex;
+    SDL_AudioDeviceID device = 0;
+    std::uint64_t handed_over = 0;
+    struct Reading {
+        Clock::time_point at;
+        std::uint64_t left;
+        std::uint64_t queued;
+    };
+    std::vector<Reading> readings;
+    std::atomic<bool> done{false};
+
+    void watch() {
+        while (!done.load(std::memory_order_relaxed)) {
+            {
+                std::lock_guard lock(mutex);
+                const std::uint64_t queued = SDL_GetQueuedAudioSize(device) / 4;
+                readings.push_back({Clock::now(), handed_over - queued, queued});
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+    }
+};
+
+struct HandOver {
+    Clock::time_point at;
+    std::uint64_t frames_before;
+};
+
+void BM_AudioQueueLatency(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    zarn::bench::Machine m = zarn::bench::new_machine(stack_top);
+    zarn::exact_audio_rate = true;
+    static const vetrin::AudioCallbacks host_audio = zarn_host::audio_output_callbacks();
+    vetrin::set_audio_callbacks(&host_audio);
+    vetrin::audio_init();
+    const u32 rate = guest::call(m.rdram, &m.ctx, osAiSetFrequency_ctx, {game::sound::output_rate});
+    guest::call(m.rdram, &m.ctx, func_800271E0, {frame_multiplier, rate, 60, game::sound::queue_margin_percent});
+
+    QueueWatch watch;
+    watch.device = zarn_host::audio_output_state().device;
+    if (watch.device == 0) {
+        state.SkipWithError("no SDL audio device");
+        return;
+    }
+    std::vector<HandOver> hand_overs;
+    std::uint64_t retraces = 0;
+    for (auto _ : state) {
+        std::thread watcher([&] { watch.watch(); });
+        u32 previous_frames = 0;
+        u32 buffer = 0;
+        const Clock::time_point start = Clock::now();
+        for (Clock::time_point next = start; next - start < run_length; next += retrace) {
+            std::this_thread::sleep_until(next);
+            retraces++;
+            const u32 status = guest::call(m.rdram, &m.ctx, osAiGetStatus_ctx);
+            const u32 queued = guest::call(m.rdram, &m.ctx, osAiGetLength_ctx) >> 2;
+            if ((status & game::sound::ai_status_full) != 0) {
+                continue;
+            }
+            if (previous_frames != 0) {
+                const u32 address = output_buffers + output_buffer_bytes * buffer;
+                std::lock_guard lock(watch.mutex);
+                hand_overs.push_back({Clock::now(), watch.handed_over});
+                guest::call(m.rdram, &m.ctx, osAiSetNextBuffer_ctx, {address, previous_frames * 4});
+                watch.handed_over += previous_frames;
+                buffer = (buffer + 1) % output_buffer_count;
+            }
+            previous_frames = guest::call(m.rdram, &m.ctx, func_80027284, {queued});
+        }
+        watch.done = true;
+        watcher.join();
+    }
+    zarn_host::close_audio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+    // A buffer has begun to leave once more frames left than were queued before it.
+    std::vector<double> latencies_ms;
+    std::size_t r = 0;
+    for (const HandOver& h : hand_overs) {
+        while (r < watch.readings.size() && (watch.readings[r].at < h.at || watch.readings[r].left <= h.frames_before)) {
+            r++;
+        }
+        if (r == watch.readings.size()) {
+            break;
+        }
+        latencies_ms.push_back(milliseconds(h.at, watch.readings[r].at));
+    }
+    std::uint64_t underruns = 0;
+    for (std::size_t i = 1; i < watch.readings.size(); i++) {
+        const QueueWatch::Reading& before = watch.readings[i - 1];
+        const QueueWatch::Reading& now = watch.readings[i];
+        if (now.queued == 0 && before.queued != 0) {
+            underruns++;
+        }
+    }
+    const double minutes = static_cast<double>(retraces) * std::chrono::duration<double>(retrace).count() / 60.0;
+    zarn::bench::report_figure(state, "latency_p50_ms", zarn::bench::tail_of(latencies_ms).p50);
+    zarn::bench::report_tail(state, "latency_ms", latencies_ms);
+    zarn::bench::report_figure(state, "underruns_per_minute", static_cast<double>(underruns) / minutes);
+    zarn::bench::report_figure(state, "output_rate", rate);
+}
+BENCHMARK(BM_AudioQueueLatency)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// ---- Input ----
+
+constexpr u32 serial_block = 0x80090250u;
+constexpr u32 device_status = 0x80057248u;
+
+// Controller 0 read, the other three skipped, then the end of the block.
+const std::uint8_t read_command[] = {0x01, 0x04, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFE};
+
+// The game's controller read: the command block written and run, then read back;
+// the buttons of controller 0 from the record.
+std::uint16_t read_controller(std::uint8_t* rdram, guest_context* ctx) {
+    std::uint8_t block[zarn::pif_block_size] = {};
+    std::memcpy(block, read_command, sizeof(read_command));
+    guest::copy_to_guest(rdram, serial_block, block, sizeof(block));
+    guest::call(rdram, ctx, zarn::pif_ram_access, {1, serial_block});
+    guest::call(rdram, ctx, zarn::pif_ram_access, {0, serial_block});
+    return static_cast<std::uint16_t>(guest::read_u8(rdram, serial_block + 3) << 8 |
+                                      guest::read_u8(rdram, serial_block + 4));
+}
+
+void BM_InputLatency(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    zarn::config::Config general{"General", "general", false};
+    zarninput::reset_input_layer();
+    general.add_percent_option("joystick_deadzone", "", "", 5);
+    zarninput::set_general_config(&general);
+    zarninput::load_controls("/nonexistent-zarn-bench/controls.json");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = 0x1000;
+    desc.product_id = 0x2000;
+    desc.name = "Bench Pad";
+    const int pad_index = SDL_JoystickAttachVirtualEx(&desc);
+    SDL_Joystick* pad = SDL_JoystickOpen(pad_index);
+
+    // The program's own tables: the frame pump drains SDL's events through the
+    // input layer, the controller emulation asks the input layer for the pads.
+    zarn_host::FrontendHooks hooks{};
+    hooks.poll_input = &zarninput::poll_input;
+    hooks.poll_keyboard = &zarninput::poll_keyboard;
+    hooks.get_input = &zarninput::get_input;
+    zarn_host::set_frontend_hooks(hooks);
+    static zarn_host::HostCallbacks tables = zarn_host::make_host_callbacks();
+    vetrin::set_input_callbacks(&tables.input);
+    zarn_host::update_frame(nullptr); // the pad becomes player 1
+
+    zarn::bench::Machine m = zarn::bench::new_machine(stack_top);
+    std::uint8_t pattern = 0;
+    vetrin::get_connected_device_info(m.rdram, 0, &pattern, device_status);
+
+    std::vector<double> latencies_us;
+    std::vector<double> reads_us;
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::atomic<std::int64_t> changed_at{0}; // when the pad changed, ns since the start
+        std::atomic<int> wanted{0};              // the state the game should see next
+        std::mutex results;
+        const Clock::time_point start = Clock::now();
+        auto since_start = [start] {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+        };
+        // The game thread: one controller read a retrace.
+        std::thread game([&] {
+            guest_context ctx = m.ctx;
+            int seen = 0;
+            for (Clock::time_point next = start; !done.load(); next += retrace) {
+                std::this_thread::sleep_until(next);
+                const Clock::time_point read_start = Clock::now();
+                const int pressed = read_controller(m.rdram, &ctx) != 0 ? 1 : 0;
+                const double read_us = std::chrono::duration<double, std::micro>(Clock::now() - read_start).count();
+                std::lock_guard lock(results);
+                reads_us.push_back(read_us);
+                if (pressed != seen && pressed == wanted.load()) {
+                    latencies_us.push_back(static_cast<double>(since_start() - changed_at.load()) / 1000.0);
+                    seen = pressed;
+                }
+            }
+        });
+        // The main thread: SDL's events pumped once a millisecond; the pad's
+        // button changes at a random moment after the game has seen the last change.
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> delay_us(0, 2 * 16683);
+        std::size_t changes = 0;
+        bool unseen = false;
+        Clock::time_point change_due = start + std::chrono::microseconds(delay_us(random));
+        for (Clock::time_point now = start; now - start < run_length; now = Clock::now()) {
+            if (unseen) {
+                std::lock_guard lock(results);
+                if (latencies_us.size() == changes) {
+                    unseen = false;
+                    change_due = now + std::chrono::microseconds(delay_us(random));
+                }
+            }
+            if (!unseen && now >= change_due) {
+                const int next_state = 1 - wanted.load();
+                changed_at = since_start();
+                SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, static_cast<Uint8>(next_state));
+                wanted = next_state;
+                changes++;
+                unseen = true;
+            }
+            zarn_host::update_frame(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = true;
+        game.join();
+    }
+    vetrin::set_input_callbacks(nullptr);
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(pad_index);
+    zarninput::reset_input_layer();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+
+    zarn::bench::report_against_budget(state, "latency_p50_us", zarn::bench::tail_of(latencies_us).p50,
+                                       zarn::bench::frame_budget_us);
+    zarn::bench::report_tail(state, "latency_us", latencies_us);
+    zarn::bench::report_figure(state, "read_p50_us", zarn::bench::tail_of(reads_us).p50);
+}
+BENCHMARK(BM_InputLatency)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,196 @@
+// The launcher standing still (virtual X server, lavapipe): the processor time
+// the program's threads take per second, against the plainest program that
+// keeps a window of the same size showing a cleared picture 60 times a second
+// on the same driver, and the main thread's share.
+
+#include "program_group.hpp"
+#include "program_window.hpp"
+
+#include "kestra/vulkan_interface.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kestra;
+
+constexpr int width = 1280;
+constexpr int height = 960;
+constexpr auto settle = std::chrono::seconds(2);
+constexpr auto measured = std::chrono::seconds(3);
+
+// User and system time of every thread of the process (or of one thread, given
+// its id as well), in seconds.
+double process_seconds(pid_t pid, pid_t thread = 0) {
+    std::ifstream in("/proc/" + std::to_string(pid) + (thread != 0 ? "/task/" + std::to_string(thread) : "") +
+                     "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) {
+        return 0.0;
+    }
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 0; fields >> field; i++) {
+        // Fields 14 and 15 of the line: utime, stime; the state is field 3.
+        if (i == 11 || i == 12) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Cores {
+    double process = 0.0;
+    double main_thread = 0.0;
+};
+
+// Cores taken by the process, and by its main thread, over the measured time.
+Cores cores_of(pid_t pid) {
+    const double before = process_seconds(pid);
+    const double main_before = process_seconds(pid, pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(measured);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {(process_seconds(pid) - before) / wall, (process_seconds(pid, pid) - main_before) / wall};
+}
+
+// The floor: a window cleared and presented at 60 Hz until the process ends.
+[[noreturn]] void present_loop() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        _exit(2);
+    }
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                              BlackPixel(display, screen), BlackPixel(display, screen));
+    XMapWindow(display, window);
+    XSync(display, False);
+    std::unique_ptr<RenderInterface> render_interface = CreateVulkanInterface();
+    std::unique_ptr<RenderDevice> device = render_interface != nullptr ? render_interface->createDevice("") : nullptr;
+    if (device == nullptr) {
+        _exit(3);
+    }
+    auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    auto list = queue->createCommandList();
+    auto fence = device->createCommandFence();
+    auto acquired = device->createCommandSemaphore();
+    RenderSwapChainDesc desc;
+    desc.window = {display, static_cast<std::uintptr_t>(window)};
+    desc.format = RenderFormat::B8G8R8A8_UNORM;
+    desc.textureCount = 2;
+    auto chain = queue->createSwapChain(desc);
+    if (chain == nullptr || !chain->resize()) {
+        _exit(4);
+    }
+    std::vector<std::unique_ptr<RenderCommandSemaphore>> rendered;
+    std::vector<std::unique_ptr<RenderFramebuffer>> framebuffers(chain->getTextureCount());
+    for (std::uint32_t i = 0; i < chain->getTextureCount(); i++) {
+        rendered.push_back(device->createCommandSemaphore());
+    }
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+        std::uint32_t index = 0;
+        if (!chain->acquireTexture(acquired.get(), &index)) {
+            _exit(5);
+        }
+        RenderTexture* texture = chain->getTexture(index);
+        if (framebuffers[index] == nullptr) {
+            const RenderTexture* attachments[] = {texture};
+            RenderFramebufferDesc framebuffer;
+            framebuffer.colorAttachments = attachments;
+            framebuffer.colorAttachmentsCount = 1;
+            framebuffers[index] = device->createFramebuffer(framebuffer);
+        }
+        list->begin();
+        RenderTextureBarrier to_target{texture, RenderTextureLayout::RENDER_TARGET};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &to_target, 1);
+        list->setFramebuffer(framebuffers[index].get());
+        list->clearColor(0, RenderColor{0.02f, 0.03f, 0.06f, 1.0f}, nullptr, 0);
+        RenderTextureBarrier to_present{texture, RenderTextureLayout::PRESENT};
+        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &to_present, 1);
+        list->end();
+        const RenderCommandList* lists[] = {list.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {rendered[index].get()};
+        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
+        chain->present(index, signals, 1);
+        queue->waitForCommandFence(fence.get());
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+}
+
+void BM_IdleLauncher(benchmark::State& state) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-idle";
+    const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
+    for (auto _ : state) {
+        std::filesystem::remove_all(data);
+        const pid_t pid = zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()},
+                                                    "/dev/null");
+        if (pid <= 0) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        // Its own window, whatever else the display shows.
+        const bool shown = zarn::test::poll_until(
+            [pid] {
+                for (const unsigned long window : zarn::test::group_windows(pid)) {
+                    if (zarn::test::window_width(window) == width &&
+                        zarn::test::shows_launcher(zarn::test::screenshot(window))) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            60);
+        std::this_thread::sleep_for(settle);
+        const Cores cores = shown ? cores_of(pid) : Cores{};
+        zarn::test::end_group(pid);
+        if (!shown) {
+            state.SkipWithError("no launcher within 60 s");
+            break;
+        }
+
+        const pid_t floor = fork();
+        if (floor == 0) {
+            present_loop();
+        }
+        std::this_thread::sleep_for(settle);
+        const double floor_cores = cores_of(floor).process;
+        kill(floor, SIGKILL);
+        int status = 0;
+        waitpid(floor, &status, 0);
+        if (WIFEXITED(status)) {
+            state.SkipWithError("the plain present loop did not run");
+            break;
+        }
+        state.counters["cores"] = cores.process;
+        state.counters["floor_cores"] = floor_cores;
+        state.counters["ratio_to_floor"] = floor_cores > 0.0 ? cores.process / floor_cores : 0.0;
+        // The thread that pumps the window's events, which waits for them.
+        state.counters["main_thread_cores"] = cores.main_thread;
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_IdleLauncher)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,241 @@
+// The state step of four actors with the dispatch through the state table
+// into wrapper handlers, in ns per actor against an actor's share of a
+// 150 us overlay budget; four actors in the standing state, whose trigger
+// chains (stand-ins that take nothing over) run whole, in us per frame
+// against that budget; two pairs in paired states (a counter-window pair and
+// a request-bit pair) for 200 frames, in us per frame against that budget;
+// and the reach pass the match set-up runs for four
+// actors whose measured animations are 255 frames long, in ms against its
+// 100 ms limit. The overlay's neighbours not written yet, and the model
+// pose (wrapped at the link), do nothing here.
+#include "game/functions.hpp"
+#include "game/overlay_b/action_tables.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/state_table.hpp"
+#include "zarn/guest.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/bench_machine.hpp"
+#include "support/game_sections.hpp"
+#include "support/overlay_b_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u32;
+using guest::u8;
+namespace actor = game::actor_record;
+namespace actions = game::action_tables;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 profiles = 0x80400000u;
+constexpr u32 actors = 4;
+constexpr double overlay_budget_ns = 150000.0;
+constexpr double set_up_limit_ms = 100.0;
+// Four states served by four wrappers.
+constexpr u32 states[actors] = {5, 6, 8, 9};
+constexpr u32 handlers[actors] = {0x800EF358, 0x800EF378, 0x800EF3B8, 0x800EF3D8};
+constexpr u32 standing_state = 1;
+
+zarn::bench::Machine& machine() {
+    static zarn::bench::Machine m = [] {
+        zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
+        zarn::bench::place_overlay_b_helpers(fresh);
+        zarn::bench::load_game_sections({9});
+        u8* r = fresh.rdram;
+        for (u32 i = 0; i < actors; i++) {
+            guest::write_u32(r, game::state_table::handlers + 4 * states[i], handlers[i]);
+            const u32 a = actor::at(i);
+            guest::write_u8(r, a + actor::index, static_cast<u8>(i));
+            guest::write_u16(r, a + actor::pad_index, static_cast<guest::u16>(i));
+            guest::write_u8(r, a + actor::linked_index, static_cast<u8>((i + 1) % actors));
+            guest::write_u8(r, a + actor::second_link_index, 0xFF);
+            guest::write_u8(r, a + actor::leader_index, 0xFF);
+            guest::write_u8(r, a + actor::aux_link_index, 0xFF);
+            guest::write_f32(r, a + actor::base_x, 30.0f * static_cast<float>(i) - 40.0f);
+            guest::write_f32(r, a + actor::base_z, 25.0f - 20.0f * static_cast<float>(i));
+            guest::write_f32(r, a + actor::position_x, 30.0f * static_cast<float>(i) - 40.0f);
+            guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
+        }
+        for (u32 k = 0; k < actions::set_size; k++) {
+            for (u32 set = 0; set < actors; set++) {
+                const u32 kind = actions::index_entry(actions::action_kinds, static_cast<int>(set), static_cast<int>(k));
+                guest::write_u16(r, kind, 1);
+            }
+        }
+        return fresh;
+    }();
+    return m;
+}
+
+void BM_StateStepDispatch(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    for (u32 i = 0; i < actors; i++) {
+        guest::write_u16(m.rdram, actor::at(i) + actor::state_id, static_cast<guest::u16>(states[i]));
+    }
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            guest::call(m.rdram, &m.ctx, func_800EE5D0, {i});
+        }
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations() * actors);
+    zarn::bench::report_against_floor(state, "ns_per_actor", ns, overlay_budget_ns / actors);
+}
+BENCHMARK(BM_StateStepDispatch);
+
+void BM_ReachPassSetUp(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            while (guest::call(m.rdram, &m.ctx, func_800F6A48, {i}) == 0) {
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "ms_per_set_up", ms, set_up_limit_ms);
+}
+BENCHMARK(BM_ReachPassSetUp)->Unit(benchmark::kMillisecond);
+
+void BM_StandingFrame(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    guest::write_u32(m.rdram, game::state_table::handlers + 4 * standing_state, 0x800EEB98);
+    for (u32 i = 0; i < actors; i++) {
+        guest::write_u16(m.rdram, actor::at(i) + actor::state_id, static_cast<guest::u16>(standing_state));
+    }
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            guest::call(m.rdram, &m.ctx, func_800EE5D0, {i});
+        }
+        benchmark::ClobberMemory();
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_frame", us, overlay_budget_ns / 1000.0);
+}
+BENCHMARK(BM_StandingFrame);
+
+void BM_PairedStates(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    constexpr u32 paired_states[actors] = {90, 91, 96, 97};
+    constexpr u32 paired_handlers[actors] = {0x800F2628, 0x800F2700, 0x800F2F44, 0x800F3130};
+    constexpr int frames = 200;
+    for (u32 i = 0; i < actors; i++) {
+        guest::write_u32(m.rdram, game::state_table::handlers + 4 * paired_states[i], paired_handlers[i]);
+        const u32 a = actor::at(i);
+        guest::write_u8(m.rdram, a + actor::linked_index, static_cast<u8>(i ^ 1));
+        guest::write_u32(m.rdram, a + actor::pairing_bits, 0x4000);
+    }
+    double us = 0.0;
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            const u32 a = actor::at(i);
+            guest::write_u16(m.rdram, a + actor::state_id, static_cast<guest::u16>(paired_states[i]));
+            guest::write_u16(m.rdram, a + actor::sub_step, 0);
+        }
+        const Clock::time_point start = Clock::now();
+        for (int f = 0; f < frames; f++) {
+            for (u32 i = 0; i < actors; i++) {
+                guest::call(m.rdram, &m.ctx, func_800EE5D0, {i});
+                const u32 a = actor::at(i);
+                guest::write_u16(m.rdram, a + actor::animation_frame,
+                                 static_cast<guest::u16>(guest::read_u16(m.rdram, a + actor::animation_frame) + 1));
+            }
+        }
+        us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        benchmark::ClobberMemory();
+    }
+    zarn::bench::report_against_floor(state, "us_per_frame", us / static_cast<double>(state.iterations() * frames),
+                                      overlay_budget_ns / 1000.0);
+}
+BENCHMARK(BM_PairedStates);
+
+} // namespace
+
+// Neighbours not written yet: they do nothing, but for the animation setter,
+// which starts a 255-frame animation whose window spans it.
+void func_800F7BD8(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8012FDBC(u8*, guest_context*) {}
+void func_8012AA8C(u8*, guest_context*) {}
+void func_801433AC(u8*, guest_context*) {}
+void func_8014343C(u8*, guest_context*) {}
+void func_8012A6BC(u8*, guest_context*) {}
+void func_8012B390(u8*, guest_context*) {}
+void func_8013F314(u8*, guest_context*) {}
+void func_80138C28(u8*, guest_context*) {}
+void func_8011CD90(u8*, guest_context*) {}
+void func_8011D2BC(u8*, guest_context*) {}
+void func_8011D964(u8*, guest_context*) {}
+void func_8013005C(u8*, guest_context*) {}
+void func_8013CA68(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 6620);
+}
+void func_8013B744(u8* rdram, guest_context* ctx) {
+    const u32 a = guest::reg_u32(ctx, guest::a0);
+    guest::write_u16(rdram, a + actor::animation_id, guest::reg_u16(ctx, guest::a1));
+    guest::write_u8(rdram, a + actor::base_frames, 255);
+    guest::write_u8(rdram, a + actor::anim_frame_mark_a, 255);
+}
+
+// The standing state's checks take nothing over; its movement touches a limit
+// below and above, so that every trigger chain runs.
+void func_801432F4(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8012D5B0(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 1);
+}
+void func_8012A92C(u8*, guest_context*) {}
+void func_80143488(u8*, guest_context*) {}
+void func_8013DD54(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0x00010100);
+}
+#define BENCH_TRIGGER(fn)                     \
+    void fn(u8*, guest_context* ctx) {        \
+        guest::set_reg(ctx, guest::v0, 0);    \
+    }
+BENCH_TRIGGER(func_8014904C)
+BENCH_TRIGGER(func_801499F8)
+BENCH_TRIGGER(func_80148E20)
+BENCH_TRIGGER(func_801494FC)
+BENCH_TRIGGER(func_800F8310)
+BENCH_TRIGGER(func_8014BF70)
+BENCH_TRIGGER(func_80149844)
+BENCH_TRIGGER(func_8014A194)
+BENCH_TRIGGER(func_80149F5C)
+BENCH_TRIGGER(func_80149CB0)
+BENCH_TRIGGER(func_8014A364)
+BENCH_TRIGGER(func_8014A65C)
+BENCH_TRIGGER(func_8014A858)
+BENCH_TRIGGER(func_8014A7B8)
+
+// The paired states' keepers and movement do nothing; no release comes, so
+// the pairs stay in their states for the whole run.
+void func_80139390(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8013B5B0(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_80140570(u8*, guest_context*) {}
+void func_8014156C(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 0);
+}
+void func_8014BC30(u8*, guest_context*) {}
+void func_8013D9B0(u8*, guest_context*) {}
+
+extern "C" {
+void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The match world for the on-screen elements: an asset archive of files a
+// test places (every other file empty) that the real asset loader reads from
+// the cartridge, over the real heap; and readers of the display lists the
+// elements write.
+
+#include "overlay_b_world.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace overlay_b_test {
+
+class HudWorld : public OverlayBWorld {
+public:
+    // Guest memory of the archive's tables.
+    static constexpr u32 offsets_at = 0x80480000;
+    static constexpr u32 sizes_at = offsets_at + 4 * 10312;
+    static constexpr u32 draw_nodes_at = 0x80600000;
+    static constexpr u32 definitions_at = 0x80490000;
+
+    HudWorld();
+
+    // File id holds bytes (stored, not compressed), from the next load on.
+    void put_asset(u32 id, const std::vector<u8>& bytes);
+
+    // The display list at address as pairs of words, up to and including its
+    // end command (at most limit commands).
+    std::vector<std::pair<u32, u32>> list_at(u32 address, u32 limit = 512) const;
+
+private:
+    u32 next_rom_ = 0;
+};
+
+} // namespace overlay_b_test

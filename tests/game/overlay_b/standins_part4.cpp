@@ -1,0 +1,129 @@
+// Stand-ins for the overlay's fourth part that the first part's handlers
+// and HUD call: state bodies, the standing state's triggers, the effect
+// points and pair placements, the placement of a three-actor action and the
+// HUD-hide flag.
+#include "standin_helpers.hpp"
+
+using namespace overlay_b_test::standin;
+
+// State bodies reached through the state handlers.
+OVERLAY_B_STATE_BODY(func_80131A54)
+OVERLAY_B_STATE_BODY(func_80131C40)
+OVERLAY_B_STATE_BODY(func_80131F10)
+OVERLAY_B_STATE_BODY(func_80132128)
+OVERLAY_B_STATE_BODY(func_80132340)
+OVERLAY_B_STATE_BODY(func_80132558)
+OVERLAY_B_STATE_BODY(func_801326A4)
+OVERLAY_B_STATE_BODY(func_80132974)
+OVERLAY_B_STATE_BODY(func_80133020)
+OVERLAY_B_STATE_BODY(func_80133358)
+OVERLAY_B_STATE_BODY(func_801337D0)
+OVERLAY_B_STATE_BODY(func_801350A0)
+OVERLAY_B_STATE_BODY(func_801355D0)
+OVERLAY_B_STATE_BODY(func_80136DF0)
+OVERLAY_B_STATE_BODY(func_80137190)
+OVERLAY_B_STATE_BODY(func_801373BC)
+OVERLAY_B_STATE_BODY(func_801379D4)
+OVERLAY_B_STATE_BODY(func_801380E4)
+OVERLAY_B_STATE_BODY(func_80138280)
+OVERLAY_B_STATE_BODY(func_801383C4)
+OVERLAY_B_STATE_BODY(func_8013854C)
+OVERLAY_B_STATE_BODY(func_8013F620)
+OVERLAY_B_STATE_BODY(func_8013F6EC)
+OVERLAY_B_STATE_BODY(func_8013F828)
+OVERLAY_B_STATE_BODY(func_8013F8E4)
+OVERLAY_B_STATE_BODY(func_8013FDF0)
+OVERLAY_B_STATE_BODY(func_8014025C)
+OVERLAY_B_STATE_BODY(func_801418C0)
+OVERLAY_B_STATE_BODY(func_80142088)
+OVERLAY_B_STATE_BODY(func_801424F4)
+OVERLAY_B_STATE_BODY(func_80142814)
+OVERLAY_B_STATE_BODY(func_80143BD4)
+OVERLAY_B_STATE_BODY(func_80143D9C)
+OVERLAY_B_STATE_BODY(func_80143F00)
+OVERLAY_B_STATE_BODY(func_801458C8)
+OVERLAY_B_STATE_BODY(func_80145FA0)
+OVERLAY_B_STATE_BODY(func_801462B0)
+OVERLAY_B_STATE_BODY(func_8014656C)
+OVERLAY_B_STATE_BODY(func_801467F4)
+OVERLAY_B_STATE_BODY(func_80146BB0_s9)
+OVERLAY_B_STATE_BODY(func_80146F78)
+OVERLAY_B_STATE_BODY(func_8014AAE8)
+OVERLAY_B_STATE_BODY(func_8014ADD0)
+OVERLAY_B_STATE_BODY(func_8014B274)
+OVERLAY_B_STATE_BODY(func_8014C36C)
+
+// The standing state's checks and triggers: nothing taken over unless answered.
+OVERLAY_B_STAND_IN(func_80148E20) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_801494FC) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80149844) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_801499F8) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80149CB0) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_80149F5C) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A194) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A364) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A65C) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A7B8) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014A858) {
+    set_v0(ctx, answer, 0);
+}
+OVERLAY_B_STAND_IN(func_8014BF70) {
+    set_v0(ctx, answer, 0);
+}
+
+// Recorded only.
+OVERLAY_B_STAND_IN(func_8014BC98) {}
+OVERLAY_B_STAND_IN(func_8014A9EC) {}
+
+// The effect points and pair placements of the paired states: recorded.
+OVERLAY_B_STAND_IN(func_8014C0B8) {}
+OVERLAY_B_STAND_IN(func_8014C320) {}
+OVERLAY_B_STAND_IN(func_8014BC30) {}
+
+// The placement of a three-actor action: prepared with its frame count
+// cleared, then ten frames of the step vector and turn step, and on the
+// eleventh call the actor set on its target (v0 = 1).
+OVERLAY_B_STAND_IN(func_8013867C) {
+    write_u16(rdram, read_u32(rdram, reg_u32(ctx, a0) + 0x08) + actor::step_frames, 0);
+}
+OVERLAY_B_STAND_IN(func_80138840) {
+    const u32 a = read_u32(rdram, reg_u32(ctx, a0) + 0x08);
+    const s16 n = read_s16(rdram, a + actor::step_frames);
+    if (n < 10) {
+        write_f32(rdram, a + actor::position_x, read_f32(rdram, a + actor::position_x) + read_f32(rdram, a + actor::velocity_x));
+        write_f32(rdram, a + actor::position_z, read_f32(rdram, a + actor::position_z) + read_f32(rdram, a + actor::velocity_z));
+        write_u32(rdram, a + actor::facing, read_u32(rdram, a + actor::facing) + read_u32(rdram, a + actor::turn_step));
+        write_u16(rdram, a + actor::step_frames, static_cast<u16>(n + 1));
+        set_reg(ctx, v0, 0);
+        return;
+    }
+    write_u32(rdram, a + actor::facing, read_u32(rdram, a + actor::pair_facing));
+    write_u32(rdram, a + actor::position_x, read_u32(rdram, a + actor::pair_offset));
+    write_u32(rdram, a + actor::position_z, read_u32(rdram, a + actor::pair_offset + 8));
+    set_reg(ctx, v0, 1);
+}
+
+// The HUD-hide flag: bit 1 of the match flags word.
+OVERLAY_B_STAND_IN(func_8013D980) {
+    set_v0(ctx, answer, (read_u32(rdram, 0x8016EA7C) >> 1) & 1u);
+}
