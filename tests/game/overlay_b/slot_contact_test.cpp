@@ -37,7 +37,12 @@ protected:
         }
         w.put_u8(s + actor::linked_index, 3);
         w.put_u16(a + actor::action_slot, 268);
+        w.put_u16(a + actor::next_action_id, static_cast<u16>(action_id));
     }
+
+    // The used count of A's current action in its statistics pair.
+    static constexpr s16 action_id = 5;
+    u32 uses() const { return w.u32_at(0x8009F2D4 + 8 * action_id); }
 
     // The facing test marks T as facing A when T looks along the way from A.
     void t_facing(bool facing) { w.put_u32(t + actor::facing, facing ? 0u : 2048u); }
@@ -104,7 +109,7 @@ TEST_F(SlotContact, AReachedActorIsOfferedTheResponseFirst) {
     chance(true);
     EXPECT_EQ(dispatch(), 0u) << "the counter took it";
     EXPECT_EQ(state(t), 115);
-    EXPECT_TRUE(calls_of("func_800F6964").empty());
+    EXPECT_EQ(uses(), 0u);
 
     neighbours() = Neighbours{};
     neighbours().answers["func_8012D8E0"] = {1};
@@ -112,7 +117,7 @@ TEST_F(SlotContact, AReachedActorIsOfferedTheResponseFirst) {
     t_facing(true);
     chance(false);
     EXPECT_EQ(dispatch(), 1u) << "no response: the reaction";
-    EXPECT_EQ(calls_of("func_800F6964").size(), 1u);
+    EXPECT_EQ(uses(), 1u) << "the use is counted";
     EXPECT_EQ(state(t), 48);
 }
 
@@ -188,7 +193,7 @@ TEST_F(SlotContact, ThePairedReceiversOnlyGetACue) {
         EXPECT_EQ(w.u16_at(cued + actor::pair_step_bits), 0x0010) << c.state;
         EXPECT_EQ(w.u16_at((cued == t ? s : t) + actor::pair_step_bits), 0) << c.state;
         EXPECT_EQ(w.u8_at(a + actor::contact_count), 0) << c.state;
-        EXPECT_TRUE(calls_of("func_800F6964").empty()) << c.state << ": the use is not counted";
+        EXPECT_EQ(uses(), 0u) << c.state << ": the use is not counted";
         EXPECT_EQ(state(t), c.state);
         EXPECT_EQ(w.u8_at(t + actor::linked_index), 2) << c.state;
     }
@@ -220,6 +225,7 @@ TEST_F(SlotContact, TheReactionLinksDropsAndSendsTheReceiverToItsState) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
+        const u32 used = uses();
         if (c.option_test) {
             neighbours().answers["func_8012FB00"] = {*c.option_test};
         }
@@ -237,7 +243,7 @@ TEST_F(SlotContact, TheReactionLinksDropsAndSendsTheReceiverToItsState) {
         EXPECT_EQ(w.u32_at(t + actor::status_bits), c.status) << c.what;
         EXPECT_EQ(w.u8_at(t + actor::contact_source_index), 0) << c.what;
         EXPECT_EQ(w.u8_at(t + actor::linked_index), 0) << c.what;
-        EXPECT_EQ(calls_of("func_800F6964").size(), 1u) << c.what;
+        EXPECT_EQ(uses(), used + 1) << c.what;
     }
 }
 

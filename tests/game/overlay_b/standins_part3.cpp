@@ -127,7 +127,6 @@ OVERLAY_B_STAND_IN(func_8012B390) {}
 // answers as set (0 without an answer).
 OVERLAY_B_STAND_IN(func_8011EFC0) {}
 OVERLAY_B_STAND_IN(func_8012A92C) {}
-OVERLAY_B_STAND_IN(func_8012A9F4) {}
 OVERLAY_B_STAND_IN(func_8012D340) {
     set_v0(ctx, answer, 0);
 }

@@ -1,7 +1,6 @@
 // Stand-ins for the overlay's fourth part that the first part's handlers
-// and HUD call: state bodies, the standing state's triggers, the effect
-// points and pair placements, the placement of a three-actor action and the
-// HUD-hide flag.
+// call: state bodies, the standing state's triggers and the placement of a
+// three-actor action.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
@@ -51,12 +50,8 @@ OVERLAY_B_STATE_BODY(func_80146F78)
 OVERLAY_B_STATE_BODY(func_8014AAE8)
 OVERLAY_B_STATE_BODY(func_8014ADD0)
 OVERLAY_B_STATE_BODY(func_8014B274)
-OVERLAY_B_STATE_BODY(func_8014C36C)
 
 // The standing state's checks and triggers: nothing taken over unless answered.
-OVERLAY_B_STAND_IN(func_80148E20) {
-    set_v0(ctx, answer, 0);
-}
 OVERLAY_B_STAND_IN(func_801494FC) {
     set_v0(ctx, answer, 0);
 }
@@ -92,13 +87,7 @@ OVERLAY_B_STAND_IN(func_8014BF70) {
 }
 
 // Recorded only.
-OVERLAY_B_STAND_IN(func_8014BC98) {}
 OVERLAY_B_STAND_IN(func_8014A9EC) {}
-
-// The effect points and pair placements of the paired states: recorded.
-OVERLAY_B_STAND_IN(func_8014C0B8) {}
-OVERLAY_B_STAND_IN(func_8014C320) {}
-OVERLAY_B_STAND_IN(func_8014BC30) {}
 
 // The placement of a three-actor action: prepared with its frame count
 // cleared, then ten frames of the step vector and turn step, and on the
@@ -121,9 +110,4 @@ OVERLAY_B_STAND_IN(func_80138840) {
     write_u32(rdram, a + actor::position_x, read_u32(rdram, a + actor::pair_offset));
     write_u32(rdram, a + actor::position_z, read_u32(rdram, a + actor::pair_offset + 8));
     set_reg(ctx, v0, 1);
-}
-
-// The HUD-hide flag: bit 1 of the match flags word.
-OVERLAY_B_STAND_IN(func_8013D980) {
-    set_v0(ctx, answer, (read_u32(rdram, 0x8016EA7C) >> 1) & 1u);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -375,6 +377,9 @@ const Wrapper wrappers[] = {
     {func_800F4DD0, 0x800F4DD0, func_800F9B0C, "func_800F9B0C"},
 };
 
+// The bodies of the wrappers that are written in the game.
+zarn::GuestFunction* const written_bodies[] = {func_8014C36C};
+
 TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
     OverlayBWorld w;
     ASSERT_EQ(std::size(wrappers), 124u);
@@ -383,6 +388,11 @@ TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
         EXPECT_EQ(zarn::get_function(x.address), x.handler) << std::hex << x.address;
         const u32 body_address = static_cast<u32>(std::strtoul(x.body_name + 5, nullptr, 16));
         EXPECT_EQ(zarn::get_function(body_address), x.body) << x.body_name;
+        // A body written in the game runs on a real block: its own tests
+        // enter it through its handler.
+        if (std::find(std::begin(written_bodies), std::end(written_bodies), x.body) != std::end(written_bodies)) {
+            continue;
+        }
         w.call(x.handler, {0x12345678, 0x9ABC});
         ASSERT_EQ(neighbours().calls.size(), 1u) << std::hex << x.address;
         const Call& c = neighbours().calls[0];
