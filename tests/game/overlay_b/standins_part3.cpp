@@ -225,3 +225,36 @@ OVERLAY_B_STAND_IN(func_8012F9B8) {
         write_u32(rdram, b + actor::status_bits, read_u32(rdram, b + actor::status_bits) | 0x200000);
     }
 }
+
+// ---- func_8012E710: the candidate list ----
+// The list the answer packs (a byte an entry, first in the top byte), or
+// without one every other actor in play in index order, its partner first.
+OVERLAY_B_STAND_IN(func_8012E710) {
+    const u32 a = reg_u32(ctx, a0);
+    const u32 list = reg_u32(ctx, a2);
+    for (u32 k = 0; k < 4; k++) {
+        write_u8(rdram, list + k, 0xFF);
+    }
+    if (answer) {
+        for (u32 k = 0; k < 4; k++) {
+            write_u8(rdram, list + k, static_cast<u8>(*answer >> (24 - 8 * k)));
+        }
+        return;
+    }
+    u32 n = 0;
+    const s8 partner = read_s8(rdram, a + actor::linked_index);
+    if (partner >= 0 && partner <= 3 && actor::at(static_cast<u32>(partner)) != a &&
+        read_s16(rdram, actor::at(static_cast<u32>(partner)) + actor::pad_index) != actor::no_pad) {
+        write_u8(rdram, list + n++, static_cast<u8>(partner));
+    }
+    for (u32 i = 0; i < actor::count; i++) {
+        const u32 x = actor::at(i);
+        if (x != a && static_cast<s32>(i) != partner && read_s16(rdram, x + actor::pad_index) != actor::no_pad) {
+            write_u8(rdram, list + n++, static_cast<u8>(i));
+        }
+    }
+}
+
+// ---- func_8012EB24: the contact reaction ----
+// Recorded only: what the reaction does to the receiver is left to it.
+OVERLAY_B_STAND_IN(func_8012EB24) {}

@@ -378,7 +378,9 @@ const Wrapper wrappers[] = {
 };
 
 // The bodies of the wrappers that are written in the game.
-zarn::GuestFunction* const written_bodies[] = {func_8014C36C};
+zarn::GuestFunction* const written_bodies[] = {func_80131A54, func_80131C40, func_80131F10, func_80132128,
+                                                func_80132340, func_80132558, func_801326A4, func_80132974,
+                                                func_801337D0, func_8014C36C};
 
 TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
     OverlayBWorld w;
