@@ -14,6 +14,7 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/random_pool.hpp"
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -21,12 +22,17 @@ namespace overlay_b_test {
 
 class ContactBodyMatch : public AnimatedMatch {
 protected:
-    // Every id of the ranges as a 10-frame animation.
-    explicit ContactBodyMatch(std::initializer_list<std::pair<s16, s16>> id_ranges) {
+    // Every id of the ranges as a 10-frame animation; the overlay's data as
+    // the test places it before the load.
+    explicit ContactBodyMatch(std::initializer_list<std::pair<s16, s16>> id_ranges,
+                              const std::function<void(RomSegment)>& overlay_data = {}) {
         for (const auto& [first, last] : id_ranges) {
             for (s16 id = first; id <= last; id++) {
                 animations.add({.id = id, .frames = 10});
             }
+        }
+        if (overlay_data) {
+            overlay_data(data());
         }
         load_data_and_animations();
         x = w.put_actor(0, 0.0f, 0.0f, 0);
