@@ -234,19 +234,22 @@ void func_80133E1C(u8* rdram, guest_context* ctx) {
     const u32 context = reg_u32(ctx, a0);
     const u32 a = current(rdram, context);
     const u32 b = linked_of(rdram, context);
-    set_reg(ctx, v0, 0);
-    if ((flags_of(rdram, a) & 0x0020) == 0 || (flags_of(rdram, b) & 0x0008) == 0) {
-        return;
-    }
-    if (facing_gap(rdram, ctx, read_u32(rdram, context + frame::linked_angle), read_u32(rdram, a + actor::facing)) >=
-        facing_limit) {
-        return;
-    }
-    const double low = read_f64(rdram, centre_low);
-    const double high = read_f64(rdram, centre_high);
-    const double x = read_f32(rdram, a + actor::base_x);
-    const double z = read_f32(rdram, a + actor::base_z);
-    set_reg(ctx, v0, low < x && x < high && low < z && z < high ? 1 : 0);
+    const auto centred = [&] {
+        if ((flags_of(rdram, a) & 0x0020) == 0 || (flags_of(rdram, b) & 0x0008) == 0) {
+            return false;
+        }
+        if (facing_gap(rdram, ctx, read_u32(rdram, context + frame::linked_angle), read_u32(rdram, a + actor::facing)) >=
+            facing_limit) {
+            return false;
+        }
+        const double low = read_f64(rdram, centre_low);
+        const double high = read_f64(rdram, centre_high);
+        const double x = read_f32(rdram, a + actor::base_x);
+        const double z = read_f32(rdram, a + actor::base_z);
+        return low < x && x < high && low < z && z < high;
+    };
+    const bool result = centred();
+    set_reg(ctx, v0, result ? 1 : 0);
 }
 
 // v0 = 1 when a heavy actor faces a close partner it can take straight on
@@ -255,24 +258,25 @@ void func_80133EFC(u8* rdram, guest_context* ctx) {
     const u32 context = reg_u32(ctx, a0);
     const u32 a = current(rdram, context);
     const u32 b = linked_of(rdram, context);
-    set_reg(ctx, v0, 0);
-    if (!heavy(rdram, a)) {
-        return;
-    }
-    const s32 d = facing_gap(rdram, ctx, read_u32(rdram, context + frame::linked_angle), read_u32(rdram, a + actor::facing));
-    const double distance = read_f32(rdram, context + frame::linked_distance);
-    const u16 af = flags_of(rdram, a);
-    const u16 bf = flags_of(rdram, b);
-    if ((af & 0x0020) != 0 && (bf & 0x0010) != 0 &&
-        read_s16(rdram, a + actor::direction_quarter) == read_s16(rdram, b + actor::direction_quarter) &&
-        read_f64(rdram, same_side_distance) > distance && d < facing_limit) {
+    const auto takes_on = [&] {
+        if (!heavy(rdram, a)) {
+            return false;
+        }
+        const s32 d =
+            facing_gap(rdram, ctx, read_u32(rdram, context + frame::linked_angle), read_u32(rdram, a + actor::facing));
+        const double distance = read_f32(rdram, context + frame::linked_distance);
+        const u16 af = flags_of(rdram, a);
+        const u16 bf = flags_of(rdram, b);
+        const bool same_side = (af & 0x0020) != 0 && (bf & 0x0010) != 0 &&
+                               read_s16(rdram, a + actor::direction_quarter) == read_s16(rdram, b + actor::direction_quarter) &&
+                               read_f64(rdram, same_side_distance) > distance;
+        const bool marked = (read_u8(rdram, b + actor::frame_marks) & 0x08) != 0 && (af & bf & 0x0008) != 0 &&
+                            read_f64(rdram, marked_distance) > distance;
+        return (same_side || marked) && d < facing_limit;
+    };
+    const bool result = takes_on();
+    if (result) {
         animate(rdram, ctx, a, 5756, 3);
-        set_reg(ctx, v0, 1);
-        return;
     }
-    if ((read_u8(rdram, b + actor::frame_marks) & 0x08) != 0 && (af & bf & 0x0008) != 0 &&
-        read_f64(rdram, marked_distance) > distance && d < facing_limit) {
-        animate(rdram, ctx, a, 5756, 3);
-        set_reg(ctx, v0, 1);
-    }
+    set_reg(ctx, v0, result ? 1 : 0);
 }

@@ -92,15 +92,14 @@ bool reaches_ahead(u8* rdram, guest_context* ctx, u32 a, u32 w, u32 wi, u32 scra
     call(rdram, ctx, func_8013A758, {a + actor::base_position, offset, read_u32(rdram, a + actor::facing), p});
     const bool high_ok = (flags_of(rdram, a) & 0x0008) == 0 || (flags_of(rdram, w) & 0x0080) == 0;
     const double y = read_f32(rdram, w + actor::position_y);
-    if (within(rdram, ctx, p, w + actor::joint_point(3), x + radius(rdram, wi, 3))) {
-        return high_ok || read_f64(rdram, joint_height_limit) >= y;
+    // A chest in reach but too high still leaves the base to be tried.
+    if (within(rdram, ctx, p, w + actor::joint_point(3), x + radius(rdram, wi, 3)) &&
+        (high_ok || read_f64(rdram, joint_height_limit) >= y)) {
+        return true;
     }
     const auto r = static_cast<float>(read_f64(rdram, radius_scale) * static_cast<double>(radius(rdram, wi, 1)) +
                                       static_cast<double>(x));
-    if (within(rdram, ctx, p, w + actor::base_position, r)) {
-        return high_ok || read_f64(rdram, base_height_limit) >= y;
-    }
-    return false;
+    return within(rdram, ctx, p, w + actor::base_position, r) && (high_ok || read_f64(rdram, base_height_limit) >= y);
 }
 
 } // namespace
@@ -147,14 +146,13 @@ void func_8013401C(u8* rdram, guest_context* ctx) {
             return;
         }
     }
+    set_reg(ctx, v0, 0xFFFFFFFFu);
 }
 
-// How actor a0 engages target a1: v0 = 1 when it started something with it.
-void func_8013457C(u8* rdram, guest_context* ctx) {
-    const u32 a = reg_u32(ctx, a0);
-    const u32 t = reg_u32(ctx, a1);
-    set_reg(ctx, v0, 0);
-    const auto started = [&] { set_reg(ctx, v0, 1); };
+namespace {
+
+// How A engages T: true when it started something with it.
+bool engagement(u8* rdram, guest_context* ctx, u32 a, u32 t) {
     if ((call(rdram, ctx, func_8013A5E4, {a, t}) & 0x08) != 0) {
         or_status_b(rdram, a, 0x80);
     }
@@ -164,7 +162,7 @@ void func_8013457C(u8* rdram, guest_context* ctx) {
     const u16 tf = flags_of(rdram, t);
     const u8 block = read_u8(rdram, t + actor::contact_block_bits);
     if ((tf & 0x0200) != 0 || ((block & 0x03) != 0 && (block & 0x10) == 0)) {
-        return;
+        return false;
     }
     call(rdram, ctx, func_8014BC98, {t});
     const s16 ts = state_of(rdram, t);
@@ -174,16 +172,16 @@ void func_8013457C(u8* rdram, guest_context* ctx) {
         if ((af & 0x0008) != 0 && !heavy(rdram, a)) {
             write_u32(rdram, a + actor::status_bits_b, (read_u8(rdram, t + actor::mark_block_bits) & 0x02) != 0 ? 0x8000000 : 0);
             pair(rdram, ctx, a, 0x93, t, 0x94);
-            started();
+            return true;
         }
-        return;
+        return false;
     }
     if (!heavy(rdram, a) && (status_b(rdram, a) & 0x08) != 0) {
         if ((status_b(rdram, a) & 0x80) == 0) {
             pair(rdram, ctx, a, 0x66, t, 0x67);
-            started();
+            return true;
         }
-        return;
+        return false;
     }
     const bool shared_level = (af & tf & 0x28) != 0;
     bool to_step_10 = false;
@@ -193,19 +191,18 @@ void func_8013457C(u8* rdram, guest_context* ctx) {
                 if (read_s16(rdram, t + actor::move_frames) <= 2) {
                     pair(rdram, ctx, t, 0x77, a, 0x78);
                 }
-                return;
+                return false;
             }
             if (chance_of(rdram, ctx, t, 3)) {
                 pair(rdram, ctx, t, 0x77, a, 0x78);
-                return;
+                return false;
             }
         }
         if (!heavy(rdram, a) && !heavy(rdram, t) && (status_b(rdram, a) & 0x80) == 0 && shared_level) {
             if (ts == 83 && step_of(rdram, t) == 4 && read_s16(rdram, t + actor::animation_frame) < 3) {
                 or_status_b(rdram, a, 0x200000);
                 call(rdram, ctx, func_80134B34, {a, t});
-                started();
-                return;
+                return true;
             }
             if (chance_of(rdram, ctx, t, 4)) {
                 if (ts == 85) {
@@ -213,8 +210,7 @@ void func_8013457C(u8* rdram, guest_context* ctx) {
                 } else {
                     or_status_b(rdram, a, 0x200000);
                     call(rdram, ctx, func_80134B34, {a, t});
-                    started();
-                    return;
+                    return true;
                 }
             }
         }
@@ -223,26 +219,24 @@ void func_8013457C(u8* rdram, guest_context* ctx) {
         if (ts == 85) {
             to_step_10 = true;
         } else if ((tf & 0x0001) != 0 || ts == 140) {
-            return;
+            return false;
         } else if (ts == 55) {
             if ((af & tf & 0x0008) != 0 && (read_u8(rdram, t + actor::frame_marks) & 0x08) != 0) {
                 pair(rdram, ctx, a, 0x43, t, 0x44);
             }
-            return;
+            return false;
         }
     }
     if (to_step_10 && (status_b(rdram, t) & 0x200000) != 0) {
-        return;
+        return false;
     }
     if ((af & 0x0020) != 0 && (tf & 0x0010) != 0 && ts != 85) {
         call(rdram, ctx, func_80134B34, {a, t});
-        started();
-        return;
+        return true;
     }
     if ((af & 0x0008) != 0 && (tf & 0x0080) != 0) {
         call(rdram, ctx, func_80134B34, {a, t});
-        started();
-        return;
+        return true;
     }
     const s16 tframe = read_s16(rdram, t + actor::animation_frame);
     if (plain_actor(rdram, a) && plain_actor(rdram, t) && !heavy(rdram, a) && !heavy(rdram, t) &&
@@ -256,24 +250,30 @@ void func_8013457C(u8* rdram, guest_context* ctx) {
         or_status_b(rdram, a, 0x80000);
         write_u8(rdram, a + actor::contact_options, static_cast<u8>(read_u8(rdram, a + actor::contact_options) | 0x08));
         call(rdram, ctx, func_80134B34, {a, t});
-        started();
-        return;
+        return true;
     }
     if (plain_actor(rdram, a) && !heavy(rdram, a) && (call(rdram, ctx, func_80134E34, {a, t}) & 0xFFFF) != 0) {
-        started();
-        return;
+        return true;
     }
     if (heavy(rdram, a) && (af & 0x0008) != 0 && (tf & 0x0010) != 0) {
         call(rdram, ctx, func_800F4FE0, {t, 123});
         write_u32(rdram, t + actor::status_bits, (status_b(rdram, a) & 0x04) != 0 ? 0x20800 : 0x20400);
         write_u8(rdram, t + actor::contact_source_index, index_of(rdram, a));
-        return;
+        return false;
     }
     if (ts == 85) {
-        return;
+        return false;
     }
     call(rdram, ctx, func_80134B34, {a, t});
-    started();
+    return true;
+}
+
+} // namespace
+
+// How actor a0 engages target a1: v0 = 1 when it started something with it.
+void func_8013457C(u8* rdram, guest_context* ctx) {
+    const bool started = engagement(rdram, ctx, reg_u32(ctx, a0), reg_u32(ctx, a1));
+    set_reg(ctx, v0, started ? 1 : 0);
 }
 
 // Pairs actor a0 with target a1 in the pair of states their flags call for.
