@@ -38,3 +38,7 @@ zarn_add_benchmark(bench_overlay_b_objects SOURCES overlay_b_objects_bench.cpp L
 # One full build of an actor's action table from full-size assets, against a
 # memcpy of the 80 KB it loads.
 zarn_add_benchmark(bench_overlay_b_actions SOURCES overlay_b_actions_bench.cpp LIBS game zarn vetrin)
+
+# The approach's reach search at its worst and the reaction body's playing
+# sub-step, four actors a frame, as a share of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_contact SOURCES overlay_b_contact_bench.cpp LIBS game zarn vetrin)

@@ -103,7 +103,3 @@ BENCHMARK(BM_HudPiecesFrame);
 
 } // namespace
 
-// The HUD-hide flag of the fourth part, not written yet: never hidden.
-void func_8013D980(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
