@@ -5,6 +5,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/actor_profile.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// The written routines a control code reaches among the stand-ins.
+OVERLAY_B_RECORDING_WRAP(func_800F6744)
+OVERLAY_B_RECORDING_WRAP(func_800F67DC)
+OVERLAY_B_RECORDING_WRAP(func_800F6964)
+OVERLAY_B_RECORDING_WRAP(func_800F6FC0)
 
 namespace animation_ids_cases {
 namespace {
@@ -286,17 +293,26 @@ TEST_F(ControlCodes, ThePostureFinishRunsAfterTheHandOverAndTheSlotReset) {
 }
 
 TEST_F(ControlCodes, APairedStartEndsTheCodeBeforeTheFinish) {
-    neighbours().answers["func_800F6FC0"] = {1};
+    // A kind-0 action ending in the held position of a long-hold profile:
+    // the game's paired start pairs the two at once.
+    constexpr u32 action = data_at + 0x100;
+    constexpr u32 profile = data_at + 0x200;
+    w.put_u32(a + actor::action_record, action);
+    w.put_u32(a + actor::profile_record, profile);
+    w.put_u32(profile + game::actor_profile::traits, game::actor_profile::long_hold);
+    w.put_u8(a + actor::anim_end_posture, 6);
     EXPECT_EQ(w.call(func_8013B5B0, {frame_context, 0x1E00}), 1u);
     expect_reached({{"func_800F6FC0", {frame_context}}}, 0x1E00);
-    EXPECT_FALSE(finished());
-    EXPECT_FALSE(partner_slots_emptied());
-    EXPECT_EQ(half(actor::state_id), 7);
+    EXPECT_EQ(half(actor::state_id), 94) << "the pair's state, not the finish's";
+    EXPECT_NE(w.u8_at(a + actor::posture), 6) << "no hand-over of the ending position";
 
-    // Only the low byte of the answer counts.
+    // Nothing to pair: the finish runs.
     neighbours().calls.clear();
-    neighbours().answers["func_800F6FC0"] = {0x100};
+    w.put_u16(a + actor::state_id, 7);
+    w.put_u8(a + actor::anim_end_posture, 30);
+    w.put_u32(profile + game::actor_profile::traits, 0);
     EXPECT_EQ(w.call(func_8013B5B0, {frame_context, 0x0400}), 1u);
+    expect_reached({{"func_800F6FC0", {frame_context}}}, 0x0400);
     EXPECT_TRUE(finished());
     EXPECT_TRUE(resting());
 }

@@ -63,3 +63,13 @@ std::optional<std::uint32_t> answer_for(const char* name);
 void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx);
 
 } // namespace overlay_b_test
+
+// A written routine wrapped at the link (-Wl,--wrap=_Z13<fn>PhP13guest_context):
+// its calls are recorded in the neighbours' log among the stand-ins' calls,
+// and the routine itself runs.
+#define OVERLAY_B_RECORDING_WRAP(fn)                                                               \
+    extern "C" void __real__Z13##fn##PhP13guest_context(std::uint8_t*, guest_context*);            \
+    extern "C" void __wrap__Z13##fn##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { \
+        overlay_b_test::record_call(#fn, rdram, ctx);                                               \
+        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                            \
+    }

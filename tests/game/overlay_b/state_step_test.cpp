@@ -19,19 +19,11 @@
 #include <string>
 #include <vector>
 
-// The landed routines the state step calls among its neighbours' stand-ins,
-// wrapped at the link: each call is recorded in the neighbours' log, in its
-// place among the others, and the routine itself runs.
-#define STATE_STEP_RECORDING_WRAP(fn)                                                        \
-    extern "C" void __real__Z13##fn##PhP13guest_context(std::uint8_t*, guest_context*);      \
-    extern "C" void __wrap__Z13##fn##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { \
-        overlay_b_test::record_call(#fn, rdram, ctx);                                         \
-        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                      \
-    }
-STATE_STEP_RECORDING_WRAP(func_801433AC)
-STATE_STEP_RECORDING_WRAP(func_8014343C)
-STATE_STEP_RECORDING_WRAP(func_8013F314)
-STATE_STEP_RECORDING_WRAP(func_80138C28)
+// The written routines the state step calls among its neighbours' stand-ins.
+OVERLAY_B_RECORDING_WRAP(func_801433AC)
+OVERLAY_B_RECORDING_WRAP(func_8014343C)
+OVERLAY_B_RECORDING_WRAP(func_8013F314)
+OVERLAY_B_RECORDING_WRAP(func_80138C28)
 
 namespace state_step_cases {
 namespace {
