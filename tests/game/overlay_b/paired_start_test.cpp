@@ -1,5 +1,6 @@
 // The start of a paired action: the states each pairing kind and position
 // lead to, the variant and replacement actions, the animations and links.
+#include "overlay_b_animations.hpp"
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
 
@@ -11,6 +12,11 @@
 
 #include <string>
 #include <vector>
+
+// The game's animation setter and hand-over routines, recorded as they run.
+OVERLAY_B_RECORDING_WRAP(func_8013B744)
+OVERLAY_B_RECORDING_WRAP(func_8013BF8C)
+OVERLAY_B_RECORDING_WRAP(func_8013BFD4)
 
 namespace paired_start_cases {
 namespace {
@@ -32,6 +38,11 @@ constexpr u32 record(u32 set, u32 index) {
 class PairedStart : public ::testing::Test {
 protected:
     PairedStart() {
+        // The animations the starts play, for the game's animation setter.
+        for (const s16 id : {s16{5775}, s16{5776}, s16{6719}, s16{6720}}) {
+            animations.add({.id = id, .frames = 12});
+        }
+        animations.set_up();
         for (u32 i = 0; i < 4; i++) {
             w.put_actor(i, 0.0f, 0.0f);
             w.put_u8(OverlayBWorld::actor(i) + actor::hold_partner_index, 0xFF);
@@ -78,6 +89,7 @@ protected:
     u16 frame_flags(u32 x) { return w.u16_at(x + actor::frame_flags); }
 
     OverlayBWorld w;
+    MatchAnimations animations{w};
     const u32 a = OverlayBWorld::actor(0);
     const u32 b = OverlayBWorld::actor(1);
 };
@@ -134,7 +146,8 @@ TEST_F(PairedStart, ClosePositionsPairBeforeAnyOtherRule) {
     start();
     EXPECT_EQ(w.u8_at(b + actor::response_bits), 0xFFu) << "+0x57 is kept";
     EXPECT_TRUE(animations_played().empty());
-    EXPECT_TRUE(calls_of("func_8013BFD4").size() == 2) << "only through the facing";
+    EXPECT_EQ(faced(), (std::vector<u32>{a, b})) << "each faces the other";
+    EXPECT_TRUE(calls_of("func_8013BFD4").empty()) << "settled only inside the facing";
 }
 
 TEST_F(PairedStart, FlagPairsSettleBothAndHandThePartnerTheKind) {
