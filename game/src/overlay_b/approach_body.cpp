@@ -5,7 +5,6 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/profile_record.hpp"
 
 #include "single_contact_steps.hpp"
 
@@ -15,7 +14,6 @@ using namespace guest;
 using namespace game::single_contact;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
-namespace profile = game::profile_record;
 using game::graphics::bits;
 
 namespace {
@@ -26,7 +24,6 @@ constexpr u32 centre_high = 0x80153200u;
 constexpr u32 same_side_distance = 0x80153208u;
 constexpr u32 marked_distance = 0x80153210u;
 
-constexpr u32 heavy_profile = 0x04;  // profile_bits
 constexpr u16 walking_held = 0x0080;  // motion_flags: an animation plays first
 constexpr u16 walking_turns = 0x0800;
 constexpr u16 raised = 0x0010;       // state_flags
@@ -39,17 +36,8 @@ constexpr s32 early_turn_step = 34;
 GUEST_INLINE u32 linked_of(const u8* rdram, u32 context) {
     return read_u32(rdram, context + frame::linked_actor);
 }
-GUEST_INLINE bool heavy(const u8* rdram, u32 a) {
-    return (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & heavy_profile) != 0;
-}
-GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
-    return read_u32(rdram, a + actor::status_bits_b);
-}
 GUEST_INLINE void set_status_b(u8* rdram, u32 a, u32 v) {
     write_u32(rdram, a + actor::status_bits_b, v);
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::state_flags);
 }
 GUEST_INLINE s32 facing_gap(u8* rdram, guest_context* ctx, u32 angle, u32 facing) {
     const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C, {angle, facing}));

@@ -5,18 +5,20 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "../kernel/graphics/graphics_calls.hpp"
 
 #include "point_layout.hpp"
+#include "single_contact_steps.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::point_layout;
+using game::single_contact::flags_of;
+using game::single_contact::heavy;
+using game::single_contact::status_b;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
-namespace profile = game::profile_record;
 using game::graphics::bits;
 
 namespace {
@@ -29,29 +31,19 @@ constexpr u32 joint_height_limit = 0x80153220u;
 constexpr u32 radius_scale = 0x80153228u;
 constexpr u32 base_height_limit = 0x80153230u;
 
-constexpr u32 heavy_profile = 0x04;
 constexpr float held_reach = 90.0f;
 constexpr float low_reach = 45.0f;
 constexpr float raised_reach = 35.0f;
 constexpr s32 held_facing = 227;
 
-GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
-    return read_u32(rdram, a + actor::status_bits_b);
-}
 GUEST_INLINE void or_status_b(u8* rdram, u32 a, u32 bits_to_set) {
     write_u32(rdram, a + actor::status_bits_b, status_b(rdram, a) | bits_to_set);
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::state_flags);
 }
 GUEST_INLINE s16 state_of(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::state_id);
 }
 GUEST_INLINE s16 step_of(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::sub_step);
-}
-GUEST_INLINE bool heavy(const u8* rdram, u32 a) {
-    return (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & heavy_profile) != 0;
 }
 GUEST_INLINE bool plain_actor(const u8* rdram, u32 a) {
     return (read_u8(rdram, a + actor::actor_flags) & 0x01) == 0;

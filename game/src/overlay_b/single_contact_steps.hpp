@@ -8,6 +8,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "../kernel/graphics/graphics_calls.hpp"
 
@@ -32,6 +33,17 @@ GUEST_INLINE s16 sub_step(const u8* rdram, u32 x) {
 }
 GUEST_INLINE void advance(u8* rdram, u32 x) {
     write_u16(rdram, x + actor::sub_step, static_cast<u16>(sub_step(rdram, x) + 1));
+}
+GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
+    return read_u16(rdram, a + actor::state_flags);
+}
+GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
+    return read_u32(rdram, a + actor::status_bits_b);
+}
+// The profile bit of the heavy actors, who approach and engage their own way.
+GUEST_INLINE bool heavy(const u8* rdram, u32 a) {
+    return (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits) & 0x04) !=
+           0;
 }
 GUEST_INLINE void animate(u8* rdram, guest_context* ctx, u32 x, s32 id, u32 mode) {
     call(rdram, ctx, func_8013B744, {x, static_cast<u32>(id), mode});

@@ -6,7 +6,6 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/direction_codes.hpp"
-#include "game/overlay_b/wall_constraint.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace ar = game::action_records;
 namespace codes = game::direction_codes;
-namespace wall = game::wall_constraint;
 namespace setup = game::overlay_b_setup_words;
 
 constexpr u32 source_record = data_at + 0x100;  // S's action record
@@ -31,19 +29,7 @@ constexpr s16 playing = 6100;  // the animation X plays when the contact comes
 // The walls of every region kind, and the share of the base frames after
 // which a lying reaction is late.
 void reaction_data(RomSegment data) {
-    for (u32 k = 0; k < 17; k++) {
-        const float f = static_cast<float>(k);
-        data.put_f32s(wall::wall_rectangles + 16 * k, {200.0f + f, 210.0f + f, -(220.0f + f), -(230.0f + f)});
-    }
-    data.put_f32s(wall::region_reference_point, {0.0f, 0.0f, 0.0f});
-    data.put_f64(wall::widen_lower, -3.0);
-    data.put_f64(wall::widen_upper, 5.0);
-    data.put_f64(wall::half_extent_factor, 0.5);
-    data.put_f64(wall::far_side_z, 150.0);
-    data.put_f64(wall::near_band_low_x, -40.0);
-    data.put_f64(wall::near_band_high_x, 40.0);
-    data.put_f64(wall::height_low_limit, 10.0);
-    data.put_f64(wall::height_high_limit, 120.0);
+    place_walls(data);
     data.put_f64(late_fraction, 0.5);
 }
 
