@@ -386,7 +386,9 @@ const Wrapper wrappers[] = {
 // The bodies of the wrappers that are written in the game.
 zarn::GuestFunction* const written_bodies[] = {func_80131A54, func_80131C40, func_80131F10, func_80132128,
                                                 func_80132340, func_80132558, func_801326A4, func_80132974,
-                                                func_801337D0, func_8014C36C};
+                                                func_801337D0, func_801350A0, func_801355D0, func_80136DF0,
+                                                func_80137190, func_801380E4, func_80138280, func_801383C4,
+                                                func_8013854C, func_8014C36C};
 
 TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
     OverlayBWorld w;
