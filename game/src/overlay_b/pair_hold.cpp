@@ -105,7 +105,8 @@ s16 decide(const Decision& d) {
     const u32 close = (f & hold::close) != 0 ? 1 : 0;
     const u32 heavy_bit = (f & 0x04) != 0 ? 1 : 0;
     const bool partner_plain = (read_u8(rdram, d.b + actor::actor_flags) & 0x01) == 0;
-    const u32 bits = read_u32(rdram, read_u32(rdram, d.a + actor::action_record) + ar::action_bits);
+    // The bits of the action A has just taken.
+    const auto bits = [&] { return read_u32(rdram, read_u32(rdram, d.a + actor::action_record) + ar::action_bits); };
     const auto follow = [&] { return d.reply() ? hold::partner_follows : hold::decided; };
 
     if ((f & 0x80) != 0) {
@@ -131,7 +132,7 @@ s16 decide(const Decision& d) {
             if (d.reply()) {
                 return hold::partner_follows;
             }
-            if ((bits & 0x1800) != 0 && (flags_of(rdram, d.a) & 0x0010) != 0) {
+            if ((bits() & 0x1800) != 0 && (flags_of(rdram, d.a) & 0x0010) != 0) {
                 return d.pair(0x64, 0x65);
             }
             return hold::decided;
@@ -213,7 +214,7 @@ s16 decide(const Decision& d) {
         c = read_s16(rdram, hold::hold_codes_plain + 2 * (8 * heavy_bit + 4 * rb + m));
     }
     d.act_own(c);
-    if ((bits & 0x1800) != 0) {
+    if ((bits() & 0x1800) != 0) {
         if ((flags_of(rdram, d.a) & 0x0008) != 0) {
             d.next();
             if (d.reply()) {
