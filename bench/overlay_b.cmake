@@ -42,3 +42,7 @@ zarn_add_benchmark(bench_overlay_b_actions SOURCES overlay_b_actions_bench.cpp L
 # The approach's reach search at its worst and the reaction body's playing
 # sub-step, four actors a frame, as a share of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_contact SOURCES overlay_b_contact_bench.cpp LIBS game zarn vetrin)
+
+# Two pairs in the turning hold, both bodies of each pair a frame, as a share
+# of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_pairs SOURCES overlay_b_pairs_bench.cpp LIBS game zarn vetrin)
