@@ -26,18 +26,8 @@ constexpr s16 contest_frames = 30;
 constexpr u32 contest_action = 61;  // the next action of both sides
 constexpr u32 winning_action = 0x99;
 
-struct Contest {
-    u8* rdram;
-    guest_context* ctx;
-    u32 context, a, b;
-
-    s16 step() const { return read_s16(rdram, a + actor::sub_step); }
-    void go(s16 s) const { write_u16(rdram, a + actor::sub_step, static_cast<u16>(s)); }
-    bool playing() const { return read_s16(rdram, a + actor::animation_frames_left) > 0; }
-    void plays(u32 who, s32 id) const { call(rdram, ctx, func_8013B744, {who, static_cast<u32>(id), 1}); }
-    s32 kind_animation(u32 who, u32 offset) const {
-        return static_cast<s16>(call(rdram, ctx, func_8013CA68, {who, offset}));
-    }
+struct Contest : PairFrame {
+    void plays(u32 who, s32 id) const { PairFrame::plays(who, id, 1); }
     s16 presses(u32 who, u32 input, u32 mode) const {
         return static_cast<s16>(call(rdram, ctx, func_8013EE44, {who, input, mode}));
     }
@@ -50,11 +40,9 @@ struct Contest {
 };
 
 Contest contest_of(u8* rdram, guest_context* ctx) {
-    const u32 context = reg_u32(ctx, a0);
-    const u32 a = read_u32(rdram, context + frame::current_actor);
-    const u32 b = read_u32(rdram, context + frame::linked_actor);
-    call(rdram, ctx, func_80139390, {a, b, 0, 0});
-    return {rdram, ctx, context, a, b};
+    const Contest c{pair_frame(rdram, ctx)};
+    call(rdram, ctx, func_80139390, {c.a, c.b, 0, 0});
+    return c;
 }
 
 // The pressing of the leading side: the time, then the actor with the lower

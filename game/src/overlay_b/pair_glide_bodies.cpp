@@ -20,45 +20,31 @@ namespace {
 constexpr u32 leading_code = 0x2400;
 constexpr u32 following_code = 0x1A00;
 
-struct Pair {
-    u32 context, a, b;
-};
-
-Pair pair_of(u8* rdram, guest_context* ctx, bool range_test) {
-    const u32 context = reg_u32(ctx, a0);
-    const u32 a = read_u32(rdram, context + frame::current_actor);
-    const u32 b = read_u32(rdram, context + frame::linked_actor);
+PairFrame pair_of(u8* rdram, guest_context* ctx, bool range_test) {
+    const PairFrame p = pair_frame(rdram, ctx);
     if (range_test) {
-        call(rdram, ctx, func_80139390, {a, b, 0, 0});
+        call(rdram, ctx, func_80139390, {p.a, p.b, 0, 0});
     }
-    return {context, a, b};
-}
-
-GUEST_INLINE s16 step_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::sub_step);
-}
-GUEST_INLINE void go(u8* rdram, u32 a, s16 s) {
-    write_u16(rdram, a + actor::sub_step, static_cast<u16>(s));
+    return p;
 }
 
 // The leading side: slot, or slot + 1 for a close pair, as its action.
 void leading(u8* rdram, guest_context* ctx, bool range_test, u32 slot) {
-    const Pair p = pair_of(rdram, ctx, range_test);
-    switch (step_of(rdram, p.a)) {
+    const PairFrame p = pair_of(rdram, ctx, range_test);
+    switch (p.step()) {
     case 0: {
         call(rdram, ctx, func_80135AEC, {p.a, p.b});
         const u32 s = (status_b(rdram, p.a) & game::pair_hold::close) != 0 ? slot + 1 : slot;
         call(rdram, ctx, func_800F653C,
              {p.a, static_cast<u32>(static_cast<s32>(read_s8(rdram, p.context + frame::actor_index))), s});
-        const u32 id = call(rdram, ctx, func_8013CA68, {p.a, 0});
-        call(rdram, ctx, func_8013B744, {p.a, static_cast<u32>(static_cast<s32>(static_cast<s16>(id))), 2});
+        p.plays(p.a, p.kind_animation(p.a, 0), 2);
         call(rdram, ctx, func_800F67DC, {p.a, 0});
-        go(rdram, p.a, 1);
+        p.go(1);
         [[fallthrough]];
     }
     case 1:
         if (leading_glide_step(rdram, ctx, p.a, p.b)) {
-            go(rdram, p.a, 2);
+            p.go(2);
         }
         return;
     case 2: call(rdram, ctx, func_8013B5B0, {p.context, leading_code}); return;
@@ -68,20 +54,19 @@ void leading(u8* rdram, guest_context* ctx, bool range_test, u32 slot) {
 
 // The following side: the leading actor's kind animation with offset 1.
 void following(u8* rdram, guest_context* ctx, bool range_test) {
-    const Pair p = pair_of(rdram, ctx, range_test);
-    switch (step_of(rdram, p.a)) {
+    const PairFrame p = pair_of(rdram, ctx, range_test);
+    switch (p.step()) {
     case 0: {
         call(rdram, ctx, func_80135D48, {p.a, p.b});
         write_u16(rdram, p.a + actor::move_frames, 0);
-        const u32 id = call(rdram, ctx, func_8013CA68, {p.b, 1});
-        call(rdram, ctx, func_8013B744, {p.a, static_cast<u32>(static_cast<s32>(static_cast<s16>(id))), 2});
-        go(rdram, p.a, 1);
+        p.plays(p.a, p.kind_animation(p.b, 1), 2);
+        p.go(1);
         [[fallthrough]];
     }
     case 1:
         write_u16(rdram, p.a + actor::move_frames, static_cast<u16>(read_s16(rdram, p.a + actor::move_frames) + 1));
         if (following_glide_step(rdram, ctx, p.a, p.b)) {
-            go(rdram, p.a, 2);
+            p.go(2);
         }
         return;
     case 2: call(rdram, ctx, func_8013B5B0, {p.context, following_code}); return;

@@ -28,18 +28,8 @@ constexpr s16 leading_state_after = 88;
 constexpr s16 following_state_after = 89;
 constexpr s16 holding_state = 84;
 
-struct Body {
-    u8* rdram;
-    guest_context* ctx;
-    u32 context, a, b;
-
-    s16 step() const { return read_s16(rdram, a + actor::sub_step); }
-    void go(s16 s) const { write_u16(rdram, a + actor::sub_step, static_cast<u16>(s)); }
-    bool playing() const { return read_s16(rdram, a + actor::animation_frames_left) > 0; }
-    void plays(s32 id, u32 mode) const { call(rdram, ctx, func_8013B744, {a, static_cast<u32>(id), mode}); }
-    s32 kind_animation(u32 who, u32 offset) const {
-        return static_cast<s16>(call(rdram, ctx, func_8013CA68, {who, offset}));
-    }
+struct Body : PairFrame {
+    void plays(s32 id, u32 mode) const { PairFrame::plays(a, id, mode); }
     void set_bits(u32 who, u16 bits) const {
         write_u16(rdram, who + actor::pair_step_bits, static_cast<u16>(read_u16(rdram, who + actor::pair_step_bits) | bits));
     }
@@ -56,10 +46,9 @@ struct Body {
 };
 
 Body body_of(u8* rdram, guest_context* ctx) {
-    const u32 context = reg_u32(ctx, a0);
-    const u32 a = read_u32(rdram, context + frame::current_actor);
-    write_u16(rdram, a + actor::motion_flags, static_cast<u16>(read_u16(rdram, a + actor::motion_flags) | held_actor));
-    return {rdram, ctx, context, a, read_u32(rdram, context + frame::linked_actor)};
+    const Body x{pair_frame(rdram, ctx)};
+    write_u16(rdram, x.a + actor::motion_flags, static_cast<u16>(read_u16(rdram, x.a + actor::motion_flags) | held_actor));
+    return x;
 }
 
 // Sub-step 4 of the leading body: the follow-up decision and what it leads to.

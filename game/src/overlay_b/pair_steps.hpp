@@ -5,6 +5,7 @@
 // range test and hold time, and the following actor's step.
 
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/pair_hold.hpp"
 #include "../kernel/graphics/graphics_calls.hpp"
@@ -20,6 +21,28 @@ GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
 }
 GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
     return read_u16(rdram, a + game::actor_record::state_flags);
+}
+
+// One frame of a pair body: the frame context and its two actors, A the
+// current one and B its partner (the leader, for a following body).
+struct PairFrame {
+    u8* rdram;
+    guest_context* ctx;
+    u32 context, a, b;
+
+    s16 step() const { return read_s16(rdram, a + game::actor_record::sub_step); }
+    void go(s16 s) const { write_u16(rdram, a + game::actor_record::sub_step, static_cast<u16>(s)); }
+    bool playing() const { return read_s16(rdram, a + game::actor_record::animation_frames_left) > 0; }
+    void plays(u32 who, s32 id, u32 mode) const { call(rdram, ctx, func_8013B744, {who, static_cast<u32>(id), mode}); }
+    s32 kind_animation(u32 who, u32 offset) const {
+        return static_cast<s16>(call(rdram, ctx, func_8013CA68, {who, offset}));
+    }
+};
+
+GUEST_INLINE PairFrame pair_frame(u8* rdram, guest_context* ctx) {
+    const u32 context = reg_u32(ctx, a0);
+    return {rdram, ctx, context, read_u32(rdram, context + game::actor_frame_context::current_actor),
+            read_u32(rdram, context + game::actor_frame_context::linked_actor)};
 }
 
 // Leading actor A beside B: true on the frame the glide ends, the hold time
