@@ -258,3 +258,10 @@ OVERLAY_B_STAND_IN(func_8012E710) {
 // ---- func_8012EB24: the contact reaction ----
 // Recorded only: what the reaction does to the receiver is left to it.
 OVERLAY_B_STAND_IN(func_8012EB24) {}
+
+// ---- func_8012A71C: the gauge read ----
+// The actor's gauge, or the answer a test gives.
+OVERLAY_B_STAND_IN(func_8012A71C) {
+    const u32 a = reg_u32(ctx, a0);
+    set_v0(ctx, answer, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::gauge))));
+}

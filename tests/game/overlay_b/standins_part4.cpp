@@ -6,16 +6,6 @@
 using namespace overlay_b_test::standin;
 
 // State bodies reached through the state handlers.
-OVERLAY_B_STATE_BODY(func_80133020)
-OVERLAY_B_STATE_BODY(func_80133358)
-OVERLAY_B_STATE_BODY(func_801373BC)
-OVERLAY_B_STATE_BODY(func_801379D4)
-OVERLAY_B_STATE_BODY(func_8013F620)
-OVERLAY_B_STATE_BODY(func_8013F6EC)
-OVERLAY_B_STATE_BODY(func_8013F828)
-OVERLAY_B_STATE_BODY(func_8013F8E4)
-OVERLAY_B_STATE_BODY(func_8013FDF0)
-OVERLAY_B_STATE_BODY(func_8014025C)
 OVERLAY_B_STATE_BODY(func_801418C0)
 OVERLAY_B_STATE_BODY(func_80142088)
 OVERLAY_B_STATE_BODY(func_801424F4)
@@ -72,25 +62,3 @@ OVERLAY_B_STAND_IN(func_8014BF70) {
 // Recorded only.
 OVERLAY_B_STAND_IN(func_8014A9EC) {}
 
-// The placement of a three-actor action: prepared with its frame count
-// cleared, then ten frames of the step vector and turn step, and on the
-// eleventh call the actor set on its target (v0 = 1).
-OVERLAY_B_STAND_IN(func_8013867C) {
-    write_u16(rdram, read_u32(rdram, reg_u32(ctx, a0) + 0x08) + actor::step_frames, 0);
-}
-OVERLAY_B_STAND_IN(func_80138840) {
-    const u32 a = read_u32(rdram, reg_u32(ctx, a0) + 0x08);
-    const s16 n = read_s16(rdram, a + actor::step_frames);
-    if (n < 10) {
-        write_f32(rdram, a + actor::position_x, read_f32(rdram, a + actor::position_x) + read_f32(rdram, a + actor::velocity_x));
-        write_f32(rdram, a + actor::position_z, read_f32(rdram, a + actor::position_z) + read_f32(rdram, a + actor::velocity_z));
-        write_u32(rdram, a + actor::facing, read_u32(rdram, a + actor::facing) + read_u32(rdram, a + actor::turn_step));
-        write_u16(rdram, a + actor::step_frames, static_cast<u16>(n + 1));
-        set_reg(ctx, v0, 0);
-        return;
-    }
-    write_u32(rdram, a + actor::facing, read_u32(rdram, a + actor::pair_facing));
-    write_u32(rdram, a + actor::position_x, read_u32(rdram, a + actor::pair_offset));
-    write_u32(rdram, a + actor::position_z, read_u32(rdram, a + actor::pair_offset + 8));
-    set_reg(ctx, v0, 1);
-}
