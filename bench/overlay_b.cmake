@@ -46,3 +46,7 @@ zarn_add_benchmark(bench_overlay_b_contact SOURCES overlay_b_contact_bench.cpp L
 # Two pairs in the turning hold, both bodies of each pair a frame, as a share
 # of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_pairs SOURCES overlay_b_pairs_bench.cpp LIBS game zarn vetrin)
+
+# Two pairs in the carry walk, both bodies of each pair a frame, as a share
+# of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_carry SOURCES overlay_b_carry_bench.cpp LIBS game zarn vetrin)
