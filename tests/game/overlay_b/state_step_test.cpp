@@ -390,7 +390,9 @@ zarn::GuestFunction* const written_bodies[] = {func_80131A54, func_80131C40, fun
                                                 func_80137190, func_801380E4, func_80138280, func_801383C4,
                                                 func_8013854C, func_80133020, func_80133358, func_801373BC,
                                                 func_801379D4, func_8013F620, func_8013F6EC, func_8013F828,
-                                                func_8013F8E4, func_8013FDF0, func_8014025C, func_8014C36C};
+                                                func_8013F8E4, func_8013FDF0, func_8014025C, func_801418C0,
+                                                func_80142088, func_801424F4, func_80142814, func_80143BD4,
+                                                func_80143D9C, func_80143F00, func_8014C36C};
 
 TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
     OverlayBWorld w;
