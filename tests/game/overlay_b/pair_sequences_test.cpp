@@ -1,7 +1,7 @@
 // The hold with steering, the turn-and-carry, the partner-relative and
 // quarter glides and the paired animation sequences, both sides of a pair
 // run frame by frame on two actors.
-#include "contact_body_world.hpp"
+#include "pair_world.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/action_records.hpp"
@@ -35,53 +35,13 @@ s32 wrap(s32 a) {
 }
 
 void sequence_data(RomSegment data) {
-    place_walls(data);
-    for (u32 k = 0; k < 17; k++) {
-        data.put_f32s(game::wall_constraint::wall_rectangles + 16 * k, {1000.0f, 1000.0f, -1000.0f, -1000.0f});
-    }
     data.put_f64(steering_scale, 0.75);
 }
 
 // X (actor 0) and L (actor 1) a pair.
-class Sequences : public ContactBodyMatch {
+class Sequences : public PairMatch {
 protected:
-    Sequences()
-        : ContactBodyMatch({{5754, 5806}, {6368, 6383}, {6586, 6589}, {6600, 6640}}, sequence_data) {
-        w.put_point(l + actor::base_position, 0.0f, 0.0f, 60.0f);
-        w.put_point(l + actor::position, 0.0f, 0.0f, 60.0f);
-        neighbours().answers["func_800F7BD8"] = {0};
-        put_state(x, 70);
-        put_state(l, 71);
-        w.put_u32(x + actor::action_record, ar::record_at(0, 10));
-        w.put_u32(l + actor::action_record, ar::record_at(1, 10));
-    }
-    u32 frame_for(u32 who, u16 held = 0, u16 pressed = 0, s16 stick = 0) {
-        const u32 i = who == x ? 0 : 1;
-        w.put_u8(frame_context + context::actor_index, static_cast<u8>(i));
-        w.put_u8(frame_context + context::linked_index_copy, static_cast<u8>(i ^ 1));
-        set_context(who, who == x ? l : x);
-        w.put_u16(frame_context + context::buttons_a, held);
-        w.put_u16(frame_context + context::buttons_b, pressed);
-        w.put_u16(frame_context + context::stick_active, static_cast<u16>(stick));
-        return frame_context;
-    }
-    void run(zarn::GuestFunction* f, u32 who, u16 held = 0, u16 pressed = 0, s16 stick = 0) {
-        w.call(f, {frame_for(who, held, pressed, stick)});
-    }
-    void tick() {
-        for (const u32 who : {x, l}) {
-            w.put_u16(who + actor::animation_frames_left, static_cast<u16>(w.u16_at(who + actor::animation_frames_left) - 1));
-        }
-    }
-    u16 steps(u32 who) const { return w.u16_at(who + actor::pair_step_bits); }
-    s32 i32(u32 who, u32 field) const { return static_cast<s32>(w.u32_at(who + field)); }
-    std::vector<u32> codes_used() {
-        std::vector<u32> out;
-        for (const Call& c : calls_of("func_8013B5B0")) {
-            out.push_back(c.args[1]);
-        }
-        return out;
-    }
+    Sequences() : PairMatch({{5754, 5806}, {6368, 6383}, {6586, 6589}, {6600, 6640}}, sequence_data) {}
 };
 
 // ---- The hold and its steering ----
