@@ -50,3 +50,7 @@ zarn_add_benchmark(bench_overlay_b_pairs SOURCES overlay_b_pairs_bench.cpp LIBS 
 # Two pairs in the carry walk, both bodies of each pair a frame, as a share
 # of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_carry SOURCES overlay_b_carry_bench.cpp LIBS game zarn vetrin)
+
+# Two releasing pairs in sub-step 1 (the reply and periodic checks), both
+# bodies of each pair a frame, as a share of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_release SOURCES overlay_b_release_bench.cpp LIBS game zarn vetrin)
