@@ -265,3 +265,7 @@ OVERLAY_B_STAND_IN(func_8012A71C) {
     const u32 a = reg_u32(ctx, a0);
     set_v0(ctx, answer, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::gauge))));
 }
+
+// ---- func_8012E9DC: the proximity sweep ----
+// Recorded only.
+OVERLAY_B_STAND_IN(func_8012E9DC) {}

@@ -392,7 +392,9 @@ zarn::GuestFunction* const written_bodies[] = {func_80131A54, func_80131C40, fun
                                                 func_801379D4, func_8013F620, func_8013F6EC, func_8013F828,
                                                 func_8013F8E4, func_8013FDF0, func_8014025C, func_801418C0,
                                                 func_80142088, func_801424F4, func_80142814, func_80143BD4,
-                                                func_80143D9C, func_80143F00, func_8014C36C};
+                                                func_80143D9C, func_80143F00, func_801458C8, func_80145FA0,
+                                                func_801462B0, func_8014656C, func_801467F4, func_80146BB0_s9,
+                                                func_80146F78, func_8014C36C};
 
 TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
     OverlayBWorld w;
