@@ -54,3 +54,7 @@ zarn_add_benchmark(bench_overlay_b_carry SOURCES overlay_b_carry_bench.cpp LIBS 
 # Two releasing pairs in sub-step 1 (the reply and periodic checks), both
 # bodies of each pair a frame, as a share of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_release SOURCES overlay_b_release_bench.cpp LIBS game zarn vetrin)
+
+# Four actors in the glide-and-contact sub-step of the special approach, as a
+# share of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_special SOURCES overlay_b_special_bench.cpp LIBS game zarn vetrin)
