@@ -12,9 +12,12 @@ zarn_add_benchmark(bench_overlay_b_state SOURCES overlay_b_state_bench.cpp LIBS 
 target_link_options(bench_overlay_b_state PRIVATE -Wl,--wrap=_Z13func_80011488PhP13guest_context)
 # One frame of each match camera, against the 150 us overlay budget.
 zarn_add_benchmark(bench_overlay_b_cameras SOURCES overlay_b_camera_bench.cpp LIBS game zarn vetrin)
-# One frame of the HUD's banner, labels, selection box and timed event,
-# against the 150 us overlay budget.
+# One frame of the HUD's banner, labels, selection box and timed event, and
+# one frame of the whole HUD for four entries through its driver, against
+# the 150 us overlay budget; one frame of the top loop with the pause menu
+# open against the 16.7 ms of a frame (the graphics thread answers at once).
 zarn_add_benchmark(bench_overlay_b_hud SOURCES overlay_b_hud_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_overlay_b_hud PRIVATE -Wl,--wrap=_Z16send_message_ctxPhP13guest_context)
 
 # The actors' animation step: four actors a frame with the game's own posing,
 # against the posing alone.

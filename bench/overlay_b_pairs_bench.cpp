@@ -100,8 +100,3 @@ void BM_TurningHoldFrame(benchmark::State& state) {
 BENCHMARK(BM_TurningHoldFrame);
 
 } // namespace
-
-// The shared control lock, not written yet: off.
-void func_800F7BD8(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}

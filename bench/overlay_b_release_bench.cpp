@@ -95,11 +95,8 @@ BENCHMARK(BM_ReleasingPairsFrame);
 
 } // namespace
 
-// Neighbours of the overlay's third part not written yet: the shared control
-// lock off, no condition effects, no reply granted.
-void func_800F7BD8(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
+// Neighbours of the overlay's third part not written yet: no condition
+// effects, no reply granted.
 void func_8012018C(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0);
 }

@@ -6,12 +6,18 @@
 // a request-bit pair) for 200 frames, in us per frame against that budget;
 // and the reach pass the match set-up runs for four
 // actors whose measured animations are 255 frames long, in ms against its
-// 100 ms limit. The overlay's neighbours not written yet, and the model
-// pose (wrapped at the link), do nothing here.
+// 100 ms limit. The written neighbours run over tables placed here (every
+// animation 255 frames long with a window that spans it, walls the standing
+// actors cross above and below, no wall-table state); those not written yet,
+// and the model pose (wrapped at the link), do nothing.
 #include "game/functions.hpp"
+#include "game/kernel/animation.hpp"
 #include "game/overlay_b/action_tables.hpp"
+#include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_table.hpp"
+#include "game/overlay_b/wall_constraint.hpp"
+#include "game/overlay_b/zone_overlap.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -30,6 +36,9 @@ using guest::u32;
 using guest::u8;
 namespace actor = game::actor_record;
 namespace actions = game::action_tables;
+namespace anim = game::animation;
+namespace ani = game::actor_animation;
+namespace wall = game::wall_constraint;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 profiles = 0x80400000u;
@@ -40,6 +49,19 @@ constexpr double set_up_limit_ms = 100.0;
 constexpr u32 states[actors] = {5, 6, 8, 9};
 constexpr u32 handlers[actors] = {0x800EF358, 0x800EF378, 0x800EF3B8, 0x800EF3D8};
 constexpr u32 standing_state = 1;
+constexpr u32 head_table_at = 0x80500000u;
+constexpr u32 descriptors_at = 0x80510000u;
+
+// The standing actors back on their spots (their movement pushes them inside).
+void place(u8* r) {
+    for (u32 i = 0; i < actors; i++) {
+        const u32 a = actor::at(i);
+        guest::write_f32(r, a + actor::base_x, 30.0f * static_cast<float>(i) - 40.0f);
+        guest::write_f32(r, a + actor::base_z, 25.0f - 20.0f * static_cast<float>(i));
+        guest::write_f32(r, a + actor::position_x, 30.0f * static_cast<float>(i) - 40.0f);
+        guest::write_f32(r, a + actor::position_z, 25.0f - 20.0f * static_cast<float>(i));
+    }
+}
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
@@ -60,6 +82,33 @@ zarn::bench::Machine& machine() {
             guest::write_f32(r, a + actor::base_z, 25.0f - 20.0f * static_cast<float>(i));
             guest::write_f32(r, a + actor::position_x, 30.0f * static_cast<float>(i) - 40.0f);
             guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
+        }
+        // The animation tables the record refill reads: every id 255 frames,
+        // its first window mark open (the whole animation).
+        guest::write_u32(r, anim::head_table, head_table_at);
+        guest::write_u32(r, anim::descriptor_table, descriptors_at);
+        for (u32 k = 0; k < anim::animation_count; k++) {
+            guest::write_u16(r, head_table_at + 4 * k + 2, 255);
+            guest::write_u8(r, descriptors_at + 36 * k + 3, 0xFF);
+        }
+        // Walls the floor's actors cross above in x and z (kind masks keep x
+        // in the low half, z goes to the high half); no frame mark ranges; no
+        // state in the wall table; zones apart are no contact.
+        for (u32 k = 0; k < 17; k++) {
+            const float rect[4] = {-1000.0f, -1000.0f, -2000.0f, -2000.0f};
+            for (u32 c = 0; c < 4; c++) {
+                guest::write_f32(r, wall::wall_rectangles + wall::wall_rectangle_size * k + 4 * c, rect[c]);
+            }
+        }
+        for (u32 k = wall::kind_floor; k < wall::kind_floor + 4; k++) {
+            guest::write_u32(r, wall::wall_masks + 4 * k, wall::x_upper);
+        }
+        guest::write_f64(r, wall::half_extent_factor, 0.5);
+        guest::write_f64(r, wall::far_side_z, 5000.0);
+        guest::write_u16(r, wall::wall_test_list, 0xFFFF);
+        guest::write_f64(r, game::zone_overlap::no_contact, -1.0);
+        for (u32 e = 0; e < 2; e++) {
+            guest::write_u16(r, ani::frame_mark_ranges + ani::frame_mark_range_size * e + ani::range_first, 1);
         }
         for (u32 k = 0; k < actions::set_size; k++) {
             for (u32 set = 0; set < actors; set++) {
@@ -114,6 +163,7 @@ void BM_StandingFrame(benchmark::State& state) {
     }
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
+        place(m.rdram);
         for (u32 i = 0; i < actors; i++) {
             guest::call(m.rdram, &m.ctx, func_800EE5D0, {i});
         }
@@ -162,55 +212,28 @@ BENCHMARK(BM_PairedStates);
 
 } // namespace
 
-// Neighbours not written yet: they do nothing, but for the animation setter,
-// which starts a 255-frame animation whose window spans it.
-void func_800F7BD8(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
+// Neighbours not written yet: they do nothing.
 void func_8012FDBC(u8*, guest_context*) {}
 void func_8012AA8C(u8*, guest_context*) {}
-void func_801433AC(u8*, guest_context*) {}
-void func_8014343C(u8*, guest_context*) {}
 void func_8012A6BC(u8*, guest_context*) {}
 void func_8012B390(u8*, guest_context*) {}
-void func_8013F314(u8*, guest_context*) {}
-void func_80138C28(u8*, guest_context*) {}
 void func_8011CD90(u8*, guest_context*) {}
 void func_8011D2BC(u8*, guest_context*) {}
 void func_8011D964(u8*, guest_context*) {}
 void func_8013005C(u8*, guest_context*) {}
-void func_8013CA68(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 6620);
-}
-void func_8013B744(u8* rdram, guest_context* ctx) {
-    const u32 a = guest::reg_u32(ctx, guest::a0);
-    guest::write_u16(rdram, a + actor::animation_id, guest::reg_u16(ctx, guest::a1));
-    guest::write_u8(rdram, a + actor::base_frames, 255);
-    guest::write_u8(rdram, a + actor::anim_frame_mark_a, 255);
-}
 
-// The standing state's checks take nothing over; its movement touches a limit
-// below and above, so that every trigger chain runs.
-void func_801432F4(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
+// The standing state's control check holds and its triggers take nothing
+// over, so that every trigger chain runs.
 void func_8012D5B0(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 1);
 }
 void func_8012A92C(u8*, guest_context*) {}
-void func_80143488(u8*, guest_context*) {}
-void func_8013DD54(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0x00010100);
-}
 #define BENCH_TRIGGER(fn)                     \
     void fn(u8*, guest_context* ctx) {        \
         guest::set_reg(ctx, guest::v0, 0);    \
     }
-BENCH_TRIGGER(func_8014904C)
 BENCH_TRIGGER(func_801499F8)
-BENCH_TRIGGER(func_80148E20)
 BENCH_TRIGGER(func_801494FC)
-BENCH_TRIGGER(func_800F8310)
 BENCH_TRIGGER(func_8014BF70)
 BENCH_TRIGGER(func_80149844)
 BENCH_TRIGGER(func_8014A194)
@@ -221,20 +244,9 @@ BENCH_TRIGGER(func_8014A65C)
 BENCH_TRIGGER(func_8014A858)
 BENCH_TRIGGER(func_8014A7B8)
 
-// The paired states' keepers and movement do nothing; no release comes, so
-// the pairs stay in their states for the whole run.
-void func_80139390(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
+void func_8012A650(u8*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 50);
 }
-void func_8013B5B0(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-void func_80140570(u8*, guest_context*) {}
-void func_8014156C(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-void func_8014BC30(u8*, guest_context*) {}
-void func_8013D9B0(u8*, guest_context*) {}
 
 extern "C" {
 void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}

@@ -12,7 +12,10 @@ zarn_add_test(lanth_application_tests
 target_link_libraries(lanth_application_tests PRIVATE SDL2::SDL2)
 target_include_directories(lanth_application_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/rhi)
 
-# Under LeakSanitizer, which only needs its run-time library linked in.
+# Under LeakSanitizer, which only needs its run-time library linked in. Its
+# stacks are unwound the slow way: the fast unwinder stops at the driver's
+# code built without frame pointers, and a leak it cannot trace to a
+# suppressed library would be reported against no module at all.
 add_executable(lanth_application_leak_tests ${CMAKE_CURRENT_LIST_DIR}/application_leak_main.cpp)
 zarn_link_whole(lanth_application_leak_tests lanth)
 target_link_options(lanth_application_leak_tests PRIVATE -fsanitize=leak)
@@ -20,5 +23,5 @@ zarn_warnings(lanth_application_leak_tests)
 add_test(NAME lanth_application_leaks COMMAND lanth_application_leak_tests)
 set_tests_properties(lanth_application_leaks PROPERTIES
   LABELS "lavapipe;xvfb"
-  ENVIRONMENT "SDL_VIDEODRIVER=x11;DISPLAY=:99;VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/application_leak.supp:print_suppressions=0"
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;DISPLAY=:99;VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/application_leak.supp:print_suppressions=0:fast_unwind_on_malloc=0"
   ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=set:${lanth_application_runtime_dir}")

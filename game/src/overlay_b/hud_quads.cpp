@@ -6,51 +6,20 @@
 #include "game/overlay_b/hud.hpp"
 #include "game/scene_object.hpp"
 
+#include "screen_nodes.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
 namespace q = game::quad_sprite;
 namespace dl = game::display_list;
 using game::DisplayListWriter;
+namespace screen = game::screen_nodes;
 
 namespace {
 
 constexpr u16 palette_mode = 2;
-constexpr u16 clear_entry = 0xFFFF;
 constexpr u32 geometry_bit = 0x00200000;
-
-// The largest 5-bit component of the palette's entries (0xFFFF skipped): its
-// entry and which component held it; a tie keeps the first one found.
-struct Strongest {
-    u32 value;
-    u16 entry;
-    u32 component;
-};
-Strongest strongest_component(const u8* rdram, u32 sprite) {
-    const u32 palette = read_u32(rdram, sprite + q::palette);
-    Strongest best{0, 0, 0};
-    for (u32 n = 0; n < q::palette_entries; n++) {
-        const u16 e = read_u16(rdram, palette + 2 * n);
-        if (e == clear_entry) {
-            continue;
-        }
-        for (u32 c = 0; c < 3; c++) {
-            const u32 v = (e >> read_u8(rdram, q::component_shifts + c)) & 0x1Fu;
-            if (v > best.value) {
-                best = {v, e, c};
-            }
-        }
-    }
-    return best;
-}
-
-// The image head list's first three commands for a tinted image.
-GUEST_INLINE void tinted_head(u8* rdram, u32 sprite) {
-    DisplayListWriter out(rdram, read_u32(rdram, sprite + q::head_list));
-    out.put(dl::cmd_render_mode, 0x00504240);
-    out.put(0xFC121824, 0xFF33FFFF);
-    out.put(dl::cmd_cycle_type, 0x00000000);
-}
 
 GUEST_INLINE u8 channel(u32 v) {
     return static_cast<u8>(v != 0 ? v + 7 : 0);
@@ -115,7 +84,7 @@ void func_800E4350(u8* rdram, guest_context* ctx) {
 void func_800E457C(u8* rdram, guest_context* ctx) {
     const u32 sprite = reg_u32(ctx, a0);
     const u32 out = reg_u32(ctx, a1) + q::tint;
-    const Strongest best = strongest_component(rdram, sprite);
+    const screen::Strongest best = screen::strongest_component(rdram, sprite);
     if (best.value == 0) {
         write_u8(rdram, out + 0, 255);
         write_u8(rdram, out + 1, 255);
@@ -135,10 +104,10 @@ void func_800E4684(u8* rdram, guest_context* ctx) {
     const s16 id = read_s16(rdram, label + 4);
     call(rdram, ctx, func_8000BBAC,
          {sprite, static_cast<u32>(static_cast<s32>(id) + 1), static_cast<u32>(static_cast<s32>(id))});
-    const u32 component = strongest_component(rdram, sprite).component;
+    const u32 component = screen::strongest_component(rdram, sprite).component;
     call(rdram, ctx, func_800E457C, {sprite, label});
     call(rdram, ctx, func_8000FEAC, {read_u32(rdram, sprite + q::palette), component});
-    tinted_head(rdram, sprite);
+    screen::tinted_head(rdram, sprite);
 }
 
 // Places sprite a1 from placement a2: its four vertices, and node a0 (when

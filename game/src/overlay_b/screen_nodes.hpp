@@ -2,8 +2,11 @@
 
 // What the match's screen elements share: a scene node set up for the 480 x
 // 240 screen space, hidden; showing and hiding nodes through their render
-// node's flags; placing a quad sprite from a placement record on the stack.
+// node's flags; placing a quad sprite from a placement record on the stack;
+// a quad drawing an image it does not own; the strongest component of a
+// palette and the head commands of an image drawn as intensity.
 
+#include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/scene_object.hpp"
@@ -78,6 +81,55 @@ GUEST_INLINE void place(u8* rdram, guest_context* ctx, u32 node, u32 sprite, con
     guest::write_u8(rdram, at + q::colour + 2, p.b);
     guest::write_u8(rdram, at + q::colour + 3, p.a);
     guest::call(rdram, ctx, func_800E47B0, {node, sprite, at});
+}
+
+// Sprite draws image's buffers, which stay the image's: the sprite's texture
+// commands are built from them, then its words are cleared so that releasing
+// the sprite leaves them.
+GUEST_INLINE void share_image(u8* rdram, guest_context* ctx, u32 sprite, u32 image) {
+    namespace q = game::quad_sprite;
+    guest::write_u32(rdram, sprite + q::texture, guest::read_u32(rdram, image));
+    guest::write_u32(rdram, sprite + q::palette, guest::read_u32(rdram, image + 4));
+    guest::call(rdram, ctx, func_8000BBAC, {sprite, 0, 0});
+    guest::write_u32(rdram, sprite + q::texture, 0);
+    guest::write_u32(rdram, sprite + q::palette, 0);
+}
+
+// The largest 5-bit component of the sprite's palette entries (0xFFFF
+// skipped): its entry and which component held it; a tie keeps the first
+// one found.
+struct Strongest {
+    u32 value;
+    guest::u16 entry;
+    u32 component;
+};
+GUEST_INLINE Strongest strongest_component(const u8* rdram, u32 sprite) {
+    namespace q = game::quad_sprite;
+    constexpr guest::u16 clear_entry = 0xFFFF;
+    const u32 palette = guest::read_u32(rdram, sprite + q::palette);
+    Strongest best{0, 0, 0};
+    for (u32 n = 0; n < q::palette_entries; n++) {
+        const guest::u16 e = guest::read_u16(rdram, palette + 2 * n);
+        if (e == clear_entry) {
+            continue;
+        }
+        for (u32 c = 0; c < 3; c++) {
+            const u32 v = (e >> guest::read_u8(rdram, q::component_shifts + c)) & 0x1Fu;
+            if (v > best.value) {
+                best = {v, e, c};
+            }
+        }
+    }
+    return best;
+}
+
+// The sprite's head list's first three commands for an intensity image.
+GUEST_INLINE void tinted_head(u8* rdram, u32 sprite) {
+    namespace dl = game::display_list;
+    game::DisplayListWriter out(rdram, guest::read_u32(rdram, sprite + game::quad_sprite::head_list));
+    out.put(dl::cmd_render_mode, 0x00504240);
+    out.put(0xFC121824, 0xFF33FFFF);
+    out.put(dl::cmd_cycle_type, 0x00000000);
 }
 
 } // namespace game::screen_nodes

@@ -8,7 +8,6 @@
 
 using namespace guest;
 using namespace game::selection_box;
-namespace q = game::quad_sprite;
 namespace screen = game::screen_nodes;
 
 // Clears the selection; v0 = -1.
@@ -29,11 +28,7 @@ void func_800E9B70(u8* rdram, guest_context* ctx) {
     if (v <= 3) {
         call(rdram, ctx, func_80015C24, {static_cast<u32>(static_cast<s32>(read_s16(rdram, sounds + 2 * n)))});
     }
-    write_u32(rdram, box_sprite + q::texture, read_u32(rdram, images + 8 * n));
-    write_u32(rdram, box_sprite + q::palette, read_u32(rdram, images + 8 * n + 4));
-    call(rdram, ctx, func_8000BBAC, {box_sprite, 0, 0});
-    write_u32(rdram, box_sprite + q::texture, 0);
-    write_u32(rdram, box_sprite + q::palette, 0);
+    screen::share_image(rdram, ctx, box_sprite, images + 8 * n);
     screen::show(rdram, box_node);
     screen::show(rdram, frame_node);
 }

@@ -1,9 +1,9 @@
 // The current action of an actor, its variants, the action statistics and
 // the reach pass. The model pose the reach pass runs is wrapped at the link:
 // it records its calls and moves the contact node as a pose would.
-#include "overlay_b_animations.hpp"
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
+#include "started_animations.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -273,10 +273,14 @@ TEST_F(Actions, ARowIsClearedAloneAndTotalledWithItsCarries) {
 
 // An animation record whose window starts at frame `window` (the count the
 // reach pass takes), at level `level`.
-// An animation of the game's set-up: its length, the window its first frame
-// mark closes, its level.
+// An animation of that many frames whose active window opens at window.
 AnimationSpec animation(s16 id, s16 frames, u8 window, u8 level = 0) {
-    return {.id = id, .frames = frames, .level = level, .mark_a = window};
+    AnimationSpec spec;
+    spec.id = id;
+    spec.frames = frames;
+    spec.mark_a = window;
+    spec.level = level;
+    return spec;
 }
 
 class ReachPass : public Actions {
@@ -292,13 +296,7 @@ protected:
         }
         rom.put_halves(reach_steps + 2 * 12, {120, 130, 7000, 150, 160});
         rom.put_f32(reach_scales + 4 * 3, scale);
-        for (const AnimationSpec& spec : {animation(6719, 20, 4), animation(6819, 20, 5), animation(6919, 20, 8),
-                                          animation(6720, 20, 2, 0), animation(7020, 20, 2, 2),
-                                          animation(7000, 30, 6), animation(5648, 1, 0)}) {
-            animations.add(spec);
-        }
         w.load_overlay();
-        animations.set_up();
         w.put_actor(i, 55.0f, -70.0f, 900);
         w.put_u32(a(i) + actor::profile_record, profile_of(i));
         w.put_u8(profile_of(i) + 0x14, 3);
@@ -308,6 +306,12 @@ protected:
         for (u32 k = 1; k <= 4; k++) {
             w.put_u16(kind_animations + 2 * k, static_cast<u16>(100 * k));
         }
+        animations.add(animation(6719, 20, 4));
+        animations.add(animation(6819, 20, 5));
+        animations.add(animation(6919, 20, 8));
+        animations.add(animation(6720, 20, 2, 0));
+        animations.add(animation(7020, 20, 2, 2));
+        animations.add(animation(7000, 30, 6));
         for (u32 k : {100u, 101u, 102u, 103u, 104u, 105u, 106u, 107u, 108u, 109u, 110u, 120u, 130u, 150u}) {
             w.put_u16(kind_of(i, k), 1);
             w.put_u16(record(i, k) + 0x02, static_cast<u16>(k));
@@ -324,10 +328,11 @@ protected:
         poses().clear();
         w.fill(reach_table, 0xEE, 4 * 120 + 8);
         w.put_u16(sound_switch, 1);
+        animations.ready();
     }
+    StartedAnimations animations{w};
     float distance(u32 step) { return w.f32_at(reach_entry(i, step)); }
     u16 frames(u32 step) { return w.u16_at(reach_entry(i, step) + 4); }
-    MatchAnimations animations{w};
 };
 
 TEST_F(ReachPass, SeventeenStepsMeasureOneActorAndCompleteThePass) {

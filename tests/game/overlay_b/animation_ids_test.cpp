@@ -5,7 +5,6 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_animation.hpp"
-#include "game/overlay_b/actor_profile.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include <gtest/gtest.h>
@@ -13,12 +12,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-// The written routines a control code reaches among the stand-ins.
-OVERLAY_B_RECORDING_WRAP(func_800F6744)
-OVERLAY_B_RECORDING_WRAP(func_800F67DC)
-OVERLAY_B_RECORDING_WRAP(func_800F6964)
-OVERLAY_B_RECORDING_WRAP(func_800F6FC0)
 
 namespace animation_ids_cases {
 namespace {
@@ -171,8 +164,7 @@ protected:
     // entry and partner-slot reset are read by their effects.
     std::vector<Call> reached() const {
         static const std::set<std::string> named = {"func_800F6744", "func_8012018C", "func_800F67DC",
-                                                    "func_800F6964", "func_800F6FC0", "func_800F76E8",
-                                                    "func_8012FB00"};
+                                                    "func_800F6964", "func_800F6FC0", "func_8012FB00"};
         std::vector<Call> found;
         for (const Call& c : neighbours().calls) {
             if (named.count(c.name) != 0) {
@@ -248,11 +240,11 @@ TEST_F(ControlCodes, EachBitReachesItsNeighboursInOrder) {
         {0x6000, {{"func_8012018C", {l, l, a}}}, true},
         {0x4000, {}, true},
         {0x0400, {{"func_800F6FC0", {frame_context}}}, true},
-        {0x0200, {{"func_800F76E8", {a}}}, false},
+        {0x0200, {}, false},
         {0x0800, {}, true},
         {0x1800, {}, true},
-        {0x0A00, {{"func_800F76E8", {a}}, {"func_8012FB00", {a, l, a, 2}}}, false},
-        {0x1A00, {{"func_800F76E8", {a}}, {"func_8012FB00", {l, l, a, 2}}}, false},
+        {0x0A00, {{"func_8012FB00", {a, l, a, 2}}}, false},
+        {0x1A00, {{"func_8012FB00", {l, l, a, 2}}}, false},
         {0x7E00 | 0x00C0 | k,
          {{"func_800F6744", {a, slot}},
           {"func_8012018C", {a, l, a}},
@@ -260,7 +252,6 @@ TEST_F(ControlCodes, EachBitReachesItsNeighboursInOrder) {
           {"func_800F6964", {a}},
           {"func_8012018C", {l, l, a}},
           {"func_800F6FC0", {frame_context}},
-          {"func_800F76E8", {a}},
           {"func_8012FB00", {l, l, a, 2}}},
          false},
     };
@@ -276,41 +267,39 @@ TEST_F(ControlCodes, EachBitReachesItsNeighboursInOrder) {
         EXPECT_TRUE(partner_slots_emptied()) << std::hex << c.code;
         EXPECT_EQ(resting(), c.resting) << std::hex << c.code;
         if (!c.resting) {
-            EXPECT_EQ(half(actor::state_id), 7) << std::hex << c.code;
+            // The rest of recovery kind 30 the resting-state routine gives.
+            EXPECT_EQ(half(actor::state_id), 52) << std::hex << c.code;
         }
     }
 }
 
 TEST_F(ControlCodes, ThePostureFinishRunsAfterTheHandOverAndTheSlotReset) {
     bool seen = false;
-    neighbours().watchers["func_800F76E8"] = [&](const u8* rdram, const guest_context*) {
+    neighbours().watchers["func_8012FB00"] = [&](const u8* rdram, const guest_context*) {
         seen = true;
         EXPECT_EQ(guest::read_u8(rdram, a + actor::posture), 30) << "the hand-over ran first";
         EXPECT_EQ(guest::read_u8(rdram, a + actor::hold_partner_index), actor::no_link) << "the slots emptied first";
+        EXPECT_EQ(guest::read_s16(rdram, a + actor::state_id), 52) << "the resting state entered first";
     };
     w.call(func_8013B5B0, {frame_context, 0x0A00});
     EXPECT_TRUE(seen);
 }
 
 TEST_F(ControlCodes, APairedStartEndsTheCodeBeforeTheFinish) {
-    // A kind-0 action ending in the held position of a long-hold profile:
-    // the game's paired start pairs the two at once.
-    constexpr u32 action = data_at + 0x100;
-    constexpr u32 profile = data_at + 0x200;
-    w.put_u32(a + actor::action_record, action);
-    w.put_u32(a + actor::profile_record, profile);
-    w.put_u32(profile + game::actor_profile::traits, game::actor_profile::long_hold);
-    w.put_u8(a + actor::anim_end_posture, 6);
+    // The paired start pairs an actor at a close position (16) with its
+    // partner at once; its action (kind 0, no flags) pairs nothing else.
+    w.put_u32(a + actor::action_record, data_at + 0x300);
+    w.put_u8(a + actor::anim_end_posture, 16);
     EXPECT_EQ(w.call(func_8013B5B0, {frame_context, 0x1E00}), 1u);
     expect_reached({{"func_800F6FC0", {frame_context}}}, 0x1E00);
-    EXPECT_EQ(half(actor::state_id), 94) << "the pair's state, not the finish's";
-    EXPECT_NE(w.u8_at(a + actor::posture), 6) << "no hand-over of the ending position";
+    EXPECT_FALSE(finished());
+    EXPECT_EQ(half(actor::state_id), 98) << "the pair's leading state";
 
-    // Nothing to pair: the finish runs.
+    // A start that pairs nothing lets the code finish.
     neighbours().calls.clear();
-    w.put_u16(a + actor::state_id, 7);
     w.put_u8(a + actor::anim_end_posture, 30);
-    w.put_u32(profile + game::actor_profile::traits, 0);
+    w.put_u16(a + actor::state_id, 7);
+    w.put_u8(a + actor::hold_partner_index, 1);
     EXPECT_EQ(w.call(func_8013B5B0, {frame_context, 0x0400}), 1u);
     expect_reached({{"func_800F6FC0", {frame_context}}}, 0x0400);
     EXPECT_TRUE(finished());

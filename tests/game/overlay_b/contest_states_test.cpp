@@ -138,7 +138,6 @@ protected:
     // Actor 0 leads the contest, actor 1 is its second.
     Contest() : w({{101, 0x800F334C}, {102, 0x800F3598}}) {
         w.put_u16(kind_animations + 2 * 0, 0);
-        neighbours().answers["func_8014156C"] = {1};
         w.put_state(0, 101);
         w.put_state(1, 102);
     }
@@ -180,8 +179,6 @@ TEST_F(Contest, ThePressChoosesTheActionAndOnlyTheMatchingHeldButtonTakesOver) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
-        neighbours().answers["func_8014156C"] = {1};
         w.put_state(0, 101);
         w.put_state(1, 102);
         for (const u32 x : {a(), b()}) {

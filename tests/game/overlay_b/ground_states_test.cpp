@@ -6,6 +6,8 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/wall_constraint.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
 
@@ -39,6 +41,10 @@ protected:
     u32 a() const { return OverlayBWorld::actor(1); }
     u16 state() { return w.u16_at(a() + actor::state_id); }
     u16 sub() { return w.u16_at(a() + actor::sub_step); }
+    // Region kind 0's x upper wall (where the low-level actors stand) at x.
+    void x_upper_wall(float x) {
+        w.put_f32(game::wall_constraint::wall_rectangles + game::wall_constraint::rect_x_upper, x);
+    }
     StateHandlerWorld w;
 };
 
@@ -143,11 +149,12 @@ TEST_F(Ground, APressAllowedToRiseMarksTheEarlyGetUp) {
 }
 
 TEST_F(Ground, TheRecoveryKindNamesTheNextState) {
+    constexpr s32 stance_5 = -2;
     const struct {
         const char* name;
         u8 kind;
         u16 layers, motion;
-        s32 animation;  // -1: none
+        s32 animation;  // -1: none; stance_5: the stance chooser's code 5
         u32 mode;
         u16 state, sub_step;
     } cases[] = {
@@ -159,7 +166,7 @@ TEST_F(Ground, TheRecoveryKindNamesTheNextState) {
         {"4", 4, 0x00, 0x00, 6257, 1, 53, 0},
         {"4 in layer b", 4, 0x10, 0x00, 6296, 0, 53, 0},
         {"9", 9, 0x00, 0x00, 5925, 1, 10, 3},
-        {"12", 12, 0x00, 0x00, 7105, 1, 186, 0},
+        {"12", 12, 0x00, 0x00, stance_5, 1, 186, 0},
         {"20 with the motion bit", 20, 0x00, 0x10, 9020, 1, 82, 0},
         {"21", 21, 0x00, 0x00, 9021, 1, 81, 0},
         {"47", 47, 0x00, 0x00, 9047, 1, 81, 0},
@@ -178,12 +185,13 @@ TEST_F(Ground, TheRecoveryKindNamesTheNextState) {
         w.put_u16(OverlayBWorld::actor(0) + actor::action_entry_flags, 0);
         w.frame(1);
         EXPECT_EQ(w.u8_at(a() + actor::posture), c.kind) << c.name;
-        if (c.animation < 0) {
+        if (c.animation == -1) {
             EXPECT_TRUE(animations_played().empty()) << c.name;
             EXPECT_EQ(state(), c.state) << c.name;
             continue;
         }
-        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), static_cast<u32>(c.animation), c.mode}})) << c.name;
+        const u32 expected = c.animation == stance_5 ? w.stance(1, 5) : static_cast<u32>(c.animation);
+        EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), expected, c.mode}})) << c.name;
         EXPECT_EQ(state(), 71u) << c.name;
         w.frame(1);
         EXPECT_EQ(state(), c.state) << c.name;
@@ -215,12 +223,16 @@ TEST_F(Ground, ACountRunOutWithTheStickPushedWaitsForItsRelease) {
         {"released", false, 0x0, 0x0, 0, 0, 82},
         {"released, side request and layer a", false, 0x1, 0x8, 0, 0, 157},
         {"released, held by another", false, 0x0, 0x0, 0, 1, 72},
-        {"in mode", true, 0x0, 0x0, 0, 0, 82},
+        {"in mode, held by another", true, 0x0, 0x0, 0, 1, 72},
     };
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
-        neighbours().answers["func_80144560"] = {c.held_by_other};
+        // Held by another: actor 2, linked to it, asks for it in a paired state.
+        const u32 asker = OverlayBWorld::actor(2);
+        w.put_u16(asker + actor::state_id, c.held_by_other != 0 ? 133 : 1);
+        w.put_u16(asker + actor::sub_step, 2);
+        w.put_u8(asker + actor::linked_index, 1);
+        w.put_u8(asker + actor::link_flags, 0x02);
         w.put_u8(match::match_status, c.mode_bit ? match::mode_bit : 0);
         w.put_state(1, 72, 3);
         w.put_u16(a() + actor::extra_flags, c.extra);
@@ -240,6 +252,17 @@ TEST_F(Ground, ACountRunOutWithTheStickPushedWaitsForItsRelease) {
         w.frame(1);
         EXPECT_EQ(state(), c.risen) << c.name;
     }
+    // In mode the input is disabled for the step: the pushed stick goes
+    // unseen and the actor rises once the count has run out.
+    w.put_u16(OverlayBWorld::actor(2) + actor::state_id, 1);
+    w.put_u8(match::match_status, match::mode_bit);
+    w.put_state(1, 72, 3);
+    w.put_u16(a() + actor::extra_flags, 0);
+    w.put_u16(a() + actor::state_flags, 0);
+    w.put_u16(a() + actor::recovery_count, 0);
+    w.input(1, 0, 0, 60, 0);
+    w.frame(1);
+    EXPECT_EQ(state(), 82u) << "in mode";
     w.put_u8(match::match_status, 0);
 }
 
@@ -297,9 +320,12 @@ TEST_F(Ground, TheLimitContactBandReleasesInclusively) {
                  {-768, 51, 0}, {-100, 24, 0}};
     for (const auto& c : cases) {
         neighbours().calls.clear();
-        neighbours().answers["func_80139250"] = {0x0100};
-        neighbours().answers["func_80139CCC"] = {2};
-        neighbours().answers["func_8014A8CC"] = {1};
+        // Past the x upper wall, by quarter point 2, its quarter free.
+        x_upper_wall(30.0f);
+        w.put_f32(game::direction_codes::quarter_points + 2 * game::direction_codes::quarter_point_size, 40.0f);
+        w.put_f32(game::direction_codes::quarter_points + 2 * game::direction_codes::quarter_point_size + 4, 0.0f);
+        w.put_point(a() + actor::position, 40.0f, 0.0f, 0.0f);
+        w.put_point(a() + actor::base_position, 40.0f, 0.0f, 0.0f);
         w.put_state(1, 74, 1);
         w.put_u16(a() + actor::state_flags, 0x0008);
         w.put_u16(a() + actor::animation_frame, 20);
@@ -318,7 +344,8 @@ TEST_F(Ground, TheLimitContactBandReleasesInclusively) {
     }
     // Early in the animation a contact enters 123 when the check allows it.
     neighbours().answers["func_8012D340"] = {1};
-    neighbours().answers["func_80139250"] = {0x0100};
+    w.put_point(a() + actor::position, 40.0f, 0.0f, 0.0f);
+    w.put_point(a() + actor::base_position, 40.0f, 0.0f, 0.0f);
     w.put_state(1, 74, 1);
     w.put_u16(a() + actor::state_flags, 0x0008);
     w.put_u16(a() + actor::animation_frame, 10);
@@ -330,7 +357,9 @@ TEST_F(Ground, NoLimitOrNoLayerReleasesToRest) {
     for (const auto& [limits, layer, contact] : {std::tuple{0u, u16{0x8}, 0u}, std::tuple{0x100u, u16{0x0}, 0u},
                                                   std::tuple{0x100u, u16{0x8}, 0x20000u}}) {
         neighbours().calls.clear();
-        neighbours().answers["func_80139250"] = {limits};
+        x_upper_wall(limits != 0 ? 30.0f : 1000.0f);
+        w.put_point(a() + actor::position, 40.0f, 0.0f, 0.0f);
+        w.put_point(a() + actor::base_position, 40.0f, 0.0f, 0.0f);
         w.put_state(1, 74, 1);
         w.put_u16(a() + actor::state_flags, layer);
         w.put_u32(a() + actor::contact_flags, contact);
@@ -372,8 +401,8 @@ TEST_F(Ground, TheStruckActorsLeaderAppliesItsActionUnlessThereIsNone) {
 }
 
 TEST_F(Ground, TheTwoAnimationGetUpThenStands) {
-    neighbours().animations[6300] = {0, 0, 0, 0, 2};
-    neighbours().animations[6301] = {0, 0, 0, 0, 2};
+    w.animations.add(6300, 2);
+    w.animations.add(6301, 2);
     w.put_state(1, 75);
     int frames = 0;
     while (state() == 75 && frames < 10) {

@@ -3,6 +3,7 @@
 // the display lists they write read back from guest memory. The sound start,
 // the name lookup and the text renderer are wrapped at the link: the wraps
 // record their calls and run the real ones.
+#include "hud_landed_calls.hpp"
 #include "hud_world.hpp"
 #include "overlay_b_neighbours.hpp"
 
@@ -20,7 +21,6 @@
 namespace hud_pieces_cases {
 
 using overlay_b_test::u32;
-// What the wrapped landed routines were asked: name and first arguments.
 std::vector<std::pair<std::string, std::vector<u32>>>& landed_calls() {
     static std::vector<std::pair<std::string, std::vector<u32>>> calls;
     return calls;

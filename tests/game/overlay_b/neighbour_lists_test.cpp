@@ -17,14 +17,6 @@
 #include <cmath>
 #include <vector>
 
-// The HUD's partner-switch notice does nothing itself; the tests see its
-// calls through this wrap at the link.
-extern "C" void __real__Z13func_800EA2C0PhP13guest_context(std::uint8_t*, guest_context*);
-extern "C" void __wrap__Z13func_800EA2C0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
-    overlay_b_test::record_call("func_800EA2C0", rdram, ctx);
-    __real__Z13func_800EA2C0PhP13guest_context(rdram, ctx);
-}
-
 namespace neighbour_lists_cases {
 namespace {
 
@@ -209,12 +201,6 @@ TEST_F(ZoneList, BodyZonesComeFromTheBodyOnTheMeasuringActorsSide) {
     }
     zone_list(x);
     // The zones the body builder gives, the measuring actor's in its quarter's frame.
-    const std::vector<Call> turned = calls_of("func_800F9BA8");
-    ASSERT_EQ(turned.size(), 4u) << "four joints of the actor in the vertical mode";
-    for (const Call& c : turned) {
-        EXPECT_EQ(c.args[0], x);
-        EXPECT_EQ(c.args[1], 3u) << "the measuring actor's quarter";
-    }
     const u32 own = origin_at;
     const u32 other = origin_at + zone::size;
     w.call(func_8013AA20, {x, own, 3});

@@ -1,5 +1,9 @@
 #include "overlay_b_neighbours.hpp"
 
+#include <gtest/gtest.h>
+
+#include <set>
+
 namespace overlay_b_test {
 
 Neighbours& neighbours() {
@@ -37,6 +41,15 @@ std::vector<std::vector<std::uint32_t>> animations_played() {
     return out;
 }
 
+Call first_call(const std::string& name) {
+    const std::vector<Call> calls = calls_of(name);
+    if (calls.empty()) {
+        ADD_FAILURE() << name << " was not called";
+        return {name, std::vector<std::uint32_t>(6, 0)};
+    }
+    return calls[0];
+}
+
 std::vector<std::string> call_names() {
     std::vector<std::string> names;
     for (const Call& c : neighbours().calls) {
@@ -66,6 +79,29 @@ void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx) {
         for (unsigned r = 0; r < 4; r++) {
             set_reg(ctx, a0 + r, saved[r]);
         }
+    }
+}
+
+namespace {
+std::set<std::string>& recorded_routines() {
+    static std::set<std::string> names;
+    return names;
+}
+} // namespace
+
+bool register_recorded(const char* name) {
+    recorded_routines().insert(name);
+    return true;
+}
+
+bool is_recorded(const std::string& name) {
+    return recorded_routines().count(name) != 0;
+}
+
+void add_result_noise(const char* name, guest_context* ctx) {
+    const auto it = neighbours().result_noise.find(name);
+    if (it != neighbours().result_noise.end()) {
+        guest::set_reg(ctx, guest::v0, guest::reg_u32(ctx, guest::v0) | it->second);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the neighbours of the match overlay's code that are not
-// written yet (standins_part1.cpp to standins_part3.cpp, by the part of the
+// written yet (standins_part2.cpp to standins_part4.cpp, by the part of the
 // overlay each belongs to). Each is a definition of
 // the guest function itself, so both direct calls and the function lookup
 // reach it; it records its call and does what its contract promises, or, for
@@ -35,9 +35,6 @@ struct Neighbours {
     // standing once the others are used. A stand-in that works its result out
     // from its contract uses an answer in its place only when one is given.
     std::map<std::string, std::vector<std::uint32_t>> answers;
-    // The animation records the animation setter's stand-in starts, by id:
-    // the 27 bytes from +0x428; an id not listed starts an all-zero record.
-    std::map<std::int16_t, std::array<std::uint8_t, 27>> animations;
     // What a stand-in does besides its contract, by name, run once it has
     // recorded its call and before its contract: a test's scripted side
     // effect (a movement step that changes the state, say).
@@ -45,6 +42,10 @@ struct Neighbours {
     // Run when the stand-in of that name is called, before it acts: a test
     // looks at guest memory as the caller left it at that point.
     std::map<std::string, std::function<void(const std::uint8_t* rdram, const guest_context* ctx)>> watchers;
+    // Bits a recorder (recorded_calls.hpp) sets in v0 once the written
+    // routine of that name has returned: bits above the result its callers
+    // read, which they must ignore.
+    std::map<std::string, std::uint32_t> result_noise;
 };
 
 // Reset by every OverlayBWorld.
@@ -53,23 +54,23 @@ Neighbours& neighbours();
 std::vector<Call> calls_of(const std::string& name);
 // The first n arguments of a recorded call.
 std::vector<std::uint32_t> first_args(const Call& call, std::size_t n);
-// What the animation setter was asked to play, in order: {actor, id, mode}.
+// What the animation setter was asked to play, in order: {actor, id, mode}
+// (its calls recorded by the test program, recorded_calls.hpp).
 std::vector<std::vector<std::uint32_t>> animations_played();
+// The first call of a stand-in; a test failure and a call of zero arguments
+// when there was none.
+Call first_call(const std::string& name);
 std::vector<std::string> call_names();
 
 // What the stand-ins share: the record of a call and the answer set for it.
 void record_call(const char* name, const std::uint8_t* rdram, const guest_context* ctx);
 std::optional<std::uint32_t> answer_for(const char* name);
 void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx);
+// The written routines the test program records at the link
+// (recorded_calls.hpp), by name.
+bool register_recorded(const char* name);
+bool is_recorded(const std::string& name);
+// The noise set for a recorded routine, added to its result.
+void add_result_noise(const char* name, guest_context* ctx);
 
 } // namespace overlay_b_test
-
-// A written routine wrapped at the link (-Wl,--wrap=_Z13<fn>PhP13guest_context):
-// its calls are recorded in the neighbours' log among the stand-ins' calls,
-// and the routine itself runs.
-#define OVERLAY_B_RECORDING_WRAP(fn)                                                               \
-    extern "C" void __real__Z13##fn##PhP13guest_context(std::uint8_t*, guest_context*);            \
-    extern "C" void __wrap__Z13##fn##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { \
-        overlay_b_test::record_call(#fn, rdram, ctx);                                               \
-        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                            \
-    }

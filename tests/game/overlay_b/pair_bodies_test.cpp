@@ -15,9 +15,6 @@
 #include <tuple>
 #include <vector>
 
-// The pair's range test of the first glide pairing, recorded as it runs.
-OVERLAY_B_RECORDING_WRAP(func_80139390)
-
 namespace pair_bodies_cases {
 namespace {
 
@@ -40,7 +37,6 @@ protected:
         w.put_point(l + actor::base_position, 30.0f, 0.0f, 80.0f);
         w.put_point(l + actor::position, 30.0f, 0.0f, 80.0f);
         w.put_u32(l + actor::facing, 700);
-        neighbours().answers["func_800F7BD8"] = {0};
         put_state(x, 84);
         put_state(l, 85);
     }

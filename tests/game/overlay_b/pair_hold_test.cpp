@@ -7,7 +7,9 @@
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/pair_hold.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/walking_step.hpp"
 #include "game/overlay_b/wall_constraint.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -370,13 +372,15 @@ TEST_F(Holding, TheCountdownEndsTheHoldWithItsAnimation) {
         {"another press", 5, 0x0001, 0, 0x800, 0, 1, 0x800},
         {"an unlisted press", 5, 0x1000, 0, 0x800, 0, 0, 0x800},
         {"the end button", 5, 0x0010, 0, 0x800, 0, 2, 0x800},
-        {"the lock", 5, 0, 0, 0x800, 1, 2, 0x800},
-        {"the lock's low byte only", 5, 0, 0, 0x800, 0x100, 0, 0x800},
+        {"the match's event", 5, 0, 0, 0x800, 1, 2, 0x800},
+        {"the shared event with actors in play", 5, 0, 0, 0x800, 2, 2, 0x800},
         {"the stick with bit 1", 5, 0, 1, 0x801, 0, 1, 0x400801},
         {"the stick alone", 5, 0, 1, 0x800, 0, 0, 0x800},
     };
     for (const auto& c : cases) {
-        neighbours().answers["func_800F7BD8"] = {c.lock};
+        // The shared control lock: the match's held event, or the shared event bit.
+        w.put_u8(game::match_state::match_status, c.lock == 1 ? game::match_state::match_event_held : 0);
+        w.put_u16(game::match_state::shared_event_bits, c.lock == 2 ? 0x0200 : 0);
         w.put_u32(x + actor::status_bits_b, c.bits);
         w.put_u16(x + actor::move_frames, static_cast<u16>(c.frames));
         w.put_u16(frame_context + context::buttons_b, c.pressed);
@@ -406,7 +410,7 @@ TEST_F(Decision, TheCodesAsATable) {
         u32 bits;
         u16 recent, held;
         u8 partner_flags;
-        u32 allowed;
+        u32 allowed;  // presence bits of A's profile
         u32 options;
         bool partner_follows;
         s16 code;
@@ -419,11 +423,11 @@ TEST_F(Decision, TheCodesAsATable) {
         {"close, 0x20", 0x080, 0x0020, 0, 0, 0, 0, false, 1, {{0x8A, 0x8B}}, {}},
         {"in place, 0x4000", 0x400, 0x4000, 0, 0, 0, 0, false, 0, {}, {{0x95, 0}}},
         {"at the side heavy, 0xC000", 0x204, 0xC000, 0, 0, 0, 0, false, 0, {}, {{0x92, 0}}},
-        {"in place, requested, allowed", 0x400400, 0, 0, 0, 1, 0, false, 0, {}, {{0x97, 0}}},
+        {"in place, requested, allowed", 0x400405, 0, 0, 0, 0x1000, 0, false, 0, {}, {{0x97, 0}}},
         {"in place, requested, refused, 0x04", 0x400400, 0x0004, 0, 0, 0, 0, false, 1, {{0x13, 0x14}}, {}},
         {"at the side, 0x04", 0x200, 0x0004, 0, 0, 0, 0, false, 1, {{0x11, 0x12}}, {}},
         {"facing, 0x20", 0x100, 0x0020, 0, 0, 0, 0, false, 1, {{0x41, 0x42}}, {}},
-        {"facing, requested, allowed", 0x400100, 0, 0, 0, 1, 0, false, 0, {}, {{0x80, 0}}},
+        {"facing, requested, allowed", 0x400105, 0, 0, 0, 0x200, 0, false, 0, {}, {{0x80, 0}}},
         {"facing heavy 1, 0xC000", 0x105, 0xC000, 0, 0, 0, 0, false, 0, {}, {{0x81, 1}}},
         {"facing heavy 1, 0xBFC0", 0x105, 0xBFC0, 0, 0, 0, 0, false, 0, {}, {{200 + 2 + 0, 0}}},
         {"facing heavy 1, 0xC000, partner held", 0x105, 0xC000, 0, 0x01, 0, 0, false, 0, {}, {{202, 0}}},
@@ -435,9 +439,9 @@ TEST_F(Decision, TheCodesAsATable) {
         {"plain, 0x01 without it", 0x000, 0x0001, 0, 0, 0, 0, false, 2, {}, {}},
         {"turning, 0x20", 0x800, 0x0020, 0, 0, 0, 0, false, 4, {}, {}},
         {"turning close, nothing recent", 0x880, 0x0010, 0, 0, 0, 0, false, 2, {}, {}},
-        {"turning, requested, allowed", 0x400800, 0, 0, 0, 1, 0, false, 0, {}, {{0x46, 0}}},
-        {"turning 0x02, requested, allowed", 0x400802, 0, 0, 0, 1, 0, false, 0, {}, {{0x47, 0}}},
-        {"turning close, requested", 0x400880, 0, 0, 0, 1, 0, false, 0, {}, {{0x51, 0}}},
+        {"turning, requested, allowed", 0x400805, 0, 0, 0, 0x1, 0, false, 0, {}, {{0x46, 0}}},
+        {"turning 0x02, requested, allowed", 0x400806, 0, 0, 0, 0x4, 0, false, 0, {}, {{0x47, 0}}},
+        {"turning close, requested", 0x400885, 0, 0, 0, 0x2, 0, false, 0, {}, {{0x51, 0}}},
         {"turning heavy 1, 0xC000", 0x805, 0xC000, 0, 0, 0, 0, false, 0, {}, {{0x48, 1}}},
         {"turning, 0x4000", 0x800, 0x4000, 0, 0, 0, 0, false, 0, {}, {{240 + 4 + 0, 0}}},
         {"turning, 0x4000, 0x0100", 0x800, 0x4000, 0x0100, 0, 0, 0, false, 0, {}, {{240 + 4 + 1, 0}}},
@@ -449,7 +453,8 @@ TEST_F(Decision, TheCodesAsATable) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7C9C"] = {c.allowed};
+        // The permission test allows by the profile's presence bits.
+        w.put_u32(game::profile_record::at(0) + game::profile_record::action_presence_bits, c.allowed);
         put_state(x, 84);
         put_state(l, 85);
         w.put_u16(x + actor::action_slot, 0);

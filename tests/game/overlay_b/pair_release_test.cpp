@@ -14,9 +14,6 @@
 #include <algorithm>
 #include <vector>
 
-// The curve move the orbit starts, recorded as it runs.
-OVERLAY_B_RECORDING_WRAP(func_8013E570)
-
 namespace pair_release_cases {
 namespace {
 

@@ -15,9 +15,6 @@
 #include <tuple>
 #include <vector>
 
-// The control code the bodies hand over with, recorded as it runs.
-OVERLAY_B_RECORDING_WRAP(func_8013B5B0)
-
 namespace pair_sequences_cases {
 namespace {
 

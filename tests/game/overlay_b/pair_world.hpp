@@ -34,7 +34,6 @@ protected:
           }) {
         w.put_point(l + game::actor_record::base_position, 0.0f, 0.0f, 60.0f);
         w.put_point(l + game::actor_record::position, 0.0f, 0.0f, 60.0f);
-        neighbours().answers["func_800F7BD8"] = {0};
         put_state(x, 70);
         put_state(l, 71);
         w.put_u32(x + game::actor_record::action_record, game::action_records::record_at(0, 10));

@@ -1,8 +1,8 @@
 // The start of a paired action: the states each pairing kind and position
 // lead to, the variant and replacement actions, the animations and links.
-#include "overlay_b_animations.hpp"
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
+#include "started_animations.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
@@ -12,11 +12,6 @@
 
 #include <string>
 #include <vector>
-
-// The game's animation setter and hand-over routines, recorded as they run.
-OVERLAY_B_RECORDING_WRAP(func_8013B744)
-OVERLAY_B_RECORDING_WRAP(func_8013BF8C)
-OVERLAY_B_RECORDING_WRAP(func_8013BFD4)
 
 namespace paired_start_cases {
 namespace {
@@ -38,11 +33,6 @@ constexpr u32 record(u32 set, u32 index) {
 class PairedStart : public ::testing::Test {
 protected:
     PairedStart() {
-        // The animations the starts play, for the game's animation setter.
-        for (const s16 id : {s16{5775}, s16{5776}, s16{6719}, s16{6720}}) {
-            animations.add({.id = id, .frames = 12});
-        }
-        animations.set_up();
         for (u32 i = 0; i < 4; i++) {
             w.put_actor(i, 0.0f, 0.0f);
             w.put_u8(OverlayBWorld::actor(i) + actor::hold_partner_index, 0xFF);
@@ -76,7 +66,10 @@ protected:
         w.put_u32(record(0, index) + 0x1C, f);
         w.put_u8(a + actor::anim_end_posture, p);
     }
-    u32 start() { return w.call(func_800F6FC0, {ctx_at}); }
+    u32 start() {
+        animations.ready();
+        return w.call(func_800F6FC0, {ctx_at});
+    }
     std::vector<u32> faced() {
         std::vector<u32> out;
         for (const Call& c : calls_of("func_8013BF8C")) {
@@ -89,7 +82,7 @@ protected:
     u16 frame_flags(u32 x) { return w.u16_at(x + actor::frame_flags); }
 
     OverlayBWorld w;
-    MatchAnimations animations{w};
+    StartedAnimations animations{w};
     const u32 a = OverlayBWorld::actor(0);
     const u32 b = OverlayBWorld::actor(1);
 };
@@ -146,8 +139,8 @@ TEST_F(PairedStart, ClosePositionsPairBeforeAnyOtherRule) {
     start();
     EXPECT_EQ(w.u8_at(b + actor::response_bits), 0xFFu) << "+0x57 is kept";
     EXPECT_TRUE(animations_played().empty());
-    EXPECT_EQ(faced(), (std::vector<u32>{a, b})) << "each faces the other";
-    EXPECT_TRUE(calls_of("func_8013BFD4").empty()) << "settled only inside the facing";
+    EXPECT_EQ(faced(), (std::vector<u32>{a, b}));
+    EXPECT_TRUE(calls_of("func_8013BFD4").empty()) << "settled only inside the facing, not on its own";
 }
 
 TEST_F(PairedStart, FlagPairsSettleBothAndHandThePartnerTheKind) {

@@ -46,11 +46,13 @@ std::vector<u32> release_codes(u32 a) {
     (void)a;
     return out;
 }
-std::array<u8, 27> animation(u8 frames, u8 counter_frame = 0) {
-    std::array<u8, 27> r{};
-    r[4] = frames;
-    r[0x10] = counter_frame;
-    return r;
+// An animation of that many frames whose counter window opens at counter_frame.
+AnimationSpec animation(s16 id, s16 frames, u8 counter_frame = 0) {
+    AnimationSpec spec;
+    spec.id = id;
+    spec.frames = frames;
+    spec.mark_c = counter_frame;
+    return spec;
 }
 
 class Pairs : public ::testing::Test {
@@ -88,21 +90,21 @@ TEST_F(Pairs, TheCounterWindowTurnsThePairRound) {
                           {"with effect points", 92, 93, 88, 89, true}};
     for (const Case& c : cases) {
         neighbours().calls.clear();
-        neighbours().animations[6819] = animation(20, 5);
-        neighbours().animations[6920] = animation(20);
-        neighbours().animations[6919] = animation(20);
-        neighbours().animations[7000] = animation(30);
+        w.animations.add(animation(6819, 20, 5));
+        w.animations.add(animation(6920, 20));
+        w.animations.add(animation(6919, 20));
+        w.animations.add(animation(7000, 30));
         w.put_state(0, c.leader);
         w.put_state(1, c.partner);
         w.put_u16(a() + actor::animation_id, 0);
         w.put_u16(b() + actor::animation_id, 0);
-        w.call(func_8013B744, {b(), 7000, 0});
+        w.start_animation(b(), 7000, 0);
         w.put_u8(a() + actor::response_bits, 0);
         w.put_u8(b() + actor::response_bits, 0x02);  // the partner asks to counter
         w.put_u32(a() + actor::status_bits_b, 0x1234);
         w.put_u32(b() + actor::status_bits_b, 0);
         // The leader's animation starts; its counter frame is 5.
-        w.call(func_8013B744, {a(), 6819, 0});
+        w.start_animation(a(), 6819, 0);
         for (int f = 0; f < 5; f++) {
             frame();
             EXPECT_EQ(w.u8_at(a() + actor::response_bits) & 1u, 0u) << c.name << " " << f;
@@ -127,8 +129,8 @@ TEST_F(Pairs, TheCounterWindowTurnsThePairRound) {
 TEST_F(Pairs, TheCounterFrameCountsTheLeadersActionOnlyWithoutEffectPoints) {
     // The counter frame is the animation's last; the partner animation the
     // counter starts is one frame long, so the count sees one frame left.
-    neighbours().animations[6819] = animation(6, 5);
-    neighbours().animations[6920] = animation(1);
+    w.animations.add(animation(6819, 6, 5));
+    w.animations.add(animation(6920, 1));
     for (const u16 leader : {u16{90}, u16{92}}) {
         w.fill(stats, 0, 696);
         w.put_state(0, leader);
@@ -137,7 +139,7 @@ TEST_F(Pairs, TheCounterFrameCountsTheLeadersActionOnlyWithoutEffectPoints) {
         w.put_u16(a() + actor::next_action_id, 12);
         w.put_u8(a() + actor::response_bits, 0);
         w.put_u8(b() + actor::response_bits, 0x02);
-        w.call(func_8013B744, {a(), 6819, 0});
+        w.start_animation(a(), 6819, 0);
         for (int f = 0; f < 6; f++) {
             w.frame(0);
         }
@@ -149,12 +151,12 @@ TEST_F(Pairs, TheCounterFrameCountsTheLeadersActionOnlyWithoutEffectPoints) {
 
 TEST_F(Pairs, NoCounterWithoutARequestOrOnceCountered) {
     for (const u8 partner_bits : {u8{0x00}, u8{0x03}}) {
-        neighbours().animations[6819] = animation(20, 2);
+        w.animations.add(animation(6819, 20, 2));
         w.put_state(0, 90);
         w.put_u16(a() + actor::animation_id, 0);
         w.put_u8(a() + actor::response_bits, 0);
         w.put_u8(b() + actor::response_bits, partner_bits);
-        w.call(func_8013B744, {a(), 6819, 0});
+        w.start_animation(a(), 6819, 0);
         for (int f = 0; f < 5; f++) {
             w.frame(0);
         }
@@ -178,7 +180,6 @@ TEST_F(Pairs, TheHighestRequestBitChoosesTheActionOfThePartnersSet) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         neighbours().answers["func_8012F87C"] = {c.any_press};
         for (u32 s = 0; s < 32; s++) {
             w.put_u16(pool + 2 * s, c.pool_value);
@@ -212,7 +213,7 @@ TEST_F(Pairs, ARequestedActionInPlaceKeepsTheLeaderApartInstead) {
 }
 
 TEST_F(Pairs, TheFollowerIsReleasedToRestOnceTheLeadersActionChanges) {
-    neighbours().animations[6820] = animation(10);
+    w.animations.add(animation(6820, 10));
     w.put_u16(a() + actor::action_slot, 40);
     w.put_u32(a() + actor::action_record, record(0, 40));
     w.put_state(1, 95);
@@ -230,8 +231,15 @@ TEST_F(Pairs, AFollowerOfAnActionInPlaceRunsItsLastSubStepAtOnce) {
     w.put_u32(a() + actor::action_record, record(0, 40));
     w.put_u32(record(0, 40) + 0x1C, 0x01000000);
     w.put_state(1, 95);
-    EXPECT_EQ(w.frame(1), 2) << "sub-step 2 runs again in this frame";
-    EXPECT_EQ(w.u16_at(b() + actor::motion_flags) & 0x6000u, 0x6000u);
+    // The release hands the follower to its resting state, which the step
+    // runs again in this frame (and that step clears the frame's marks).
+    bool marked = false;
+    neighbours().watchers["func_800F76E8"] = [&](const u8* rdram, const guest_context*) {
+        marked = (guest::read_u16(rdram, b() + actor::motion_flags) & 0x6000u) == 0x6000u;
+    };
+    EXPECT_EQ(w.frame(1), 3) << "sub-step 2 runs again in this frame, then the resting state";
+    EXPECT_TRUE(marked) << "marked before the release";
+    EXPECT_EQ(w.u16_at(b() + actor::state_id), 51u) << "recovery kind 0 rests in state 51";
     EXPECT_TRUE(played_by(b()).empty());
     EXPECT_EQ(calls_of("func_8013B5B0").at(0).args[1], 0x200u);
 }
@@ -244,7 +252,7 @@ TEST_F(Pairs, RequestBitsChooseTheAnimationsOfBothSides) {
     } cases[] = {{0x10000, 12, 38}, {0x18000, 12, 38}, {0x70000, 12, 39}, {0x08000, 8, 38}, {0x40000, 8, 39},
                  {0x0C000, 8, 38},  {0x04000, 4, 38},  {0x02000, 0, 38},  {0x20000, 0, 39}, {0x00000, -1, 38}};
     for (s16 id = 6223; id <= 6240; id++) {
-        neighbours().animations[id] = animation(2);
+        w.animations.add(animation(id, 2));
     }
     for (const auto& c : cases) {
         neighbours().calls.clear();
@@ -332,12 +340,12 @@ TEST_F(Pairs, ThePartnerOfACounterWindowRestsAtTheEnd) {
 }
 
 TEST_F(Pairs, ALeaderWithAFollowUpActionBlocksThePartnersFollowUp) {
-    neighbours().animations[6819] = animation(2);
+    w.animations.add(animation(6819, 2));
     w.put_state(0, 92);
     w.put_u16(a() + actor::animation_id, 0);
     w.put_u32(a() + actor::action_record, record(0, 50));
     w.put_u32(record(0, 50) + 0x1C, 0x00080000);
-    w.call(func_8013B744, {a(), 6819, 0});
+    w.start_animation(a(), 6819, 0);
     w.frame(0);
     EXPECT_EQ(w.u16_at(b() + actor::action_entry_flags) & 0x400u, 0u);
     w.frame(0);
@@ -346,7 +354,7 @@ TEST_F(Pairs, ALeaderWithAFollowUpActionBlocksThePartnersFollowUp) {
 }
 
 TEST_F(Pairs, ThePlainPairsRunTheirSides) {
-    neighbours().animations[6819] = animation(3);
+    w.animations.add(animation(6819, 3));
     w.put_u16(action_kinds + 2 * 61, 2);
     w.put_u16(a() + actor::action_slot, 60);
     w.put_state(0, 110);
@@ -393,18 +401,26 @@ TEST_F(Trio, ThePlacementTakesTenCallsAndSnapsOnTheEleventh) {
     w.put_u32(a() + actor::pair_facing, 999);
     w.put_point(a() + actor::position, 0.0f, 0.0f, 0.0f);
     w.put_u32(a() + actor::facing, 0);
+    // The game's partner-relative glide: the set-up aims the step at the
+    // partner-relative point, ten equal steps follow, the eleventh call snaps
+    // to the offset turned by the partner's facing.
     int calls = 0;
+    float last = 0.0f;
     while (w.u16_at(a() + actor::sub_step) < 2 && calls < 20) {
         w.frame(0);
         calls++;
         if (calls <= 10) {
-            EXPECT_EQ(w.f32_at(a() + actor::position_x), static_cast<float>(calls)) << calls;
+            const float now = w.f32_at(a() + actor::position_x);
+            EXPECT_NEAR(now - last, w.f32_at(a() + actor::velocity_x), 1e-3f) << calls;
+            last = now;
         }
     }
     EXPECT_EQ(calls, 11);
-    EXPECT_EQ(w.f32_at(a() + actor::position_x), 50.0f);
-    EXPECT_EQ(w.f32_at(a() + actor::position_z), 60.0f);
-    EXPECT_EQ(w.u32_at(a() + actor::facing), 999u);
+    const u32 partner = OverlayBWorld::actor(1);
+    w.call(func_8013A758, {partner + actor::pair_offset, a() + actor::pair_offset, w.u32_at(partner + actor::facing), scratch_at});
+    EXPECT_EQ(w.f32_at(a() + actor::position_x), w.f32_at(scratch_at));
+    EXPECT_EQ(w.f32_at(a() + actor::position_z), w.f32_at(scratch_at + 8));
+    EXPECT_EQ(w.u32_at(a() + actor::facing), w.u32_at(a() + actor::pair_facing));
     EXPECT_EQ(w.u16_at(a() + actor::action_slot), 165u) << "bit 14 wins over bits 12 and 13";
     EXPECT_EQ(calls_of("func_8013B744").at(0).args[1], 6720u) << "member bit 7 of action 165 (kind 1)";
     EXPECT_EQ(w.u16_at(a() + actor::next_action_id), 65u);

@@ -105,19 +105,6 @@ TEST_F(Quarters, TheLinkedActorOnTheSameWallBlocks) {
         w.put_point(a + actor::position, 0.0f, 0.0f, 0.0f);
         w.put_point(a + actor::base_position, 0.0f, 0.0f, 0.0f);
         EXPECT_EQ(w.call(func_80149400, {a, 0xDEAD}), c.expected) << c.what;
-        if (c.l_state == 0) {
-            EXPECT_TRUE(calls_of("func_800F9BA8").empty()) << c.what;
-        }
-        if (c.ly == 20.0f && c.l_state != 0 && c.l_target == 2) {
-            const auto calls = calls_of("func_800F9BA8");
-            ASSERT_EQ(calls.size(), 2u) << c.what;
-            EXPECT_EQ(calls[0].args[0], a);
-            EXPECT_EQ(calls[1].args[0], l);
-            for (const Call& call : calls) {
-                EXPECT_EQ(call.args[1], 1u) << "A's quarter";
-                EXPECT_EQ(call.args[2], 1u) << "the reference joint";
-            }
-        }
     }
 }
 

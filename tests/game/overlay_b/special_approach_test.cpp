@@ -12,10 +12,6 @@
 #include <cmath>
 #include <vector>
 
-// The zone test and the special response, recorded as they run.
-OVERLAY_B_RECORDING_WRAP(func_801389B8)
-OVERLAY_B_RECORDING_WRAP(func_801451D8)
-
 namespace special_approach_cases {
 namespace {
 

@@ -7,6 +7,11 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/option_gates.hpp"
+#include "game/overlay_b/quarter_change.hpp"
+#include "game/overlay_b/side_plane.hpp"
+#include "game/overlay_b/wall_constraint.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -41,8 +46,12 @@ std::vector<u16>& entered() {
 }
 void watch_entries() {
     entered().clear();
-    neighbours().effects["func_8014904C"] = [](u8* rdram, guest_context* ctx) {
-        if (guest::read_u32(rdram, guest::reg_u32(ctx, guest::sp) + 16) == 0) {
+    neighbours().watchers["func_8014904C"] = [](const u8* rdram, const guest_context* ctx) {
+        // The entry's form, on a state whose frames are not counted yet (the
+        // walking step's clearing call comes later in a frame).
+        const u32 a = guest::reg_u32(ctx, guest::a0);
+        if (guest::read_u32(rdram, guest::reg_u32(ctx, guest::sp) + 16) == 0 &&
+            guest::read_u16(rdram, a + actor::state_frames) == 0) {
             entered().push_back(guest::read_u16(rdram, guest::reg_u32(ctx, guest::a0) + actor::state_id));
         }
     };
@@ -77,6 +86,19 @@ protected:
     // Actor 1 stands at (40, 0, 0), on side 1, its partner actor 0 at the centre.
     Standing() : w({{1, standing}}) { w.put_state(1, 1); }
     u32 a() const { return OverlayBWorld::actor(1); }
+    // The walls of region kind 4, where actor 1 stands on the floor, so that
+    // its walking step's wall mask is: the x upper wall (mask 0x0100, kind
+    // 4's own) in the low half, the z upper wall (0x0800) in the high half.
+    void walls(bool x_upper, bool z_upper) {
+        namespace wall = game::wall_constraint;
+        const u32 r = wall::wall_rectangles + wall::wall_rectangle_size * (wall::kind_floor + 1);
+        w.put_u32(wall::wall_masks + 4 * (wall::kind_floor + 1), 0x0100);
+        w.put_f32(r + wall::rect_x_upper, x_upper ? 30.0f : 1000.0f);
+        w.put_f32(r + wall::rect_z_upper, z_upper ? -10.0f : 1000.0f);
+        // Back on its spot: the step pushes it inside again.
+        w.put_point(a() + actor::position, 40.0f, 0.0f, 0.0f);
+        w.put_point(a() + actor::base_position, 40.0f, 0.0f, 0.0f);
+    }
     u16 state() { return w.u16_at(a() + actor::state_id); }
     StateHandlerWorld w;
 };
@@ -132,78 +154,120 @@ TEST_F(Standing, TheModeBitChoosesAModeState) {
 }
 
 TEST_F(Standing, AMovementThatChangesTheStateStoresNothingAndTriggersNothing) {
-    neighbours().answers["func_8013DD54"] = {0x00030100};
-    neighbours().effects["func_8013DD54"] = [](u8* rdram, guest_context* ctx) {
-        guest::call(rdram, ctx, func_800F4EC0, {OverlayBWorld::actor(1), 60});
-    };
+    // Hanging on the side plane with an empty meter and no direction held,
+    // the movement lets the actor fall.
+    w.put_u16(a() + actor::state_flags, 0x0080);
+    w.put_u16(a() + actor::animation_id, static_cast<u16>(game::side_plane::hanging));
+    w.put_u16(a() + actor::anim_countdown, 5);
+    w.put_u8(a() + actor::condition_flags, game::side_plane::meter_empty);
+    walls(true, true);
+    w.put_u16(a() + actor::state_flags, 0x0080);
     w.step(1);
-    EXPECT_EQ(state(), 60u);
+    EXPECT_EQ(state(), static_cast<u16>(game::side_plane::falling));
     EXPECT_EQ(w.u32_at(a() + actor::quarter_test_bits), 0u);
     EXPECT_TRUE(names_among(all_triggers()).empty());
 
+    // On the side plane the plane's movement runs in place of the walking step.
     neighbours() = Neighbours{};
-    neighbours().answers["func_8013DD54"] = {0x00030100};
     w.put_state(1, 1);
+    w.put_u16(a() + actor::state_flags, 0x0080);
     w.step(1);
-    EXPECT_EQ(w.u32_at(a() + actor::quarter_test_bits), 0x00030100u) << "kept for the frame";
+    const std::vector<Call> plane = calls_of("func_800F8000");
+    ASSERT_EQ(plane.size(), 1u);
+    EXPECT_EQ(plane[0].args[0], ctx_at);
+    EXPECT_TRUE(calls_of("func_8013DD54").empty());
+
+    // The floor's walking step leaves its wall mask too.
+    neighbours() = Neighbours{};
+    w.put_u16(a() + actor::state_flags, 0);
+    w.put_state(1, 1);
+    walls(true, true);
+    w.step(1);
+    EXPECT_EQ(calls_of("func_8013DD54").size(), 1u);
+    EXPECT_EQ(w.u32_at(a() + actor::quarter_test_bits), 0x08000100u);
 }
 
 TEST_F(Standing, TheFirstTriggerThatTakesOverEndsTheChain) {
     struct Chain {
         const char* name;
         u16 layers;
-        u32 movement;
     };
+    // On the floor the walls give both halves of the mask, so every trigger
+    // runs; on the side plane the plane's movement gives none here, so only
+    // the plane's own action triggers run.
     const Chain chains[] = {
-        {"edge and action triggers", 0x0000, 0x00020100},
-        {"on the side plane", 0x0080, 0x00020100},
+        {"edge and action triggers", 0x0000},
+        {"on the side plane", 0x0080},
     };
+    const std::string plane_move = "func_800F8310";
     for (const Chain& ch : chains) {
         const bool side = ch.layers != 0;
-        std::vector<std::string> order = edge_chain;
-        order.push_back("func_8014BF70");
+        std::vector<std::string> order;
+        if (!side) {
+            order = edge_chain;
+            order.push_back("func_8014BF70");
+        }
         const std::vector<std::string>& actions = side ? side_chain : action_chain;
         order.insert(order.end(), actions.begin(), actions.end());
-        for (std::size_t taker = 0; taker <= order.size(); taker++) {
+        // The quarter change (the floor chain's first) is a written routine
+        // that takes over only with a step toward the next quarter: here it
+        // takes nothing.
+        for (std::size_t taker = side ? 0 : 1; taker <= order.size(); taker++) {
             neighbours() = Neighbours{};
-            neighbours().answers["func_800F7BD8"] = {0};
-            neighbours().answers[side ? "func_800F8000" : "func_8013DD54"] = {ch.movement};
+            w.put_state(1, 1);
+            w.put_u32(game::overlay_b_setup_words::mode_options, 0);
+            w.put_u16(a() + actor::state_flags, ch.layers);
+            if (!side) {
+                walls(true, true);
+            }
             // A result whose low byte is 0 does not take over.
             for (const std::string& t : order) {
-                neighbours().answers[t] = {0x100};
+                if (t != "func_8014904C" && t != plane_move && t != "func_80148E20") {
+                    neighbours().answers[t] = {0x100};
+                }
+            }
+            if (taker < order.size() && (order[taker] == plane_move || order[taker] == "func_80148E20")) {
+                // The move onto a plane and the standing entry are written
+                // routines: here they take nothing (their take-overs are
+                // their own tests' cases).
+                continue;
             }
             if (taker < order.size()) {
                 neighbours().answers[order[taker]] = {1};
             }
-            w.put_state(1, 1);
-            w.put_u16(a() + actor::state_flags, ch.layers);
+            w.input(1, 0, 0);
             w.step(1);
             // Every trigger up to the one that took over; the chain's last
             // one only when all before it took nothing.
             const std::size_t n = std::min(taker + 1, order.size());
             const std::vector<std::string> expected(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n));
             EXPECT_EQ(names_among(order), expected) << ch.name << ", taker " << taker;
+            if (side) {
+                EXPECT_TRUE(names_among(edge_chain).empty()) << ch.name << ", taker " << taker;
+            }
         }
     }
+    w.put_u32(game::overlay_b_setup_words::mode_options, 0);
 }
 
 TEST_F(Standing, AZeroLowHalfSkipsTheEdgeTriggersOnly) {
-    neighbours().answers["func_8013DD54"] = {0x00040000};
+    walls(false, true);
     w.step(1);
     EXPECT_TRUE(names_among(edge_chain).empty());
     const std::vector<Call> upper = calls_of("func_8014BF70");
     ASSERT_EQ(upper.size(), 1u);
     EXPECT_EQ(upper[0].args[0], ctx_at);
-    EXPECT_EQ(upper[0].args[1], 4u);
+    EXPECT_EQ(upper[0].args[1], 0x0800u);
     EXPECT_EQ(names_among(action_chain), action_chain);
 
     neighbours() = Neighbours{};
-    neighbours().answers["func_8013DD54"] = {0x00000300};
+    w.put_state(1, 1);
+    walls(true, false);
     w.step(1);
     EXPECT_TRUE(calls_of("func_8014BF70").empty()) << "no upper half, no upper trigger";
     const std::vector<Call> edge = calls_of("func_801499F8");
     ASSERT_EQ(edge.size(), 1u);
-    EXPECT_EQ(edge[0].args[1], 0x300u);
+    EXPECT_EQ(edge[0].args[1], 0x0100u);
     EXPECT_EQ(names_among(action_chain), action_chain);
 }
 
@@ -215,8 +279,7 @@ TEST_F(Standing, IgnoredInputHidesButtonsAndDeflectionFromTheTriggers) {
     static std::vector<Seen> seen;
     for (const bool by_option : {false, true}) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
-        neighbours().answers["func_8013DD54"] = {0x00000100};
+        walls(true, false);
         seen.clear();
         neighbours().effects["func_80149844"] = [](u8* rdram, guest_context*) {
             seen.push_back({guest::read_u16(rdram, ctx_at + context::buttons_a),
@@ -275,10 +338,15 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
         {"side request alone mirrors it", [](StateHandlerWorld& m, u32 a) {
              m.put_u16(a + actor::extra_flags, 0x1);
          }, 1, true, 9},
-        {"option check", [](StateHandlerWorld&, u32) { neighbours().answers["func_801432F4"] = {0x201}; }, 150,
-         false, 9},
-        {"option check, high byte only", [](StateHandlerWorld&, u32) {
-             neighbours().answers["func_801432F4"] = {0x200};
+        // The option mode's gates are shut for an actor that is not raised:
+        // held long enough, it leaves for state 150.
+        {"option check, long held", [](StateHandlerWorld& m, u32 a) {
+             m.put_u32(match::option_word, game::option_gates::option_mode);
+             m.put_u8(a + actor::mark_bits, game::option_gates::mark_held | game::option_gates::mark_long);
+         }, 150, false, 9},
+        {"option check, newly held", [](StateHandlerWorld& m, u32 a) {
+             m.put_u32(match::option_word, game::option_gates::option_mode);
+             m.put_u8(a + actor::mark_bits, 0);
          }, 1, true, 9},
         {"layer c with the option flag and the mode word", [](StateHandlerWorld& m, u32 a) {
              m.put_u32(match::option_flags, 0x4);
@@ -312,7 +380,6 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
     };
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(1, 1);
         for (const u32 field : {actor::extra_flags, actor::state_flags}) {
             w.put_u16(a() + field, 0);
@@ -338,7 +405,6 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
 TEST_F(Standing, AScanOfTheOthersEndsTheFrameWhenAllAreReady) {
     for (const bool one_not_ready : {false, true}) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(1, 1);
         w.put_u16(a() + actor::extra_flags, 0);
         w.put_u8(a() + actor::aux_flags, 0x10);
@@ -415,7 +481,6 @@ TEST_F(StartStates, TheStartPoseGoesByTheHeldDPad) {
                  {0x0100, 5748}, {0x0900, 5748}, {0x0800, 5747}, {0x0000, 8019}, {0xF0FF, 8019}};
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(2, 31);
         w.put_point(a() + actor::position, 5.0f, 6.0f, 7.0f);
         w.put_u32(a() + actor::facing, 99);
@@ -432,7 +497,7 @@ TEST_F(StartStates, TheStartPoseGoesByTheHeldDPad) {
         EXPECT_EQ(w.u16_at(a() + actor::sub_step), 1u);
     }
     // The pose holds until its animation has run out, then the actor stands.
-    neighbours().animations[8019] = {0, 0, 0, 0, 3};
+    w.animations.add(8019, 3);
     w.put_u16(a() + actor::animation_id, 0);
     w.put_state(2, 31);
     w.input(2, 0);
@@ -484,7 +549,6 @@ TEST_F(ShortStates, TheOneAnimationStateChoosesByLayerAndSideBit) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {0};
         w.put_state(3, 40);
         w.put_u16(a() + actor::state_flags, c.layers);
         w.put_u16(a() + actor::motion_flags, c.motion);
@@ -507,7 +571,7 @@ TEST_F(ShortStates, TheOneAnimationStateChoosesByLayerAndSideBit) {
 TEST_F(ShortStates, OnTheSidePlaneTheReleasedActorFacesAlongItsSide) {
     w.rom().overlay().put_words(side_facings, {111, 222, 333, 444});
     w.reload();
-    neighbours().animations[6491] = {0, 0, 0, 0, 3};
+    w.animations.add(6491, 3);
     w.put_state(3, 40);
     w.put_u16(a() + actor::state_flags, 0x80);
     w.put_u16(a() + actor::target_quarter, 2);
@@ -521,7 +585,7 @@ TEST_F(ShortStates, OnTheSidePlaneTheReleasedActorFacesAlongItsSide) {
 }
 
 TEST_F(ShortStates, Animation5742KeepsTheActorInsideAndThenStands) {
-    neighbours().animations[5742] = {0, 0, 0, 0, 2};
+    w.animations.add(5742, 2);
     w.put_state(3, 41);
     w.frame(3);
     const std::vector<Call> kept = calls_of("func_80139250");

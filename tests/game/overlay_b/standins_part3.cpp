@@ -119,7 +119,17 @@ OVERLAY_B_STATE_BODY(func_801317EC)
 
 // The shared timers of the state step: recorded only.
 OVERLAY_B_STAND_IN(func_8012FDBC) {}
-OVERLAY_B_STAND_IN(func_8012AA8C) {}
+// Mode 4 answers the time left in the actor's strong (+0x55 bit 0x08) or
+// full state; the other modes are recorded only.
+OVERLAY_B_STAND_IN(func_8012AA8C) {
+    if (reg_s16(ctx, a2) != 4) {
+        return;
+    }
+    const u32 a = reg_u32(ctx, a0);
+    const u32 i = static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index)));
+    const bool strong = (read_u8(rdram, a + actor::meter_flags) & 0x08) != 0;
+    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, (strong ? 0x80158A58u : 0x80158A50u) + 2 * i))));
+}
 OVERLAY_B_STAND_IN(func_8012A6BC) {}
 OVERLAY_B_STAND_IN(func_8012B390) {}
 
@@ -127,6 +137,25 @@ OVERLAY_B_STAND_IN(func_8012B390) {}
 // answers as set (0 without an answer).
 OVERLAY_B_STAND_IN(func_8011EFC0) {}
 OVERLAY_B_STAND_IN(func_8012A92C) {}
+OVERLAY_B_STAND_IN(func_8012A9F4) {
+    const u32 a = reg_u32(ctx, a0);
+    const u8 flags = read_u8(rdram, a + actor::meter_flags);
+    const bool on_plane = (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
+    if ((flags & 0x0D) != 0 || (!on_plane && (flags & 0x02) != 0)) {
+        return;
+    }
+    s32 meter = read_s16(rdram, a + actor::meter) + reg_s32(ctx, a1);
+    u8 set = 0;
+    if (meter > 99) {
+        meter = (read_u8(rdram, a + actor::actor_flags) & 0x01) != 0 ? 99 : 100;
+        set = 0x02;
+    } else if (meter < 1) {
+        meter = 0;
+        set = 0x01;
+    }
+    write_u16(rdram, a + actor::meter, static_cast<u16>(meter));
+    write_u8(rdram, a + actor::meter_flags, static_cast<u8>(flags | set));
+}
 OVERLAY_B_STAND_IN(func_8012D340) {
     set_v0(ctx, answer, 0);
 }
@@ -166,32 +195,6 @@ OVERLAY_B_STAND_IN(func_80122C88) {
 // its reaction is up to code not written; it answers as set (0 without).
 OVERLAY_B_STAND_IN(func_8012FB00) {
     set_v0(ctx, answer, 0);
-}
-
-// ---- func_8012A9F4: the meter change ----
-// The change is refused while the meter is empty, held or weakened, or full
-// without state_flags bit 0x0080; the meter then keeps within 0..100.
-OVERLAY_B_STAND_IN(func_8012A9F4) {
-    const u32 a = reg_u32(ctx, a0);
-    const u8 flags = read_u8(rdram, a + actor::meter_flags);
-    const bool full_allowed = (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
-    if ((flags & 0x0D) != 0 || ((flags & 0x02) != 0 && !full_allowed)) {
-        return;
-    }
-    auto m = static_cast<s16>(read_s16(rdram, a + actor::meter) + reg_s32(ctx, a1));
-    if (m >= 100) {
-        if ((read_u8(rdram, a + actor::actor_flags) & 0x01) != 0) {
-            m = 99;
-        } else {
-            m = 100;
-            set_byte_bits(rdram, a + actor::meter_flags, 0x02);
-        }
-    }
-    if (m <= 0) {
-        m = 0;
-        set_byte_bits(rdram, a + actor::meter_flags, 0x01);
-    }
-    write_u16(rdram, a + actor::meter, static_cast<u16>(m));
 }
 
 // ---- func_8012D8E0: the contact test ----
@@ -269,3 +272,91 @@ OVERLAY_B_STAND_IN(func_8012A71C) {
 // ---- func_8012E9DC: the proximity sweep ----
 // Recorded only.
 OVERLAY_B_STAND_IN(func_8012E9DC) {}
+// ---- func_80119804: the stick push of the shared control routines; its
+// effects are left to the code not written.
+OVERLAY_B_STAND_IN(func_80119804) {}
+// The meter the HUD shows of actor a0 (an index) into the half at a1 and the
+// time of its held state into the half at a2: in a held state 100 and the
+// state's frames left (B with meter_flags bit 0x08, else A); otherwise the
+// meter, 99 once full and 1 when below 1 unless emptied (bit 0x01), time 0.
+// v0 = meter_flags bit 4.
+OVERLAY_B_STAND_IN(func_8012AEF4) {
+    const u32 i = static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
+    const u32 a = actor::at(i);
+    const u8 flags = read_u8(rdram, a + actor::meter_flags);
+    s16 shown = 0;
+    s16 time = 0;
+    if ((flags & 0x04) != 0) {
+        shown = 100;
+        time = read_s16(rdram, ((flags & 0x08) != 0 ? 0x80158A58u : 0x80158A50u) + 2 * i);
+    } else {
+        shown = read_s16(rdram, a + actor::meter);
+        if (shown >= 100) {
+            shown = 99;
+        } else if (shown < 1 && (flags & 0x01) == 0) {
+            shown = 1;
+        }
+    }
+    write_u16(rdram, reg_u32(ctx, a1), static_cast<u16>(shown));
+    write_u16(rdram, reg_u32(ctx, a2), static_cast<u16>(time));
+    set_v0(ctx, answer, (flags >> 4) & 1u);
+}
+
+// meter_flags bit 1 (full) and bit 3 (held state B) of actor a0 (an index).
+OVERLAY_B_STAND_IN(func_8012B008) {
+    const u32 a = actor::at(static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0))));
+    set_v0(ctx, answer, (read_u8(rdram, a + actor::meter_flags) >> 1) & 1u);
+}
+OVERLAY_B_STAND_IN(func_8012B044) {
+    const u32 a = actor::at(static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0))));
+    set_v0(ctx, answer, (read_u8(rdram, a + actor::meter_flags) >> 3) & 1u);
+}
+
+// The overlay's start-up as the top loop needs it: the phase and status
+// bytes cleared and the model ids taken from the hand-over table (its files
+// and the random seed are the phase machine's own).
+OVERLAY_B_STAND_IN(func_80122180) {
+    write_u8(rdram, 0x801589D6, 0);
+    write_u8(rdram, 0x8016ED29, 0);
+    write_u8(rdram, 0x8016ED2A, 0);
+    write_u16(rdram, 0x8016F148, 0);
+    for (u32 i = 0; i < 4; i++) {
+        write_u16(rdram, 0x8016ECC2 + 2 * i, static_cast<u16>(read_u32(rdram, 0x8009B0C0 + 4 * i)));
+    }
+}
+
+// One step of the phase machine: recorded; a test scripts what it does.
+OVERLAY_B_STAND_IN(func_801226A0) {}
+
+// The post-match step: recorded.
+OVERLAY_B_STAND_IN(func_80122F2C) {}
+
+// The match abandoned: the abandon half set, v0 = 1.
+OVERLAY_B_STAND_IN(func_80122EBC) {
+    write_u16(rdram, 0x801589E2, 1);
+    set_reg(ctx, v0, 1);
+}
+
+// The actors with a pad whose mode byte's bits 2-3 read 8.
+OVERLAY_B_STAND_IN(func_80122E34) {
+    u32 m = 0;
+    for (u32 i = 0; i < actor::count; i++) {
+        const u32 a = actor::at(i);
+        if (read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
+            (read_u8(rdram, a + actor::actor_flags) & 0x0C) == 0x08) {
+            m |= 1u << i;
+        }
+    }
+    set_v0(ctx, answer, m);
+}
+
+// Whether actor a0 is held in state 76: up to code not written; 0 unless answered.
+OVERLAY_B_STAND_IN(func_80122D68) {
+    set_v0(ctx, answer, 0);
+}
+
+// ---- func_80115B8C: the chance factor of the shared control routines; the
+// factor (f0, given as its bits) answers as set, 1.0 without.
+OVERLAY_B_STAND_IN(func_80115B8C) {
+    set_f32(ctx, 0, guest::bit_cast<float>(answer.value_or(0x3F800000u)));
+}

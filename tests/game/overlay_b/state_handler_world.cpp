@@ -3,8 +3,13 @@
 #include "overlay_b_neighbours.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_input_record.hpp"
+#include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/wall_constraint.hpp"
+#include "game/overlay_b/zone_overlap.hpp"
 
 namespace overlay_b_test {
 
@@ -23,7 +28,49 @@ StateHandlerWorld::StateHandlerWorld(std::initializer_list<std::pair<u32, u32>> 
 
 void StateHandlerWorld::reload() {
     load_overlay();
+    put_floor();
     place_actors();
+}
+
+void StateHandlerWorld::put_floor() {
+    namespace wall = game::wall_constraint;
+    namespace anim = game::actor_animation;
+    for (u32 k = 0; k <= wall::kind_near_band; k++) {
+        const u32 r = wall::wall_rectangles + wall::wall_rectangle_size * k;
+        put_f32(r + wall::rect_z_upper, 1000.0f);
+        put_f32(r + wall::rect_x_upper, 1000.0f);
+        put_f32(r + wall::rect_z_lower, -1000.0f);
+        put_f32(r + wall::rect_x_lower, -1000.0f);
+    }
+    for (u32 k = wall::kind_floor; k < wall::kind_floor + 4; k++) {
+        put_u32(wall::wall_masks + 4 * k, 0x0F00);
+    }
+    put_point(wall::region_reference_point, 0.0f, 0.0f, 0.0f);
+    put_f64(wall::widen_lower, -3.0);
+    put_f64(wall::widen_upper, 5.0);
+    put_f64(wall::half_extent_factor, 0.5);
+    put_f64(wall::far_side_z, 2000.0);
+    put_f64(wall::near_band_low_x, 0.0);
+    put_f64(wall::near_band_high_x, 0.0);
+    put_f64(wall::height_low_limit, -1000.0);
+    put_f64(wall::height_high_limit, 1000.0);
+    const float far[4][2] = {{5000.0f, 0.0f}, {0.0f, 5000.0f}, {-5000.0f, 0.0f}, {0.0f, -5000.0f}};
+    for (u32 q = 0; q < 4; q++) {
+        put_f32(game::direction_codes::quarter_points + game::direction_codes::quarter_point_size * q, far[q][0]);
+        put_f32(game::direction_codes::quarter_points + game::direction_codes::quarter_point_size * q + 4, far[q][1]);
+    }
+    // Zones that do not touch are no contact; a guarded actor reaches 7 further.
+    put_f64(game::zone_overlap::extra_reach, 7.0);
+    put_f64(game::zone_overlap::no_contact, -1.0);
+    const float divisors[4] = {1.0f, 2.0f, 4.0f, 8.0f};
+    for (u32 d = 0; d < 4; d++) {
+        put_f32(game::zone_overlap::push_divisors + 4 * d, divisors[d]);
+    }
+    for (u32 e = 0; e < 2; e++) {
+        const u32 range = anim::frame_mark_ranges + anim::frame_mark_range_size * e;
+        put_u16(range + anim::range_first, 1);
+        put_u16(range + anim::range_last, 0);
+    }
 }
 
 void StateHandlerWorld::place_actors() {
@@ -40,7 +87,20 @@ void StateHandlerWorld::place_actors() {
         put_u32(a + actor::action_record, 0x8009FDC0 + 0x4480 * i);
     }
     neighbours() = Neighbours{};
-    neighbours().answers["func_800F7BD8"] = {0};
+}
+
+void StateHandlerWorld::start_animation(u32 a, s16 id, u32 mode) {
+    animations.ready();
+    call(func_8013B744, {a, static_cast<u32>(static_cast<s32>(id)), mode});
+}
+
+u32 StateHandlerWorld::stance(u32 i, s16 code, u32 angle) {
+    namespace context = game::actor_frame_context;
+    // A block of its own, so the frame's block stays as the step left it.
+    const u32 block = scratch_at + 0x800;
+    put_u32(block + context::current_actor, actor(i));
+    put_u32(block + context::linked_actor, actor(i ^ 1));
+    return call(func_8013C3C0, {block, static_cast<u32>(static_cast<s32>(code)), angle});
 }
 
 void StateHandlerWorld::put_state(u32 i, u16 state, u16 sub_step) {
@@ -53,6 +113,7 @@ void StateHandlerWorld::put_state(u32 i, u16 state, u16 sub_step) {
 }
 
 int StateHandlerWorld::step(u32 i) {
+    animations.ready();
     int steps = 0;
     do {
         call(func_800EE5D0, {i});

@@ -7,6 +7,7 @@
 // animation counted on by a frame.
 
 #include "overlay_b_world.hpp"
+#include "started_animations.hpp"
 
 #include <initializer_list>
 #include <utility>
@@ -41,6 +42,20 @@ public:
     int frame(u32 i);
     // The pad input of actor i for its next steps: held, pressed, stick.
     void input(u32 i, u16 held, u16 pressed = 0, s16 x = 0, s16 y = 0);
+
+    // The animations the handlers start (set up before each step).
+    StartedAnimations animations{*this};
+    // Actor record a starts animation id through the game's setter.
+    void start_animation(u32 a, s16 id, u32 mode = 0);
+    // The animation the game's stance chooser gives actor i, linked to its
+    // partner, for code and angle as the actor stands now.
+    u32 stance(u32 i, s16 code, u32 angle = 0);
+
+    // Walls 1000 out on every side in every region kind, the region splits
+    // out of reach, quarter points 5000 out, no frame mark ranges, zones
+    // apart counted as no contact: nothing touches a wall, a quarter point
+    // or another actor until a test moves one.
+    void put_floor();
 
 private:
     void place_actors();

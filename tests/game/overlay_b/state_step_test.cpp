@@ -2,6 +2,7 @@
 // block to their state's body.
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
+#include "state_handler_world.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
@@ -13,17 +14,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-// The written routines the state step calls among its neighbours' stand-ins.
-OVERLAY_B_RECORDING_WRAP(func_801433AC)
-OVERLAY_B_RECORDING_WRAP(func_8014343C)
-OVERLAY_B_RECORDING_WRAP(func_8013F314)
-OVERLAY_B_RECORDING_WRAP(func_80138C28)
+// The written body with a section suffix, recorded as overlay_b_record()
+// records the others.
+extern "C" void __real__Z16func_80146BB0_s9PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z16func_80146BB0_s9PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    overlay_b_test::record_call("func_80146BB0_s9", rdram, ctx);
+    __real__Z16func_80146BB0_s9PhP13guest_context(rdram, ctx);
+}
+[[maybe_unused]] static const bool suffixed_body_recorded = overlay_b_test::register_recorded("func_80146BB0_s9");
 
 namespace state_step_cases {
 namespace {
@@ -70,7 +72,6 @@ protected:
         w.put_u16(n + input::stick_x, static_cast<u16>(-50));
         w.put_u16(n + input::stick_y, 12);
         w.put_u8(n + input::stick_active, 1);
-        neighbours().answers["func_800F7BD8"] = {0};
     }
     void step(u32 index = 2) { w.call(func_800EE5D0, {0xFFFFFF00u | index}); }
 
@@ -157,9 +158,12 @@ TEST_F(StateStep, FillsTheBlockAndClearsTheOneFrameFlags) {
 }
 
 TEST_F(StateStep, DisabledInputClearsTheButtonsButKeepsTheStick) {
+    // The match-wide test answers 1 while the shared event bit 0x0200 is set
+    // (the actors have pads); bits above its low byte are noise the step
+    // must ignore.
     const struct {
         const char* name;
-        u32 disabled;
+        u32 disabled;  // the low byte: the test's answer; above it: noise
         u8 aux;
         u16 held;
         u16 state_flags, action_flags, ctx_held, ctx_pressed, ctx_active;
@@ -173,7 +177,8 @@ TEST_F(StateStep, DisabledInputClearsTheButtonsButKeepsTheStick) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_800F7BD8"] = {c.disabled};
+        w.put_u16(match::shared_event_bits, (c.disabled & 0xFF) != 0 ? 0x0200 : 0);
+        neighbours().result_noise["func_800F7BD8"] = c.disabled & ~0xFFu;
         w.put_u16(n + input::buttons_a, c.held);
         w.put_u8(r + actor::aux_flags, c.aux);
         w.put_u16(r + actor::state_flags, 0x0001);
@@ -383,34 +388,33 @@ const Wrapper wrappers[] = {
     {func_800F4DD0, 0x800F4DD0, func_800F9B0C, "func_800F9B0C"},
 };
 
-// The bodies of the wrappers that are written in the game.
-zarn::GuestFunction* const written_bodies[] = {func_80131A54, func_80131C40, func_80131F10, func_80132128,
-                                                func_80132340, func_80132558, func_801326A4, func_80132974,
-                                                func_801337D0, func_801350A0, func_801355D0, func_80136DF0,
-                                                func_80137190, func_801380E4, func_80138280, func_801383C4,
-                                                func_8013854C, func_80133020, func_80133358, func_801373BC,
-                                                func_801379D4, func_8013F620, func_8013F6EC, func_8013F828,
-                                                func_8013F8E4, func_8013FDF0, func_8014025C, func_801418C0,
-                                                func_80142088, func_801424F4, func_80142814, func_80143BD4,
-                                                func_80143D9C, func_80143F00, func_801458C8, func_80145FA0,
-                                                func_801462B0, func_8014656C, func_801467F4, func_80146BB0_s9,
-                                                func_80146F78, func_8014C36C};
-
 TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
-    OverlayBWorld w;
+    // A written body runs a frame of its state for actor 0, linked to actor
+    // 1, in the match world of the state handlers; its calls follow its own
+    // (the test program records the written bodies at the link).
+    StateHandlerWorld w({});
+    w.animations.ready();
     ASSERT_EQ(std::size(wrappers), 124u);
     for (const Wrapper& x : wrappers) {
+        w.put_u32(ctx_at + context::current_actor, OverlayBWorld::actor(0));
+        w.put_u32(ctx_at + context::linked_actor, OverlayBWorld::actor(1));
+        // The other links as the state step fills them.
+        w.put_u32(ctx_at + context::second_link_actor, OverlayBWorld::actor(2));
+        w.put_u32(ctx_at + context::leader_actor, OverlayBWorld::actor(3));
+        w.put_u32(ctx_at + context::aux_link_actor, OverlayBWorld::actor(2));
+        // A sub-step no body lists: the bodies set nothing up (a set-up
+        // needs the state's own animations), they only take the block.
+        w.put_u16(OverlayBWorld::actor(0) + actor::sub_step, 99);
         neighbours() = Neighbours{};
         EXPECT_EQ(zarn::get_function(x.address), x.handler) << std::hex << x.address;
         const u32 body_address = static_cast<u32>(std::strtoul(x.body_name + 5, nullptr, 16));
         EXPECT_EQ(zarn::get_function(body_address), x.body) << x.body_name;
-        // A body written in the game runs on a real block: its own tests
-        // enter it through its handler.
-        if (std::find(std::begin(written_bodies), std::end(written_bodies), x.body) != std::end(written_bodies)) {
-            continue;
-        }
+        const bool written = is_recorded(x.body_name);
         w.call(x.handler, {0x12345678, 0x9ABC});
-        ASSERT_EQ(neighbours().calls.size(), 1u) << std::hex << x.address;
+        ASSERT_GE(neighbours().calls.size(), 1u) << std::hex << x.address;
+        if (!written) {
+            EXPECT_EQ(neighbours().calls.size(), 1u) << std::hex << x.address;
+        }
         const Call& c = neighbours().calls[0];
         EXPECT_EQ(c.name, x.body_name);
         EXPECT_EQ(c.args[0], ctx_at) << x.body_name;

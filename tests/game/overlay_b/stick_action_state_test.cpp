@@ -102,7 +102,7 @@ TEST_F(StickState, AStoredTurnTakesAction230AndItsMarks) {
 }
 
 TEST_F(StickState, TheStickReChoosesOnceWithinSixFrames) {
-    neighbours().animations[6619] = {0, 0, 0, 0, 30};
+    w.animations.add(6619, 30);
     const struct {
         const char* name;
         int frames_before;  // frames of sub-step 1 before the turn
@@ -136,7 +136,7 @@ TEST_F(StickState, TheStickReChoosesOnceWithinSixFrames) {
 }
 
 TEST_F(StickState, ATriggerEndsTheFrameAndOnlyItsOwnTriggerSkipsTheFollowUpTest) {
-    neighbours().animations[6619] = {0, 0, 0, 0, 30};
+    w.animations.add(6619, 30);
     const std::vector<std::string> triggers = {"func_80149844", "func_8014A194", "func_80149F5C",
                                                "func_80149CB0", "func_8014A364", "func_8014A65C"};
     for (std::size_t t = 0; t < triggers.size(); t++) {
@@ -161,27 +161,36 @@ TEST_F(StickState, ATriggerEndsTheFrameAndOnlyItsOwnTriggerSkipsTheFollowUpTest)
 }
 
 TEST_F(StickState, TheActionEndsBackInTheStandingState) {
-    for (const u32 follow_up : {0u, 1u}) {
+    w.animations.add(5684, 2);
+    // In layer b the running action marks the actor for the edge placement:
+    // placed on the edge of its side (1, +x), it stands from the next frame
+    // on with 5684.
+    for (const u16 layers : {u16{0}, u16{0x10}}) {
         w.put_u16(a() + actor::animation_id, 0);
-        enter(0, 80);
+        enter(0, 80, layers);
         neighbours().calls.clear();
-        neighbours().answers["func_800F7AC0"] = {follow_up};
+        w.put_point(a() + actor::position, 40.0f, 0.0f, 3.0f);
+        w.put_point(a() + actor::base_position, 41.0f, 0.0f, 4.0f);
         w.frame(1);
         EXPECT_EQ(w.u16_at(a() + actor::state_id), 1u);
         EXPECT_EQ(w.u16_at(a() + actor::action_entry_flags) & 0x80u, 0x80u);
         EXPECT_EQ(first_args(calls_of("func_8012018C").at(0), 3), (std::vector<u32>{a(), a(), b()}));
         EXPECT_EQ(calls_of("func_800F7AC0").size(), 1u);
-        const bool next_frame = follow_up != 0;
+        const bool next_frame = layers != 0;
         EXPECT_EQ(w.u16_at(a() + actor::frame_flags) & 0x10u, 0x10u);
         if (next_frame) {
             EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), 5684, 2}));
+            EXPECT_EQ(w.f32_at(a() + actor::position_x), 265.0f);
+            EXPECT_EQ(w.f32_at(a() + actor::position_z), 4.0f) << "the reference point's z";
+        } else {
+            EXPECT_NE(w.f32_at(a() + actor::position_x), 265.0f);
         }
     }
 }
 
 TEST_F(StickState, DirectionTwoPlays5999ThenAction231) {
-    neighbours().animations[5999] = {0, 0, 0, 0, 2};
-    neighbours().animations[6619] = {0, 0, 0, 0, 4};
+    w.animations.add(5999, 2);
+    w.animations.add(6619, 4);
     enter(0, -80);
     EXPECT_EQ(sub(), 7u);
     w.frame(1);
@@ -210,8 +219,8 @@ class Countdown : public StickState {
 protected:
     Countdown() {
         w.put_u8(match::match_status, match::mode_bit);
-        neighbours().animations[6619] = {0, 0, 0, 0, 40};
-        neighbours().animations[7107] = {0, 0, 0, 0, 200};
+        w.animations.add(6619, 40);
+        w.animations.add(static_cast<s16>(w.stance(1, 7)), 200);
     }
     s16 left() { return static_cast<s16>(w.u16_at(a() + actor::move_frames)); }
 };
@@ -238,7 +247,7 @@ TEST_F(Countdown, TheModeBitPathCountsDownAndMarksTheNamedActor) {
             w.frame(1);
         }
         EXPECT_EQ(left(), 195 - 40) << "from the frame count of the animation that ended";
-        EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), 7107, 3}));
+        EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), w.stance(1, 7), 3}));
         for (int f = 0; f < 154; f++) {
             w.frame(1);
         }
@@ -257,7 +266,7 @@ TEST_F(Countdown, TheModeBitPathCountsDownAndMarksTheNamedActor) {
 }
 
 TEST_F(Countdown, BitZeroNeedsBit8AndLongAnimationsCountFifteen) {
-    neighbours().animations[6619] = {0, 0, 0, 0, 181};
+    w.animations.add(6619, 181);
     w.put_u8(named_actor, 1);
     w.put_u32(match::match_flags, 0);
     enter(0, 80);

@@ -21,6 +21,7 @@ namespace actor = game::actor_record;
 
 constexpr u32 ctx_at = 0x801588F0;
 constexpr u32 stats = 0x8009F2D0;
+constexpr u16 layer_a = 0x0008;
 
 // The divisors the separation step was called with.
 std::vector<float> separations() {
@@ -31,13 +32,6 @@ std::vector<float> separations() {
     return out;
 }
 // An animation record of `frames` frames with its active window.
-std::array<u8, 27> animation(u8 frames, u8 first = 0, u8 last = 0) {
-    std::array<u8, 27> r{};
-    r[4] = frames;
-    r[8] = first;
-    r[9] = last;
-    return r;
-}
 
 class Strikes : public ::testing::Test {
 protected:
@@ -46,11 +40,18 @@ protected:
              {47, 0x800F32A4}, {48, 0x800F380C}, {49, 0x800F38B0}, {50, 0x800F3968}}) {}
     u32 a() const { return OverlayBWorld::actor(1); }
     u32 other() const { return OverlayBWorld::actor(2); }
+    // Actor 2 on actor 1's spot, both on layer a, so that its zone overlaps actor 1's.
+    void other_on_the_spot() {
+        w.put_point(other() + actor::position, 40.0f, 0.0f, 0.0f);
+        w.put_point(other() + actor::base_position, 40.0f, 0.0f, 0.0f);
+        w.put_u16(a() + actor::state_flags, w.u16_at(a() + actor::state_flags) | layer_a);
+        w.put_u16(other() + actor::state_flags, w.u16_at(other() + actor::state_flags) | layer_a);
+    }
     StateHandlerWorld w;
 };
 
 TEST_F(Strikes, TheWindowIsInclusiveAndTheSeparationFollowsIt) {
-    neighbours().animations[5813] = animation(20, 5, 8);
+    w.animations.add(5813, 20, 5, 8);
     w.put_state(1, 42);
     std::vector<int> windows;
     std::vector<int> separated;
@@ -80,13 +81,13 @@ TEST_F(Strikes, TheWindowIsInclusiveAndTheSeparationFollowsIt) {
 }
 
 TEST_F(Strikes, TheStrikeCatchesOnlyAnActorHandedOverToRecovery) {
-    neighbours().animations[5814] = animation(20, 2, 4);
+    w.animations.add(5814, 20, 2, 4);
     w.input(1, 0x0200);
     w.put_state(1, 42);
     w.frame(1);
     EXPECT_EQ(animations_played(), (std::vector<std::vector<u32>>{{a(), 5814, 3}}));
     EXPECT_EQ(w.u16_at(a() + actor::next_action_id), 76u);
-    neighbours().answers["func_80138900"] = {2};
+    other_on_the_spot();
     // In state 4 the reached actor is left alone.
     w.put_state(2, 4, 2);
     w.frame(1);
@@ -108,7 +109,7 @@ TEST_F(Strikes, TheStrikeCatchesOnlyAnActorHandedOverToRecovery) {
 }
 
 TEST_F(Strikes, TheCountRaiseHappensOnceAndNotOnABlockedOrAbsentTarget) {
-    neighbours().animations[5817] = animation(30);
+    w.animations.add(5817, 30);
     const struct {
         const char* name;
         u8 target;
@@ -133,12 +134,12 @@ TEST_F(Strikes, TheCountRaiseHappensOnceAndNotOnABlockedOrAbsentTarget) {
 }
 
 TEST_F(Strikes, AGuardedActorIsKeptApartGentlyFromFrame14) {
-    neighbours().animations[5817] = animation(30);
-    neighbours().answers["func_80138900"] = {2};
+    w.animations.add(5817, 30);
+    other_on_the_spot();
     for (const bool guarded : {true, false}) {
         w.put_state(1, 43);
         w.put_u16(a() + actor::animation_id, 0);
-        w.put_u16(other() + actor::state_flags, guarded ? 0x0200 : 0x0000);
+        w.put_u16(other() + actor::state_flags, guarded ? 0x0200 | layer_a : layer_a);
         std::vector<float> by_frame;
         for (int f = 0; f < 20; f++) {
             neighbours().calls.clear();
@@ -156,7 +157,7 @@ TEST_F(Strikes, AGuardedActorIsKeptApartGentlyFromFrame14) {
 }
 
 TEST_F(Strikes, Animation5818ClosesIntoRecoveryOnCDown) {
-    neighbours().animations[5818] = animation(3);
+    w.animations.add(5818, 3);
     for (const bool c_down : {true, false}) {
         w.put_state(1, 44);
         w.put_u16(a() + actor::animation_id, 0);
@@ -169,12 +170,12 @@ TEST_F(Strikes, Animation5818ClosesIntoRecoveryOnCDown) {
         }
         EXPECT_EQ(calls_of("func_8013BF8C").at(0).args[0], a());
         if (c_down) {
-            EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), 7105, 3}));
+            EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), w.stance(1, 5), 3}));
             EXPECT_EQ(w.u16_at(a() + actor::state_id), 3u);
             EXPECT_EQ(w.u16_at(a() + actor::sub_step), 2u);
             EXPECT_EQ(w.u8_at(a() + actor::response_bits), 0xFDu);
         } else {
-            EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), 7106, 1}));
+            EXPECT_EQ(animations_played().back(), (std::vector<u32>{a(), w.stance(1, 6), 1}));
             EXPECT_EQ(w.u16_at(a() + actor::sub_step), 2u);
             neighbours().calls.clear();
             w.frame(1);
@@ -187,7 +188,7 @@ TEST_F(Strikes, Animation5818ClosesIntoRecoveryOnCDown) {
 TEST_F(Strikes, Action232MovesAndIsReleasedWithTheActionApplied) {
     w.put_u16(0x80086210 + 1096 * 1 + 2 * 232, 9);
     w.put_u16(0x80168440 + 2 * 9, 100);  // kind 9's animation: 6719
-    neighbours().animations[6719] = animation(4);
+    w.animations.add(6719, 4);
     w.put_state(1, 45);
     w.put_u16(a() + actor::action_entry_flags, 0x0080);
     w.put_u16(a() + actor::motion_flags, 0x0001);
@@ -206,7 +207,7 @@ TEST_F(Strikes, Action232MovesAndIsReleasedWithTheActionApplied) {
 }
 
 TEST_F(Strikes, Animation5816HandsOverToRecoveryAndCountsItsRepeats) {
-    neighbours().animations[5816] = animation(2);
+    w.animations.add(5816, 2);
     const struct {
         s16 before;
         u16 style_after;

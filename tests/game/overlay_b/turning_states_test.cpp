@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace {
 using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
+namespace match = game::match_state;
 
 constexpr u32 ctx_at = 0x801588F0;
 
@@ -52,7 +54,7 @@ TEST_F(Turning, TheGuardTurnsAtMost341AFrameWhileRIsHeld) {
     w.put_state(1, 60);
     w.input(1, 0x0010);
     w.frame(1);
-    EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), 7102, 3}));
+    EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), w.stance(1, 2), 3}));
     EXPECT_EQ(sub(), 1u);
     bool arrived = false;
     for (int f = 0; f < 150; f++) {
@@ -86,7 +88,7 @@ TEST_F(Turning, ALateReleaseWaitsFiveFramesAndTheGuardEndsSixFramesLater) {
     w.frame(1);
     EXPECT_EQ(sub(), 2u) << "the fifth frame lowers the guard";
     EXPECT_EQ(frames(), 100);
-    EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), 7101, 3}));
+    EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), w.stance(1, 1), 3}));
     int calls = 0;
     while (w.u16_at(a() + actor::state_id) == 60 && calls < 20) {
         w.frame(1);
@@ -103,8 +105,9 @@ TEST_F(Turning, ADisabledInputLowersTheGuardEvenWithRHeld) {
         w.frame(1);
     }
     EXPECT_EQ(sub(), 1u);
-    // From the next step on, the input is disabled.
-    neighbours().answers["func_800F7BD8"] = {1};
+    // From the next step on, the input is disabled: the match-wide test
+    // answers 1 with the shared event bit while actors have pads.
+    w.put_u16(match::shared_event_bits, 0x0200);
     w.frame(1);
     EXPECT_EQ(sub(), 2u);
 }
@@ -127,8 +130,8 @@ TEST_F(Turning, SixEqualStepsFaceThePartnerAndTheRemainderIsDropped) {
     const s32 start = wrap_sum(angle - 1003);
     w.put_u32(a() + actor::facing, static_cast<u32>(start));
     w.put_u32(b() + actor::facing, static_cast<u32>(wrap_sum(angle + 200)));
-    neighbours().animations[6298] = {0, 0, 0, 0, 20};
-    neighbours().animations[6299] = {0, 0, 0, 0, 20};
+    w.animations.add(6298, 20);
+    w.animations.add(6299, 20);
     neighbours().calls.clear();
     w.frame(1);
     EXPECT_EQ(static_cast<s32>(w.u32_at(a() + actor::turn_step)), 167);
@@ -182,24 +185,24 @@ TEST_F(Turning, TheRisingTurnPlaysTheRiseOnceItsAnimationIsOut) {
     w.frame(1);
     EXPECT_TRUE(calls_of("func_8013B744").empty());
     w.frame(1);
-    EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), 7101, 2}));
+    EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), w.stance(1, 1), 2}));
 }
 
 TEST_F(Turning, TheStepIntoState79AppliesCommonAction3AfterTheFirstAnimation) {
     for (const u16 start : {u16{0}, u16{2}}) {
         neighbours().calls.clear();
-        neighbours().animations[7103] = {0, 0, 0, 0, 2};
+        w.animations.add(static_cast<s16>(w.stance(1, 3)), 2);
         w.put_state(1, 61, start);
         w.put_u16(a() + actor::animation_id, 0);
         w.frame(1);
-        EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), 7103, 1}));
+        EXPECT_EQ(first_args(calls_of("func_8013B744").at(0), 3), (std::vector<u32>{a(), w.stance(1, 3), 1}));
         w.frame(1);
         EXPECT_EQ(w.u16_at(a() + actor::state_id), 61u);
         w.frame(1);
         EXPECT_EQ(w.u16_at(a() + actor::state_id), 79u);
         EXPECT_EQ(w.u16_at(a() + actor::sub_step), 1u);
         EXPECT_EQ(frames(), 100);
-        EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), 7102, 3}));
+        EXPECT_EQ(first_args(calls_of("func_8013B744").back(), 3), (std::vector<u32>{a(), w.stance(1, 2), 3}));
         const bool first = start == 0;
         EXPECT_EQ(calls_of("func_8012018C").size(), first ? 1u : 0u);
         if (first) {

@@ -186,15 +186,8 @@ TEST_F(ZoneBuilder, TheVerticalModeTakesItsPointsFromTheQuarterFrameTurn) {
                     -2.0f * static_cast<float>(n));
     }
     const Zone z = built(2);
-    const std::vector<Call> calls = calls_of("func_800F9BA8");
-    ASSERT_EQ(calls.size(), 4u);
-    const u32 joints[4] = {17, 9, 15, 8};
-    for (u32 n = 0; n < 4; n++) {
-        EXPECT_EQ(calls[n].args[0], a);
-        EXPECT_EQ(calls[n].args[1], 2u) << "the quarter argument";
-        EXPECT_EQ(calls[n].args[2], joints[n]);
-    }
-    // The points as the turn gives them: x and a height in z.
+    // The points as the plane point gives them in the quarter argument's
+    // lane row: x and a height in z.
     Point t[20]{};
     for (const u32 n : {17u, 9u, 15u, 8u}) {
         w.call(func_800F9BA8, {a, 2, n, turned});

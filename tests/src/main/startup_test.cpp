@@ -161,6 +161,12 @@ protected:
         data = root / "data";
         std::filesystem::create_directories(work);
         std::filesystem::create_directories(data);
+        // The UI's assets in the working folder, as beside an installed
+        // program: without them the program stops at its missing-assets box.
+        std::filesystem::create_directories(work / "assets" / "promptfont");
+        for (const char* asset : {"InterVariable.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss", "promptfont/promptfont.ttf"}) {
+            std::filesystem::copy_file(std::filesystem::path(ZARN_ASSETS_DIR) / asset, work / "assets" / asset);
+        }
     }
     void TearDown() override {
         std::error_code ignored;
@@ -229,13 +235,6 @@ TEST_F(ProgramRun, AByteSwappedRomBootsTheGameAndTheProgramEndsWithZero) {
         std::swap(swapped[i], swapped[i + 1]);
     }
     zarn::test::write_bytes(work / "game.v64", swapped);
-    std::filesystem::create_directories(work / "assets");
-    for (const char* asset : {"InterVariable.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss"}) {
-        std::filesystem::copy_file(std::filesystem::path(ZARN_ASSETS_DIR) / asset, work / "assets" / asset);
-    }
-    std::filesystem::create_directories(work / "assets" / "promptfont");
-    std::filesystem::copy_file(std::filesystem::path(ZARN_ASSETS_DIR) / "promptfont" / "promptfont.ttf",
-                               work / "assets" / "promptfont" / "promptfont.ttf");
     EXPECT_EXIT(run("game.v64", false), testing::ExitedWithCode(0),
                 "\\[test\\] synthetic entry ran(.|\n)*\\[qzv\\] zarn::start returned");
     EXPECT_EQ(zarn::test::read_bytes(data / "VoskZarnmolded" / "test.startup.z64"), synthetic_rom());

@@ -59,4 +59,31 @@ inline constexpr std::uint32_t class_value = 0x66;           // s16
 inline constexpr std::uint32_t handler_parameter = 0x68;     // s16
 inline constexpr std::uint32_t handler_half = 0x6A;          // s16
 
+// The names the control step and its routines give these fields. Note that
+// target_distance above is the blurred copy; the measured floor distance is
+// target_floor_distance.
+inline constexpr std::uint32_t handler_index = handler;
+inline constexpr std::uint32_t own_situation = state_class;
+inline constexpr std::uint32_t own_value_10 = own_gauge_estimate;
+inline constexpr std::uint32_t own_value_14 = own_meter_estimate;
+inline constexpr std::uint32_t own_direction_quarter = own_side;
+inline constexpr std::uint32_t target_situation = target_class;
+inline constexpr std::uint32_t target_value_10 = target_gauge_estimate;
+inline constexpr std::uint32_t target_value_14 = target_meter_estimate;
+inline constexpr std::uint32_t target_state_value = target_state_estimate;
+inline constexpr std::uint32_t target_direction_quarter = target_side;
+inline constexpr std::uint32_t setup_random = special_countdown;
+inline constexpr std::uint32_t blurred_distance = target_distance;
+inline constexpr std::uint32_t target_offset_measure = shape_measure;
+inline constexpr std::uint32_t corner_distance(std::uint32_t k) {
+    return corner_distances + 4 * k;
+}
+
+// control_flags: bits 0-1 belong to the running handler and every switch
+// clears them; bits 2-3 are kept; bits 4-15 say how the two actors' postures
+// pair up and are rebuilt every control step.
+inline constexpr std::uint16_t handler_flags = 0x0003;
+inline constexpr std::uint16_t kept_flags = 0x000F;
+inline constexpr std::uint16_t posture_pair_flags = 0xFFF0;
+
 } // namespace game::actor_control_record

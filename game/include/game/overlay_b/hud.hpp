@@ -170,3 +170,140 @@ inline constexpr std::int16_t slide_out_step = 20;
 inline constexpr std::int8_t end_countdown = 120;
 
 } // namespace game::timed_event
+
+namespace game::hud {
+
+// Globals of the HUD.
+inline constexpr std::uint32_t entry_count = 0x801586F2u;       // u16: N
+inline constexpr std::uint32_t frozen = 0x80166E60u;            // s16
+inline constexpr std::uint32_t clock_phase = 0x80166E64u;       // u16
+inline constexpr std::uint32_t meters_enabled = 0x80166E68u;    // u16
+inline constexpr std::uint32_t frame_counter = 0x801552D0u;     // u16
+inline constexpr std::uint32_t meter_frames = 0x801552D2u;      // u16
+inline constexpr std::uint32_t clock_start = 0x80156A5Cu;       // s16: -1 idle
+inline constexpr std::uint32_t clock_script = 0x8014C7F0u;      // overlay data: the clock's label script
+inline constexpr std::uint32_t visibility = 0x801586F0u;        // u16
+inline constexpr std::uint32_t hide_settings = 0x8009E995u;     // u8, main segment
+inline constexpr std::uint32_t grey_mode = 0x800413A0u;         // u16, main segment
+inline constexpr std::uint32_t entry_counts = 0x8014CC28u;      // u8 per set-up word, overlay data
+inline constexpr std::uint32_t setup_word = 0x8009D990u;        // u32, main segment
+inline constexpr std::uint32_t model_words = 0x8009B0C0u;       // u32 per slot, main segment
+inline constexpr std::uint32_t label_words = 0x8009CE38u;       // u32 per slot, main segment
+inline constexpr std::uint32_t max_entries = 4;
+inline constexpr std::uint32_t node_size = 220;  // SceneNode
+inline constexpr std::uint32_t quad_size = 52;   // QuadSprite
+inline constexpr std::uint32_t layout = 0x80166E66u;            // u16: 1 the wide layout
+inline constexpr std::uint32_t layout_settings = 0x8009E996u;   // u8, main segment
+inline constexpr std::uint32_t count_extra = 0x801567BCu;       // s16, cleared at set-up
+inline constexpr std::uint32_t option_word = 0x8008DC00u;       // u32, main segment
+
+// Panel A.
+inline constexpr std::uint32_t panel_a_request = 0x80155C14u;   // s16
+inline constexpr std::uint32_t panel_a_frame = 0x80155C16u;     // u16
+inline constexpr std::uint32_t panel_a_white = 0x80155918u;     // SceneNode
+inline constexpr std::uint32_t panel_a_red = 0x801559F8u;       // SceneNode
+inline constexpr std::uint32_t panel_a_white_sprites = 0x80155AA4u;  // + 52 v, v >= 1
+inline constexpr std::uint32_t panel_a_red_sprites = 0x80155B44u;    // + 52 v
+inline constexpr std::uint32_t panel_a_sounds = 0x8014CC2Eu;    // s16 per value, overlay data
+inline constexpr std::uint32_t panel_a_scale = 0x8014F2F8u;     // f64, overlay data
+inline constexpr std::uint32_t panel_a_white_quads = 0x80155AD8u;  // IA sprites of values 1..3
+inline constexpr std::uint32_t panel_a_red_quads = 0x80155B78u;
+
+// The count display.
+inline constexpr std::uint32_t count_value = 0x801567B2u;       // s16
+inline constexpr std::uint32_t count_frame = 0x801567B0u;       // s16
+inline constexpr std::uint32_t digit_positions = 0x801567B4u;   // s16 per slot
+inline constexpr std::uint32_t digits_shown = 0x801567B8u;      // s16 per slot
+inline constexpr std::uint32_t digit_white_nodes = 0x80155C18u; // + 220 k
+inline constexpr std::uint32_t digit_red_nodes = 0x80155DD0u;   // + 220 k
+inline constexpr std::uint32_t digit_white_sprites = 0x80155F90u;  // + 0x208 k + 52 d
+inline constexpr std::uint32_t digit_red_sprites = 0x801563A0u;    // + 0x208 k + 52 d
+inline constexpr std::uint32_t digit_x = 0x8014C9F8u;           // s16[3], overlay data
+inline constexpr std::uint32_t count_sounds = 0x8014CC42u;      // s16 per value, overlay data
+inline constexpr std::uint32_t count_mode = 0x8009F29Bu;        // u8, main segment
+
+// Delayed label scripts.
+inline constexpr std::uint32_t pending_script = 0x801567BEu;    // u16: below 7 a request
+inline constexpr std::uint32_t script_delay = 0x801567C0u;      // s16
+inline constexpr std::uint32_t outcome_scripts = 0x8014C9ACu;   // u32[7], overlay data
+inline constexpr std::uint32_t outcome_scripts_b = 0x8014C9C8u; // u32[7], overlay data
+inline constexpr std::uint32_t label_script = 0x801586ECu;      // u32
+inline constexpr std::uint32_t result_word = 0x800974B4u;       // u32, main segment
+
+// Panel C.
+inline constexpr std::uint32_t panel_c_index = 0x80156A58u;     // s16
+inline constexpr std::uint32_t panel_c_frame = 0x80156A5Au;     // u16
+inline constexpr std::uint32_t panel_c_white = 0x801567C8u;
+inline constexpr std::uint32_t panel_c_red = 0x801568A8u;
+inline constexpr std::uint32_t panel_c_white_sprites = 0x80156988u;  // + 52 c
+inline constexpr std::uint32_t panel_c_red_sprites = 0x801569F0u;    // + 52 c
+inline constexpr std::uint32_t panel_c_ids = 0x8014CA00u;      // s16 palette ids (white), overlay data
+inline constexpr std::uint32_t panel_c_red_ids = 0x8014CA04u;  // s16 palette ids (red), overlay data
+
+// Per-slot elements (220-byte nodes, 52-byte quads).
+inline constexpr std::uint32_t label_nodes = 0x80156A90u;
+inline constexpr std::uint32_t label_quads = 0x80156ED0u;
+inline constexpr std::uint32_t icon_nodes = 0x80156FA8u;
+inline constexpr std::uint32_t full_a_quads = 0x80157330u;
+inline constexpr std::uint32_t full_b_quads = 0x80157400u;
+inline constexpr std::uint32_t empty_quads = 0x801574D0u;
+inline constexpr std::uint32_t indicator_nodes = 0x801575C0u;
+inline constexpr std::uint32_t indicator_quads = 0x80157930u;
+inline constexpr std::uint32_t second_indicator_nodes = 0x80157778u;  // slot i + 2
+inline constexpr std::uint32_t second_indicator_quads = 0x80157998u;
+inline constexpr std::uint32_t bar_nodes = 0x80157B18u;
+inline constexpr std::uint32_t bar_quads = 0x80157E88u;
+inline constexpr std::uint32_t marker_node = 0x80157A00u;
+inline constexpr std::uint32_t marker_quad = 0x80157AE0u;
+
+// Images (ImageRecord, 8 bytes) the per-slot elements share.
+inline constexpr std::uint32_t icon_images = 0x80157318u;       // full A, full B, empty
+inline constexpr std::uint32_t indicator_images = 0x801575A0u;  // q = 0..3
+inline constexpr std::uint32_t marker_image = 0x801575A8u;      // indicator image 1
+inline constexpr std::uint32_t indicator_ids = 0x8014CA8Cu;     // s16 palette id by q, overlay data
+inline constexpr std::uint32_t label_palettes = 0x8014CA9Cu;    // s16 palette id by variant, overlay data
+inline constexpr std::uint32_t label_offsets_low = 0x8014CAC4u;   // s8 by label word, entries 0..1
+inline constexpr std::uint32_t label_offsets_high = 0x8014CACCu;  // s8 by label word, entries 2..3
+
+// MeterState, 12 bytes a HUD entry.
+inline constexpr std::uint32_t meters = 0x80156A60u;
+inline constexpr std::uint32_t meter_size = 12;
+inline constexpr std::uint32_t meter(std::uint32_t i) {
+    return meters + meter_size * i;
+}
+inline constexpr std::uint32_t meter_flags = 0x0;   // u8
+inline constexpr std::uint32_t meter_blink = 0x1;   // u8
+inline constexpr std::uint32_t meter_pulse = 0x2;   // u8
+inline constexpr std::uint32_t meter_flash = 0x3;   // u8
+inline constexpr std::uint32_t meter_value = 0x4;   // s16
+inline constexpr std::uint32_t meter_full_time = 0x6;  // s16
+inline constexpr std::uint32_t meter_label_x = 0x8;    // s16
+inline constexpr std::uint32_t meter_label_y = 0xA;    // s16
+inline constexpr std::uint32_t palette_cache = 0x80156FA0u;  // u8 per entry
+inline constexpr std::uint32_t meter_copies = 0x8009D9C8u;   // u8 per entry, main segment
+
+// HudImageTable: 26 ImageRecords.
+inline constexpr std::uint32_t images = 0x80156E00u;
+inline constexpr std::uint32_t image_size = 8;
+
+// Slot tables, overlay data.
+inline constexpr std::uint32_t label_x = 0x8014CAD4u;
+inline constexpr std::uint32_t label_y = 0x8014CADCu;
+inline constexpr std::uint32_t indicator_x = 0x8014CA94u;
+inline constexpr std::uint32_t icon_x = 0x8014CAE4u;
+inline constexpr std::uint32_t icon_y = 0x8014CB04u;
+inline constexpr std::uint32_t bar_offset = 0x8014CAECu;
+inline constexpr std::uint32_t bar_anchor = 0x8014CAF4u;  // f32
+inline constexpr std::uint32_t blink_periods = 0x8014CB0Cu;  // u8
+
+// The clock.
+inline constexpr std::uint32_t clock_nodes = 0x80155470u;   // + 220 k, k = 0..4
+inline constexpr std::uint32_t glyphs = 0x801558C0u;        // ImageRecord per glyph 0..10
+inline constexpr std::uint32_t clock_digits = 0x801552D4u;  // s8 per node
+inline constexpr std::uint32_t clock_x = 0x8014C9ECu;       // u16[5], overlay data
+inline constexpr std::uint32_t clock_list_size = 0x8014F308u;  // f64: commands of a clock node's list
+inline constexpr std::uint32_t clock_node_count = 5;
+inline constexpr std::uint32_t glyph_count = 11;
+inline constexpr std::uint32_t separator_glyph = 10;
+
+} // namespace game::hud

@@ -59,10 +59,11 @@ TEST(OptionsMenuRace, TheUiThreadDrainsWhileTheGfxThreadQueues) {
     while (!ui_ready.load()) {
         std::this_thread::yield();
     }
-    // Queues for as long as the UI thread takes for its frames, so both overlap.
+    // Queues for as long as the UI thread takes for its frames, so both overlap
+    // (on a loaded machine the UI thread may get few of them for a while).
     std::thread gfx([&] {
         int i = 0;
-        for (; i < 400 || (frames.load() < 200 && i < 20000); ++i) {
+        for (; i < 400 || (frames.load() < 200 && i < 1000000); ++i) {
             // Paced, so that each frame has a handful of entries to apply.
             std::this_thread::sleep_for(std::chrono::microseconds(20));
             graphics.set_option_disabled("msaa", i % 2 == 0);

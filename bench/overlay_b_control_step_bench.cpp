@@ -1,0 +1,169 @@
+// The computer player's control step for four actors a frame with a handler
+// that only presses a button: ns per frame against a memcpy of the four
+// actor and control records timed in the same run, as a share of the 16.7 ms
+// frame, and the heap allocations made over 10,000 steps (there must be
+// none).
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
+#include "game/sdk/math.hpp"
+#include "zarn/guest.hpp"
+#include "zarn/sections.hpp"
+
+#include "support/bench_compare.hpp"
+#include "support/bench_machine.hpp"
+#include "support/overlay_b_machine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using guest::u16;
+using guest::u32;
+namespace actor = game::actor_record;
+namespace rec = game::actor_control_record;
+namespace cc = game::control_context;
+
+constexpr u32 stack_top = 0x81F00000u;
+constexpr u32 actors = 4;
+constexpr u32 profiles = 0x80420000u;
+constexpr u32 handler_at = 0x80480000u;
+constexpr double frame_ns = 1e9 / 60.0;
+constexpr int counted_steps = 10000;
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void press_a(guest::u8* rdram, guest_context*) {
+    const u32 c = guest::read_u32(rdram, cc::current_record);
+    guest::write_u16(rdram, c + rec::buttons_held, 0x8000);
+}
+
+struct Placed {
+    float x, z;
+    guest::s32 facing;
+};
+constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047},
+                                   {-5.0f, -80.0f, -900}};
+
+zarn::bench::Machine& machine() {
+    static zarn::bench::Machine m = [] {
+        zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
+        zarn::bench::place_overlay_b_helpers(fresh);
+        guest::u8* r = fresh.rdram;
+        for (u32 i = 0; i < actors; i++) {
+            const u32 a = actor::at(i);
+            guest::write_u8(r, a + actor::index, static_cast<guest::u8>(i));
+            guest::write_u16(r, a + actor::pad_index, static_cast<u16>(i));
+            guest::write_u16(r, a + actor::state_id, 1);
+            guest::write_f32(r, a + actor::base_x, placed[i].x);
+            guest::write_f32(r, a + actor::base_z, placed[i].z);
+            guest::write_u32(r, a + actor::facing, static_cast<u32>(placed[i].facing));
+            guest::write_u16(r, a + actor::gauge, 200);
+            guest::write_u16(r, a + actor::meter, 60);
+            guest::write_u16(r, a + actor::state_flags, 0x0008);
+            guest::write_u8(r, a + actor::linked_index, static_cast<guest::u8>(i ^ 1));
+            guest::write_u8(r, a + actor::second_link_index, static_cast<guest::u8>((i + 2) % actors));
+            guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
+            guest::write_u16(r, rec::at(i) + rec::skill, 500);
+            guest::write_u16(r, rec::at(i) + rec::level, 1);
+            // A body spread about the reference point, for the target's zone.
+            for (u32 k = 2; k < actor::joint_point_count; k++) {
+                const float dx = static_cast<float>(static_cast<int>(k % 5) - 2) * 6.0f;
+                const float dz = static_cast<float>(static_cast<int>(k % 3) - 1) * 9.0f;
+                guest::write_f32(r, a + actor::joint_point(k), placed[i].x + dx);
+                guest::write_f32(r, a + actor::joint_point(k) + 4, 40.0f);
+                guest::write_f32(r, a + actor::joint_point(k) + 8, placed[i].z + dz);
+            }
+        }
+        zarn::bench::place_zone_builder_doubles(fresh);
+        guest::write_f64(r, cc::blur_a, 0.001);
+        guest::write_f64(r, cc::blur_b, 1.0);
+        guest::write_f64(r, cc::blur_c, 0.5);
+        for (u32 n = 0; n < static_cast<u32>(cc::control_table_length); n++) {
+            guest::write_u32(r, cc::control_handler(n), handler_at);
+        }
+        zarn::set_function(handler_at, press_a);
+        guest::write_u32(r, game::sdk::random_seed, 0x2468ACEu);
+        guest::call(r, &fresh.ctx, func_8013B3C8, {10});
+        return fresh;
+    }();
+    return m;
+}
+
+void BM_ControlStepFrame(benchmark::State& state) {
+    zarn::bench::Machine& m = machine();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (u32 i = 0; i < actors; i++) {
+            guest::call(m.rdram, &m.ctx, func_800FA644, {i});
+        }
+        benchmark::ClobberMemory();
+    }
+    const double step_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+
+    // The floor: copying the records the step reads and writes.
+    std::vector<guest::u8> copy(actors * (actor::size + rec::size));
+    const Clock::time_point floor_start = Clock::now();
+    for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
+        std::memcpy(copy.data(), guest::word_ptr(m.rdram, actor::table), actors * actor::size);
+        std::memcpy(copy.data() + actors * actor::size, guest::word_ptr(m.rdram, rec::table), actors * rec::size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
+                            static_cast<double>(state.iterations());
+
+    allocations = 0;
+    counting = true;
+    for (int n = 0; n < counted_steps; n++) {
+        guest::call(m.rdram, &m.ctx, func_800FA644, {static_cast<u32>(n) % actors});
+    }
+    counting = false;
+
+    zarn::bench::report_against_floor(state, "ns_per_frame", step_ns, floor_ns);
+    state.counters["share_of_16_7_ms"] = step_ns / frame_ns;
+    state.counters["allocations_per_10000_steps"] = static_cast<double>(allocations.load());
+    if (allocations.load() != 0) {
+        state.SkipWithError("the control step allocated");
+    }
+}
+BENCHMARK(BM_ControlStepFrame);
+
+} // namespace
+
+// Counts the heap allocations made while the steps run.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting) {
+        allocations++;
+    }
+    void* memory = std::malloc(size != 0 ? size : 1);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+#pragma GCC diagnostic pop

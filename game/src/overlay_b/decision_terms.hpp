@@ -1,0 +1,196 @@
+#pragma once
+
+// The terms every control decision and its helpers are written in: the
+// actors and record the control step published, chance tests against the
+// random pool, handler switches and table draws, the overlay's doubles and
+// tables, and the option words.
+
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/decision_helpers.hpp"
+#include "game/overlay_b_setup_words.hpp"
+
+#include "control_switch.hpp"
+#include "zarn/guest.hpp"
+
+namespace game::decision_terms {
+
+GUEST_INLINE bool any(guest::u32 value, guest::u32 bits) {
+    return (value & bits) != 0;
+}
+GUEST_INLINE guest::u32 widened(guest::s32 v) {
+    return static_cast<guest::u32>(v);
+}
+
+// A product of two words as the guest's multiply leaves its low word.
+GUEST_INLINE guest::s32 product(guest::s32 a, guest::s32 b) {
+    return static_cast<guest::s32>(guest::mul_u32(static_cast<guest::u32>(a), static_cast<guest::u32>(b)));
+}
+
+// The current actor, its target, the linked actor with its target, and the
+// control record.
+struct Scene {
+    guest::u32 a, t, linked, linked_target, c;
+};
+GUEST_INLINE Scene scene(const guest::u8* rdram) {
+    return {control::controlled(rdram), control::target(rdram), guest::read_u32(rdram, control_context::second_actor),
+            guest::read_u32(rdram, control_context::second_target), control::record(rdram)};
+}
+
+GUEST_INLINE guest::s32 index_of(const guest::u8* rdram, guest::u32 x) {
+    return guest::read_s8(rdram, x + actor_record::index);
+}
+GUEST_INLINE guest::u32 actor_at(guest::s32 i) {
+    return actor_record::at(static_cast<guest::u32>(i));
+}
+GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
+    return guest::read_s16(rdram, x + actor_record::state_id);
+}
+GUEST_INLINE guest::u16 flags_of(const guest::u8* rdram, guest::u32 x) {
+    return guest::read_u16(rdram, x + actor_record::state_flags);
+}
+GUEST_INLINE bool present(const guest::u8* rdram, guest::u32 x) {
+    return guest::read_s16(rdram, x + actor_record::pad_index) != actor_record::no_pad;
+}
+GUEST_INLINE guest::u8 role_of(const guest::u8* rdram, guest::u32 x) {
+    return guest::read_u8(rdram, x + actor_record::role_flags);
+}
+GUEST_INLINE guest::u8 byte_of(const guest::u8* rdram, guest::u32 x, guest::u32 field) {
+    return guest::read_u8(rdram, x + field);
+}
+GUEST_INLINE guest::u32 profile_word(const guest::u8* rdram, guest::u32 x, guest::u32 offset) {
+    return guest::read_u32(rdram, guest::read_u32(rdram, x + actor_record::profile_record) + offset);
+}
+GUEST_INLINE guest::s8 profile_byte(const guest::u8* rdram, guest::u32 x, guest::u32 offset) {
+    return guest::read_s8(rdram, guest::read_u32(rdram, x + actor_record::profile_record) + offset);
+}
+
+GUEST_INLINE guest::s16 field(const guest::u8* rdram, guest::u32 c, guest::u32 offset) {
+    return guest::read_s16(rdram, c + offset);
+}
+GUEST_INLINE guest::s16 target_class(const guest::u8* rdram, guest::u32 c) {
+    return field(rdram, c, actor_control_record::target_class);
+}
+GUEST_INLINE guest::u16 control_flags(const guest::u8* rdram, guest::u32 c) {
+    return guest::read_u16(rdram, c + actor_control_record::control_flags);
+}
+// The distance to the target as the decisions compare it.
+GUEST_INLINE float distance(const guest::u8* rdram, guest::u32 c) {
+    return guest::read_f32(rdram, c + actor_control_record::target_distance);
+}
+
+GUEST_INLINE guest::u32 mode_options(const guest::u8* rdram) {
+    return guest::read_u32(rdram, overlay_b_setup_words::mode_options);
+}
+GUEST_INLINE guest::u32 play_options(const guest::u8* rdram) {
+    return guest::read_u32(rdram, overlay_b_setup_words::play_options);
+}
+
+// The profile bytes the control step copies, by their profile offset.
+inline constexpr guest::u32 trait_19 = 0x80166F94u;
+inline constexpr guest::u32 trait_1a = 0x80166EA8u;
+inline constexpr guest::u32 trait_1e = 0x8016EA70u;
+inline constexpr guest::u32 trait_1f = 0x80168434u;
+inline constexpr guest::u32 trait_22 = 0x801671D8u;  // c
+inline constexpr guest::u32 trait_23 = 0x8016ED28u;  // p
+inline constexpr guest::u32 trait_24 = 0x8016F169u;  // a
+inline constexpr guest::u32 trait_25 = 0x8016F0B2u;  // b
+inline constexpr guest::u32 trait_26 = 0x8016F168u;  // t
+inline constexpr guest::u32 trait_27 = 0x8016F14Au;  // g
+// ActorProfile words the decisions test.
+inline constexpr guest::u32 profile_traits = 0x30;
+inline constexpr guest::u32 profile_moves = 0x34;
+inline constexpr guest::u32 profile_moves_b = 0x38;
+inline constexpr guest::u32 trait_flag = 0x04;  // profile_traits
+
+// Handler h among the five newest of actor a's handler history.
+GUEST_INLINE bool recent(const guest::u8* rdram, guest::u32 a, guest::s16 handler) {
+    const guest::u32 history = control_context::handler_history(widened(index_of(rdram, a)));
+    for (guest::u32 k = 0; k < 5; k++) {
+        if (guest::read_s16(rdram, history + 2 * k) == handler) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A counted match in its last counts.
+GUEST_INLINE bool counted_match_ending(const guest::u8* rdram) {
+    return guest::read_u8(rdram, decision_choosers::match_kind) != 0 &&
+           guest::read_s8(rdram, decision_helpers::match_countdown) < 4;
+}
+
+// A profile byte the control step copied, as a signed table index.
+GUEST_INLINE guest::s32 trait(const guest::u8* rdram, guest::u32 copy) {
+    return guest::read_s8(rdram, copy);
+}
+GUEST_INLINE guest::s16 s16_entry(const guest::u8* rdram, guest::u32 table, guest::s32 k) {
+    return guest::read_s16(rdram, table + 2 * widened(k));
+}
+GUEST_INLINE float f32_entry(const guest::u8* rdram, guest::u32 table, guest::s32 k) {
+    return guest::read_f32(rdram, table + 4 * widened(k));
+}
+
+// Strict comparisons of a single-precision value widened to double.
+GUEST_INLINE bool above(const guest::u8* rdram, float value, guest::u32 limit) {
+    return static_cast<double>(value) > guest::read_f64(rdram, limit);
+}
+GUEST_INLINE bool below(const guest::u8* rdram, float value, guest::u32 limit) {
+    return static_cast<double>(value) < guest::read_f64(rdram, limit);
+}
+
+// A chance in thousandths, taken as s16: 0 fails without a draw.
+GUEST_INLINE bool chance(guest::u8* rdram, guest_context* ctx, guest::s32 thousandths) {
+    return (guest::call(rdram, ctx, func_8013B4D4, {widened(static_cast<guest::s16>(thousandths))}) & 0xFF) != 0;
+}
+GUEST_INLINE bool skill_test(guest::u8* rdram, guest_context* ctx, guest::u32 c) {
+    return chance(rdram, ctx, field(rdram, c, actor_control_record::skill));
+}
+// A random index below n: the remainder of a draw 0..999.
+GUEST_INLINE guest::s32 random_below(guest::u8* rdram, guest_context* ctx, guest::s32 n) {
+    return guest::rem_s32(static_cast<guest::s32>(guest::call(rdram, ctx, func_8013B484)), n);
+}
+
+// Each of these makes a choice and reports it (1).
+GUEST_INLINE guest::u32 set_handler(guest::u8* rdram, guest_context* ctx, guest::u32 handler) {
+    guest::call(rdram, ctx, func_8010AB14, {handler});
+    return 1;
+}
+GUEST_INLINE guest::u32 set_handler(guest::u8* rdram, guest_context* ctx, guest::u32 handler, guest::s32 parameter) {
+    guest::call(rdram, ctx, func_8010AC8C, {handler, widened(parameter)});
+    return 1;
+}
+GUEST_INLINE guest::u32 draw_from(guest::u8* rdram, guest_context* ctx, guest::u32 table) {
+    guest::call(rdram, ctx, func_8010ABE0, {table});
+    return 1;
+}
+GUEST_INLINE guest::u32 press(guest::u8* rdram, guest_context* ctx) {
+    guest::call(rdram, ctx, func_80102148);
+    return 1;
+}
+// Whether a helper that returns a byte decided.
+GUEST_INLINE bool decided(guest::u8* rdram, guest_context* ctx, zarn::GuestFunction* helper,
+                          std::initializer_list<guest::u32> args = {}) {
+    return (guest::call(rdram, ctx, helper, args) & 0xFF) != 0;
+}
+
+// The helpers every decision runs first; true when one decided.
+GUEST_INLINE bool first_helpers(guest::u8* rdram, guest_context* ctx) {
+    return decided(rdram, ctx, func_801014C0) || decided(rdram, ctx, func_80101BEC) ||
+           (decided(rdram, ctx, func_80100848) && decided(rdram, ctx, func_80100A14)) ||
+           (any(mode_options(rdram), 0x10000) && decided(rdram, ctx, func_80100EFC));
+}
+
+// Whether the profile byte the follow-up decisions weigh is 2: by the
+// target's class and its strength estimate.
+GUEST_INLINE bool follow_trait(const guest::u8* rdram, guest::u32 c) {
+    const bool strong = field(rdram, c, actor_control_record::target_gauge_estimate) >= 100;
+    const guest::u32 copy =
+        target_class(rdram, c) == 8 ? (strong ? trait_1e : trait_1f) : (strong ? trait_19 : trait_1a);
+    return trait(rdram, copy) == 2;
+}
+
+} // namespace game::decision_terms
