@@ -1,9 +1,5 @@
-// Stand-ins for the overlay's fourth part that the first part's handlers
-// call: state bodies, the standing state's triggers and the placement of a
-// three-actor action.
 // Stand-ins for the overlay's fourth part that the other parts call: state
-// bodies, the standing state's triggers, the placement of a three-actor
-// action and the hit test of the current action.
+// bodies and the standing state's checks and triggers.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
