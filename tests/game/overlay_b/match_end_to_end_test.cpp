@@ -217,6 +217,22 @@ protected:
     }
 };
 
+// Runs a whole match in a child process: a trap (a routine not written, the
+// switch or break trap) or a fault ends only the child, and the test fails
+// with what the child printed, its failures included.
+template <class Body>
+void in_child(Body body) {
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            body();
+            const bool failed = ::testing::Test::HasFailure();
+            std::fprintf(stderr, "%s\n", failed ? "the match failed" : "the match passed");
+            std::exit(failed ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "the match passed");
+}
+
 Pads pad(u32 i, u16 buttons, s8 x = 0, s8 y = 0) {
     Pads p{};
     p[i] = {buttons, x, y};
@@ -260,21 +276,23 @@ TEST_F(MatchEndToEnd, TheMenusWordsSurviveTheOverlaysLoad) {
 // the real top loop, phase machine, control step and state bodies and leaves
 // on A through the attract countdown.
 TEST_F(MatchEndToEnd, DISABLED_TheAttractMatchRunsAMinuteOnTheComputersControl) {
-    attract_hand_over(0x2468ACE);
-    constexpr u32 minute = 3600;
-    std::vector<u32> requests_by_frame;
-    const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32) {
-        requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
+    in_child([&] {
+        attract_hand_over(0x2468ACE);
+        constexpr u32 minute = 3600;
+        std::vector<u32> requests_by_frame;
+        const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32) {
+            requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
+        });
+        EXPECT_GE(ran, minute);
+        // Every frame asked the graphics thread for a frame of its own.
+        for (u32 f = 1; f < requests_by_frame.size(); f++) {
+            EXPECT_GT(requests_by_frame[f], requests_by_frame[f - 1]) << f;
+        }
+        for (u32 i = 0; i < 4; i++) {
+            EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << "the teardown's slot byte " << i;
+        }
+        EXPECT_EQ(w.u16_at(0x800413A0u), 0u);
     });
-    EXPECT_GE(ran, minute);
-    // Every frame asked the graphics thread for a frame of its own.
-    for (u32 f = 1; f < requests_by_frame.size(); f++) {
-        EXPECT_GT(requests_by_frame[f], requests_by_frame[f - 1]) << f;
-    }
-    for (u32 i = 0; i < 4; i++) {
-        EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << "the teardown's slot byte " << i;
-    }
-    EXPECT_EQ(w.u16_at(0x800413A0u), 0u);
 }
 
 // Waits for the same routines: pad 1's player moves the stick, presses A, B
@@ -282,54 +300,58 @@ TEST_F(MatchEndToEnd, DISABLED_TheAttractMatchRunsAMinuteOnTheComputersControl) 
 // (end code 4); the closing fade runs and the entry returns with the result
 // word cleared and the teardown's bytes zero.
 TEST_F(MatchEndToEnd, DISABLED_APlayerLeavesAOneOnOneThroughThePauseMenu) {
-    one_on_one_hand_over(id_base + 3, id_base + 7);
-    const Script script = {
-        {100, pad(0, 0, 80, 0)},    {130, pad(0, 0, 0, -80)},   {160, pad(0, a_button)}, {162, Pads{}},
-        {190, pad(0, b_button)},    {192, Pads{}},              {220, pad(0, z_button)}, {222, Pads{}},
-        {300, pad(0, start)},       {302, Pads{}},
-        // The panel opens over seven frames; then down twice to item 2, A, down to confirm, A.
-        {320, pad(0, d_down)},      {322, Pads{}},              {324, pad(0, d_down)},   {326, Pads{}},
-        {330, pad(0, a_button)},    {332, Pads{}},              {336, pad(0, d_down)},   {338, Pads{}},
-        {342, pad(0, a_button)},    {344, Pads{}},
-    };
-    bool left = false;
-    u32 left_at = 0;
-    const u32 ran = play(script, 1200, [&](u32 f) {
-        if (!left && f > 344 && w.u32_at(words::result_word) == 0) {
-            left = true;
-            left_at = f;
+    in_child([&] {
+        one_on_one_hand_over(id_base + 3, id_base + 7);
+        const Script script = {
+            {100, pad(0, 0, 80, 0)},    {130, pad(0, 0, 0, -80)},   {160, pad(0, a_button)}, {162, Pads{}},
+            {190, pad(0, b_button)},    {192, Pads{}},              {220, pad(0, z_button)}, {222, Pads{}},
+            {300, pad(0, start)},       {302, Pads{}},
+            // The panel opens over seven frames; then down twice to item 2, A, down to confirm, A.
+            {320, pad(0, d_down)},      {322, Pads{}},              {324, pad(0, d_down)},   {326, Pads{}},
+            {330, pad(0, a_button)},    {332, Pads{}},              {336, pad(0, d_down)},   {338, Pads{}},
+            {342, pad(0, a_button)},    {344, Pads{}},
+        };
+        bool left = false;
+        u32 left_at = 0;
+        const u32 ran = play(script, 1200, [&](u32 f) {
+            if (!left && f > 344 && w.u32_at(words::result_word) == 0) {
+                left = true;
+                left_at = f;
+            }
+        });
+        w.put_u32(words::result_word, 0);
+        EXPECT_TRUE(left) << "the confirmed leave clears the result word";
+        EXPECT_GT(ran, left_at + 31) << "the closing fade's frames";
+        for (u32 i = 0; i < 4; i++) {
+            EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << i;
         }
+        EXPECT_EQ(w.u16_at(0x800413A0u), 0u);
     });
-    w.put_u32(words::result_word, 0);
-    EXPECT_TRUE(left) << "the confirmed leave clears the result word";
-    EXPECT_GT(ran, left_at + 31) << "the closing fade's frames";
-    for (u32 i = 0; i < 4; i++) {
-        EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << i;
-    }
-    EXPECT_EQ(w.u16_at(0x800413A0u), 0u);
 }
 
 // Waits for the same routines: the same hand-over and pads give the same
 // actor records frame by frame; another seed of the menus' generator, once
 // the words are handed over, gives other records within 600 frames.
 TEST_F(MatchEndToEnd, DISABLED_TheSameWordsAndPadsGiveTheSameMatch) {
-    const Script script = {{200, pad(0, a_button)}, {202, Pads{}}};
-    const std::vector<u64> first = digests(0x13579BD, script, 600);
-    const std::vector<u64> again = digests(0x13579BD, script, 600);
-    ASSERT_EQ(first.size(), 600u);
-    EXPECT_EQ(first, again);
+    in_child([&] {
+        const Script script = {{200, pad(0, a_button)}, {202, Pads{}}};
+        const std::vector<u64> first = digests(0x13579BD, script, 600);
+        const std::vector<u64> again = digests(0x13579BD, script, 600);
+        ASSERT_EQ(first.size(), 600u);
+        EXPECT_EQ(first, again);
 
-    attract_hand_over(0x13579BD);
-    const HandOver words_handed = hand_over();
-    std::vector<u64> other;
-    w.put_u32(game::sdk::random_seed, 0x2468ACE);
-    ASSERT_EQ(hand_over(), words_handed);
-    play(script, 800, [&](u32 f) {
-        if (f < 600) {
-            other.push_back(digest(w, actor_records, 4 * actor_record_size));
-        }
+        attract_hand_over(0x13579BD);
+        const HandOver words_handed = hand_over();
+        std::vector<u64> other;
+        w.put_u32(game::sdk::random_seed, 0x2468ACE);
+        ASSERT_EQ(hand_over(), words_handed);
+        play(script, 800, [&](u32 f) {
+            if (f < 600) {
+                other.push_back(digest(w, actor_records, 4 * actor_record_size));
+            }
+        });
+        EXPECT_NE(other, first);
     });
-    EXPECT_NE(other, first);
 }
 
 // Waits for the same routines: a character id past the definitions and a
