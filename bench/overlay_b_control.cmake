@@ -7,6 +7,11 @@ zarn_add_benchmark(bench_overlay_b_control_step SOURCES overlay_b_control_step_b
 # Four actors a frame on the side planes: the side-plane step and one
 # state's sub-step each, as a share of the frame.
 zarn_add_benchmark(bench_overlay_b_side_plane SOURCES overlay_b_side_plane_bench.cpp LIBS game zarn vetrin)
+# The computer player's press handlers, each family once per actor for four
+# actors a frame, as a share of the 16.7 ms frame; the state-84 cycle
+# through whole visits against a copy of the control record; both sides of
+# a repeated action exchange a frame.
+zarn_add_benchmark(bench_overlay_b_press_handlers SOURCES overlay_b_press_handlers_bench.cpp LIBS game zarn vetrin)
 # The computer player's choosers, each once for its class at a close and a
 # far distance, and both close chains, against a copy of the control record;
 # the main decisions, the decision driver and four actors' control steps

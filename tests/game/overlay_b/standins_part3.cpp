@@ -279,3 +279,9 @@ OVERLAY_B_STAND_IN(func_80122E34) {
 OVERLAY_B_STAND_IN(func_80122D68) {
     set_v0(ctx, answer, 0);
 }
+
+// ---- func_80115B8C: the chance factor of the shared control routines; the
+// factor (f0, given as its bits) answers as set, 1.0 without.
+OVERLAY_B_STAND_IN(func_80115B8C) {
+    set_f32(ctx, 0, guest::bit_cast<float>(answer.value_or(0x3F800000u)));
+}

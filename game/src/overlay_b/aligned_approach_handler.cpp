@@ -1,0 +1,140 @@
+// The control handler that lines the computer player up with the target on
+// one axis inside the square about the centre and then presses A.
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/control_handlers.hpp"
+
+#include "control_handler_steps.hpp"
+#include "zarn/guest.hpp"
+
+using namespace guest;
+using namespace game::control_handler;
+namespace cc = game::control_context;
+namespace data = game::control_handlers;
+
+namespace {
+
+constexpr u16 button_a = 0x8000;
+constexpr u16 pad_up = 0x0800;
+constexpr u16 pad_down = 0x0400;
+constexpr u16 pad_left = 0x0200;
+constexpr u16 pad_right = 0x0100;
+constexpr s16 pressing = 125;
+// state_flags
+constexpr u16 own_posture = 0x0008;
+constexpr u16 target_posture = 0x0020;
+constexpr u16 target_guard = 0x0001;
+
+GUEST_INLINE float magnitude(guest_context* ctx, u8* rdram, float x) {
+    set_f32(ctx, 12, x);
+    call(rdram, ctx, func_80139E64);
+    return reg_f32(ctx, 0);
+}
+GUEST_INLINE bool beyond(const u8* rdram, float value, u32 limit) {
+    return static_cast<double>(value) > read_f64(rdram, limit);
+}
+GUEST_INLINE bool within(const u8* rdram, float value, u32 limit) {
+    return read_f64(rdram, limit) > static_cast<double>(value);
+}
+
+// False when the handler may not run this call (it switched, or the target
+// is beyond the square's far z).
+bool may_run(u8* rdram, guest_context* ctx, const Scene& s) {
+    if (!any(read_u16(rdram, s.a + actor::state_flags), own_posture) ||
+        !any(read_u16(rdram, s.t + actor::state_flags), target_posture)) {
+        switch_to(rdram, 0);
+        return false;
+    }
+    const float tx = read_f32(rdram, cc::target_point);
+    const float tz = read_f32(rdram, cc::target_point_z);
+    if (beyond(rdram, magnitude(ctx, rdram, tx), data::square_half_width) &&
+        beyond(rdram, magnitude(ctx, rdram, tz), data::square_half_width)) {
+        switch_to(rdram, 0);
+        return false;
+    }
+    return !beyond(rdram, tz, data::square_far_z);
+}
+
+// Walks along the axis of the own quarter until the gap on it is small.
+void align(u8* rdram, guest_context* ctx, const Scene& s) {
+    const s16 own = half(rdram, s.c + rec::own_direction_quarter);
+    if (state_of(rdram, s.a) != 1 || own != half(rdram, s.c + rec::target_direction_quarter)) {
+        switch_to(rdram, 0);
+        return;
+    }
+    const s16 target_state = state_of(rdram, s.t);
+    if (target_state == 159 || target_state == 122) {
+        switch_to(rdram, 0);
+        return;
+    }
+    const bool along_z = own == 1 || own == 3;
+    if (!along_z && own != 0 && own != 2) {
+        return;
+    }
+    const float mine = read_f32(rdram, along_z ? cc::actor_point_z : cc::actor_point);
+    const float theirs = read_f32(rdram, along_z ? cc::target_point_z : cc::target_point);
+    const float gap = magnitude(ctx, rdram, mine - theirs);
+    if (within(rdram, gap, along_z ? data::z_gap_near : data::x_gap_near)) {
+        advance(rdram, s);
+    } else if (within(rdram, gap, along_z ? data::z_gap_far : data::x_gap_far)) {
+        if (along_z) {
+            hold(rdram, s, mine > theirs ? pad_down : pad_up);
+        } else {
+            hold(rdram, s, mine > theirs ? pad_left : pad_right);
+        }
+    }
+}
+
+// Step 0: toward the target until the direction mask meets its quarter.
+void approach(u8* rdram, guest_context* ctx, const Scene& s) {
+    if (state_of(rdram, s.a) != 1) {
+        switch_to(rdram, 0);
+        return;
+    }
+    hold(rdram, s, eighth_button(rdram, eighth_toward(rdram, ctx, cc::actor_point, cc::target_point)));
+    const u32 mask = read_u32(rdram, s.a + actor::quarter_test_bits);
+    if (mask == 0) {
+        return;
+    }
+    if (any(mask, quarter_button(rdram, half(rdram, s.c + rec::target_direction_quarter)))) {
+        advance(rdram, s);
+    } else {
+        switch_to(rdram, 0);
+    }
+}
+
+} // namespace
+
+// In line with the target on one axis inside the centre square, then A.
+void func_801112E8(u8* rdram, guest_context* ctx) {
+    const Scene s = scene(rdram);
+    if (!may_run(rdram, ctx, s)) {
+        return;
+    }
+    switch (step_of(rdram, s)) {
+    case 0:
+        approach(rdram, ctx, s);
+        align(rdram, ctx, s);
+        break;
+    case 1: align(rdram, ctx, s); break;
+    case 2:
+        switch (state_of(rdram, s.a)) {
+        case 1:
+            if (!any(read_u16(rdram, s.t + actor::state_flags), target_guard)) {
+                press(rdram, s, button_a);
+                hold(rdram, s, quarter_button(rdram, half(rdram, s.c + rec::target_direction_quarter)));
+            }
+            break;
+        case pressing: set_step(rdram, s, 3); break;
+        default: switch_to(rdram, 0); break;
+        }
+        break;
+    case 3:
+        if (state_of(rdram, s.a) != pressing) {
+            switch_to(rdram, 0);
+        }
+        break;
+    default: break;
+    }
+}
