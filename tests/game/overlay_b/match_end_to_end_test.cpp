@@ -178,17 +178,19 @@ protected:
     // The game thread's load and run of the overlay's descriptor: the loader
     // with its nine words, then the runner, which calls the entry through the
     // function lookup. Each frame's controller read takes the script's pads
-    // and hands the frame to `each`. Returns the frames run.
+    // and then hands the frame to `each`, which may change them. Returns the
+    // frames run.
     u32 play(const Script& script, u32 limit, const std::function<void(u32 frame)>& each = {}) {
         w.load_overlay();
         u32 count = 0;
         neighbours().calls.clear();
         neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
+            const auto it = script.upper_bound(count);
+            pad_input() = it == script.begin() ? Pads{} : std::prev(it)->second;
+            // The frame's hook sees the frame's start and may press for this read.
             if (each) {
                 each(count);
             }
-            const auto it = script.upper_bound(count);
-            pad_input() = it == script.begin() ? Pads{} : std::prev(it)->second;
             if (count >= limit) {
                 // A match that will not end: the failure, then ended from here.
                 if (count == limit) {
@@ -296,32 +298,51 @@ TEST_F(MatchEndToEnd, DISABLED_TheAttractMatchRunsAMinuteOnTheComputersControl) 
 }
 
 // Waits for the same routines: pad 1's player moves the stick, presses A, B
-// and Z, pauses with START and leaves through the pause menu's third item
-// (end code 4); the closing fade runs and the entry returns with the result
-// word cleared and the teardown's bytes zero.
+// and Z and pauses with START; once the pause menu is open it goes down to
+// the third item, takes it, turns the question to yes and confirms (end code
+// 4): the result word is cleared then, the closing fade runs and the entry
+// returns with the teardown's bytes zero.
 TEST_F(MatchEndToEnd, DISABLED_APlayerLeavesAOneOnOneThroughThePauseMenu) {
+    namespace pm = game::pause_menu;
     in_child([&] {
         one_on_one_hand_over(id_base + 3, id_base + 7);
+        w.put_u32(words::result_word, 0xF);
         const Script script = {
-            {100, pad(0, 0, 80, 0)},    {130, pad(0, 0, 0, -80)},   {160, pad(0, a_button)}, {162, Pads{}},
-            {190, pad(0, b_button)},    {192, Pads{}},              {220, pad(0, z_button)}, {222, Pads{}},
-            {300, pad(0, start)},       {302, Pads{}},
-            // The panel opens over seven frames; then down twice to item 2, A, down to confirm, A.
-            {320, pad(0, d_down)},      {322, Pads{}},              {324, pad(0, d_down)},   {326, Pads{}},
-            {330, pad(0, a_button)},    {332, Pads{}},              {336, pad(0, d_down)},   {338, Pads{}},
-            {342, pad(0, a_button)},    {344, Pads{}},
+            {100, pad(0, 0, 80, 0)}, {130, pad(0, 0, 0, -80)}, {160, pad(0, a_button)}, {162, Pads{}},
+            {190, pad(0, b_button)}, {192, Pads{}},            {220, pad(0, z_button)}, {222, Pads{}},
+            {300, pad(0, start)},    {302, Pads{}},
         };
-        bool left = false;
-        u32 left_at = 0;
-        const u32 ran = play(script, 1200, [&](u32 f) {
-            if (!left && f > 344 && w.u32_at(words::result_word) == 0) {
-                left = true;
-                left_at = f;
+        // Each press is one frame held, then one frame free, so that it counts as newly pressed.
+        bool pressed_last = false;
+        s32 confirmed_at = -1;
+        u32 cleared_after_confirm = 0;
+        const u32 ran = play(script, 1500, [&](u32 f) {
+            if (confirmed_at >= 0) {
+                if (static_cast<u32>(confirmed_at) + 2 == f) {
+                    cleared_after_confirm = w.u32_at(words::result_word) == 0 ? 1 : 2;
+                }
+                return;
             }
+            if (f < 304 || pressed_last || w.u8_at(pm::slide_step) != pm::open_step) {
+                pressed_last = false;
+                return;
+            }
+            const s16 question = static_cast<s16>(w.u16_at(pm::question));
+            u16 press = 0;
+            if (question == 0) {
+                press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? a_button : d_down;
+            } else if (question == 2) {
+                press = d_down;
+            } else {
+                press = a_button;
+                confirmed_at = static_cast<s32>(f);
+            }
+            pad_input()[0].buttons = press;
+            pressed_last = true;
         });
-        w.put_u32(words::result_word, 0);
-        EXPECT_TRUE(left) << "the confirmed leave clears the result word";
-        EXPECT_GT(ran, left_at + 31) << "the closing fade's frames";
+        ASSERT_GE(confirmed_at, 0) << "the pause menu never reached the question";
+        EXPECT_EQ(cleared_after_confirm, 1u) << "the confirmed leave clears the result word";
+        EXPECT_GT(ran, static_cast<u32>(confirmed_at) + 31) << "the closing fade's frames";
         for (u32 i = 0; i < 4; i++) {
             EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << i;
         }
