@@ -44,7 +44,8 @@ namespace selection = game::menu_selection_state;
 namespace chars = game::characters;
 namespace ms = game::match_state;
 
-constexpr u16 a_button = 0x8000, b_button = 0x4000, z_button = 0x2000, start = 0x1000, d_down = 0x0400;
+constexpr u16 a_button = 0x8000, b_button = 0x4000, z_button = 0x2000, start = 0x1000, d_up = 0x0800,
+              d_down = 0x0400;
 
 // The four actor records the match steps.
 constexpr u32 actor_records = 0x801671E0, actor_record_size = 0x494;
@@ -123,6 +124,14 @@ protected:
         for (u32 k = 0; k < 4; k++) {
             w.put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
         }
+        // The overlay's tables the match world placed go into the cartridge's
+        // image of the overlay, so that each load by the game's loader brings them.
+        const RomSegment overlay = w.rom().overlay();
+        std::vector<u8> image(overlay.size());
+        for (u32 n = 0; n < overlay.size(); n++) {
+            image[n] = w.u8_at(overlay.vram() + n);
+        }
+        w.rom().overlay().put_bytes(overlay.vram(), image);
     }
 
     // The menus' sections come in as the game thread's earlier descriptors bring them.
@@ -195,6 +204,10 @@ protected:
                 // A match that will not end: the failure, then ended from here.
                 if (count == limit) {
                     ADD_FAILURE() << "the match was still running after " << limit << " frames";
+                }
+                // Resumed if paused (B and START every other frame), and ended.
+                for (PadInput& p : pad_input()) {
+                    p = {static_cast<u16>(count % 2 == 0 ? b_button | start : 0), 0, 0};
                 }
                 w.put_u8(ms::match_status, ms::match_ending);
             }
@@ -355,7 +368,8 @@ TEST_F(MatchEndToEnd, DISABLED_APlayerLeavesAOneOnOneThroughThePauseMenu) {
 // the words are handed over, gives other records within 600 frames.
 TEST_F(MatchEndToEnd, DISABLED_TheSameWordsAndPadsGiveTheSameMatch) {
     in_child([&] {
-        const Script script = {{200, pad(0, a_button)}, {202, Pads{}}};
+        // The D-pad does nothing in the attract match; A after the 600 frames leaves it.
+        const Script script = {{200, pad(0, d_up)}, {202, Pads{}}, {600, pad(0, a_button)}, {602, Pads{}}};
         const std::vector<u64> first = digests(0x13579BD, script, 600);
         const std::vector<u64> again = digests(0x13579BD, script, 600);
         ASSERT_EQ(first.size(), 600u);
