@@ -37,3 +37,27 @@ zarn_add_benchmark(bench_overlay_b_walking SOURCES overlay_b_walking_bench.cpp L
 # The world objects' motion and instance steps, the replay's recorder and a
 # playback frame with the game's own posing, each a share of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_objects SOURCES overlay_b_objects_bench.cpp LIBS game zarn vetrin)
+
+# One full build of an actor's action table from full-size assets, against a
+# memcpy of the 80 KB it loads.
+zarn_add_benchmark(bench_overlay_b_actions SOURCES overlay_b_actions_bench.cpp LIBS game zarn vetrin)
+
+# The approach's reach search at its worst and the reaction body's playing
+# sub-step, four actors a frame, as a share of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_contact SOURCES overlay_b_contact_bench.cpp LIBS game zarn vetrin)
+
+# Two pairs in the turning hold, both bodies of each pair a frame, as a share
+# of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_pairs SOURCES overlay_b_pairs_bench.cpp LIBS game zarn vetrin)
+
+# Two pairs in the carry walk, both bodies of each pair a frame, as a share
+# of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_carry SOURCES overlay_b_carry_bench.cpp LIBS game zarn vetrin)
+
+# Two releasing pairs in sub-step 1 (the reply and periodic checks), both
+# bodies of each pair a frame, as a share of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_release SOURCES overlay_b_release_bench.cpp LIBS game zarn vetrin)
+
+# Four actors in the glide-and-contact sub-step of the special approach, as a
+# share of a 60 Hz frame.
+zarn_add_benchmark(bench_overlay_b_special SOURCES overlay_b_special_bench.cpp LIBS game zarn vetrin)

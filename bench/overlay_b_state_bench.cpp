@@ -233,7 +233,6 @@ void func_8012A92C(u8*, guest_context*) {}
         guest::set_reg(ctx, guest::v0, 0);    \
     }
 BENCH_TRIGGER(func_801499F8)
-BENCH_TRIGGER(func_80148E20)
 BENCH_TRIGGER(func_801494FC)
 BENCH_TRIGGER(func_8014BF70)
 BENCH_TRIGGER(func_80149844)

@@ -24,3 +24,13 @@ zarn_add_fuzz_target(overlay_b_control_fuzz
   FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)
+
+# The match's action table builder over random selections, lists, code tables
+# and asset bytes, each build in a child process.
+zarn_add_fuzz_target(action_table_fuzz
+  SOURCES action_table_fuzz.cpp ../tests/support/guest_machine.cpp
+  # Whole, so that the written kernel and match functions stand before their traps.
+  LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
+  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
+  SECONDS 30
+  MAX_LEN 1024)

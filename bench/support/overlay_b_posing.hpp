@@ -63,17 +63,8 @@ inline std::vector<u8> animation_file(u32 salt) {
     return bytes;
 }
 
-// The archive: the descriptor file (every animation looping) and one file per actor.
-inline void place_archive(Machine& m) {
-    std::vector<std::pair<u32, std::vector<u8>>> files;
-    std::vector<u8> descriptors(anim::animation_count * 36, 0);
-    for (u32 i = 0; i < actors; i++) {
-        descriptors[36 * (static_cast<u32>(first_id) + i - static_cast<u32>(anim::first_animation)) + 1] = 0x80;
-    }
-    files.emplace_back(anim::descriptor_file, descriptors);
-    for (u32 i = 0; i < actors; i++) {
-        files.emplace_back(static_cast<u32>(first_id) + i, animation_file(i));
-    }
+// An asset archive of these files (by ascending id) in the runtime's ROM image.
+inline void place_files(Machine& m, const std::vector<std::pair<u32, std::vector<u8>>>& files) {
     const u32 offsets = asset_tables_at;
     const u32 sizes = offsets + assets::offset_table_bytes;
     guest::write_u32(m.rdram, assets::offset_table, offsets);
@@ -99,6 +90,20 @@ inline void place_archive(Machine& m) {
     guest::write_u32(m.rdram, offsets + 4 * assets::file_count, offset);
     rom.resize(rom.size() + 0x1000, 0);
     zarn::set_rom_image(std::move(rom));
+}
+
+// The archive: the descriptor file (every animation looping) and one file per actor.
+inline void place_archive(Machine& m) {
+    std::vector<std::pair<u32, std::vector<u8>>> files;
+    std::vector<u8> descriptors(anim::animation_count * 36, 0);
+    for (u32 i = 0; i < actors; i++) {
+        descriptors[36 * (static_cast<u32>(first_id) + i - static_cast<u32>(anim::first_animation)) + 1] = 0x80;
+    }
+    files.emplace_back(anim::descriptor_file, descriptors);
+    for (u32 i = 0; i < actors; i++) {
+        files.emplace_back(static_cast<u32>(first_id) + i, animation_file(i));
+    }
+    place_files(m, files);
 }
 
 // The pose builder's constants, a skeleton and four bodies.

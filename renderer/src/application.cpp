@@ -367,6 +367,7 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     }
     context.textureCache = textureCache.get();
     context.shaderLibrary = shaderLibrary.get();
+    context.rasterShaderCache = rasterShaderCache.get();
     // A framebuffer the CPU drew into is uploaded into a scratch texture of the
     // present queue; the present thread writes it into the render target.
     context.uploadRAM = [this](Framebuffer& framebuffer, std::vector<FramebufferOperation>& operations) {

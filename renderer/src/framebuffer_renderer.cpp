@@ -731,13 +731,13 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
                 continue;
             }
             const Texture* replacement = slot < replacements.size() ? replacements[slot] : nullptr;
+            // A texture held only as raw TMEM (one-dimensional) is read
+            // through the TMEM array; its slot here keeps the dummy.
             const kestra::RenderTexture* image = nullptr;
             if (replacementsEnabled == 1 && replacement != nullptr && replacement->texture != nullptr) {
                 image = replacement->texture.get();
             } else if (texture->texture != nullptr) {
                 image = texture->texture.get();
-            } else {
-                image = texture->tmem.get();
             }
             if (image != nullptr) {
                 bindSlot(*textureArraySet, slot, image, nullptr);

@@ -2,15 +2,11 @@
 
 #include <xxhash.h>
 
-#include <atomic>
 #include <cstdio>
 
 namespace Lanth {
 
 namespace {
-
-// Counted over the whole run, so a leak of rebuilds shows without flooding the log.
-std::atomic<std::uint32_t> staleCounter{0};
 
 bool isCurrent(const FramebufferStorage& storage, const RenderTarget* colorTarget, const RenderTarget* depthTarget) {
     if (storage.colorTarget != colorTarget || storage.depthTarget != depthTarget) {
@@ -62,14 +58,6 @@ FramebufferStorage& FramebufferStorageCache::getFramebuffer(const FramebufferSto
         storage.readOnlyDepthFramebuffer = device->createFramebuffer(desc);
     }
     return storage;
-}
-
-std::uint32_t FramebufferStorageCache::staleHits() {
-    return staleCounter.load();
-}
-
-void FramebufferStorageCache::resetStaleHits() {
-    staleCounter = 0;
 }
 
 void FramebufferStorageCache::discardTarget(const RenderTarget* target) {

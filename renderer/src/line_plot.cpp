@@ -17,15 +17,9 @@ struct Line {
     std::vector<float> values;
 };
 
-struct LegendEntry {
-    ImVec2 min;
-    ImVec2 max;
-};
-
 // What a plot keeps between frames, by its id.
 struct PlotState {
     std::unordered_map<ImGuiID, bool> hidden;
-    std::vector<LegendEntry> legend;
 };
 
 struct CurrentPlot {
@@ -182,7 +176,6 @@ void end() {
     }
 
     // Legend in the upper-left corner; a click on an entry hides or shows its line.
-    state.legend.clear();
     const float square = ImGui::GetFontSize();
     ImVec2 cursor(inner.x + style.ItemInnerSpacing.x, inner.y + style.ItemInnerSpacing.y);
     const ImVec2 saved = ImGui::GetCursorScreenPos();
@@ -201,31 +194,9 @@ void end() {
                                 hidden ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : lineColor(static_cast<int>(l)));
         drawList->AddText(ImVec2(cursor.x + square + style.ItemInnerSpacing.x, cursor.y),
                           ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text), entry.label.c_str());
-        state.legend.push_back({cursor, entryMax});
         cursor.y += square + style.ItemInnerSpacing.y;
     }
     ImGui::SetCursorScreenPos(saved);
-}
-
-bool legendEntryRect(const char* title, int index, ImVec2& min, ImVec2& max) {
-    auto found = plotStates().find(ImGui::GetID(title));
-    if (found == plotStates().end() || index < 0 || index >= static_cast<int>(found->second.legend.size())) {
-        return false;
-    }
-    min = found->second.legend[static_cast<std::size_t>(index)].min;
-    max = found->second.legend[static_cast<std::size_t>(index)].max;
-    return true;
-}
-
-bool lineHidden(const char* title, const char* label) {
-    auto found = plotStates().find(ImGui::GetID(title));
-    if (found == plotStates().end()) {
-        return false;
-    }
-    auto& hidden = found->second.hidden;
-    // Line ids are taken in the window's scope, as line() does.
-    auto entry = hidden.find(ImGui::GetID(label));
-    return entry != hidden.end() && entry->second;
 }
 
 } // namespace Lanth::LinePlot

@@ -161,9 +161,4 @@ std::uint32_t RasterShaderCache::shaderCount() {
     return static_cast<std::uint32_t>(shaderMap.size());
 }
 
-std::uint32_t RasterShaderCache::queuedCount() {
-    std::lock_guard lock(queueMutex);
-    return static_cast<std::uint32_t>(compileQueue.size());
-}
-
 } // namespace Lanth

@@ -1,10 +1,14 @@
 #include "lanth/state.hpp"
 
 #include "lanth/buffer_uploader.hpp"
+#include "lanth/framebuffer_renderer.hpp"
+#include "lanth/framebuffer_renderer_resources.hpp"
+#include "lanth/framebuffer_storage_cache.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/present_queue.hpp"
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/render_worker.hpp"
+#include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/workload_queue.hpp"
 
@@ -297,12 +301,29 @@ void State::setup(const Context& newContext) {
     if (context.interpreter != nullptr) {
         rdp->setGBI();
     }
+    if (context.device != nullptr && context.worker != nullptr && context.shaderLibrary != nullptr) {
+        framebufferRendererResources = std::make_unique<FramebufferRendererResources>(context.device);
+        framebufferRenderer = std::make_unique<FramebufferRenderer>(context.worker, context.shaderLibrary,
+                                                                    context.device->getCapabilities().raytracing);
+        framebufferStorage = std::make_unique<FramebufferStorageCache>(context.device);
+    }
+    renderTargets.setUsesHDR(context.highPrecisionColor);
     updateMultisampling();
 }
 
 void State::updateMultisampling() {
     const bool sampleLocations = context.device != nullptr && context.device->getCapabilities().sampleLocations;
-    const std::uint32_t sampleCount = Multisampling(userConfig().msaaSampleCount(), sampleLocations).sampleCount;
+    const kestra::RenderMultisampling multisampling = Multisampling(userConfig().msaaSampleCount(), sampleLocations);
+    if (framebufferStorage != nullptr) {
+        framebufferStorage->reset();
+    }
+    renderTargets.destroyAll();
+    renderTargets.setMultisampling(multisampling);
+    ownDepthTarget.reset();
+    if (framebufferRenderer != nullptr) {
+        framebufferRenderer->releaseResources();
+    }
+    const std::uint32_t sampleCount = multisampling.sampleCount;
     if ((sampleCount & (sampleCount - 1)) == 0) {
         std::uint32_t log2 = 0;
         while ((1u << log2) < sampleCount) {
@@ -473,9 +494,21 @@ void State::updateTiles() {
             w[TileCMS] = cms;
             w[TileCMT] = cmt;
 
-            // Framebuffer regions in TMEM are found by the framebuffer manager's
-            // region lookup once it tracks them; until then every tile samples TMEM.
-            out.fromFramebuffer = 0;
+            // TMEM that holds a region of a framebuffer the GPU drew is sampled
+            // from a copy of its render target.
+            const TMEMTileCopy copy = framebufferManager.findTMEMTileCopy(tile.tmem, out.lineWidth, tile.siz, tile.fmt);
+            out.fromFramebufferAvailable = copy.fromFramebuffer;
+            if (copy.tileCopyId != 0 && emulatorConfig().copyWithGPU) {
+                out.fromFramebuffer = 1;
+                out.hash = copy.tileCopyId;
+                out.copyWidth = static_cast<std::uint16_t>(std::min<std::uint32_t>(copy.width, 0xFFFF));
+                out.copyHeight = static_cast<std::uint16_t>(std::min<std::uint32_t>(copy.height, 0xFFFF));
+                out.copyPixelSize = copy.siz;
+                out.copyFormat = copy.fmt;
+                out.needsTileCopy = (out.tlutMode != 0 || copy.needsReinterpret != 0) ? 1 : 0;
+                w[TileSampler] = 0;
+                continue;
+            }
             const std::uint64_t* hash = rdp->tileHashOverrides[rdpTile];
             out.hash = hash != nullptr ? *hash : 0;
             const bool mismatch = maskedClampMismatch(tile.uls, tile.lrs, tile.masks, cms) ||
@@ -760,7 +793,7 @@ void State::replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCur
             const std::uint32_t tileEnd =
                 std::min<std::uint32_t>(call.tileIndex + call.tileCount, static_cast<std::uint32_t>(data.callTiles.size()));
             for (; tileCursor < tileEnd; tileCursor++) {
-                resolveTile(data.callTiles[tileCursor], data.tileTextureKeys[tileCursor]);
+                resolveTile(data.callTiles[tileCursor], data.tileTextureKeys[tileCursor], pair, call);
             }
         }
     }
@@ -768,14 +801,15 @@ void State::replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCur
 
 // A TMEM tile gets the hash of what TMEM holds for it (a replacement hash it
 // already has stays) and is queued to the texture cache once; a framebuffer
-// tile keeps its region's identity.
-void State::resolveTile(DrawCallTile& tile, TileTextureKey& key) {
+// tile samples its region's copy, or a reinterpretation of it made once per
+// sync for the tile's format and palette.
+void State::resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair& pair, const DrawCall& call) {
     key = TileTextureKey{};
     if (tile.valid == 0) {
         return;
     }
+    TextureCache* cache = context.textureCache;
     if (tile.fromFramebuffer == 0) {
-        TextureCache* cache = context.textureCache;
         if (tile.hash != 0) {
             textureManager.uploadTexture(cache, frameCounter, tile.sampleWidth, tile.sampleHeight, tile.hash);
         } else if (tile.tmemOverflow != 0) {
@@ -785,6 +819,50 @@ void State::resolveTile(DrawCallTile& tile, TileTextureKey& key) {
             tile.hash = textureManager.hashTextureAndUpload(*this, tile.tile, cache, frameCounter, tile.sampleWidth,
                                                             tile.sampleHeight, tile.tlutMode);
         }
+    } else if (tile.needsTileCopy != 0) {
+        ReinterpretKey reinterpret;
+        reinterpret.sourceId = tile.hash;
+        reinterpret.sourceSiz = tile.copyPixelSize;
+        reinterpret.sourceFmt = tile.copyFormat;
+        reinterpret.scaleXEnabled = 1;
+        reinterpret.scaleYEnabled = 1;
+        reinterpret.texelOffset = 0;
+        reinterpret.texelMask = ~0ull;
+        if (tile.tlutMode != 0) {
+            // The palette the indices read: all of its half for 8-bit
+            // indices, the tile's 16 entries for 4-bit ones.
+            const bool fourBit = tile.tile.siz == 0;
+            const auto start = static_cast<std::uint16_t>(fourBit ? 2048 + 128 * (tile.tile.palette & 15u) : 2048);
+            const auto size = static_cast<std::uint16_t>(fourBit ? 256 : 2048);
+            reinterpret.tlutHash =
+                textureManager.hashRegionAndUpload(*this, LoadTile{}, cache, frameCounter, start, size, 0, 0, 0);
+        }
+        // A wide texel step over a smaller pixel size samples every n-th texel
+        // from the tile's first whole column.
+        const std::int32_t step = call.rectDsdx;
+        const std::uint32_t n = static_cast<std::uint32_t>(step) >> 10;
+        if (tile.tile.siz < tile.copyPixelSize && step >= 2048 && (step & 1023) == 0 && (n & (n - 1)) == 0 &&
+            (tile.tile.uls & 3u) == 0) {
+            const std::uint32_t uls = tile.tile.uls / 4u;
+            reinterpret.texelMask = static_cast<std::uint64_t>(-static_cast<std::int64_t>(n));
+            reinterpret.texelOffset = uls % n;
+            if (enhancementConfig().reinterpretationFixULS &&
+                (1u << (tile.copyPixelSize - tile.tile.siz)) >= uls) {
+                reinterpret.scaleXEnabled = 0;
+            }
+        }
+        bool created = false;
+        const std::uint64_t id = framebufferManager.findReinterpretId(reinterpret, tile.copyWidth, tile.copyHeight,
+                                                                      created);
+        if (created) {
+            FramebufferOperation operation;
+            FramebufferManager::makeReinterpretTileOperation(
+                operation, reinterpret.sourceId, reinterpret.sourceSiz, reinterpret.sourceFmt, id, tile.tile.siz,
+                tile.tile.fmt, reinterpret.scaleXEnabled, reinterpret.scaleYEnabled, reinterpret.texelOffset,
+                reinterpret.texelMask, reinterpret.tlutHash, tile.tlutMode);
+            pair.preOperations.push_back(operation);
+        }
+        tile.hash = id;
     }
     key.hash = tile.hash;
     key.fromFramebuffer = tile.fromFramebuffer;
@@ -1115,8 +1193,7 @@ void State::fullSync() {
     workload.texcoordParameters[1] = texcoordParameters[1];
     workload.texcoordParameters[2] = 0.0f;
     workload.texcoordParameters[3] = 0.0f;
-    const bool renderToRAM =
-        renderToRAMOverride != -1 ? renderToRAMOverride != 0 : emulatorConfig().renderToRAM;
+    const bool toRAM = renderToRAMOverride != -1 ? renderToRAMOverride != 0 : emulatorConfig().renderToRAM;
     const bool developer = developerMode();
 
     finishTiles(workload, developer);
@@ -1125,22 +1202,39 @@ void State::fullSync() {
     data.tileTextures.assign(data.callTiles.size(), TileTexture{});
     data.tileTextureKeys.assign(data.callTiles.size(), TileTextureKey{});
     uploadDrawData(workload);
+    // Without a GPU to draw on, the workload thread alone renders it.
+    const bool rendersToRAM = toRAM && canRenderToRAM();
+    if (rendersToRAM) {
+        DrawData::resetVertexOutputs(workload);
+        FramebufferRendererResources::BindParams bind;
+        bind.device = context.device;
+        bind.drawData = &workload.drawData;
+        bind.drawBuffers = &workload.drawBuffers;
+        bind.vertexOutputs = workload.vertexOutputs;
+        framebufferRendererResources->bindDrawBuffers(bind);
+    }
 
     // Texture resolution, pair by pair, on the cursors of this full sync.
-    // Rendering to RAM is not built: with it on, the workload is resolved
-    // the same way and rendered by the workload thread alone.
     std::uint32_t loadCursor = 0;
     auto tileCursor = static_cast<std::uint32_t>(workload.drawRanges[DrawData::TilesRange].start);
     DrawData::resetRanges(workload);
     if (context.waitForUberPipelines) {
         context.waitForUberPipelines();
     }
-    for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
-        replayLoadOperations(f, loadCursor, tileCursor);
+    if (rendersToRAM) {
+        renderToRAM(loadCursor, tileCursor);
+    } else {
+        for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
+            replayLoadOperations(f, loadCursor, tileCursor);
+        }
+        copyUploadsToGPU();
     }
-    copyUploadsToGPU();
     evictTextures();
-    if (renderToRAM) {
+    if (rendersToRAM) {
+        context.textureCache->decrementLock();
+        framebufferRenderer->nextFrame();
+    }
+    if (toRAM) {
         checkFramebuffersPending = true;
     }
 

@@ -51,17 +51,18 @@ bool isValidUtf8(const std::string& text) {
     return true;
 }
 
+// The platform level of the same name as the priority's value.
 platform::ThreadPriority platformPriority(Thread::Priority priority) {
-    switch (priority) {
-    case Thread::Priority::Idle:
+    switch (Thread::priorityValue(priority)) {
+    case -15:
         return platform::ThreadPriority::idle;
-    case Thread::Priority::Lowest:
+    case -2:
         return platform::ThreadPriority::lowest;
-    case Thread::Priority::Low:
+    case -1:
         return platform::ThreadPriority::below_normal;
-    case Thread::Priority::High:
+    case 1:
         return platform::ThreadPriority::above_normal;
-    case Thread::Priority::Highest:
+    case 2:
         return platform::ThreadPriority::highest;
     default:
         return platform::ThreadPriority::normal;

@@ -262,12 +262,4 @@ bool UserConfiguration::saveFile(const std::filesystem::path& path) const {
     return zarn::finalize_output_file_with_backup(path, stream);
 }
 
-UserConfiguration::FileStatus UserConfiguration::loadOrCreateFile(const std::filesystem::path& path) {
-    const FileStatus status = loadFile(path);
-    if (status == FileStatus::Missing) {
-        saveFile(path);
-    }
-    return status;
-}
-
 } // namespace Lanth

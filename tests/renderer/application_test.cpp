@@ -386,6 +386,20 @@ TEST_F(ApplicationTest, SettingsFileOnlyWhenAskedFor) {
         EXPECT_TRUE(application.userConfig.developerMode);
         EXPECT_EQ(application.userConfig.displayBuffering, UserConfiguration::DisplayBuffering::Triple);
     }
+    // Set-up without a file writes one with the defaults.
+    std::filesystem::remove(data / "lanth.json");
+    std::filesystem::remove(data / "lanth.json.bak");
+    {
+        std::unique_ptr<Application> application = makeApplication(GraphicsAPI::Vulkan);
+        application->userConfig.developerMode = true;
+        application->interfaceFactories.d3d12 = [] { return std::unique_ptr<kestra::RenderInterface>(); };
+        application->interfaceFactories.vulkan = [] { return std::unique_ptr<kestra::RenderInterface>(); };
+        EXPECT_EQ(setup(*application), Application::SetupResult::GraphicsAPINotFound);
+        UserConfiguration written;
+        written.developerMode = true;
+        ASSERT_EQ(written.loadFile(data / "lanth.json"), UserConfiguration::FileStatus::Loaded);
+        EXPECT_EQ(written.toJson(), UserConfiguration().toJson());
+    }
     // A file that does not parse survives a set-up.
     {
         std::ofstream broken(data / "lanth.json", std::ios::trunc);

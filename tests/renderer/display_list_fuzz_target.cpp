@@ -167,6 +167,9 @@ bool lanthFuzzUseGPU(bool on) {
     if (on && !gpu->ready) {
         return false;
     }
+    // A switch starts a new game: the framebuffers the inputs before it left
+    // are not uploaded all at once by the first input after it.
+    c.state->framebufferManager.reset();
     Lanth::State::Context context;
     if (on) {
         context = gpu->stateContext(c.interpreter.get());

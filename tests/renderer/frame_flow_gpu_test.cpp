@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,20 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace Lanth::test {
+namespace {
+
+// The per-frame hook this program's UI layer installs: the frames' recorder
+// while a test runs, none otherwise.
+std::atomic<zarnui::UpdateHook> installedUpdateHook{nullptr};
+
+} // namespace
+} // namespace Lanth::test
+
+zarnui::UpdateHook zarnui::get_update_hook() {
+    return Lanth::test::installedUpdateHook.load();
+}
 
 namespace Lanth::test {
 namespace {
@@ -161,11 +176,11 @@ protected:
             std::lock_guard lock(hookMutex);
             hookRecords.clear();
         }
-        zarnui::set_update_hook(recordFrame);
+        installedUpdateHook = recordFrame;
     }
     void TearDown() override {
         queue.reset();
-        zarnui::set_update_hook(nullptr);
+        installedUpdateHook = nullptr;
         shared.reset();
         emptyChain.reset();
         swapChain.reset();

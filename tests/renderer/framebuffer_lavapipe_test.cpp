@@ -158,7 +158,7 @@ TEST_F(FramebufferGpuTest, CopiesBetweenColorAndDepthAndClears) {
 }
 
 TEST_F(FramebufferGpuTest, StorageCacheRebuildsStaleEntries) {
-    FramebufferStorageCache::resetStaleHits();
+    FramebufferStorageCache::staleCounter = 0;
     FramebufferStorageCache cache(worker->device);
     RenderTarget& color = target(RenderTargetKey::Color, 32, 32);
     RenderTarget& depth = target(RenderTargetKey::Depth, 32, 32);
@@ -207,7 +207,7 @@ TEST_F(FramebufferGpuTest, StorageCacheRebuildsStaleEntries) {
     }
     EXPECT_EQ(count, 18u);
     EXPECT_NE(lines.find("(hit #20)\n"), std::string::npos);
-    EXPECT_EQ(FramebufferStorageCache::staleHits(), 27u);
+    EXPECT_EQ(FramebufferStorageCache::staleCounter.load(), 27u);
 
     cache.discardTarget(&depth);
     EXPECT_EQ(cache.storages.size(), 1u);

@@ -55,6 +55,12 @@ bool waitForShaderCount(RasterShaderCache& cache, std::uint32_t count) {
     return true;
 }
 
+// Descriptions waiting for a compile thread.
+std::size_t queued(RasterShaderCache& cache) {
+    std::lock_guard lock(cache.queueMutex);
+    return cache.compileQueue.size();
+}
+
 ShaderDescription describe(std::uint32_t ccL, std::uint32_t flags = 0) {
     return ShaderDescription{ccL, 0x1F1FFFFFu, 0x00550078u, 0x00080CF0u, flags};
 }
@@ -106,7 +112,7 @@ TEST(RasterShaderCache, SubmittingTwiceBuildsOnceAndTheShaderAppearsWhenStored) 
     run.cache.submit(description);
     run.gate.waitForArrivals(1);
     EXPECT_EQ(run.cache.getGPUShader(description), nullptr);
-    EXPECT_EQ(run.cache.queuedCount(), 0u);
+    EXPECT_EQ(queued(run.cache), 0u);
     run.gate.release();
     ASSERT_TRUE(waitForShaderCount(run.cache, 1));
     RasterShader* shader = run.cache.getGPUShader(description);
@@ -114,7 +120,7 @@ TEST(RasterShaderCache, SubmittingTwiceBuildsOnceAndTheShaderAppearsWhenStored) 
     EXPECT_NE(shader->pipeline, nullptr);
     EXPECT_EQ(shader->description, description);
     // One build only: nothing waits, nothing further arrived at the device.
-    EXPECT_EQ(run.cache.queuedCount(), 0u);
+    EXPECT_EQ(queued(run.cache), 0u);
     run.cache.resetQueue();
     EXPECT_EQ(run.cache.shaderCount(), 1u);
     EXPECT_EQ(run.gate.arrived, 1);
@@ -131,10 +137,10 @@ TEST(RasterShaderCache, ResetQueueDropsWaitingBuildsUntilTheShadersAreDestroyed)
     for (const ShaderDescription& description : waiting) {
         run.cache.submit(description);
     }
-    EXPECT_EQ(run.cache.queuedCount(), 3u);
+    EXPECT_EQ(queued(run.cache), 3u);
 
     std::thread resetter([&] { run.cache.resetQueue(); });
-    while (run.cache.queuedCount() != 0) {
+    while (queued(run.cache) != 0) {
         std::this_thread::yield();
     }
     run.gate.release();
@@ -145,7 +151,7 @@ TEST(RasterShaderCache, ResetQueueDropsWaitingBuildsUntilTheShadersAreDestroyed)
         EXPECT_EQ(run.cache.getGPUShader(description), nullptr);
         run.cache.submit(description);
     }
-    EXPECT_EQ(run.cache.queuedCount(), 0u);
+    EXPECT_EQ(queued(run.cache), 0u);
     run.cache.resetQueue();
     EXPECT_EQ(run.cache.shaderCount(), 1u);
 

@@ -280,12 +280,15 @@ TEST_F(UserConfigurationWine, AutomaticIsVulkanUnderWineAndDetectedOnce) {
     EXPECT_EXIT(exitWithResolvedAPIs(false), testing::ExitedWithCode(d3d12Twice), "");
 }
 
-TEST(UserConfigurationFile, MissingFileIsCreatedWithTheDefaults) {
+TEST(UserConfigurationFile, MissingFileLeavesTheDefaultsToWrite) {
     ScratchDir dir;
     const std::filesystem::path path = dir / "lanth.json";
     UserConfiguration c = changedConfiguration();
-    EXPECT_EQ(c.loadOrCreateFile(path), UserConfiguration::FileStatus::Missing);
+    EXPECT_EQ(c.loadFile(path), UserConfiguration::FileStatus::Missing);
     EXPECT_TRUE(sameFields(c, UserConfiguration()));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing written at load";
+    // What set-up then writes.
+    ASSERT_TRUE(c.saveFile(path));
     EXPECT_EQ(read_text(path), read_text(data / "lanth-defaults.json"));
     EXPECT_FALSE(std::filesystem::exists(dir / "lanth.json.temp"));
 }
@@ -299,7 +302,7 @@ TEST(UserConfigurationFile, UnreadableFileIsReportedAndKept) {
         write_text(path, contents);
         UserConfiguration c = changedConfiguration();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(c.loadOrCreateFile(path), UserConfiguration::FileStatus::Invalid);
+        EXPECT_EQ(c.loadFile(path), UserConfiguration::FileStatus::Invalid);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("JSON parsing error: "), std::string::npos);
         EXPECT_TRUE(sameFields(c, UserConfiguration())) << "runs on the defaults";
         EXPECT_EQ(read_text(path), contents) << "the user's file is left as it was";
@@ -326,14 +329,14 @@ TEST(UserConfigurationFile, BackupStandsInForAMissingOrBrokenFile) {
     const std::filesystem::path path = dir / "lanth.json";
     write_text(dir / "lanth.json.bak", read_text(data / "lanth-changed.json"));
     UserConfiguration fromBackup;
-    EXPECT_EQ(fromBackup.loadOrCreateFile(path), UserConfiguration::FileStatus::Loaded);
+    EXPECT_EQ(fromBackup.loadFile(path), UserConfiguration::FileStatus::Loaded);
     EXPECT_TRUE(sameFields(fromBackup, changedConfiguration()));
     EXPECT_FALSE(std::filesystem::exists(path)) << "nothing written at load";
 
     write_text(path, "{ broken");
     UserConfiguration broken;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(broken.loadOrCreateFile(path), UserConfiguration::FileStatus::Loaded);
+    EXPECT_EQ(broken.loadFile(path), UserConfiguration::FileStatus::Loaded);
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(sameFields(broken, changedConfiguration()));
     EXPECT_EQ(read_text(path), "{ broken");

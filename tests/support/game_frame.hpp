@@ -49,10 +49,10 @@ inline constexpr int WindowHeight = 480;
 struct Rgb5 {
     std::uint32_t r, g, b;
 
-    std::uint16_t packed() const { return static_cast<std::uint16_t>(r << 11 | g << 6 | b << 1 | 1); }
+    constexpr std::uint16_t packed() const { return static_cast<std::uint16_t>(r << 11 | g << 6 | b << 1 | 1); }
     // 0xRRGGBB with each channel widened to 8 bits as the console widens it.
-    std::uint32_t rgb() const { return widen(r) << 16 | widen(g) << 8 | widen(b); }
-    static std::uint32_t widen(std::uint32_t v) { return (v << 3) | (v >> 2); }
+    constexpr std::uint32_t rgb() const { return widen(r) << 16 | widen(g) << 8 | widen(b); }
+    static constexpr std::uint32_t widen(std::uint32_t v) { return (v << 3) | (v >> 2); }
 };
 
 inline constexpr Rgb5 Border{4, 12, 20};
@@ -60,6 +60,8 @@ inline constexpr Rgb5 Inside{24, 28, 8};
 // The shade colour, exactly a widened 5-bit colour: (231, 66, 165).
 inline constexpr std::uint32_t ShadeRGBA = 0xE742A5FFu;
 inline constexpr std::uint32_t ShadeRGB = ShadeRGBA >> 8;
+inline constexpr Rgb5 Shade{28, 8, 20};
+static_assert(Shade.rgb() == ShadeRGB);
 // The four texels of each texture, one per quadrant.
 inline constexpr Rgb5 BlockTexels[4] = {{31, 0, 0}, {0, 31, 0}, {0, 0, 31}, {31, 31, 0}};
 inline constexpr Rgb5 TileTexels[4] = {{31, 0, 31}, {0, 31, 31}, {16, 16, 16}, {31, 31, 31}};
@@ -86,6 +88,9 @@ public:
     void half(std::uint32_t address, std::uint16_t value) {
         byte(address, static_cast<std::uint8_t>(value >> 8));
         byte(address + 1, static_cast<std::uint8_t>(value));
+    }
+    std::uint16_t readHalf(std::uint32_t address) const {
+        return static_cast<std::uint16_t>(rdram[address ^ 3u] << 8 | rdram[(address + 1) ^ 3u]);
     }
     std::uint32_t list(std::uint32_t address, const std::vector<Command>& commands) {
         for (const auto& [w0, w1] : commands) {
@@ -122,7 +127,9 @@ inline Command pipeSync() { return {0xE7000000u, 0}; }
 inline Command loadSync() { return {0xE6000000u, 0}; }
 inline Command fullSync() { return {0xE9000000u, 0}; }
 inline Command endList() { return {0xDF000000u, 0}; }
-inline Command colorImage(std::uint32_t address) { return {0xFF000000u | bits(2, 19, 2) | (FrameWidth - 1), address}; }
+inline Command colorImage(std::uint32_t address, std::uint32_t width = FrameWidth) {
+    return {0xFF000000u | bits(2, 19, 2) | (width - 1), address};
+}
 inline Command scissor(int left, int top, int right, int bottom) {
     return {0xED000000u | bits(left * 4, 12, 12) | bits(top * 4, 0, 12),
             bits(right * 4, 12, 12) | bits(bottom * 4, 0, 12)};
@@ -349,40 +356,49 @@ inline void registerMicrocode(const std::vector<std::uint8_t>& memory) {
     database.sorted = false;
 }
 
-// What the frame shows at a framebuffer pixel by the console's rules; 0 for
-// positions this test does not predict (edges, the triangle's sides).
-inline std::uint32_t expectedColor(int x, int y) {
-    const auto insideBlock = [](int x0, int y0, int texels, int size, int w, int h, int px, int py, int& tx, int& ty) {
+// What the frame holds at a framebuffer pixel by the console's rules; false
+// for positions this test does not predict (edges, the triangle's sides).
+inline bool expectedPixel(int x, int y, Rgb5& color) {
+    const auto insideBlock = [](int x0, int y0, int size, int w, int h, int px, int py, int& tx, int& ty) {
         if (px < x0 || py < y0 || px >= x0 + w * size || py >= y0 + h * size) {
             return false;
         }
         tx = (px - x0) / size;
         ty = (py - y0) / size;
-        (void)texels;
         return true;
     };
     int tx = 0;
     int ty = 0;
-    if (insideBlock(BlockLeft, BlockTop, 4, BigTexel, 4, 4, x, y, tx, ty)) {
-        return BlockTexels[quadrant(tx, ty, 4, 4)].rgb();
+    if (insideBlock(BlockLeft, BlockTop, BigTexel, 4, 4, x, y, tx, ty)) {
+        color = BlockTexels[quadrant(tx, ty, 4, 4)];
+        return true;
     }
-    if (insideBlock(TileLeft, TileTop, 4, BigTexel, 4, 4, x, y, tx, ty)) {
-        return TileTexels[quadrant(tx, ty, 4, 4)].rgb();
+    if (insideBlock(TileLeft, TileTop, BigTexel, 4, 4, x, y, tx, ty)) {
+        color = TileTexels[quadrant(tx, ty, 4, 4)];
+        return true;
     }
-    if (insideBlock(IndexLeft, IndexTop, 16, SmallTexel, 16, 4, x, y, tx, ty)) {
-        return PaletteTexels[quadrant(tx, ty, 16, 4)].rgb();
+    if (insideBlock(IndexLeft, IndexTop, SmallTexel, 16, 4, x, y, tx, ty)) {
+        color = PaletteTexels[quadrant(tx, ty, 16, 4)];
+        return true;
     }
     // Inside the triangle (40, 40), (140, 40), (40, 140) with a margin.
     if (x > 42 && y > 42 && x + y < 176) {
-        return ShadeRGB;
+        color = Shade;
+        return true;
     }
     if (x >= 40 && y >= 40 && x + y <= 182) {
-        return 0;
+        return false;
     }
-    if (x >= ScissorEdge && y >= ScissorEdge && x < FrameWidth - ScissorEdge && y < FrameHeight - ScissorEdge) {
-        return Inside.rgb();
-    }
-    return Border.rgb();
+    const bool inside =
+        x >= ScissorEdge && y >= ScissorEdge && x < FrameWidth - ScissorEdge && y < FrameHeight - ScissorEdge;
+    color = inside ? Inside : Border;
+    return true;
+}
+
+// The same as 0xRRGGBB with the channels widened; 0 where it is not predicted.
+inline std::uint32_t expectedColor(int x, int y) {
+    Rgb5 color{};
+    return expectedPixel(x, y, color) ? color.rgb() : 0;
 }
 
 // Pixels whose 3 x 3 neighbourhood has one predicted colour, so that filtering,
@@ -484,6 +500,86 @@ inline TextureHashes expectedHashes() {
     appendTail(stream, 16, 4, PaletteRGBA16, 1, 0, 2);
     hashes.indexed = XXH3_64bits(stream.data(), stream.size());
     return hashes;
+}
+
+// A frame that draws into a small framebuffer of its own, then loads it as a
+// texture and draws that into the shown image, as a game's framebuffer effect
+// does: either as the 16-bit colours it holds, or as 8-bit palette indices.
+inline constexpr std::uint32_t DrawnImage = 0x200000;
+inline constexpr int DrawnSize = 32;
+inline constexpr std::uint32_t DrawnListAddress = 0x40000;
+inline constexpr std::uint32_t FullPaletteAddress = 0x30400;
+// What the framebuffer holds in guest memory before the GPU draws it.
+inline constexpr Rgb5 Stale{9, 9, 9};
+// The quadrants it is filled with.
+inline constexpr Rgb5 DrawnTexels[4] = {{30, 2, 6}, {2, 26, 12}, {10, 6, 28}, {26, 24, 2}};
+inline constexpr int CopyLeft = 100, CopyTop = 100;
+// Other-mode high bits that switch the colour dither off.
+inline constexpr std::uint32_t NoDither = 0xC0u;
+
+enum class DrawnRead { Colors, PaletteIndices };
+
+// Palette entry i of the 256 the indices read.
+constexpr Rgb5 paletteEntry(std::uint32_t i) { return {(i * 7u + 3u) & 31u, (i * 13u + 5u) & 31u, (i * 3u + 11u) & 31u}; }
+
+// The colour a pixel of the framebuffer holds once drawn.
+inline Rgb5 drawnPixel(int x, int y) { return DrawnTexels[quadrant(x, y, DrawnSize, DrawnSize)]; }
+
+// The width in texels of the drawn framebuffer read back as a texture.
+inline int drawnTextureWidth(DrawnRead read) { return read == DrawnRead::Colors ? DrawnSize : 2 * DrawnSize; }
+
+// The texel (x, y) of the loaded framebuffer by the console's rules: its 16-bit
+// colour, or the palette entry each byte of that colour names.
+inline Rgb5 drawnTexel(DrawnRead read, int x, int y) {
+    if (read == DrawnRead::Colors) {
+        return drawnPixel(x, y);
+    }
+    const std::uint16_t word = drawnPixel(x / 2, y).packed();
+    return paletteEntry((x & 1) == 0 ? word >> 8 : word & 0xFFu);
+}
+
+inline void writeDrawnFrame(std::vector<std::uint8_t>& memory, DrawnRead read) {
+    Guest guest(memory);
+    for (int y = 0; y < DrawnSize; y++) {
+        for (int x = 0; x < DrawnSize; x++) {
+            guest.half(DrawnImage + 2u * static_cast<std::uint32_t>(y * DrawnSize + x), Stale.packed());
+        }
+    }
+    for (std::uint32_t e = 0; e < 256; e++) {
+        guest.half(FullPaletteAddress + 2 * e, paletteEntry(e).packed());
+    }
+    const int half = DrawnSize / 2;
+    std::vector<Command> commands = {pipeSync(), colorImage(DrawnImage, DrawnSize), scissor(0, 0, DrawnSize, DrawnSize),
+                                     otherMode(FillCycle | NoDither, 0)};
+    for (int q = 0; q < 4; q++) {
+        const int left = (q & 1) * half;
+        const int top = (q >> 1) * half;
+        commands.push_back(fillColor(DrawnTexels[q]));
+        commands.push_back(fillRectangle(left, top, left + half - 1, top + half - 1));
+    }
+    const auto append = [&commands](const std::vector<Command>& more) {
+        commands.insert(commands.end(), more.begin(), more.end());
+    };
+    append({pipeSync(), colorImage(ColorImage), scissor(0, 0, FrameWidth, FrameHeight),
+            otherMode(FillCycle | NoDither, 0), fillColor(Border), fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
+            pipeSync()});
+    const int width = drawnTextureWidth(read);
+    if (read == DrawnRead::Colors) {
+        append({otherMode(OneCycle, 0), texelCombine()});
+        append(textureLoad(textureImage(0, 2, DrawnSize, DrawnImage), tile(7, 0, 2, 8, 0),
+                           loadTile(7, 0, 0, DrawnSize - 1, DrawnSize - 1), tile(0, 0, 2, 8, 0),
+                           tileSize(0, width, DrawnSize)));
+    } else {
+        // 256 entries in the upper half, then the 16-bit pixels read as 8-bit indices.
+        append({otherMode(OneCycle | PaletteRGBA16, 0), texelCombine(), textureImage(0, 2, 1, FullPaletteAddress),
+                tile(7, 0, 0, 0, 256), loadSync(), loadPalette(7, 255)});
+        append(textureLoad(textureImage(0, 2, DrawnSize, DrawnImage), tile(7, 0, 2, 8, 0),
+                           loadTile(7, 0, 0, DrawnSize - 1, DrawnSize - 1), tile(0, 2, 1, 8, 0),
+                           tileSize(0, width, DrawnSize)));
+    }
+    append(textureRectangle(CopyLeft, CopyTop, CopyLeft + width, CopyTop + DrawnSize, 1024));
+    append({fullSync(), endList()});
+    guest.list(DrawnListAddress, commands);
 }
 
 } // namespace zarn::test::game_frame

@@ -74,12 +74,19 @@ std::vector<unsigned long> program_windows(const char* window_title) { return se
 
 std::vector<unsigned long> class_windows(const char* class_name) { return search_windows("--class", class_name); }
 
+// A window that is gone (its program ended) is an empty answer, not the end
+// of the test program, which is what Xlib's own handler makes of it.
+static int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
 Shot screenshot(unsigned long window) {
     Shot shot;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         return shot;
     }
+    XSetErrorHandler(&ignore_x_error);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) != 0) {
         XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
@@ -97,6 +104,34 @@ Shot screenshot(unsigned long window) {
     }
     XCloseDisplay(display);
     return shot;
+}
+
+bool close_window(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    XSetErrorHandler(&ignore_x_error);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+void quit_running_game(unsigned long window) {
+    close_window(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string to = "xdotool key --window " + std::to_string(window) + " ";
+    run_command(to + "Left 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run_command(to + "Return 2>/dev/null");
 }
 
 int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background) {

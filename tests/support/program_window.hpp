@@ -50,6 +50,13 @@ struct Shot {
 // Empty when the window cannot be read.
 Shot screenshot(unsigned long window);
 
+// Asks the window to close, as a window manager's close button does.
+bool close_window(unsigned long window);
+
+// Quits a program whose game runs the way a user does: the close button asks
+// whether to quit (the answer "Cancel" in focus), Left and Return choose "Quit".
+void quit_running_game(unsigned long window);
+
 // Pixels in the rectangle that differ from the background colour.
 int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background);
 // Pixels in the rectangle that differ between the two.

@@ -238,7 +238,6 @@ void func_80121764(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 n = reg_u32(ctx, a1);
     const u32 d = read_u32(rdram, n + picture::picture);
-    const u16 f = read_u16(rdram, d + def::flags);
     const u32 g = read_u32(rdram, pointer);
     write_u32(rdram, n + object::display_list, g);
     call(rdram, ctx, func_800EEA14, {n + object::local_matrix});
@@ -249,6 +248,8 @@ void func_80121764(u8* rdram, guest_context* ctx) {
         write_u32(rdram, g + 4, 0);
         return;
     }
+    // A node that never had a picture has none to read: only a shown one does.
+    const u16 f = read_u16(rdram, d + def::flags);
     s32 x = 0, y = 0, alpha = 255;
     const s32 offset = read_u16(rdram, d + def::offset);
     if ((f & def::centred) != 0) {

@@ -7,6 +7,7 @@
 
 #include "kestra/render_interface.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -46,9 +47,9 @@ public:
     void reset() { storages.clear(); }
     void discardTarget(const RenderTarget* target);
 
-    // The run's count of stale entries; the reset is for tests.
-    static std::uint32_t staleHits();
-    static void resetStaleHits();
+    // Stale entries over the whole run, so a leak of rebuilds shows without
+    // flooding the log.
+    static inline std::atomic<std::uint32_t> staleCounter{0};
 
     kestra::RenderDevice* device;
     std::unordered_map<std::uint64_t, FramebufferStorage> storages;

@@ -12,7 +12,7 @@ namespace Lanth::LinePlot {
 
 struct Context;
 
-// What plots keep between frames (hidden lines, legend places), one context
+// What plots keep between frames (hidden lines), one context
 // beside each library context; the new one becomes current.
 Context* createContext();
 void destroyContext(Context* context = nullptr);
@@ -28,11 +28,5 @@ void end();
 
 // The ring in drawing order, oldest first.
 std::vector<float> ringOrder(const float* values, int count, int offset);
-
-// The legend entry of line index of the plot drawn last under title in the
-// current window: false when there is none.
-bool legendEntryRect(const char* title, int index, ImVec2& min, ImVec2& max);
-// Whether the line is hidden in that plot.
-bool lineHidden(const char* title, const char* label);
 
 } // namespace Lanth::LinePlot

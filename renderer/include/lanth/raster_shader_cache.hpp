@@ -56,8 +56,6 @@ public:
     void resetQueue();
     void destroyShaders();
     std::uint32_t shaderCount();
-    // Descriptions waiting for a compile thread.
-    std::uint32_t queuedCount();
 
     kestra::RenderDevice* device = nullptr;
     std::unique_ptr<RasterShaderUber> uberShader;
@@ -67,14 +65,15 @@ public:
     kestra::RenderShaderFormat shaderFormat = kestra::RenderShaderFormat::UNKNOWN;
     std::unique_ptr<ShaderCompiler> shaderCompiler;
     Multisampling multisampling;
+    // Descriptions waiting for a compile thread.
+    std::mutex queueMutex;
+    std::deque<ShaderDescription> compileQueue;
 
 private:
     void compileLoop(CompileWorker* worker);
 
     std::mutex submittedMutex;
     std::unordered_map<std::uint64_t, bool> submittedHashes;
-    std::mutex queueMutex;
-    std::deque<ShaderDescription> compileQueue;
     std::int32_t busyThreadCount = 0;
     std::condition_variable queueCondition;
     std::mutex shaderMapMutex;

@@ -15,7 +15,9 @@
 #include "lanth/game_editor.hpp"
 #include "lanth/presets.hpp"
 #include "lanth/rdp.hpp"
+#include "lanth/render_target_manager.hpp"
 #include "lanth/rsp.hpp"
+#include "lanth/scratch_texture_pool.hpp"
 #include "lanth/texture_manager.hpp"
 #include "lanth/timer.hpp"
 #include "lanth/user_configuration.hpp"
@@ -33,11 +35,16 @@
 namespace Lanth {
 
 class BufferUploader;
+class FramebufferRenderer;
+class FramebufferRendererResources;
+class FramebufferStorageCache;
 class Interpreter;
 class PresentQueue;
+class RasterShaderCache;
 class ShaderLibrary;
 class TextureCache;
 class WorkloadQueue;
+struct PairSetup;
 struct Present;
 struct RenderWorker;
 
@@ -71,6 +78,8 @@ public:
         BufferUploader* uploaders[3] = {};
         TextureCache* textureCache = nullptr;
         const ShaderLibrary* shaderLibrary = nullptr;
+        // The full sync draws with its pipelines when it renders to RAM.
+        RasterShaderCache* rasterShaderCache = nullptr;
         const EmulatorConfiguration* emulatorConfig = nullptr;
         const EnhancementConfiguration* enhancementConfig = nullptr;
         const UserConfiguration* userConfig = nullptr;
@@ -93,13 +102,16 @@ public:
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
+    // With a device, worker and shader library it also makes what rendering
+    // to RAM draws with.
     void setup(const Context& newContext);
     void setupInspector(const InspectorContext& newContext) { inspector = newContext; }
     // One frame of the inspector while the present queue holds its layer:
     // the free camera, picking, the popup of picked calls and the "Game
     // editor" window; changed settings are handed on when it closes.
     void drawInspector();
-    // Takes the sample count of the current multisampling description.
+    // Takes the sample count of the user configuration; the targets the full
+    // sync renders to RAM with are made again with it.
     void updateMultisampling();
 
     // Draw status and draw calls.
@@ -160,6 +172,17 @@ public:
     std::unique_ptr<RSP> rsp;
     std::unique_ptr<RDP> rdp;
     FramebufferManager framebufferManager;
+    // What the full sync renders to RAM with: refills of its targets from
+    // RDRAM, the renderer and its resources, native-resolution targets.
+    ScratchTexturePool scratchTextures;
+    std::unique_ptr<FramebufferRenderer> framebufferRenderer;
+    RenderTargetManager renderTargets;
+    std::unique_ptr<FramebufferStorageCache> framebufferStorage;
+    std::unique_ptr<FramebufferRendererResources> framebufferRendererResources;
+    // The depth target of pairs without a depth image.
+    std::unique_ptr<RenderTarget> ownDepthTarget;
+    // Readbacks recorded so far; each seeds its dither noise.
+    std::uint32_t readbackSequence = 0;
     std::uint64_t frameCounter = 0;
     DrawCall drawCall;
     DrawStatus drawStatus;
@@ -227,7 +250,16 @@ private:
     void finishDrawCalls(Workload& workload, bool developer);
     void uploadDrawData(Workload& workload);
     void copyUploadsToGPU();
-    void resolveTile(DrawCallTile& tile, TileTextureKey& key);
+    // Rendering to RAM: the pairs drawn in runs, each run read back into RDRAM.
+    bool canRenderToRAM() const;
+    bool pairTargets(std::uint32_t pairIndex, PairSetup& setup);
+    void resizeDepthTargets(bool resize);
+    void beginRenderRun();
+    void renderToRAM(std::uint32_t& loadCursor, std::uint32_t& tileCursor);
+    void renderFramebufferPairs(std::uint32_t end);
+    bool prepareTarget(Framebuffer& framebuffer, RenderTarget& target, std::uint32_t usage, std::uint8_t fmt,
+                       bool changed, std::uint32_t pairIndex);
+    void resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair& pair, const DrawCall& call);
     void evictTextures();
     void applyMaterials(Workload& workload);
     void presentEarly(const Workload& workload);

@@ -1,8 +1,7 @@
 #pragma once
 
-// The UI layer's hooks as the renderer reads them. Until the UI layer installs
-// its own, the set-up and teardown hooks read null and the per-frame hook is
-// whatever set_update_hook last stored.
+// The UI layer's hooks as the renderer reads them; a program without the UI
+// layer reads null for all three.
 
 namespace kestra {
 class RenderCommandList;
@@ -22,6 +21,5 @@ using ShutdownHook = void (*)();
 InitHook get_init_hook();
 UpdateHook get_update_hook();
 ShutdownHook get_shutdown_hook();
-void set_update_hook(UpdateHook hook);
 
 } // namespace zarnui

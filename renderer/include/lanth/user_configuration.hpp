@@ -69,8 +69,6 @@ struct UserConfiguration {
     };
     FileStatus loadFile(const std::filesystem::path& path);
     bool saveFile(const std::filesystem::path& path) const;
-    // Set-up: load, and write the defaults only when there is no file at all.
-    FileStatus loadOrCreateFile(const std::filesystem::path& path);
 };
 
 } // namespace Lanth

@@ -55,11 +55,6 @@ void VulkanReleaseQueue::releaseAll() {
     runReady(lock, std::numeric_limits<std::uint64_t>::max());
 }
 
-std::size_t VulkanReleaseQueue::pendingCount() const {
-    std::lock_guard lock(mutex);
-    return pending.size();
-}
-
 void VulkanReleaseQueue::publishFront() {
     frontSubmission.store(pending.empty() ? std::numeric_limits<std::uint64_t>::max() : pending.front().submission);
 }

@@ -25,6 +25,27 @@ struct StatsWindow {
     std::uint64_t last_report = 0;
 };
 
+// Gaps between two buffers: the queue found empty after a buffer (when the
+// next buffer comes, or when the game asks what is left) counts once, when
+// the next buffer arrives. The first buffer after an open follows no buffer.
+struct GapWatch {
+    bool buffer_queued = false;
+    bool ran_dry = false;
+
+    void look(std::uint64_t level) {
+        if (buffer_queued && level == 0) {
+            ran_dry = true;
+        }
+    }
+    // On a new buffer, after looking at the level: whether a gap ended here.
+    bool gap_before_buffer() {
+        const bool gap = ran_dry;
+        ran_dry = false;
+        buffer_queued = true;
+        return gap;
+    }
+};
+
 struct AudioOutput {
     SDL_AudioDeviceID device = 0;
     std::uint32_t output_rate = 32000;
@@ -34,6 +55,8 @@ struct AudioOutput {
     std::optional<std::uint64_t> last_drain;
     std::vector<std::int16_t> staging;
     StatsWindow stats;
+    GapWatch gaps;
+    AudioRunTotals totals;
     AudioClock clock = nullptr;
     std::optional<bool> log;
 };
@@ -83,8 +106,11 @@ void account(const std::int16_t* samples, std::size_t count, std::uint64_t level
         w.max_gap = std::max(w.max_gap, now - *w.last_call);
     }
     w.last_call = now;
-    if (level == 0) {
+    o.gaps.look(level);
+    o.totals.buffers++;
+    if (o.gaps.gap_before_buffer()) {
         w.underruns++;
+        o.totals.underruns++;
     }
     w.min_level = static_cast<std::uint32_t>(std::min<std::uint64_t>(w.min_level, level));
     w.batches++;
@@ -115,6 +141,7 @@ void reset_audio(std::uint32_t rate) {
     std::fprintf(stderr, "[audio] reset_audio #%d freq=%u driver=%s (had_device=%d)\n", o.resets++, rate,
                  driver != nullptr ? driver : "none", o.device != 0 ? 1 : 0);
     close_audio();
+    o.gaps = GapWatch{};
 
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(rate);
@@ -166,7 +193,9 @@ void queue_samples(const std::int16_t* samples, std::size_t count) {
 }
 
 std::size_t get_frames_remaining() {
-    return static_cast<std::size_t>(queued_frames());
+    const std::uint64_t level = queued_frames();
+    output().gaps.look(level);
+    return static_cast<std::size_t>(level);
 }
 
 void close_audio() {
@@ -184,6 +213,16 @@ vetrin::AudioCallbacks audio_output_callbacks() {
 AudioOutputState audio_output_state() {
     const AudioOutput& o = output();
     return {o.device, o.output_rate, o.last_requested_rate, o.resets, o.simulated_level};
+}
+
+AudioRunTotals audio_run_totals() {
+    return output().totals;
+}
+
+void report_audio_totals() {
+    const AudioRunTotals& t = output().totals;
+    std::fprintf(stderr, "[audio] %llu underruns in %llu buffers\n", static_cast<unsigned long long>(t.underruns),
+                 static_cast<unsigned long long>(t.buffers));
 }
 
 AudioWindowStats audio_window_stats() {

@@ -219,6 +219,7 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     vetrin::NativeWindow window{nullptr, 0xFFFFFFFFu};
     start_runtime(host_version, window, tables);
     std::fputs("[qzv] zarn::start returned\n", stderr);
+    report_audio_totals();
 
     Lanth::FileDialog::finish();
     if (com.must_stop) {

@@ -8,6 +8,7 @@
 // neighbours not written yet: the main logic, the drawers, the text panels,
 // overlay A's missing services and the menu data logic.
 
+#include "menu_layout_data.hpp"
 #include "save_world.hpp"
 
 #include <array>
@@ -36,12 +37,6 @@ inline constexpr u32 choice_data_at = 0x80AB1000;  // overlay A's choice list, i
 inline constexpr u32 choice_records_at = choice_data_at + 0x200;
 inline constexpr u32 banner_set = 1;
 inline constexpr u32 no_character_at = 0x80A9FFF0; // a zero byte: the cursor's character stand-in
-
-// The layout constants K1..K11; each differs from the others.
-inline constexpr std::array<double, 11> k_values = {120.0, 0.015625, 8.0, 6.0, 0.00390625, 0.001953125,
-                                                    0.125, 0.5, 0.0078125, 0.01171875, 0.0234375};
-// The panel pose: translation x, y, z, then three angles.
-inline constexpr std::array<s16, 6> pose = {4, 8, 12, 0, 0, 0};
 
 // Item models of the fixture: index, own list (0 = none), vertex count, base depth.
 struct ModelSpec {

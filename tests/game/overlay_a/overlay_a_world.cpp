@@ -183,37 +183,4 @@ u32 OverlayAWorld::place_text_image(u32 key, u32 style, u16 row_width, u16 heigh
     return 0;
 }
 
-std::vector<u8> indexed_image(u32 width, u32 height, u8 bits, u16 colours) {
-    std::vector<u8> file = {0xA1,
-                            0xA2,
-                            0xA3,
-                            0xA4,
-                            static_cast<u8>(width >> 8),
-                            static_cast<u8>(width),
-                            static_cast<u8>(height >> 8),
-                            static_cast<u8>(height),
-                            bits,
-                            0xA9,
-                            static_cast<u8>(colours >> 8),
-                            static_cast<u8>(colours),
-                            0xAC,
-                            0xAD,
-                            0xAE,
-                            0xAF};
-    const std::size_t texel_bytes = (static_cast<std::size_t>(width) * height * (bits == 8 ? 8 : 4) + 7) / 8;
-    const std::vector<u8> body = patterned(2u * colours + texel_bytes, bits);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
-
-std::vector<u8> patterned(std::size_t size, u8 seed) {
-    std::vector<u8> bytes(size);
-    u32 state = 0x9E3779B9u ^ seed;
-    for (u8& b : bytes) {
-        state = state * 1664525u + 1013904223u;
-        b = static_cast<u8>(state >> 24);
-    }
-    return bytes;
-}
-
 } // namespace overlay_a_test

@@ -8,6 +8,7 @@
 // overlay loader loads it, the text renderer started and the image cache empty. Overlay code not written yet is answered by stand-ins
 // entered in the function lookup.
 
+#include "image_files.hpp"
 #include "text_world.hpp"
 
 #include "game/functions.hpp"
@@ -115,12 +116,5 @@ public:
     // Returns its slot.
     u32 place_text_image(u32 key, u32 style, u16 row_width, u16 height, u16 width, u32 pixels);
 };
-
-// An indexed image file: header, colours x u16 palette, width x height texels
-// of `bits` bits (8, else 4); the bytes the header does not name are patterned.
-std::vector<u8> indexed_image(u32 width, u32 height, u8 bits, u16 colours);
-
-// Bytes that differ from each other over a long stretch, for file contents.
-std::vector<u8> patterned(std::size_t size, u8 seed);
 
 } // namespace overlay_a_test

@@ -8,34 +8,13 @@
 
 #include "cartridge.hpp"
 #include "overlay_a_world.hpp"
+#include "save_rom_data.hpp"
 #include "scratch_files.hpp"
 
 #include <filesystem>
 #include <vector>
 
 namespace overlay_a_test {
-
-// The block table the fixture gives the overlay: image offset, transfer length
-// and summed length of entries 0 to 15 (14 is unused).
-struct BlockEntry {
-    u32 offset;
-    u32 transfer;
-    u32 summed;
-};
-extern const BlockEntry save_blocks[16];
-
-// The overlay's ROM data as the fixture gives it.
-namespace save_rom {
-// Field lists of settings kinds 0 to 3 ({record byte, width}, ended by width 0).
-extern const std::vector<std::vector<u8>> settings_fields;
-std::vector<u8> stock_settings(u32 index); // 19 bytes of stock record 0 to 10
-extern const std::vector<u8> entry_option_widths; // 6
-extern const std::vector<u8> list_field_widths;   // 13
-extern const std::vector<u8> series_field_widths; // 9
-extern const std::vector<u8> option_defaults;     // 8
-extern const std::vector<u8> button_defaults;     // 8
-extern const std::vector<std::string> default_names; // 7
-} // namespace save_rom
 
 // The block checksum of size bytes from `from`, computed here; and an image
 // with the checksums of its 13 blocks stored behind them.

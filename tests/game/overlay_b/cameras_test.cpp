@@ -585,5 +585,113 @@ TEST_F(ChainEntries, TheCloseUpChainsLoopGivesTheWholeChainsCamera) {
     EXPECT_TRUE(Snapshot(w) == whole);
 }
 
+// The chains' last sections, entered through the two camera routines: the
+// caller's registers come back, the hold starts only on a turned view, a
+// step of exactly the rate still moves, shot 36 holds its focus, the
+// published copies, and no figure is read without a focus actor.
+class ViewContinuation : public Cameras {
+protected:
+    ViewContinuation() : Cameras(0.5) {
+        put_view(0, 40.0f, 10.0f, 20.0f);
+        put_view(1, -40.0f, 30.0f, 60.0f);
+        neighbours().answers["func_80122C88"] = {0};
+    }
+};
+
+TEST_F(ViewContinuation, BothCamerasReturnToTheirCallerWithItsRegisters) {
+    constexpr unsigned kept_gprs[] = {guest::s0, guest::s1, guest::s2, guest::s3, guest::s4, guest::s5,
+                                      guest::s6, guest::s7, guest::fp, guest::ra};
+    constexpr unsigned kept_fprs[] = {20, 22, 24, 26, 28, 30};
+    for (const bool close : {false, true}) {
+        for (u32 k = 0; k < std::size(kept_gprs); k++) {
+            w.set_reg(kept_gprs[k], 0x5A000000u + k);
+        }
+        for (u32 k = 0; k < std::size(kept_fprs); k++) {
+            guest::set_f64(w.ctx(), kept_fprs[k], 1000.5 + k);
+        }
+        put_current({300.0f, 200.0f, 400.0f, 0.0f, 0.0f, 0.0f});
+        if (close) {
+            close_up(focus_byte(1, 22));
+        } else {
+            pair(0);
+        }
+        EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top) << close;
+        for (u32 k = 0; k < std::size(kept_gprs); k++) {
+            EXPECT_EQ(w.reg(kept_gprs[k]), 0x5A000000u + k) << close << " register " << kept_gprs[k];
+        }
+        for (u32 k = 0; k < std::size(kept_fprs); k++) {
+            EXPECT_EQ(guest::reg_f64(w.ctx(), kept_fprs[k]), 1000.5 + k) << close << " f" << kept_fprs[k];
+        }
+    }
+}
+
+TEST_F(ViewContinuation, OnlyATurnedViewStartsTheHold) {
+    const struct {
+        float eye_x;
+        u32 event;
+        s16 after;
+    } cases[] = {{0.0f, 0, 0}, {10.0f, 0, 19}, {-10.0f, 0, 19}, {10.0f, 6, 6}};
+    for (const auto& c : cases) {
+        w.put_u16(cam::shot_kind, 0);
+        w.put_u16(cam::kind_active, 0);
+        // The current view from (eye_x, 500) toward the origin: direction 0 only for eye_x 0.
+        put_current({c.eye_x, 0.0f, 500.0f, 0.0f, 0.0f, 0.0f});
+        w.put_f32(cam::zoom, 0.0f);
+        pair(c.event);
+        EXPECT_EQ(half(cam::shot_kind), c.after) << c.eye_x << " " << c.event << ": a running hold is kept";
+    }
+}
+
+TEST_F(ViewContinuation, AStepOfExactlyTheRateStillMovesAndASmallerOneLands) {
+    // Shot 36: the target is (0, 200, -1250) and the eye height 76 in every frame.
+    put_current({0.0f, 77.0f, 0.0f, 0.999f, 199.0f, -1248.0f});
+    close_up(focus_byte(1, 36));
+    EXPECT_EQ(w.f32_at(cam::component(cam::current, 1)), 76.5f) << "a step of 0.5 at rate 0.5 moves";
+    EXPECT_EQ(w.f32_at(cam::component(cam::current, 3)), 0.0f) << "a smaller step lands on the goal";
+    EXPECT_EQ(w.f32_at(cam::component(cam::current, 4)), 199.5f);
+    EXPECT_EQ(w.f32_at(cam::component(cam::current, 5)), -1249.0f);
+}
+
+TEST_F(ViewContinuation, Shot36KeepsItsFocusWhateverTheActorsDo) {
+    for (const float x : {40.0f, -300.0f, 900.0f}) {
+        put_view(1, x, 30.0f + x, 60.0f - x);
+        close_up(focus_byte(1, 36));
+        EXPECT_EQ(w.f32_at(cam::component(cam::goal, 3)), 0.0f) << x;
+        EXPECT_EQ(w.f32_at(cam::component(cam::goal, 4)), 200.0f) << x;
+        EXPECT_EQ(w.f32_at(cam::component(cam::goal, 5)), -1250.0f) << x;
+    }
+}
+
+TEST_F(ViewContinuation, TheOutputIsTheCurrentViewAndItsFlippedCopyNegatesBothZ) {
+    put_current({120.0f, 80.0f, 340.0f, -20.0f, 60.0f, -90.0f});
+    pair(0x84);
+    const std::array<u32, 6> c = bits_at(cam::current);
+    EXPECT_EQ(bits_at(cam::current_copy), c);
+    std::array<float, 6> flipped{};
+    for (u32 n = 0; n < 6; n++) {
+        flipped[n] = std::bit_cast<float>(c[n]);
+    }
+    flipped[2] = -flipped[2];
+    flipped[5] = -flipped[5];
+    EXPECT_EQ(bits_at(cam::render_camera), bits_of(flipped));
+}
+
+TEST_F(ViewContinuation, WithoutAFocusActorNoFiguresOrViewPointsAreRead) {
+    // What an unguarded read of "actor -1" would find.
+    const u32 below = cam::figure_record(0) - cam::figure_record_size;
+    w.put_u32(below + cam::figure_heading, 0x7FC00000u);
+    w.put_u32(below + cam::figure_height, 0x7FC00000u);
+    w.put_point(cam::view_point(0) - cam::view_point_size, 0.0f, 0.0f, 0.0f);
+    for (const u32 shot : {31u, 33u, 34u, 35u, 22u}) {
+        w.put_u16(cam::last_shot, 0);
+        close_up(shot | 0x80);
+        for (u32 n = 0; n < 6; n++) {
+            EXPECT_FALSE(std::isnan(w.f32_at(cam::component(cam::goal, n)))) << shot << " goal " << n;
+        }
+        EXPECT_FALSE(std::isnan(w.f32_at(cam::shot_angle))) << shot;
+        EXPECT_EQ(half(cam::shot_lift), 0) << shot << ": no focus view point to raise for";
+    }
+}
+
 } // namespace
 } // namespace cameras_cases

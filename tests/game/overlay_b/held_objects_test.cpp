@@ -487,5 +487,11 @@ TEST_F(PickUp, TheActorStandsAgainOnceTheAnimationIsOut) {
     EXPECT_EQ(w.bytes_at(a, actor::size), before) << "no sub-step 4";
 }
 
+TEST_F(PickUp, ItsStateHandlerRunsTheBody) {
+    at_step(3, 0);
+    w.call(func_800F42B0, {frame_context, 0});
+    EXPECT_EQ(half(actor::state_id), 1);
+}
+
 } // namespace
 } // namespace held_objects_cases

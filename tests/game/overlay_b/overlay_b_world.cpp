@@ -9,6 +9,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/wall_constraint.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
@@ -171,6 +172,30 @@ float OverlayBWorld::call_f(zarn::GuestFunction* func, float f12, float f14, std
     guest::set_f32(ctx(), 14, f14);
     call(func, args);
     return f0();
+}
+
+void place_walls(RomSegment data) {
+    namespace wall = game::wall_constraint;
+    for (u32 k = 0; k < 17; k++) {
+        const float f = static_cast<float>(k);
+        if (k == wall::kind_near_band) {
+            data.put_f32s(wall::wall_rectangles + 16 * k, {216.0f, 5.0f, 150.0f, -246.0f});
+        } else {
+            data.put_f32s(wall::wall_rectangles + 16 * k, {200.0f + f, 210.0f + f, -(220.0f + f), -(230.0f + f)});
+        }
+    }
+    for (u32 k = 3; k < 7; k++) {
+        data.put_u32(wall::wall_masks + 4 * k, 0x0200);
+    }
+    data.put_f32s(wall::region_reference_point, {0.0f, 0.0f, 0.0f});
+    data.put_f64(wall::widen_lower, -3.0);
+    data.put_f64(wall::widen_upper, 5.0);
+    data.put_f64(wall::half_extent_factor, 0.5);
+    data.put_f64(wall::far_side_z, 150.0);
+    data.put_f64(wall::near_band_low_x, -40.0);
+    data.put_f64(wall::near_band_high_x, 40.0);
+    data.put_f64(wall::height_low_limit, 10.0);
+    data.put_f64(wall::height_high_limit, 120.0);
 }
 
 } // namespace overlay_b_test

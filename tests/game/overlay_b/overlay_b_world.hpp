@@ -83,6 +83,12 @@ inline constexpr double zone_boundary_value = 1.0;
 // The value of a helper double by its address.
 double helper_double(u32 address);
 
+// The walls of the wall constraint in the overlay's data: for region kind k
+// the rectangle {z upper 200 + k, x upper 210 + k, z lower -(220 + k), x
+// lower -(230 + k)}, the near band's own, the masks of kinds 3..6, and the
+// constraint's doubles. They reach guest memory with the next load.
+void place_walls(RomSegment overlay);
+
 class OverlayBWorld : public zarn::test::GuestMachine {
 public:
     OverlayBWorld();

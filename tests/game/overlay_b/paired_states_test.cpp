@@ -401,18 +401,26 @@ TEST_F(Trio, ThePlacementTakesTenCallsAndSnapsOnTheEleventh) {
     w.put_u32(a() + actor::pair_facing, 999);
     w.put_point(a() + actor::position, 0.0f, 0.0f, 0.0f);
     w.put_u32(a() + actor::facing, 0);
+    // The game's partner-relative glide: the set-up aims the step at the
+    // partner-relative point, ten equal steps follow, the eleventh call snaps
+    // to the offset turned by the partner's facing.
     int calls = 0;
+    float last = 0.0f;
     while (w.u16_at(a() + actor::sub_step) < 2 && calls < 20) {
         w.frame(0);
         calls++;
         if (calls <= 10) {
-            EXPECT_EQ(w.f32_at(a() + actor::position_x), static_cast<float>(calls)) << calls;
+            const float now = w.f32_at(a() + actor::position_x);
+            EXPECT_NEAR(now - last, w.f32_at(a() + actor::velocity_x), 1e-3f) << calls;
+            last = now;
         }
     }
     EXPECT_EQ(calls, 11);
-    EXPECT_EQ(w.f32_at(a() + actor::position_x), 50.0f);
-    EXPECT_EQ(w.f32_at(a() + actor::position_z), 60.0f);
-    EXPECT_EQ(w.u32_at(a() + actor::facing), 999u);
+    const u32 partner = OverlayBWorld::actor(1);
+    w.call(func_8013A758, {partner + actor::pair_offset, a() + actor::pair_offset, w.u32_at(partner + actor::facing), scratch_at});
+    EXPECT_EQ(w.f32_at(a() + actor::position_x), w.f32_at(scratch_at));
+    EXPECT_EQ(w.f32_at(a() + actor::position_z), w.f32_at(scratch_at + 8));
+    EXPECT_EQ(w.u32_at(a() + actor::facing), w.u32_at(a() + actor::pair_facing));
     EXPECT_EQ(w.u16_at(a() + actor::action_slot), 165u) << "bit 14 wins over bits 12 and 13";
     EXPECT_EQ(calls_of("func_8013B744").at(0).args[1], 6720u) << "member bit 7 of action 165 (kind 1)";
     EXPECT_EQ(w.u16_at(a() + actor::next_action_id), 65u);

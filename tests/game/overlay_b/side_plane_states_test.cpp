@@ -642,7 +642,8 @@ TEST(SidePlaneStates, LeapingDownOntoThePartner) {
          [](SidePlaneWorld& w) {
              w.put_point(w.a() + actor::velocity, 0.0f, -8.0f, 0.0f);
              w.put_f32(w.a() + actor::position_y, 200.0f);
-             neighbours().answers["func_80144FA8"] = {0x101};
+             // The game's slot dispatch: its contact test reaches the partner.
+             neighbours().answers["func_8012D8E0"] = {1};
          },
          stays(2),
          [](SidePlaneWorld& w) {
@@ -650,10 +651,11 @@ TEST(SidePlaneStates, LeapingDownOntoThePartner) {
              EXPECT_EQ(w.f32_at(w.a() + actor::position_y), 192.0f);
              EXPECT_EQ(w.f32_at(w.a() + actor::velocity_y), -8.75f);
          }},
-        {"in the air, the high byte alone is no hit", 2,
+        {"in the air, nobody reached is no hit", 2,
          [](SidePlaneWorld& w) {
              w.put_f32(w.a() + actor::position_y, 200.0f);
-             neighbours().answers["func_80144FA8"] = {0x100};
+             // Only the contact test's low byte counts: 0xFF, nobody reached.
+             neighbours().answers["func_8012D8E0"] = {0x1FF};
          },
          stays(2), [](SidePlaneWorld& w) { EXPECT_EQ(w.u16_at(w.a() + actor::state_marks), 0u); }},
         {"landing", 2,

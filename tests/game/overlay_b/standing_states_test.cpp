@@ -222,14 +222,14 @@ TEST_F(Standing, TheFirstTriggerThatTakesOverEndsTheChain) {
             }
             // A result whose low byte is 0 does not take over.
             for (const std::string& t : order) {
-                if (t != "func_8014904C" && t != plane_move) {
+                if (t != "func_8014904C" && t != plane_move && t != "func_80148E20") {
                     neighbours().answers[t] = {0x100};
                 }
             }
-            if (taker < order.size() && order[taker] == plane_move) {
-                // The move onto a plane is a written routine: here it finds
-                // planes not allowed and takes nothing (its take-overs are
-                // the side-plane step's cases).
+            if (taker < order.size() && (order[taker] == plane_move || order[taker] == "func_80148E20")) {
+                // The move onto a plane and the standing entry are written
+                // routines: here they take nothing (their take-overs are
+                // their own tests' cases).
                 continue;
             }
             if (taker < order.size()) {

@@ -1,60 +1,15 @@
 // Stand-ins for the overlay's fourth part that the other parts call: state
-// bodies, the standing state's triggers, the placement of a three-actor
-// action and the hit test of the current action.
+// bodies and the standing state's checks and triggers.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
 
 // State bodies reached through the state handlers.
-OVERLAY_B_STATE_BODY(func_80131A54)
-OVERLAY_B_STATE_BODY(func_80131C40)
-OVERLAY_B_STATE_BODY(func_80131F10)
-OVERLAY_B_STATE_BODY(func_80132128)
-OVERLAY_B_STATE_BODY(func_80132340)
-OVERLAY_B_STATE_BODY(func_80132558)
-OVERLAY_B_STATE_BODY(func_801326A4)
-OVERLAY_B_STATE_BODY(func_80132974)
-OVERLAY_B_STATE_BODY(func_80133020)
-OVERLAY_B_STATE_BODY(func_80133358)
-OVERLAY_B_STATE_BODY(func_801337D0)
-OVERLAY_B_STATE_BODY(func_801350A0)
-OVERLAY_B_STATE_BODY(func_801355D0)
-OVERLAY_B_STATE_BODY(func_80136DF0)
-OVERLAY_B_STATE_BODY(func_80137190)
-OVERLAY_B_STATE_BODY(func_801373BC)
-OVERLAY_B_STATE_BODY(func_801379D4)
-OVERLAY_B_STATE_BODY(func_801380E4)
-OVERLAY_B_STATE_BODY(func_80138280)
-OVERLAY_B_STATE_BODY(func_801383C4)
-OVERLAY_B_STATE_BODY(func_8013854C)
-OVERLAY_B_STATE_BODY(func_8013F620)
-OVERLAY_B_STATE_BODY(func_8013F6EC)
-OVERLAY_B_STATE_BODY(func_8013F828)
-OVERLAY_B_STATE_BODY(func_8013F8E4)
-OVERLAY_B_STATE_BODY(func_8013FDF0)
-OVERLAY_B_STATE_BODY(func_8014025C)
-OVERLAY_B_STATE_BODY(func_801418C0)
-OVERLAY_B_STATE_BODY(func_80142088)
-OVERLAY_B_STATE_BODY(func_801424F4)
-OVERLAY_B_STATE_BODY(func_80142814)
-OVERLAY_B_STATE_BODY(func_80143BD4)
-OVERLAY_B_STATE_BODY(func_80143D9C)
-OVERLAY_B_STATE_BODY(func_80143F00)
-OVERLAY_B_STATE_BODY(func_801458C8)
-OVERLAY_B_STATE_BODY(func_80145FA0)
-OVERLAY_B_STATE_BODY(func_801462B0)
-OVERLAY_B_STATE_BODY(func_8014656C)
-OVERLAY_B_STATE_BODY(func_801467F4)
-OVERLAY_B_STATE_BODY(func_80146BB0_s9)
-OVERLAY_B_STATE_BODY(func_80146F78)
 OVERLAY_B_STATE_BODY(func_8014AAE8)
 OVERLAY_B_STATE_BODY(func_8014ADD0)
 OVERLAY_B_STATE_BODY(func_8014B274)
 
 // The standing state's checks and triggers: nothing taken over unless answered.
-OVERLAY_B_STAND_IN(func_80148E20) {
-    set_v0(ctx, answer, 0);
-}
 OVERLAY_B_STAND_IN(func_801494FC) {
     set_v0(ctx, answer, 0);
 }
@@ -92,31 +47,3 @@ OVERLAY_B_STAND_IN(func_8014BF70) {
 // Recorded only.
 OVERLAY_B_STAND_IN(func_8014A9EC) {}
 
-// The placement of a three-actor action: prepared with its frame count
-// cleared, then ten frames of the step vector and turn step, and on the
-// eleventh call the actor set on its target (v0 = 1).
-OVERLAY_B_STAND_IN(func_8013867C) {
-    write_u16(rdram, read_u32(rdram, reg_u32(ctx, a0) + 0x08) + actor::step_frames, 0);
-}
-OVERLAY_B_STAND_IN(func_80138840) {
-    const u32 a = read_u32(rdram, reg_u32(ctx, a0) + 0x08);
-    const s16 n = read_s16(rdram, a + actor::step_frames);
-    if (n < 10) {
-        write_f32(rdram, a + actor::position_x, read_f32(rdram, a + actor::position_x) + read_f32(rdram, a + actor::velocity_x));
-        write_f32(rdram, a + actor::position_z, read_f32(rdram, a + actor::position_z) + read_f32(rdram, a + actor::velocity_z));
-        write_u32(rdram, a + actor::facing, read_u32(rdram, a + actor::facing) + read_u32(rdram, a + actor::turn_step));
-        write_u16(rdram, a + actor::step_frames, static_cast<u16>(n + 1));
-        set_reg(ctx, v0, 0);
-        return;
-    }
-    write_u32(rdram, a + actor::facing, read_u32(rdram, a + actor::pair_facing));
-    write_u32(rdram, a + actor::position_x, read_u32(rdram, a + actor::pair_offset));
-    write_u32(rdram, a + actor::position_z, read_u32(rdram, a + actor::pair_offset + 8));
-    set_reg(ctx, v0, 1);
-}
-
-// ---- func_80144FA8: whether the current action hit the partner, as a test
-// answers (no hit without an answer).
-OVERLAY_B_STAND_IN(func_80144FA8) {
-    set_v0(ctx, answer, 0);
-}

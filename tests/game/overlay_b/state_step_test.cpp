@@ -18,6 +18,15 @@
 #include <string>
 #include <vector>
 
+// The written body with a section suffix, recorded as overlay_b_record()
+// records the others.
+extern "C" void __real__Z16func_80146BB0_s9PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z16func_80146BB0_s9PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    overlay_b_test::record_call("func_80146BB0_s9", rdram, ctx);
+    __real__Z16func_80146BB0_s9PhP13guest_context(rdram, ctx);
+}
+[[maybe_unused]] static const bool suffixed_body_recorded = overlay_b_test::register_recorded("func_80146BB0_s9");
+
 namespace state_step_cases {
 namespace {
 
@@ -389,6 +398,13 @@ TEST(StateHandlers, EveryWrapperPassesTheBlockToItsBody) {
     for (const Wrapper& x : wrappers) {
         w.put_u32(ctx_at + context::current_actor, OverlayBWorld::actor(0));
         w.put_u32(ctx_at + context::linked_actor, OverlayBWorld::actor(1));
+        // The other links as the state step fills them.
+        w.put_u32(ctx_at + context::second_link_actor, OverlayBWorld::actor(2));
+        w.put_u32(ctx_at + context::leader_actor, OverlayBWorld::actor(3));
+        w.put_u32(ctx_at + context::aux_link_actor, OverlayBWorld::actor(2));
+        // A sub-step no body lists: the bodies set nothing up (a set-up
+        // needs the state's own animations), they only take the block.
+        w.put_u16(OverlayBWorld::actor(0) + actor::sub_step, 99);
         neighbours() = Neighbours{};
         EXPECT_EQ(zarn::get_function(x.address), x.handler) << std::hex << x.address;
         const u32 body_address = static_cast<u32>(std::strtoul(x.body_name + 5, nullptr, 16));

@@ -31,35 +31,12 @@ u32 bits(float f) {
     return std::bit_cast<u32>(f);
 }
 
-// The wall rectangle of kind k: {z upper, x upper, z lower, x lower}.
-struct Rect {
-    float z_upper, x_upper, z_lower, x_lower;
-};
-Rect rect(u32 k) {
-    const float f = static_cast<float>(k);
-    return {200.0f + f, 210.0f + f, -(220.0f + f), -(230.0f + f)};
-}
+// The walls are those of place_walls: kind k's x upper bound at 210 + k.
 
 class Walls : public ::testing::Test {
 protected:
     Walls() {
-        auto data = w.rom().overlay();
-        for (u32 k = 0; k < 17; k++) {
-            const Rect r = k == wall::kind_near_band ? Rect{216.0f, 5.0f, 150.0f, -246.0f} : rect(k);
-            data.put_f32s(wall::wall_rectangles + 16 * k, {r.z_upper, r.x_upper, r.z_lower, r.x_lower});
-        }
-        for (u32 k = 3; k < 7; k++) {
-            data.put_u32(wall::wall_masks + 4 * k, 0x0200);
-        }
-        data.put_f32s(wall::region_reference_point, {0.0f, 0.0f, 0.0f});
-        data.put_f64(wall::widen_lower, -3.0);
-        data.put_f64(wall::widen_upper, 5.0);
-        data.put_f64(wall::half_extent_factor, 0.5);
-        data.put_f64(wall::far_side_z, 150.0);
-        data.put_f64(wall::near_band_low_x, -40.0);
-        data.put_f64(wall::near_band_high_x, 40.0);
-        data.put_f64(wall::height_low_limit, 10.0);
-        data.put_f64(wall::height_high_limit, 120.0);
+        place_walls(w.rom().overlay());
         w.load_overlay();
         a = w.put_actor(0, 0.0f, 0.0f);
         b = w.put_actor(1, 1.0f, 1.0f);

@@ -65,6 +65,15 @@ TEST_F(S6PictureDrawing, HiddenNodeWritesOnlyAnEndWhereTheListStands) {
     EXPECT_EQ(w.u32_at(n + so::display_list), long_list_start);
 }
 
+// A node no scene entry has given a picture yet holds none: its list is the end alone.
+TEST_F(S6PictureDrawing, HiddenNodeWithoutAPictureWritesOnlyAnEnd) {
+    const u32 n = w.node(1, 0, {.flags = 0});
+    draw(n);
+    EXPECT_EQ(w.list_end(), long_list_start);
+    EXPECT_EQ(w.commands_at(long_list_start, 1), Commands({{0xDF000000, 0}}));
+    EXPECT_EQ(w.u32_at(n + so::display_list), long_list_start);
+}
+
 TEST_F(S6PictureDrawing, ShownNodeListIsStateEffectPictureAndClose) {
     const u32 image = w.cached_image(900);
     const u32 d = w.def(0, {.key = 900, .width = 64, .height = 64, .offset = 7, .visible_width = 60,

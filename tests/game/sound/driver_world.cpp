@@ -3,7 +3,6 @@
 #include "game/instrument_bank.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/kernel/sound.hpp"
-#include "game/sdk/math.hpp"
 #include "game/sound_effect_table.hpp"
 #include "game/sound_song.hpp"
 #include "zarn/guest.hpp"
@@ -23,65 +22,12 @@ std::vector<std::vector<u32>>& threads() {
     return list;
 }
 
-namespace {
-
-void put_f64(u8* rdram, u32 address, double value) {
-    guest::write_f64(rdram, address, value);
-}
-
-struct Handler {
-    u8 command;
-    u32 address;
-};
-
-const Handler handlers[] = {
-    {cmd_end, 0x80025630},        {cmd_instrument, 0x80025650},     {cmd_loop, 0x80025AD4},
-    {cmd_loop_end, 0x800227EC},   {cmd_tempo, 0x800257D4},          {cmd_envelope, 0x800226A0},
-    {cmd_drum_map, 0x80025BC8},   {cmd_spawn, 0x80025DA4},          {cmd_fixed_velocity, 0x80025B90},
-    {cmd_velocity_bytes, 0x80025B74}, {cmd_fixed_length, 0x800259E4}, {cmd_inline_envelope, 0x800256AC},
-    {cmd_volume, 0x80025D94},     {cmd_pan, 0x80025BA4},            {cmd_transpose, 0x80025A24},
-    {cmd_marker, 0x80025F04},
-};
-
-} // namespace
-
 DriverWorld::DriverWorld() {
     synth_scene::place_game_data(m.rdram());
     synth_scene::install_functions();
     requests().clear();
     threads().clear();
-    u8* rdram = m.rdram();
-    for (const Handler& h : handlers) {
-        m.put_u32(sound::sound_command_table + 4 * (h.command & 0x7Fu), h.address);
-    }
-    put_f64(rdram, sound::envelope_select_scale, envelope_scale);
-    put_f64(rdram, sound::drum_envelope_scale, envelope_scale);
-    put_f64(rdram, sound::inline_envelope_scale, envelope_scale);
-    put_f64(rdram, sound::semitone_exponent, driver_test::semitone_exponent);
-    put_f64(rdram, sound::max_pitch_ratio, max_ratio);
-    put_f64(rdram, sound::bend_centre, driver_test::bend_centre);
-    put_f64(rdram, sound::fine_tune_divisor, driver_test::fine_tune_divisor);
-    // The exponential's series: e^x for positive x, 1 / e^-x for negative ones,
-    // both in the game's coefficient order (first to fourth, constant, fifth, sixth).
-    const double series[] = {1.0, 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0, 1.0 / 120, 1.0 / 720};
-    for (u32 n = 0; n < 7; n++) {
-        put_f64(rdram, sound::exp_positive + 8 * n, series[n]);
-        put_f64(rdram, sound::exp_negative + 8 * n, series[n]);
-    }
-    m.put_u32(sound::sound_fx_preset_count, 1);
-    // A sine for the vibrato: half period pi and Taylor coefficients.
-    namespace math = game::sdk;
-    const double pi = 3.14159265358979323846;
-    const double high = static_cast<float>(pi);
-    put_f64(rdram, math::sin_half_periods, 1.0 / pi);
-    put_f64(rdram, math::sin_period_high, high);
-    put_f64(rdram, math::sin_period_low, pi - high);
-    put_f64(rdram, math::sin_coef1, -1.0 / 6);
-    put_f64(rdram, math::sin_coef2, 1.0 / 120);
-    put_f64(rdram, math::sin_coef3, -1.0 / 5040);
-    put_f64(rdram, math::sin_coef4, 1.0 / 362880);
-    put_f64(rdram, math::sin_round_up, 0.5);
-    put_f64(rdram, math::sin_round_down, 0.5);
+    place_driver_data(m.rdram());
 }
 
 u32 DriverWorld::start_up(u32 tv_type, u32 queue_slots, u32 bank, u32 bank_samples, u32 table) {

@@ -6,6 +6,7 @@
 // the driver makes, recorded on their way to the synthesizer.
 
 #include "guest_machine.hpp"
+#include "driver_data.hpp"
 #include "synth_scene.hpp"
 
 #include "game/functions.hpp"
@@ -25,33 +26,6 @@ using u32 = std::uint32_t;
 using s32 = std::int32_t;
 namespace ch = game::sound_channel;
 namespace sound = game::sound;
-
-// Command bytes of our command table.
-enum Command : u8 {
-    cmd_end = 0x80,
-    cmd_instrument = 0x81,
-    cmd_loop = 0x82,
-    cmd_loop_end = 0x83,
-    cmd_tempo = 0x84,
-    cmd_envelope = 0x85,
-    cmd_drum_map = 0x86,
-    cmd_spawn = 0x87,
-    cmd_fixed_velocity = 0x88,
-    cmd_velocity_bytes = 0x89,
-    cmd_fixed_length = 0x8A,
-    cmd_inline_envelope = 0x8B,
-    cmd_volume = 0x8C,
-    cmd_pan = 0x8D,
-    cmd_transpose = 0x8E,
-    cmd_marker = 0xAB,
-};
-
-// Our values for the driver's f64 constants.
-inline constexpr double envelope_scale = 1.0; // envelope select, drum maps, inline envelopes
-inline constexpr double semitone_exponent = 0.057762265046662105; // ln 2 / 12
-inline constexpr double max_ratio = 1.99996;
-inline constexpr double bend_centre = 64.0;
-inline constexpr double fine_tune_divisor = 100.0;
 
 // A voice request as the synthesizer got it.
 struct Request {

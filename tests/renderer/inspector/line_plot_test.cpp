@@ -23,31 +23,40 @@ TEST(LinePlotTest, RingsAreDrawnFromTheirOldestValue) {
 TEST(LinePlotTest, AHiddenLineShowsAfterALegendClick) {
     test::HeadlessImGui imgui;
     const float ring[] = {1, 4, 2, 8, 5, 7};
-    int vertices = 0;
-    bool hidden = false;
     ImVec2 legendMin;
     ImVec2 legendMax;
-    bool haveLegend = false;
-    auto plot = [&] {
-        if (LinePlot::begin("Frame times", ImVec2(300, 120))) {
-            LinePlot::hideNextLine(true);
-            LinePlot::line("CPU", ring, 6, 3);
-            LinePlot::end();
-        }
-        hidden = LinePlot::lineHidden("Frame times", "CPU");
-        haveLegend = LinePlot::legendEntryRect("Frame times", 0, legendMin, legendMax);
+    auto plotOf = [&](const char* title, bool hide) {
+        return [&, title, hide] {
+            if (LinePlot::begin(title, ImVec2(300, 120))) {
+                LinePlot::hideNextLine(hide);
+                LinePlot::line("CPU", ring, 6, 3);
+                LinePlot::end();
+                // The legend's entry of the one line is the plot's last item.
+                legendMin = ImGui::GetItemRectMin();
+                legendMax = ImGui::GetItemRectMax();
+            }
+        };
     };
-    imgui.frame(plot);
-    imgui.frame(plot);
-    vertices = ImGui::GetDrawData()->TotalVtxCount;
-    EXPECT_TRUE(hidden);
-    ASSERT_TRUE(haveLegend);
+    // What the same plot draws with its line shown.
+    imgui.frame(plotOf("Shown times", false));
+    imgui.frame(plotOf("Shown times", false));
+    const int shown = ImGui::GetDrawData()->TotalVtxCount;
 
-    imgui.click(ImVec2((legendMin.x + legendMax.x) / 2, (legendMin.y + legendMax.y) / 2), plot);
-    EXPECT_FALSE(hidden);
+    const auto plot = plotOf("Frame times", true);
     imgui.frame(plot);
-    EXPECT_FALSE(hidden) << "the first-use hiding applies once";
-    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, vertices);
+    imgui.frame(plot);
+    const int hidden = ImGui::GetDrawData()->TotalVtxCount;
+    EXPECT_LT(hidden, shown) << "the line starts hidden";
+    ASSERT_LT(legendMin.x, legendMax.x);
+    ASSERT_LT(legendMin.y, legendMax.y);
+
+    // The click lands after the lines of its frame are drawn.
+    imgui.click(ImVec2((legendMin.x + legendMax.x) / 2, (legendMin.y + legendMax.y) / 2), plot);
+    EXPECT_EQ(ImGui::GetDrawData()->TotalVtxCount, hidden);
+    imgui.frame(plot);
+    EXPECT_EQ(ImGui::GetDrawData()->TotalVtxCount, shown);
+    imgui.frame(plot);
+    EXPECT_EQ(ImGui::GetDrawData()->TotalVtxCount, shown) << "the first-use hiding applies once";
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(D3D12Conversions, EveryFormatConvertsToTheFormatOfItsName) {
     static_assert(sizeof(rows) / sizeof(rows[0]) == RenderFormatCount);
     for (std::uint32_t i = 0; i < RenderFormatCount; i++) {
         EXPECT_EQ(static_cast<std::uint32_t>(rows[i].format), i);
-        EXPECT_EQ(toDXGI(rows[i].format), rows[i].dxgi) << renderFormatName(rows[i].format);
+        EXPECT_EQ(toDXGI(rows[i].format), rows[i].dxgi) << "format " << static_cast<std::uint32_t>(rows[i].format);
     }
     EXPECT_EQ(static_cast<int>(toDXGI(static_cast<RenderFormat>(75))), -1);
     EXPECT_EQ(static_cast<int>(toDXGI(static_cast<RenderFormat>(1000))), -1);

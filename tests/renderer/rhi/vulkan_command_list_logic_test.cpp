@@ -96,9 +96,9 @@ TEST(VulkanBarriers, DepthTexturesBarrierTheirPlanes) {
         VulkanBarrierPlan plan;
         planVulkanBarriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1, vulkanBarrierStageMasks(true, false),
                            plan);
-        EXPECT_EQ(plan.imageBarriers[0].subresourceRange.aspectMask, c.aspect) << renderFormatName(c.format);
+        EXPECT_EQ(plan.imageBarriers[0].subresourceRange.aspectMask, c.aspect) << "format " << static_cast<std::uint32_t>(c.format);
         EXPECT_EQ(plan.imageBarriers[0].subresourceRange.layerCount, 6u);
-        EXPECT_EQ(vulkanFootprintAspect(texture.desc), c.footprintAspect) << renderFormatName(c.format);
+        EXPECT_EQ(vulkanFootprintAspect(texture.desc), c.footprintAspect) << "format " << static_cast<std::uint32_t>(c.format);
     }
 }
 
@@ -118,8 +118,8 @@ TEST(VulkanCopies, FootprintsOfCompressedTexturesCoverWholeBlocks) {
     for (const Case& c : cases) {
         RenderPlacedFootprint footprint = {c.format, 5, c.height, 1, c.rowWidth, 512};
         VkBufferImageCopy copy = vulkanFootprintCopy(footprint, c.format, VK_IMAGE_ASPECT_COLOR_BIT, {2, 1}, 4, 8, 0);
-        EXPECT_EQ(copy.bufferRowLength, c.rowLength) << renderFormatName(c.format);
-        EXPECT_EQ(copy.bufferImageHeight, c.imageHeight) << renderFormatName(c.format);
+        EXPECT_EQ(copy.bufferRowLength, c.rowLength) << "format " << static_cast<std::uint32_t>(c.format);
+        EXPECT_EQ(copy.bufferImageHeight, c.imageHeight) << "format " << static_cast<std::uint32_t>(c.format);
         EXPECT_EQ(copy.bufferOffset, 512u);
         EXPECT_EQ(copy.imageSubresource.mipLevel, 2u);
         EXPECT_EQ(copy.imageSubresource.baseArrayLayer, 1u);

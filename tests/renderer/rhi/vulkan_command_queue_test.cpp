@@ -95,7 +95,6 @@ TEST(VulkanCommandQueues, ResourcesAreReleasedOnceTheSubmissionsUsingThemFinish)
     // The next recording lets go of them, and the GPU is done with them.
     list->begin();
     EXPECT_EQ(vulkan.allocator->statistics().allocationCount, before);
-    EXPECT_EQ(vulkan.releaseQueue.pendingCount(), 0u);
 }
 
 TEST(VulkanCommandQueues, AFenceThatNeverSignalsFailsTheTestInsteadOfHangingIt) {

@@ -14,7 +14,7 @@ TEST(VulkanReleaseQueue, UnusedObjectsAreReleasedAtOnce) {
     VulkanSubmissionUse::releaseWith(use, [&] { released++; });
     EXPECT_FALSE(use);
     EXPECT_EQ(released, 1);
-    EXPECT_EQ(queue.pendingCount(), 0u);
+    EXPECT_FALSE(queue.noteCompleted(1)) << "nothing waits";
 }
 
 TEST(VulkanReleaseQueue, ReleasesWaitForTheirSubmissionAndKeepTheirOrder) {
@@ -45,7 +45,8 @@ TEST(VulkanReleaseQueue, HoldersKeepAnObjectAfterItsOwnerLetGo) {
     VulkanSubmissionUse::Ref holder = owner;
     VulkanSubmissionUse::releaseWith(owner, [&] { released++; });
     EXPECT_EQ(released, 0);
-    EXPECT_EQ(queue.pendingCount(), 0u) << "not handed in while held";
+    // Handed in, a release no submission used would be ready at once.
+    EXPECT_FALSE(queue.noteCompleted(5)) << "not handed in while held";
 
     // The holder may still stamp it; the release then waits for that submission.
     holder->markUsed(7);
@@ -53,7 +54,6 @@ TEST(VulkanReleaseQueue, HoldersKeepAnObjectAfterItsOwnerLetGo) {
     holder.reset();
     EXPECT_EQ(released, 0);
     second.reset();
-    EXPECT_EQ(queue.pendingCount(), 1u);
     EXPECT_FALSE(queue.noteCompleted(6));
     EXPECT_TRUE(queue.noteCompleted(7)) << "ready, and left for completedUpTo to run";
     EXPECT_EQ(released, 0);
@@ -80,7 +80,7 @@ TEST(VulkanReleaseQueue, AChildHoldingItsParentIsReleasedFirst) {
     EXPECT_TRUE(order.empty());
     childHolder.reset();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_EQ(queue.pendingCount(), 0u);
+    EXPECT_FALSE(queue.noteCompleted(11)) << "nothing left";
 }
 
 TEST(VulkanReleaseQueue, ReleaseAllRunsEverythingIncludingNestedReleases) {
@@ -94,7 +94,7 @@ TEST(VulkanReleaseQueue, ReleaseAllRunsEverythingIncludingNestedReleases) {
         });
         queue.release(submission, [&] { order.push_back(2); });
         queue.releaseAll();
-        EXPECT_EQ(queue.pendingCount(), 0u);
+        EXPECT_FALSE(queue.noteCompleted(submission + 4)) << "nothing left";
         queue.release(submission + 5, [&] { order.push_back(4); });
     } // the destructor runs what is left
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));

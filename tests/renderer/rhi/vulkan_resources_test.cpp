@@ -126,7 +126,7 @@ TEST_F(VulkanResourcesTest, TexturesOfEveryKindAreCreated) {
     descs.push_back(committed);
 
     for (const RenderTextureDesc& desc : descs) {
-        SCOPED_TRACE(std::string(renderFormatName(desc.format)));
+        SCOPED_TRACE(static_cast<std::uint32_t>(desc.format));
         auto texture = device->createTexture(desc);
         auto& vulkanTexture = *static_cast<VulkanTexture*>(texture.get());
         EXPECT_NE(vulkanTexture.vk, VK_NULL_HANDLE);
@@ -276,10 +276,8 @@ TEST_F(VulkanResourcesTest, ReleaseWaitsForTheLastSubmissionThatUsedTheResource)
     std::uint64_t submission = releases.completedSubmission() + 1;
     native(buffer).use->markUsed(submission);
     buffer.reset();
-    EXPECT_EQ(releases.pendingCount(), 1u);
-    EXPECT_EQ(allocator.statistics().allocationCount, before + 1);
+    EXPECT_EQ(allocator.statistics().allocationCount, before + 1) << "waits in the queue";
     releases.completedUpTo(submission);
-    EXPECT_EQ(releases.pendingCount(), 0u);
     EXPECT_EQ(allocator.statistics().allocationCount, before);
 }
 

@@ -176,4 +176,40 @@ TEST_F(DiskAudio, TheSameRateIsKeptAndANewRateReopens) {
     EXPECT_THAT(log, HasSubstr("have.freq=22050 have.samples=512\n"));
 }
 
+// A starved queue: each buffer that comes after the device has played
+// everything before it ends one gap; buffers queued back to back end none,
+// and a gap the game saw on the way (asking what is left) still counts once.
+TEST_F(DiskAudio, EveryGapBetweenTwoBuffersIsCountedOnce) {
+    testing::internal::CaptureStderr();
+    zarn_host::reset_audio(32000);
+    ASSERT_NE(zarn_host::audio_output_state().device, 0u);
+    const std::vector<std::int16_t> buffer(2 * 256, 1000); // 8 ms of sound
+    const auto queue = [&] { zarn_host::queue_samples(buffer.data(), buffer.size()); };
+    const auto drained = [] { return eventually([] { return zarn_host::get_frames_remaining() == 0; }); };
+    const zarn_host::AudioRunTotals before = zarn_host::audio_run_totals();
+
+    queue(); // the first after the open follows no buffer
+    for (int gap = 0; gap < 4; gap++) {
+        ASSERT_TRUE(drained());
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        queue();
+    }
+    EXPECT_EQ(zarn_host::audio_run_totals().underruns - before.underruns, 4u);
+
+    ASSERT_TRUE(drained());
+    for (int i = 0; i < 3; i++) {
+        queue();
+    }
+    EXPECT_EQ(zarn_host::audio_run_totals().underruns - before.underruns, 5u) << "one gap before the three";
+    EXPECT_EQ(zarn_host::audio_run_totals().buffers - before.buffers, 8u);
+    testing::internal::GetCapturedStderr();
+
+    testing::internal::CaptureStderr();
+    zarn_host::report_audio_totals();
+    const zarn_host::AudioRunTotals after = zarn_host::audio_run_totals();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[audio] " + std::to_string(after.underruns) + " underruns in " + std::to_string(after.buffers) +
+                  " buffers\n");
+}
+
 } // namespace

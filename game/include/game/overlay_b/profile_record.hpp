@@ -18,6 +18,8 @@ inline constexpr std::uint32_t object_pickup = 0x06;          // s8: non-zero le
 inline constexpr std::uint32_t object_kind_own = 0x08;        // s8: entry of the own-kind table, 0 none
 inline constexpr std::uint32_t object_kind_preferred = 0x09;  // s8: entry of the preferred-kind table, 0 none
 
+inline constexpr std::uint32_t reach_scale_index = 0x14;      // s8: entry of the reach scales
+
 inline constexpr std::uint32_t profile_bits = 0x30;          // u32
 inline constexpr std::uint32_t action_feature_bits = 0x34;   // u32
 inline constexpr std::uint32_t action_presence_bits = 0x38;  // u32

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace kestra {
 
@@ -85,12 +84,6 @@ enum class RenderFormat : std::uint32_t {
 };
 
 inline constexpr std::uint32_t RenderFormatCount = 75;
-
-// The value's own name ("R8G8B8A8_UNORM"); "" for a value outside the table.
-std::string_view renderFormatName(RenderFormat format);
-
-// The value whose name is given, or UNKNOWN.
-RenderFormat renderFormatFromName(std::string_view name);
 
 // The three formats that hold depth.
 constexpr bool isDepthFormat(RenderFormat format) {

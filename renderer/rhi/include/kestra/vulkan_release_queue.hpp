@@ -94,7 +94,6 @@ public:
     bool noteCompleted(std::uint64_t submission);
     // The device is idle: runs every release still waiting.
     void releaseAll();
-    std::size_t pendingCount() const;
     std::uint64_t completedSubmission() const { return completed.load(); }
 
 private:

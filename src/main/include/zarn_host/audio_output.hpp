@@ -47,6 +47,18 @@ struct AudioWindowStats {
 };
 AudioWindowStats audio_window_stats();
 
+// Buffers queued and gaps counted since the program started. A gap is counted
+// when a buffer arrives after the queue ran dry behind the one before it (seen
+// empty on arrival or by a frames-remaining query in between); the first buffer
+// after an open follows none.
+struct AudioRunTotals {
+    std::uint64_t buffers = 0;
+    std::uint64_t underruns = 0;
+};
+AudioRunTotals audio_run_totals();
+// "[audio] <n> underruns in <m> buffers" on standard error.
+void report_audio_totals();
+
 // Milliseconds since some start; null restores SDL's tick count.
 using AudioClock = std::uint64_t (*)();
 void set_audio_clock(AudioClock clock);

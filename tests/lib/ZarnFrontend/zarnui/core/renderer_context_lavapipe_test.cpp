@@ -181,6 +181,8 @@ void expectCleanValidation(const std::string& log) {
 class FrameContext {
 public:
     explicit FrameContext(const Configuration& configuration) : memory(GuestSize, 0) {
+        // The graphics settings are the process's: put back as found when done.
+        previousConfig = vetrin::renderer::get_graphics_config();
         folder = std::filesystem::temp_directory_path() / ("zarnui-frame-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         log = folder / "validation.log";
@@ -234,6 +236,7 @@ public:
             context->shutdown();
         }
         context.reset();
+        vetrin::renderer::set_graphics_config(previousConfig);
         zarnui::set_sdl_window(nullptr);
         if (display != nullptr) {
             XCloseDisplay(display);
@@ -344,6 +347,7 @@ public:
     SDL_Window* window = nullptr;
     Display* display = nullptr;
     Window xWindow = 0;
+    vetrin::renderer::GraphicsConfig previousConfig;
     std::unique_ptr<vetrin::renderer::RendererContext> context;
     zarnui::renderer::LanthContext* lanth = nullptr;
 };
@@ -491,6 +495,109 @@ TEST_F(RendererFrameTest, ACPUWriteBeforeTheNextDisplayListIsUnderItsDraws) {
     EXPECT_EQ(target.at(60, 60), ShadeRGB) << "drawn over what the CPU left";
     frame.shutdownClean();
 }
+
+// The game reads its frame back from guest memory once the full sync's DP
+// interrupt is in: with render to RAM on (the default), the GPU's pixels are
+// there in the console's 16-bit format, big-endian, the alpha bit set.
+TEST_F(RendererFrameTest, TheFrameTheGPUDrewIsInGuestMemoryAfterTheFullSync) {
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    const OSTask task = graphicsTask();
+    frame.context->send_dl(&task);
+    const Guest guest(frame.memory);
+    int wrong = 0;
+    for (const auto& [x, y] : interiorPixels()) {
+        Rgb5 expected{};
+        ASSERT_TRUE(expectedPixel(x, y, expected));
+        const std::uint16_t held = guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x));
+        if (held != expected.packed() && wrong++ < 8) {
+            ADD_FAILURE() << "(" << x << ", " << y << ") holds " << std::hex << held << ", not " << expected.packed();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    frame.context->update_screen();
+    frame.waitForQueues();
+    frame.shutdownClean();
+}
+
+TEST_F(RendererFrameTest, WithRenderToRAMOffGuestMemoryKeepsWhatTheCPULeft) {
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    frame.app().emulatorConfig.renderToRAM = false;
+    const std::vector<std::uint8_t> before(frame.memory.begin() + ColorImage,
+                                           frame.memory.begin() + ColorImage + FrameWidth * FrameHeight * 2);
+    frame.runFrame();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), frame.memory.begin() + ColorImage));
+    // The picture still reaches the target.
+    EXPECT_EQ(frame.target().at(60, 60), ShadeRGB);
+    frame.shutdownClean();
+}
+
+struct DrawnCase {
+    const char* name;
+    DrawnRead read;
+    bool renderToRAM;
+    bool copyWithGPU;
+    // Neither path brings the GPU's pixels: the load reads what RDRAM held.
+    bool stale;
+};
+
+class DrawnFramebufferTest : public RendererFrameTest, public ::testing::WithParamInterface<DrawnCase> {};
+
+// A texture loaded from a framebuffer the GPU drew in the same frame samples
+// the GPU's pixels: through a copy of its render target (reinterpreted for
+// palette indices) or, without GPU copies, through guest memory the full sync
+// wrote before the loading pair's textures were resolved.
+TEST_P(DrawnFramebufferTest, ALoadFromAFramebufferTheGPUDrewSamplesItsPixels) {
+    const DrawnCase& drawn = GetParam();
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    frame.app().emulatorConfig.renderToRAM = drawn.renderToRAM;
+    frame.app().emulatorConfig.copyWithGPU = drawn.copyWithGPU;
+    writeDrawnFrame(frame.memory, drawn.read);
+    frame.runFrame(DrawnListAddress);
+
+    const Picture target = frame.target();
+    ASSERT_EQ(target.width, FrameWidth);
+    const Guest guest(frame.memory);
+    const int width = drawnTextureWidth(drawn.read);
+    int wrong = 0;
+    for (int y = 0; y < DrawnSize; y++) {
+        for (int x = 0; x < width; x++) {
+            const Rgb5 expected = drawn.stale ? Stale : drawnTexel(drawn.read, x, y);
+            const int px = CopyLeft + x;
+            const int py = CopyTop + y;
+            if (target.at(px, py) != expected.rgb() && wrong++ < 8) {
+                ADD_FAILURE() << "target (" << px << ", " << py << ") is " << std::hex << target.at(px, py)
+                              << ", not " << expected.rgb();
+            }
+            if (!drawn.renderToRAM) {
+                continue;
+            }
+            const std::uint16_t held = guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(py * FrameWidth + px));
+            if (held != expected.packed() && wrong++ < 8) {
+                ADD_FAILURE() << "guest memory (" << px << ", " << py << ") holds " << std::hex << held << ", not "
+                              << expected.packed();
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The drawn framebuffer itself is in guest memory only when rendered to RAM.
+    const std::uint16_t corner = guest.readHalf(DrawnImage + 2u * (DrawnSize * (DrawnSize - 1) + DrawnSize - 1));
+    EXPECT_EQ(corner, (drawn.renderToRAM ? DrawnTexels[3] : Stale).packed());
+    frame.shutdownClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DrawnFramebufferTest,
+    ::testing::Values(DrawnCase{"ColorsThroughACopy", DrawnRead::Colors, false, true, false},
+                      DrawnCase{"IndicesThroughAReinterpretedCopy", DrawnRead::PaletteIndices, false, true, false},
+                      DrawnCase{"ColorsThroughACopyRenderedToRAM", DrawnRead::Colors, true, true, false},
+                      DrawnCase{"IndicesThroughACopyRenderedToRAM", DrawnRead::PaletteIndices, true, true, false},
+                      DrawnCase{"ColorsThroughGuestMemory", DrawnRead::Colors, true, false, false},
+                      DrawnCase{"IndicesThroughGuestMemory", DrawnRead::PaletteIndices, true, false, false},
+                      DrawnCase{"NeitherReadsWhatRDRAMHeld", DrawnRead::Colors, false, false, true}),
+    [](const ::testing::TestParamInfo<DrawnCase>& param) { return param.param.name; });
 
 // The native frame's target, made once for the scaled cases.
 const Picture& nativeTarget() {

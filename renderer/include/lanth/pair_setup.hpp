@@ -1,0 +1,58 @@
+#pragma once
+
+// The framebuffers and render targets one framebuffer pair draws into, at a
+// resolution scale: the workload thread resolves them for every output frame,
+// the renderer state for the pairs it renders into guest memory itself.
+
+#include "lanth/framebuffer_manager.hpp"
+#include "lanth/framebuffer_storage_cache.hpp"
+#include "lanth/render_target.hpp"
+#include "lanth/render_target_manager.hpp"
+#include "lanth/workload.hpp"
+
+#include <cstdint>
+
+namespace Lanth {
+
+class RasterShaderCache;
+struct RecordDrawCallsParams;
+struct RenderWorker;
+
+// What the per-pair set-up resolves; recomputed each time it runs.
+struct PairSetup {
+    Framebuffer* color = nullptr;
+    Framebuffer* depth = nullptr;
+    RenderTarget* colorTarget = nullptr;
+    RenderTarget* depthTarget = nullptr;
+    float resolutionScale[2] = {1.0f, 1.0f};
+    std::uint32_t downsampleMultiplier = 1;
+    std::int32_t nativeWidth = 0;
+    std::uint32_t nativeHeight = 0;
+    std::uint32_t targetWidth = 0;
+    std::uint32_t targetHeight = 0;
+    std::int32_t misalignX = 0;
+    FramebufferStorageKey storageKey;
+};
+
+struct PairSetupArguments {
+    const Workload* workload = nullptr;
+    float resolutionScale[2] = {1.0f, 1.0f};
+    std::uint32_t downsampleMultiplier = 1;
+    FramebufferManager* framebufferManager = nullptr;
+    RenderTargetManager* targetManager = nullptr;
+    RenderTarget* extraTarget = nullptr;
+    std::uint32_t extraTargetNumber = 0;
+    // The render-target trace and render log of the output frames.
+    bool log = false;
+};
+
+// Resolves the framebuffers and targets of pair i; false when the pair draws nothing.
+bool setupPair(const PairSetupArguments& arguments, std::uint32_t i, PairSetup& setup);
+
+// What recording pair i draws with, from its set-up: the framebuffer of its
+// colour target and the given depth target, its sizes and the shader cache.
+RecordDrawCallsParams recordParameters(const PairSetup& setup, RenderWorker* worker, FramebufferStorageCache& storage,
+                                       RenderTarget* depthTarget, Workload& workload, std::uint32_t i,
+                                       RasterShaderCache* rasterShaderCache);
+
+} // namespace Lanth
