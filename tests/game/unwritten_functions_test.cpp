@@ -1,6 +1,6 @@
 // Which functions of the game's section table still resolve to their trap in
-// a program that links the whole game: none may, but those of overlay B
-// (section 9), which is still being written.
+// a program that links the whole game. Outside overlay B (section 9) none may;
+// the whole table's check waits for the overlay's last routines.
 #include "game/functions.hpp"
 #include "trap_section.hpp"
 #include "zarn/sections.hpp"
@@ -63,6 +63,29 @@ TEST(UnwrittenFunctions, NoFunctionOutsideOverlayBIsLeftToItsTrap) {
     }
     std::printf("overlay B functions still left to their traps: %zu%s\n", in_overlay_b, inside.c_str());
     EXPECT_EQ(outside, "") << "functions left to their traps outside overlay B";
+}
+
+// Every function and mid-routine entry of the table has its translation: the
+// list of those still left to a trap, by section, must be empty. Waits for the
+// overlay B routines still being written (the phase machine and match
+// services, the entry sequence, timed and quarter moves, the approach contact
+// bodies, the state-1 input bodies and the standing actor's pairing checks,
+// and the others listed when it runs).
+TEST(UnwrittenFunctions, DISABLED_NoFunctionOfTheTableIsLeftToItsTrap) {
+    std::map<std::uint64_t, std::vector<std::string>> by_section;
+    for (const Unwritten& u : unwritten_functions()) {
+        by_section[u.section].push_back(u.name);
+    }
+    std::string list;
+    std::size_t total = 0;
+    for (const auto& [section, names] : by_section) {
+        list += "\nsection " + std::to_string(section) + ": " + std::to_string(names.size());
+        for (std::size_t i = 0; i < names.size(); i++) {
+            list += (i % 6 == 0 ? "\n  " : " ") + names[i];
+        }
+        total += names.size();
+    }
+    EXPECT_EQ(total, 0u) << "functions left to their traps:" << list;
 }
 
 } // namespace

@@ -1,0 +1,419 @@
+// The match overlay end to end, on written routines only: the menus hand
+// over (their own set-up routines fill the words), the game thread's loader
+// brings the overlay in by its descriptor and the game thread's runner calls
+// its entry through the function lookup; the pads hold what a script gives.
+// Whole matches wait for the overlay's routines still being written: those
+// tests are disabled and name what they wait for.
+#include "match_world.hpp"
+
+#include "game/character_definition.hpp"
+#include "game/functions.hpp"
+#include "game/game_thread.hpp"
+#include "game/kernel/characters.hpp"
+#include "game/kernel/rom_dma.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/save_image.hpp"
+#include "game/overlay_a/save_memory.hpp"
+#include "game/settings_record.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/sdk/math.hpp"
+#include "vetrin/input.hpp"
+#include "zarn/overlays.hpp"
+#include "zarn/sections.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace match_end_to_end_cases {
+namespace {
+
+using namespace match_world;
+namespace words = game::overlay_b_setup_words;
+namespace selection = game::menu_selection_state;
+namespace chars = game::characters;
+namespace ms = game::match_state;
+
+constexpr u16 a_button = 0x8000, b_button = 0x4000, z_button = 0x2000, start = 0x1000, d_up = 0x0800,
+              d_down = 0x0400;
+
+// The four actor records the match steps.
+constexpr u32 actor_records = 0x801671E0, actor_record_size = 0x494;
+
+// The character definitions the menus' lookup reads: index i has id 0x100 + i.
+constexpr u32 definitions_at = 0x80C00000;
+constexpr u16 id_base = 0x100;
+// The model vertex arrays the menus' colour fill writes, four of them.
+constexpr u32 vertex_arrays = 0x80C10000;
+// The save image overlay A's start-up leaves on the heap: all zero here.
+constexpr u32 save_image_at = 0x80C20000;
+
+// The menus' sections as the menus run: overlay A and its sub-overlay with
+// the menu logic, both at their load addresses.
+constexpr u32 overlay_a_rom = 0x4C160, overlay_a_vram = 0x800E1B90;
+constexpr u32 menus_rom = 0x809D0, menus_vram = 0x8011C900;
+
+// What each pad holds from a frame on: buttons and the stick.
+struct PadInput {
+    u16 buttons = 0;
+    s8 x = 0, y = 0;
+};
+using Pads = std::array<PadInput, 4>;
+using Script = std::map<u32, Pads>;
+
+Pads& pad_input() {
+    static Pads pads{};
+    return pads;
+}
+
+const vetrin::InputCallbacks& scripted_pads() {
+    static const vetrin::InputCallbacks callbacks{
+        [] {},
+        [](int controller, std::uint16_t* buttons, float* x, float* y) {
+            const PadInput& p = pad_input()[static_cast<std::size_t>(controller)];
+            *buttons = p.buttons;
+            *x = static_cast<float>(p.x) / 127.0f;
+            *y = static_cast<float>(p.y) / 127.0f;
+            return true;
+        },
+        [](int, bool) {},
+        [](int) { return std::pair<std::uint32_t, std::uint32_t>{1, 0}; },
+    };
+    return callbacks;
+}
+
+// A 64-bit FNV-1a digest of guest bytes.
+u64 digest(const zarn::test::GuestMachine& m, u32 address, u32 size) {
+    u64 h = 0xCBF29CE484222325ull;
+    for (u32 n = 0; n < size; n++) {
+        h = (h ^ m.u8_at(address + n)) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+// The words the menus hand over and the overlay reads at its start.
+struct HandOver {
+    std::array<u32, 4> ids, controllers, colours;
+    std::array<u16, 4> id_copies;
+    u32 option, rules, kind;
+    u8 style;
+    bool operator==(const HandOver&) const = default;
+};
+
+class MatchEndToEnd : public MatchFrame {
+protected:
+    MatchEndToEnd() {
+        pad_input() = {};
+        vetrin::set_input_callbacks(&scripted_pads());
+        start_heap();
+        for (u32 i = 0; i < chars::definition_count; i++) {
+            const u32 d = definitions_at + 64 * i;
+            w.put_u32(chars::definition_table + 4 * i, d);
+            w.put_u16(d + game::character_definition::id, static_cast<u16>(i == 0 ? 0 : id_base + i));
+        }
+        for (u32 k = 0; k < 4; k++) {
+            w.put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
+        }
+        // The overlay's tables the match world placed go into the cartridge's
+        // image of the overlay, so that each load by the game's loader brings them.
+        const RomSegment overlay = w.rom().overlay();
+        std::vector<u8> image(overlay.size());
+        for (u32 n = 0; n < overlay.size(); n++) {
+            image[n] = w.u8_at(overlay.vram() + n);
+        }
+        w.rom().overlay().put_bytes(overlay.vram(), image);
+    }
+
+    // The menus' sections come in as the game thread's earlier descriptors bring them.
+    void load_menus() {
+        ASSERT_TRUE(zarn::load_overlay_section(overlay_a_rom, overlay_a_vram));
+        ASSERT_TRUE(zarn::load_overlay_section(menus_rom, menus_vram));
+        w.put_u32(game::save_memory::image, save_image_at);
+        // Every kind of settings record packs no field: each list is only its end.
+        for (u32 k = 0; k < game::settings_record::kind_count; k++) {
+            w.put_u32(game::save_image::settings_field_lists + 4 * k, save_image_at + game::save_memory::image_size);
+        }
+    }
+
+    HandOver hand_over() const {
+        HandOver h{};
+        for (u32 i = 0; i < 4; i++) {
+            h.ids[i] = w.u32_at(words::slot(words::slot_ids, i));
+            h.controllers[i] = w.u32_at(words::slot(words::slot_controllers, i));
+            h.colours[i] = w.u32_at(words::slot(words::slot_colours, i));
+            h.id_copies[i] = w.u16_at(words::id_copies + 2 * i);
+        }
+        h.option = w.u32_at(words::match_option);
+        h.rules = w.u32_at(words::rule_flags);
+        h.kind = w.u32_at(words::setup_kind);
+        h.style = w.u8_at(words::match_style);
+        return h;
+    }
+
+    // The attract sequence's hand-over: the menus draw a match of four
+    // computer-controlled actors.
+    void attract_hand_over(u32 seed) {
+        load_menus();
+        w.put_u32(game::sdk::random_seed, seed);
+        w.call(func_80146F48, {0xFFFFFFFFu});
+    }
+
+    // A player's one-on-one: entry 0 on pad 1, entry 1 the computer's, as the
+    // entry screens leave them; the menus fill the slots and derive the words.
+    void one_on_one_hand_over(u16 first_id, u16 second_id) {
+        load_menus();
+        w.put_u16(selection::mode, static_cast<u16>(1 | selection::sub_single));
+        w.put_u16(selection::entry_count, 2);
+        const u16 ids[4] = {first_id, second_id, 0xFFFF, 0xFFFF};
+        for (u32 n = 0; n < 4; n++) {
+            const u32 e = selection::entry(n);
+            w.put_u16(e + selection::entry_id, ids[n]);
+            w.put_u8(e + selection::entry_colour, static_cast<u8>(n));
+            w.put_u8(e + selection::entry_control, n == 0 ? 1 : 0);
+        }
+        w.call(func_80146F48, {0});
+    }
+
+    // The game thread's load and run of the overlay's descriptor: the loader
+    // with its nine words, then the runner, which calls the entry through the
+    // function lookup. Each frame's controller read takes the script's pads
+    // and then hands the frame to `each`, which may change them. Returns the
+    // frames run.
+    u32 play(const Script& script, u32 limit, const std::function<void(u32 frame)>& each = {}) {
+        w.load_overlay();
+        u32 count = 0;
+        neighbours().calls.clear();
+        neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
+            const auto it = script.upper_bound(count);
+            pad_input() = it == script.begin() ? Pads{} : std::prev(it)->second;
+            // The frame's hook sees the frame's start and may press for this read.
+            if (each) {
+                each(count);
+            }
+            if (count >= limit) {
+                // A match that will not end: the failure, then ended from here.
+                if (count == limit) {
+                    ADD_FAILURE() << "the match was still running after " << limit << " frames";
+                }
+                // Resumed if paused (B and START every other frame), and ended.
+                for (PadInput& p : pad_input()) {
+                    p = {static_cast<u16>(count % 2 == 0 ? b_button | start : 0), 0, 0};
+                }
+                w.put_u8(ms::match_status, ms::match_ending);
+            }
+            count++;
+        };
+        const u32 d = game::game_thread::descriptor(4);
+        w.call(func_80000870, {w.u32_at(d), w.u32_at(d + 4), w.u32_at(d + 8), w.u32_at(d + 12)});
+        neighbours().watchers.erase("func_80004628");
+        return count;
+    }
+
+    // The digests of the four actor records, one per frame.
+    std::vector<u64> digests(u32 seed, const Script& script, u32 count) {
+        std::vector<u64> out;
+        attract_hand_over(seed);
+        play(script, count + 200, [&](u32 f) {
+            if (f < count) {
+                out.push_back(digest(w, actor_records, 4 * actor_record_size));
+            }
+        });
+        return out;
+    }
+};
+
+// Runs a whole match in a child process: a trap (a routine not written, the
+// switch or break trap) or a fault ends only the child, and the test fails
+// with what the child printed, its failures included.
+template <class Body>
+void in_child(Body body) {
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            body();
+            const bool failed = ::testing::Test::HasFailure();
+            std::fprintf(stderr, "%s\n", failed ? "the match failed" : "the match passed");
+            std::exit(failed ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "the match passed");
+}
+
+Pads pad(u32 i, u16 buttons, s8 x = 0, s8 y = 0) {
+    Pads p{};
+    p[i] = {buttons, x, y};
+    return p;
+}
+
+// The menus' words reach the overlay as they left them: the overlay's load
+// (its transfers and the cleared BSS) leaves the main segment's hand-over
+// alone, and the lookup's entry is the overlay's once it is in.
+TEST_F(MatchEndToEnd, TheMenusWordsSurviveTheOverlaysLoad) {
+    attract_hand_over(0x1234567);
+    const HandOver attract = hand_over();
+    EXPECT_NE(attract.option & 0x8000, 0u) << "the attract bit";
+    for (u32 i = 0; i < 4; i++) {
+        // The drawn characters reach the match through the character list.
+        EXPECT_GT(attract.id_copies[i], id_base) << i;
+        EXPECT_LT(attract.id_copies[i], id_base + chars::definition_count) << i;
+        EXPECT_EQ(attract.controllers[i], static_cast<u32>(words::slot_reset)) << "computer-controlled " << i;
+    }
+    EXPECT_EQ(zarn::find_function(0x8011C900), &func_8011C900_s7) << "the menus' sub-overlay ran the hand-over";
+    w.load_overlay();
+    EXPECT_EQ(hand_over(), attract);
+    EXPECT_EQ(zarn::find_function(game::rom_dma::overlay_entry), &func_800E1B90_s9);
+    EXPECT_EQ(zarn::find_function(0x8011C900), nullptr) << "the sub-overlay lies inside the match overlay";
+
+    one_on_one_hand_over(id_base + 5, id_base + 9);
+    const HandOver player = hand_over();
+    EXPECT_EQ(player.option & 0x8000, 0u);
+    EXPECT_EQ(player.ids[0], id_base + 5u);
+    EXPECT_EQ(player.ids[1], id_base + 9u);
+    EXPECT_EQ(static_cast<s32>(player.ids[2]), words::slot_reset);
+    EXPECT_EQ(player.controllers[0], 1u) << "pad 1's player";
+    EXPECT_EQ(player.controllers[1], 0u) << "the computer";
+    w.load_overlay();
+    EXPECT_EQ(hand_over(), player);
+}
+
+// Waits for the match's start-up, world step and phase machine (issues 163
+// and 165), the entry sequence body (174) and the standing actor's state-1
+// bodies and pairing checks (186): the attract match runs 3,600 frames on
+// the real top loop, phase machine, control step and state bodies and leaves
+// on A through the attract countdown.
+TEST_F(MatchEndToEnd, DISABLED_TheAttractMatchRunsAMinuteOnTheComputersControl) {
+    in_child([&] {
+        attract_hand_over(0x2468ACE);
+        constexpr u32 minute = 3600;
+        std::vector<u32> requests_by_frame;
+        const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32) {
+            requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
+        });
+        EXPECT_GE(ran, minute);
+        // Every frame asked the graphics thread for a frame of its own.
+        for (u32 f = 1; f < requests_by_frame.size(); f++) {
+            EXPECT_GT(requests_by_frame[f], requests_by_frame[f - 1]) << f;
+        }
+        for (u32 i = 0; i < 4; i++) {
+            EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << "the teardown's slot byte " << i;
+        }
+        EXPECT_EQ(w.u16_at(0x800413A0u), 0u);
+    });
+}
+
+// Waits for the same routines: pad 1's player moves the stick, presses A, B
+// and Z and pauses with START; once the pause menu is open it goes down to
+// the third item, takes it, turns the question to yes and confirms (end code
+// 4): the result word is cleared then, the closing fade runs and the entry
+// returns with the teardown's bytes zero.
+TEST_F(MatchEndToEnd, DISABLED_APlayerLeavesAOneOnOneThroughThePauseMenu) {
+    namespace pm = game::pause_menu;
+    in_child([&] {
+        one_on_one_hand_over(id_base + 3, id_base + 7);
+        w.put_u32(words::result_word, 0xF);
+        const Script script = {
+            {100, pad(0, 0, 80, 0)}, {130, pad(0, 0, 0, -80)}, {160, pad(0, a_button)}, {162, Pads{}},
+            {190, pad(0, b_button)}, {192, Pads{}},            {220, pad(0, z_button)}, {222, Pads{}},
+            {300, pad(0, start)},    {302, Pads{}},
+        };
+        // Each press is one frame held, then one frame free, so that it counts as newly pressed.
+        bool pressed_last = false;
+        s32 confirmed_at = -1;
+        u32 cleared_after_confirm = 0;
+        const u32 ran = play(script, 1500, [&](u32 f) {
+            if (confirmed_at >= 0) {
+                if (static_cast<u32>(confirmed_at) + 2 == f) {
+                    cleared_after_confirm = w.u32_at(words::result_word) == 0 ? 1 : 2;
+                }
+                return;
+            }
+            if (f < 304 || pressed_last || w.u8_at(pm::slide_step) != pm::open_step) {
+                pressed_last = false;
+                return;
+            }
+            const s16 question = static_cast<s16>(w.u16_at(pm::question));
+            u16 press = 0;
+            if (question == 0) {
+                press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? a_button : d_down;
+            } else if (question == 2) {
+                press = d_down;
+            } else {
+                press = a_button;
+                confirmed_at = static_cast<s32>(f);
+            }
+            pad_input()[0].buttons = press;
+            pressed_last = true;
+        });
+        ASSERT_GE(confirmed_at, 0) << "the pause menu never reached the question";
+        EXPECT_EQ(cleared_after_confirm, 1u) << "the confirmed leave clears the result word";
+        EXPECT_GT(ran, static_cast<u32>(confirmed_at) + 31) << "the closing fade's frames";
+        for (u32 i = 0; i < 4; i++) {
+            EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << i;
+        }
+        EXPECT_EQ(w.u16_at(0x800413A0u), 0u);
+    });
+}
+
+// Waits for the same routines: the same hand-over and pads give the same
+// actor records frame by frame; another seed of the menus' generator, once
+// the words are handed over, gives other records within 600 frames.
+TEST_F(MatchEndToEnd, DISABLED_TheSameWordsAndPadsGiveTheSameMatch) {
+    in_child([&] {
+        // The D-pad does nothing in the attract match; A after the 600 frames leaves it.
+        const Script script = {{200, pad(0, d_up)}, {202, Pads{}}, {600, pad(0, a_button)}, {602, Pads{}}};
+        const std::vector<u64> first = digests(0x13579BD, script, 600);
+        const std::vector<u64> again = digests(0x13579BD, script, 600);
+        ASSERT_EQ(first.size(), 600u);
+        EXPECT_EQ(first, again);
+
+        attract_hand_over(0x13579BD);
+        const HandOver words_handed = hand_over();
+        std::vector<u64> other;
+        w.put_u32(game::sdk::random_seed, 0x2468ACE);
+        ASSERT_EQ(hand_over(), words_handed);
+        play(script, 800, [&](u32 f) {
+            if (f < 600) {
+                other.push_back(digest(w, actor_records, 4 * actor_record_size));
+            }
+        });
+        EXPECT_NE(other, first);
+    });
+}
+
+// Waits for the same routines: a character id past the definitions and a
+// mode the menus never write either let the match end or stop the program
+// with the message of the runtime's switch or break trap; the match neither
+// hangs, nor reaches a routine left to its trap, nor faults.
+TEST_F(MatchEndToEnd, DISABLED_AWordOutOfItsRangeDoesNotHangTheMatch) {
+    const std::pair<u32, u32> bad_words[] = {
+        {words::slot(words::slot_ids, 1), 0x7FFF},
+        {words::setup_kind, 0x7F},
+    };
+    for (const auto& [address, value] : bad_words) {
+        one_on_one_hand_over(id_base + 3, id_base + 7);
+        w.put_u32(address, value);
+        EXPECT_EXIT(
+            {
+                // The traps report on standard output: let the check read it.
+                dup2(2, 1);
+                play({{100, pad(0, start)}, {102, Pads{}}}, 2000);
+                std::fprintf(stderr, "the match ended\n");
+                std::exit(0);
+            },
+            [](int status) { return WIFEXITED(status); },
+            "the match ended|Switch-case out of bounds|Encountered break")
+            << std::hex << address;
+    }
+}
+
+} // namespace
+} // namespace match_end_to_end_cases
