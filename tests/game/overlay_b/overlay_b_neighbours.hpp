@@ -1,8 +1,8 @@
 #pragma once
 
 // Stand-ins for the neighbours of the match overlay's code that are not
-// written yet (standins_part2.cpp to standins_part4.cpp, by the part of the
-// overlay each belongs to). Each is a definition of
+// written yet (standins_match_routines.cpp and standins_state_bodies.cpp, by
+// the kind of routine each is). Each is a definition of
 // the guest function itself, so both direct calls and the function lookup
 // reach it; it records its call and does what its contract promises, or, for
 // a result the contract leaves to code not written, answers as a test sets.

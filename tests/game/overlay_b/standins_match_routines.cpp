@@ -1,4 +1,4 @@
-// Stand-ins for the overlay's third part that the later parts call: the
+// Stand-ins for the match routines not written yet that other code calls: the
 // condition checks, the timing and class tests, the actor reset, the
 // attribute read and the check of one state body.
 #include "standin_helpers.hpp"

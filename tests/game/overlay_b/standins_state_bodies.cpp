@@ -1,5 +1,5 @@
-// Stand-ins for the overlay's fourth part that the other parts call: state
-// bodies and the standing state's checks and triggers.
+// Stand-ins for the state bodies not written yet and the standing state's
+// checks and triggers.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
