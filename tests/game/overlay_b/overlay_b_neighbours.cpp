@@ -98,6 +98,11 @@ bool is_recorded(const std::string& name) {
     return recorded_routines().count(name) != 0;
 }
 
+bool answered(const char* name) {
+    const auto it = neighbours().answers.find(name);
+    return (it != neighbours().answers.end() && !it->second.empty()) || neighbours().effects.count(name) != 0;
+}
+
 void add_result_noise(const char* name, guest_context* ctx) {
     const auto it = neighbours().result_noise.find(name);
     if (it != neighbours().result_noise.end()) {

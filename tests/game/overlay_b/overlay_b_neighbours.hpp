@@ -70,6 +70,9 @@ void run_effect(const char* name, std::uint8_t* rdram, guest_context* ctx);
 // (recorded_calls.hpp), by name.
 bool register_recorded(const char* name);
 bool is_recorded(const std::string& name);
+// Whether a test set an answer or an effect for this routine (what makes a
+// neighbour answered at the link stand in for the routine).
+bool answered(const char* name);
 // The noise set for a recorded routine, added to its result.
 void add_result_noise(const char* name, guest_context* ctx);
 

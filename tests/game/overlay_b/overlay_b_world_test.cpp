@@ -77,6 +77,30 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
                                                       "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
 }
 
+// func_80139E50 (|a0|) is written; func_80113A64 is answered before it may be.
+TEST(OverlayBWorld, ANeighbourAnsweredAtTheLinkStandsInOnlyWhileAnswered) {
+    OverlayBWorld w;
+    const u32 minus_five = 0xFFFFFFFBu;
+    EXPECT_EQ(w.call(func_80139E50, {minus_five}), 5u) << "unanswered, the routine runs";
+    neighbours().answers["func_80139E50"] = {77, 78};
+    EXPECT_EQ(w.call_address(0x80139E50, {minus_five}), 77u);
+    EXPECT_EQ(w.call(func_80139E50, {minus_five}), 78u);
+    neighbours().answers.erase("func_80139E50");
+    EXPECT_EQ(w.call(func_80139E50, {minus_five}), 5u);
+
+    bool ran = false;
+    neighbours().effects["func_80113A64"] = [&](u8*, guest_context* ctx) {
+        ran = true;
+        EXPECT_EQ(guest::reg_u32(ctx, guest::a0), 3u);
+    };
+    w.set_reg(guest::v0, 0x1234);
+    w.call_address(0x80113A64, {3});
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(w.reg(guest::v0), 0x1234u) << "an effect alone leaves v0 as it was";
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80139E50", "func_80139E50", "func_80139E50",
+                                                      "func_80139E50", "func_80113A64"}));
+}
+
 TEST(OverlayBWorld, AStandInKeepsItsContractsWrites) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(2);
