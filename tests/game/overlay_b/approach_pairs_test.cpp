@@ -116,7 +116,7 @@ TEST_F(Approaches, TheSideOfThePartnerGivesTheSpotAndTheFacingAReversedPartnerMi
             EXPECT_EQ(first_call("func_8013A758").args[0], b() + actor::position);
             EXPECT_EQ(first_call("func_8013A758").args[2], static_cast<u32>(facing));
             EXPECT_EQ(step(a()), 2) << "the set-up goes on into the move in its frame";
-            neighbours().calls.clear();
+            fresh();
         }
     }
 }
@@ -136,7 +136,7 @@ TEST_F(Approaches, TheMoveEndsOnlyInAFrameInWhichTheGlideAndTheTurnBothArrive) {
             states(approach, static_cast<u16>(approach + 1), 1, 1);
             face_b_for(0);
             arrive_in(c.moved, c.turned);
-            neighbours().calls.clear();
+            fresh();
             for (int f = 1; f <= c.arrival; f++) {
                 frame();
                 EXPECT_EQ(step(a()), f < c.arrival ? 2 : 3) << c.name << " frame " << f;
@@ -159,7 +159,7 @@ TEST_F(Approaches, TheFirstPairCuesItselfAndItsPartnerAnswersInThatFrameThenLeav
         w.put_u16(b() + actor::motion_flags, reversed ? 0x0001 : 0x0000);
         w.put_u16(a() + actor::approach_side, 2);
         w.start_animation(a(), 7000);
-        neighbours().calls.clear();
+        fresh();
         frame();
         EXPECT_EQ(step(a()), 3) << "waits for its animation";
         EXPECT_EQ(step(b()), 1);
@@ -211,7 +211,7 @@ TEST_F(Approaches, TheSevenStepApproachWithTheAlternativeBitStarts6004NeverPlays
     states(st::approach_b, st::approach_b_partner, 3, 1);
     w.put_u16(a() + actor::motion_flags, 0);
     w.start_animation(a(), 7000);
-    neighbours().calls.clear();
+    fresh();
     frame();
     EXPECT_EQ(step(a()), 3);
     EXPECT_TRUE(played(a()).empty());
@@ -222,7 +222,7 @@ TEST_F(Approaches, CueTwoInTheSecondPartnersSubStep1SkipsSubStep2AndCueFourPairs
     w.put_u16(a() + actor::approach_side, 1);
     w.start_animation(b(), 7001);
     no_time_left(a());
-    neighbours().calls.clear();
+    fresh();
     frame();
     // Not reversed: the approacher runs sub-step 5 in the same frame.
     EXPECT_EQ(played(a()), (std::vector<std::vector<u32>>{{6087 + 10, 0}}));
@@ -248,7 +248,7 @@ TEST_F(Approaches, CueTwoInTheSecondPartnersSubStep1SkipsSubStep2AndCueFourPairs
     // With cue 0x01 as well the answer is played in mode 1.
     states(st::approach_b, st::approach_b_partner, 5, 3);
     w.put_u16(b() + actor::cue_flags, 0x01);
-    neighbours().calls.clear();
+    fresh();
     frame();
     EXPECT_EQ(played(b()).back(), (std::vector<u32>{6087 + 10 + 1, 1}));
 }

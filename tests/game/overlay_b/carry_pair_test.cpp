@@ -74,7 +74,7 @@ TEST_F(Carry, TheDpadStepsTheLaterBitOfAnAxisWinsAndOnlyTheEightDirectionsAreNot
         w.put_point(a() + actor::position, 0.0f, 0.0f, 0.0f);
         w.put_point(b() + actor::position, 0.0f, 0.0f, 100.0f);
         w.put_u32(a() + actor::status_bits_b, 0);
-        neighbours().calls.clear();
+        fresh();
         carry_step(c.buttons, 100.0f);
         EXPECT_EQ(where(b()), (std::vector<float>{c.dx, 100.0f + c.dz})) << std::hex << c.buttons;
         EXPECT_EQ(calls_of("func_8013DB00").size(), c.buttons == 0 ? 0u : 1u) << std::hex << c.buttons;
@@ -143,7 +143,7 @@ TEST_F(Carry, UnderTheOneAxisBitTheHeldActorIsMovedIntoPlaceBeforeItsCountdown) 
         w.put_u32(a() + actor::status_bits_b, one_axis ? 0x20 : 0);
         w.start_animation(a(), 6352);
         answer("func_8014156C", {0, 0, 1});
-        neighbours().calls.clear();
+        fresh();
         frame();
         if (one_axis) {
             EXPECT_EQ(played(b()), (std::vector<std::vector<u32>>{{6353, 2}}));
@@ -176,7 +176,7 @@ TEST_F(Carry, TheHeldCountdownIsTheTimersValueAndHalfAsMuchAgainUnderTheHoldersL
         w.start_animation(a(), 6358);
         w.put_u16(b() + actor::animation_frames_left, 0);
         answer("func_8012062C", {c.timer});
-        neighbours().calls.clear();
+        fresh();
         w.frame(1);
         EXPECT_EQ(half(b(), actor::recovery_count), c.countdown) << c.timer << " " << c.longer;
         EXPECT_EQ(first_args(first_call("func_8012062C"), 3), (std::vector<u32>{b(), a(), 5}));
@@ -203,7 +203,7 @@ TEST_F(Carry, ARunOutCountdownFreesTheHeldActorUnlessTheStickIsPushedAndTheEndsN
         w.put_u16(b() + actor::recovery_count, 2);
         input(1, 0, 0, 0, c.stick);
         answer("func_8013F06C", {0, 0, 1, 1, 1});
-        neighbours().calls.clear();
+        fresh();
         frame();
         frame();
         EXPECT_EQ(step(a()), 2) << c.name;
@@ -236,7 +236,7 @@ TEST_F(Carry, ARunOutCountdownFreesTheHeldActorUnlessTheStickIsPushedAndTheEndsN
 TEST_F(Carry, ASideWhosePartnerHasLeftItsStateMovesOnInThatFrame) {
     states(st::holding, 3, 2, 0);
     w.put_f32(cp::carry_distance_of(0), 60.0f);
-    neighbours().calls.clear();
+    fresh();
     w.frame(0);
     EXPECT_EQ(step(a()), 3);
     EXPECT_EQ(first_call("func_800F511C").args[0], a());
@@ -244,7 +244,7 @@ TEST_F(Carry, ASideWhosePartnerHasLeftItsStateMovesOnInThatFrame) {
     EXPECT_EQ(played(a()), (std::vector<std::vector<u32>>{{6364, 0}})) << "its partner not in 139";
 
     states(3, st::held, 0, 3);
-    neighbours().calls.clear();
+    fresh();
     w.frame(1);
     EXPECT_EQ(step(b()), 4);
     EXPECT_TRUE(calls_of("func_8013F06C").empty());

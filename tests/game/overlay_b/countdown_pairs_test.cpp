@@ -79,7 +79,7 @@ TEST_F(Countdowns, TheRoundStartsItsCountdownByTheSettingsTheMarkAndBothActorsAb
         if (c.timer) {
             answer("func_8012062C", {*c.timer});
         }
-        neighbours().calls.clear();
+        fresh();
         frame();
         EXPECT_EQ(countdown(), c.start - 1) << c.name << ": its first frame of counting follows at once";
         const std::vector<Call> timer = calls_of("func_8012062C");
@@ -124,13 +124,13 @@ TEST_F(Countdowns, TheCountdownRunsOutIntoTheEscapeCueWhichThePartnerAnswersAndT
         EXPECT_EQ(countdown(), 5 - f);
         EXPECT_EQ(cues(a()) & 0x1F, 0) << f;
     }
-    neighbours().calls.clear();
+    fresh();
     frame();
     EXPECT_EQ(countdown(), -1);
     EXPECT_EQ(cues(a()) & 0x1F, 0x02);
     EXPECT_EQ(first_args(first_call("func_800F6744"), 2), (std::vector<u32>{b(), 19}));
     EXPECT_EQ(first_args(first_call("func_8012018C"), 3), (std::vector<u32>{b(), b(), a()}));
-    neighbours().calls.clear();
+    fresh();
     frame();
     // The partner takes the cue first in the frame, then the counter sees its 0x20.
     EXPECT_EQ(cues(a()) & 0x20, 0x20);
@@ -161,7 +161,7 @@ TEST_F(Countdowns, InState78ThePartnersActionLandsEvery31stFrame) {
         settings(0x20);
         able(true, true);
         answer("func_8012062C", {200});
-        neighbours().calls.clear();
+        fresh();
         std::vector<int> landed;
         for (int f = 1; f <= 70; f++) {
             const std::size_t before = calls_of("func_8012018C").size();
@@ -199,7 +199,7 @@ TEST_F(Countdowns, ThePartnerIgnoresItsCuesOnTheFirstFrameOfSubStep1) {
         w.put_u16(b() + actor::extra_flags, c.gives_way);
         w.put_u8(match::match_status, c.control_mode ? match::match_event_held : 0);
         input(0, 0, c.pressed);
-        neighbours().calls.clear();
+        fresh();
         frame();
         EXPECT_EQ(cues(a()), c.first) << c.name;
         EXPECT_EQ(cues(b()), 0) << c.name;
@@ -241,7 +241,7 @@ TEST_F(Countdowns, TheCounterLeavesByItsPostureOrIntoState51) {
         w.put_u16(b() + actor::motion_flags, 0);
         w.put_u16(b() + actor::cue_flags, c.own_cue);
         w.put_u32(w.u32_at(a() + actor::action_record) + game::action_records::action_bits, c.partner_record_bits);
-        neighbours().calls.clear();
+        fresh();
         w.frame(1);
         EXPECT_EQ(calls_of("func_800F76E8").size(), c.by_posture ? 1u : 0u) << c.name;
         if (!c.by_posture) {

@@ -119,6 +119,11 @@ protected:
             w.animations.add(id, frames);
         }
     }
+    // Forgets the calls and control codes recorded so far.
+    void fresh() {
+        neighbours().calls.clear();
+        codes_.clear();
+    }
     void answer(const char* name, std::vector<u32> values) { neighbours().answers[name] = std::move(values); }
 
     StateHandlerWorld w;
