@@ -386,17 +386,13 @@ void func_801286FC(u8* rdram, guest_context* ctx) {
     }
 }
 
-// The swing's position test for direction code a1 (0..7): 1 when an
-// outcome was chosen and the swinger's timed move toward its target set up.
-void func_80128AFC(u8* rdram, guest_context* ctx) {
-    const u32 context = reg_u32(ctx, a0);
-    const s32 h = reg_s16(ctx, a1);
-    const u32 a = read_u32(rdram, context + frame::current_actor);
-    const u32 l = read_u32(rdram, context + frame::linked_actor);
+namespace {
+
+// The position test of swinger a (partner l) for direction code h.
+u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
     const u32 f = word_34(rdram, a);
-    set_reg(ctx, v0, 0);
     if ((f & admits_corner) == 0 && (f & second_reading) == 0) {
-        return;
+        return 0;
     }
     const s32 q = quot_s32(h, 2);
     const auto uq = static_cast<u32>(q);
@@ -412,16 +408,16 @@ void func_80128AFC(u8* rdram, guest_context* ctx) {
     s32 angle = 0;
     s32 animation = 0;
     if ((group & edge_group) == 0 && (group & box_group) == 0) {
-        return;
+        return 0;
     }
     if ((group & edge_group) == 0) {
         // The box group: sides only.
         if ((h & 1) != 0) {
-            return;
+            return 0;
         }
         angle = read_s32(rdram, cp::quarter_angles + 4 * uq);
         if (off_angle(rdram, ctx, angle, facing) > side_reach) {
-            return;
+            return 0;
         }
         struct Box {
             u32 x_low, x_high, z_low, z_high;
@@ -460,7 +456,7 @@ void func_80128AFC(u8* rdram, guest_context* ctx) {
             default: break;
             }
             if (!hit) {
-                return;
+                return 0;
             }
             write_f32(rdram, side_coordinate(t, uq), value);
             set_cues(rdram, l, 0x08);
@@ -471,18 +467,18 @@ void func_80128AFC(u8* rdram, guest_context* ctx) {
     } else if ((h & 1) == 0) {
         // The edge group, a side.
         if ((read_u32(rdram, game::match_state::option_flags) & settings_no_edges) != 0) {
-            return;
+            return 0;
         }
         angle = read_s32(rdram, cp::quarter_angles + 4 * uq);
         if (off_angle(rdram, ctx, angle, facing) > side_reach) {
-            return;
+            return 0;
         }
         static constexpr u32 edge_limits[4] = {0x40, 0x48, 0x50, 0x58};
         const double k = limit(rdram, edge_limits[uq & 3]);
         const double along = (uq & 1) == 0 ? z : x;
         const bool beyond = uq < 2 ? along > k : along < k;
         if (!beyond) {
-            return;
+            return 0;
         }
         const bool near = (f & second_reading) != 0;
         const float edge = near ? 180.0f : 190.0f;
@@ -492,18 +488,18 @@ void func_80128AFC(u8* rdram, guest_context* ctx) {
             animation = 6501;
         } else {
             if ((read_u32(rdram, game::match_state::option_word) & options_no_plain_edge) != 0) {
-                return;
+                return 0;
             }
             set_cues(rdram, l, 0x01);
         }
     } else {
         // The edge group, a corner.
         if ((f & admits_corner) == 0) {
-            return;
+            return 0;
         }
         angle = read_s32(rdram, cp::corner_angles + 4 * uq);
         if (off_angle(rdram, ctx, angle, facing) >= corner_reach) {
-            return;
+            return 0;
         }
         bool hit = false;
         switch (q) {
@@ -514,7 +510,7 @@ void func_80128AFC(u8* rdram, guest_context* ctx) {
         default: break;
         }
         if (!hit) {
-            return;
+            return 0;
         }
         write_f32(rdram, t + 0, q == 0 || q == 1 ? 190.0f : -190.0f);
         write_f32(rdram, t + 8, q == 0 || q == 3 ? 190.0f : -190.0f);
@@ -531,7 +527,19 @@ void func_80128AFC(u8* rdram, guest_context* ctx) {
     if ((cues(rdram, l) & 0x1C) != 0) {
         play(rdram, ctx, a, animation, 2);
     }
-    set_reg(ctx, v0, 1);
+    return 1;
+}
+
+} // namespace
+
+// The swing's position test for direction code a1 (0..7): 1 when an
+// outcome was chosen and the swinger's timed move toward its target set up.
+void func_80128AFC(u8* rdram, guest_context* ctx) {
+    const u32 context = reg_u32(ctx, a0);
+    const s32 h = reg_s16(ctx, a1);
+    const u32 a = read_u32(rdram, context + frame::current_actor);
+    const u32 l = read_u32(rdram, context + frame::linked_actor);
+    set_reg(ctx, v0, position_test(rdram, ctx, a, l, h));
 }
 
 // Places B beside its reference point and A in front of B, both by B's facing.

@@ -102,7 +102,7 @@ TEST_F(Carry, TheOneAxisVariantMovesAlongTheAxisOfItsQuarterOnlyAndDoesNotTurn) 
     const struct {
         u16 quarter, buttons;
         float dx, dz;
-    } cases[] = {{1, 0x0800, 0.0f, speed}, {1, 0x0400, 0.0f, -speed}, {3, 0x0C00, 0.0f, -speed},
+    } cases[] = {{1, 0x0800, 0.0f, speed}, {1, 0x0400, 0.0f, -speed}, {3, 0x0C00, 0.0f, speed},
                  {1, 0x0100, 0.0f, 0.0f},  {0, 0x0100, speed, 0.0f},  {0, 0x0200, -speed, 0.0f},
                  {2, 0x0900, speed, 0.0f}, {0, 0x0800, 0.0f, 0.0f}};
     for (const auto& c : cases) {

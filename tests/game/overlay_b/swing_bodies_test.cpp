@@ -77,6 +77,7 @@ protected:
     void flags(u32 who, u32 f) { w.put_u32(who + actor::status_bits_b, f); }
     // The position test of A (B its partner) for direction code h.
     u32 position_test(s32 h) {
+        w.animations.ready();
         w.put_u32(ctx_at + context::current_actor, a());
         w.put_u32(ctx_at + context::linked_actor, b());
         return w.call(zarn::get_function(0x80128AFC), {ctx_at, static_cast<u32>(h)}) & 0xFF;
@@ -139,6 +140,7 @@ TEST_F(Swing, TheDirectionComesFromTheDpadOrTheBackAndOneNearTheOwnFacingIsRepla
         flags(a(), c.flags);
         w.put_u16(a() + actor::state_flags, 0);
         w.put_u32(a() + actor::facing, static_cast<u32>(c.facing));
+        w.start_animation(a(), 7000);
         w.animations.add(5819, 1);
         input(0, 0, 0, c.pad);
         targets.clear();
@@ -164,6 +166,7 @@ TEST_F(Swing, TheTurnStepDividesByTheAnimationsFrameCountAndAZeroCountIsTakenAsO
         states(st::swing, st::swung);
         flags(a(), 0);
         w.put_u32(a() + actor::facing, 0);
+        w.start_animation(a(), 7000);  // 5819 then loads its own record
         w.animations.add(5819, frames);
         input(0, 0, 0, 0x0100);  // code 3: h = 2
         w.step(0);
