@@ -79,6 +79,16 @@ GUEST_INLINE void pair_states(u8* rdram, guest_context* ctx, u32 a, s32 sa, u32 
     call(rdram, ctx, func_800F5138, {a, static_cast<u32>(sa), b, static_cast<u32>(sb)});
 }
 
+// The contact test against the partner (divisor k, angle m), then the end of the move with `code`.
+GUEST_INLINE void contact_then_end(u8* rdram, guest_context* ctx, const Pair& p, float k, u32 m, u32 code) {
+    keep_in_contact(rdram, ctx, p.a, p.l, k, m);
+    end_of_move(rdram, ctx, p.context, code);
+}
+// Actor x's own animation id plus k.
+GUEST_INLINE s32 own_next(const u8* rdram, u32 x, s32 k) {
+    return static_cast<s32>(read_s16(rdram, x + actor::animation_id)) + k;
+}
+
 // The frames of a timed move: the mover steps by its velocity and turns by
 // its turn step; the partner faces it from `distance` in front of it.
 void carried_move(u8* rdram, guest_context* ctx, u32 a, u32 l, u32 distance) {
@@ -283,18 +293,16 @@ void func_80127CA0(u8* rdram, guest_context* ctx) {
             half(rdram, p.a + actor::animation_frame) == read_u8(rdram, p.a + actor::anim_frame_mark_c) &&
             (read_u8(rdram, p.l + actor::response_bits) & answers) != 0) {
             set_cues(rdram, p.l, 0x20);
-            play(rdram, ctx, p.a, static_cast<s32>(read_s16(rdram, p.a + actor::animation_id)) + 2, 0);
+            play(rdram, ctx, p.a, own_next(rdram, p.a, 2), 0);
             advance(rdram, p.a);
         }
         end_of_move(rdram, ctx, p.context, 0);
         break;
     case 6:
-        keep_in_contact(rdram, ctx, p.a, p.l, 2.0f, contact_angle(rdram, p.a));
-        end_of_move(rdram, ctx, p.context, 2649);
+        contact_then_end(rdram, ctx, p, 2.0f, contact_angle(rdram, p.a), 2649);
         break;
     case 7:
-        keep_in_contact(rdram, ctx, p.a, p.l, 1.0f, 0);
-        end_of_move(rdram, ctx, p.context, 70);
+        contact_then_end(rdram, ctx, p, 1.0f, 0, 70);
         break;
     default: break;
     }
@@ -369,18 +377,16 @@ void func_801286FC(u8* rdram, guest_context* ctx) {
             keep_in_contact(rdram, ctx, p.a, p.l, 2.0f, contact_angle(rdram, p.a));
         }
         if (cue(rdram, p.a, 0x20)) {
-            play(rdram, ctx, p.a, static_cast<s32>(read_s16(rdram, p.a + actor::animation_id)) + 2, 0);
+            play(rdram, ctx, p.a, own_next(rdram, p.a, 2), 0);
             advance(rdram, p.a);
         }
         end_of_move(rdram, ctx, p.context, cue(rdram, p.a, 0x10) ? 2648 : 2642);
         break;
     case 5:
-        keep_in_contact(rdram, ctx, p.a, p.l, 2.0f, contact_angle(rdram, p.a));
-        end_of_move(rdram, ctx, p.context, 0);
+        contact_then_end(rdram, ctx, p, 2.0f, contact_angle(rdram, p.a), 0);
         break;
     case 6:
-        keep_in_contact(rdram, ctx, p.a, p.l, 1.0f, 0);
-        end_of_move(rdram, ctx, p.context, 0);
+        contact_then_end(rdram, ctx, p, 1.0f, 0, 0);
         break;
     default: break;
     }
@@ -583,8 +589,7 @@ void func_80129924(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         or_half(rdram, p.a + actor::state_flags, 0x0100);
-        keep_in_contact(rdram, ctx, p.a, p.l, 2.0f, contact_angle(rdram, p.a));
-        end_of_move(rdram, ctx, p.context, second ? 2641 : 2640);
+        contact_then_end(rdram, ctx, p, 2.0f, contact_angle(rdram, p.a), second ? 2641 : 2640);
         break;
     default: break;
     }
