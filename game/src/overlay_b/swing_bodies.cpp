@@ -106,6 +106,8 @@ void carried_move(u8* rdram, guest_context* ctx, u32 a, u32 l, u32 distance) {
 // The best code of one parity for angle b: the even codes by the eighth
 // angles, the odd ones by the corner directions.
 s32 closest_code(u8* rdram, guest_context* ctx, u32 a, s32 b, bool odd) {
+    // assumed: where no code comes strictly nearer than a half turn, the
+    // parity's first code stands.
     s32 best = odd ? 1 : 0;
     s32 nearest = half_turn;
     for (s32 k = odd ? 1 : 0; k < 8; k += 2) {
