@@ -61,3 +61,8 @@ zarn_add_benchmark(bench_overlay_b_release SOURCES overlay_b_release_bench.cpp L
 # Four actors in the glide-and-contact sub-step of the special approach, as a
 # share of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_special SOURCES overlay_b_special_bench.cpp LIBS game zarn vetrin)
+
+# A carry frame (holder and held body) and a frame of the aimed swing's turn
+# with the partner kept at its distance, against a memcpy of the two actor
+# records.
+zarn_add_benchmark(bench_overlay_b_cue_pairs SOURCES overlay_b_cue_pairs_bench.cpp LIBS game zarn vetrin)

@@ -1,0 +1,90 @@
+#pragma once
+
+// What the cue-signalling pair bodies do over and over on top of the pair
+// body steps: flag bits, the sub-step moves, angle sums, the positioning
+// tests against the partner and a point placed by an offset turned by an
+// angle.
+
+#include "pair_body_steps.hpp"
+
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_record.hpp"
+
+#include "zarn/guest.hpp"
+
+namespace game::cue_pair {
+
+using namespace guest;
+namespace actor = actor_record;
+
+GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
+    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
+}
+GUEST_INLINE void clear_half(u8* rdram, u32 at, u16 bits) {
+    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) & ~bits));
+}
+GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
+    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
+}
+GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
+    return read_s16(rdram, x + actor::state_id);
+}
+GUEST_INLINE u32 word_34(const u8* rdram, u32 x) {
+    return read_u32(rdram, x + actor::status_bits_b);
+}
+GUEST_INLINE s32 facing_of(const u8* rdram, u32 x) {
+    return read_s32(rdram, x + actor::facing);
+}
+GUEST_INLINE void set_facing(u8* rdram, u32 x, s32 facing) {
+    write_u32(rdram, x + actor::facing, static_cast<u32>(facing));
+}
+
+// The next sub-step, from the next frame.
+GUEST_INLINE void advance(u8* rdram, u32 x) {
+    pair_body::set_sub_step(rdram, x, pair_body::sub_step(rdram, x) + 1);
+}
+// Sub-step `step` (-1: the next), run again in this frame.
+GUEST_INLINE void step_now(u8* rdram, guest_context* ctx, u32 x, s32 step) {
+    call(rdram, ctx, func_800F5460, {x, static_cast<u32>(step)});
+}
+// Partner l's animation id plus one, as the 16-bit id the setter takes.
+GUEST_INLINE s32 partner_next(const u8* rdram, u32 l) {
+    return static_cast<s16>(read_s16(rdram, l + actor::animation_id) + 1);
+}
+
+GUEST_INLINE s32 angle_sum(u8* rdram, guest_context* ctx, s32 a, s32 b) {
+    return static_cast<s32>(call(rdram, ctx, func_80139EB0, {static_cast<u32>(a), static_cast<u32>(b)}));
+}
+GUEST_INLINE s32 angle_difference(u8* rdram, guest_context* ctx, s32 a, s32 b) {
+    return static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(a), static_cast<u32>(b)}));
+}
+GUEST_INLINE s32 magnitude(u8* rdram, guest_context* ctx, s32 a) {
+    return static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(a)}));
+}
+GUEST_INLINE float distance(u8* rdram, guest_context* ctx, u32 from, u32 to) {
+    call(rdram, ctx, func_8013A1A8, {from, to, 0});
+    return reg_f32(ctx, 0);
+}
+GUEST_INLINE u32 end_of_move(u8* rdram, guest_context* ctx, u32 context, u32 code) {
+    return call(rdram, ctx, func_8013B5B0, {context, code});
+}
+
+// Keeps a inside with partner b moved along (divisor k, box flags m).
+GUEST_INLINE void keep_inside(u8* rdram, guest_context* ctx, u32 a, u32 b, float k, u32 m) {
+    call(rdram, ctx, func_80139298, {a, b, 0, bit_cast<u32>(k), m});
+}
+// The same with the partner moved only up to the animation's gate frame (axis mask m).
+GUEST_INLINE void keep_in_contact(u8* rdram, guest_context* ctx, u32 a, u32 b, float k, u32 m) {
+    call(rdram, ctx, func_801392D0, {a, b, 0, bit_cast<u32>(k), m, 0xFFFFE});
+}
+
+// Writes to `out` the point `from` moved by (x, z) turned by `angle`.
+GUEST_INLINE void place_by(u8* rdram, guest_context* ctx, u32 from, float x, float z, s32 angle, u32 out) {
+    const Frame offset(ctx, 16);
+    write_f32(rdram, offset.address(0), x);
+    write_f32(rdram, offset.address(4), 0.0f);
+    write_f32(rdram, offset.address(8), z);
+    call(rdram, ctx, func_8013A758, {from, offset.address(), static_cast<u32>(angle), out});
+}
+
+} // namespace game::cue_pair
