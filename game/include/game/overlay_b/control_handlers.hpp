@@ -127,4 +127,38 @@ inline constexpr std::uint32_t settings_word = 0x8009EE18u;
 inline constexpr std::uint32_t count_setting = 0x8009E98Cu;
 inline constexpr std::uint32_t count_remaining = 0x8016ECC0u;
 
+// f64 of the edge-run handlers.
+inline constexpr std::uint32_t edge_run_far = 0x801511C8u;       // edge run: quarters 0 and 1, less the coordinate
+inline constexpr std::uint32_t edge_run_near = 0x801511D0u;      // edge run: quarters 2 and 3, plus the coordinate
+inline constexpr std::uint32_t edge_run_room = 0x801511D8u;      // edge run: C down beyond this room
+inline constexpr std::uint32_t line_up_x_above = 0x801512C0u;    // line-up on x: left from, lined up within
+inline constexpr std::uint32_t line_up_x_below = 0x801512C8u;    // line-up on x: right up to
+inline constexpr std::uint32_t line_up_z_above = 0x801512D0u;    // line-up on z: down from, lined up within
+inline constexpr std::uint32_t line_up_z_below = 0x801512D8u;    // line-up on z: up to
+inline constexpr std::uint32_t run_line_up = 0x801512E0u;        // run to the line: quarter 0, up below this z
+inline constexpr std::uint32_t run_line_right = 0x801512E8u;     // quarter 1, right below this x
+inline constexpr std::uint32_t run_line_down = 0x801512F0u;      // quarter 2, down above this z
+inline constexpr std::uint32_t run_line_left = 0x801512F8u;      // quarter 3, left above this x
+
+// f64 of the quadrant approach handlers.
+inline constexpr std::uint32_t quadrant_end_near = 0x80151318u;  // quadrant run: R within
+inline constexpr std::uint32_t quarter_gap_near = 0x801514A8u;   // same-quarter approach: A within
+
+// f64 of the index-keyed family handlers.
+inline constexpr std::uint32_t family_away_centre = 0x80151468u; // away run: centre distance
+inline constexpr std::uint32_t family_away_margin = 0x80151470u; // away run: added to the offset measure
+
+// f64 and shared storage of the situation-gated approach handlers.
+inline constexpr std::uint32_t side_run_axis_near = 0x801514C8u; // side run: the axis gap within
+inline constexpr std::uint32_t estimate_edge_far = 0x801514D0u;  // frame estimate: sides 0 and 1, less
+inline constexpr std::uint32_t estimate_edge_near = 0x801514D8u; // frame estimate: sides 2 and 3, plus
+inline constexpr std::uint32_t estimate_edge_bias = 0x801514E0u; // frame estimate: taken off the edge room
+inline constexpr std::uint32_t estimate_reach_bias = 0x801514E8u; // frame estimate: added to the reach
+inline constexpr std::uint32_t estimate_reach_room = 0x801514F0u; // frame estimate: less the reach
+inline constexpr std::uint32_t corner_walk_reached = 0x801514F8u; // corner walk: the corner within
+inline constexpr std::uint32_t first_side_pair = 0x8015896Cu;    // s16 side, s8 count at +2
+inline constexpr std::uint32_t second_side_pair = 0x80158970u;   // s16 side, s8 count at +2
+inline constexpr std::uint32_t side_pair_count = 2;
+inline constexpr std::uint32_t recorded_walk_distance = 0x80158974u; // u32: f32 bits
+
 } // namespace game::control_handlers
