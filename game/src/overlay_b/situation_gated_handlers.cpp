@@ -29,7 +29,7 @@ constexpr s16 held_situation = 8;
 constexpr s32 lined_up = 341;
 constexpr s32 repeated_frames = 16;
 constexpr u32 estimate_slot = 13;
-constexpr s32 estimate_lead = 18;
+constexpr u32 estimate_lead = 18;
 
 struct SidePair {
     s16 side;
@@ -191,8 +191,9 @@ void func_801175D4(u8* rdram, guest_context* ctx) {
     const float g = static_cast<float>(read_f64(rdram, data::estimate_reach_bias) +
                                        static_cast<double>(read_f32(rdram, slot + cc::move_slot_reach)));
     const float room = static_cast<float>(read_f64(rdram, data::estimate_reach_room) - static_cast<double>(g));
-    const auto i = static_cast<s16>(trunc_w(frames) + estimate_lead);
-    const auto result = static_cast<s16>(trunc_w_s(static_cast<float>(i) + room / rate) - lead);
+    const auto i = static_cast<s16>(add_u32(static_cast<u32>(trunc_w(frames)), estimate_lead));
+    const auto result = static_cast<s16>(
+        sub_u32(static_cast<u32>(trunc_w_s(static_cast<float>(i) + room / rate)), static_cast<u32>(lead)));
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(result)));
 }
 

@@ -161,4 +161,42 @@ inline constexpr std::uint32_t second_side_pair = 0x80158970u;   // s16 side, s8
 inline constexpr std::uint32_t side_pair_count = 2;
 inline constexpr std::uint32_t recorded_walk_distance = 0x80158974u; // u32: f32 bits
 
+// f64 of the tracking and turning handlers.
+inline constexpr std::uint32_t side_corner_near = 0x80151198u;   // corner run: the side's corner within
+inline constexpr std::uint32_t turn_reach_per_use = 0x801511A0u; // facing turn: added to the reach per use
+inline constexpr std::uint32_t second_actor_near = 0x801511A8u;  // walk to the second actor: within
+inline constexpr std::uint32_t turn_b_near = 0x80151338u;        // turn: B within
+inline constexpr std::uint32_t side_step_far = 0x80151498u;      // side step: the hand-over chance within
+inline constexpr std::uint32_t side_step_skill = 0x801514A0u;    // side step: times the skill
+
+// Data of the timed and stateless handlers.
+inline constexpr std::uint32_t weighted_buttons = 0x8014DB54u;   // {s16 threshold, u16 buttons}, ended by -1
+inline constexpr std::uint32_t weighted_button_size = 4;
+inline constexpr std::uint32_t press_delay_bases = 0x8014DD64u;  // u16 by profile byte +0x15 / 3
+inline constexpr std::uint32_t press_delay_spreads = 0x8014DD70u; // u16 by the same
+inline constexpr std::uint32_t pad_down_end_z = 0x801513E8u;     // pad down: handler 0 below this z
+inline constexpr std::uint32_t side_walk_x = 0x801513F0u;        // side walk, actor 2, quarter 0
+inline constexpr std::uint32_t side_walk_z = 0x801513F8u;        // side walk, actor 2, quarter 1
+inline constexpr std::uint32_t side_walk_other_x = 0x80151400u;  // side walk, other actors, quarter 2
+inline constexpr std::uint32_t side_walk_other_z = 0x80151408u;  // side walk, other actors, quarter 3
+inline constexpr std::uint32_t stick_hold_near = 0x80151500u;    // stick hold: handler 2 within
+
+// Data of the timed reaction handlers.
+inline constexpr std::uint32_t reaction_chances = 0x8014DD7Cu;   // s16 by trait 23
+inline constexpr std::uint32_t answer_chances = 0x8014DD8Cu;     // s16 x 6 by the target's held value
+inline constexpr std::uint32_t answer_chance_last = 5;
+inline constexpr std::uint32_t stick_factors = 0x8014DD98u;      // f32 by trait 27
+inline constexpr std::uint32_t timed_reaction_near = 0x80151508u; // timed reaction: within
+
+// Data and storage of the centre and corner manoeuvre.
+inline constexpr std::uint32_t manoeuvre_actions = 0x8014DDBCu;  // {s16 action, s16 parameter} x 8
+inline constexpr std::uint32_t manoeuvre_action_count = 8;
+inline constexpr std::uint32_t manoeuvre_corners = 0x8014DDDCu;  // {f32 x, f32 z} by quarter
+inline constexpr std::uint32_t manoeuvre_target_far = 0x801515A8u; // origin route beyond
+inline constexpr std::uint32_t manoeuvre_target_near = 0x801515B0u; // back to the caller within
+inline constexpr std::uint32_t manoeuvre_origin_near = 0x801515B8u; // origin route: reached within
+inline constexpr std::uint32_t manoeuvre_corner_near = 0x801515C0u; // corner route: reached within
+inline constexpr std::uint32_t manoeuvre_point = 0x80158980u;    // f32 x, (unused word), f32 z
+inline constexpr std::uint32_t manoeuvre_kinds = 0x800863E8u;    // s16 per actor, 0x448 apart
+
 } // namespace game::control_handlers
