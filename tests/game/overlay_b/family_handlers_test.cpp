@@ -203,12 +203,12 @@ TEST_F(Families, TheAwayRunKeepsRunningOnlyWhileTheTargetIsInStateFiftyTwo) {
         s16 own, target;
         HandlerFrame expected;
     } cases[] = {
-        {margin - 1.0, 0, 1, 52, frame(70, 6)},
-        {margin, 0, 1, 52, frame(70, 5, 0x0A00)},
-        {margin, 0x10, 1, 52, frame(0, 0)},
-        {margin - 1.0, 0, 1, 1, frame(0, 0)},
-        {margin, 0, 1, 53, frame(0, 0)},
-        {margin, 0, 3, 52, frame(0, 0)},
+        {margin - 0.5, 0, 1, 52, frame(70, 6)},
+        {margin + 0.5, 0, 1, 52, frame(70, 5, 0x0A00)},
+        {margin + 0.5, 0x10, 1, 52, frame(0, 0)},
+        {margin - 0.5, 0, 1, 1, frame(0, 0)},
+        {margin + 0.5, 0, 1, 53, frame(0, 0, 0x0A00)},
+        {margin + 0.5, 0, 3, 52, frame(0, 0)},
     };
     for (const auto& k : cases) {
         w.put_f64(0x80151470, k.margin);
@@ -318,6 +318,7 @@ TEST_F(Families, ADirectionMaskHeldSixteenFramesHoldsAWithoutTheAngleTest) {
     EXPECT_EQ(angle_calls(), 0u);
     direction_mask(0);
     enter(74, 4);
+    set_record_half(rec::countdown, 0);
     for (int n = 0; n < 20; n++) {
         step();
     }

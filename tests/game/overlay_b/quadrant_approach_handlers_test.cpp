@@ -369,8 +369,11 @@ TEST_F(QuadrantApproach, TheSteeringOnEachAxis) {
     for (const auto& k : cases) {
         place_actor(0, k.x, k.z);
         place_actor(1, k.tx, k.tz);
+        const u32 out = scratch_at + 0x20;
+        w.call(func_8013A1A8, {a + actor::base_position, t + actor::base_position, out});
+        const u32 away = w.u32_at(out + 12) + 1000;  // far from the direction toward the target
         for (u32 q = 0; q < 4; q++) {
-            w.put_u32(0x8014E600 + 4 * q, 1500);  // far from any direction here
+            w.put_u32(0x8014E600 + 4 * q, away);
         }
         enter(line_up_index, 2);
         EXPECT_EQ(step(), frame(line_up_index, 2, k.held)) << k.x << "," << k.z << " quarter " << quarter_of(a);
