@@ -7,6 +7,7 @@
 // puts in the actors is what the handler sees.
 
 #include "control_handler_scene.hpp"
+#include "overlay_b_neighbours.hpp"
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
