@@ -79,6 +79,24 @@ GUEST_INLINE guest::u32 table_u32(const guest::u8* rdram, guest::u32 table, gues
     return guest::read_u32(rdram, table + 4 * static_cast<guest::u32>(k));
 }
 
+// The countdown plus one, stored; returns it (the frames a condition held).
+GUEST_INLINE guest::s16 count_up(guest::u8* rdram, const Scene& s) {
+    const auto frames = static_cast<guest::s16>(half(rdram, s.c + rec::countdown) + 1);
+    set_half(rdram, s.c + rec::countdown, frames);
+    return frames;
+}
+
+// The last step of many runs: the whole pad in the own state 3, waiting in
+// the states given, handler 0 in any other.
+GUEST_INLINE void whole_pad_while(guest::u8* rdram, const Scene& s, guest::s16 state, guest::s16 waiting,
+                                  guest::s16 also_waiting) {
+    if (state == 3) {
+        press(rdram, s, 0x0F00);  // all four pad bits
+    } else if (state != waiting && state != also_waiting) {
+        switch_to(rdram, 0);
+    }
+}
+
 // The hand-over with the running handler's index as the parameter.
 GUEST_INLINE void hand_over(guest::u8* rdram, const Scene& s, guest::u16 handler) {
     switch_returning(rdram, s, handler);

@@ -22,7 +22,6 @@ constexpr u16 button_a = 0x8000;
 constexpr u16 button_b = 0x4000;
 constexpr u16 c_down = 0x0004;
 constexpr u16 c_left = 0x0002;
-constexpr u16 whole_pad = 0x0F00;
 constexpr u16 lead_handler = 86;
 constexpr u16 facing_handler = 15;
 constexpr s16 held_situation = 8;
@@ -218,13 +217,7 @@ void func_80116138(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
         }
         break;
-    case 8:
-        if (state == 3) {
-            press(rdram, s, whole_pad);
-        } else if (state != 4 && state != 109) {
-            switch_to(rdram, 0);
-        }
-        break;
+    case 8: whole_pad_while(rdram, s, state, 4, 109); break;
     default: break;
     }
 }
@@ -255,9 +248,7 @@ void func_80116688(u8* rdram, guest_context* ctx) {
             break;
         }
         if (direction_mask(rdram, s.a) != 0) {
-            const s16 frames = static_cast<s16>(half(rdram, s.c + rec::countdown) + 1);
-            set_half(rdram, s.c + rec::countdown, frames);
-            if (frames >= repeated_frames) {
+            if (count_up(rdram, s) >= repeated_frames) {
                 hold(rdram, s, button_a);
                 set_step(rdram, s, 5);
                 break;

@@ -22,7 +22,6 @@ constexpr u16 button_a = 0x8000;
 constexpr u16 button_r = 0x0010;
 constexpr u16 c_up_down = 0x000C;
 constexpr u16 c_down = 0x0004;
-constexpr u16 whole_pad = 0x0F00;
 constexpr s16 reacting_index = 58;
 constexpr s32 run_frames = 31;
 constexpr s32 lined_up = 341;
@@ -116,9 +115,7 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
         if (state == 3) {
             set_step(rdram, s, 2);
         } else if (state == 1) {
-            const s16 frames = static_cast<s16>(half(rdram, s.c + rec::countdown) + 1);
-            set_half(rdram, s.c + rec::countdown, frames);
-            if (frames >= run_frames) {
+            if (count_up(rdram, s) >= run_frames) {
                 switch_to(rdram, 0);
             } else {
                 press(rdram, s, c_down);
@@ -158,13 +155,7 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
             end_reaction(rdram, ctx, s);
         }
         break;
-    case 5:
-        if (state == 3) {
-            press(rdram, s, whole_pad);
-        } else if (state != 4) {
-            switch_to(rdram, 0);
-        }
-        break;
+    case 5: whole_pad_while(rdram, s, state, 4, 4); break;
     default: break;
     }
 }
@@ -258,13 +249,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
         }
         break;
-    case 5:
-        if (state == 3) {
-            press(rdram, s, whole_pad);
-        } else if (state != 4) {
-            switch_to(rdram, 0);
-        }
-        break;
+    case 5: whole_pad_while(rdram, s, state, 4, 4); break;
     default: break;
     }
 }

@@ -65,9 +65,7 @@ float side_axis_gap(u8* rdram, guest_context* ctx, u16 pad) {
 void side_run_press(u8* rdram, const Scene& s, s16 next, u16 pressed) {
     const s16 state = state_of(rdram, s.a);
     if (state == 4 || state == 131) {
-        if (next != 0) {
-            set_step(rdram, s, next);
-        }
+        set_step(rdram, s, next);
     } else if (state == 3) {
         press(rdram, s, pressed);
     } else {
@@ -126,7 +124,7 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 3: side_run_press(rdram, s, 4, button_a); break;
-    case 4: side_run_press(rdram, s, 0, whole_pad); break;
+    case 4: whole_pad_while(rdram, s, state_of(rdram, s.a), 4, 131); break;
     default: break;
     }
 }
@@ -158,7 +156,7 @@ void func_801173C8(u8* rdram, guest_context* ctx) {
         }
         break;
     case 2: side_run_press(rdram, s, 3, target_situation(rdram, s) != run_situation ? whole_pad : button_a); break;
-    case 3: side_run_press(rdram, s, 0, whole_pad); break;
+    case 3: whole_pad_while(rdram, s, state_of(rdram, s.a), 4, 131); break;
     default: break;
     }
 }
@@ -254,9 +252,7 @@ void func_801177A0(u8* rdram, guest_context* ctx) {
                 break;
             }
             if (direction_mask(rdram, s.a) != 0) {
-                const s16 frames = static_cast<s16>(half(rdram, s.c + rec::countdown) + 1);
-                set_half(rdram, s.c + rec::countdown, frames);
-                if (frames >= repeated_frames) {
+                if (count_up(rdram, s) >= repeated_frames) {
                     press(rdram, s, button_a);
                     hold(rdram, s, table_u16(rdram, data::quarter_buttons, dq));
                     break;
@@ -328,13 +324,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
         }
         break;
-    case 3:
-        if (state == 3) {
-            press(rdram, s, whole_pad);
-        } else if (state != 4 && state != 127) {
-            switch_to(rdram, 0);
-        }
-        break;
+    case 3: whole_pad_while(rdram, s, state, 4, 127); break;
     default: break;
     }
 }

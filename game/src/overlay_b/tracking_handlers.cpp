@@ -96,13 +96,7 @@ void func_80113A64(u8* rdram, guest_context*) {
             switch_to(rdram, 0);
         }
         break;
-    case 2:
-        if (state == 3) {
-            press(rdram, s, whole_pad);
-        } else if (state != 4) {
-            switch_to(rdram, 0);
-        }
-        break;
+    case 2: whole_pad_while(rdram, s, state, 4, 4); break;
     default: break;
     }
 }
