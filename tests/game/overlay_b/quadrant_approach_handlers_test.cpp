@@ -418,6 +418,21 @@ TEST_F(QuadrantApproach, InASharedQuarterTheGapIsClosedThenA) {
     EXPECT_EQ(step(), frame(0, 0)) << "not standing";
 }
 
+TEST_F(QuadrantApproach, NoGapAndABoundOfZeroTakeTheLowerPad) {
+    w.put_f64(0x801514A8, 0.0);
+    place_actor(0, 60.0f, 150.0f);
+    place_actor(1, 60.0f, 160.0f);
+    ASSERT_EQ(quarter_of(a), 0);
+    ASSERT_EQ(quarter_of(t), 0);
+    enter(shared_quarter_index);
+    EXPECT_EQ(step(), frame(shared_quarter_index, 0, 0x0100));
+    place_actor(0, 150.0f, 60.0f);
+    place_actor(1, 160.0f, 60.0f);
+    ASSERT_EQ(quarter_of(a), 1);
+    enter(shared_quarter_index);
+    EXPECT_EQ(step(), frame(shared_quarter_index, 0, 0x0800));
+}
+
 TEST_F(QuadrantApproach, InASharedQuarterAlongZ) {
     place_actor(1, 160.0f, 60.0f);
     const s16 q = quarter_of(t);
