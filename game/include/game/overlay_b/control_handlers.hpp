@@ -127,4 +127,76 @@ inline constexpr std::uint32_t settings_word = 0x8009EE18u;
 inline constexpr std::uint32_t count_setting = 0x8009E98Cu;
 inline constexpr std::uint32_t count_remaining = 0x8016ECC0u;
 
+// f64 of the edge-run handlers.
+inline constexpr std::uint32_t edge_run_far = 0x801511C8u;       // edge run: quarters 0 and 1, less the coordinate
+inline constexpr std::uint32_t edge_run_near = 0x801511D0u;      // edge run: quarters 2 and 3, plus the coordinate
+inline constexpr std::uint32_t edge_run_room = 0x801511D8u;      // edge run: C down beyond this room
+inline constexpr std::uint32_t line_up_x_above = 0x801512C0u;    // line-up on x: left from, lined up within
+inline constexpr std::uint32_t line_up_x_below = 0x801512C8u;    // line-up on x: right up to
+inline constexpr std::uint32_t line_up_z_above = 0x801512D0u;    // line-up on z: down from, lined up within
+inline constexpr std::uint32_t line_up_z_below = 0x801512D8u;    // line-up on z: up to
+inline constexpr std::uint32_t run_line_up = 0x801512E0u;        // run to the line: quarter 0, up below this z
+inline constexpr std::uint32_t run_line_right = 0x801512E8u;     // quarter 1, right below this x
+inline constexpr std::uint32_t run_line_down = 0x801512F0u;      // quarter 2, down above this z
+inline constexpr std::uint32_t run_line_left = 0x801512F8u;      // quarter 3, left above this x
+
+// f64 of the quadrant approach handlers.
+inline constexpr std::uint32_t quadrant_end_near = 0x80151318u;  // quadrant run: R within
+inline constexpr std::uint32_t quarter_gap_near = 0x801514A8u;   // same-quarter approach: A within
+
+// f64 of the index-keyed family handlers.
+inline constexpr std::uint32_t family_away_centre = 0x80151468u; // away run: centre distance
+inline constexpr std::uint32_t family_away_margin = 0x80151470u; // away run: added to the offset measure
+
+// f64 and shared storage of the situation-gated approach handlers.
+inline constexpr std::uint32_t side_run_axis_near = 0x801514C8u; // side run: the axis gap within
+inline constexpr std::uint32_t estimate_edge_far = 0x801514D0u;  // frame estimate: sides 0 and 1, less
+inline constexpr std::uint32_t estimate_edge_near = 0x801514D8u; // frame estimate: sides 2 and 3, plus
+inline constexpr std::uint32_t estimate_edge_bias = 0x801514E0u; // frame estimate: taken off the edge room
+inline constexpr std::uint32_t estimate_reach_bias = 0x801514E8u; // frame estimate: added to the reach
+inline constexpr std::uint32_t estimate_reach_room = 0x801514F0u; // frame estimate: less the reach
+inline constexpr std::uint32_t corner_walk_reached = 0x801514F8u; // corner walk: the corner within
+inline constexpr std::uint32_t first_side_pair = 0x8015896Cu;    // s16 side, s8 count at +2
+inline constexpr std::uint32_t second_side_pair = 0x80158970u;   // s16 side, s8 count at +2
+inline constexpr std::uint32_t side_pair_count = 2;
+inline constexpr std::uint32_t recorded_walk_distance = 0x80158974u; // u32: f32 bits
+
+// f64 of the tracking and turning handlers.
+inline constexpr std::uint32_t side_corner_near = 0x80151198u;   // corner run: the side's corner within
+inline constexpr std::uint32_t turn_reach_per_use = 0x801511A0u; // facing turn: added to the reach per use
+inline constexpr std::uint32_t second_actor_near = 0x801511A8u;  // walk to the second actor: within
+inline constexpr std::uint32_t turn_b_near = 0x80151338u;        // turn: B within
+inline constexpr std::uint32_t side_step_far = 0x80151498u;      // side step: the hand-over chance within
+inline constexpr std::uint32_t side_step_skill = 0x801514A0u;    // side step: times the skill
+
+// Data of the timed and stateless handlers.
+inline constexpr std::uint32_t weighted_buttons = 0x8014DB54u;   // {s16 threshold, u16 buttons}, ended by -1
+inline constexpr std::uint32_t weighted_button_size = 4;
+inline constexpr std::uint32_t press_delay_bases = 0x8014DD64u;  // u16 by profile byte +0x15 / 3
+inline constexpr std::uint32_t press_delay_spreads = 0x8014DD70u; // u16 by the same
+inline constexpr std::uint32_t pad_down_end_z = 0x801513E8u;     // pad down: handler 0 below this z
+inline constexpr std::uint32_t side_walk_x = 0x801513F0u;        // side walk, actor 2, quarter 0
+inline constexpr std::uint32_t side_walk_z = 0x801513F8u;        // side walk, actor 2, quarter 1
+inline constexpr std::uint32_t side_walk_other_x = 0x80151400u;  // side walk, other actors, quarter 2
+inline constexpr std::uint32_t side_walk_other_z = 0x80151408u;  // side walk, other actors, quarter 3
+inline constexpr std::uint32_t stick_hold_near = 0x80151500u;    // stick hold: handler 2 within
+
+// Data of the timed reaction handlers.
+inline constexpr std::uint32_t reaction_chances = 0x8014DD7Cu;   // s16 by trait 23
+inline constexpr std::uint32_t answer_chances = 0x8014DD8Cu;     // s16 x 6 by the target's held value
+inline constexpr std::uint32_t answer_chance_last = 5;
+inline constexpr std::uint32_t stick_factors = 0x8014DD98u;      // f32 by trait 27
+inline constexpr std::uint32_t timed_reaction_near = 0x80151508u; // timed reaction: within
+
+// Data and storage of the centre and corner manoeuvre.
+inline constexpr std::uint32_t manoeuvre_actions = 0x8014DDBCu;  // {s16 action, s16 parameter} x 8
+inline constexpr std::uint32_t manoeuvre_action_count = 8;
+inline constexpr std::uint32_t manoeuvre_corners = 0x8014DDDCu;  // {f32 x, f32 z} by quarter
+inline constexpr std::uint32_t manoeuvre_target_far = 0x801515A8u; // origin route beyond
+inline constexpr std::uint32_t manoeuvre_target_near = 0x801515B0u; // back to the caller within
+inline constexpr std::uint32_t manoeuvre_origin_near = 0x801515B8u; // origin route: reached within
+inline constexpr std::uint32_t manoeuvre_corner_near = 0x801515C0u; // corner route: reached within
+inline constexpr std::uint32_t manoeuvre_point = 0x80158980u;    // f32 x, (unused word), f32 z
+inline constexpr std::uint32_t manoeuvre_kinds = 0x800863E8u;    // s16 per actor, 0x448 apart
+
 } // namespace game::control_handlers

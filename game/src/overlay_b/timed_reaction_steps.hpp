@@ -1,0 +1,30 @@
+#pragma once
+
+// What the timed handlers share: A or B by an even chance, and the buttons
+// a draw picks from the weighted button table.
+
+#include "game/overlay_b/control_handlers.hpp"
+
+#include "control_handler_steps.hpp"
+#include "control_switch.hpp"
+#include "zarn/guest.hpp"
+
+namespace game::control_handler::timed_reaction {
+
+inline constexpr guest::u16 button_a = 0x8000;
+inline constexpr guest::u16 button_b = 0x4000;
+
+GUEST_INLINE guest::u16 a_or_b(guest::u8* rdram, guest_context* ctx) {
+    return chance(rdram, ctx, 500) ? button_a : button_b;
+}
+
+// The buttons of the first entry whose threshold is not below r; none at the
+// terminator. A table without its terminator ends where the threshold
+// tables' walk ends (control_switch.hpp), that last entry counting.
+GUEST_INLINE guest::u16 weighted_buttons(const guest::u8* rdram, guest::s16 r) {
+    const control::ThresholdChoice chosen = control::choose_threshold_entry(
+        rdram, game::control_handlers::weighted_buttons, game::control_handlers::weighted_button_size, r);
+    return chosen.terminator ? 0 : guest::read_u16(rdram, chosen.entry + 2);
+}
+
+} // namespace game::control_handler::timed_reaction
