@@ -61,3 +61,9 @@ zarn_add_benchmark(bench_overlay_b_release SOURCES overlay_b_release_bench.cpp L
 # Four actors in the glide-and-contact sub-step of the special approach, as a
 # share of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_special SOURCES overlay_b_special_bench.cpp LIBS game zarn vetrin)
+
+# The contact test of kind 11 against three candidates of nineteen joints, in
+# ns per call against a host loop of the same circle tests; the high strike's
+# contact sub-step against three candidates, in ns per frame against a memcpy
+# of one actor record.
+zarn_add_benchmark(bench_overlay_b_contact_test SOURCES overlay_b_contact_test_bench.cpp LIBS game zarn vetrin)
