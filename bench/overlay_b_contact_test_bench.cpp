@@ -76,7 +76,7 @@ zarn::bench::Machine& machine() {
                 guest::write_f32(r, contact::radius(i, j), joint_radius);
             }
         }
-        // Part codes 1, 2, 3: joints 1..7, 8..13 and 14..19.
+        // Contact part codes 1, 2, 3: joints 1..7, 8..13 and 14..19.
         guest::write_u8(r, action + contact::action_contact_parts, 1);
         guest::write_u8(r, action + contact::action_contact_parts + 1, 2);
         guest::write_u8(r, action + contact::action_contact_parts + 2, 3);

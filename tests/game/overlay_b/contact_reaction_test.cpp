@@ -312,5 +312,127 @@ TEST_F(Reaction, TheWindowCounterForgetsTheCountOnceRunOut) {
     EXPECT_EQ(w.u8_at(b + actor::contact_count), 2) << "another mode does nothing";
 }
 
+
+// ---- the pairing decision and the option-driven test ----
+
+class Pairing : public Reaction {
+protected:
+    Pairing() { neighbours().effects["func_80015E3C"] = [](u8*, guest_context*) {}; }
+    u32 decide() { return w.call(func_8012F4CC, {b, a}) & 0xFF; }
+};
+
+TEST_F(Pairing, TheActingStateAndSlotChooseThePair) {
+    const struct {
+        const char* what;
+        s16 a_state;
+        s16 slot;
+        bool b_facing;
+        u32 result;
+        s16 b_state, a_state_after;
+        u32 pairing;
+    } cases[] = {
+        {"facing, A in 7", 7, 0, true, 1, 115, 7, 0},
+        {"facing, A in 30", 30, 0, true, 0, 30, 30, 0},
+        {"A in 178", 178, 0, false, 1, 174, 175, 0},
+        {"A in 7 with slot 204", 7, 204, false, 0, 30, 7, 0},
+        {"A in 7 with slot 20", 7, 20, false, 1, 113, 114, 0x2000},
+        {"A in 32 with slot 219", 32, 219, false, 1, 145, 146, 0x400},
+        {"A in 8 with slot 175", 8, 175, false, 1, 116, 117, 0x1},
+        {"A in 45 with slot 188", 45, 188, false, 1, 111, 112, 0x4},
+        {"A in 33", 33, 20, false, 0, 30, 33, 0},
+    };
+    for (const auto& c : cases) {
+        neighbours().calls.clear();
+        put_state(neutral_state);
+        w.put_u16(a + actor::state_id, static_cast<u16>(c.a_state));
+        w.put_u16(a + actor::action_slot, static_cast<u16>(c.slot));
+        w.put_u16(b + actor::motion_flags, c.b_facing ? 0x0002 : 0);
+        w.put_u32(b + actor::pairing_bits, 0xFFFFFFFFu);
+        w.put_u32(b + actor::status_bits_b, 0);
+        EXPECT_EQ(decide(), c.result) << c.what;
+        EXPECT_EQ(state(), c.b_state) << c.what;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(a + actor::state_id)), c.a_state_after) << c.what;
+        if (!c.b_facing && c.a_state != 33) {
+            EXPECT_EQ(w.u32_at(b + actor::pairing_bits), c.pairing) << c.what;
+        }
+        EXPECT_EQ(w.u32_at(b + actor::status_bits_b), c.pairing == 0x400 ? 0x04020000u : 0u) << c.what;
+        EXPECT_EQ(calls_of("func_80015E3C").size(), c.result) << c.what << ": the sound of the pairing";
+    }
+    w.put_u8(b + actor::second_link_index, 0);
+    w.put_u16(a + actor::state_id, 178);
+    EXPECT_EQ(decide(), 0u) << "B's second link is A";
+}
+
+class OptionTest : public Reaction {
+protected:
+    OptionTest() {
+        w.put_u8(action_record + contact::action_first_test, 1);
+        w.put_u8(action_record + contact::action_second_test, 1);
+        w.put_u8(profile + 2, 1);
+        w.put_u16(a + actor::action_slot, 3);
+        w.put_u8(a + actor::action_table, 1);
+        w.put_u16(contact::action_slot_values + contact::action_slot_values_per_table + 6, 0x1234);
+    }
+    u32 test(s16 mode) {
+        put_state(neutral_state);
+        return w.call(func_8012FB00, {a, a, b, static_cast<u32>(mode)}) & 0xFF;
+    }
+    u16 detail() const { return w.u16_at(b + actor::contact_detail_bits); }
+};
+
+TEST_F(OptionTest, TheFirstTestNeedsBothActorsFlaggedUnderTheSecondOption) {
+    neighbours().answers["func_80120BA0"] = {1};
+    const struct {
+        u32 play;
+        u8 a_flags, b_flags;
+        u32 result;
+        u16 detail;
+        s16 state;
+    } cases[] = {
+        {0x0000, 0, 0, 0, 0, neutral_state},
+        {0x0800, 0, 0, 1, 0x0002, 50},
+        {0x1800, 0x08, 0x08, 1, 0x0102, 50},
+        {0x1800, 0x08, 0x00, 0, 0, neutral_state},
+        {0x1800, 0x00, 0x08, 0, 0, neutral_state},
+    };
+    for (const auto& c : cases) {
+        w.put_u32(game::match_state::play_options, c.play);
+        w.put_u8(a + actor::actor_flags, c.a_flags);
+        w.put_u8(b + actor::actor_flags, c.b_flags);
+        EXPECT_EQ(test(0), c.result) << std::hex << c.play << " " << int{c.a_flags} << int{c.b_flags};
+        EXPECT_EQ(detail(), c.detail);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(w.u16_at(b + actor::contact_value), 0x1234) << "the value of A's action slot";
+    }
+}
+
+TEST_F(OptionTest, TheSecondTestTakesAWeakReceiverAndTheModeAddsItsBits) {
+    w.put_u32(game::match_state::play_options, 0x1);
+    neighbours().answers["func_80120BA0"] = {1};
+    const struct {
+        s16 gauge;
+        s16 mode;
+        u8 posture;
+        u32 result;
+        u16 detail;
+        s16 state;
+    } cases[] = {
+        {24, 0, 0, 1, 0x0081, 49}, {25, 0, 0, 0, 0, neutral_state}, {0, 1, 0, 1, 0x0089, 49},
+        {0, 2, 21, 1, 0x0089, 49}, {0, 2, 19, 1, 0x0081, 49},        {0, 3, 0, 1, 0x0081, 49},
+    };
+    for (const auto& c : cases) {
+        neighbours().answers["func_8012A71C"] = {static_cast<u32>(static_cast<s32>(c.gauge))};
+        w.put_u8(b + actor::anim_end_posture, c.posture);
+        w.put_u16(b + actor::motion_flags, 0);
+        EXPECT_EQ(test(c.mode), c.result) << c.gauge << " mode " << c.mode;
+        EXPECT_EQ(detail(), c.detail) << c.gauge << " mode " << c.mode;
+        EXPECT_EQ(state(), c.state);
+        if (c.mode == 2) {
+            EXPECT_EQ(w.u8_at(b + actor::posture), c.posture);
+            EXPECT_EQ(w.u16_at(b + actor::motion_flags), c.posture >= 20 ? (c.posture & 1) : 0);
+        }
+    }
+}
+
 } // namespace
 } // namespace contact_reaction_cases
