@@ -8,6 +8,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/state_bodies.hpp"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,26 @@ TEST_F(ContactStates, TheEdgeStrikeMarksOnlyUpToTheLastFrame) {
     w.put_u16(x + actor::motion_flags, 0);
     body(func_8012FE34);
     EXPECT_EQ(w.u16_at(x + actor::motion_flags) & 0x0040, 0) << "not without the action's bit";
+}
+
+TEST_F(ContactStates, TheEdgeStrikeTurnsToItsQuarterAngleBeforeTheContact) {
+    w.put_words(game::direction_codes::quarter_angles_c, {0, 1000, 0, 0});
+    w.put_words(game::direction_codes::quarter_angles_d, {0, static_cast<u32>(-1000), 0, 0});
+    w.put_u16(x + actor::target_quarter, 1);
+    const struct {
+        u32 bits;
+        s32 facing;
+        s16 step;
+        s32 facing_after;
+    } cases[] = {{0x100000, 1000, 2, 1000}, {0x100000, 900, 2, 1000}, {0, 1000, 1, 1000 - 341}, {0, -700, 2, -1000}};
+    for (const auto& c : cases) {
+        w.put_u32(action + contact::action_bits, c.bits);
+        w.put_u32(x + actor::facing, static_cast<u32>(c.facing));
+        at_step(x, 1, 5);
+        body(func_8012FE34);
+        EXPECT_EQ(step_of(x), c.step) << std::hex << c.bits << std::dec << " from " << c.facing;
+        EXPECT_EQ(static_cast<s32>(w.u32_at(x + actor::facing)), c.facing_after) << c.facing;
+    }
 }
 
 TEST_F(ContactStates, TheClosingStepTestsTheWallsByStateAndFrame) {
