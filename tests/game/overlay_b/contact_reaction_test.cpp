@@ -52,7 +52,7 @@ protected:
         neighbours().answers["func_8012A71C"] = {255};
     }
 
-    void react(u32 flags) { w.call(func_8012EB24, {a, b, flags}); }
+    void react(u32 flags) { w.call_address(0x8012EB24, {a, b, flags}); }
     s16 state() const { return static_cast<s16>(w.u16_at(b + actor::state_id)); }
     u32 status() const { return w.u32_at(b + actor::status_bits); }
     u32 flags_now() const { return w.u32_at(b + actor::contact_flags); }
@@ -108,7 +108,7 @@ TEST_F(Reaction, AReceiverFacingTheContactIsMarked) {
         w.put_u16(b + actor::motion_flags, 0x0002);
         w.put_u32(b + actor::contact_flags, 0);
         w.put_u32(b + actor::status_bits, 0);
-        w.call(func_8012F9B8, {a, b});
+        w.call_address(0x8012F9B8, {a, b});
         EXPECT_EQ(w.u16_at(b + actor::motion_flags), c.marked ? 0x0002 : 0x0000) << c.facing;
         EXPECT_EQ(flags_now(), c.marked ? 0x10000u : 0u) << c.facing;
         EXPECT_EQ(status(), c.marked ? 0x200000u : 0u) << c.facing;
@@ -298,17 +298,17 @@ TEST_F(Reaction, TheFarContactIsDecidedByChanceOnTheHolder) {
 TEST_F(Reaction, TheWindowCounterForgetsTheCountOnceRunOut) {
     const u32 window = contact::contact_window_frames + 2;
     w.put_u8(b + actor::contact_count, 3);
-    w.call(func_8012FDBC, {b, 0});
+    w.call_address(0x8012FDBC, {b, 0});
     EXPECT_EQ(w.u16_at(window), 60);
     for (int n = 0; n < 60; n++) {
-        w.call(func_8012FDBC, {b, 1});
+        w.call_address(0x8012FDBC, {b, 1});
     }
     EXPECT_EQ(w.u16_at(window), 0);
     EXPECT_EQ(w.u8_at(b + actor::contact_count), 3) << "60 frames survive";
-    w.call(func_8012FDBC, {b, 1});
+    w.call_address(0x8012FDBC, {b, 1});
     EXPECT_EQ(w.u8_at(b + actor::contact_count), 0);
     w.put_u8(b + actor::contact_count, 2);
-    w.call(func_8012FDBC, {b, 2});
+    w.call_address(0x8012FDBC, {b, 2});
     EXPECT_EQ(w.u8_at(b + actor::contact_count), 2) << "another mode does nothing";
 }
 
@@ -318,7 +318,7 @@ TEST_F(Reaction, TheWindowCounterForgetsTheCountOnceRunOut) {
 class Pairing : public Reaction {
 protected:
     Pairing() { neighbours().effects["func_80015E3C"] = [](u8*, guest_context*) {}; }
-    u32 decide() { return w.call(func_8012F4CC, {b, a}) & 0xFF; }
+    u32 decide() { return w.call_address(0x8012F4CC, {b, a}) & 0xFF; }
 };
 
 TEST_F(Pairing, TheActingStateAndSlotChooseThePair) {
@@ -375,7 +375,7 @@ protected:
     }
     u32 test(s16 mode) {
         put_state(neutral_state);
-        return w.call(func_8012FB00, {a, a, b, static_cast<u32>(mode)}) & 0xFF;
+        return w.call_address(0x8012FB00, {a, a, b, static_cast<u32>(mode)}) & 0xFF;
     }
     u16 detail() const { return w.u16_at(b + actor::contact_detail_bits); }
 };

@@ -64,7 +64,7 @@ protected:
 TEST_F(ContactStates, AMissKeepsTheSubStepAndAHitAdvancesItBeforeTheOneReaction) {
     at_step(x, 1, 5);
     l_reachable(false);
-    body(func_801311E8);
+    body_at(0x801311E8);
     EXPECT_EQ(step_of(x), 1) << "missed: the test repeats next frame";
     EXPECT_TRUE(calls_of("func_8012EB24").empty());
 
@@ -73,11 +73,11 @@ TEST_F(ContactStates, AMissKeepsTheSubStepAndAHitAdvancesItBeforeTheOneReaction)
     neighbours().watchers["func_8012EB24"] = [&](const u8* rdram, const guest_context*) {
         seen = guest::read_s16(rdram, x + actor::sub_step);
     };
-    body(func_801311E8);
+    body_at(0x801311E8);
     EXPECT_EQ(seen, 2) << "advanced before the reaction";
     ASSERT_EQ(calls_of("func_8012EB24").size(), 1u);
     EXPECT_EQ(first_args(calls_of("func_8012EB24")[0], 3), (std::vector<u32>{x, l, 0x100}));
-    body(func_801311E8);
+    body_at(0x801311E8);
     EXPECT_EQ(calls_of("func_8012EB24").size(), 1u) << "the reaction runs once";
     EXPECT_EQ(calls_of("func_8012D8E0").size(), 2u);
 }
@@ -92,14 +92,14 @@ TEST_F(ContactStates, TheEdgeStrikeMarksOnlyUpToTheLastFrame) {
         at_step(x, 3, 5);
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
         w.put_u16(x + actor::motion_flags, 0);
-        body(func_8012FE34);
+        body_at(0x8012FE34);
         EXPECT_EQ((w.u16_at(x + actor::motion_flags) & 0x0040) != 0, c.marked) << c.frame;
     }
     w.put_u32(action + contact::action_bits, 0);
     at_step(x, 3, 5);
     w.put_u16(x + actor::animation_frame, 2);
     w.put_u16(x + actor::motion_flags, 0);
-    body(func_8012FE34);
+    body_at(0x8012FE34);
     EXPECT_EQ(w.u16_at(x + actor::motion_flags) & 0x0040, 0) << "not without the action's bit";
 }
 
@@ -117,7 +117,7 @@ TEST_F(ContactStates, TheEdgeStrikeTurnsToItsQuarterAngleBeforeTheContact) {
         w.put_u32(action + contact::action_bits, c.bits);
         w.put_u32(x + actor::facing, static_cast<u32>(c.facing));
         at_step(x, 1, 5);
-        body(func_8012FE34);
+        body_at(0x8012FE34);
         EXPECT_EQ(step_of(x), c.step) << std::hex << c.bits << std::dec << " from " << c.facing;
         EXPECT_EQ(static_cast<s32>(w.u32_at(x + actor::facing)), c.facing_after) << c.facing;
     }
@@ -141,7 +141,7 @@ TEST_F(ContactStates, TheClosingStepTestsTheWallsByStateAndFrame) {
         put_state(x, c.state);
         at_step(x, 2, 5);
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
-        body(func_80130FE8);
+        body_at(0x80130FE8);
         std::vector<std::vector<u32>> walls;
         for (const Call& k : calls_of("func_80139250")) {
             walls.push_back(first_args(k, 4));
@@ -155,7 +155,7 @@ TEST_F(ContactStates, TheLowStrikeSetsItsWalkBitsOnEveryCall) {
         at_step(x, step, 5);
         l_reachable(false);
         w.put_u16(x + actor::motion_flags, 0x0001);
-        body(func_80130FE8);
+        body_at(0x80130FE8);
         EXPECT_EQ(w.u16_at(x + actor::motion_flags), 0x6001) << step;
     }
 }
@@ -165,7 +165,7 @@ TEST_F(ContactStates, TheSideStrikesDoNothingOutsideTheirStates) {
         neighbours().calls.clear();
         put_state(x, state);
         at_step(x, 0, 5);
-        body(func_801304B0);
+        body_at(0x801304B0);
         EXPECT_EQ(step_of(x), 0) << state;
         EXPECT_EQ(call_names(), std::vector<std::string>{}) << state;
     }
@@ -174,7 +174,7 @@ TEST_F(ContactStates, TheSideStrikesDoNothingOutsideTheirStates) {
     w.put_u16(x + actor::motion_flags, 0x0004);
     at_step(x, 0, 5);
     l_reachable(false);
-    body(func_801304B0);
+    body_at(0x801304B0);
     EXPECT_EQ(slots_entered(), std::vector<u32>{221});
     EXPECT_EQ(first_args(first_call("func_8012D8E0"), 2), (std::vector<u32>{x, 18}));
 }
@@ -205,7 +205,7 @@ TEST_F(ContactStates, TheThrowsSlotFollowsThePartnerAndNeverRaises204) {
         w.put_u8(l + actor::frame_marks, c.l_marks);
         w.put_u16(x + actor::move_style_bits, c.x_style);
         w.put_u16(frame_context + frame::buttons_recent, c.buttons);
-        body(func_8013005C);
+        body_at(0x8013005C);
         EXPECT_EQ(slots_entered(), std::vector<u32>{c.slot}) << c.what;
     }
 }
@@ -230,7 +230,7 @@ TEST_F(ContactStates, AnyControllerActorWithTheEngageMarkSkipsTheReachTest) {
         w.put_u8(x + actor::actor_flags, 0x08);
         w.put_u8(l + actor::actor_flags, 0x08);
         l_reachable(false);
-        body(func_8013005C);
+        body_at(0x8013005C);
         const auto reach_tests = calls_of("func_8013A43C");
         bool tested = false;
         for (const Call& k : reach_tests) {
@@ -260,7 +260,7 @@ TEST_F(ContactStates, TheHoldTakesBackWhatIsLeftShortOfThirtyFrames) {
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
         w.put_u8(x + actor::anim_frame_mark_b, 40);
         w.put_u16(l + actor::release_counter, 100);
-        body(func_801313EC);
+        body_at(0x801313EC);
         EXPECT_EQ(state_of(l), 110) << int{c.base} - c.frame << " frames left";
         EXPECT_EQ(w.u16_at(l + actor::release_counter), 100 - c.taken) << int{c.base} - c.frame;
         EXPECT_EQ(step_of(x), 2);
@@ -273,7 +273,7 @@ TEST_F(ContactStates, TheHoldOfState40TestsKindFour) {
         put_state(x, state);
         at_step(x, 1, 5);
         w.put_u16(x + actor::animation_frame, 50);  // outside the window: nobody
-        body(func_801313EC);
+        body_at(0x801313EC);
         ASSERT_EQ(calls_of("func_8012D8E0").size(), 1u);
         EXPECT_EQ(calls_of("func_8012D8E0")[0].args[1], state == 40 ? 4u : 2u) << state;
     }
@@ -303,7 +303,7 @@ protected:
     void decide() {
         put_state(x, 30);
         at_step(x, 1, 5);
-        body(func_80130730);
+        body_at(0x80130730);
     }
 };
 

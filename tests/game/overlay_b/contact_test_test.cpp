@@ -80,9 +80,9 @@ protected:
     void radius(u32 i, u32 j, float r) { w.put_f32(contact::radius(i, j), r); }
     void flags(u32 i, u16 state_flags) { w.put_u16(actor::at(i) + actor::state_flags, state_flags); }
 
-    s32 reached(s32 kind) { return static_cast<s32>(w.call(func_8012D8E0, {a, static_cast<u32>(kind)})); }
+    s32 reached(s32 kind) { return static_cast<s32>(w.call_address(0x8012D8E0, {a, static_cast<u32>(kind)})); }
     std::vector<s8> candidates(s32 kind) {
-        w.call(func_8012E710, {a, static_cast<u32>(kind), list_at});
+        w.call_address(0x8012E710, {a, static_cast<u32>(kind), list_at});
         std::vector<s8> out;
         for (u32 k = 0; k < 4; k++) {
             out.push_back(static_cast<s8>(w.u8_at(list_at + k)));
@@ -233,7 +233,7 @@ TEST_F(ContactTest, RadiiTakeTheLargerSpanScaledThenWeightedBitForBit) {
         w.put_point(box + contact::part_box_second, boxes[j].bx, -50.0f, boxes[j].bz);
         w.put_f32(contact::joint_radius_weights + 4 * j, 0.5f + 0.125f * f);
     }
-    w.call(func_8012D780, {actor::at(i)});
+    w.call_address(0x8012D780, {actor::at(i)});
     for (u32 j = 1; j <= 19; j++) {
         const float dx = std::abs(boxes[j].ax - boxes[j].bx);
         const float dz = std::abs(boxes[j].az - boxes[j].bz);

@@ -38,7 +38,7 @@ protected:
             neighbours().effects[shown_by] = [](u8*, guest_context*) {};
         }
     }
-    void run() { body(func_8012B3CC); }
+    void run() { body_at(0x8012B3CC); }
     std::vector<u32> shown() const {
         std::vector<u32> out;
         for (const Call& c : calls_of("func_800E9B70")) {

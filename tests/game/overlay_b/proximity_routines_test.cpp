@@ -34,7 +34,7 @@ protected:
         neighbours() = Neighbours{};
     }
     s16 state(u32 i) const { return static_cast<s16>(w.u16_at(actor::at(i) + actor::state_id)); }
-    void sweep(u32 mask, u32 status) { w.call(func_8012E9DC, {actor::at(0), mask, status}); }
+    void sweep(u32 mask, u32 status) { w.call_address(0x8012E9DC, {actor::at(0), mask, status}); }
     void bands(const std::vector<std::pair<s16, s16>>& entries) {
         u32 at = contact::meter_band_table;
         for (const auto& [bound, chance] : entries) {
@@ -48,13 +48,13 @@ protected:
     s32 band_chance(s16 meter, u8 meter_flags) {
         w.put_u16(actor::at(0) + actor::meter, static_cast<u16>(meter));
         w.put_u8(actor::at(0) + actor::meter_flags, meter_flags);
-        return static_cast<s8>(w.call(func_8012F87C, {actor::at(0)}));
+        return static_cast<s8>(w.call_address(0x8012F87C, {actor::at(0)}));
     }
     u16 side(s32 facing) {
         w.put_point(actor::at(1) + actor::base_position, 0.0f, 0.0f, 100.0f);
         w.put_u32(actor::at(0) + actor::facing, static_cast<u32>(facing));
         w.put_u16(actor::at(0) + actor::motion_flags, 0x8006);
-        w.call(func_8012F930, {actor::at(0), actor::at(1)});
+        w.call_address(0x8012F930, {actor::at(0), actor::at(1)});
         return w.u16_at(actor::at(0) + actor::motion_flags);
     }
 

@@ -37,7 +37,7 @@ TEST_F(QuarterMoves, ActorTwoKeepsToQuartersTwoAndThreeTheOthersToZeroAndOne) {
             w.put_u8(frame_context + frame::actor_index, static_cast<u8>(index));
             at_step(a, 0);
             answer("func_800F60EC", q);
-            body(func_8012C774);
+            body_at(0x8012C774);
             const s16 target = half(a, actor::target_quarter);
             const s16 expected = index == 2 ? (q == 0 ? 3 : q == 1 ? 2 : static_cast<s16>(q))
                                             : (q == 2 ? 1 : q == 3 ? 0 : static_cast<s16>(q));
@@ -59,7 +59,7 @@ TEST_F(QuarterMoves, TheCornerTurnPicksByTheSignOfTheFacingDifference) {
         at_step(x, 0);
         w.put_u32(x + actor::facing, static_cast<u32>(c.facing));
         w.put_u16(x + actor::motion_flags, c.motion);
-        body(func_8012C8A4);
+        body_at(0x8012C8A4);
         EXPECT_EQ(played(x), std::vector<s32>{c.id}) << c.facing << " " << c.motion;
         EXPECT_EQ(step_of(x), 1);
     }
@@ -82,7 +82,7 @@ TEST_F(QuarterMovesDeath, ACornerTurnOfNoFramesBreaks) {
     EXPECT_EXIT(
         {
             dup2(2, 1);  // the break reports on standard output
-            body(func_8012C8A4);
+            body_at(0x8012C8A4);
         },
         ::testing::ExitedWithCode(1), "Encountered break at original vram 0x8012C8A4");
 }
@@ -97,7 +97,7 @@ TEST_F(QuarterMoves, TheCornerGlideDividesByTheBaseFrames) {
     at_step(x, 1, 0);
     const u8 frames = w.u8_at(x + actor::base_frames);
     ASSERT_GT(frames, 0);
-    body(func_8012C8A4);
+    body_at(0x8012C8A4);
     EXPECT_EQ(step_of(x), 2);
     EXPECT_EQ(static_cast<s32>(w.u32_at(x + actor::turn_step)), 1024 / static_cast<s32>(w.u8_at(x + actor::base_frames)));
     EXPECT_EQ(w.f32_at(x + actor::velocity_x), 0.0f);
@@ -123,7 +123,7 @@ TEST_F(QuarterMoves, WithTheExtraFlagThePointWalkNeverEntersTheCorner) {
         // Quarter 0's point (-528, 310), 10 away.
         w.put_point(x + actor::base_position, -528.0f, 0.0f, 300.0f);
         w.put_point(x + actor::position, -528.0f, 0.0f, 300.0f);
-        body(func_8012CBF8);
+        body_at(0x8012CBF8);
         EXPECT_EQ(state_of(x), extra ? 30 : 122) << extra;
         EXPECT_EQ(calls_of("func_8013D9B0").empty(), !extra) << extra << ": a step toward the point";
     }
@@ -142,7 +142,7 @@ TEST_F(QuarterMoves, TheSetDownTurnsInSixEqualSixthsDroppingTheRest) {
         w.put_u32(x + actor::turn_step, static_cast<u32>(c.to));
         int calls = 0;
         while (step_of(x) != 2 && calls < 10) {
-            body(func_8012D0D0);
+            body_at(0x8012D0D0);
             calls++;
         }
         EXPECT_EQ(calls, 6) << c.to;

@@ -36,6 +36,8 @@ protected:
             neighbours().answers[name] = {0};
         }
     }
+    // A frame of the body at this guest address, reached through the function lookup.
+    void body_at(u32 address) { w.call_address(address, {frame_context}); }
     void answer(const std::string& name, u32 v) { neighbours().answers[name] = {v}; }
     s16 step_of(u32 who) const { return half(who, game::actor_record::sub_step); }
     s16 state_of(u32 who) const { return half(who, game::actor_record::state_id); }

@@ -39,7 +39,7 @@ TEST_F(TimedMoves, TheClimbOutChoosesByGaugeOnlyAbove127) {
         w.put_u16(x + actor::state_flags, 0x0010);
         profile_bits(c.bits);
         gauge(c.gauge);
-        body(func_8012C270);
+        body_at(0x8012C270);
         EXPECT_EQ(played(x), std::vector<s32>{c.id}) << c.gauge << " " << std::hex << c.bits;
         EXPECT_EQ(step_of(x), 3);
         EXPECT_EQ(w.u16_at(x + actor::state_flags), 0x0008);
@@ -60,7 +60,7 @@ TEST_F(TimedMoves, TheClimbInTakes5942AtGauge128WithoutTheStrengthBits) {
         w.put_u16(x + actor::state_flags, 0);
         profile_bits(c.bits);
         gauge(c.gauge);
-        body(func_8012BEF4);
+        body_at(0x8012BEF4);
         EXPECT_EQ(played(x), std::vector<s32>{c.id}) << c.gauge << " " << std::hex << c.bits;
         EXPECT_EQ(step_of(x), 2);
         EXPECT_EQ(w.u16_at(x + actor::state_flags), 0x0101) << "bit 0x0100 on every call";
@@ -87,7 +87,7 @@ TEST_F(TimedMoves, TheRollsWindowInXIsOpenAtBothEnds) {
         w.put_f32(x + actor::position_x, c.x);
         w.put_u32(x + actor::status_bits, c.status);
         w.put_u16(x + actor::direction_quarter, static_cast<u16>(c.quarter));
-        body(func_8012BAD0);
+        body_at(0x8012BAD0);
         EXPECT_EQ(played(x), std::vector<s32>{c.id}) << c.x << " " << c.quarter;
         EXPECT_EQ(w.u16_at(x + actor::state_flags), 0x0020);
         EXPECT_EQ(step_of(x), 1);
@@ -106,7 +106,7 @@ TEST_F(TimedMoves, TheRollTestsZonesAndWallsFromFrame22) {
         at_step(x, 1, 5);
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
         w.put_u16(x + actor::motion_flags, 0);
-        body(func_8012BAD0);
+        body_at(0x8012BAD0);
         EXPECT_EQ(calls_of("func_801389B8").size(), c.tests ? 1u : 0u) << c.id << " at " << c.frame;
         EXPECT_EQ(calls_of("func_80139250").size(), c.tests ? 1u : 0u) << c.id << " at " << c.frame;
         EXPECT_EQ(w.u16_at(x + actor::motion_flags), c.tests ? 0x6000 : 0) << c.id;
