@@ -66,3 +66,9 @@ zarn_add_benchmark(bench_overlay_b_special SOURCES overlay_b_special_bench.cpp L
 # with the partner kept at its distance, against a memcpy of the two actor
 # records.
 zarn_add_benchmark(bench_overlay_b_cue_pairs SOURCES overlay_b_cue_pairs_bench.cpp LIBS game zarn vetrin)
+
+# The contact test of kind 11 against three candidates of nineteen joints, in
+# ns per call against a host loop of the same circle tests; the high strike's
+# contact sub-step against three candidates, in ns per frame against a memcpy
+# of one actor record.
+zarn_add_benchmark(bench_overlay_b_contact_test SOURCES overlay_b_contact_test_bench.cpp LIBS game zarn vetrin)

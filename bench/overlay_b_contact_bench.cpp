@@ -49,6 +49,9 @@ zarn::bench::Machine& machine() {
             guest::write_u16(r, a + actor::pad_index, static_cast<u16>(i));
             guest::write_u8(r, a + actor::linked_index, static_cast<u8>(i ^ 1));
             guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
+            // A block bit the candidate list takes and nothing else reads:
+            // every other actor is a candidate.
+            guest::write_u8(r, a + actor::contact_block_bits, 0x04);
             guest::write_u16(r, a + actor::animation_frame, 4);
             guest::write_u16(r, a + actor::animation_frames_left, 20);
             guest::write_u8(r, a + actor::anim_frame_mark_a, 2);
@@ -95,16 +98,3 @@ void BM_ReachAndReactionFrame(benchmark::State& state) {
 BENCHMARK(BM_ReachAndReactionFrame);
 
 } // namespace
-
-// The candidate list, not written yet: the three other actors in index order.
-void func_8012E710(u8* rdram, guest_context* ctx) {
-    const u32 self = guest::read_u8(rdram, guest::reg_u32(ctx, guest::a0) + actor::index);
-    const u32 list = guest::reg_u32(ctx, guest::a2);
-    u32 n = 0;
-    for (u32 i = 0; i < actors; i++) {
-        if (i != self) {
-            guest::write_u8(rdram, list + n++, static_cast<u8>(i));
-        }
-    }
-    guest::write_u8(rdram, list + n, 0xFF);
-}

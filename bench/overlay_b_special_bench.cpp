@@ -90,8 +90,3 @@ void BM_SpecialApproachFrame(benchmark::State& state) {
 BENCHMARK(BM_SpecialApproachFrame);
 
 } // namespace
-
-// The contact test of the overlay's third part, not written yet: nobody reached.
-void func_8012D8E0(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0xFFFFFFFFu);
-}

@@ -213,14 +213,12 @@ BENCHMARK(BM_PairedStates);
 } // namespace
 
 // Neighbours not written yet: they do nothing.
-void func_8012FDBC(u8*, guest_context*) {}
 void func_8012AA8C(u8*, guest_context*) {}
 void func_8012A6BC(u8*, guest_context*) {}
 void func_8012B390(u8*, guest_context*) {}
 void func_8011CD90(u8*, guest_context*) {}
 void func_8011D2BC(u8*, guest_context*) {}
 void func_8011D964(u8*, guest_context*) {}
-void func_8013005C(u8*, guest_context*) {}
 
 // The standing state's control check holds and its triggers take nothing
 // over, so that every trigger chain runs.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace reach_search_cases {
@@ -32,6 +33,18 @@ void reach_data(RomSegment data) {
 u32 list_of(std::vector<u8> entries) {
     entries.resize(4, 0xFF);
     return (u32{entries[0]} << 24) | (u32{entries[1]} << 16) | (u32{entries[2]} << 8) | entries[3];
+}
+
+// The candidate list steered: these entries written to the list at a2 in
+// place of the one the routine builds.
+void give_list(std::vector<u8> entries) {
+    const u32 packed = list_of(std::move(entries));
+    neighbours().effects["func_8012E710"] = [packed](u8* rdram, guest_context* ctx) {
+        const u32 list = guest::reg_u32(ctx, guest::a2);
+        for (u32 k = 0; k < 4; k++) {
+            guest::write_u8(rdram, list + k, static_cast<u8>(packed >> (24 - 8 * k)));
+        }
+    };
 }
 
 class Reach : public ContactBodyMatch {
@@ -62,7 +75,7 @@ TEST_F(Reach, OnlyFramesInsideTheWindowSearch) {
                  {-1, 0, 255, false}, {0, 0, 0, true}, {255, 0, 255, true}};
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
-        neighbours().answers["func_8012E710"] = {list_of({2})};
+        give_list({2});
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
         w.put_u8(x + actor::anim_frame_mark_a, c.mark_a);
         w.put_u8(x + actor::anim_frame_mark_b, c.mark_b);
@@ -73,11 +86,11 @@ TEST_F(Reach, OnlyFramesInsideTheWindowSearch) {
 
 TEST_F(Reach, AnEmptyListOrNobodyInReachGivesMinusOne) {
     w.put_u32(x + actor::status_bits_b, 0x20);
-    neighbours().answers["func_8012E710"] = {list_of({})};
+    give_list({});
     EXPECT_EQ(search(), -1);
     ASSERT_EQ(calls_of("func_8012E710").size(), 1u);
     EXPECT_EQ(first_args(calls_of("func_8012E710")[0], 2), (std::vector<u32>{x, 0}));
-    neighbours().answers["func_8012E710"] = {list_of({1, 2, 3})};
+    give_list({1, 2, 3});
     EXPECT_EQ(search(), -1);
 }
 
@@ -104,7 +117,7 @@ TEST_F(Reach, TheFirstCandidateWithinTheRadiusCountsEqualDistanceIncluded) {
                 w.put_point(x + actor::joint_point(j), 0.0f, 0.0f, 0.0f);
                 w.put_point(t + actor::base_position, 0.0f, 0.0f, d);
                 w.put_point(p + actor::base_position, d, 0.0f, 0.0f);
-                neighbours().answers["func_8012E710"] = {list_of({3, 2})};
+                give_list({3, 2});
                 const bool within = d == path.r;
                 EXPECT_EQ(search(), within ? 3 : -1) << path.name << " joint " << j << " at " << d;
             }
@@ -123,7 +136,7 @@ TEST_F(Reach, AHoldingActorReachesAheadWithinItsFacing) {
     for (const auto& c : cases) {
         w.put_u32(x + actor::facing, static_cast<u32>(c.facing));
         w.put_point(t + actor::base_position, c.tx, 0.0f, c.tz);
-        neighbours().answers["func_8012E710"] = {list_of({2})};
+        give_list({2});
         EXPECT_EQ(search(), c.within ? 2 : -1) << c.tz << " facing " << c.facing;
     }
 }
@@ -158,7 +171,7 @@ TEST_F(Reach, TheReachAheadTestsTheChestThenTheBaseWithTheirHeightLimits) {
         w.put_point(t + actor::joint_point(3), 0.0f, 0.0f, c.chest_z);
         w.put_point(t + actor::base_position, 0.0f, 0.0f, c.base_z);
         w.put_point(t + actor::position, 0.0f, c.height, 0.0f);
-        neighbours().answers["func_8012E710"] = {list_of({2})};
+        give_list({2});
         EXPECT_EQ(search(), c.found) << c.name;
     }
 }

@@ -83,28 +83,7 @@ OVERLAY_B_STATE_BODY(func_8011D2BC)
 OVERLAY_B_STATE_BODY(func_8011D7A8)
 OVERLAY_B_STATE_BODY(func_8011D964)
 OVERLAY_B_STATE_BODY(func_8011DA18)
-OVERLAY_B_STATE_BODY(func_8012B3CC)
-OVERLAY_B_STATE_BODY(func_8012BAD0)
-OVERLAY_B_STATE_BODY(func_8012BEF4)
-OVERLAY_B_STATE_BODY(func_8012C270)
-OVERLAY_B_STATE_BODY(func_8012C5B8)
-OVERLAY_B_STATE_BODY(func_8012C6A4)
-OVERLAY_B_STATE_BODY(func_8012C774)
-OVERLAY_B_STATE_BODY(func_8012C8A4)
-OVERLAY_B_STATE_BODY(func_8012CBF8)
-OVERLAY_B_STATE_BODY(func_8012D0D0)
-OVERLAY_B_STATE_BODY(func_8012FE34)
-OVERLAY_B_STATE_BODY(func_8013005C)
-OVERLAY_B_STATE_BODY(func_801304B0)
-OVERLAY_B_STATE_BODY(func_80130730)
-OVERLAY_B_STATE_BODY(func_80130DAC)
-OVERLAY_B_STATE_BODY(func_80130FE8)
-OVERLAY_B_STATE_BODY(func_801311E8)
-OVERLAY_B_STATE_BODY(func_801313EC)
-OVERLAY_B_STATE_BODY(func_801317EC)
 
-// The shared timers of the state step: recorded only.
-OVERLAY_B_STAND_IN(func_8012FDBC) {}
 // Mode 4 answers the time left in the actor's strong (+0x55 bit 0x08) or
 // full state; the other modes are recorded only.
 OVERLAY_B_STAND_IN(func_8012AA8C) {
@@ -148,13 +127,6 @@ OVERLAY_B_STAND_IN(func_8012D340) {
 OVERLAY_B_STAND_IN(func_8012D5B0) {
     set_v0(ctx, answer, 0);
 }
-OVERLAY_B_STAND_IN(func_8012D780) {}
-
-// What the paired, contest and repeated states call: recorded; a result
-// answers as set (0 without an answer).
-OVERLAY_B_STAND_IN(func_8012F87C) {
-    set_v0(ctx, answer, 0);
-}
 
 // The actor mask over the actors in play: bit 6 + i for actor i's +0x4F bit
 // 0; otherwise bit i for its +0x50 bit 3, with 0x10 for +0x58 bits 0..1 and
@@ -177,77 +149,6 @@ OVERLAY_B_STAND_IN(func_80122C88) {
     set_v0(ctx, answer, m);
 }
 
-// The follow-up of a finished action: whether it sent the receiver a2 into
-// its reaction is up to code not written; it answers as set (0 without).
-OVERLAY_B_STAND_IN(func_8012FB00) {
-    set_v0(ctx, answer, 0);
-}
-
-// ---- func_8012D8E0: the contact test ----
-// Which actor the contact reaches is up to code not written: the answer, -1
-// (none) without one.
-OVERLAY_B_STAND_IN(func_8012D8E0) {
-    set_v0(ctx, answer, 0xFFFFFFFFu);
-}
-
-// ---- func_8012F9B8: the facing test ----
-// B is marked as facing A when B's facing lies within a quarter turn of the
-// direction halfway between A's reference angle and the way from A to B.
-OVERLAY_B_STAND_IN(func_8012F9B8) {
-    const u32 a = reg_u32(ctx, a0);
-    const u32 b = reg_u32(ctx, a1);
-    set_half_bits(rdram, b + actor::motion_flags, 0, 0x0002);
-    const s16 slot = read_s16(rdram, a + actor::action_slot);
-    const bool behind = slot == 73 || slot == 219 || slot == 269 || slot == 270 || slot == 271 || slot == 278 ||
-                        (slot == 207 && (read_u32(rdram, read_u32(rdram, a + actor::action_record) + 0x1C) & 0x100000) != 0) ||
-                        (read_u16(rdram, a + actor::state_flags) & 0x0080) != 0;
-    const u32 facing = read_u32(rdram, a + actor::facing);
-    const s32 r0 = behind ? static_cast<s32>(call(rdram, ctx, func_80139EB0, {facing, 2048})) : static_cast<s32>(facing);
-    const Frame record(ctx, 16);
-    call(rdram, ctx, func_8013A1A8, {a + actor::base_position, b + actor::base_position, record.address()});
-    const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C, {read_u32(rdram, record.address(12)), static_cast<u32>(r0)}));
-    const u32 m = call(rdram, ctx, func_80139EB0, {static_cast<u32>(r0), static_cast<u32>(quot_s32(d, 2))});
-    const s32 e = static_cast<s32>(call(rdram, ctx, func_80139F9C, {read_u32(rdram, b + actor::facing), m}));
-    if ((e < 0 ? -e : e) < 1024) {
-        set_half_bits(rdram, b + actor::motion_flags, 0x0002);
-        write_u32(rdram, b + actor::contact_flags, read_u32(rdram, b + actor::contact_flags) | 0x10000);
-        write_u32(rdram, b + actor::status_bits, read_u32(rdram, b + actor::status_bits) | 0x200000);
-    }
-}
-
-// ---- func_8012E710: the candidate list ----
-// The list the answer packs (a byte an entry, first in the top byte), or
-// without one every other actor in play in index order, its partner first.
-OVERLAY_B_STAND_IN(func_8012E710) {
-    const u32 a = reg_u32(ctx, a0);
-    const u32 list = reg_u32(ctx, a2);
-    for (u32 k = 0; k < 4; k++) {
-        write_u8(rdram, list + k, 0xFF);
-    }
-    if (answer) {
-        for (u32 k = 0; k < 4; k++) {
-            write_u8(rdram, list + k, static_cast<u8>(*answer >> (24 - 8 * k)));
-        }
-        return;
-    }
-    u32 n = 0;
-    const s8 partner = read_s8(rdram, a + actor::linked_index);
-    if (partner >= 0 && partner <= 3 && actor::at(static_cast<u32>(partner)) != a &&
-        read_s16(rdram, actor::at(static_cast<u32>(partner)) + actor::pad_index) != actor::no_pad) {
-        write_u8(rdram, list + n++, static_cast<u8>(partner));
-    }
-    for (u32 i = 0; i < actor::count; i++) {
-        const u32 x = actor::at(i);
-        if (x != a && static_cast<s32>(i) != partner && read_s16(rdram, x + actor::pad_index) != actor::no_pad) {
-            write_u8(rdram, list + n++, static_cast<u8>(i));
-        }
-    }
-}
-
-// ---- func_8012EB24: the contact reaction ----
-// Recorded only: what the reaction does to the receiver is left to it.
-OVERLAY_B_STAND_IN(func_8012EB24) {}
-
 // ---- func_8012A71C: the gauge read ----
 // The actor's gauge, or the answer a test gives.
 OVERLAY_B_STAND_IN(func_8012A71C) {
@@ -255,9 +156,6 @@ OVERLAY_B_STAND_IN(func_8012A71C) {
     set_v0(ctx, answer, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::gauge))));
 }
 
-// ---- func_8012E9DC: the proximity sweep ----
-// Recorded only.
-OVERLAY_B_STAND_IN(func_8012E9DC) {}
 // ---- func_80119804: the stick push of the shared control routines; its
 // effects are left to the code not written.
 OVERLAY_B_STAND_IN(func_80119804) {}

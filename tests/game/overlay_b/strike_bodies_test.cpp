@@ -39,8 +39,12 @@ protected:
     bool replay_bit_cleared() const {
         return w.u32_at(replay::replay_flags) == other_replay_bits;
     }
-    // The contact test reaches actor c (or nobody for -1).
-    void reaches(s32 c) { neighbours().answers["func_8012D8E0"] = {static_cast<u32>(c)}; }
+    // The contact test reaches actor c (or nobody for -1); the reaction is
+    // only recorded: what it does to the receiver is its own tests' matter.
+    void reaches(s32 c) {
+        neighbours().answers["func_8012D8E0"] = {static_cast<u32>(c)};
+        neighbours().effects["func_8012EB24"] = [](u8*, guest_context*) {};
+    }
 };
 
 TEST_F(Strikes, EachContactStepTestsItsKindAndHandsItsFlagsToTheReaction) {
