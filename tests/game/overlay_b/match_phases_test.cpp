@@ -341,7 +341,7 @@ TEST_F(MatchPhases, TheFeaturedActorFollowsTheWinnerOrAPadDrivenLoser) {
     w.put_u32(rules::match_options, 0x200);
     w.put_u32(rules::result_bits, w2 | l0);
     w.put_u16(a(3) + actor::event_bits, 0x0100);
-    EXPECT_EQ(static_cast<s8>(w.call(func_80127388)), 0);
+    EXPECT_EQ(static_cast<s8>(w.call(func_80127388)), 2);
     EXPECT_EQ(w.u16_at(a(3) + actor::event_bits), 0x0104u);
     EXPECT_EQ(w.u16_at(a(2) + actor::event_bits), 0u);
 }

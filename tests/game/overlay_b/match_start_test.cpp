@@ -358,7 +358,10 @@ TEST_F(MatchStart, UnderTheRandomOptionEveryActorInTheRulesMakesOneDraw) {
         EXPECT_EQ(w.u16_at(a(i) + actor::value_12), values.back());
     }
     EXPECT_EQ(values, (std::vector<u16>{10, 20, 300 & 0xFF, 999 & 0xFF}));
-    // Without the count rules nobody takes part: no draw.
+    // Without the count rules nobody takes part (the start-up cleared the role bits): no draw.
+    for (u32 i = 0; i < 4; i++) {
+        w.put_u8(a(i) + actor::role_flags, 0);
+    }
     w.put_u32(rules::match_options, 0x8000);
     pool.script({1});
     set_up();

@@ -132,7 +132,11 @@ TEST_F(PostMatch, TheGroupsGiveTheWinnerFromTheHighestAndTheLoserFromTheLowestLe
     run(0x10000, {7, 3, 999, 0, 0});
     EXPECT_EQ(pool.draws(), 5u);
     EXPECT_EQ(results, (std::vector<Result>{{3, 2, 0x101000}}));
-    // All at one level: the loser is drawn again until it differs.
+    // All at one level: the loser is drawn again until it differs. The last
+    // result put actor 2 out: everyone back in.
+    for (u32 k = 0; k < 4; k++) {
+        w.put_u16(a(k) + actor::event_bits, 0);
+    }
     put_levels({1, 1, 1, 1});
     run(0x10000, {2, 6, 10, 1, 999, 0, 0});
     EXPECT_EQ(pool.draws(), 7u);

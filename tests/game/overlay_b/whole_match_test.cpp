@@ -4,7 +4,8 @@
 // rules, results and featured actor, and the standings written back. What
 // other parts of the game do answers at the link: the state step (it marks
 // the deciding event a state handler would), the per-frame rule routine not
-// written yet, and the display, sound and timed-event routines of the HUD.
+// written yet, the display, sound and timed-event routines of the HUD, and
+// the world objects' steps, whose scene the top loop's set-up builds.
 #include "hud_world.hpp"
 #include "overlay_b_neighbours.hpp"
 
@@ -32,7 +33,8 @@ protected:
     WholeMatch() {
         for (const char* hud : {"func_800E9490", "func_800EA5A8", "func_800E3A24", "func_800EA1A0", "func_800E9D8C",
                                 "func_800E91E4", "func_800E9504", "func_800E9E54", "func_800EA74C", "func_80015E3C",
-                                "func_8012B080", "func_80147E68", "func_80147EF0", "func_800F6A48"}) {
+                                "func_8012B080", "func_80147E68", "func_80147EF0", "func_800F6A48", "func_8014B73C",
+                                "func_8014B9A8"}) {
             neighbours().effects[hud] = [](u8*, guest_context*) {};
         }
         neighbours().answers["func_800F6A48"] = {1};
@@ -76,12 +78,14 @@ TEST_F(WholeMatch, TwoActorsPlayUntilAnEventDecidesThenTheEndWaitWritesTheStandi
     EXPECT_EQ(w.bytes_at(0x8009CE50, 32), std::vector<u8>(32, static_cast<u8>(940)));
     EXPECT_EQ(w.u16_at(rules::controller_map + 4), 0xFFFFu) << "actors 2 and 3 removed";
     std::vector<s8> phases;
+    std::vector<u32> world;
     for (frame = 0; frame < 400; frame++) {
         if (frame == press_frame) {
             w.put_u16(rules::pad_record(1) + rules::pad_pressed, 0x8000);
         }
         w.call(func_801226A0);
         phases.push_back(static_cast<s8>(w.u8_at(rules::match_phase)));
+        world.push_back(w.u32_at(rules::world_flags));
         if ((w.u8_at(rules::match_flags) & 0x80) != 0) {
             break;
         }
@@ -94,9 +98,17 @@ TEST_F(WholeMatch, TwoActorsPlayUntilAnEventDecidesThenTheEndWaitWritesTheStandi
     EXPECT_EQ(phases.at(deciding_frame - 1), 2);
     EXPECT_EQ(phases.at(deciding_frame), 3);
     EXPECT_EQ(phases.at(deciding_frame + 1), 4);
-    // The end display at the 90th frame of the wait; the press accepted from the 91st.
+    // The decided event's follow-up set up its replay, which asks the end
+    // wait to mark the first press (world bit 8): the press is taken from the
+    // 91st frame of the wait, marks bit 0, the replay starts (bit 1) and the
+    // press ends the wait a frame later.
     const u32 end_wait_start = deciding_frame + 2;
-    EXPECT_EQ(frame, std::max(press_frame, end_wait_start + 90));
+    const u32 first_taken = end_wait_start + 90;
+    EXPECT_EQ(world.at(deciding_frame) & 0x102, 0x100u);
+    EXPECT_EQ(world.at(first_taken - 1) & 0x1, 0u);
+    EXPECT_EQ(world.at(first_taken) & 0x1, 0x1u);
+    EXPECT_EQ(frame, first_taken + 1);
+    EXPECT_EQ(world.at(frame) & 0x2, 0x2u);
     // Both actors stepped once a frame from the set-up on; actors 2 and 3 never.
     EXPECT_EQ(steps[5], 2u);
     EXPECT_EQ(steps[deciding_frame], 2u);
