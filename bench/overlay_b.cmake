@@ -61,3 +61,7 @@ zarn_add_benchmark(bench_overlay_b_release SOURCES overlay_b_release_bench.cpp L
 # Four actors in the glide-and-contact sub-step of the special approach, as a
 # share of a 60 Hz frame.
 zarn_add_benchmark(bench_overlay_b_special SOURCES overlay_b_special_bench.cpp LIBS game zarn vetrin)
+
+# The match's event rules: the six of one play frame with nothing marked,
+# against a native loop over the actors' event halves.
+zarn_add_benchmark(bench_overlay_b_match_rules SOURCES overlay_b_match_rules_bench.cpp LIBS game zarn vetrin)

@@ -361,6 +361,8 @@ void func_80125B14(u8* rdram, guest_context* ctx) {
     }
     write_u32(rdram, a + actor::profile_record, rules::profiles + rules::profile_size * i);
     write_u16(rdram, a + actor::gauge_snapshot, read_u16(rdram, a + actor::value_10));
+    // assumed: the rest of the actor is prepared after its fields, in this
+    // order, the control set-up (which draws from the random pool) last.
     call(rdram, ctx, func_800F676C, {i});
     call(rdram, ctx, func_8011FF90, {a});
     call(rdram, ctx, func_8012A6A4, {i});
