@@ -5,7 +5,9 @@
 // other parts of the game do answers at the link: the state step (it marks
 // the deciding event a state handler would), the per-frame rule routine not
 // written yet, the display, sound and timed-event routines of the HUD, and
-// the world objects' steps, whose scene the top loop's set-up builds.
+// the world objects' steps, whose scene the top loop's set-up builds, and
+// the gauge and meter set-up of the reset (another part's, kept out so the
+// standings written back are the set-up's own).
 #include "hud_world.hpp"
 #include "overlay_b_neighbours.hpp"
 
@@ -34,7 +36,7 @@ protected:
         for (const char* hud : {"func_800E9490", "func_800EA5A8", "func_800E3A24", "func_800EA1A0", "func_800E9D8C",
                                 "func_800E91E4", "func_800E9504", "func_800E9E54", "func_800EA74C", "func_80015E3C",
                                 "func_8012B080", "func_80147E68", "func_80147EF0", "func_800F6A48", "func_8014B73C",
-                                "func_8014B9A8"}) {
+                                "func_8014B9A8", "func_8012A92C", "func_8012AA8C"}) {
             neighbours().effects[hud] = [](u8*, guest_context*) {};
         }
         neighbours().answers["func_800F6A48"] = {1};
