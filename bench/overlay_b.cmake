@@ -72,3 +72,7 @@ zarn_add_benchmark(bench_overlay_b_cue_pairs SOURCES overlay_b_cue_pairs_bench.c
 # contact sub-step against three candidates, in ns per frame against a memcpy
 # of one actor record.
 zarn_add_benchmark(bench_overlay_b_contact_test SOURCES overlay_b_contact_test_bench.cpp LIBS game zarn vetrin)
+
+# The match's event rules: the six of one play frame with nothing marked,
+# against a native loop over the actors' event halves.
+zarn_add_benchmark(bench_overlay_b_match_rules SOURCES overlay_b_match_rules_bench.cpp LIBS game zarn vetrin)

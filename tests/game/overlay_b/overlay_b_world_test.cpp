@@ -51,6 +51,8 @@ TEST(OverlayBWorld, ALoadBringsTheCartridgeAndClearsTheBss) {
     EXPECT_EQ(w.u32_at(OverlayBRom::bss_end), 0x22222222u) << "the BSS ends where the descriptor says";
 }
 
+// The actor reset is written and recorded at the link; the two stand-ins
+// below answer for routines not written yet.
 TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(1);
@@ -63,6 +65,7 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(std::vector<u32>(calls[0].args.begin(), calls[0].args.begin() + 2), (std::vector<u32>{1, 0xFFFF0012}));
     EXPECT_EQ(std::vector<u32>(calls[1].args.begin(), calls[1].args.begin() + 2), (std::vector<u32>{1, 3}));
+    neighbours().calls.clear();
     // Stack arguments are recorded from the caller's frame.
     neighbours().answers["func_80120BA0"] = {9};
     EXPECT_EQ(w.call(func_80120BA0, {a, 0, 0, 0, 0x1234}), 9u);
@@ -73,8 +76,7 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     EXPECT_EQ(w.call(func_8011FA20, {2}), 0u);
     EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
     EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80125B14", "func_80125B14", "func_80120BA0",
-                                                      "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80120BA0", "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
 }
 
 // func_80139E50 (|a0|) is written; func_80113A64 is answered before it may be.

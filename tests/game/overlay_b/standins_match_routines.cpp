@@ -1,17 +1,12 @@
 // Stand-ins for the match routines not written yet that other code calls: the
-// condition checks, the timing and class tests, the actor reset, the
-// attribute read and the check of one state body.
+// condition checks, the timing and class tests, the attribute read and the
+// check of one state body.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
 
 namespace {
 
-constexpr u32 profiles = 0x80096280;
-constexpr u32 profile_size = 60;
-constexpr s16 start_meter = 50;
-constexpr float start_height = 90.0f;
-constexpr s16 full_gauge = 255;
 constexpr s8 even_attribute = 50;
 
 } // namespace
@@ -33,28 +28,6 @@ OVERLAY_B_STAND_IN(func_8012062C) {
 
 OVERLAY_B_STAND_IN(func_80120BA0) {
     set_v0(ctx, answer, 0);
-}
-
-// The reset's plain fields; the set-up bytes, the gauge and meter timers and
-// the statistics are left to the real reset.
-OVERLAY_B_STAND_IN(func_80125B14) {
-    const u32 i = reg_u32(ctx, a0);
-    const u32 a = actor::at(i);
-    write_u8(rdram, a + actor::index, static_cast<u8>(i));
-    write_u16(rdram, a + actor::pad_index, reg_u16(ctx, a1));
-    write_u16(rdram, a + actor::meter, static_cast<u16>(start_meter));
-    write_f32(rdram, a + actor::position_y, start_height);
-    if (reg_u32(ctx, a2) == 1) {
-        write_u16(rdram, a + actor::gauge, static_cast<u16>(full_gauge));
-        write_u16(rdram, a + actor::gauge_max, static_cast<u16>(full_gauge));
-        for (u32 n = 0; n < actor::attribute_count; n++) {
-            write_u8(rdram, a + actor::attributes + n, static_cast<u8>(even_attribute));
-        }
-    } else {
-        write_u16(rdram, a + actor::state_id, 0);
-        write_u16(rdram, a + actor::sub_step, 0);
-    }
-    write_u32(rdram, a + actor::profile_record, profiles + profile_size * i);
 }
 
 OVERLAY_B_STAND_IN(func_8012A650) {
@@ -128,27 +101,6 @@ OVERLAY_B_STAND_IN(func_8012D5B0) {
     set_v0(ctx, answer, 0);
 }
 
-// The actor mask over the actors in play: bit 6 + i for actor i's +0x4F bit
-// 0; otherwise bit i for its +0x50 bit 3, with 0x10 for +0x58 bits 0..1 and
-// 0x20 for +0x41 bit 5. An answer stands in for the whole mask.
-OVERLAY_B_STAND_IN(func_80122C88) {
-    u32 m = 0;
-    for (u32 i = 0; i < actor::count; i++) {
-        const u32 a = actor::at(i);
-        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad) {
-            continue;
-        }
-        if ((read_u8(rdram, a + 0x4F) & 0x01) != 0) {
-            m |= 0x40u << i;
-        } else if ((read_u8(rdram, a + actor::actor_flags) & 0x08) != 0) {
-            m |= 1u << i;
-            m |= (read_u8(rdram, a + actor::contact_block_bits) & 0x03) != 0 ? 0x10u : 0u;
-            m |= (read_u8(rdram, a + 0x41) & 0x20) != 0 ? 0x20u : 0u;
-        }
-    }
-    set_v0(ctx, answer, m);
-}
-
 // ---- func_8012A71C: the gauge read ----
 // The actor's gauge, or the answer a test gives.
 OVERLAY_B_STAND_IN(func_8012A71C) {
@@ -194,49 +146,6 @@ OVERLAY_B_STAND_IN(func_8012B008) {
 OVERLAY_B_STAND_IN(func_8012B044) {
     const u32 a = actor::at(static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0))));
     set_v0(ctx, answer, (read_u8(rdram, a + actor::meter_flags) >> 3) & 1u);
-}
-
-// The overlay's start-up as the top loop needs it: the phase and status
-// bytes cleared and the model ids taken from the hand-over table (its files
-// and the random seed are the phase machine's own).
-OVERLAY_B_STAND_IN(func_80122180) {
-    write_u8(rdram, 0x801589D6, 0);
-    write_u8(rdram, 0x8016ED29, 0);
-    write_u8(rdram, 0x8016ED2A, 0);
-    write_u16(rdram, 0x8016F148, 0);
-    for (u32 i = 0; i < 4; i++) {
-        write_u16(rdram, 0x8016ECC2 + 2 * i, static_cast<u16>(read_u32(rdram, 0x8009B0C0 + 4 * i)));
-    }
-}
-
-// One step of the phase machine: recorded; a test scripts what it does.
-OVERLAY_B_STAND_IN(func_801226A0) {}
-
-// The post-match step: recorded.
-OVERLAY_B_STAND_IN(func_80122F2C) {}
-
-// The match abandoned: the abandon half set, v0 = 1.
-OVERLAY_B_STAND_IN(func_80122EBC) {
-    write_u16(rdram, 0x801589E2, 1);
-    set_reg(ctx, v0, 1);
-}
-
-// The actors with a pad whose mode byte's bits 2-3 read 8.
-OVERLAY_B_STAND_IN(func_80122E34) {
-    u32 m = 0;
-    for (u32 i = 0; i < actor::count; i++) {
-        const u32 a = actor::at(i);
-        if (read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
-            (read_u8(rdram, a + actor::actor_flags) & 0x0C) == 0x08) {
-            m |= 1u << i;
-        }
-    }
-    set_v0(ctx, answer, m);
-}
-
-// Whether actor a0 is held in state 76: up to code not written; 0 unless answered.
-OVERLAY_B_STAND_IN(func_80122D68) {
-    set_v0(ctx, answer, 0);
 }
 
 // ---- func_80115B8C: the chance factor of the shared control routines; the

@@ -194,4 +194,22 @@ inline constexpr std::uint32_t contact_source_index = leader_index;
 inline constexpr std::uint32_t cue_flags = pair_step_bits;
 inline constexpr std::uint32_t anim_length = base_frames;
 
+inline constexpr std::uint32_t value_10 = gauge;
+inline constexpr std::uint32_t value_12 = gauge_max;
+inline constexpr std::uint32_t value_14 = meter;
+inline constexpr std::uint32_t flag_half_a = state_flags;
+inline constexpr std::uint32_t flag_half_b = frame_flags;
+inline constexpr std::uint32_t flag_half_c = motion_flags;
+inline constexpr std::uint32_t flag_half_d = action_entry_flags;
+inline constexpr std::uint32_t flags_59 = aux_flags;
+inline constexpr std::uint32_t flags_5B = contact_options;
+inline constexpr std::uint32_t lowest_trait = attribute_slot;
+inline constexpr std::uint32_t entrant_index = setup_block_index;
+inline constexpr std::uint32_t entrant_last = 0x064;           // u8: one past the last entrant of the slot
+inline constexpr std::uint32_t entrant_id = character_id;
+inline constexpr std::uint32_t frame_window_lo = anim_hold_frame;
+inline constexpr std::uint32_t frame_window_hi = anim_hold_frame_end;
+inline constexpr std::uint32_t frame_limit = anim_frame_mark_f;
+inline constexpr std::uint32_t level_byte = anim_level;
+
 } // namespace game::actor_record
