@@ -69,7 +69,9 @@ TEST_F(Countdown, TheSideTurnDrawsItsChanceAtMostOncePerState) {
         {"both weak", 0, 0x04, 0x04, {0x8000, 0x8000}, 1},
     };
     for (const auto& c : cases) {
+        // A new state: its marks cleared, as an entry leaves them.
         w.put_state(w.a(), 20, 0);
+        w.put_u16(w.a() + actor::state_marks, 0);
         w.put_u16(w.a() + actor::move_style_bits, c.style);
         w.put_u8(w.a() + actor::meter_flags, c.a_meter);
         w.put_u8(w.l() + actor::meter_flags, c.l_meter);

@@ -258,16 +258,16 @@ TEST_F(SideMarks, TheChanceIsDrawnOnlyWhenEveryTestHolds) {
         std::function<void(MoveBodyWorld&)> breaks;
         u16 buttons;
     } cases[] = {
-        {"not on a side", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::state_flags, 0x0010); }, 0x8000},
-        {"role bit", [](MoveBodyWorld& w) { w.put_u8(w.a() + actor::role_flags, 0x01); }, 0x8000},
-        {"no profile bit", [](MoveBodyWorld& w) { w.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x0800); }, 0x8000},
-        {"side not held", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::move_style_bits, 0x0008); }, 0x8000},
+        {"not on a side", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::state_flags, 0x0010); }, 0x8000},
+        {"role bit", [](MoveBodyWorld& m) { m.put_u8(m.a() + actor::role_flags, 0x01); }, 0x8000},
+        {"no profile bit", [](MoveBodyWorld& m) { m.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x0800); }, 0x8000},
+        {"side not held", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x0008); }, 0x8000},
         {"weaker than the other",
-         [](MoveBodyWorld& w) { w.put_u8(w.l() + actor::meter_flags, 0x04); }, 0x8000},
-        {"posture word", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::move_style_bits, 0x00A8); }, 0x8000},
+         [](MoveBodyWorld& m) { m.put_u8(m.l() + actor::meter_flags, 0x04); }, 0x8000},
+        {"posture word", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x00A8); }, 0x8000},
         {"no hold press", nullptr, 0x0F0F},
-        {"too far", [](MoveBodyWorld& w) { w.put_f32(w.a() + actor::base_x, -161.0f); }, 0x8000},
-        {"too near", [](MoveBodyWorld& w) { w.put_f32(w.a() + actor::base_x, -149.0f); }, 0x8000},
+        {"too far", [](MoveBodyWorld& m) { m.put_f32(m.a() + actor::base_x, -161.0f); }, 0x8000},
+        {"too near", [](MoveBodyWorld& m) { m.put_f32(m.a() + actor::base_x, -149.0f); }, 0x8000},
     };
     for (const auto& c : cases) {
         all_hold();
@@ -339,7 +339,8 @@ TEST_F(Choices, TheCloseRangeActionNeedsBTheLayersTheGuardAndTheFacing) {
         };
         neighbours().calls.clear();
         EXPECT_EQ(w.call_address(close_action, {block}), c.enters ? 1u : 0u) << c.name;
-        EXPECT_EQ(w.entries(), c.enters ? std::vector<Entry>{{w.a(), 109, 'p'}} : std::vector<Entry>{}) << c.name;
+        const std::vector<Entry> entered = c.enters ? std::vector<Entry>{{w.a(), 109, 'p'}} : std::vector<Entry>{};
+        EXPECT_EQ(w.entries(), entered) << c.name;
         const auto tested = calls_of("func_800F54F0");
         if (!tested.empty()) {
             EXPECT_EQ(tested[0].args[2], 0x43020000u) << "range 130.0";

@@ -88,17 +88,17 @@ TEST_F(SideRun, TheRunDrawsOnlyInTheFirstRunOnANewHoldPress) {
         std::function<void(MoveBodyWorld&)> breaks;
         u16 pressed;
     } cases[] = {
-        {"second run", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::state_counter_a, 2); }, 0x4000},
+        {"second run", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::state_counter_a, 2); }, 0x4000},
         {"no press", nullptr, 0x0000},
         {"a press of another button", nullptr, 0x0F0F},
-        {"held, not pressed", [](MoveBodyWorld& w) { w.held(0xC030); }, 0x0000},
-        {"frame 3", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::animation_frame, 3); }, 0x4000},
-        {"role bit", [](MoveBodyWorld& w) { w.put_u8(w.a() + actor::role_flags, 0x01); }, 0x4000},
-        {"no profile bit", [](MoveBodyWorld& w) { w.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x0400); }, 0x4000},
-        {"side not held", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::move_style_bits, 0x0000); }, 0x4000},
-        {"already acting", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::move_style_bits, 0x0220); }, 0x4000},
-        {"marked 0x0080", [](MoveBodyWorld& w) { w.put_u16(w.a() + actor::move_style_bits, 0x00A0); }, 0x4000},
-        {"weaker than the other", [](MoveBodyWorld& w) { w.put_u8(w.l() + actor::meter_flags, 0x04); }, 0x4000},
+        {"held, not pressed", [](MoveBodyWorld& m) { m.held(0xC030); }, 0x0000},
+        {"frame 3", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::animation_frame, 3); }, 0x4000},
+        {"role bit", [](MoveBodyWorld& m) { m.put_u8(m.a() + actor::role_flags, 0x01); }, 0x4000},
+        {"no profile bit", [](MoveBodyWorld& m) { m.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x0400); }, 0x4000},
+        {"side not held", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x0000); }, 0x4000},
+        {"already acting", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x0220); }, 0x4000},
+        {"marked 0x0080", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x00A0); }, 0x4000},
+        {"weaker than the other", [](MoveBodyWorld& m) { m.put_u8(m.l() + actor::meter_flags, 0x04); }, 0x4000},
     };
     for (const auto& c : cases) {
         ready_for_the_action(w);
