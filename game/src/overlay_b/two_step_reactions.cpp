@@ -32,7 +32,8 @@ GUEST_INLINE void keep_moving(u8* rdram, guest_context* ctx, const Body& b) {
     call(rdram, ctx, func_8014156C, {b.a, 0});
     code(rdram, ctx, b, 0);
 }
-// The moving reaction: the animation by the partner's contact bit.
+// The moving reaction: the animation by the partner's contact bit (one
+// animation when both are the same).
 void moving_reaction(u8* rdram, guest_context* ctx, s16 touched, s16 untouched) {
     const Body b = body(rdram, ctx);
     switch (sub_step(rdram, b.a)) {
@@ -42,6 +43,21 @@ void moving_reaction(u8* rdram, guest_context* ctx, s16 touched, s16 untouched) 
         [[fallthrough]];
     case 1:
         keep_moving(rdram, ctx, b);
+        break;
+    default:
+        break;
+    }
+}
+
+// An animation on the first frame, then the control code.
+void play_then_code(u8* rdram, guest_context* ctx, const Body& b, s32 id, u32 mode, u32 c) {
+    switch (sub_step(rdram, b.a)) {
+    case 0:
+        play(rdram, ctx, b.a, id, mode);
+        advance(rdram, b.a);
+        break;
+    case 1:
+        code(rdram, ctx, b, c);
         break;
     default:
         break;
@@ -58,17 +74,7 @@ void func_8011C0F0(u8* rdram, guest_context* ctx) {
 // Reaction that follows the partner's animation with the next id.
 void func_8011C188(u8* rdram, guest_context* ctx) {
     const Body b = body(rdram, ctx);
-    switch (sub_step(rdram, b.a)) {
-    case 0:
-        play(rdram, ctx, b.a, half(rdram, b.l, actor::animation_id) + 1, 2);
-        advance(rdram, b.a);
-        break;
-    case 1:
-        code(rdram, ctx, b, 512);
-        break;
-    default:
-        break;
-    }
+    play_then_code(rdram, ctx, b, half(rdram, b.l, actor::animation_id) + 1, 2, 512);
 }
 
 // Reaction with a timed move, animation 5899 or 5897.
@@ -99,34 +105,12 @@ void func_8011C298(u8* rdram, guest_context* ctx) {
 
 // Reaction with a timed move, animation 5904.
 void func_8011C460(u8* rdram, guest_context* ctx) {
-    const Body b = body(rdram, ctx);
-    switch (sub_step(rdram, b.a)) {
-    case 0:
-        play(rdram, ctx, b.a, 5904, 2);
-        start_move(rdram, ctx, b);
-        [[fallthrough]];
-    case 1:
-        keep_moving(rdram, ctx, b);
-        break;
-    default:
-        break;
-    }
+    moving_reaction(rdram, ctx, 5904, 5904);
 }
 
 // Reaction released with the action effects.
 void func_8011C714(u8* rdram, guest_context* ctx) {
-    const Body b = body(rdram, ctx);
-    switch (sub_step(rdram, b.a)) {
-    case 0:
-        play(rdram, ctx, b.a, 6344, 3);
-        advance(rdram, b.a);
-        break;
-    case 1:
-        code(rdram, ctx, b, 3018);
-        break;
-    default:
-        break;
-    }
+    play_then_code(rdram, ctx, body(rdram, ctx), 6344, 3, 3018);
 }
 
 // Placed on its side and turned to the side's facing before the release.
