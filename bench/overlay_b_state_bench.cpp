@@ -123,8 +123,10 @@ zarn::bench::Machine& machine() {
 
 void BM_StateStepDispatch(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
+    // A sub-step no body of these states lists: the bodies only take the block.
     for (u32 i = 0; i < actors; i++) {
         guest::write_u16(m.rdram, actor::at(i) + actor::state_id, static_cast<guest::u16>(states[i]));
+        guest::write_u16(m.rdram, actor::at(i) + actor::sub_step, 99);
     }
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -216,9 +218,6 @@ BENCHMARK(BM_PairedStates);
 void func_8012AA8C(u8*, guest_context*) {}
 void func_8012A6BC(u8*, guest_context*) {}
 void func_8012B390(u8*, guest_context*) {}
-void func_8011CD90(u8*, guest_context*) {}
-void func_8011D2BC(u8*, guest_context*) {}
-void func_8011D964(u8*, guest_context*) {}
 
 // The standing state's control check holds and its triggers take nothing
 // over, so that every trigger chain runs.

@@ -72,11 +72,11 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     EXPECT_EQ(calls_of("func_80120BA0").at(0).args.at(4), 0x1234u);
 
     // A result the contract leaves open answers as set, in turn.
-    neighbours().answers["func_8011FA20"] = {0, 1};
-    EXPECT_EQ(w.call(func_8011FA20, {2}), 0u);
-    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
-    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80120BA0", "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
+    neighbours().answers["func_8012D340"] = {0, 1};
+    EXPECT_EQ(w.call(func_8012D340, {a, 2}), 0u);
+    EXPECT_EQ(w.call(func_8012D340, {a, 2}), 1u);
+    EXPECT_EQ(w.call(func_8012D340, {a, 2}), 1u);
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80120BA0", "func_8012D340", "func_8012D340", "func_8012D340"}));
 }
 
 // func_80139E50 (|a0|) is written; func_80113A64 is answered before it may be.

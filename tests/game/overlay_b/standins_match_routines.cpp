@@ -1,6 +1,5 @@
 // Stand-ins for the match routines not written yet that other code calls: the
-// condition checks, the timing and class tests, the attribute read and the
-// check of one state body.
+// condition checks, the timing and class tests and the attribute read.
 #include "standin_helpers.hpp"
 
 using namespace overlay_b_test::standin;
@@ -10,10 +9,6 @@ namespace {
 constexpr s8 even_attribute = 50;
 
 } // namespace
-
-OVERLAY_B_STAND_IN(func_8011FA20) {
-    set_v0(ctx, answer, 0);
-}
 
 // Applies an action; its result (what a repetition adds) answers as set.
 OVERLAY_B_STAND_IN(func_8012018C) {
@@ -40,22 +35,6 @@ OVERLAY_B_STAND_IN(func_8012A650) {
 }
 
 // State bodies reached through the state handlers.
-OVERLAY_B_STATE_BODY(func_8011C0F0)
-OVERLAY_B_STATE_BODY(func_8011C188)
-OVERLAY_B_STATE_BODY(func_8011C200)
-OVERLAY_B_STATE_BODY(func_8011C298)
-OVERLAY_B_STATE_BODY(func_8011C324)
-OVERLAY_B_STATE_BODY(func_8011C460)
-OVERLAY_B_STATE_BODY(func_8011C4E4)
-OVERLAY_B_STATE_BODY(func_8011C714)
-OVERLAY_B_STATE_BODY(func_8011C77C)
-OVERLAY_B_STATE_BODY(func_8011CB24)
-OVERLAY_B_STATE_BODY(func_8011CBDC)
-OVERLAY_B_STATE_BODY(func_8011CD90)
-OVERLAY_B_STATE_BODY(func_8011D2BC)
-OVERLAY_B_STATE_BODY(func_8011D7A8)
-OVERLAY_B_STATE_BODY(func_8011D964)
-OVERLAY_B_STATE_BODY(func_8011DA18)
 
 // Mode 4 answers the time left in the actor's strong (+0x55 bit 0x08) or
 // full state; the other modes are recorded only.
@@ -73,7 +52,6 @@ OVERLAY_B_STAND_IN(func_8012B390) {}
 
 // What the standing, strike and ground states call: recorded; a result
 // answers as set (0 without an answer).
-OVERLAY_B_STAND_IN(func_8011EFC0) {}
 OVERLAY_B_STAND_IN(func_8012A92C) {}
 OVERLAY_B_STAND_IN(func_8012A9F4) {
     const u32 a = reg_u32(ctx, a0);
