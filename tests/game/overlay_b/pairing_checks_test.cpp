@@ -126,11 +126,12 @@ TEST_F(Pairing, TheHoldPairsRepliesFollowTheBits) {
         {"flag 0x01: hold removed", 0xC002, 0x01, 0x04, 1, 0x20},
         {"flag 0x01: no grab", 0x8000, 0x01, 0, 0, 0xEE},
     };
-    flags(c, shared);
-    flags(l, standing | shared);
     for (const Case& k : cases) {
         neighbours() = Neighbours{};
         reset_states();
+        // A pair marks both actors' layers: set afresh.
+        flags(c, shared);
+        flags(l, standing | shared);
         distance(1);
         w.put_u8(c + actor::actor_flags, k.role);
         w.put_u8(c + actor::meter_flags, k.meter);

@@ -237,7 +237,7 @@ TEST_F(CornerChecks, ACornerPressStartsTheApproachTheCarryOrTheRun) {
     };
     const Case cases[] = {
         {"approach", corner, 0x0004, 0, 0, 0, 0, 10, false},
-        {"approach needs the exact corner", static_cast<u16>(corner | 0x0400), 0x0004, 0, 0, 0, 0, 1, false},
+        {"approach needs the exact corner", static_cast<u16>(corner | 0x0100), 0x0004, 0, 0, 0, 0, 1, false},
         {"carry", corner, 0x8000, 0, 0x0208, 0x4000, 0, 127, true},
         {"carry needs the feature", corner, 0x8000, 0, 0x0208, 0, 0, 1, false},
         {"carry needs both partner bits", corner, 0x8000, 0, 0x0200, 0x4000, 0, 1, false},

@@ -5,6 +5,8 @@
 
 #include <bit>
 
+#include <unistd.h>
+
 namespace turn_step_bodies_cases {
 namespace {
 
@@ -171,7 +173,9 @@ TEST_F(TurnBodies, AtTheTurnTheHoldPairOrTheStickTakesOver) {
     ASSERT_EQ(calls_of("func_800F54F0").size(), 1u);
     EXPECT_EQ(first_args(calls_of("func_800F54F0")[0], 5), (std::vector<u32>{c, l, bits_of(100.0f), 0, 0}));
 
-    // The grab toward a direction replies 0x20.
+    // The grab toward a direction replies 0x20 (the pair marked both actors' layers).
+    flags(c, 0x0008);
+    flags(l, 0x0208);
     w.put_u16(c + actor::state_id, 1);
     w.put_u16(l + actor::state_id, 1);
     at_step(3);
@@ -181,6 +185,8 @@ TEST_F(TurnBodies, AtTheTurnTheHoldPairOrTheStickTakesOver) {
     EXPECT_EQ(w.u8_at(c + actor::hold_reply_bits), 0x20u);
 
     // Out of range with the stick pushed: state 27 at its second sub-step.
+    flags(c, 0x0008);
+    flags(l, 0x0208);
     w.put_u16(c + actor::state_id, 1);
     w.put_u16(l + actor::state_id, 1);
     answer("func_800F54F0", 0);
@@ -219,10 +225,15 @@ TEST_F(TurnBodiesDeathTest, ATurnAnimationOfNoFramesBreaks) {
         guest::write_u16(rdram, a + actor::animation_id, guest::reg_u16(ctx, guest::a1));
         guest::write_u8(rdram, a + actor::base_frames, 0);
     };
-    at_step(3);
-    EXPECT_EXIT(run(func_8014AAE8), ::testing::ExitedWithCode(1), "Encountered break at original vram");
-    at_step(3);
-    EXPECT_EXIT(run(func_8014ADD0), ::testing::ExitedWithCode(1), "Encountered break at original vram");
+    for (zarn::GuestFunction* body : {func_8014AAE8, func_8014ADD0}) {
+        at_step(3);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);  // the trap reports on standard output
+                run(body);
+            },
+            ::testing::ExitedWithCode(1), "Encountered break at original vram");
+    }
 }
 
 // ---- The second turn body.
