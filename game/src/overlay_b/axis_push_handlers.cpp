@@ -26,8 +26,18 @@ constexpr s16 stepping = 149;
 constexpr s16 at_wall = 84;
 constexpr u8 no_repeat = 0x01;  // stance_flags
 
-GUEST_INLINE bool waiting_after_press(s16 state) {
-    return state == 51 || state == 11;
+// After a wall push: C down with the own quarter's mask of `table` at the
+// wall, a wait in states 51 and 11, else handler 0.
+void press_down_at_wall(u8* rdram, const Scene& s, s16 state, u32 table) {
+    if (state == 51 || state == 11) {
+        return;
+    }
+    if (state == at_wall) {
+        press(rdram, s, c_down);
+        hold(rdram, s, table_entry(rdram, table, own_quarter(rdram, s)));
+    } else {
+        switch_to(rdram, 0);
+    }
 }
 
 } // namespace
@@ -124,15 +134,7 @@ void func_80118CB4(u8* rdram, guest_context*) {
         }
         break;
     case 2:
-        if (waiting_after_press(state)) {
-            break;
-        }
-        if (state == at_wall) {
-            press(rdram, s, c_down);
-            hold(rdram, s, quarter_button(rdram, own_quarter(rdram, s)));
-        } else {
-            switch_to(rdram, 0);
-        }
+        press_down_at_wall(rdram, s, state, data::quarter_buttons);
         break;
     default: break;
     }
@@ -173,15 +175,7 @@ void func_80118F4C(u8* rdram, guest_context* ctx) {
         }
         break;
     case 3:
-        if (waiting_after_press(state)) {
-            break;
-        }
-        if (state == at_wall) {
-            press(rdram, s, c_down);
-            hold(rdram, s, table_entry(rdram, data::quarter_buttons_c, own_quarter(rdram, s)));
-        } else {
-            switch_to(rdram, 0);
-        }
+        press_down_at_wall(rdram, s, state, data::quarter_buttons_c);
         break;
     default: break;
     }

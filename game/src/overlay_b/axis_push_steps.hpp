@@ -20,6 +20,7 @@ inline constexpr guest::u16 pad_up = 0x0800;
 inline constexpr guest::u16 pad_down = 0x0400;
 inline constexpr guest::u16 pad_left = 0x0200;
 inline constexpr guest::u16 pad_right = 0x0100;
+inline constexpr guest::u16 all_pad = 0x0F00;
 
 GUEST_INLINE bool z_axis(guest::s32 q) {
     return q == 1 || q == 3;
@@ -70,6 +71,16 @@ GUEST_INLINE void return_to_parameter(guest::u8* rdram, const Scene& s) {
     control::switch_handler(rdram, static_cast<guest::u16>(back));
     if (back == 2) {
         set_step(rdram, s, 1);
+    }
+}
+
+// The closing step of the C-down chains: all of the pad in state 3, a wait
+// in state 4, else handler 0.
+GUEST_INLINE void pad_in_state_3(guest::u8* rdram, const Scene& s, guest::s16 state) {
+    if (state == 3) {
+        press(rdram, s, all_pad);
+    } else if (state != 4) {
+        switch_to(rdram, 0);
     }
 }
 

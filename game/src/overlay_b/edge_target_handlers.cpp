@@ -20,7 +20,6 @@ namespace push = game::push_sequence_handlers;
 namespace {
 
 constexpr u16 b_button = 0x4000;
-constexpr u16 all_pad = 0x0F00;
 constexpr u16 l_button = 0x0020;
 constexpr u16 c_up = 0x0008;
 constexpr u16 c_down = 0x0004;
@@ -74,11 +73,7 @@ void func_8011A7B0(u8* rdram, guest_context*) {
         }
         break;
     case 2:
-        if (state == 3) {
-            press(rdram, s, all_pad);
-        } else if (state != 4) {
-            switch_to(rdram, 0);
-        }
+        pad_in_state_3(rdram, s, state);
         break;
     default: break;
     }
@@ -243,11 +238,7 @@ void func_8011BA28(u8* rdram, guest_context* ctx) {
         }
         break;
     case 5:
-        if (state == 3) {
-            press(rdram, s, all_pad);
-        } else if (state != 4) {
-            switch_to(rdram, 0);
-        }
+        pad_in_state_3(rdram, s, state);
         break;
     case 6:
         if (state == 51 || state == 81 || state == 109) {

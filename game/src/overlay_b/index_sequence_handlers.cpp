@@ -20,7 +20,6 @@ namespace push = game::push_sequence_handlers;
 namespace {
 
 constexpr u16 a_button = 0x8000;
-constexpr u16 all_pad = 0x0F00;
 constexpr u16 l_button = 0x0020;
 constexpr u16 r_button = 0x0010;
 constexpr u16 c_up = 0x0008;
@@ -285,11 +284,7 @@ void func_8011AD74(u8* rdram, guest_context*) {
         }
         break;
     case 2:
-        if (state == 3) {
-            press(rdram, s, all_pad);
-        } else if (state != 4) {
-            switch_to(rdram, 0);
-        }
+        pad_in_state_3(rdram, s, state);
         break;
     default: break;
     }
