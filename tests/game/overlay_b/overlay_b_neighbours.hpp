@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the neighbours of the match overlay's code that are not
-// written yet (standins_match_routines.cpp and standins_state_bodies.cpp, by
+// written yet (standins_match_routines.cpp and any further standins_*.cpp, by
 // the kind of routine each is). Each is a definition of
 // the guest function itself, so both direct calls and the function lookup
 // reach it; it records its call and does what its contract promises, or, for

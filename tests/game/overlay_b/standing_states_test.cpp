@@ -429,6 +429,8 @@ TEST_F(Standing, TheFrameBeforeTheMovementClearsMarksAndTurnsOnLayersAOrC) {
     w.put_u16(a() + actor::state_counter_b, 7);
     w.put_u16(a() + actor::state_flags, 0x0008);
     w.input(1, 0x0020);
+    // L would start the throw check's state: here the checks take nothing over.
+    neighbours().answers["func_8014A364"] = {0};
     w.step(1);
     EXPECT_EQ(w.u8_at(a() + actor::target_index), 0xFFu);
     EXPECT_EQ(w.u16_at(a() + actor::rest_mark), 0xFFFFu);
