@@ -306,17 +306,30 @@ TEST_F(Chances, AZeroDivisorGivesTheConsolesConversion) {
 
 TEST_F(Chances, AWalkWithoutAStopEndsOnTheLastEntryInGuestMemory) {
     constexpr u32 memory_end = 0xA0000000;
-    set(a, actor::recovery_count, lowest);
-    // No entry from class 14's table on reaches the lowest key but the last.
-    for (u32 at = class_14; at < memory_end; at += 4) {
-        if (w.u16_at(at) == 0x8000) {
-            w.put_u16(at, 0);
+    // Class 7's key is the gauge read, here the maximum (+0x12): a half no
+    // 8-byte entry of the table's walk reads as a threshold.
+    const u32 last = class_7 + 8 * ((memory_end - class_7) / 8 - 1);
+    // No entry from the table on reaches the lowest key (a guest half 0x8000,
+    // the upper half of its word) but the last.
+    for (u32 at = class_7; at < memory_end; at += 8) {
+        const u32 word = guest::read_u32(w.rdram(), at);
+        if ((word >> 16) == 0x8000) {
+            guest::write_u32(w.rdram(), at, word & 0xFFFF);
         }
     }
-    w.put_u16(memory_end - 4, 0);
-    w.put_u16(memory_end - 2, 777);
-    EXPECT_EQ(test(14, 777), 1u);
-    EXPECT_EQ(test(14, 778), 0u);
+    w.put_u16(last, 0);
+    w.put_f32(last + 4, 777.5f);
+    w.put_u8(a + actor::meter_flags, 0x08);
+    set(a, actor::gauge_max, lowest);
+    pool.script({777});
+    // The routine keeps the caller's s0..s3 and ra in its frame: none of them
+    // may read as a stopping threshold.
+    for (const unsigned r : {guest::s0, guest::s1, guest::s2, guest::s3, guest::ra}) {
+        w.set_reg(r, 0);
+    }
+    EXPECT_EQ(w.call(func_80120BA0, {a, 0, 7}), 1u) << "the last entry's chance, 777";
+    EXPECT_EQ(pool.draws(), 1u);
+    EXPECT_EQ(last + 8 + 8, memory_end + 4) << "the next entry would end past guest memory";
 }
 
 // ---- The entries inside class 1's tail ----
@@ -331,6 +344,7 @@ protected:
     // Enters at vram with the routine's frame built by hand; the result and
     // whether sp and the saved registers came back.
     u32 enter(u32 vram, s16 draw, const std::function<void()>& registers) {
+        pool.script({draw});
         const u32 sp0 = w.reg(guest::sp);
         const u32 frame = sp0 - 0x28;
         const u32 saved[] = {0x51515151, 0x52525252, 0x53535353, 0x54545454};
@@ -342,7 +356,6 @@ protected:
         w.set_reg(guest::s1, 2);
         w.set_reg(guest::ra, 3);
         registers();
-        pool.script({draw});
         const u32 r = w.call_address(vram);
         draws = pool.draws();
         EXPECT_EQ(w.reg(guest::sp), sp0) << std::hex << vram;

@@ -65,6 +65,15 @@ protected:
         return static_cast<s16>(w.call(func_8012018C, {x_actor, y_actor, z_actor}));
     }
     s16 apply() { return apply(y, y, z); }
+    // The meters and gauges of the base case again: every landing moves them.
+    void fresh() {
+        set(y, actor::meter, 70);
+        set(z, actor::meter, 30);
+        set(z, actor::gauge, 200);
+        set(z, actor::gauge_max, 200);
+        w.put_u8(y + actor::meter_flags, 0);
+        w.put_u8(z + actor::meter_flags, 0);
+    }
     static s16 amount_of(s32 s) { return static_cast<s16>(std::trunc(scale * static_cast<float>(s))); }
     u32 stat_count(u32 k) const { return w.u8_at(z + actor::stat_pairs + 2 * k); }
     u32 stat_sum(u32 k) const { return w.u8_at(z + actor::stat_pairs + 2 * k + 1); }
@@ -93,7 +102,6 @@ TEST_F(Effects, AnActionLandsWithEveryEffect) {
 
 TEST_F(Effects, TheCallsComeInOrder) {
     w.put_u8(z + actor::meter_flags, 0x02);
-    set(z, actor::meter, 100);
     apply();
     const std::vector<Call> calls = neighbours().calls;
     const std::vector<std::vector<u32>> expected = {
@@ -184,6 +192,7 @@ TEST_F(Effects, TheMaximumDropsByAQuarterOfTheAmount) {
         s16 drop;
     } cases[] = {{1.1f, 7}, {0.25f, 1}, {0.3f, 1}, {0.35f, 2}, {3.0f, 19}};
     for (const auto& c : cases) {
+        fresh();
         w.put_f32(amount_scales + 8, c.t);
         set(z, actor::gauge_max, 300);
         set(z, actor::gauge, 300);
@@ -201,6 +210,7 @@ TEST_F(Effects, OnlyAPlainLandingIsBooked) {
     } cases[] = {{0, 0, 0}, {72, 0, 1}, {76, 0, 1}, {78, 0, 1}, {77, 0, 0}, {71, 0xFFFFDFFF, 0},
                  {0, 0x2000, 2}, {76, 0x2000, 2}};
     for (const auto& c : cases) {
+        fresh();
         set(z, actor::state_id, c.state);
         w.put_u32(record + 0x1C, c.flags);
         w.put_bytes(z + actor::stat_pairs + 8, {0, 0});
@@ -237,6 +247,7 @@ TEST_F(Effects, TheLowestTraitIsMarkedUnlessItIsTheFifth) {
         {{60, 60, 60, 49, 60}, 3, 3},    {{0xF6, 60, 60, 60, 60}, 0, 0},
     };
     for (const auto& c : cases) {
+        fresh();
         w.put_bytes(z + actor::traits, c.traits);
         w.put_u8(record + 0x0C, static_cast<u8>(c.j));
         w.put_u8(z + actor::attribute_slot, 0x77);
@@ -263,6 +274,7 @@ TEST_F(Effects, TheActingBonusFloorsAtZeroAndTheReceiversDoesNot) {
         {"low gauge -20", 0x02, 0xFD, 1, 1, 0, 10, 0, sx(-6)},
     };
     for (const auto& c : cases) {
+        fresh();
         w.put_u8(y + actor::contact_options, c.y_options);
         w.put_u8(z + actor::contact_options, c.z_options);
         w.put_u8(data_at + 0x05, static_cast<u8>(c.y_class));
