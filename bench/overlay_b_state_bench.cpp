@@ -214,20 +214,13 @@ BENCHMARK(BM_PairedStates);
 
 // Neighbours not written yet: they do nothing.
 void func_8012FDBC(u8*, guest_context*) {}
-void func_8012AA8C(u8*, guest_context*) {}
-void func_8012A6BC(u8*, guest_context*) {}
-void func_8012B390(u8*, guest_context*) {}
 void func_8011CD90(u8*, guest_context*) {}
 void func_8011D2BC(u8*, guest_context*) {}
 void func_8011D964(u8*, guest_context*) {}
 void func_8013005C(u8*, guest_context*) {}
 
-// The standing state's control check holds and its triggers take nothing
-// over, so that every trigger chain runs.
-void func_8012D5B0(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 1);
-}
-void func_8012A92C(u8*, guest_context*) {}
+// The standing state's triggers take nothing over, so that every trigger
+// chain runs.
 #define BENCH_TRIGGER(fn)                     \
     void fn(u8*, guest_context* ctx) {        \
         guest::set_reg(ctx, guest::v0, 0);    \
@@ -243,10 +236,6 @@ BENCH_TRIGGER(func_8014A364)
 BENCH_TRIGGER(func_8014A65C)
 BENCH_TRIGGER(func_8014A858)
 BENCH_TRIGGER(func_8014A7B8)
-
-void func_8012A650(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 50);
-}
 
 extern "C" {
 void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}
