@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 
+#include "actor_value_reads.hpp"
 #include "routine_frames.hpp"
 #include "step_tables.hpp"
 
@@ -16,6 +17,8 @@ using namespace guest;
 namespace actor = game::actor_record;
 namespace ch = game::actor_chances;
 namespace gm = game::gauge_meter;
+using game::actor_value_reads::action_byte;
+using game::actor_value_reads::profile_byte;
 
 namespace {
 
@@ -37,12 +40,6 @@ constexpr u32 action_chance = 0x0A;
 
 GUEST_INLINE s32 h(const u8* rdram, u32 a, u32 field) {
     return read_s16(rdram, a + field);
-}
-GUEST_INLINE s32 profile_byte(const u8* rdram, u32 a, u32 offset) {
-    return read_s8(rdram, read_u32(rdram, a + actor::profile_record) + offset);
-}
-GUEST_INLINE s32 action_byte(const u8* rdram, u32 a, u32 offset) {
-    return read_s8(rdram, read_u32(rdram, a + actor::action_record) + offset);
 }
 GUEST_INLINE s32 gauge_of(u8* rdram, guest_context* ctx, u32 a) {
     return static_cast<s32>(call(rdram, ctx, func_8012A71C, {a}));

@@ -8,6 +8,8 @@
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "actor_value_reads.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -15,6 +17,8 @@ namespace actor = game::actor_record;
 namespace ch = game::actor_chances;
 namespace gm = game::gauge_meter;
 namespace setup = game::overlay_b_setup_words;
+using game::actor_value_reads::non_negative;
+using game::actor_value_reads::profile_byte;
 
 namespace {
 
@@ -29,15 +33,8 @@ constexpr s32 last_trait = 4;
 GUEST_INLINE s32 record_byte(const u8* rdram, u32 record, u32 offset) {
     return read_s8(rdram, record + offset);
 }
-GUEST_INLINE s32 profile_byte(const u8* rdram, u32 a, u32 offset) {
-    return read_s8(rdram, read_u32(rdram, a + actor::profile_record) + offset);
-}
 GUEST_INLINE s32 trait(const u8* rdram, u32 a, s32 n) {
     return read_s8(rdram, a + actor::traits + static_cast<u32>(n));
-}
-GUEST_INLINE s16 non_negative(s32 v) {
-    const s16 r = static_cast<s16>(v);
-    return r < 0 ? s16{0} : r;
 }
 // The meter bonus of the actor's profile class.
 GUEST_INLINE s32 bonus(const u8* rdram, u32 a) {

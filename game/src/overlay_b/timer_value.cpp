@@ -7,6 +7,7 @@
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
 
+#include "actor_value_reads.hpp"
 #include "step_tables.hpp"
 
 #include "zarn/guest.hpp"
@@ -16,6 +17,7 @@ namespace actor = game::actor_record;
 namespace ch = game::actor_chances;
 namespace gm = game::gauge_meter;
 namespace match = game::match_state;
+using game::actor_value_reads::non_negative;
 
 namespace {
 
@@ -38,10 +40,6 @@ struct Actor {
 
 GUEST_INLINE s32 q(s32 n, s32 d) {
     return quot_s32(n, d);
-}
-GUEST_INLINE s16 non_negative(s32 v) {
-    const s16 r = static_cast<s16>(v);
-    return r < 0 ? s16{0} : r;
 }
 GUEST_INLINE s32 scaled(const u8* rdram, u32 factor, s32 v) {
     return trunc_w(read_f64(rdram, factor) * static_cast<double>(v));
