@@ -217,18 +217,6 @@ BENCHMARK(BM_PairedStates);
 } // namespace
 
 // Neighbours not written yet: they do nothing.
-void func_8012AA8C(u8*, guest_context*) {}
-void func_8012A6BC(u8*, guest_context*) {}
-void func_8012B390(u8*, guest_context*) {}
-
-// The standing state's control check holds.
-void func_8012D5B0(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 1);
-}
-void func_8012A92C(u8*, guest_context*) {}
-void func_8012A650(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 50);
-}
 
 extern "C" {
 void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}

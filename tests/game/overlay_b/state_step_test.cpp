@@ -104,6 +104,11 @@ TEST_F(StateStep, FillsTheBlockAndClearsTheOneFrameFlags) {
     w.put_u32(r + actor::quarter_test_bits, 0xFFFFFFFF);
     w.put_u8(r + actor::mark_block_bits, 0xFF);
     w.put_u32(match::match_flags, 0x00010000);
+    // The meter's countdown and the dropping mark's own changes to meter_flags
+    // stay out of this: both are only recorded.
+    for (const char* timer : {"func_8012AA8C", "func_8012A6BC"}) {
+        neighbours().effects[timer] = [](u8*, guest_context*) {};
+    }
     step();
 
     EXPECT_EQ(w.u8_at(ctx_at + context::actor_index), 2u);
