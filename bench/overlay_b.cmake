@@ -21,7 +21,8 @@ zarn_add_benchmark(bench_overlay_b_cameras SOURCES overlay_b_camera_bench.cpp LI
 # the 150 us overlay budget; one frame of the top loop with the pause menu
 # open against the 16.7 ms of a frame (the graphics thread answers at once).
 zarn_add_benchmark(bench_overlay_b_hud SOURCES overlay_b_hud_bench.cpp LIBS game zarn vetrin)
-target_link_options(bench_overlay_b_hud PRIVATE -Wl,--wrap=_Z16send_message_ctxPhP13guest_context)
+target_link_options(bench_overlay_b_hud PRIVATE -Wl,--wrap=_Z16send_message_ctxPhP13guest_context
+  -Wl,--wrap=_Z13func_801226A0PhP13guest_context)
 
 # The actors' animation step: four actors a frame with the game's own posing,
 # against the posing alone.

@@ -88,8 +88,3 @@ void BM_CloseUpCamera(benchmark::State& state) {
 BENCHMARK(BM_CloseUpCamera);
 
 } // namespace
-
-// The actor mask of the third part, not written yet: no actor marked.
-void func_80122C88(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}

@@ -220,8 +220,9 @@ BENCHMARK(BM_TopLoopFrame);
 
 } // namespace
 
-// The phase machine's step, not written yet: nothing happens in the match.
-void func_801226A0(u8*, guest_context*) {}
+// The top loop's own frame: the match's rules (the phase machine, timed by
+// bench_overlay_b_match) are taken out at the link.
+extern "C" void __wrap__Z13func_801226A0PhP13guest_context(std::uint8_t*, guest_context*) {}
 
 // The graphics thread: each frame request taken at once.
 extern "C" {
@@ -236,8 +237,3 @@ void __wrap__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_co
     guest::set_reg(ctx, guest::v0, 0);
 }
 } // extern "C"
-
-// The actor mask of the third part, not written yet: every actor drawn bright.
-void func_80122C88(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0xF);
-}

@@ -79,17 +79,6 @@ zarn::fuzz::Seeds seeds() {
 
 } // namespace
 
-// Neighbours of the control code not written yet, as their contracts give
-// them for this run: the stick push does nothing, the walking attribute and
-// the meters' time left are 0.
-void func_80119804(std::uint8_t*, guest_context*) {}
-void func_8012A650(std::uint8_t*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-void func_8012AA8C(std::uint8_t*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-
 ZARN_FUZZ_SEEDS(seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
