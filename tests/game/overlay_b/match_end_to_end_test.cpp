@@ -16,6 +16,7 @@
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/save_memory.hpp"
 #include "game/settings_record.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
@@ -57,6 +58,9 @@ constexpr u16 id_base = 0x100;
 constexpr u32 vertex_arrays = 0x80C10000;
 // The save image overlay A's start-up leaves on the heap: all zero here.
 constexpr u32 save_image_at = 0x80C20000;
+// The game's action data the profile loader reads: three schema lists, each
+// only its end, placed here.
+constexpr u32 schema_lists_at = 0x80C30000;
 
 // The menus' sections as the menus run: overlay A and its sub-overlay with
 // the menu logic, both at their load addresses.
@@ -124,6 +128,7 @@ protected:
         for (u32 k = 0; k < 4; k++) {
             w.put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
         }
+        put_action_data();
         // The overlay's tables the match world placed go into the cartridge's
         // image of the overlay, so that each load by the game's loader brings them.
         const RomSegment overlay = w.rom().overlay();
@@ -132,6 +137,23 @@ protected:
             image[n] = w.u8_at(overlay.vram() + n);
         }
         w.rom().overlay().put_bytes(overlay.vram(), image);
+    }
+
+    // The game's data the action tables are built from, as the cartridge
+    // brings it: lists that select nothing, so every actor's table keeps only
+    // what the overlay's own lists give, and the two files the builder loads.
+    void put_action_data() {
+        namespace ar = game::action_records;
+        for (u32 l = 0; l < 3; l++) {
+            w.put_u32(ar::action_schema_lists + 4 * l, schema_lists_at + 0x10 * l);
+            w.put_u16(schema_lists_at + 0x10 * l, 0xFFFF);
+        }
+        for (const u32 list : {ar::fixed_action_list, ar::fixed_action_list_b, ar::derived_action_list,
+                               ar::presence_list, ar::feature_list}) {
+            w.put_u16(list, 0xFFFF);
+        }
+        put_file(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));
+        put_file(ar::index_asset, std::vector<u8>(ar::index_buffer_size, 0));
     }
 
     // The menus' sections come in as the game thread's earlier descriptors bring them.
