@@ -4,10 +4,16 @@
 // its entry through the function lookup; the pads hold what a script gives.
 // Whole matches wait for the overlay's routines still being written: those
 // tests are disabled and name what they wait for.
+#include "display_list_check.hpp"
 #include "match_world.hpp"
 
 #include "game/character_definition.hpp"
+#include "game/draw_node.hpp"
+#include "game/frame_request.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/os_task.hpp"
+#include "game/rsp_task_request.hpp"
 #include "game/game_thread.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/rom_dma.hpp"
@@ -31,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <sys/wait.h>
@@ -115,6 +122,8 @@ struct HandOver {
 };
 
 class MatchEndToEnd : public MatchFrame {
+    u32 parity_ = 0;
+
 protected:
     MatchEndToEnd() {
         pad_input() = {};
@@ -241,6 +250,50 @@ protected:
         return count;
     }
 
+    // The graphics thread draws each requested frame: its draw list from the
+    // scene, then a list per run of entries, each handed over as a task; the
+    // task thread checks every list as the microcode would read it. The
+    // thread's waits for retraces and tasks in flight are left out.
+    void draw_frames() {
+        namespace gfx = game::graphics;
+        lists_checked = 0;
+        list_faults.clear();
+        match_world::frame_drawing() = [this](u8* rdram, guest_context* ctx, u32 request) {
+            if (request == 0) {
+                return;
+            }
+            guest::write_u32(rdram, request + game::frame_request::frame_buffer,
+                             parity_ == 0 ? gfx::frame_buffer_a : gfx::frame_buffer_b);
+            guest::call(rdram, ctx, func_80002A00, {parity_});
+            guest::call(rdram, ctx, func_8002F630);
+            const guest::Frame frame(ctx, 8);
+            const u32 cursor = frame.address();
+            const auto entries = [&] { return static_cast<s32>(guest::read_s16(rdram, gfx::draw_count)); };
+            for (s32 j = 0; j < entries();) {
+                guest::write_u32(rdram, cursor, guest::call(rdram, ctx, func_80002E40, {request, j == 0 ? 1u : 0u}));
+                const u32 entry = guest::read_u32(rdram, gfx::draw_list + 4 * static_cast<u32>(j));
+                const u32 key = guest::read_u32(rdram, entry + game::draw_node::type);
+                const auto next = static_cast<s32>(
+                    guest::call(rdram, ctx, func_80002B84, {cursor, parity_, static_cast<u32>(j)}));
+                guest::call(rdram, ctx, func_80003120,
+                            {request, guest::read_u32(rdram, cursor), next >= entries() ? 1u : 0u, key & 0xFFFFu});
+                j = next;
+            }
+            parity_ ^= 1u;
+        };
+        match_world::task_taken() = [this](u8* rdram, u32 task_request) {
+            const u32 list =
+                guest::read_u32(rdram, task_request + game::rsp_task_request::task + game::os_task::data_ptr);
+            const display_list_check::Result r = display_list_check::check(w, list);
+            lists_checked++;
+            if (!r.fault.empty() && list_faults.size() < 10) {
+                list_faults.push_back(r.fault);
+            }
+        };
+    }
+    u32 lists_checked = 0;
+    std::vector<std::string> list_faults;
+
     // The digests of the four actor records, one per frame.
     std::vector<u64> digests(u32 seed, const Script& script, u32 count) {
         std::vector<u64> out;
@@ -315,12 +368,16 @@ TEST_F(MatchEndToEnd, TheMenusWordsSurviveTheOverlaysLoad) {
 TEST_F(MatchEndToEnd, DISABLED_TheAttractMatchRunsAMinuteOnTheComputersControl) {
     in_child([&] {
         attract_hand_over(0x2468ACE);
+        draw_frames();
         constexpr u32 minute = 3600;
         std::vector<u32> requests_by_frame;
         const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32) {
             requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
         });
         EXPECT_GE(ran, minute);
+        // Every drawn frame's lists decode to commands the microcode runs.
+        EXPECT_GE(lists_checked, minute);
+        EXPECT_EQ(list_faults, std::vector<std::string>{});
         // Every frame asked the graphics thread for a frame of its own.
         for (u32 f = 1; f < requests_by_frame.size(); f++) {
             EXPECT_GT(requests_by_frame[f], requests_by_frame[f - 1]) << f;
