@@ -7,6 +7,8 @@
 #include "display_list_check.hpp"
 #include "match_world.hpp"
 
+#include "animation_data.hpp"
+
 #include "game/character_definition.hpp"
 #include "game/draw_node.hpp"
 #include "game/frame_request.hpp"
@@ -15,6 +17,7 @@
 #include "game/os_task.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/game_thread.hpp"
+#include "game/kernel/animation.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/menu/match_setup.hpp"
@@ -138,6 +141,7 @@ protected:
             w.put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
         }
         put_action_data();
+        put_animations();
         // The overlay's tables the match world placed go into the cartridge's
         // image of the overlay, so that each load by the game's loader brings them.
         const RomSegment overlay = w.rom().overlay();
@@ -163,6 +167,17 @@ protected:
         }
         put_file(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));
         put_file(ar::index_asset, std::vector<u8>(ar::index_buffer_size, 0));
+    }
+
+    // The game's animations as its start-up leaves them: the kernel tests'
+    // pose data, a descriptor file that describes no animation, and the
+    // game's own animation set-up over them.
+    void put_animations() {
+        namespace anim = game::animation;
+        animation_test::place_pose_data(w);
+        put_file(anim::descriptor_file,
+                 std::vector<u8>(animation_test::descriptor_count * animation_test::descriptor_size, 0));
+        animation_test::run_animation_set_up(w);
     }
 
     // The menus' sections come in as the game thread's earlier descriptors bring them.
