@@ -41,8 +41,14 @@ struct Walk {
         constexpr u32 memory_end = zarn::low_memory::memory_size_value;
         return physical < memory_end && size <= memory_end - physical;
     }
+    std::vector<u32> calls;  // where each list the walk is in was called or jumped to from
+
     bool fail(u32 at, u32 w0, const std::string& what) {
-        r.fault = what + " (command " + hex(w0) + " at " + hex(at) + ")";
+        r.fault = what + " (command " + hex(w0) + " at " + hex(at);
+        for (auto c = calls.rbegin(); c != calls.rend(); ++c) {
+            r.fault += ", reached from " + hex(*c);
+        }
+        r.fault += ")";
         return false;
     }
     bool needs(u32 at, u32 w0, u32 address, u32 size, const char* what) {
@@ -114,6 +120,7 @@ struct Walk {
                     }
                     returns.push_back(pc);
                 }
+                calls.push_back(at);
                 pc = resolve(w1);
                 break;
             }
@@ -123,6 +130,12 @@ struct Walk {
                 }
                 pc = returns.back();
                 returns.pop_back();
+                while (!calls.empty() && calls.back() + 8 != pc) {
+                    calls.pop_back();  // the jumps taken inside the called list
+                }
+                if (!calls.empty()) {
+                    calls.pop_back();
+                }
                 break;
             default:
                 break;

@@ -10,6 +10,7 @@
 #include "animation_data.hpp"
 
 #include "game/character_definition.hpp"
+#include "game/display_list_writer.hpp"
 #include "game/draw_node.hpp"
 #include "game/frame_request.hpp"
 #include "game/functions.hpp"
@@ -273,6 +274,20 @@ protected:
         namespace gfx = game::graphics;
         lists_checked = 0;
         list_faults.clear();
+        // The two list buffers the graphics start-up takes from the game heap.
+        for (u32 i = 0; i < 2; i++) {
+            w.put_u32(gfx::display_list_buffers + 4 * i, w.call(func_80000898, {gfx::display_list_buffer_size}));
+        }
+        w.put_u16(gfx::buffer_index, 0);
+        // The static block the start-up brings from the cartridge; every frame's
+        // list calls the list at its offset 0x10 (segment 1). Its contents are
+        // the cartridge's: here a pipe sync and the end.
+        const u32 statics = w.call(func_80000898, {gfx::static_block_size});
+        w.put_u32(gfx::static_block, statics);
+        w.put_u32(statics + 0x10, game::display_list::cmd_pipe_sync);
+        w.put_u32(statics + 0x14, 0);
+        w.put_u32(statics + 0x18, game::display_list::cmd_end);
+        w.put_u32(statics + 0x1C, 0);
         match_world::frame_drawing() = [this](u8* rdram, guest_context* ctx, u32 request) {
             if (request == 0) {
                 return;
@@ -331,6 +346,13 @@ void in_child(Body body) {
         {
             dup2(2, 1);
             body();
+            // The child's failures reach the parent only through what it prints.
+            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            for (int n = 0; n < result->total_part_count(); n++) {
+                const ::testing::TestPartResult& part = result->GetTestPartResult(n);
+                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                             part.message());
+            }
             const bool failed = ::testing::Test::HasFailure();
             std::fprintf(stderr, "%s\n", failed ? "the match failed" : "the match passed");
             std::exit(failed ? 1 : 0);
