@@ -10,6 +10,10 @@ zarn_add_benchmark(bench_overlay_b_actors SOURCES overlay_b_actors_bench.cpp LIB
 # for four actors with 255-frame animations against 100 ms.
 zarn_add_benchmark(bench_overlay_b_state SOURCES overlay_b_state_bench.cpp LIBS game zarn vetrin)
 target_link_options(bench_overlay_b_state PRIVATE -Wl,--wrap=_Z13func_80011488PhP13guest_context)
+# One frame of the movement body in its moving sub-step with the response
+# decision and the action choices, against a memcpy of one actor record.
+zarn_add_benchmark(bench_overlay_b_movement SOURCES overlay_b_movement_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_overlay_b_movement PRIVATE -Wl,--wrap=_Z13func_80011488PhP13guest_context)
 # One frame of each match camera, against the 150 us overlay budget.
 zarn_add_benchmark(bench_overlay_b_cameras SOURCES overlay_b_camera_bench.cpp LIBS game zarn vetrin)
 # One frame of the HUD's banner, labels, selection box and timed event, and

@@ -44,19 +44,6 @@ struct Placed {
 constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047},
                                    {-5.0f, -80.0f, -900}};
 
-} // namespace
-
-// Until the shared control routine of the stick push lands, this stands in
-// for it here (weak: the real one takes over).
-__attribute__((weak)) void func_80119804(guest::u8* rdram, guest_context* ctx) {
-    const u32 c = guest::read_u32(rdram, cc::current_record);
-    const auto k = static_cast<s16>(guest::call(rdram, ctx, func_8013B484)) & 3;
-    guest::write_u8(rdram, c + rec::stick_x, static_cast<guest::u8>(k == 2 ? 80 : k == 3 ? -80 : 0));
-    guest::write_u8(rdram, c + rec::stick_y, static_cast<guest::u8>(k == 0 ? 80 : k == 1 ? -80 : 0));
-}
-
-namespace {
-
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
         zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);

@@ -117,11 +117,3 @@ void BM_CarryWalkFrame(benchmark::State& state) {
 BENCHMARK(BM_CarryWalkFrame);
 
 } // namespace
-
-// The attribute read of the overlay's third part, not written yet: the
-// attribute byte of the slot.
-void func_8012A650(guest::u8* rdram, guest_context* ctx) {
-    const u32 a = guest::reg_u32(ctx, guest::a0);
-    guest::set_reg(ctx, guest::v0,
-                   static_cast<u32>(guest::read_s8(rdram, a + actor::attributes + static_cast<u32>(guest::reg_s16(ctx, guest::a1)))));
-}

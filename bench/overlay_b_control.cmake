@@ -17,3 +17,6 @@ zarn_add_benchmark(bench_overlay_b_press_handlers SOURCES overlay_b_press_handle
 # the main decisions, the decision driver and four actors' control steps
 # deciding through handler 0, as shares of a frame.
 zarn_add_benchmark(bench_overlay_b_choosers SOURCES overlay_b_choosers_bench.cpp LIBS game zarn vetrin)
+# The index-keyed opener's angle-judged step, against a copy of the control
+# record.
+zarn_add_benchmark(bench_overlay_b_sequence SOURCES overlay_b_sequence_bench.cpp LIBS game zarn vetrin)

@@ -237,25 +237,7 @@ void __wrap__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_co
 }
 } // extern "C"
 
-// The meter reads of the third part and the mask of the third, not written
-// yet: the actor's meter as shown (100 in a held state), its flags' bits;
-// no actor in state 181; every actor drawn bright.
-void func_8012AEF4(u8* rdram, guest_context* ctx) {
-    const u32 a = game::actor_record::at(guest::reg_u32(ctx, guest::a0) & 0xFF);
-    const u8 flags = guest::read_u8(rdram, a + game::actor_record::meter_flags);
-    const auto meter = guest::read_s16(rdram, a + game::actor_record::meter);
-    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a1), (flags & 0x04) != 0 ? 100 : static_cast<guest::u16>(meter));
-    guest::write_u16(rdram, guest::reg_u32(ctx, guest::a2), 120);
-    guest::set_reg(ctx, guest::v0, (flags >> 4) & 1u);
-}
-void func_8012B008(u8* rdram, guest_context* ctx) {
-    const u32 a = game::actor_record::at(guest::reg_u32(ctx, guest::a0) & 0xFF);
-    guest::set_reg(ctx, guest::v0, (guest::read_u8(rdram, a + game::actor_record::meter_flags) >> 1) & 1u);
-}
-void func_8012B044(u8* rdram, guest_context* ctx) {
-    const u32 a = game::actor_record::at(guest::reg_u32(ctx, guest::a0) & 0xFF);
-    guest::set_reg(ctx, guest::v0, (guest::read_u8(rdram, a + game::actor_record::meter_flags) >> 3) & 1u);
-}
+// The actor mask of the third part, not written yet: every actor drawn bright.
 void func_80122C88(u8*, guest_context* ctx) {
     guest::set_reg(ctx, guest::v0, 0xF);
 }

@@ -47,18 +47,6 @@ constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700},
 
 } // namespace
 
-// Until the shared control routines of the stick push and the chance factor
-// land, these stand in for them here (weak: the real ones take over).
-__attribute__((weak)) void func_80115B8C(guest::u8*, guest_context* ctx) {
-    guest::set_f32(ctx, 0, 0.6f);
-}
-__attribute__((weak)) void func_80119804(guest::u8* rdram, guest_context* ctx) {
-    const u32 c = guest::read_u32(rdram, cc::current_record);
-    const auto k = static_cast<s16>(guest::call(rdram, ctx, func_8013B484)) & 3;
-    guest::write_u8(rdram, c + rec::stick_x, static_cast<guest::u8>(k == 2 ? 80 : k == 3 ? -80 : 0));
-    guest::write_u8(rdram, c + rec::stick_y, static_cast<guest::u8>(k == 0 ? 80 : k == 1 ? -80 : 0));
-}
-
 namespace {
 
 zarn::bench::Machine& machine() {

@@ -94,12 +94,3 @@ void BM_ReleasingPairsFrame(benchmark::State& state) {
 BENCHMARK(BM_ReleasingPairsFrame);
 
 } // namespace
-
-// Neighbours of the overlay's third part not written yet: no condition
-// effects, no reply granted.
-void func_8012018C(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}
-void func_80120BA0(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 0);
-}

@@ -1,8 +1,8 @@
 // The state step of four actors with the dispatch through the state table
 // into wrapper handlers, in ns per actor against an actor's share of a
-// 150 us overlay budget; four actors in the standing state, whose trigger
-// chains (stand-ins that take nothing over) run whole, in us per frame
-// against that budget; two pairs in paired states (a counter-window pair and
+// 150 us overlay budget; four actors in the standing state, whose check
+// chains (no input: none takes over) run whole, in us per frame against that
+// budget and against a 16.7 ms frame; two pairs in paired states (a counter-window pair and
 // a request-bit pair) for 200 frames, in us per frame against that budget;
 // and the reach pass the match set-up runs for four
 // actors whose measured animations are 255 frames long, in ms against its
@@ -45,6 +45,7 @@ constexpr u32 profiles = 0x80400000u;
 constexpr u32 actors = 4;
 constexpr double overlay_budget_ns = 150000.0;
 constexpr double set_up_limit_ms = 100.0;
+constexpr double frame_us = 16700.0;
 // Four states served by four wrappers.
 constexpr u32 states[actors] = {5, 6, 8, 9};
 constexpr u32 handlers[actors] = {0x800EF358, 0x800EF378, 0x800EF3B8, 0x800EF3D8};
@@ -123,8 +124,10 @@ zarn::bench::Machine& machine() {
 
 void BM_StateStepDispatch(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
+    // A sub-step no body of these states lists: the bodies only take the block.
     for (u32 i = 0; i < actors; i++) {
         guest::write_u16(m.rdram, actor::at(i) + actor::state_id, static_cast<guest::u16>(states[i]));
+        guest::write_u16(m.rdram, actor::at(i) + actor::sub_step, 99);
     }
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -172,6 +175,7 @@ void BM_StandingFrame(benchmark::State& state) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
     zarn::bench::report_against_floor(state, "us_per_frame", us, overlay_budget_ns / 1000.0);
+    state.counters["share_of_frame"] = us / frame_us;
 }
 BENCHMARK(BM_StandingFrame);
 
@@ -213,38 +217,6 @@ BENCHMARK(BM_PairedStates);
 } // namespace
 
 // Neighbours not written yet: they do nothing.
-void func_8012AA8C(u8*, guest_context*) {}
-void func_8012A6BC(u8*, guest_context*) {}
-void func_8012B390(u8*, guest_context*) {}
-void func_8011CD90(u8*, guest_context*) {}
-void func_8011D2BC(u8*, guest_context*) {}
-void func_8011D964(u8*, guest_context*) {}
-
-// The standing state's control check holds and its triggers take nothing
-// over, so that every trigger chain runs.
-void func_8012D5B0(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 1);
-}
-void func_8012A92C(u8*, guest_context*) {}
-#define BENCH_TRIGGER(fn)                     \
-    void fn(u8*, guest_context* ctx) {        \
-        guest::set_reg(ctx, guest::v0, 0);    \
-    }
-BENCH_TRIGGER(func_801499F8)
-BENCH_TRIGGER(func_801494FC)
-BENCH_TRIGGER(func_8014BF70)
-BENCH_TRIGGER(func_80149844)
-BENCH_TRIGGER(func_8014A194)
-BENCH_TRIGGER(func_80149F5C)
-BENCH_TRIGGER(func_80149CB0)
-BENCH_TRIGGER(func_8014A364)
-BENCH_TRIGGER(func_8014A65C)
-BENCH_TRIGGER(func_8014A858)
-BENCH_TRIGGER(func_8014A7B8)
-
-void func_8012A650(u8*, guest_context* ctx) {
-    guest::set_reg(ctx, guest::v0, 50);
-}
 
 extern "C" {
 void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}

@@ -134,15 +134,3 @@ void BM_WalkingStepFrame(benchmark::State& state) {
 BENCHMARK(BM_WalkingStepFrame);
 
 } // namespace
-
-// The attribute read of the overlay's third part is not written yet: this
-// stand-in keeps its contract (50 while the meter's condition bits are set,
-// else the attribute byte) until it lands, when the link refuses two.
-void func_8012A650(guest::u8* rdram, guest_context* ctx) {
-    const u32 a = guest::reg_u32(ctx, guest::a0);
-    const s32 slot = guest::reg_s16(ctx, guest::a1);
-    const s32 value = (guest::read_u8(rdram, a + actor::meter_flags) & 0x0C) != 0
-                          ? 50
-                          : guest::read_s8(rdram, a + actor::attributes + static_cast<u32>(slot));
-    guest::set_reg(ctx, guest::v0, static_cast<u32>(value));
-}

@@ -40,13 +40,33 @@ void put_vi_mode(GuestMachine& m, u32 at) {
 }
 
 // The display-list block the graphics start-up copies from the ROM; frames
-// call it at offset 0x10: pipe sync, the screen's scissor, end.
+// call it at offset 0x10 (it becomes segment 1): pipe sync, the screen's
+// viewport, its scissor, end. Every graphics task starts with no viewport, and
+// the frame's own commands set none: without this one every vertex of a 3D
+// draw lands on one point and no triangle covers a pixel.
+// assumed: the viewport record fills the 16 bytes before the list (the block's
+// layout is the game's data, not given), the whole 480 x 240 screen in 10.2
+// fixed point with the whole depth range (z scale and offset 0x3FF / 2).
 void put_static_block(SyntheticCartridge& rom) {
+    constexpr u32 viewport = 0x00;
+    constexpr u32 list = 0x10;
+    constexpr u32 screen_width = 480;
+    constexpr u32 screen_height = 240;
+    constexpr u16 half_depth = 0x3FF / 2;
     Blob block;
     block.bytes(0, std::vector<u8>(game::graphics::static_block_size, 0));
-    const u32 words[] = {0xE7000000, 0, 0xED000000, (480u * 4) << 12 | (240u * 4), 0xDF000000, 0};
+    // Scale, then offset: x, y, z and a pad each, the half screen from its centre.
+    const u16 halves[] = {screen_width / 2 * 4, screen_height / 2 * 4, half_depth, 0,
+                          screen_width / 2 * 4, screen_height / 2 * 4, half_depth, 0};
+    for (std::size_t i = 0; i < std::size(halves); i++) {
+        block.half(viewport + 2 * static_cast<u32>(i), halves[i]);
+    }
+    const u32 words[] = {0xE7000000, 0,                                             // pipe sync
+                         0xDC080008, 0x01000000 | viewport,                         // viewport, 16 bytes
+                         0xED000000, (screen_width * 4) << 12 | (screen_height * 4), // scissor
+                         0xDF000000, 0};
     for (std::size_t i = 0; i < std::size(words); i++) {
-        block.word(0x10 + 4 * static_cast<u32>(i), words[i]);
+        block.word(list + 4 * static_cast<u32>(i), words[i]);
     }
     rom.put_rom(game::graphics::static_block_rom, block.data());
 }

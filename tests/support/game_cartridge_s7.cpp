@@ -50,13 +50,13 @@ void put_quad(GuestMachine& m, u32 at) {
     }
 }
 
-// The model's own list: the texel's colour, both faces drawn, then the
-// drawer's quad (top left, top right, bottom left, bottom right) as two
-// triangles, 0-1-3 and 0-3-2.
+// The model's own list: the texel's colour, then the drawer's quad (top
+// left, top right, bottom left, bottom right) as two triangles, 0-1-3 and
+// 0-3-2, which face the camera: the frame's back-face culling keeps them.
+constexpr u32 quad_list_commands = 4;
 void put_quad_list(GuestMachine& m, u32 at) {
     m.put_words(at, {0xE7000000, 0,          // pipe sync
                      0xFCFF97FF, 0xFF2CFE7F, // colour from the texel, alpha texel x primitive
-                     0xD9FFFBFF, 0,          // back faces no longer culled
                      0x06000206, 0x00000604, // two triangles, indices doubled
                      0xDF000000, 0});
 }
@@ -77,7 +77,7 @@ void put_s7(Parts& p, Pool& pool) {
 
     const u32 quad = pool.take(4 * vertex::size);
     put_quad(m, quad);
-    const u32 quad_list = pool.take(5 * 8);
+    const u32 quad_list = pool.take(quad_list_commands * 8);
     put_quad_list(m, quad_list);
     m.put_u32(model::at(0) + model::display_list, quad_list);
     m.put_u32(model::at(0) + model::vertices, quad);

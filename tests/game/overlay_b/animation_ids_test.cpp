@@ -158,6 +158,8 @@ protected:
         w.put_u8(a + actor::hold_partner_index, 1);
         w.put_u8(a + actor::hold_second_partner_index, 0);
         w.put_u16(a + actor::frame_flags, 0x0004);
+        // Which actions the code lands is what counts here, not their effects.
+        neighbours().effects["func_8012018C"] = [](u8*, guest_context*) {};
     }
 
     // The neighbours the code's bits reach, in order; the finish's state

@@ -50,6 +50,12 @@ s32 chord_chance(s16 value_10, s16 skill) {
     return static_cast<s16>(std::trunc(static_cast<float>(skill) * p));
 }
 
+// The chance factor stands in as f: it is what the handlers scale, not what
+// this file tests.
+void factor_is(float f) {
+    neighbours().effects["func_80115B8C"] = [f](u8*, guest_context* ctx) { guest::set_f32(ctx, 0, f); };
+}
+
 class ChancePress : public ::testing::Test, public HandlerScene {
 protected:
     ChancePress() {
@@ -72,7 +78,7 @@ protected:
         factor(0.5f);
         set_skill(600);
     }
-    void factor(float f) { neighbours().answers["func_80115B8C"] = {std::bit_cast<u32>(f)}; }
+    void factor(float f) { factor_is(f); }
     void own_state(s16 state) { w.put_u16(a + actor::state_id, static_cast<u16>(state)); }
 };
 
@@ -151,7 +157,7 @@ TEST_F(ChancePress, AOrBAfterThreeTestsThenBySituationAndState) {
     for (const Case& k : cases) {
         HandlerScene x;
         x.install(ab_index, func_801102FC);
-        neighbours().answers["func_80115B8C"] = {std::bit_cast<u32>(0.5f)};
+        factor_is(0.5f);
         x.set_skill(600);
         x.enter(ab_index);
         x.w.put_u16(x.a + actor::state_id, static_cast<u16>(k.own_state));
@@ -273,7 +279,10 @@ TEST_F(ChancePress, TheStickPushIsAskedForUnlessBarred) {
         enter(push_index);
         w.put_u8(a + actor::condition_flags, k.condition);
         w.put_u8(profile_at(0) + 0x27, static_cast<u8>(k.trait_27));
-        EXPECT_EQ(step(), frame(0, 0)) << int{k.condition} << " " << int{k.trait_27};
+        // A push takes one draw: 1 pushes down.
+        HandlerFrame expected = frame(0, 0, 0, 0, k.pushes);
+        expected.stick_y = k.pushes != 0 ? -80 : 0;
+        EXPECT_EQ(step({1}), expected) << int{k.condition} << " " << int{k.trait_27};
         EXPECT_EQ(calls_of("func_80119804").size(), k.pushes) << int{k.condition} << " " << int{k.trait_27};
     }
 }

@@ -92,7 +92,7 @@ TEST(StateOneRule, RetargetPushOrEdgeHandlers) {
         const u8 expected_target = k.target_after == 2 ? w.u8_at(a + actor::second_link_index) : static_cast<u8>(target);
         EXPECT_EQ(w.u8_at(a + actor::linked_index), expected_target) << k.name;
         EXPECT_EQ(calls_of("func_80119804").size(), k.pushes ? 1u : 0u) << k.name;
-        EXPECT_EQ(w.pool().draws(), 0u) << k.name;
+        EXPECT_EQ(w.pool().draws(), k.pushes ? 1u : 0u) << k.name << ": the push's own draw only";
     }
 }
 

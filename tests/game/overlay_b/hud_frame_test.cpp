@@ -206,6 +206,7 @@ class Meters : public HudFrame {
 protected:
     Meters() { set_up(2); }
     void meter(u32 i, s16 value, u8 flags = 0x10) {
+        w.put_u8(OverlayBWorld::actor(i) + actor::index, static_cast<u8>(i));  // its timers are the index's
         w.put_u16(OverlayBWorld::actor(i) + actor::meter, static_cast<u16>(value));
         w.put_u8(OverlayBWorld::actor(i) + actor::meter_flags, flags);
     }

@@ -1,13 +1,9 @@
 #pragma once
 
-// Stand-ins for the neighbours of the match overlay's code that are not
-// written yet (standins_match_routines.cpp and standins_state_bodies.cpp, by
-// the kind of routine each is). Each is a definition of
-// the guest function itself, so both direct calls and the function lookup
-// reach it; it records its call and does what its contract promises, or, for
-// a result the contract leaves to code not written, answers as a test sets.
-// A neighbour that is written replaces its stand-in here (the link then
-// refuses two definitions).
+// What the overlay's tests see of the routines around the one under test:
+// the calls of routines recorded or answered at the link (recorded_calls.hpp),
+// the answers and effects a test sets for them, and the watchers that look at
+// guest memory when one is called.
 
 #include "zarn/guest.hpp"
 

@@ -51,9 +51,9 @@ TEST(OverlayBWorld, ALoadBringsTheCartridgeAndClearsTheBss) {
     EXPECT_EQ(w.u32_at(OverlayBRom::bss_end), 0x22222222u) << "the BSS ends where the descriptor says";
 }
 
-// The actor reset is written and recorded at the link; the two stand-ins
-// below answer for routines not written yet.
-TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
+// The actor reset is recorded at the link; the class chance and the quarter
+// choice are answered there.
+TEST(OverlayBWorld, WatchedRoutinesRecordTheirCallsThroughEveryPath) {
     OverlayBWorld w;
     const u32 a = OverlayBWorld::actor(1);
     w.call(func_80125B14, {1, 0xFFFF0012, 0});
@@ -71,12 +71,12 @@ TEST(OverlayBWorld, StandInsRecordTheirCallsThroughEveryPath) {
     EXPECT_EQ(w.call(func_80120BA0, {a, 0, 0, 0, 0x1234}), 9u);
     EXPECT_EQ(calls_of("func_80120BA0").at(0).args.at(4), 0x1234u);
 
-    // A result the contract leaves open answers as set, in turn.
-    neighbours().answers["func_8011FA20"] = {0, 1};
-    EXPECT_EQ(w.call(func_8011FA20, {2}), 0u);
-    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
-    EXPECT_EQ(w.call(func_8011FA20, {2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80120BA0", "func_8011FA20", "func_8011FA20", "func_8011FA20"}));
+    // Answers are taken in turn, the last one standing.
+    neighbours().answers["func_8012D340"] = {0, 1};
+    EXPECT_EQ(w.call(func_8012D340, {a, 2}), 0u);
+    EXPECT_EQ(w.call(func_8012D340, {a, 2}), 1u);
+    EXPECT_EQ(w.call(func_8012D340, {a, 2}), 1u);
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80120BA0", "func_8012D340", "func_8012D340", "func_8012D340"}));
 }
 
 // func_80139E50 (|a0|) is written; func_80113A64 is answered before it may be.

@@ -313,6 +313,8 @@ protected:
         for (u32 i = 0; i < 4; i++) {
             w.put_u32(OverlayBWorld::actor(i) + actor::profile_record, data_at + 0x40 * i);
         }
+        // When the actions land is what counts here, not what they do.
+        neighbours().effects["func_8012018C"] = [](u8*, guest_context*) {};
     }
     void run_lead() {
         set_context(lead, answer);

@@ -43,6 +43,7 @@ protected:
         w.put_u32(frame_context + game::actor_frame_context::contact_source_actor, t);
         w.put_u32(t + actor::action_record, source_record);
         w.put_u16(x + actor::gauge, 150);
+        w.put_u16(x + actor::gauge_max, 255);  // the landing keeps the gauge within it
         draws(500);
         fresh(0);
     }

@@ -681,6 +681,10 @@ TEST(SidePlaneStates, LeapingDownOntoThePartner) {
              w.put_u32(w.a() + actor::action_record, data_at);
              w.put_u8(data_at + 0x18, static_cast<u8>(-7));
              w.put_u8(w.a() + actor::anim_end_posture, 3);
+             // A gauge of 49 or more (within its maximum): the landing of this
+             // record moves no meter.
+             w.put_u16(w.a() + actor::gauge, 100);
+             w.put_u16(w.a() + actor::gauge_max, 100);
          },
          enters(54),
          [](SidePlaneWorld& w) {

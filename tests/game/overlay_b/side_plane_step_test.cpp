@@ -193,6 +193,9 @@ protected:
         w.put_u16(l + actor::approach_side, 0);
         neighbours() = Neighbours{};
     }
+    // Which events land the partner's action is what counts here, not the
+    // action's effects: the landing is recorded only.
+    static void land_recorded_only() { neighbours().effects["func_8012018C"] = [](u8*, guest_context*) {}; }
     void events(u16 partner_bits, u16 own_bits, bool partner_second_form = false) {
         w.put_u16(l + actor::feedback_bits, partner_bits);
         w.put_u16(a + actor::feedback_bits, own_bits);
@@ -237,6 +240,7 @@ TEST_F(HitEvents, ChancesByColumnAndWhatEachEventLeads) {
     };
     for (const Case& k : cases) {
         neighbours() = Neighbours{};
+        land_recorded_only();
         events(k.partner_bits, k.own_bits, k.second_form);
         w.pool().script(k.draws);
         w.call(func_800FA000, {frame_context, k.moving});

@@ -86,9 +86,10 @@ TEST_F(Special, NoContactByTheEndTakesTheMissPath) {
         w.put_u16(x + actor::sub_step, 1);
         w.put_u16(x + actor::action_slot, 271);
         run(func_8014656C, x);
-        ASSERT_EQ(calls_of("func_8012A9F4").size(), 1u) << int{posture};
-        EXPECT_EQ(calls_of("func_8012A9F4")[0].args[1], static_cast<u32>(-7)) << "the miss meter step";
         const bool lying = posture >= 18;
+        // A landing on a lying actor moves both meters after the miss step.
+        ASSERT_EQ(calls_of("func_8012A9F4").size(), lying ? 3u : 1u) << int{posture};
+        EXPECT_EQ(calls_of("func_8012A9F4")[0].args[1], static_cast<u32>(-7)) << "the miss meter step";
         EXPECT_EQ(calls_of("func_8012018C").size(), lying ? 1u : 0u) << int{posture};
         EXPECT_EQ(half(x, actor::action_slot), lying ? 35 : 271) << int{posture};
         EXPECT_EQ(calls_of("func_800F76E8").size(), 1u) << "the hand-over by posture";

@@ -6,6 +6,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/option_gates.hpp"
 #include "game/overlay_b/quarter_change.hpp"
@@ -160,6 +161,7 @@ TEST_F(Standing, AMovementThatChangesTheStateStoresNothingAndTriggersNothing) {
     w.put_u16(a() + actor::animation_id, static_cast<u16>(game::side_plane::hanging));
     w.put_u16(a() + actor::anim_countdown, 5);
     w.put_u8(a() + actor::condition_flags, game::side_plane::meter_empty);
+    w.put_u16(game::gauge_meter::of(game::gauge_meter::meter_empty_timer, 1), 300);  // frames left of it
     walls(true, true);
     w.put_u16(a() + actor::state_flags, 0x0080);
     w.step(1);
@@ -429,6 +431,8 @@ TEST_F(Standing, TheFrameBeforeTheMovementClearsMarksAndTurnsOnLayersAOrC) {
     w.put_u16(a() + actor::state_counter_b, 7);
     w.put_u16(a() + actor::state_flags, 0x0008);
     w.input(1, 0x0020);
+    // L would start the throw check's state: here the checks take nothing over.
+    neighbours().answers["func_8014A364"] = {0};
     w.step(1);
     EXPECT_EQ(w.u8_at(a() + actor::target_index), 0xFFu);
     EXPECT_EQ(w.u16_at(a() + actor::rest_mark), 0xFFFFu);

@@ -16,7 +16,9 @@ namespace overlay_b_test {
 
 class StateHandlerWorld : public OverlayBWorld {
 public:
-    // The handler every unnamed slot holds, and the body it reaches.
+    // The handler every unnamed slot holds, and the body it reaches (a test
+    // program takes that body over at the link: state_handler_filler.cpp, or
+    // overlay_b_answer).
     static constexpr u32 filler_handler = 0x800EF358;
     static constexpr const char* filler_body = "func_8011CD90";
     static constexpr u32 state_table = 0x8014CD00;

@@ -72,8 +72,17 @@ protected:
         w.put_u16(n + input::stick_x, static_cast<u16>(-50));
         w.put_u16(n + input::stick_y, 12);
         w.put_u8(n + input::stick_active, 1);
+        quiet_bodies();
     }
     void step(u32 index = 2) { w.call(func_800EE5D0, {0xFFFFFF00u | index}); }
+    // The bodies of states 5 and 6 (the movement and the side run) answered
+    // at the link: recorded, they do nothing, so that a step shows the state
+    // step's own work.
+    static void quiet_bodies() {
+        for (const char* body : {"func_8011CD90", "func_8011D2BC"}) {
+            neighbours().effects[body] = [](u8*, guest_context*) {};
+        }
+    }
 
     OverlayBWorld w;
     u32 r = 0;
@@ -95,6 +104,11 @@ TEST_F(StateStep, FillsTheBlockAndClearsTheOneFrameFlags) {
     w.put_u32(r + actor::quarter_test_bits, 0xFFFFFFFF);
     w.put_u8(r + actor::mark_block_bits, 0xFF);
     w.put_u32(match::match_flags, 0x00010000);
+    // The meter's countdown and the dropping mark's own changes to meter_flags
+    // stay out of this: both are only recorded.
+    for (const char* timer : {"func_8012AA8C", "func_8012A6BC"}) {
+        neighbours().effects[timer] = [](u8*, guest_context*) {};
+    }
     step();
 
     EXPECT_EQ(w.u8_at(ctx_at + context::actor_index), 2u);
@@ -177,6 +191,7 @@ TEST_F(StateStep, DisabledInputClearsTheButtonsButKeepsTheStick) {
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
+        quiet_bodies();
         w.put_u16(match::shared_event_bits, (c.disabled & 0xFF) != 0 ? 0x0200 : 0);
         neighbours().result_noise["func_800F7BD8"] = c.disabled & ~0xFFu;
         w.put_u16(n + input::buttons_a, c.held);
@@ -203,7 +218,9 @@ TEST_F(StateStep, AStateEnteredToRunAgainStepsTheActorAgain) {
     w.put_u16(r + actor::state_frames, 3);
     // State 5's body moves the actor into state 6 at once; the actor loop
     // steps it again while the run-again bit is set.
-    neighbours().answers["func_8011CD90"] = {6};
+    neighbours().effects["func_8011CD90"] = [](u8* rdram, guest_context* ctx) {
+        guest::call(rdram, ctx, func_800F4F50, {guest::read_u32(rdram, ctx_at + context::current_actor), 6});
+    };
     int steps = 0;
     do {
         step();

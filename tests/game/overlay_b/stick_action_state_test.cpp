@@ -6,6 +6,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
 
@@ -88,7 +89,10 @@ TEST_F(StickState, TheDirectionChoosesTheAction) {
 
 TEST_F(StickState, AStoredTurnTakesAction230AndItsMarks) {
     w.put_state(1, stick_state);
+    // A full meter with its frames left: the state step's countdown keeps it.
     w.put_u8(a() + actor::meter_flags, 0x02);
+    w.put_u16(a() + actor::meter, 100);
+    w.put_u16(game::gauge_meter::of(game::gauge_meter::meter_full_timer, 1), 600);
     w.put_u16(b() + actor::landing_count, 7);
     w.input(1, 0, 0, 0, 80);
     w.frame(1);

@@ -162,7 +162,10 @@ TEST_F(WaitMonitor, TheWatchEndsOutOfState1OrUnderTheOptionRules) {
 TEST_F(WaitMonitor, HandlerFortyOnePushesTheStickAndWaitsForState27) {
     enter(push_index);
     w.put_u16(c + rec::countdown, 9);
-    EXPECT_EQ(step(), frame(push_index, 1));
+    // The push takes one draw: 2 pushes right.
+    HandlerFrame pushed = frame(push_index, 1, 0, 0, 1);
+    pushed.stick_x = 80;
+    EXPECT_EQ(step({2}), pushed);
     EXPECT_EQ(calls_of("func_80119804").size(), 1u);
     EXPECT_EQ(w.u16_at(c + rec::countdown), 0u);
     note_target_state();

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -142,6 +143,39 @@ std::vector<std::string> distinct_frames(const std::vector<Digest>& all, bool me
     return kept;
 }
 
+// A run's intro: the fade-in's frames up to the still picture it holds (the
+// first frame drawn for a quarter of the intro at the least), and its last
+// frame, the screen START faded out.
+struct Intro {
+    std::vector<std::string> opening;
+    bool held = false;
+    std::string last;
+};
+
+Intro intro_of(const std::vector<Digest>& all) {
+    std::map<std::string, std::size_t> drawn;
+    std::size_t frames = 0;
+    for (const Digest& d : all) {
+        if (!d.menu) {
+            drawn[d.value]++;
+            frames++;
+        }
+    }
+    Intro intro;
+    const std::vector<std::string> distinct = distinct_frames(all, false);
+    for (const std::string& frame : distinct) {
+        intro.opening.push_back(frame);
+        if (4 * drawn[frame] >= frames) {
+            intro.held = true;
+            break;
+        }
+    }
+    if (!distinct.empty()) {
+        intro.last = distinct.back();
+    }
+    return intro;
+}
+
 // A capture of the renderer: 32-bit top-down rows, blue, green, red, alpha.
 Shot read_capture(const std::filesystem::path& path) {
     const std::vector<u8> bytes = read_bytes(path);
@@ -164,6 +198,35 @@ Shot read_capture(const std::filesystem::path& path) {
         shot.pixels.push_back(static_cast<u32>(p[2]) << 16 | static_cast<u32>(p[1]) << 8 | p[0]);
     }
     return shot;
+}
+
+// The left channel of the last stretch of interleaved stereo sound ending
+// at or before sample `end` that sounds throughout: every block of it swings
+// wide (a square wave at the music's level, never the silence of a gap).
+// Empty when there is none.
+std::vector<double> sounding_stretch(const std::vector<std::int16_t>& audio, std::size_t end) {
+    constexpr std::size_t frames = 16384;
+    constexpr std::size_t block = 512;
+    constexpr int swing = 2000;
+    const auto sounds = [&](std::size_t first_frame) {
+        const auto [low, high] = std::minmax_element(audio.begin() + static_cast<std::ptrdiff_t>(2 * first_frame),
+                                                     audio.begin() + static_cast<std::ptrdiff_t>(2 * (first_frame + block)));
+        return *high - *low > swing;
+    };
+    for (std::size_t last = end / 2; last >= frames; last -= block) {
+        bool throughout = true;
+        for (std::size_t b = last - frames; b < last && throughout; b += block) {
+            throughout = sounds(b);
+        }
+        if (throughout) {
+            std::vector<double> left;
+            for (std::size_t f = last - frames; f < last; f++) {
+                left.push_back(audio[2 * f]);
+            }
+            return left;
+        }
+    }
+    return {};
 }
 
 // The end of a program's log, which says where it stopped.
@@ -214,8 +277,16 @@ struct ProgramRun {
     std::size_t tasks_sent = 0;           // display lists the gfx thread handed the renderer
     std::size_t workloads = 0;            // frames the renderer recorded from the game's lists
     std::vector<std::int16_t> audio;      // what the disk driver wrote
+    std::size_t audio_at_start = 0;       // samples it had written when START went down
     std::string files;                    // what the run left in its folder
+    bool validation_loaded = false;       // the validation layer was in the program
 };
+
+// Whether the running program has the Vulkan validation layer's library mapped.
+bool has_validation_layer(pid_t pid) {
+    return read_text("/proc/" + std::to_string(pid) + "/maps").find("libVkLayer_khronos_validation") !=
+           std::string::npos;
+}
 
 // The intro runs at least this many frames before the pad presses START.
 constexpr std::size_t intro_frames = 620;
@@ -321,10 +392,13 @@ protected:
                    std::filesystem::exists(work / capture_name(first_capture + captures - 1));
         };
         if (shown && poll_until(intro_done, 600)) {
+            run.validation_loaded = has_validation_layer(pid);
             run.intro = screenshot(windows.front());
             // START is held for three frames and let go well before the
             // intro's fade-out ends, so the menus never see it held.
             run.intro_tasks_at_start = digests().size();
+            std::error_code no_file;
+            run.audio_at_start = static_cast<std::size_t>(std::filesystem::file_size(work / "audio.raw", no_file) / 2);
             write_text(work / "start.pad", "");
             poll_until([&] { return digests().size() >= run.intro_tasks_at_start + 3; }, 60);
             std::filesystem::remove(work / "start.pad");
@@ -368,6 +442,12 @@ TEST_F(GameRun, TheProgramBootsTheCartridgeAndLoadsItsOverlaysByCartridgeDma) {
     const ProgramRun& run = *first_;
     EXPECT_EQ(run.status, 0) << tail_of(run.log);
     const std::string& log = run.log;
+    // The boot megabyte from ROM offset 0x1000 to the entry, the first transfer.
+    const std::size_t boot_copy = log.find("[qzv][rom_read#0] ");
+    ASSERT_NE(boot_copy, std::string::npos) << tail_of(log);
+    const std::string boot_line = log.substr(boot_copy, log.find('\n', boot_copy) - boot_copy);
+    EXPECT_NE(boot_line.find(" ram=0x80000400 phys=0x10001000 off=0x1000 nbytes=0x100000 "), std::string::npos)
+        << boot_line;
     // From the entry: the boot thread, the kernel's system threads, the game
     // thread and its graphics and audio threads, in the order the boot makes them.
     std::size_t at = 0;
@@ -403,6 +483,7 @@ TEST_F(GameRun, TheProgramBootsTheCartridgeAndLoadsItsOverlaysByCartridgeDma) {
 TEST_F(GameRun, EveryFrameReachesTheRendererAndTheWindowShowsItsOutput) {
     const ProgramRun& run = *first_;
     EXPECT_EQ(run.status, 0) << tail_of(run.log);
+    EXPECT_TRUE(run.validation_loaded) << "the first run is not under the validation layer";
     EXPECT_TRUE(never_says(run.log, "Validation Error"));
     EXPECT_TRUE(never_says(run.log, "VUID-"));
     EXPECT_TRUE(never_says(run.log, "Unable to find a matching GBI"));
@@ -423,14 +504,24 @@ TEST_F(GameRun, EveryFrameReachesTheRendererAndTheWindowShowsItsOutput) {
         << "the window's pixels are none of the renderer's frames";
 }
 
-// Disabled: on lavapipe the window mostly stays black over the menus, while
-// the game's lists there are the same frame for frame run after run; what the
-// renderer makes of them is still to be found.
-TEST_F(GameRun, DISABLED_TheMenusFirstScreenShowsInTheWindow) {
+// The menus' first screen: panel 0's item, which the menu's camera faces from
+// straight in front, stands in the middle of the cleared screen with the
+// menu's picture on it.
+TEST_F(GameRun, TheMenusFirstScreenShowsInTheWindow) {
     const ProgramRun& run = *first_;
-    ASSERT_FALSE(run.menu.pixels.empty());
-    EXPECT_GT(colours_of(run.menu), 16u);
-    EXPECT_GT(difference(run.intro, run.menu, 0, 0, run.menu.width, run.menu.height), 1000);
+    const Shot& menu = run.menu;
+    ASSERT_FALSE(menu.pixels.empty());
+    const std::uint32_t background = menu.at(4, 4);
+    const int x = menu.width / 2;
+    const int y = menu.height / 2;
+    constexpr int half = 32;
+    EXPECT_GT(lit_pixels(menu, x - half, y - half, x + half, y + half, background), 2 * half * 2 * half * 9 / 10)
+        << "the item does not cover the middle of the window";
+    EXPECT_EQ(lit_pixels(menu, 0, 0, menu.width, menu.height / 8, background), 0) << "the top of the screen is lit";
+    EXPECT_EQ(lit_pixels(menu, 0, menu.height * 7 / 8, menu.width, menu.height, background), 0)
+        << "the bottom of the screen is lit";
+    EXPECT_GT(colours_of(menu), 16u) << "the item's picture is one flat colour";
+    EXPECT_GT(difference(run.intro, menu, 0, 0, menu.width, menu.height), 1000) << "the window still shows the intro";
 }
 
 TEST_F(GameRun, TheGamesAudioThreadIsHeardAtTheRateTheGameSet) {
@@ -449,14 +540,13 @@ TEST_F(GameRun, TheGamesAudioThreadIsHeardAtTheRateTheGameSet) {
               0)
         << run.log.substr(opened, 80);
     // The music is a note of the cartridge's square wave at its own pitch: a
-    // period of 32 samples.
-    ASSERT_GT(run.audio.size(), 2u * static_cast<std::size_t>(rate)) << "less than a second of sound";
-    std::vector<double> left;
-    for (std::size_t i = run.audio.size() - 2 * 16384; i < run.audio.size(); i += 2) {
-        left.push_back(run.audio[i]);
-    }
-    const auto [low, high] = std::minmax_element(left.begin(), left.end());
-    EXPECT_GT(*high - *low, 2000.0) << "the end of the run is silent";
+    // period of 32 samples. It plays through the intro; the stretch measured
+    // is the last one before START without a gap (the driver writes silence
+    // where the queue ran dry, and once the game stops, until the program ends).
+    ASSERT_GT(run.audio_at_start, 2u * 2 * static_cast<std::size_t>(rate)) << "less than two seconds of sound";
+    ASSERT_LE(run.audio_at_start, run.audio.size());
+    const std::vector<double> left = sounding_stretch(run.audio, run.audio_at_start);
+    ASSERT_FALSE(left.empty()) << "no stretch of sound without a gap before START";
     EXPECT_NEAR(sound_test::peak_frequency(left, rate), rate / 32.0, rate / 32.0 * 0.02);
     // The host's count of gaps in its queue.
     EXPECT_NE(run.log.find(" underruns in "), std::string::npos) << tail_of(run.log);
@@ -481,14 +571,31 @@ TEST_F(GameRun, ASecondRunWithTheSamePadScriptDrawsTheSameFrames) {
     EXPECT_EQ(menu_a, menu_b);
 }
 
-// The intro's frames, the same in both runs. Disabled: on a loaded machine the
-// two runs' intro frames differ (its fade follows the time that passed, not
-// the frames drawn), so this waits for the intro to be paced by retraces alone.
-TEST_F(GameRun, DISABLED_TheIntroDrawsTheSameFramesInBothRuns) {
-    const std::vector<std::string> intro_a = distinct_frames(first_->digests, false);
-    const std::vector<std::string> intro_b = distinct_frames(second_->digests, false);
-    EXPECT_GT(intro_a.size(), 8u) << "the fade-in's frames at the least";
-    EXPECT_EQ(intro_a, intro_b);
+// The intro's frames in both runs, as far as they do not follow the clock.
+// Its screen fades in from black by 32 of 255 levels a frame, so frame for
+// frame alike in every run; but the intro's step times itself by the console
+// time that passed (the game's tick count of each frame), and two seconds
+// into the step its picture program raises the skip flag, which holds the
+// fade where it stands. On a loaded machine the first frames are slow, so a
+// run's fade-in can stop before it is through: how far it got follows the
+// clock. What both runs must share is the fade-in as far as the shorter one
+// went, up to the picture it holds, and the black screen that START fades
+// out to.
+TEST_F(GameRun, TheIntroDrawsTheSameFramesInBothRunsAsFarAsItsClockLetsIt) {
+    const Intro a = intro_of(first_->digests);
+    const Intro b = intro_of(second_->digests);
+    for (const Intro* intro : {&a, &b}) {
+        ASSERT_TRUE(intro->held) << "no still picture in the intro";
+        EXPECT_LE(intro->opening.size(), 8u) << "the fade-in takes at most eight frames";
+        EXPECT_NE(intro->last, intro->opening.back()) << "START's fade-out did not change the screen";
+    }
+    const Intro& shorter = a.opening.size() <= b.opening.size() ? a : b;
+    const Intro& longer = a.opening.size() <= b.opening.size() ? b : a;
+    const std::vector<std::string> longer_start(longer.opening.begin(),
+                                                longer.opening.begin() +
+                                                    static_cast<std::ptrdiff_t>(shorter.opening.size()));
+    EXPECT_EQ(shorter.opening, longer_start);
+    EXPECT_EQ(a.last, b.last);
 }
 
 // A cartridge changed in one byte after its digest was taken: the ROM check

@@ -83,6 +83,8 @@ inline constexpr std::int32_t control_table_length = 125;
 inline constexpr std::uint32_t control_handler(std::uint32_t n) {
     return control_table + 4 * n;
 }
+// Overlay data, f64: the slope of the chance factor over the meter estimate.
+inline constexpr std::uint32_t chance_factor_slope = 0x801513E0u;
 // Overlay data: s16 skill base by level.
 inline constexpr std::uint32_t skill_bases = 0x8014D288u;
 // Overlay data written at run time: per actor the handler of the last step

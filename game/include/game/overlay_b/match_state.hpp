@@ -33,6 +33,12 @@ inline constexpr std::uint32_t model_ids = 0x8016ECC2u;        // s16 per actor,
 inline constexpr std::uint32_t model_id(std::uint32_t i) {
     return model_ids + 2 * i;
 }
+// Names the actor value and rule routines give these words.
+inline constexpr std::uint32_t mode_options = option_word;
+inline constexpr std::uint32_t play_options = option_flags;
+inline constexpr std::uint32_t play_options_low = option_flags + 2;  // u16: the word's low half
+inline constexpr std::uint32_t control_lock_bits = match_status;
+inline constexpr std::uint32_t slot_start_values = model_ids;
 inline constexpr std::uint32_t settings_byte_a = 0x8009E995u;  // u8, main segment
 inline constexpr std::uint32_t settings_byte_b = 0x8009E996u;  // u8, main segment
 inline constexpr std::uint32_t settings_byte_c = 0x8009E99Au;  // u8, main segment
