@@ -501,7 +501,7 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    if ((read_u8(rdram, match::play_options_low) & 0x1) != 0 &&
+    if ((read_u8(rdram, match::play_options_lowest) & 0x1) != 0 &&
         read_u8(rdram, action_byte_address(rdram, x, contact::action_second_test)) != 0 &&
         (read_u16(rdram, b + actor::state_flags) & 0x0010) == 0 && (read_u8(rdram, b + actor::meter_flags) & 0x04) == 0) {
         if (static_cast<s16>(call(rdram, ctx, func_8012A71C, {b})) < 25 &&

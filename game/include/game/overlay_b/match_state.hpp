@@ -23,10 +23,7 @@ inline constexpr std::uint32_t shared_event_bits = 0x8016EE60u;  // u16
 // The option word the menus leave and the option flags word, main segment.
 inline constexpr std::uint32_t option_word = 0x8008DC00u;     // u32
 inline constexpr std::uint32_t option_flags = 0x8009EE18u;    // u32
-inline constexpr std::uint32_t mode_options = option_word;
-inline constexpr std::uint32_t play_options = option_flags;
-inline constexpr std::uint32_t play_options_low = play_options + 3;  // u8: the word's lowest byte
-inline constexpr std::uint32_t control_lock_bits = match_status;
+inline constexpr std::uint32_t play_options_lowest = option_flags + 3;  // u8: the word's lowest byte
 inline constexpr std::uint32_t restart_word = 0x80153F10u;     // u32
 inline constexpr std::uint32_t present_actor_count = 0x80158770u;  // u16
 inline constexpr std::uint32_t model_ids = 0x8016ECC2u;        // s16 per actor, negative: slot empty
