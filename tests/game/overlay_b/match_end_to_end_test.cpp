@@ -28,6 +28,7 @@
 #include "game/settings_record.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
 #include "vetrin/input.hpp"
@@ -72,6 +73,12 @@ constexpr u32 save_image_at = 0x80C20000;
 // The game's action data the profile loader reads: three schema lists, each
 // only its end, placed here.
 constexpr u32 schema_lists_at = 0x80C30000;
+
+// The state handlers the test world's state table names: the opening pose
+// (state 0) and the standing state.
+constexpr u32 opening_handler = 0x800EEA8C, standing_handler = 0x800EEB98;
+// The minutes the time limit table gives the setting the menus leave.
+constexpr u8 time_limit_minutes = 10;
 
 // The menus' sections as the menus run: overlay A and its sub-overlay with
 // the menu logic, both at their load addresses.
@@ -142,6 +149,7 @@ protected:
             w.put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
         }
         put_action_data();
+        put_overlay_tables();
         put_animations();
         // The overlay's tables the match world placed go into the cartridge's
         // image of the overlay, so that each load by the game's loader brings them.
@@ -168,6 +176,16 @@ protected:
         }
         put_file(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));
         put_file(ar::index_asset, std::vector<u8>(ar::index_buffer_size, 0));
+    }
+
+    // The overlay's own tables a whole match reads, which come with its data
+    // from the cartridge: the state table sends state 0 to the opening pose
+    // handler and every other state to the standing state's handler.
+    void put_overlay_tables() {
+        namespace st = game::state_table;
+        for (s32 k = 0; k < st::state_count; k++) {
+            w.put_u32(st::handlers + 4 * static_cast<u32>(k), k == 0 ? opening_handler : standing_handler);
+        }
     }
 
     // The game's animations as its start-up leaves them: the kernel tests'
@@ -237,6 +255,12 @@ protected:
     // and then hands the frame to `each`, which may change them. Returns the
     // frames run.
     u32 play(const Script& script, u32 limit, const std::function<void(u32 frame)>& each = {}) {
+        // The cartridge's time limit for the setting the menus left.
+        namespace rules = game::match_rules;
+        const s8 setting = static_cast<s8>(w.u8_at(rules::time_limit_setting));
+        if (setting > 0) {
+            w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, time_limit_minutes});
+        }
         w.load_overlay();
         u32 count = 0;
         neighbours().calls.clear();
