@@ -28,6 +28,8 @@
 #include "game/overlay_a/save_memory.hpp"
 #include "game/settings_record.hpp"
 #include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -78,6 +80,10 @@ constexpr u32 schema_lists_at = 0x80C30000;
 // The state handlers the test world's state table names: the opening pose
 // (state 0) and the standing state.
 constexpr u32 opening_handler = 0x800EEA8C, standing_handler = 0x800EEB98;
+// The role bit of an actor the control step drives.
+constexpr u8 computer_role = 0x04;
+// Control handler 0, which runs the computer's decisions.
+constexpr u32 control_handler_0 = 0x8010B434;
 // The minutes the time limit table gives the setting the menus leave.
 constexpr u8 time_limit_minutes = 10;
 
@@ -181,9 +187,18 @@ protected:
 
     // The overlay's own tables a whole match reads, which come with its data
     // from the cartridge: the state table sends state 0 to the opening pose
-    // handler and every other state to the standing state's handler.
+    // handler and every other state to the standing state's handler; the
+    // control table sends every handler index to control handler 0 (the
+    // decision driver); option bit i makes actor i computer-controlled.
     void put_overlay_tables() {
         namespace st = game::state_table;
+        namespace cc = game::control_context;
+        for (s32 n = 0; n < cc::control_table_length; n++) {
+            w.put_u32(cc::control_handler(static_cast<u32>(n)), control_handler_0);
+        }
+        for (u32 i = 0; i < 4; i++) {
+            w.put_u32(game::match_rules::computer_masks + 4 * i, 1u << i);
+        }
         for (s32 k = 0; k < st::state_count; k++) {
             w.put_u32(st::handlers + 4 * static_cast<u32>(k), k == 0 ? opening_handler : standing_handler);
         }
@@ -461,10 +476,23 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
         draw_frames();
         constexpr u32 minute = 3600;
         std::vector<u32> requests_by_frame;
-        const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32) {
+        u32 in_play = 0, by_computer = 0;
+        const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32 f) {
             requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
+            if (f == minute / 2) {
+                for (u32 i = 0; i < 4; i++) {
+                    const u32 a = actor_records + actor_record_size * i;
+                    if (static_cast<s16>(w.u16_at(a + game::actor_record::pad_index)) != game::actor_record::no_pad) {
+                        in_play++;
+                        by_computer += (w.u8_at(a + game::actor_record::role_flags) & computer_role) != 0 ? 1 : 0;
+                    }
+                }
+            }
         });
         EXPECT_GE(ran, minute);
+        // The menus' attract words put actors in play, each driven by the control step.
+        EXPECT_GE(in_play, 2u);
+        EXPECT_EQ(by_computer, in_play);
         // Every drawn frame's lists decode to commands the microcode runs.
         EXPECT_GE(lists_checked, minute);
         EXPECT_EQ(list_faults, std::vector<std::string>{});
