@@ -1,6 +1,5 @@
 // Which functions of the game's section table still resolve to their trap in
-// a program that links the whole game. Outside overlay B (section 9) none may;
-// the whole table's check waits for the overlay's last routines.
+// a program that links the whole game: none may, in any section.
 #include "game/functions.hpp"
 #include "trap_section.hpp"
 #include "zarn/sections.hpp"
@@ -66,12 +65,9 @@ TEST(UnwrittenFunctions, NoFunctionOutsideOverlayBIsLeftToItsTrap) {
 }
 
 // Every function and mid-routine entry of the table has its translation: the
-// list of those still left to a trap, by section, must be empty. Waits for the
-// overlay B routines still being written (the phase machine and match
-// services, the entry sequence, timed and quarter moves, the approach contact
-// bodies, the state-1 input bodies and the standing actor's pairing checks,
-// and the others listed when it runs).
-TEST(UnwrittenFunctions, DISABLED_NoFunctionOfTheTableIsLeftToItsTrap) {
+// list of those still left to a trap, by section, must be empty. It fails,
+// naming them, for as long as any routine of the table is unwritten.
+TEST(UnwrittenFunctions, NoFunctionOfTheTableIsLeftToItsTrap) {
     std::map<std::uint64_t, std::vector<std::string>> by_section;
     for (const Unwritten& u : unwritten_functions()) {
         by_section[u.section].push_back(u.name);

@@ -2,13 +2,24 @@
 // over (their own set-up routines fill the words), the game thread's loader
 // brings the overlay in by its descriptor and the game thread's runner calls
 // its entry through the function lookup; the pads hold what a script gives.
-// Whole matches wait for the overlay's routines still being written: those
-// tests are disabled and name what they wait for.
+// The overlay's own data, which comes from the cartridge, is the test
+// world's: tables that let a match run, not the game's. A test that needs
+// the game's data is disabled and names what it waits for.
+#include "display_list_check.hpp"
 #include "match_world.hpp"
 
+#include "animation_data.hpp"
+
 #include "game/character_definition.hpp"
+#include "game/display_list_writer.hpp"
+#include "game/draw_node.hpp"
+#include "game/frame_request.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/os_task.hpp"
+#include "game/rsp_task_request.hpp"
 #include "game/game_thread.hpp"
+#include "game/kernel/animation.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/menu/match_setup.hpp"
@@ -16,7 +27,11 @@
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/save_memory.hpp"
 #include "game/settings_record.hpp"
+#include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
 #include "vetrin/input.hpp"
@@ -30,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <sys/wait.h>
@@ -57,6 +73,19 @@ constexpr u16 id_base = 0x100;
 constexpr u32 vertex_arrays = 0x80C10000;
 // The save image overlay A's start-up leaves on the heap: all zero here.
 constexpr u32 save_image_at = 0x80C20000;
+// The game's action data the profile loader reads: three schema lists, each
+// only its end, placed here.
+constexpr u32 schema_lists_at = 0x80C30000;
+
+// The state handlers the test world's state table names: the opening pose
+// (state 0) and the standing state.
+constexpr u32 opening_handler = 0x800EEA8C, standing_handler = 0x800EEB98;
+// The role bit of an actor the control step drives.
+constexpr u8 computer_role = 0x04;
+// Control handler 0, which runs the computer's decisions.
+constexpr u32 control_handler_0 = 0x8010B434;
+// The minutes the time limit table gives the setting the menus leave.
+constexpr u8 time_limit_minutes = 10;
 
 // The menus' sections as the menus run: overlay A and its sub-overlay with
 // the menu logic, both at their load addresses.
@@ -111,6 +140,8 @@ struct HandOver {
 };
 
 class MatchEndToEnd : public MatchFrame {
+    u32 parity_ = 0;
+
 protected:
     MatchEndToEnd() {
         pad_input() = {};
@@ -124,6 +155,9 @@ protected:
         for (u32 k = 0; k < 4; k++) {
             w.put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
         }
+        put_action_data();
+        put_overlay_tables();
+        put_animations();
         // The overlay's tables the match world placed go into the cartridge's
         // image of the overlay, so that each load by the game's loader brings them.
         const RomSegment overlay = w.rom().overlay();
@@ -132,6 +166,53 @@ protected:
             image[n] = w.u8_at(overlay.vram() + n);
         }
         w.rom().overlay().put_bytes(overlay.vram(), image);
+    }
+
+    // The game's data the action tables are built from, as the cartridge
+    // brings it: lists that select nothing, so every actor's table keeps only
+    // what the overlay's own lists give, and the two files the builder loads.
+    void put_action_data() {
+        namespace ar = game::action_records;
+        for (u32 l = 0; l < 3; l++) {
+            w.put_u32(ar::action_schema_lists + 4 * l, schema_lists_at + 0x10 * l);
+            w.put_u16(schema_lists_at + 0x10 * l, 0xFFFF);
+        }
+        for (const u32 list : {ar::fixed_action_list, ar::fixed_action_list_b, ar::derived_action_list,
+                               ar::presence_list, ar::feature_list}) {
+            w.put_u16(list, 0xFFFF);
+        }
+        put_file(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));
+        put_file(ar::index_asset, std::vector<u8>(ar::index_buffer_size, 0));
+    }
+
+    // The overlay's own tables a whole match reads, which come with its data
+    // from the cartridge: the state table sends state 0 to the opening pose
+    // handler and every other state to the standing state's handler; the
+    // control table sends every handler index to control handler 0 (the
+    // decision driver); option bit i makes actor i computer-controlled.
+    void put_overlay_tables() {
+        namespace st = game::state_table;
+        namespace cc = game::control_context;
+        for (s32 n = 0; n < cc::control_table_length; n++) {
+            w.put_u32(cc::control_handler(static_cast<u32>(n)), control_handler_0);
+        }
+        for (u32 i = 0; i < 4; i++) {
+            w.put_u32(game::match_rules::computer_masks + 4 * i, 1u << i);
+        }
+        for (s32 k = 0; k < st::state_count; k++) {
+            w.put_u32(st::handlers + 4 * static_cast<u32>(k), k == 0 ? opening_handler : standing_handler);
+        }
+    }
+
+    // The game's animations as its start-up leaves them: the kernel tests'
+    // pose data, a descriptor file that describes no animation, and the
+    // game's own animation set-up over them.
+    void put_animations() {
+        namespace anim = game::animation;
+        animation_test::place_pose_data(w);
+        put_file(anim::descriptor_file,
+                 std::vector<u8>(animation_test::descriptor_count * animation_test::descriptor_size, 0));
+        animation_test::run_animation_set_up(w);
     }
 
     // The menus' sections come in as the game thread's earlier descriptors bring them.
@@ -190,6 +271,12 @@ protected:
     // and then hands the frame to `each`, which may change them. Returns the
     // frames run.
     u32 play(const Script& script, u32 limit, const std::function<void(u32 frame)>& each = {}) {
+        // The cartridge's time limit for the setting the menus left.
+        namespace rules = game::match_rules;
+        const s8 setting = static_cast<s8>(w.u8_at(rules::time_limit_setting));
+        if (setting > 0) {
+            w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, time_limit_minutes});
+        }
         w.load_overlay();
         u32 count = 0;
         neighbours().calls.clear();
@@ -219,15 +306,103 @@ protected:
         return count;
     }
 
-    // The digests of the four actor records, one per frame.
-    std::vector<u64> digests(u32 seed, const Script& script, u32 count) {
-        std::vector<u64> out;
-        attract_hand_over(seed);
-        play(script, count + 200, [&](u32 f) {
-            if (f < count) {
-                out.push_back(digest(w, actor_records, 4 * actor_record_size));
+    // The graphics thread draws each requested frame: its draw list from the
+    // scene, then a list per run of entries, each handed over as a task; the
+    // task thread checks every list as the microcode would read it. The
+    // thread's waits for retraces and tasks in flight are left out.
+    void draw_frames() {
+        namespace gfx = game::graphics;
+        lists_checked = 0;
+        list_faults.clear();
+        // The two list buffers the graphics start-up takes from the game heap.
+        for (u32 i = 0; i < 2; i++) {
+            w.put_u32(gfx::display_list_buffers + 4 * i, w.call(func_80000898, {gfx::display_list_buffer_size}));
+        }
+        w.put_u16(gfx::buffer_index, 0);
+        // The static block the start-up brings from the cartridge; every frame's
+        // list calls the list at its offset 0x10 (segment 1). Its contents are
+        // the cartridge's: here a pipe sync and the end.
+        const u32 statics = w.call(func_80000898, {gfx::static_block_size});
+        w.put_u32(gfx::static_block, statics);
+        w.put_u32(statics + 0x10, game::display_list::cmd_pipe_sync);
+        w.put_u32(statics + 0x14, 0);
+        w.put_u32(statics + 0x18, game::display_list::cmd_end);
+        w.put_u32(statics + 0x1C, 0);
+        match_world::frame_drawing() = [this](u8* rdram, guest_context* ctx, u32 request) {
+            if (request == 0) {
+                return;
             }
-        });
+            guest::write_u32(rdram, request + game::frame_request::frame_buffer,
+                             parity_ == 0 ? gfx::frame_buffer_a : gfx::frame_buffer_b);
+            guest::call(rdram, ctx, func_80002A00, {parity_});
+            guest::call(rdram, ctx, func_8002F630);
+            const guest::Frame frame(ctx, 8);
+            const u32 cursor = frame.address();
+            const auto entries = [&] { return static_cast<s32>(guest::read_s16(rdram, gfx::draw_count)); };
+            for (s32 j = 0; j < entries();) {
+                guest::write_u32(rdram, cursor, guest::call(rdram, ctx, func_80002E40, {request, j == 0 ? 1u : 0u}));
+                const u32 entry = guest::read_u32(rdram, gfx::draw_list + 4 * static_cast<u32>(j));
+                const u32 key = guest::read_u32(rdram, entry + game::draw_node::type);
+                const auto next = static_cast<s32>(
+                    guest::call(rdram, ctx, func_80002B84, {cursor, parity_, static_cast<u32>(j)}));
+                guest::call(rdram, ctx, func_80003120,
+                            {request, guest::read_u32(rdram, cursor), next >= entries() ? 1u : 0u, key & 0xFFFFu});
+                j = next;
+            }
+            parity_ ^= 1u;
+        };
+        match_world::task_taken() = [this](u8* rdram, u32 task_request) {
+            const u32 list =
+                guest::read_u32(rdram, task_request + game::rsp_task_request::task + game::os_task::data_ptr);
+            const display_list_check::Result r = display_list_check::check(w, list);
+            lists_checked++;
+            if (!r.fault.empty() && list_faults.size() < 10) {
+                list_faults.push_back(r.fault);
+            }
+        };
+    }
+    u32 lists_checked = 0;
+    std::vector<std::string> list_faults;
+
+    // The digests of the four actor records, one per frame.
+    // Each run starts from the world as the fixture left it: it runs in a
+    // child process of its own, which hands its digests back through a pipe.
+    // `reseed`, when not 0, is the random seed the match starts from once
+    // the menus have handed over.
+    std::vector<u64> digests(u32 seed, const Script& script, u32 count, u32 reseed = 0) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return {};
+        }
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            std::vector<u64> out;
+            attract_hand_over(seed);
+            if (reseed != 0) {
+                w.put_u32(game::sdk::random_seed, reseed);
+            }
+            play(script, count + 200, [&](u32 f) {
+                if (f < count) {
+                    out.push_back(digest(w, actor_records, 4 * actor_record_size));
+                }
+            });
+            const auto bytes = static_cast<ssize_t>(out.size() * sizeof(u64));
+            const bool written = write(fds[1], out.data(), static_cast<size_t>(bytes)) == bytes;
+            _exit(written && !::testing::Test::HasFailure() ? 0 : 1);
+        }
+        close(fds[1]);
+        std::vector<u64> out;
+        u64 d = 0;
+        while (read(fds[0], &d, sizeof d) == static_cast<ssize_t>(sizeof d)) {
+            out.push_back(d);
+        }
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run of seed " << std::hex << seed;
         return out;
     }
 };
@@ -241,6 +416,13 @@ void in_child(Body body) {
         {
             dup2(2, 1);
             body();
+            // The child's failures reach the parent only through what it prints.
+            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            for (int n = 0; n < result->total_part_count(); n++) {
+                const ::testing::TestPartResult& part = result->GetTestPartResult(n);
+                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                             part.message());
+            }
             const bool failed = ::testing::Test::HasFailure();
             std::fprintf(stderr, "%s\n", failed ? "the match failed" : "the match passed");
             std::exit(failed ? 1 : 0);
@@ -285,20 +467,35 @@ TEST_F(MatchEndToEnd, TheMenusWordsSurviveTheOverlaysLoad) {
     EXPECT_EQ(hand_over(), player);
 }
 
-// Waits for the match's start-up, world step and phase machine (issues 163
-// and 165), the entry sequence body (174) and the standing actor's state-1
-// bodies and pairing checks (186): the attract match runs 3,600 frames on
-// the real top loop, phase machine, control step and state bodies and leaves
-// on A through the attract countdown.
-TEST_F(MatchEndToEnd, DISABLED_TheAttractMatchRunsAMinuteOnTheComputersControl) {
+// The attract match runs 3,600 frames on the real top loop, phase machine,
+// control step and state bodies, every frame drawn into lists the microcode
+// can run, and leaves on A through the attract countdown.
+TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
     in_child([&] {
         attract_hand_over(0x2468ACE);
+        draw_frames();
         constexpr u32 minute = 3600;
         std::vector<u32> requests_by_frame;
-        const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32) {
+        u32 in_play = 0, by_computer = 0;
+        const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32 f) {
             requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
+            if (f == minute / 2) {
+                for (u32 i = 0; i < 4; i++) {
+                    const u32 a = actor_records + actor_record_size * i;
+                    if (static_cast<s16>(w.u16_at(a + game::actor_record::pad_index)) != game::actor_record::no_pad) {
+                        in_play++;
+                        by_computer += (w.u8_at(a + game::actor_record::role_flags) & computer_role) != 0 ? 1 : 0;
+                    }
+                }
+            }
         });
         EXPECT_GE(ran, minute);
+        // The menus' attract words put actors in play, each driven by the control step.
+        EXPECT_GE(in_play, 2u);
+        EXPECT_EQ(by_computer, in_play);
+        // Every drawn frame's lists decode to commands the microcode runs.
+        EXPECT_GE(lists_checked, minute);
+        EXPECT_EQ(list_faults, std::vector<std::string>{});
         // Every frame asked the graphics thread for a frame of its own.
         for (u32 f = 1; f < requests_by_frame.size(); f++) {
             EXPECT_GT(requests_by_frame[f], requests_by_frame[f - 1]) << f;
@@ -310,12 +507,12 @@ TEST_F(MatchEndToEnd, DISABLED_TheAttractMatchRunsAMinuteOnTheComputersControl) 
     });
 }
 
-// Waits for the same routines: pad 1's player moves the stick, presses A, B
+// Pad 1's player moves the stick, presses A, B
 // and Z and pauses with START; once the pause menu is open it goes down to
 // the third item, takes it, turns the question to yes and confirms (end code
 // 4): the result word is cleared then, the closing fade runs and the entry
 // returns with the teardown's bytes zero.
-TEST_F(MatchEndToEnd, DISABLED_APlayerLeavesAOneOnOneThroughThePauseMenu) {
+TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
     namespace pm = game::pause_menu;
     in_child([&] {
         one_on_one_hand_over(id_base + 3, id_base + 7);
@@ -363,10 +560,8 @@ TEST_F(MatchEndToEnd, DISABLED_APlayerLeavesAOneOnOneThroughThePauseMenu) {
     });
 }
 
-// Waits for the same routines: the same hand-over and pads give the same
-// actor records frame by frame; another seed of the menus' generator, once
-// the words are handed over, gives other records within 600 frames.
-TEST_F(MatchEndToEnd, DISABLED_TheSameWordsAndPadsGiveTheSameMatch) {
+// The same hand-over and pads give the same actor records frame by frame.
+TEST_F(MatchEndToEnd, TheSameWordsAndPadsGiveTheSameMatch) {
     in_child([&] {
         // The D-pad does nothing in the attract match; A after the 600 frames leaves it.
         const Script script = {{200, pad(0, d_up)}, {202, Pads{}}, {600, pad(0, a_button)}, {602, Pads{}}};
@@ -375,25 +570,31 @@ TEST_F(MatchEndToEnd, DISABLED_TheSameWordsAndPadsGiveTheSameMatch) {
         ASSERT_EQ(first.size(), 600u);
         EXPECT_EQ(first, again);
 
-        attract_hand_over(0x13579BD);
-        const HandOver words_handed = hand_over();
-        std::vector<u64> other;
-        w.put_u32(game::sdk::random_seed, 0x2468ACE);
-        ASSERT_EQ(hand_over(), words_handed);
-        play(script, 800, [&](u32 f) {
-            if (f < 600) {
-                other.push_back(digest(w, actor_records, 4 * actor_record_size));
-            }
-        });
+
+    });
+}
+
+// The same words, handed over from the same seed, then a match that draws
+// from another seed: the actor records differ within 600 frames. Waits for
+// the cartridge's action data: with this world's action tables, which select
+// nothing, the computer's actors have no action to draw, so no draw shows in
+// their records.
+TEST_F(MatchEndToEnd, DISABLED_AnotherSeedGivesAnotherMatch) {
+    in_child([&] {
+        const Script script = {{600, pad(0, a_button)}, {602, Pads{}}};
+        const std::vector<u64> first = digests(0x13579BD, script, 600);
+        const std::vector<u64> other = digests(0x13579BD, script, 600, 0x2468ACE);
+        ASSERT_EQ(first.size(), 600u);
+        ASSERT_EQ(other.size(), 600u);
         EXPECT_NE(other, first);
     });
 }
 
-// Waits for the same routines: a character id past the definitions and a
+// A character id past the definitions and a
 // mode the menus never write either let the match end or stop the program
 // with the message of the runtime's switch or break trap; the match neither
 // hangs, nor reaches a routine left to its trap, nor faults.
-TEST_F(MatchEndToEnd, DISABLED_AWordOutOfItsRangeDoesNotHangTheMatch) {
+TEST_F(MatchEndToEnd, AWordOutOfItsRangeDoesNotHangTheMatch) {
     const std::pair<u32, u32> bad_words[] = {
         {words::slot(words::slot_ids, 1), 0x7FFF},
         {words::setup_kind, 0x7F},

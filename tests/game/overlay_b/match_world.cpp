@@ -7,6 +7,7 @@
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
+#include "game/kernel/boot.hpp"
 #include "game/scene/scene.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
@@ -36,6 +37,16 @@ namespace gfx = game::graphics;
 std::vector<u32>& frame_requests() {
     static std::vector<u32> requests;
     return requests;
+}
+
+std::function<void(u8*, guest_context*, u32)>& frame_drawing() {
+    static std::function<void(u8*, guest_context*, u32)> drawing;
+    return drawing;
+}
+
+std::function<void(u8*, u32)>& task_taken() {
+    static std::function<void(u8*, u32)> taken;
+    return taken;
 }
 
 std::array<u16, 4>& held_buttons() {
@@ -207,6 +218,8 @@ void MatchFrame::put_venue_tables() {
 
 MatchFrame::MatchFrame() {
     frame_requests().clear();
+    frame_drawing() = {};
+    task_taken() = {};
     held_buttons() = {};
     // The boot's graphics start-up has run: its queues stand, later calls only reset counts.
     w.put_u8(gfx::setup_flag, 0);
@@ -327,13 +340,23 @@ void __real__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_co
 
 void __wrap__Z16send_message_ctxPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     namespace gfx = game::graphics;
-    if (guest::reg_u32(ctx, guest::a0) != gfx::request_queue) {
+    const std::uint32_t queue = guest::reg_u32(ctx, guest::a0);
+    if (queue == game::boot::graphics_requests && match_world::task_taken()) {
+        match_world::task_taken()(rdram, guest::reg_u32(ctx, guest::a1));
+        guest::set_reg(ctx, guest::v0, 0);
+        return;
+    }
+    if (queue != gfx::request_queue) {
         __real__Z16send_message_ctxPhP13guest_context(rdram, ctx);
         return;
     }
-    match_world::frame_requests().push_back(guest::read_u32(rdram, gfx::request_word));
+    const std::uint32_t request = guest::read_u32(rdram, gfx::request_word);
+    match_world::frame_requests().push_back(request);
     vetrin::send_message(rdram, gfx::reply_queue, 0, 1);
     guest::set_reg(ctx, guest::v0, 0);
+    if (match_world::frame_drawing()) {
+        match_world::frame_drawing()(rdram, ctx, request);
+    }
 }
 
 } // extern "C"

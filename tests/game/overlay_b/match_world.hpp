@@ -27,6 +27,11 @@ namespace pm = game::pause_menu;
 std::vector<u32>& frame_requests();
 // What the pads hold from the next read on.
 std::array<u16, 4>& held_buttons();
+// When set, the graphics thread's drawing of a frame: it runs once a frame
+// request is taken, with the request's FrameRequest (0: a step without drawing).
+std::function<void(u8* rdram, guest_context* ctx, u32 request)>& frame_drawing();
+// When set, the graphics task thread: it takes each task request handed to it.
+std::function<void(u8* rdram, u32 task_request)>& task_taken();
 
 // The pause menu's tables as the tests give them: image 1320 + k at
 // (100 + 2k, 50 + k); item n highlighted by image 1357 - n, its arrow at image
