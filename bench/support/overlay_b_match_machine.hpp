@@ -50,6 +50,9 @@ inline constexpr u32 standing_state = 0x800EEB98u;
 inline constexpr u32 control_handler_0 = 0x8010B434u;
 // assumed: the attract bit of the options marks every actor computer-controlled.
 inline constexpr u32 attract_option = 0x8000u;
+// The placement rule that puts every actor on a spot of its own, facing the
+// actor the links table names.
+inline constexpr u32 placed_by_count = 0x10000u;
 
 // The mode's data files the start-up loads, by id and size.
 inline std::vector<std::pair<u32, std::vector<u8>>> mode_files() {
@@ -91,8 +94,10 @@ inline void place_tables(Machine& m) {
     }
     for (u32 i = 0; i < actors; i++) {
         guest::write_u32(r, rules::computer_masks + 4 * i, attract_option);
-        guest::write_f32(r, rules::rules_places + 8 * i, 60.0f * static_cast<float>(i) - 90.0f);
-        guest::write_f32(r, rules::rules_places + 8 * i + 4, i % 2 == 0 ? -40.0f : 40.0f);
+        // Two pairs facing each other across the floor.
+        guest::write_f32(r, rules::many_places + 8 * i, i < 2 ? -60.0f : 60.0f);
+        guest::write_f32(r, rules::many_places + 8 * i + 4, i % 2 == 0 ? -45.0f : 45.0f);
+        guest::write_u8(r, rules::many_links + i, static_cast<u8>(i ^ 1));
     }
 }
 
@@ -115,7 +120,7 @@ inline void place_animations(Machine& m) {
 // The menus' hand-over of a match of four computer-controlled actors.
 inline void hand_over(Machine& m) {
     u8* r = m.rdram;
-    guest::write_u32(r, rules::match_options, attract_option);
+    guest::write_u32(r, rules::match_options, attract_option | placed_by_count);
     for (u32 i = 0; i < actors; i++) {
         guest::write_u32(r, rules::controller_words + 4 * i, i);
         guest::write_u32(r, rules::input_words + 4 * i, i + 1);
