@@ -4,8 +4,6 @@
 // control records timed in the same run, and against the 16.7 ms frame. The
 // game's own start-up and phase machine prepare the actors.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
-#include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
 
@@ -15,14 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace actor = game::actor_record;
-namespace control = game::actor_control_record;
 namespace rules = game::match_rules;
 namespace match = zarn::bench::match;
 
@@ -43,21 +37,11 @@ void BM_PlayPhaseFourComputerActors(benchmark::State& state) {
                             static_cast<double>(state.iterations());
 
     // The floor: copying the four actor and control records.
-    std::vector<guest::u8> copy(match::actors * (actor::size + control::size));
-    const Clock::time_point floor_start = Clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
-        std::memcpy(copy.data(), guest::word_ptr(m.rdram, actor::table), match::actors * actor::size);
-        std::memcpy(copy.data() + match::actors * actor::size, guest::word_ptr(m.rdram, control::table),
-                    match::actors * control::size);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
-                            static_cast<double>(state.iterations());
+    const double floor_ns = match::record_copy_ns(m, state.iterations());
 
     zarn::bench::report_against_floor(state, "ns_per_frame", phase_ns, floor_ns);
     zarn::bench::report_against_budget(state, "ns_per_frame", phase_ns, zarn::bench::frame_budget_ns);
-    state.counters["copied_bytes"] = static_cast<double>(copy.size());
+    state.counters["copied_bytes"] = static_cast<double>(match::copied_bytes);
     state.counters["frames_out_of_play"] = static_cast<double>(left_play);
 }
 BENCHMARK(BM_PlayPhaseFourComputerActors);

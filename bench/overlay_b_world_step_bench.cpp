@@ -5,8 +5,6 @@
 // 16.7 ms frame; and the heap allocations made over 10,000 steps (there must
 // be none). The game's own start-up and phase machine prepare the actors.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
-#include "game/overlay_b/actor_record.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -17,16 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <new>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using guest::u32;
-namespace actor = game::actor_record;
-namespace control = game::actor_control_record;
 namespace match = zarn::bench::match;
 
 constexpr int counted_steps = 10000;
@@ -45,17 +38,7 @@ void BM_WorldStepFourComputerActors(benchmark::State& state) {
                            static_cast<double>(state.iterations());
 
     // The floor: copying the four actor and control records.
-    std::vector<guest::u8> copy(match::actors * (actor::size + control::size));
-    const Clock::time_point floor_start = Clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
-        std::memcpy(copy.data(), guest::word_ptr(m.rdram, actor::table), match::actors * actor::size);
-        std::memcpy(copy.data() + match::actors * actor::size, guest::word_ptr(m.rdram, control::table),
-                    match::actors * control::size);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
-                            static_cast<double>(state.iterations());
+    const double floor_ns = match::record_copy_ns(m, state.iterations());
 
     allocations = 0;
     counting = true;
@@ -66,7 +49,7 @@ void BM_WorldStepFourComputerActors(benchmark::State& state) {
 
     zarn::bench::report_against_floor(state, "ns_per_frame", step_ns, floor_ns);
     zarn::bench::report_against_budget(state, "ns_per_frame", step_ns, zarn::bench::frame_budget_ns);
-    state.counters["copied_bytes"] = static_cast<double>(copy.size());
+    state.counters["copied_bytes"] = static_cast<double>(match::copied_bytes);
     state.counters["allocations_per_10000_steps"] = static_cast<double>(allocations.load());
     if (allocations.load() != 0) {
         state.SkipWithError("the world step allocated");
