@@ -52,13 +52,16 @@ inline constexpr u32 actors = 4;
 inline constexpr u32 match_start_wait = 0x800EEA8Cu;
 inline constexpr u32 standing_state = 0x800EEB98u;
 inline constexpr u32 control_handler_0 = 0x8010B434u;
-// assumed: the attract bit of the options marks every actor computer-controlled.
+// assumed: the computer masks (overlay data) mark every actor
+// computer-controlled under the attract bit of the options.
 inline constexpr u32 attract_option = 0x8000u;
 // The placement rule that puts every actor on a spot of its own, facing the
 // actor the links table names.
 inline constexpr u32 placed_by_count = 0x10000u;
 
-// The mode's data files the start-up loads, by id and size.
+// The mode's data files the start-up loads and the action record and kind
+// index files the profile loaders build each actor's action table from, all
+// zero.
 inline std::vector<std::pair<u32, std::vector<u8>>> mode_files() {
     std::vector<std::pair<u32, std::vector<u8>>> files;
     files.emplace_back(rules::action_records_file, std::vector<u8>(96, 0));
