@@ -561,13 +561,19 @@ void func_80146CCC(u8* rdram, guest_context* ctx) {
     restore_registers(rdram, ctx, reg_u32(ctx, sp), random_frame_size);
 }
 
-// Fills the slot tables from selection entries 0..3 (a0 <= 0), then hands
-// over: the rule derivation (a0 >= 0) or the attract set-up (a0 < 0). v0 = 0.
+// Fills the slot tables from selection entries 0..3 (a0 <= 0; a0 < 0 draws
+// the attract match into them first), then hands over: the rule derivation
+// (a0 >= 0) or the attract set-up (a0 < 0). v0 = 0.
 void func_80146F48(u8* rdram, guest_context* ctx) {
     const s32 how = reg_s32(ctx, a0);
     if (how <= 0) {
         reset_slot_tables(rdram);
         reset_results(rdram, ctx);
+        // The attract match draws its kind and entries first, so that the
+        // slots take the match just drawn rather than the selection's leftovers.
+        if (how < 0) {
+            call(rdram, ctx, func_80146C90);
+        }
         const u32 m = read_u16(rdram, selection::mode);
         if ((m & selection::sub_many) != 0) {
             call(rdram, ctx, func_80144F58);
@@ -580,9 +586,6 @@ void func_80146F48(u8* rdram, guest_context* ctx) {
             }
             slot_from_entry(rdram, 0, 0);
             slot_from_entry(rdram, 1, 1);
-        }
-        if (how < 0) {
-            call(rdram, ctx, func_80146C90);
         }
     }
     call(rdram, ctx, func_8011FD98);

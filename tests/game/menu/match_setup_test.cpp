@@ -379,6 +379,56 @@ TEST_F(MatchSetup, AttractSetUpDrawsAMatchAndKeepsTheOptionWordsOldBits) {
     EXPECT_TRUE(LogicWorld::section_8_calls.empty()) << "no derivation";
 }
 
+// The attract match is the one just drawn: the slots take the drawn kind's
+// participants from the drawn entries, whatever the selection held before
+// (here the menus' fresh state: no mode, every entry empty). A pairs or
+// many-entry draw puts four actors in, a single-entry draw two.
+TEST_F(MatchSetup, AttractSetUpHandsTheDrawnMatchToTheSlots) {
+    std::array<bool, 3> kinds_seen{};
+    for (u32 start = 1; start < 200 && !(kinds_seen[0] && kinds_seen[1] && kinds_seen[2]); start++) {
+        const u32 start_seed = 0x9E3779B9u * start;
+        u32 seed = start_seed;
+        u32 counter = start % 8;
+        const s32 frame = static_cast<s32>(start * 37);
+        const u32 r = expected_pick(counter++, seed, frame, 3);
+        if (kinds_seen[r]) {
+            continue;
+        }
+        kinds_seen[r] = true;
+        std::array<u16, 4> ids{};
+        std::array<u32, 4> colours{};
+        for (u32 k = 0; k < 4; k++) {
+            ids[k] = id_of(expected_pick(counter++, seed, frame, 75) + 1);
+            colours[k] = expected_pick(counter++, seed, frame, 4);
+        }
+
+        mode(0, 8);
+        w.put_u16(selection::second_count, 0);
+        for (u32 n = 0; n < 4; n++) {
+            w.entry(n, -1, 0, 0);
+        }
+        w.put_u32(match::pick_counter, start % 8);
+        w.put_u32(match::frame_counter, static_cast<u32>(frame));
+        w.seed(start_seed);
+        w.put_u32(words::match_option, 0);
+        w.call(func_80146F48, {0xFFFFFFFFu});
+
+        const u32 in_play = r == 2 ? 2 : 4;
+        for (u32 i = 0; i < 4; i++) {
+            if (i < in_play) {
+                EXPECT_EQ(w.slot_id(i), static_cast<s32>(ids[i])) << "draw " << r << " slot " << i;
+                EXPECT_EQ(w.slot_colour(i), static_cast<s32>(colours[i])) << "draw " << r << " slot " << i;
+            } else {
+                EXPECT_EQ(w.slot_id(i), words::slot_reset) << "draw " << r << " slot " << i;
+            }
+            EXPECT_EQ(w.slot_controller(i), -1) << "computer-controlled " << i;
+            EXPECT_EQ(w.slot_scale(i), 5) << i;
+        }
+        EXPECT_EQ(w.u32_at(words::match_option), 0x800Fu);
+    }
+    EXPECT_TRUE(kinds_seen[0] && kinds_seen[1] && kinds_seen[2]) << "every kind of draw was tried";
+}
+
 // ---- Pairing step ----
 
 class PairingStep : public MatchSetup {

@@ -130,6 +130,21 @@ u64 digest(const zarn::test::GuestMachine& m, u32 address, u32 size) {
     return h;
 }
 
+// The attract set-up's first draw, by the menus' pick of the kind (out of
+// 3): (counter & 7) + 1 generator values summed, the frame counter added
+// when the counter is odd and taken away when it is even. 0 draws pairs and
+// 1 many entries (four actors), 2 single entries (two).
+constexpr u32 single_entries_draw = 2;
+u32 attract_draw(u32 seed, u32 counter, s32 frame) {
+    u32 sum = 0;
+    for (u32 n = 0; n < (counter & 7u) + 1u; n++) {
+        seed = ((4u * seed + 2u) * (4u * seed + 3u)) >> 2;
+        sum += seed;
+    }
+    sum += (counter & 1u) != 0 ? static_cast<u32>(frame) : 0u - static_cast<u32>(frame);
+    return sum % 3u;
+}
+
 // The words the menus hand over and the overlay reads at its start.
 struct HandOver {
     std::array<u32, 4> ids, controllers, colours;
@@ -241,12 +256,15 @@ protected:
         return h;
     }
 
-    // The attract sequence's hand-over: the menus draw a match of four
-    // computer-controlled actors.
-    void attract_hand_over(u32 seed) {
+    // The attract sequence's hand-over: the menus draw a match of
+    // computer-controlled actors. Returns the kind of match drawn.
+    u32 attract_hand_over(u32 seed) {
         load_menus();
         w.put_u32(game::sdk::random_seed, seed);
+        const u32 drawn = attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
+                                       static_cast<s32>(w.u32_at(game::menu_match::frame_counter)));
         w.call(func_80146F48, {0xFFFFFFFFu});
+        return drawn;
     }
 
     // A player's one-on-one: entry 0 on pad 1, entry 1 the computer's, as the
@@ -440,13 +458,15 @@ Pads pad(u32 i, u16 buttons, s8 x = 0, s8 y = 0) {
 // (its transfers and the cleared BSS) leaves the main segment's hand-over
 // alone, and the lookup's entry is the overlay's once it is in.
 TEST_F(MatchEndToEnd, TheMenusWordsSurviveTheOverlaysLoad) {
-    attract_hand_over(0x1234567);
+    const u32 drawn = attract_hand_over(0x1234568);
+    ASSERT_NE(drawn, single_entries_draw) << "this seed draws a match of four";
     const HandOver attract = hand_over();
     EXPECT_NE(attract.option & 0x8000, 0u) << "the attract bit";
     for (u32 i = 0; i < 4; i++) {
-        // The drawn characters reach the match through the character list.
+        // The drawn characters are the slots' and the character list's.
         EXPECT_GT(attract.id_copies[i], id_base) << i;
         EXPECT_LT(attract.id_copies[i], id_base + chars::definition_count) << i;
+        EXPECT_EQ(attract.ids[i], attract.id_copies[i]) << "slot " << i;
         EXPECT_EQ(attract.controllers[i], static_cast<u32>(words::slot_reset)) << "computer-controlled " << i;
     }
     EXPECT_EQ(zarn::find_function(0x8011C900), &func_8011C900_s7) << "the menus' sub-overlay ran the hand-over";
@@ -472,7 +492,7 @@ TEST_F(MatchEndToEnd, TheMenusWordsSurviveTheOverlaysLoad) {
 // can run, and leaves on A through the attract countdown.
 TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
     in_child([&] {
-        attract_hand_over(0x2468ACE);
+        ASSERT_NE(attract_hand_over(0x2468ACD), single_entries_draw) << "this seed draws a match of four";
         draw_frames();
         constexpr u32 minute = 3600;
         std::vector<u32> requests_by_frame;
@@ -490,9 +510,9 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
             }
         });
         EXPECT_GE(ran, minute);
-        // The menus' attract words put actors in play, each driven by the control step.
-        EXPECT_GE(in_play, 2u);
-        EXPECT_EQ(by_computer, in_play);
+        // The menus' attract words put four actors in play, each driven by the control step.
+        EXPECT_EQ(in_play, 4u);
+        EXPECT_EQ(by_computer, 4u);
         // Every drawn frame's lists decode to commands the microcode runs.
         EXPECT_GE(lists_checked, minute);
         EXPECT_EQ(list_faults, std::vector<std::string>{});
