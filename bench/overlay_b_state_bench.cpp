@@ -8,8 +8,8 @@
 // actors whose measured animations are 255 frames long, in ms against its
 // 100 ms limit. The written neighbours run over tables placed here (every
 // animation 255 frames long with a window that spans it, walls the standing
-// actors cross above and below, no wall-table state); those not written yet,
-// and the model pose (wrapped at the link), do nothing.
+// actors cross above and below, no wall-table state); the model pose
+// (wrapped at the link) does nothing.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/overlay_b/action_tables.hpp"
@@ -216,7 +216,7 @@ BENCHMARK(BM_PairedStates);
 
 } // namespace
 
-// Neighbours not written yet: they do nothing.
+// The model pose: nothing.
 
 extern "C" {
 void __wrap__Z13func_80011488PhP13guest_context(u8*, guest_context*) {}

@@ -1,4 +1,4 @@
-// Single-contact bodies of the overlay's third part: each sets its action up,
+// The single-contact bodies: each sets its action up,
 // hands the first actor it reaches to the contact reaction once, and keeps
 // the actors apart until the animation hands over.
 #include "game/functions.hpp"

@@ -2,8 +2,8 @@
 
 // The building blocks of the single-contact state bodies: the set-up of the
 // action, the contact step that hands the first actor reached to the contact
-// reaction, the closing range step and the simple closing. The bodies of the
-// overlay's third and fourth parts share them.
+// reaction, the closing range step and the simple closing. The single-contact
+// bodies and the strikes share them.
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"

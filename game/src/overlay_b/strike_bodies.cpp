@@ -1,4 +1,4 @@
-// Single-contact strikes of the overlay's fourth part: each sets its action
+// The single-contact strikes: each sets its action
 // up, hands the first actor it reaches to the contact reaction (or, for the
 // pass strike, marks the actor reached), and keeps the actors apart until
 // the animation hands over.

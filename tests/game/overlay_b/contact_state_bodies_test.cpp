@@ -1,4 +1,4 @@
-// The contact state bodies of the overlay's third part with the real contact
+// The contact state bodies with the real contact
 // test and reaction: the contact step's sub-step around the reaction, the
 // closing range step by state, the edge strike's mark bit, the side strikes
 // outside their states, the throw's slots and engage mark, the hold's release

@@ -5,9 +5,8 @@
 // cartridge (the sine, cosine and arc-tangent constants, the overlay
 // descriptors), and the match overlay loaded the way the game thread loads
 // it: its descriptor through the overlay loader, its code and data by
-// cartridge transfers, its BSS cleared. Neighbours of the overlay that are
-// not written yet answer from stand-ins that record their calls
-// (overlay_b_neighbours.hpp).
+// cartridge transfers, its BSS cleared. The calls of the routines a test
+// watches are recorded, or answered, at the link (overlay_b_neighbours.hpp).
 
 #include "overlay_b_rom.hpp"
 

@@ -1,4 +1,4 @@
-// The single-contact strikes of the overlay's fourth part: each contact step's
+// The single-contact strikes: each contact step's
 // kind, flags and replay bit, the pass that cues the actor reached, the
 // turning strike's animation by the partner's side and its end, the sweep's
 // feedback and the grab strikes by state.

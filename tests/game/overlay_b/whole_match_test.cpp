@@ -3,11 +3,11 @@
 // with the real world step, actor set-up and reset, clocks and counts, event
 // rules, results and featured actor, and the standings written back. What
 // other parts of the game do answers at the link: the state step (it marks
-// the deciding event a state handler would), the per-frame rule routine not
-// written yet, the display, sound and timed-event routines of the HUD, and
+// the deciding event a state handler would), the per-frame rule routine, the
+// display, sound and timed-event routines of the HUD, and
 // the world objects' steps, whose scene the top loop's set-up builds, and
-// the gauge and meter set-up of the reset (another part's, kept out so the
-// standings written back are the set-up's own).
+// the gauge and meter set-up of the reset (kept out so the standings
+// written back are the set-up's own).
 #include "hud_world.hpp"
 #include "overlay_b_neighbours.hpp"
 
