@@ -3,8 +3,7 @@
 // brings the overlay in by its descriptor and the game thread's runner calls
 // its entry through the function lookup; the pads hold what a script gives.
 // The overlay's own data, which comes from the cartridge, is the test
-// world's: tables that let a match run, not the game's. A test that needs
-// the game's data is disabled and names what it waits for.
+// world's: tables that let a match run, not the game's.
 #include "display_list_check.hpp"
 #include "match_world.hpp"
 
@@ -28,6 +27,7 @@
 #include "game/overlay_a/save_memory.hpp"
 #include "game/settings_record.hpp"
 #include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -82,8 +82,10 @@ constexpr u32 schema_lists_at = 0x80C30000;
 constexpr u32 opening_handler = 0x800EEA8C, standing_handler = 0x800EEB98;
 // The role bit of an actor the control step drives.
 constexpr u8 computer_role = 0x04;
-// Control handler 0, which runs the computer's decisions.
-constexpr u32 control_handler_0 = 0x8010B434;
+// Control handler 0, which runs the computer's decisions, and the handler
+// the test world gives every other index: a walk toward the target for a
+// drawn count of calls.
+constexpr u32 control_handler_0 = 0x8010B434, walk_toward_target = 0x80111810;
 // The minutes the time limit table gives the setting the menus leave.
 constexpr u8 time_limit_minutes = 10;
 
@@ -203,16 +205,27 @@ protected:
     // The overlay's own tables a whole match reads, which come with its data
     // from the cartridge: the state table sends state 0 to the opening pose
     // handler and every other state to the standing state's handler; the
-    // control table sends every handler index to control handler 0 (the
-    // decision driver); option bit i makes actor i computer-controlled.
+    // control table sends handler index 0 to the decision driver and every
+    // other index to a walk toward the target; option bit i makes actor i
+    // computer-controlled; every placement table puts the four actors on
+    // the corners of a 120 x 90 rectangle, and each faces its neighbour.
     void put_overlay_tables() {
         namespace st = game::state_table;
         namespace cc = game::control_context;
+        namespace rules = game::match_rules;
         for (s32 n = 0; n < cc::control_table_length; n++) {
-            w.put_u32(cc::control_handler(static_cast<u32>(n)), control_handler_0);
+            w.put_u32(cc::control_handler(static_cast<u32>(n)), n == 0 ? control_handler_0 : walk_toward_target);
         }
         for (u32 i = 0; i < 4; i++) {
-            w.put_u32(game::match_rules::computer_masks + 4 * i, 1u << i);
+            w.put_u32(rules::computer_masks + 4 * i, 1u << i);
+            w.put_u8(rules::many_links + i, static_cast<u8>(i ^ 1));
+        }
+        for (const u32 table : {rules::rules_places, rules::many_places, rules::ring_places, rules::even_places,
+                                rules::odd_places, rules::partner_places}) {
+            for (u32 i = 0; i < 4; i++) {
+                w.put_f32(table + 8 * i, i < 2 ? -60.0f : 60.0f);
+                w.put_f32(table + 8 * i + 4, i % 2 == 0 ? -45.0f : 45.0f);
+            }
         }
         for (s32 k = 0; k < st::state_count; k++) {
             w.put_u32(st::handlers + 4 * static_cast<u32>(k), k == 0 ? opening_handler : standing_handler);
@@ -257,9 +270,11 @@ protected:
     }
 
     // The attract sequence's hand-over: the menus draw a match of
-    // computer-controlled actors. Returns the kind of match drawn.
+    // computer-controlled actors over the option word an earlier match of
+    // many entrants left. Returns the kind of match drawn.
     u32 attract_hand_over(u32 seed) {
         load_menus();
+        w.put_u32(words::match_option, words::option_many);
         w.put_u32(game::sdk::random_seed, seed);
         const u32 drawn = attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
                                        static_cast<s32>(w.u32_at(game::menu_match::frame_counter)));
@@ -496,9 +511,19 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
         draw_frames();
         constexpr u32 minute = 3600;
         std::vector<u32> requests_by_frame;
-        u32 in_play = 0, by_computer = 0;
+        u32 in_play = 0, by_computer = 0, deciding = 0, handed_on = 0;
         const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32 f) {
             requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
+            // Frames in which a computer's decisions are enabled by the
+            // actors' postures, and in which one runs a handler they chose.
+            bool enabled = false, chosen = false;
+            for (u32 i = 0; i < 4; i++) {
+                const u32 c = game::actor_control_record::at(i);
+                enabled = enabled || (w.u16_at(c + game::actor_control_record::control_flags) & 0xFFF0) != 0;
+                chosen = chosen || w.u16_at(c + game::actor_control_record::handler) != 0;
+            }
+            deciding += enabled ? 1 : 0;
+            handed_on += chosen ? 1 : 0;
             if (f == minute / 2) {
                 for (u32 i = 0; i < 4; i++) {
                     const u32 a = actor_records + actor_record_size * i;
@@ -513,6 +538,9 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
         // The menus' attract words put four actors in play, each driven by the control step.
         EXPECT_EQ(in_play, 4u);
         EXPECT_EQ(by_computer, 4u);
+        // The decision driver ran its decisions, and they handed the actors on.
+        EXPECT_GT(deciding, minute / 2);
+        EXPECT_GT(handed_on, 0u);
         // Every drawn frame's lists decode to commands the microcode runs.
         EXPECT_GE(lists_checked, minute);
         EXPECT_EQ(list_faults, std::vector<std::string>{});
@@ -595,11 +623,8 @@ TEST_F(MatchEndToEnd, TheSameWordsAndPadsGiveTheSameMatch) {
 }
 
 // The same words, handed over from the same seed, then a match that draws
-// from another seed: the actor records differ within 600 frames. Waits for
-// the cartridge's action data: with this world's action tables, which select
-// nothing, the computer's actors have no action to draw, so no draw shows in
-// their records.
-TEST_F(MatchEndToEnd, DISABLED_AnotherSeedGivesAnotherMatch) {
+// from another seed: the actor records differ within 600 frames.
+TEST_F(MatchEndToEnd, AnotherSeedGivesAnotherMatch) {
     in_child([&] {
         const Script script = {{600, pad(0, a_button)}, {602, Pads{}}};
         const std::vector<u64> first = digests(0x13579BD, script, 600);
