@@ -17,3 +17,10 @@ overlay_b_match_benchmark(bench_overlay_b_world_step overlay_b_world_step_bench.
 # The phase machine in play with four computer-controlled actors, against a
 # memcpy of their actor and control records and the 16.7 ms frame.
 overlay_b_match_benchmark(bench_overlay_b_phases overlay_b_phases_bench.cpp)
+
+# One frame of the attract match as the program runs it: the overlay's entry
+# and per-match loop on the game thread, the graphics thread building each
+# frame's display lists on its own, against the 16.7 ms frame, with the
+# hand-overs between guest threads per frame and the tail of 10,000 frames.
+zarn_add_benchmark(bench_overlay_b_attract_frame SOURCES overlay_b_attract_frame_bench.cpp LIBS game zarn vetrin)
+target_link_options(bench_overlay_b_attract_frame PRIVATE -Wl,--wrap=_Z13func_80004628PhP13guest_context)

@@ -47,6 +47,11 @@ inline void report_figure(benchmark::State& state, const std::string& what, doub
     state.counters[(first ? "figure_" : "also_") + what] = figure;
 }
 
+// A figure beside the row's floor or budget figure.
+inline void report_side_figure(benchmark::State& state, const std::string& what, double figure) {
+    state.counters["also_" + what] = figure;
+}
+
 struct Tail {
     double p50 = 0;
     double p99 = 0;

@@ -13,6 +13,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_table.hpp"
 #include "game/sdk/math.hpp"
@@ -55,6 +56,29 @@ inline constexpr u32 control_handler_0 = 0x8010B434u;
 // assumed: the computer masks (overlay data) mark every actor
 // computer-controlled under the attract bit of the options.
 inline constexpr u32 attract_option = 0x8000u;
+// assumed: each weighted draw table the decisions draw a handler from
+// chooses handler 0 on any draw (its first entry's threshold is the highest
+// draw); a table of zeros would run on into the control table.
+inline constexpr guest::s16 highest_draw = 999;
+inline constexpr u32 weighted_draw_tables[] = {
+    game::decision_choosers::draw_10_far,        game::decision_choosers::draw_10_far_won,
+    game::decision_choosers::draw_10_mid,        game::decision_choosers::draw_10_mid_won,
+    game::decision_choosers::draw_10_close,      game::decision_choosers::draw_10_close_won,
+    game::decision_choosers::draw_6_far,         game::decision_choosers::draw_6_far_won,
+    game::decision_choosers::draw_11_won,        game::decision_choosers::draw_11,
+    game::decision_choosers::draw_12_won,        game::decision_choosers::draw_12,
+    game::decision_choosers::draw_15_far_trait,  game::decision_choosers::draw_15_far,
+    game::decision_choosers::draw_15_close,      game::decision_choosers::draw_d7d4,
+    game::decision_choosers::draw_d7e0,          game::decision_choosers::draw_d7ec,
+    game::decision_choosers::draw_d7f8,          game::decision_choosers::draw_d844,
+    game::decision_choosers::draw_d860,          game::decision_choosers::primary_draw_close,
+    game::decision_choosers::primary_draw_far,   game::decision_choosers::primary_draw_facing,
+    game::decision_choosers::secondary_draw_close, game::decision_choosers::secondary_draw_far,
+    game::decision_choosers::secondary_draw_facing, game::decision_choosers::follow_draw,
+    game::decision_choosers::guard_draw_close,   game::decision_choosers::guard_draw_weak,
+    game::decision_choosers::guard_draw_far,     game::decision_choosers::range_draw_far,
+    game::decision_choosers::range_draw_close,   game::decision_choosers::state_draw,
+};
 // The placement rule that puts every actor on a spot of its own, facing the
 // actor the links table names.
 inline constexpr u32 placed_by_count = 0x10000u;
@@ -72,7 +96,6 @@ inline std::vector<std::pair<u32, std::vector<u8>>> mode_files() {
     namespace ar = game::action_records;
     files.emplace_back(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));
     files.emplace_back(ar::index_asset, std::vector<u8>(ar::index_buffer_size, 0));
-    std::sort(files.begin(), files.end());
     return files;
 }
 
@@ -98,6 +121,9 @@ inline void place_tables(Machine& m) {
     }
     for (u32 n = 0; n < static_cast<u32>(game::control_context::control_table_length); n++) {
         guest::write_u32(r, game::control_context::control_handler(n), control_handler_0);
+    }
+    for (const u32 table : weighted_draw_tables) {
+        guest::write_u16(r, table, static_cast<guest::u16>(highest_draw));
     }
     for (u32 i = 0; i < actors; i++) {
         guest::write_u32(r, rules::computer_masks + 4 * i, attract_option);
@@ -139,29 +165,44 @@ inline void hand_over(Machine& m) {
     guest::write_u32(r, game::sdk::random_seed, 0x2468ACEu);
 }
 
+// A fresh machine with the match's sections, data and the menus' hand-over,
+// before the match's start-up; the archive holds the mode's files and these.
+inline Machine prepared(std::vector<std::pair<u32, std::vector<u8>>> extra_files = {}) {
+    Machine fresh = new_machine(stack_top);
+    place_overlay_b_helpers(fresh);
+    place_zone_builder_doubles(fresh);
+    load_game_sections({9});
+    std::vector<std::pair<u32, std::vector<u8>>> files = mode_files();
+    files.insert(files.end(), extra_files.begin(), extra_files.end());
+    std::sort(files.begin(), files.end());
+    posing::place_files(fresh, files);
+    guest::write_u32(fresh.rdram, game::rom_dma::cart_handle, guest::call(fresh.rdram, &fresh.ctx, init_cart_rom_ctx));
+    place_tables(fresh);
+    place_action_lists(fresh);
+    place_animations(fresh);
+    // The heap set up, as the game's boot leaves it.
+    guest::call(fresh.rdram, &fresh.ctx, func_800009A0, {guest::call(fresh.rdram, &fresh.ctx, func_80000898, {0})});
+    hand_over(fresh);
+    return fresh;
+}
+
+// Ends the program unless the match is in play (phase 2).
+inline void check_in_play(const Machine& m) {
+    if (guest::read_s8(m.rdram, rules::match_phase) != 2) {
+        std::fprintf(stderr, "the match did not reach play\n");
+        std::exit(1);
+    }
+}
+
 // The machine in play: the start-up, then the phase machine until phase 2.
 inline Machine& in_play() {
     static Machine m = [] {
-        Machine fresh = new_machine(stack_top);
-        place_overlay_b_helpers(fresh);
-        place_zone_builder_doubles(fresh);
-        load_game_sections({9});
-        posing::place_files(fresh, mode_files());
-        guest::write_u32(fresh.rdram, game::rom_dma::cart_handle, guest::call(fresh.rdram, &fresh.ctx, init_cart_rom_ctx));
-        place_tables(fresh);
-        place_action_lists(fresh);
-        place_animations(fresh);
-        // The heap set up, as the game's boot leaves it.
-        guest::call(fresh.rdram, &fresh.ctx, func_800009A0, {guest::call(fresh.rdram, &fresh.ctx, func_80000898, {0})});
-        hand_over(fresh);
+        Machine fresh = prepared();
         guest::call(fresh.rdram, &fresh.ctx, func_80122180);
         for (int f = 0; f < 64 && guest::read_s8(fresh.rdram, rules::match_phase) < 2; f++) {
             guest::call(fresh.rdram, &fresh.ctx, func_801226A0);
         }
-        if (guest::read_s8(fresh.rdram, rules::match_phase) != 2) {
-            std::fprintf(stderr, "the match did not reach play\n");
-            std::exit(1);
-        }
+        check_in_play(fresh);
         return fresh;
     }();
     return m;

@@ -106,8 +106,8 @@ inline void place_archive(Machine& m) {
     place_files(m, files);
 }
 
-// The pose builder's constants, a skeleton and four bodies.
-inline void place_pose_data(Machine& m) {
+// The pose builder's constants and a skeleton.
+inline void place_pose_constants(Machine& m) {
     guest::write_f32(m.rdram, game::graphics::degrees_to_radians, static_cast<float>(std::numbers::pi / 180.0));
     f64(m, anim::rotation_unit, 360.0 / 1024.0);
     f64(m, anim::delta_unit, 0.5);
@@ -141,6 +141,11 @@ inline void place_pose_data(Machine& m) {
         guest::write_f32(m.rdram, anim::variant_scale_z + 4 * k, 1.0f);
     }
     guest::write_u32(m.rdram, anim::group_x_offsets, group_offsets_at);
+}
+
+// The pose builder's constants, a skeleton and four bodies.
+inline void place_pose_data(Machine& m) {
+    place_pose_constants(m);
     for (u32 s = 0; s < actors; s++) {
         const auto part = [&](u32 j) { return anim::body_parts + anim::body_character_size * s + object::size * j; };
         for (u32 j = 0; j < anim::joint_count; j++) {

@@ -39,6 +39,8 @@ struct SchedulerState {
     std::atomic<std::int64_t> boost_deadline{0};
 
     std::atomic<std::uint64_t> schedule_calls{0};
+    // Hand-overs of the processor from one guest thread to another.
+    std::atomic<std::uint64_t> hand_overs{0};
 };
 
 SchedulerState& state() {
@@ -218,6 +220,14 @@ void report_parking(const std::uint8_t* rdram, std::uint32_t self, const char* w
     }
 }
 
+// Lets the thread of context run in place of the calling guest thread.
+void hand_over(std::uint32_t thread, OmbraThreadContext* context) {
+    if (thread != get_current_thread()) {
+        state().hand_overs.fetch_add(1, std::memory_order_relaxed);
+    }
+    context->run.signal();
+}
+
 [[noreturn]] void park_forever() {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::hours(1));
@@ -308,7 +318,7 @@ void schedule_running_thread(std::uint8_t* rdram) {
         std::uint32_t chosen = choose_next(rdram);
         OmbraThreadContext* context = check_thread_record(rdram, chosen);
         if (context != nullptr) {
-            context->run.signal();
+            hand_over(chosen, context);
             return;
         }
         std::fprintf(stderr,
@@ -335,7 +345,7 @@ void resume_and_wait(std::uint8_t* rdram, std::uint32_t thread) {
     OmbraThreadContext* own = check_thread_record(rdram, self);
     OmbraThreadContext* target = check_thread_record(rdram, thread);
     if (target != nullptr) {
-        target->run.signal();
+        hand_over(thread, target);
     } else {
         std::fprintf(stderr, "[qzvx][thread] resume of destroyed thread id=%d — skipped\n", id_of(rdram, thread));
         // Someone must still get the processor, or every thread waits for ever.
@@ -402,6 +412,11 @@ void reset_scheduler() {
     s.boosted.store(0, std::memory_order_release);
     s.boost_deadline.store(0, std::memory_order_relaxed);
     s.schedule_calls.store(0, std::memory_order_relaxed);
+    s.hand_overs.store(0, std::memory_order_relaxed);
+}
+
+SchedulerStats scheduler_stats() {
+    return SchedulerStats{state().hand_overs.load(std::memory_order_relaxed)};
 }
 
 } // namespace vetrin

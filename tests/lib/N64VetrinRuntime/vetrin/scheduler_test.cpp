@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -128,6 +130,57 @@ TEST_F(Scheduling, HigherPriorityPreemptsAtOnceAndEqualNever) {
         });
         EXPECT_EQ(events.lines(), c.expected);
     }
+}
+
+// The processor changes hands when the running thread blocks while another
+// can run, and when it wakes or starts a thread of higher priority; a start
+// or a wake of lower priority and a send nobody waits for leave it where it is.
+TEST_F(Scheduling, CountsEachHandOverOfTheProcessor) {
+    struct Step {
+        const char* what;
+        std::uint64_t hand_overs; // since the root began, after the step
+    };
+    std::vector<std::uint64_t> counted;
+    run([&](std::uint8_t* mem) {
+        const auto since_start = [start = vetrin::scheduler_stats().hand_overs] {
+            return vetrin::scheduler_stats().hand_overs - start;
+        };
+        std::uint32_t to_high = new_queue(1), to_root = new_queue(1), nobody = new_queue(1);
+        std::uint32_t word = new_word();
+        std::uint32_t high = create(2, 10, [&, to_high, word](std::uint8_t* m) {
+            for (;;) {
+                vetrin::receive_message(m, to_high, word, vetrin::mesg_block);
+            }
+        });
+        std::uint32_t low = create(3, 5, [&, to_root](std::uint8_t* m) {
+            vetrin::send_message(m, to_root, 1, vetrin::mesg_block);
+        });
+        // Root to high (higher), high blocks: back to root.
+        vetrin::start_thread(mem, high);
+        counted.push_back(since_start());
+        // High woken (higher): root to high, high blocks again: back to root.
+        vetrin::send_message(mem, to_high, 1, 0);
+        counted.push_back(since_start());
+        // Lower: root keeps the processor.
+        vetrin::start_thread(mem, low);
+        counted.push_back(since_start());
+        // Root blocks: to low; low wakes root (higher): back to root.
+        vetrin::receive_message(mem, to_root, word, vetrin::mesg_block);
+        counted.push_back(since_start());
+        // Nobody waits there: no hand-over.
+        vetrin::send_message(mem, nobody, 1, 0);
+        counted.push_back(since_start());
+        done();
+    });
+    const Step expected[] = {{"higher started", 2}, {"higher woken", 4}, {"lower started", 4},
+                             {"blocked, woken by the lower", 6}, {"a send nobody waits for", 6}};
+    ASSERT_EQ(counted.size(), std::size(expected));
+    for (std::size_t n = 0; n < counted.size(); n++) {
+        EXPECT_EQ(counted[n], expected[n].hand_overs) << expected[n].what;
+    }
+    EXPECT_GT(vetrin::scheduler_stats().hand_overs, 0u);
+    vetrin::reset_scheduler();
+    EXPECT_EQ(vetrin::scheduler_stats().hand_overs, 0u);
 }
 
 TEST_F(Scheduling, SelfDestructionHandsOverAndTheCleanupThreadFreesTheContext) {
