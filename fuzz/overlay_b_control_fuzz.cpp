@@ -62,8 +62,9 @@ void hand_back(std::uint8_t* rdram, guest_context* ctx) {
 
 // A handler index outside the table: the next control step of that actor
 // ends the program with its message, so this input's run ends here. The
-// random records can lead a decision to read a handler index past the end
-// of its table (into the control table itself).
+// target's weighted draw tables are all zero, so no entry's threshold
+// reaches a draw: the draw runs on past the table's end into the control
+// table and takes a handler address's high half as the index.
 bool index_in_table(const std::uint8_t* rdram, u32 i) {
     const auto index = static_cast<std::int16_t>(guest::read_u16(rdram, rec::at(i) + rec::handler));
     return index >= 0 && index < cc::control_table_length;
