@@ -5,21 +5,19 @@
 
 #include "display_list_fixture.hpp"
 #include "lanth/workload_queue.hpp"
+#include "support/allocation_count.hpp"
 #include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<std::uint64_t> allocations{0};
+using zarn::bench::allocation_count::allocations;
+using zarn::bench::allocation_count::counting;
 
 namespace f = lanth_test::f3dex2;
 
@@ -109,28 +107,3 @@ void BM_F3DEX2Frame(benchmark::State& run) {
 BENCHMARK(BM_F3DEX2Frame)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Counts the heap allocations made while a frame is interpreted.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) {
-        allocations++;
-    }
-    void* memory = std::malloc(size != 0 ? size : 1);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
-#pragma GCC diagnostic pop

@@ -11,17 +11,15 @@
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
+#include "support/allocation_count.hpp"
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/overlay_b_machine.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -41,8 +39,8 @@ constexpr u32 handler_at = 0x80480000u;
 constexpr double frame_ns = 1e9 / 60.0;
 constexpr int counted_steps = 10000;
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
+using zarn::bench::allocation_count::allocations;
+using zarn::bench::allocation_count::counting;
 
 void press_a(guest::u8* rdram, guest_context*) {
     const u32 c = guest::read_u32(rdram, cc::current_record);
@@ -142,28 +140,3 @@ void BM_ControlStepFrame(benchmark::State& state) {
 BENCHMARK(BM_ControlStepFrame);
 
 } // namespace
-
-// Counts the heap allocations made while the steps run.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) {
-        allocations++;
-    }
-    void* memory = std::malloc(size != 0 ? size : 1);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
-#pragma GCC diagnostic pop

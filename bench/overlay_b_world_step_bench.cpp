@@ -7,15 +7,13 @@
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 
+#include "support/allocation_count.hpp"
 #include "support/bench_compare.hpp"
 #include "support/overlay_b_match_machine.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 namespace {
 
@@ -24,8 +22,8 @@ namespace match = zarn::bench::match;
 
 constexpr int counted_steps = 10000;
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
+using zarn::bench::allocation_count::allocations;
+using zarn::bench::allocation_count::counting;
 
 void BM_WorldStepFourComputerActors(benchmark::State& state) {
     zarn::bench::Machine& m = match::in_play();
@@ -58,28 +56,3 @@ void BM_WorldStepFourComputerActors(benchmark::State& state) {
 BENCHMARK(BM_WorldStepFourComputerActors);
 
 } // namespace
-
-// Counts the heap allocations made while the steps run.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) {
-        allocations++;
-    }
-    void* memory = std::malloc(size != 0 ? size : 1);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
-#pragma GCC diagnostic pop
