@@ -16,6 +16,7 @@
 
 #include <sanitizer/common_interface_defs.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -232,12 +233,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string message;
     char buffer[256];
     ssize_t got = 0;
-    while ((got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
-        message.append(buffer, static_cast<std::size_t>(got));
+    // The fuzzing engine's own timer signals interrupt these calls. Giving up
+    // on the pipe early would kill the child with SIGPIPE at its next message.
+    while ((got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0) {
+            message.append(buffer, static_cast<std::size_t>(got));
+        }
     }
     ::close(pipe_fds[0]);
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+    pid_t waited = -1;
+    while (child >= 0 && (waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (child < 0 || waited != child) {
         std::abort();
     }
     const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
