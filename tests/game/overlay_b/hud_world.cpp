@@ -3,6 +3,7 @@
 #include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_b/action_records.hpp"
 
 namespace overlay_b_test {
 
@@ -10,7 +11,7 @@ namespace assets = game::assets;
 
 namespace {
 // assumed: the archive's files lie after the overlay's image in the world's
-// cartridge, one 0x2000-byte slot each.
+// cartridge, each in whole 0x2000-byte slots (one at least).
 constexpr u32 file_slot = 0x2000;
 } // namespace
 
@@ -32,7 +33,9 @@ HudWorld::HudWorld() {
 
 void HudWorld::put_asset(u32 id, const std::vector<u8>& bytes) {
     const u32 start = 0x10 + next_rom_;
-    next_rom_ += file_slot;
+    // A larger file takes as many slots as it needs, so the next file does not overwrite its end.
+    const u32 slots = bytes.empty() ? 1 : (static_cast<u32>(bytes.size()) + file_slot - 1) / file_slot;
+    next_rom_ += slots * file_slot;
     const u32 rom_offset = assets::rom_archive_base + start;
     auto& image = const_cast<std::vector<u8>&>(rom().bytes());
     for (std::size_t n = 0; n < bytes.size(); n++) {
@@ -42,6 +45,20 @@ void HudWorld::put_asset(u32 id, const std::vector<u8>& bytes) {
     put_u32(offsets_at + 4 * id, start + static_cast<u32>(bytes.size()));
     put_u32(sizes_at + 4 * (id - 1), static_cast<u32>(bytes.size()));
     rom().install();
+}
+
+void HudWorld::put_empty_action_data() {
+    namespace ar = game::action_records;
+    for (u32 l = 0; l < 3; l++) {
+        put_u32(ar::action_schema_lists + 4 * l, schema_lists_at + 0x10 * l);
+        put_u16(schema_lists_at + 0x10 * l, 0xFFFF);
+    }
+    for (const u32 list : {ar::fixed_action_list, ar::fixed_action_list_b, ar::derived_action_list,
+                           ar::presence_list, ar::feature_list}) {
+        put_u16(list, 0xFFFF);
+    }
+    put_asset(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));
+    put_asset(ar::index_asset, std::vector<u8>(ar::index_buffer_size, 0));
 }
 
 std::vector<std::pair<u32, u32>> HudWorld::list_at(u32 address, u32 limit) const {

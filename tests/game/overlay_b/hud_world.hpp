@@ -19,11 +19,18 @@ public:
     static constexpr u32 sizes_at = offsets_at + 4 * 10312;
     static constexpr u32 draw_nodes_at = 0x80600000;
     static constexpr u32 definitions_at = 0x80490000;
+    // The three schema lists of the action data below.
+    static constexpr u32 schema_lists_at = 0x80C30000;
 
     HudWorld();
 
     // File id holds bytes (stored, not compressed), from the next load on.
     void put_asset(u32 id, const std::vector<u8>& bytes);
+
+    // The game's action data the profile loaders build each actor's action
+    // table from, as lists that select nothing: every table keeps only what
+    // the overlay's own lists give. Placed by the test, as the cartridge's data.
+    void put_empty_action_data();
 
     // The display list at address as pairs of words, up to and including its
     // end command (at most limit commands).

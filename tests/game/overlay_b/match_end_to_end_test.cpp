@@ -1,7 +1,8 @@
 // The match overlay end to end, on written routines only: the menus hand
-// over (their own set-up routines fill the words), the game thread's loader
-// brings the overlay in by its descriptor and the game thread's runner calls
-// its entry through the function lookup; the pads hold what a script gives.
+// over (their own set-up routines fill the words); on the game thread, a
+// guest thread, the sound driver starts, the game thread's loader brings the
+// overlay in by its descriptor and its runner calls the entry through the
+// function lookup; the pads hold what a script gives.
 // The overlay's own data, which comes from the cartridge, is the test
 // world's: tables that let a match run, not the game's.
 #include "display_list_check.hpp"
@@ -21,12 +22,14 @@
 #include "game/kernel/animation.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/rom_dma.hpp"
+#include "game/kernel/sound.hpp"
+#include "game/sound/audio_manager.hpp"
+#include "game/sound/driver.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/save_memory.hpp"
 #include "game/settings_record.hpp"
-#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
@@ -35,17 +38,22 @@
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
 #include "vetrin/input.hpp"
+#include "vetrin/threads.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -73,10 +81,6 @@ constexpr u16 id_base = 0x100;
 constexpr u32 vertex_arrays = 0x80C10000;
 // The save image overlay A's start-up leaves on the heap: all zero here.
 constexpr u32 save_image_at = 0x80C20000;
-// The game's action data the profile loader reads: three schema lists, each
-// only its end, placed here.
-constexpr u32 schema_lists_at = 0x80C30000;
-
 // The state handlers the test world's state table names: the opening pose
 // (state 0) and the standing state.
 constexpr u32 opening_handler = 0x800EEA8C, standing_handler = 0x800EEB98;
@@ -93,6 +97,26 @@ constexpr u8 time_limit_minutes = 10;
 // the menu logic, both at their load addresses.
 constexpr u32 overlay_a_rom = 0x4C160, overlay_a_vram = 0x800E1B90;
 constexpr u32 menus_rom = 0x809D0, menus_vram = 0x8011C900;
+
+// The game thread, as the boot creates it (its record, stack and priority),
+// runs here a guest entry of the test's that runs one descriptor as the
+// game thread's loop does and then tells the test. assumed: a guest address
+// clear of the game's code.
+constexpr u32 game_thread_entry = 0x80F00000u;
+
+std::function<void(u8*, guest_context*)>& game_thread_body() {
+    static std::function<void(u8*, guest_context*)> body;
+    return body;
+}
+
+void run_game_thread_body(u8* rdram, guest_context* ctx) {
+    game_thread_body()(rdram, ctx);
+}
+
+// The audio thread's hooks (the game's table of them, placed here): its
+// client's set-up, the wait for a retrace and the task's submission.
+constexpr u32 audio_hooks_at = 0x80C40000;
+constexpr u32 audio_init_hook = 0x80026C3C, audio_wait_hook = 0x80026CA0, audio_submit_hook = 0x80026D00;
 
 // What each pad holds from a frame on: buttons and the stick.
 struct PadInput {
@@ -172,9 +196,14 @@ protected:
         for (u32 k = 0; k < 4; k++) {
             w.put_u32(0x8007CEACu + 220 * k, vertex_arrays + 0x600 * k);
         }
-        put_action_data();
         put_overlay_tables();
         put_animations();
+        // The sound driver's data lies past the synthetic image: the cartridge
+        // reaches to its last block, which is all zero. The audio thread's
+        // hooks are the game's own.
+        w.rom().extend(game::sound::rom_data_e + game::sound::data_e_size);
+        w.put_words(audio_hooks_at, {audio_init_hook, audio_wait_hook, audio_submit_hook});
+        w.put_u32(game::sound::audio_task_hooks, audio_hooks_at);
         // The overlay's tables the match world placed go into the cartridge's
         // image of the overlay, so that each load by the game's loader brings them.
         const RomSegment overlay = w.rom().overlay();
@@ -183,23 +212,6 @@ protected:
             image[n] = w.u8_at(overlay.vram() + n);
         }
         w.rom().overlay().put_bytes(overlay.vram(), image);
-    }
-
-    // The game's data the action tables are built from, as the cartridge
-    // brings it: lists that select nothing, so every actor's table keeps only
-    // what the overlay's own lists give, and the two files the builder loads.
-    void put_action_data() {
-        namespace ar = game::action_records;
-        for (u32 l = 0; l < 3; l++) {
-            w.put_u32(ar::action_schema_lists + 4 * l, schema_lists_at + 0x10 * l);
-            w.put_u16(schema_lists_at + 0x10 * l, 0xFFFF);
-        }
-        for (const u32 list : {ar::fixed_action_list, ar::fixed_action_list_b, ar::derived_action_list,
-                               ar::presence_list, ar::feature_list}) {
-            w.put_u16(list, 0xFFFF);
-        }
-        put_file(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));
-        put_file(ar::index_asset, std::vector<u8>(ar::index_buffer_size, 0));
     }
 
     // The overlay's own tables a whole match reads, which come with its data
@@ -310,7 +322,7 @@ protected:
         if (setting > 0) {
             w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, time_limit_minutes});
         }
-        w.load_overlay();
+        w.rom().install();
         u32 count = 0;
         neighbours().calls.clear();
         neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
@@ -333,8 +345,37 @@ protected:
             }
             count++;
         };
-        const u32 d = game::game_thread::descriptor(4);
-        w.call(func_80000870, {w.u32_at(d), w.u32_at(d + 4), w.u32_at(d + 8), w.u32_at(d + 12)});
+        // On the game thread: its start-up of the sound driver (the graphics
+        // and controller start-ups stand done, the archive's tables are the
+        // world's), then the overlay's descriptor as its loop runs it: the
+        // loader and the runner, each with the descriptor's nine words; the
+        // runner calls the entry through the function lookup.
+        namespace gt = game::game_thread;
+        const u32 d = gt::descriptor(4);
+        std::array<u32, 9> nine{};
+        for (u32 n = 0; n < nine.size(); n++) {
+            nine[n] = w.u32_at(d + 4 * n);
+        }
+        std::binary_semaphore returned{0};
+        game_thread_body() = [&](u8* rdram, guest_context* ctx) {
+            guest::call(rdram, ctx, func_80003720);
+            for (zarn::GuestFunction* step : {func_80000744, func_80000870}) {
+                guest::call(rdram, ctx, step,
+                            {nine[0], nine[1], nine[2], nine[3], nine[4], nine[5], nine[6], nine[7], nine[8]});
+            }
+            returned.release();
+            // The game thread's loop would go on to its next descriptor: here it
+            // keeps the processor, the only guest thread there is, until the
+            // test's process ends.
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::hours(1));
+            }
+        };
+        zarn::set_function(game_thread_entry, run_game_thread_body);
+        vetrin::osCreateThread(w.rdram(), gt::thread_record, gt::thread_id, game_thread_entry, 0,
+                               gt::thread_stack_top, gt::thread_priority);
+        vetrin::start_thread(w.rdram(), gt::thread_record);
+        returned.acquire();
         neighbours().watchers.erase("func_80004628");
         return count;
     }
@@ -512,7 +553,9 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
         constexpr u32 minute = 3600;
         std::vector<u32> requests_by_frame;
         u32 in_play = 0, by_computer = 0, deciding = 0, handed_on = 0;
+        u32 off_the_game_thread = 0;
         const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32 f) {
+            off_the_game_thread += vetrin::get_current_thread() == game::game_thread::thread_record ? 0 : 1;
             requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
             // Frames in which a computer's decisions are enabled by the
             // actors' postures, and in which one runs a handler they chose.
@@ -535,6 +578,7 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
             }
         });
         EXPECT_GE(ran, minute);
+        EXPECT_EQ(off_the_game_thread, 0u) << "the match's frames run on the game thread";
         // The menus' attract words put four actors in play, each driven by the control step.
         EXPECT_EQ(in_play, 4u);
         EXPECT_EQ(by_computer, 4u);
@@ -574,7 +618,17 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         bool pressed_last = false;
         s32 confirmed_at = -1;
         u32 cleared_after_confirm = 0;
+        // The sound driver's music volume: some level before the pause, muted
+        // while the menu is open, the level the pause saved once it is left.
+        const auto music_volume = [&] { return w.u16_at(game::sound::sound_music_volume); };
+        u16 before_pause = 0, while_open = 0xFFFF;
         const u32 ran = play(script, 1500, [&](u32 f) {
+            if (f == 299) {
+                before_pause = music_volume();
+            }
+            if (w.u8_at(pm::slide_step) == pm::open_step && while_open == 0xFFFF) {
+                while_open = music_volume();
+            }
             if (confirmed_at >= 0) {
                 if (static_cast<u32>(confirmed_at) + 2 == f) {
                     cleared_after_confirm = w.u32_at(words::result_word) == 0 ? 1 : 2;
@@ -601,6 +655,15 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         ASSERT_GE(confirmed_at, 0) << "the pause menu never reached the question";
         EXPECT_EQ(cleared_after_confirm, 1u) << "the confirmed leave clears the result word";
         EXPECT_GT(ran, static_cast<u32>(confirmed_at) + 31) << "the closing fade's frames";
+        EXPECT_NE(before_pause, 0u) << "the music sounds before the pause";
+        EXPECT_EQ(while_open, 0u) << "the pause mutes the music";
+        EXPECT_EQ(music_volume(), before_pause) << "the leave restores it";
+        // The sound driver the game thread started: its audio thread stands in
+        // a message queue, waiting for a retrace.
+        const u32 audio = game::sound::audio_thread_record;
+        EXPECT_EQ(w.u16_at(audio + vetrin::guest_thread::state), 1u);
+        const u32 waits_in = w.u32_at(audio + vetrin::guest_thread::queue);
+        EXPECT_TRUE(waits_in != 0 && waits_in != 0xFFFFFFFFu) << std::hex << waits_in;
         for (u32 i = 0; i < 4; i++) {
             EXPECT_EQ(w.u8_at(0x80097490u + i), 0u) << i;
         }

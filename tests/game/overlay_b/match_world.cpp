@@ -230,11 +230,8 @@ MatchFrame::MatchFrame() {
     zarn::reset_controller_emulation();
     vetrin::set_input_callbacks(&scripted_pads());
     w.call(func_800044D0);
-    // The start-up's profile loaders build action tables from game data this
-    // world does not hold: a program that answers them at the link has them
-    // do nothing.
-    neighbours().effects["func_80147E68"] = [](u8*, guest_context*) {};
-    neighbours().effects["func_80147EF0"] = [](u8*, guest_context*) {};
+    // The action data the start-up's profile loaders read.
+    w.put_empty_action_data();
     // The pause menu's images, each of its own size, and its tables.
     for (u32 k = 0; k < pm::image_count; k++) {
         const u32 width = 8 * (1 + k % 3), height = 4 + k % 5;

@@ -83,11 +83,17 @@ u32 RomSegment::u32_at(u32 address) const {
 OverlayBRom::OverlayBRom() : bytes_(size, 0) {}
 
 void OverlayBRom::put_rom(u32 offset, const std::vector<u8>& bytes) {
-    if (offset > size || bytes.size() > size - offset) {
+    if (offset > bytes_.size() || bytes.size() > bytes_.size() - offset) {
         ADD_FAILURE() << std::hex << "0x" << bytes.size() << " bytes at ROM 0x" << offset << " do not fit the cartridge";
         return;
     }
     std::copy(bytes.begin(), bytes.end(), bytes_.begin() + offset);
+}
+
+void OverlayBRom::extend(u32 end) {
+    if (end > bytes_.size()) {
+        bytes_.resize(end, 0);
+    }
 }
 
 void OverlayBRom::install() const {

@@ -79,6 +79,9 @@ public:
     const std::vector<u8>& bytes() const { return bytes_; }
     // Bytes at a ROM offset outside the two segments (the asset archive).
     void put_rom(u32 offset, const std::vector<u8>& bytes);
+    // The cartridge reaches to ROM offset end (the added bytes zero), for
+    // game data that lies past the synthetic image.
+    void extend(u32 end);
     // Hands a copy to the runtime as the cartridge it reads.
     void install() const;
 

@@ -20,7 +20,7 @@ namespace bodies = game::state_bodies;
 class TimedMoves : public StateBodyMatch {
 protected:
     TimedMoves() { put_state(x, 30); }
-    void profile_bits(u32 p) { w.put_u32(profile::at(0) + profile::profile_bits, p); }
+    void profile_bits(u32 bits) { w.put_u32(profile::at(0) + profile::profile_bits, bits); }
     void gauge(s16 g) { answer("func_8012A71C", static_cast<u32>(static_cast<s32>(g))); }
 };
 

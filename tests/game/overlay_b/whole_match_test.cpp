@@ -35,7 +35,7 @@ protected:
     WholeMatch() {
         for (const char* hud : {"func_800E9490", "func_800EA5A8", "func_800E3A24", "func_800EA1A0", "func_800E9D8C",
                                 "func_800E91E4", "func_800E9504", "func_800E9E54", "func_800EA74C", "func_80015E3C",
-                                "func_8012B080", "func_80147E68", "func_80147EF0", "func_800F6A48", "func_8014B73C",
+                                "func_8012B080", "func_800F6A48", "func_8014B73C",
                                 "func_8014B9A8", "func_8012A92C", "func_8012AA8C"}) {
             neighbours().effects[hud] = [](u8*, guest_context*) {};
         }
@@ -48,6 +48,7 @@ protected:
             w.put_f32(rules::rules_places + 8 * k + 4, 0.0f);
         }
         w.put_f64(rules::display_scale, 2.0);
+        w.put_empty_action_data();
         for (u32 id : {940u, 942u, 944u, 945u, 946u, 947u, 948u, 949u}) {
             w.put_asset(id, std::vector<u8>(32, static_cast<u8>(id)));
         }

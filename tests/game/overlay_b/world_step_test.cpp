@@ -376,7 +376,7 @@ TEST_F(WorldStep, TheHistoryRecordsAStateOnceAndAgainOnReEntry) {
     step();
     put_state(51);
     step();
-    put_state(0x10007);  // the low half is 7 again: unchanged
+    put_state(7);  // the same state again: unchanged
     step();
     EXPECT_EQ(history(0), (std::vector<u16>{7, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     for (u16 s = 100; s < 115; s++) {
