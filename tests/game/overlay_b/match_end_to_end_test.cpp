@@ -31,6 +31,7 @@
 #include "game/overlay_a/save_memory.hpp"
 #include "game/settings_record.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -220,11 +221,24 @@ protected:
     // control table sends handler index 0 to the decision driver and every
     // other index to a walk toward the target; option bit i makes actor i
     // computer-controlled; every placement table puts the four actors on
-    // the corners of a 120 x 90 rectangle, and each faces its neighbour.
+    // the corners of a 120 x 90 rectangle, and each faces its neighbour; the
+    // button slots' bits are those of the buttons the configuration below
+    // feeds them from, so an actor takes its pad's buttons as they are.
+    // With them, the button configuration the menus leave for each actor:
+    // A, B, Z, R and the four C buttons, each in a slot of its own.
     void put_overlay_tables() {
         namespace st = game::state_table;
         namespace cc = game::control_context;
         namespace rules = game::match_rules;
+        namespace in = game::actor_input_record;
+        constexpr u8 configuration[in::button_map_slots] = {0, 1, 8, 3, 4, 5, 6, 7};
+        for (u32 k = 0; k < in::button_map_slots; k++) {
+            w.put_u16(in::button_map_bits + 2 * k, in::physical_bits[configuration[k]]);
+            for (u32 i = 0; i < 4; i++) {
+                w.put_u8(in::button_map_rows + in::button_map_row_size * i + k, configuration[k]);
+            }
+        }
+        w.put_u16(in::button_map_bits + 2 * in::other_buttons_slot, 0);
         for (s32 n = 0; n < cc::control_table_length; n++) {
             w.put_u32(cc::control_handler(static_cast<u32>(n)), n == 0 ? control_handler_0 : walk_toward_target);
         }
@@ -622,7 +636,21 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         // while the menu is open, the level the pause saved once it is left.
         const auto music_volume = [&] { return w.u16_at(game::sound::sound_music_volume); };
         u16 before_pause = 0, while_open = 0xFFFF;
+        // What pad 1's player's actor took in from the pads, by frame.
+        namespace in = game::actor_input_record;
+        std::map<u32, std::array<s16, 3>> taken;  // held buttons, stick x, stick y
+        const u32 player_input = in::at(0);
+        const auto pressed_in = [&](u32 from, u32 to, u16 button) {
+            bool seen = false;
+            for (u32 f = from; f < to; f++) {
+                seen = seen || (static_cast<u16>(taken[f][0]) & button) != 0;
+            }
+            return seen;
+        };
         const u32 ran = play(script, 1500, [&](u32 f) {
+            taken[f] = {static_cast<s16>(w.u16_at(player_input + in::buttons_a)),
+                        static_cast<s16>(w.u16_at(player_input + in::stick_x)),
+                        static_cast<s16>(w.u16_at(player_input + in::stick_y))};
             if (f == 299) {
                 before_pause = music_volume();
             }
@@ -653,8 +681,22 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
             pressed_last = true;
         });
         ASSERT_GE(confirmed_at, 0) << "the pause menu never reached the question";
+        // The player's stick and buttons reached the actor (its record is
+        // filled from the pads after the frame's read).
+        EXPECT_GT(taken[120][1], 40) << "stick right";
+        EXPECT_EQ(taken[120][2], 0);
+        EXPECT_EQ(taken[150][1], 0);
+        EXPECT_NE(taken[150][2], 0) << "stick down";
+        EXPECT_TRUE(pressed_in(160, 166, a_button));
+        EXPECT_TRUE(pressed_in(190, 196, b_button));
+        EXPECT_TRUE(pressed_in(220, 226, z_button));
+        EXPECT_FALSE(pressed_in(230, 300, a_button | b_button | z_button)) << "each press was let go";
         EXPECT_EQ(cleared_after_confirm, 1u) << "the confirmed leave clears the result word";
-        EXPECT_GT(ran, static_cast<u32>(confirmed_at) + 31) << "the closing fade's frames";
+        // The leave's 60-frame countdown, then the closing fade: 0 up to 255 by 8 a frame
+        // (32 frames); a frame either side for where the press and the last read fall.
+        const u32 after_confirm = ran - static_cast<u32>(confirmed_at);
+        EXPECT_GE(after_confirm, 60u + 32u - 1u) << "the countdown's and the closing fade's frames";
+        EXPECT_LE(after_confirm, 60u + 32u + 1u) << "the countdown's and the closing fade's frames";
         EXPECT_NE(before_pause, 0u) << "the music sounds before the pause";
         EXPECT_EQ(while_open, 0u) << "the pause mutes the music";
         EXPECT_EQ(music_volume(), before_pause) << "the leave restores it";
