@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -632,9 +633,12 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         bool pressed_last = false;
         s32 confirmed_at = -1;
         u32 cleared_after_confirm = 0;
-        // The sound driver's music volume: some level before the pause, muted
-        // while the menu is open, the level the pause saved once it is left.
+        // The sound driver's music volume: the sound start-up's level (its
+        // start level, clamped to the highest) before the pause, muted while
+        // the menu is open, the level the pause saved once it is left.
         const auto music_volume = [&] { return w.u16_at(game::sound::sound_music_volume); };
+        constexpr u16 start_up_volume =
+            static_cast<u16>((std::min(game::sound::start_level, game::sound::max_level) << 8) | 0xFF);
         u16 before_pause = 0, while_open = 0xFFFF;
         // What pad 1's player's actor took in from the pads, by frame.
         namespace in = game::actor_input_record;
@@ -697,7 +701,7 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         const u32 after_confirm = ran - static_cast<u32>(confirmed_at);
         EXPECT_GE(after_confirm, 60u + 32u - 1u) << "the countdown's and the closing fade's frames";
         EXPECT_LE(after_confirm, 60u + 32u + 1u) << "the countdown's and the closing fade's frames";
-        EXPECT_NE(before_pause, 0u) << "the music sounds before the pause";
+        EXPECT_EQ(before_pause, start_up_volume) << "the music sounds before the pause";
         EXPECT_EQ(while_open, 0u) << "the pause mutes the music";
         EXPECT_EQ(music_volume(), before_pause) << "the leave restores it";
         // The sound driver the game thread started: its audio thread stands in
