@@ -366,11 +366,7 @@ protected:
         // loader and the runner, each with the descriptor's nine words; the
         // runner calls the entry through the function lookup.
         namespace gt = game::game_thread;
-        const u32 d = gt::descriptor(4);
-        std::array<u32, 9> nine{};
-        for (u32 n = 0; n < nine.size(); n++) {
-            nine[n] = w.u32_at(d + 4 * n);
-        }
+        const std::array<u32, 9> nine = w.overlay_descriptor();
         std::binary_semaphore returned{0};
         game_thread_body() = [&](u8* rdram, guest_context* ctx) {
             guest::call(rdram, ctx, func_80003720);

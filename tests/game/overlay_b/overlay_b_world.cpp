@@ -137,9 +137,17 @@ OverlayBWorld::~OverlayBWorld() {
 void OverlayBWorld::load_overlay() {
     rom_.install();
     // The game thread passes the descriptor's nine words as nine arguments.
+    const std::array<u32, 9> d = overlay_descriptor();
+    call(func_80000744, {d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8]});
+}
+
+std::array<u32, 9> OverlayBWorld::overlay_descriptor() const {
     const u32 d = game::game_thread::descriptor(4);
-    call(func_80000744, {u32_at(d), u32_at(d + 4), u32_at(d + 8), u32_at(d + 12), u32_at(d + 16), u32_at(d + 20),
-                         u32_at(d + 24), u32_at(d + 28), u32_at(d + 32)});
+    std::array<u32, 9> words{};
+    for (u32 n = 0; n < words.size(); n++) {
+        words[n] = u32_at(d + 4 * n);
+    }
+    return words;
 }
 
 u32 OverlayBWorld::actor(u32 i) {

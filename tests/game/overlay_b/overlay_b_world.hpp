@@ -99,6 +99,9 @@ public:
     // Installs the cartridge and loads the overlay again, as the game thread
     // does before every match: code, data and a cleared BSS.
     void load_overlay();
+    // The overlay's descriptor: the nine words the game thread passes its
+    // loader and its runner.
+    std::array<u32, 9> overlay_descriptor() const;
 
     // Actor i's record.
     static u32 actor(u32 i);
