@@ -294,7 +294,7 @@ TEST_F(FramebufferRendererTest, PixelAlignedRectangleEdgesCoverAllOrNoneOfThePla
         std::uint32_t width, height;
         float scaleX, scaleY, aspect;
     };
-    const Target targets[] = {{"native", 320, 240, 1.0f, 1.0f, 4.0f / 3.0f},
+    const Target sizes[] = {{"native", 320, 240, 1.0f, 1.0f, 4.0f / 3.0f},
                               {"double", 640, 480, 2.0f, 2.0f, 4.0f / 3.0f},
                               {"wide", 853, 480, WideScale, 2.0f, 16.0f / 9.0f}};
     const FixedRect rects[] = {pixels(8, 8, 24, 20), pixels(157, 100, 200, 157), pixels(1, 2, 319, 239),
@@ -311,7 +311,7 @@ TEST_F(FramebufferRendererTest, PixelAlignedRectangleEdgesCoverAllOrNoneOfThePla
     std::copy(std::begin(standardAt), std::end(standardAt), standard.sampleLocations);
 
     std::uint32_t standardPartial = 0;
-    for (const Target& target : targets) {
+    for (const Target& target : sizes) {
         params.targetWidth = target.width;
         params.targetHeight = target.height;
         params.resolutionScale[0] = target.scaleX;

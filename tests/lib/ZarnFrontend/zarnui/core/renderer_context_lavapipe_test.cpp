@@ -699,8 +699,7 @@ TEST_F(RendererFrameTest, AStoredFourSampleSettingRendersOneSampleWithSharpEdges
                               "the target's texture has more than one sample");
                         check(target->resolvedTexture == nullptr, "the target has a resolve copy");
                     }
-                    check(frame.app().userConfig.antialiasing == Lanth::UserConfiguration::Antialiasing::None,
-                          "the configuration reports antialiasing");
+                    check(frame.app().userConfig.msaaSampleCount() == 1, "the configuration reports antialiasing");
                     stored = frame.target();
                     frame.context->shutdown();
                     const std::string trouble = validationTrouble(frame.validationLog());
@@ -719,9 +718,10 @@ TEST_F(RendererFrameTest, AStoredFourSampleSettingRendersOneSampleWithSharpEdges
             check(output.find("[qzv][msaa] requested sampleCount=4 (forcing 1; see resolve workaround)\n") !=
                       std::string::npos,
                   "no report of the refused request");
-            check(stored.width == FrameWidth && stored.height == FrameHeight && native.width == FrameWidth,
-                  "the pictures have the wrong size");
-            if (failures.empty()) {
+            const bool sized = stored.width == FrameWidth && stored.height == FrameHeight &&
+                               native.width == FrameWidth && native.height == FrameHeight;
+            check(sized, "the pictures have the wrong size");
+            if (sized) {
                 int wrong = 0;
                 for (int y = 0; y < FrameHeight; y++) {
                     for (int x = 0; x < FrameWidth; x++) {
