@@ -278,6 +278,11 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
         userConfig.antialiasing = UserConfiguration::Antialiasing::None;
     }
     multisampling = Multisampling(userConfig.msaaSampleCount(), capabilities.sampleLocations);
+    // The configuration says what is rendered: no antialiasing where the
+    // device cannot place the samples.
+    if (multisampling.sampleCount != userConfig.msaaSampleCount()) {
+        userConfig.antialiasing = UserConfiguration::Antialiasing::None;
+    }
 
     shaderLibrary = std::make_unique<ShaderLibrary>(usesHDR, usesHardwareResolve);
     shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());

@@ -10,15 +10,32 @@ namespace Lanth {
 using namespace kestra;
 
 Multisampling::Multisampling(std::uint32_t requestedSampleCount, bool programmableSamplePositions) {
+    const HalfPixelSampleLocations* pattern = nullptr;
+    for (const HalfPixelSampleLocations& candidate : halfPixelSampleLocations) {
+        if (candidate.sampleCount == requestedSampleCount) {
+            pattern = &candidate;
+        }
+    }
+    // At the standard positions every pixel-aligned edge would take half the
+    // samples of its pixels, so without positions of its own one sample it is.
+    const bool refused = pattern != nullptr && !programmableSamplePositions;
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true)) {
-        std::fprintf(stderr, "[qzv][msaa] requested sampleCount=%d\n", static_cast<int>(requestedSampleCount));
+        if (refused) {
+            std::fprintf(stderr, "[qzv][msaa] requested sampleCount=%d (forcing 1; see resolve workaround)\n",
+                         static_cast<int>(requestedSampleCount));
+        } else {
+            std::fprintf(stderr, "[qzv][msaa] requested sampleCount=%d\n", static_cast<int>(requestedSampleCount));
+        }
     }
-    // Custom sample positions are never used, so their support changes nothing.
-    (void)programmableSamplePositions;
-    const bool supported = requestedSampleCount == 2 || requestedSampleCount == 4 || requestedSampleCount == 8;
-    sampleCount = supported ? requestedSampleCount : 1;
-    sampleLocationsEnabled = false;
+    if (pattern == nullptr || refused) {
+        return;
+    }
+    sampleCount = pattern->sampleCount;
+    for (std::uint32_t i = 0; i < pattern->sampleCount; i++) {
+        sampleLocations[i] = pattern->locations[i];
+    }
+    sampleLocationsEnabled = true;
 }
 
 const RenderInputSlot rasterInputSlots[3] = {

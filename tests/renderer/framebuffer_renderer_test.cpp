@@ -5,10 +5,14 @@
 #include "lanth/draw_data.hpp"
 #include "lanth/framebuffer_renderer.hpp"
 
+#include "lanth/raster_pipeline.hpp"
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_target_manager.hpp"
 #include "lanth/texture_index_table.hpp"
 #include "lanth/workload.hpp"
+
+#include "kestra/d3d12_command_list_plan.hpp"
+#include "kestra/vulkan_pipeline_state.hpp"
 
 #include "forwarding_command_list.hpp"
 #include "raster_pixel_model.hpp"
@@ -18,6 +22,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -209,6 +214,153 @@ TEST_F(FramebufferRendererTest, RectangleStretchModeTwoKeepsProportionAcrossTheW
         EXPECT_FLOAT_EQ(draws[0].transform[0], c.expectedWidth) << int(c.mode);
         EXPECT_FLOAT_EQ(draws[0].transform[1], 1.0f);
     }
+}
+
+// Where one sample of a pixel lies, in pixels from the pixel's top-left corner.
+struct SamplePoint {
+    double x;
+    double y;
+};
+
+// A pixel's sample points as each back end hands a description to the GPU:
+// Vulkan spreads the sixteenths over the device's coordinate range (the
+// common 0 to 15/16, and a range of the whole pixel); Direct3D 12 takes them
+// as sixteenths from the centre.
+std::vector<std::pair<std::string, std::vector<SamplePoint>>> backEndSamplePoints(
+    const kestra::RenderMultisampling& multisampling) {
+    std::vector<std::pair<std::string, std::vector<SamplePoint>>> sets;
+    for (const float rangeMax : {0.9375f, 1.0f}) {
+        std::vector<SamplePoint> points;
+        for (std::uint32_t i = 0; i < multisampling.sampleCount; i++) {
+            const kestra::RenderMultisamplingLocation& at = multisampling.sampleLocations[i];
+            points.push_back({kestra::vulkanSampleLocationCoordinate(at.x, 0.0f, rangeMax),
+                              kestra::vulkanSampleLocationCoordinate(at.y, 0.0f, rangeMax)});
+        }
+        sets.emplace_back("Vulkan, range to " + std::to_string(rangeMax), points);
+    }
+    kestra::D3D12SamplePosition positions[16];
+    const std::uint32_t count = kestra::d3d12SamplePositions(multisampling, positions);
+    std::vector<SamplePoint> points;
+    for (std::uint32_t i = 0; i < count; i++) {
+        points.push_back({0.5 + positions[i].x / 16.0, 0.5 + positions[i].y / 16.0});
+    }
+    sets.emplace_back("Direct3D 12", points);
+    return sets;
+}
+
+// A rectangle's edges in target pixels as the GPU rasterises it: its corners
+// at plus and minus one, through the draw's transform as the raster vertex
+// stage applies it (screen y measured upward, then flipped), the viewport,
+// and the rasteriser's sub-pixel grid (1/256 of a pixel).
+PixelRect rasterisedEdges(const GpuDraw& draw, const kestra::RenderViewport& viewport, double (&edges)[4]) {
+    const auto snap = [](double v) { return std::round(v * 256.0) / 256.0; };
+    const auto x = [&](double corner) {
+        return snap((corner * draw.transform[0] + draw.transform[2] + 1.0) / 2.0 * viewport.width + viewport.x);
+    };
+    const auto y = [&](double corner) {
+        return snap((-(corner * draw.transform[1] + draw.transform[3]) + 1.0) / 2.0 * viewport.height + viewport.y);
+    };
+    edges[0] = std::min(x(-1.0), x(1.0));
+    edges[2] = std::max(x(-1.0), x(1.0));
+    edges[1] = std::min(y(-1.0), y(1.0));
+    edges[3] = std::max(y(-1.0), y(1.0));
+    // The one sample at a pixel's centre takes the pixels whose centre is
+    // inside, the top and left edges included.
+    return PixelRect{static_cast<std::int32_t>(std::ceil(edges[0] - 0.5)), static_cast<std::int32_t>(std::ceil(edges[1] - 0.5)),
+                     static_cast<std::int32_t>(std::ceil(edges[2] - 0.5)), static_cast<std::int32_t>(std::ceil(edges[3] - 0.5))};
+}
+
+// Samples of pixel (px, py) inside the edges, by the same rule.
+std::uint32_t coveredSamples(const double (&edges)[4], std::int32_t px, std::int32_t py,
+                             const std::vector<SamplePoint>& points) {
+    std::uint32_t covered = 0;
+    for (const SamplePoint& point : points) {
+        const double sx = px + point.x;
+        const double sy = py + point.y;
+        covered += sx >= edges[0] && sx < edges[2] && sy >= edges[1] && sy < edges[3] ? 1 : 0;
+    }
+    return covered;
+}
+
+// Rectangles on whole game pixels, drawn at the native size, at twice it and
+// on the fixture's 16:9 target, land on whole target pixels moved half a pixel
+// right and down. With the renderer's sample positions every pixel along
+// their edges has all of its samples covered or none, exactly where the one
+// centre sample covers it, on both back ends and for every sample count; the
+// standard four-sample pattern covers two of four along each edge.
+TEST_F(FramebufferRendererTest, PixelAlignedRectangleEdgesCoverAllOrNoneOfThePlacedSamples) {
+    struct Target {
+        const char* name;
+        std::uint32_t width, height;
+        float scaleX, scaleY, aspect;
+    };
+    const Target sizes[] = {{"native", 320, 240, 1.0f, 1.0f, 4.0f / 3.0f},
+                              {"double", 640, 480, 2.0f, 2.0f, 4.0f / 3.0f},
+                              {"wide", 853, 480, WideScale, 2.0f, 16.0f / 9.0f}};
+    const FixedRect rects[] = {pixels(8, 8, 24, 20), pixels(157, 100, 200, 157), pixels(1, 2, 319, 239),
+                               pixels(0, 0, 320, 240)};
+    std::vector<std::pair<std::string, kestra::RenderMultisampling>> descriptions;
+    for (const std::uint32_t count : {2u, 4u, 8u}) {
+        descriptions.emplace_back(std::to_string(count) + " placed samples", Multisampling(count, true));
+    }
+    // The graphics APIs' standard four positions, in sixteenths from the centre.
+    kestra::RenderMultisampling standard;
+    standard.sampleCount = 4;
+    standard.sampleLocationsEnabled = true;
+    const kestra::RenderMultisamplingLocation standardAt[4] = {{-2, -6}, {6, -2}, {-6, 2}, {2, 6}};
+    std::copy(std::begin(standardAt), std::end(standardAt), standard.sampleLocations);
+
+    std::uint32_t standardPartial = 0;
+    for (const Target& target : sizes) {
+        params.targetWidth = target.width;
+        params.targetHeight = target.height;
+        params.resolutionScale[0] = target.scaleX;
+        params.resolutionScale[1] = target.scaleY;
+        params.targetAspect = target.aspect;
+        for (const FixedRect& rect : rects) {
+            pair().reset();
+            pair().scissorUnion = pixels(0, 0, 320, 240);
+            ProjectionDrawCall& draw = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+            draw.call.rect = rect;
+            const std::vector<GpuDraw> draws = record();
+            ASSERT_EQ(draws.size(), 1u);
+            double edges[4];
+            const PixelRect single = rasterisedEdges(draws[0], render.viewport, edges);
+            const std::string where = std::string(target.name) + " rect " + std::to_string(rect.ulx / 4) + "," +
+                                      std::to_string(rect.uly / 4);
+            for (int e = 0; e < 4; e++) {
+                EXPECT_EQ(edges[e] - std::floor(edges[e]), 0.5) << where << " edge " << e << " at " << edges[e];
+            }
+            ASSERT_LT(single.left, single.right) << where;
+            ASSERT_LT(single.top, single.bottom) << where;
+            // Pixels two either side of every edge, along the middle row and column.
+            std::vector<std::pair<std::int32_t, std::int32_t>> probes;
+            const std::int32_t midX = (single.left + single.right) / 2;
+            const std::int32_t midY = (single.top + single.bottom) / 2;
+            for (std::int32_t d = -2; d <= 2; d++) {
+                probes.emplace_back(single.left + d, midY);
+                probes.emplace_back(single.right + d, midY);
+                probes.emplace_back(midX, single.top + d);
+                probes.emplace_back(midX, single.bottom + d);
+            }
+            for (const auto& [name, description] : descriptions) {
+                for (const auto& [backEnd, points] : backEndSamplePoints(description)) {
+                    ASSERT_EQ(points.size(), description.sampleCount) << backEnd;
+                    for (const auto& [px, py] : probes) {
+                        const bool inside =
+                            px >= single.left && px < single.right && py >= single.top && py < single.bottom;
+                        EXPECT_EQ(coveredSamples(edges, px, py, points), inside ? description.sampleCount : 0u)
+                            << where << ", " << name << " on " << backEnd << ", pixel " << px << "," << py;
+                    }
+                }
+            }
+            for (const auto& [px, py] : probes) {
+                const std::uint32_t covered = coveredSamples(edges, px, py, backEndSamplePoints(standard).back().second);
+                standardPartial += covered != 0 && covered != 4 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(standardPartial, 0u) << "the standard positions split the edges";
 }
 
 TEST_F(FramebufferRendererTest, DrawLimitZeroAddsNoDraw) {

@@ -204,19 +204,63 @@ TEST(RasterPipeline, FixedStateAndTheSharedVertexInput) {
 }
 
 // The report is once per process, so it is watched in a child of its own.
-void buildThreeDescriptions() {
-    Multisampling first(4, true);
-    Multisampling second(8, false);
-    Multisampling third(3, true);
-    const bool asked = first.sampleCount == 4 && second.sampleCount == 8 && third.sampleCount == 1 &&
-                       !first.sampleLocationsEnabled && first.sampleLocations[15].x == 0 &&
-                       first.sampleLocations[0].y == 0;
+// Where the device places samples, the count asked for is taken at positions
+// of the renderer's own; where it cannot, one sample it is, and the first
+// report says so. Later descriptions report nothing.
+void buildDescriptions(bool firstPlaced) {
+    Multisampling first(4, firstPlaced);
+    Multisampling placed(8, true);
+    Multisampling refused(2, false);
+    Multisampling odd(3, true);
+    Multisampling single(1, true);
+    const bool firstRight = firstPlaced ? first.sampleCount == 4 && first.sampleLocationsEnabled
+                                        : first.sampleCount == 1 && !first.sampleLocationsEnabled &&
+                                              first.sampleLocations[0].x == 0 && first.sampleLocations[3].y == 0;
+    const bool othersRight = placed.sampleCount == 8 && placed.sampleLocationsEnabled && refused.sampleCount == 1 &&
+                             !refused.sampleLocationsEnabled && odd.sampleCount == 1 &&
+                             !odd.sampleLocationsEnabled && single.sampleCount == 1 && !single.sampleLocationsEnabled;
     std::fflush(stderr);
-    std::exit(asked ? 0 : 1);
+    std::exit(firstRight && othersRight ? 0 : 1);
 }
 
-TEST(RasterPipeline, MultisamplingTakesTheCountAskedForAndReportsTheFirstRequestOnce) {
-    EXPECT_EXIT(buildThreeDescriptions(), ::testing::ExitedWithCode(0), "^\\[qzv\\]\\[msaa\\] requested sampleCount=4\n$");
+// Run afresh, not forked: a description built earlier in this process has
+// already made its report.
+TEST(RasterPipeline, MultisamplingTakesTheCountAskedForWhereSamplesCanBePlacedAndReportsTheFirstRequestOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(buildDescriptions(true), ::testing::ExitedWithCode(0), "^\\[qzv\\]\\[msaa\\] requested sampleCount=4\n$");
+}
+
+TEST(RasterPipeline, MultisamplingIsOneSampleWhereSamplesCannotBePlacedAndTheFirstReportSaysSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(buildDescriptions(false), ::testing::ExitedWithCode(0),
+                "^\\[qzv\\]\\[msaa\\] requested sampleCount=4 \\(forcing 1; see resolve workaround\\)\n$");
+}
+
+// Each count's positions: as many as its samples, each in the quarter right of
+// and below the pixel centre, no two in one row or column; the rest unused.
+TEST(RasterPipeline, PlacedSamplesLieInTheQuarterBelowAndRightOfThePixelCentre) {
+    for (const std::uint32_t count : {2u, 4u, 8u}) {
+        const Multisampling multisampling(count, true);
+        ASSERT_EQ(multisampling.sampleCount, count);
+        ASSERT_TRUE(multisampling.sampleLocationsEnabled);
+        std::uint32_t columns = 0;
+        std::uint32_t rows = 0;
+        for (std::uint32_t i = 0; i < count; i++) {
+            const RenderMultisamplingLocation& at = multisampling.sampleLocations[i];
+            ASSERT_GE(at.x, 0) << count << " samples, #" << i;
+            ASSERT_LE(at.x, 7) << count << " samples, #" << i;
+            ASSERT_GE(at.y, 0) << count << " samples, #" << i;
+            ASSERT_LE(at.y, 7) << count << " samples, #" << i;
+            EXPECT_EQ(columns & (1u << at.x), 0u) << count << " samples, #" << i << " shares a column";
+            EXPECT_EQ(rows & (1u << at.y), 0u) << count << " samples, #" << i << " shares a row";
+            columns |= 1u << at.x;
+            rows |= 1u << at.y;
+        }
+        for (std::uint32_t i = count; i < 16; i++) {
+            EXPECT_EQ(multisampling.sampleLocations[i].x, 0) << count << " samples, #" << i;
+            EXPECT_EQ(multisampling.sampleLocations[i].y, 0) << count << " samples, #" << i;
+        }
+    }
 }
 
 } // namespace

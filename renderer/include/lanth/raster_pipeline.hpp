@@ -13,11 +13,30 @@
 
 namespace Lanth {
 
-// The sample count asked for (2, 4 or 8; anything else is one sample), at the
-// standard positions; the first construction reports what was asked for.
+// The sample count asked for (2, 4 or 8) at the positions of
+// halfPixelSampleLocations, where the device can place samples; one sample
+// otherwise (any other count, or a device with the standard positions only).
+// The first construction reports what was asked for, and whether it was refused.
 struct Multisampling : kestra::RenderMultisampling {
     Multisampling() = default;
     Multisampling(std::uint32_t requestedSampleCount, bool programmableSamplePositions);
+};
+
+// The renderer moves its geometry half a pixel right and down, so an edge on a
+// pixel boundary runs through pixel centres. Every position (sixteenths of a
+// pixel from the centre) lies in the quarter right of and below the centre, 0
+// to 7 on both axes: such an edge covers all of a pixel's samples or none, as
+// the single sample at the centre does, and other edges still get their
+// coverage. Assumed: the arrangement inside that quarter, one sample per row
+// and column, in the shape of the graphics APIs' standard patterns halved.
+struct HalfPixelSampleLocations {
+    std::uint32_t sampleCount;
+    kestra::RenderMultisamplingLocation locations[8];
+};
+inline constexpr HalfPixelSampleLocations halfPixelSampleLocations[] = {
+    {2, {{6, 6}, {2, 2}}},
+    {4, {{3, 1}, {7, 3}, {1, 5}, {5, 7}}},
+    {8, {{4, 2}, {3, 5}, {6, 4}, {2, 1}, {1, 6}, {0, 3}, {5, 7}, {7, 0}}},
 };
 
 struct RasterPipelineOptions {

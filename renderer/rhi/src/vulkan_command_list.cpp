@@ -9,6 +9,7 @@
 #include "kestra/vulkan_framebuffer.hpp"
 #include "kestra/vulkan_pipeline.hpp"
 #include "kestra/vulkan_pipeline_layout.hpp"
+#include "kestra/vulkan_pipeline_state.hpp"
 #include "kestra/vulkan_query_pool.hpp"
 #include "kestra/vulkan_texture.hpp"
 
@@ -101,12 +102,20 @@ VkImageAspectFlags vulkanFootprintAspect(const RenderTextureDesc& desc) {
     return any(desc.flags & RenderTextureFlags::DEPTH_TARGET) ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
 }
 
+bool vulkanKeepsSampleLocations(const RenderTextureDesc& desc) {
+    return any(desc.flags & RenderTextureFlags::DEPTH_TARGET) && desc.multisampling.sampleCount >= 2 &&
+           desc.multisampling.sampleLocationsEnabled;
+}
+
 void planVulkanBarriers(RenderBarrierStage stages, const RenderBufferBarrier* bufferBarriers,
                         std::uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers,
                         std::uint32_t textureBarriersCount, const VulkanBarrierStageMasks& masks,
-                        VulkanBarrierPlan& plan) {
+                        VulkanBarrierPlan& plan, const float* sampleLocationRange) {
     plan.bufferBarriers.clear();
     plan.imageBarriers.clear();
+    plan.sampleLocationInfos.clear();
+    // Barriers point at these records: no push may move them.
+    plan.sampleLocationInfos.reserve(textureBarriersCount);
     plan.srcStages = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
     for (std::uint32_t i = 0; i < bufferBarriersCount; i++) {
         auto* buffer = static_cast<VulkanBuffer*>(bufferBarriers[i].buffer);
@@ -134,6 +143,15 @@ void planVulkanBarriers(RenderBarrierStage stages, const RenderBufferBarrier* bu
         barrier.image = texture->vk;
         barrier.subresourceRange = {vulkanTextureAspect(texture->desc), 0, texture->desc.mipLevels, 0,
                                     texture->desc.arraySize};
+        if (sampleLocationRange != nullptr && vulkanKeepsSampleLocations(texture->desc)) {
+            const std::size_t k = plan.sampleLocationInfos.size();
+            if (plan.sampleLocations.size() <= k) {
+                plan.sampleLocations.emplace_back();
+            }
+            buildVulkanSampleLocations(texture->desc.multisampling, sampleLocationRange, plan.sampleLocations[k],
+                                       plan.sampleLocationInfos.emplace_back());
+            barrier.pNext = &plan.sampleLocationInfos[k];
+        }
         plan.imageBarriers.push_back(barrier);
         plan.srcStages |= vulkanStageGroups(texture->barrierStages, masks);
         texture->textureLayout = textureBarriers[i].layout;
@@ -272,6 +290,7 @@ void VulkanCommandList::beginRenderPass() {
     info.renderPass = targetFramebuffer->renderPass;
     info.framebuffer = targetFramebuffer->vk;
     info.renderArea = {{0, 0}, {targetFramebuffer->width, targetFramebuffer->height}};
+    info.pNext = targetFramebuffer->sampleLocationsBegin;
     vkCmdBeginRenderPass(vk, &info, VK_SUBPASS_CONTENTS_INLINE);
     activeRenderPass = targetFramebuffer->renderPass;
 }
@@ -292,7 +311,7 @@ void VulkanCommandList::barriers(RenderBarrierStage stages, const RenderBufferBa
     endRenderPass();
     VulkanBarrierPlan& plan = barrierScratch;
     planVulkanBarriers(stages, bufferBarriers, bufferBarriersCount, textureBarriers, textureBarriersCount, stageMasks,
-                       plan);
+                       plan, device->sampleLocationRange());
     for (std::uint32_t i = 0; i < bufferBarriersCount; i++) {
         track(native(bufferBarriers[i].buffer)->use);
     }

@@ -517,4 +517,8 @@ bool VulkanDevice::unsupportedQueryB() const {
     return false;
 }
 
+const float* VulkanDevice::sampleLocationRange() const {
+    return capabilities.sampleLocations ? sampleLocationProperties.sampleLocationCoordinateRange : nullptr;
+}
+
 } // namespace kestra

@@ -1,5 +1,6 @@
 #include "kestra/vulkan_framebuffer.hpp"
 
+#include "kestra/vulkan_command_list.hpp"
 #include "kestra/vulkan_conversions.hpp"
 #include "kestra/vulkan_device.hpp"
 #include "kestra/vulkan_pipeline_state.hpp"
@@ -15,6 +16,25 @@ thread_local std::vector<VkAttachmentReference> referenceScratch;
 thread_local std::vector<VkImageView> viewScratch;
 
 } // namespace
+
+const VkRenderPassSampleLocationsBeginInfoEXT*
+planVulkanRenderPassSampleLocations(const RenderTextureDesc* depthAttachment, std::uint32_t depthAttachmentIndex,
+                                    const float* sampleLocationRange, VulkanRenderPassSampleLocations& plan) {
+    if (depthAttachment == nullptr || sampleLocationRange == nullptr || !vulkanKeepsSampleLocations(*depthAttachment)) {
+        return nullptr;
+    }
+    VkSampleLocationsInfoEXT info = {};
+    buildVulkanSampleLocations(depthAttachment->multisampling, sampleLocationRange, plan.locations, info);
+    plan.attachment = {depthAttachmentIndex, info};
+    plan.subpass = {0, info};
+    plan.begin = vulkanRecord<VkRenderPassSampleLocationsBeginInfoEXT>(
+        VK_STRUCTURE_TYPE_RENDER_PASS_SAMPLE_LOCATIONS_BEGIN_INFO_EXT);
+    plan.begin.attachmentInitialSampleLocationsCount = 1;
+    plan.begin.pAttachmentInitialSampleLocations = &plan.attachment;
+    plan.begin.postSubpassSampleLocationsCount = 1;
+    plan.begin.pPostSubpassSampleLocations = &plan.subpass;
+    return &plan.begin;
+}
 
 VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFramebufferDesc& desc)
     : device(parentDevice), depthAttachmentReadOnly(desc.depthAttachmentReadOnly), use(parentDevice->newUse()) {
@@ -96,6 +116,8 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFra
             attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_NONE_EXT;
         }
         depthReference = {static_cast<std::uint32_t>(attachmentScratch.size()), layout};
+        sampleLocationsBegin = planVulkanRenderPassSampleLocations(&depthAttachment->desc, depthReference.attachment,
+                                                                   device->sampleLocationRange(), sampleLocations);
         attachmentScratch.push_back(attachment);
         viewScratch.push_back(attached);
     }

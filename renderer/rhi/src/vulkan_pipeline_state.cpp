@@ -140,6 +140,26 @@ float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float ra
     return rangeMin + static_cast<float>(value + 8) * (rangeMax - rangeMin) / 15.0f;
 }
 
+bool buildVulkanSampleLocations(const RenderMultisampling& multisampling, const float sampleLocationRange[2],
+                                std::vector<VkSampleLocationEXT>& locations, VkSampleLocationsInfoEXT& info) {
+    if (!multisampling.sampleLocationsEnabled) {
+        return false;
+    }
+    locations.clear();
+    const std::uint32_t count = multisampling.sampleCount < 16 ? multisampling.sampleCount : 16;
+    for (std::uint32_t i = 0; i < count; i++) {
+        const RenderMultisamplingLocation& location = multisampling.sampleLocations[i];
+        locations.push_back({vulkanSampleLocationCoordinate(location.x, sampleLocationRange[0], sampleLocationRange[1]),
+                             vulkanSampleLocationCoordinate(location.y, sampleLocationRange[0], sampleLocationRange[1])});
+    }
+    info = vulkanRecord<VkSampleLocationsInfoEXT>(VK_STRUCTURE_TYPE_SAMPLE_LOCATIONS_INFO_EXT);
+    info.sampleLocationsPerPixel = toVkSampleCount(multisampling.sampleCount);
+    info.sampleLocationGridSize = {1, 1};
+    info.sampleLocationsCount = static_cast<std::uint32_t>(locations.size());
+    info.pSampleLocations = locations.data();
+    return true;
+}
+
 const VkSpecializationInfo* VulkanSpecialization::build(const RenderSpecConstant* constants, std::uint32_t count) {
     entries.clear();
     data.clear();
@@ -229,23 +249,11 @@ void buildVulkanGraphicsPipelineState(const RenderGraphicsPipelineDesc& desc, co
     state.multisample.rasterizationSamples = state.sampleCount;
     state.multisample.alphaToCoverageEnable = desc.alphaToCoverageEnabled;
     state.sampleLocations.clear();
-    if (multisampling.sampleLocationsEnabled) {
-        std::uint32_t count = multisampling.sampleCount < 16 ? multisampling.sampleCount : 16;
-        for (std::uint32_t i = 0; i < count; i++) {
-            const RenderMultisamplingLocation& location = multisampling.sampleLocations[i];
-            state.sampleLocations.push_back(
-                {vulkanSampleLocationCoordinate(location.x, sampleLocationRange[0], sampleLocationRange[1]),
-                 vulkanSampleLocationCoordinate(location.y, sampleLocationRange[0], sampleLocationRange[1])});
-        }
-        state.sampleLocationsState = vulkanRecord<VkPipelineSampleLocationsStateCreateInfoEXT>(
-            VK_STRUCTURE_TYPE_PIPELINE_SAMPLE_LOCATIONS_STATE_CREATE_INFO_EXT);
+    state.sampleLocationsState = vulkanRecord<VkPipelineSampleLocationsStateCreateInfoEXT>(
+        VK_STRUCTURE_TYPE_PIPELINE_SAMPLE_LOCATIONS_STATE_CREATE_INFO_EXT);
+    if (buildVulkanSampleLocations(multisampling, sampleLocationRange, state.sampleLocations,
+                                   state.sampleLocationsState.sampleLocationsInfo)) {
         state.sampleLocationsState.sampleLocationsEnable = VK_TRUE;
-        VkSampleLocationsInfoEXT& info = state.sampleLocationsState.sampleLocationsInfo;
-        info.sType = VK_STRUCTURE_TYPE_SAMPLE_LOCATIONS_INFO_EXT;
-        info.sampleLocationsPerPixel = state.sampleCount;
-        info.sampleLocationGridSize = {1, 1};
-        info.sampleLocationsCount = static_cast<std::uint32_t>(state.sampleLocations.size());
-        info.pSampleLocations = state.sampleLocations.data();
         state.multisample.pNext = &state.sampleLocationsState;
     }
 

@@ -1,8 +1,11 @@
 #include "kestra/vulkan_command_list.hpp"
+#include "kestra/vulkan_framebuffer.hpp"
 #include "kestra/vulkan_texture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace kestra {
@@ -100,6 +103,138 @@ TEST(VulkanBarriers, DepthTexturesBarrierTheirPlanes) {
         EXPECT_EQ(plan.imageBarriers[0].subresourceRange.layerCount, 6u);
         EXPECT_EQ(vulkanFootprintAspect(texture.desc), c.footprintAspect) << "format " << static_cast<std::uint32_t>(c.format);
     }
+}
+
+// A four-sample record at positions of its own, in sixteenths from the centre.
+RenderMultisampling placedSamples() {
+    RenderMultisampling multisampling;
+    multisampling.sampleCount = 4;
+    multisampling.sampleLocationsEnabled = true;
+    const RenderMultisamplingLocation locations[4] = {{-8, 7}, {0, 0}, {7, -8}, {3, 5}};
+    std::copy(std::begin(locations), std::end(locations), multisampling.sampleLocations);
+    return multisampling;
+}
+
+// The device range of the common case: sixteenths from 0 to 15/16 of a pixel.
+constexpr float sixteenths[2] = {0.0f, 0.9375f};
+
+void expectPlacedSamples(const VkSampleLocationsInfoEXT& info) {
+    EXPECT_EQ(info.sType, VK_STRUCTURE_TYPE_SAMPLE_LOCATIONS_INFO_EXT);
+    EXPECT_EQ(info.sampleLocationsPerPixel, VK_SAMPLE_COUNT_4_BIT);
+    EXPECT_EQ(info.sampleLocationGridSize.width, 1u);
+    EXPECT_EQ(info.sampleLocationGridSize.height, 1u);
+    ASSERT_EQ(info.sampleLocationsCount, 4u);
+    // (v + 8) / 16 of a pixel in this range.
+    const float expected[4][2] = {{0.0f, 0.9375f}, {0.5f, 0.5f}, {0.9375f, 0.0f}, {0.6875f, 0.8125f}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_FLOAT_EQ(info.pSampleLocations[i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(info.pSampleLocations[i].y, expected[i][1]) << i;
+    }
+}
+
+// A multisampled depth image made for positions of its own keeps them only
+// when every layout change names them; other images, and any image on a
+// device that cannot place samples, take plain barriers.
+TEST(VulkanBarriers, DepthImagesAtTheirOwnSamplePositionsNameThemInEveryLayoutChange) {
+    struct Case {
+        const char* what;
+        RenderTextureFlags flags;
+        std::uint32_t sampleCount;
+        bool locationsEnabled;
+        bool deviceRange;
+        bool named;
+    };
+    const Case cases[] = {
+        {"placed depth", RenderTextureFlags::DEPTH_TARGET, 4, true, true, true},
+        {"device without positions", RenderTextureFlags::DEPTH_TARGET, 4, true, false, false},
+        {"standard positions", RenderTextureFlags::DEPTH_TARGET, 4, false, true, false},
+        {"one sample", RenderTextureFlags::DEPTH_TARGET, 1, true, true, false},
+        {"colour", RenderTextureFlags::RENDER_TARGET, 4, true, true, false},
+    };
+    for (const Case& c : cases) {
+        VulkanTexture texture;
+        describe(texture, c.flags == RenderTextureFlags::DEPTH_TARGET ? RenderFormat::D32_FLOAT
+                                                                      : RenderFormat::R8G8B8A8_UNORM,
+                 c.flags);
+        texture.desc.multisampling = placedSamples();
+        texture.desc.multisampling.sampleCount = c.sampleCount;
+        texture.desc.multisampling.sampleLocationsEnabled = c.locationsEnabled;
+        EXPECT_EQ(vulkanKeepsSampleLocations(texture.desc),
+                  c.flags == RenderTextureFlags::DEPTH_TARGET && c.sampleCount == 4 && c.locationsEnabled)
+            << c.what;
+        RenderTextureBarrier barrier{&texture, RenderTextureLayout::DEPTH_WRITE};
+        VulkanBarrierPlan plan;
+        planVulkanBarriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1, vulkanBarrierStageMasks(true, false),
+                           plan, c.deviceRange ? sixteenths : nullptr);
+        ASSERT_EQ(plan.imageBarriers.size(), 1u) << c.what;
+        if (!c.named) {
+            EXPECT_EQ(plan.imageBarriers[0].pNext, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(plan.imageBarriers[0].pNext, nullptr) << c.what;
+        expectPlacedSamples(*static_cast<const VkSampleLocationsInfoEXT*>(plan.imageBarriers[0].pNext));
+    }
+}
+
+// Several placed images in one call, between plain ones: each barrier points
+// at a record of its own that outlives the planning, and a second plan in the
+// same scratch leaves no stale chain behind.
+TEST(VulkanBarriers, EachPlacedImageOfABatchHasItsOwnPositions) {
+    std::vector<VulkanTexture> textures(6);
+    std::vector<RenderTextureBarrier> barriers;
+    for (std::size_t i = 0; i < textures.size(); i++) {
+        const bool depth = i % 2 == 0;
+        describe(textures[i], depth ? RenderFormat::D32_FLOAT : RenderFormat::R8G8B8A8_UNORM,
+                 depth ? RenderTextureFlags::DEPTH_TARGET : RenderTextureFlags::RENDER_TARGET);
+        textures[i].desc.multisampling = placedSamples();
+        textures[i].desc.multisampling.sampleLocations[0].x = static_cast<std::int8_t>(-8 + static_cast<int>(i));
+        barriers.push_back({&textures[i], depth ? RenderTextureLayout::DEPTH_WRITE : RenderTextureLayout::RENDER_TARGET});
+    }
+    VulkanBarrierPlan plan;
+    const VulkanBarrierStageMasks masks = vulkanBarrierStageMasks(true, false);
+    planVulkanBarriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers.data(),
+                       static_cast<std::uint32_t>(barriers.size()), masks, plan, sixteenths);
+    ASSERT_EQ(plan.imageBarriers.size(), textures.size());
+    for (std::size_t i = 0; i < textures.size(); i++) {
+        const auto* info = static_cast<const VkSampleLocationsInfoEXT*>(plan.imageBarriers[i].pNext);
+        if (i % 2 != 0) {
+            EXPECT_EQ(info, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(info, nullptr) << i;
+        ASSERT_EQ(info->sampleLocationsCount, 4u);
+        EXPECT_FLOAT_EQ(info->pSampleLocations[0].x, static_cast<float>(i) / 16.0f) << i;
+        EXPECT_FLOAT_EQ(info->pSampleLocations[3].y, 0.8125f) << i;
+    }
+    planVulkanBarriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barriers[1], 1, masks, plan, sixteenths);
+    ASSERT_EQ(plan.imageBarriers.size(), 1u);
+    EXPECT_EQ(plan.imageBarriers[0].pNext, nullptr);
+}
+
+// A pass over a placed depth attachment names its positions for the
+// attachment on entry and for the one subpass after it; other passes chain nothing.
+TEST(VulkanRenderPasses, APassOverAPlacedDepthAttachmentNamesItsPositions) {
+    RenderTextureDesc depth;
+    depth.flags = RenderTextureFlags::DEPTH_TARGET;
+    depth.format = RenderFormat::D32_FLOAT;
+    depth.multisampling = placedSamples();
+    VulkanRenderPassSampleLocations plan;
+    const VkRenderPassSampleLocationsBeginInfoEXT* begin =
+        planVulkanRenderPassSampleLocations(&depth, 2, sixteenths, plan);
+    ASSERT_EQ(begin, &plan.begin);
+    EXPECT_EQ(begin->sType, VK_STRUCTURE_TYPE_RENDER_PASS_SAMPLE_LOCATIONS_BEGIN_INFO_EXT);
+    EXPECT_EQ(begin->pNext, nullptr);
+    ASSERT_EQ(begin->attachmentInitialSampleLocationsCount, 1u);
+    EXPECT_EQ(begin->pAttachmentInitialSampleLocations[0].attachmentIndex, 2u) << "after the two colour attachments";
+    expectPlacedSamples(begin->pAttachmentInitialSampleLocations[0].sampleLocationsInfo);
+    ASSERT_EQ(begin->postSubpassSampleLocationsCount, 1u);
+    EXPECT_EQ(begin->pPostSubpassSampleLocations[0].subpassIndex, 0u);
+    expectPlacedSamples(begin->pPostSubpassSampleLocations[0].sampleLocationsInfo);
+
+    EXPECT_EQ(planVulkanRenderPassSampleLocations(nullptr, 0, sixteenths, plan), nullptr) << "no depth attachment";
+    EXPECT_EQ(planVulkanRenderPassSampleLocations(&depth, 0, nullptr, plan), nullptr) << "a device without positions";
+    depth.multisampling.sampleLocationsEnabled = false;
+    EXPECT_EQ(planVulkanRenderPassSampleLocations(&depth, 0, sixteenths, plan), nullptr) << "standard positions";
 }
 
 TEST(VulkanCopies, FootprintsOfCompressedTexturesCoverWholeBlocks) {

@@ -29,6 +29,8 @@ TEST_F(VulkanDeviceTest, ReportsWhatLavapipeLacksAsAbsent) {
     EXPECT_FALSE(capabilities.raytracingStateUpdate);
     EXPECT_FALSE(capabilities.presentWait);
     EXPECT_FALSE(capabilities.sampleLocations);
+    // So barriers and passes name no sample positions.
+    EXPECT_EQ(vulkan().sampleLocationRange(), nullptr);
     EXPECT_FALSE(capabilities.displayTiming);
     EXPECT_FALSE(capabilities.uma) << "a CPU device is not an integrated GPU";
 

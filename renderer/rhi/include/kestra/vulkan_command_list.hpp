@@ -37,14 +37,24 @@ struct VulkanBarrierPlan {
     VkPipelineStageFlags dstStages = 0;
     std::vector<VkBufferMemoryBarrier> bufferBarriers;
     std::vector<VkImageMemoryBarrier> imageBarriers;
+    // The sample positions a multisampled depth image keeps through its
+    // layout change, chained to its image barrier.
+    std::vector<VkSampleLocationsInfoEXT> sampleLocationInfos;
+    std::vector<std::vector<VkSampleLocationEXT>> sampleLocations;
 };
 
 // Fills plan from the resources' last layouts and stages, then records the
-// new layouts and stages in the resources.
+// new layouts and stages in the resources. sampleLocationRange is the
+// device's coordinate range for sample positions, null on a device that
+// cannot place them.
 void planVulkanBarriers(RenderBarrierStage stages, const RenderBufferBarrier* bufferBarriers,
                         std::uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers,
                         std::uint32_t textureBarriersCount, const VulkanBarrierStageMasks& masks,
-                        VulkanBarrierPlan& plan);
+                        VulkanBarrierPlan& plan, const float* sampleLocationRange = nullptr);
+
+// A multisampled depth target at positions of its own: every layout change,
+// and every pass that draws into it, must name them.
+bool vulkanKeepsSampleLocations(const RenderTextureDesc& desc);
 
 // A copy between a buffer footprint and one texture subresource at (x, y, z);
 // row length and image height are whole blocks for block-compressed textures.

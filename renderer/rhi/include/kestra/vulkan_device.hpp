@@ -102,6 +102,9 @@ public:
     // refers to it and the GPU has finished with it.
     void release(VulkanSubmissionUse::Ref& use, std::function<void()> releaseNative);
 
+    // The coordinate range of sample positions, null when the device cannot place samples.
+    const float* sampleLocationRange() const;
+
     // The stand-ins for unwritten slots of fixed boundless ranges, made on first use.
     const VulkanDescriptorDummies& descriptorDummies();
 

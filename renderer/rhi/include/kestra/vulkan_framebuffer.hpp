@@ -11,6 +11,27 @@ namespace kestra {
 class VulkanDevice;
 class VulkanTexture;
 
+// What a pass over a depth attachment at sample positions of its own names
+// when it begins: the positions the attachment holds on entry and keeps after
+// the subpass. The records point into each other, so it is never copied.
+struct VulkanRenderPassSampleLocations {
+    VulkanRenderPassSampleLocations() = default;
+    VulkanRenderPassSampleLocations(const VulkanRenderPassSampleLocations&) = delete;
+    VulkanRenderPassSampleLocations& operator=(const VulkanRenderPassSampleLocations&) = delete;
+
+    std::vector<VkSampleLocationEXT> locations;
+    VkAttachmentSampleLocationsEXT attachment = {};
+    VkSubpassSampleLocationsEXT subpass = {};
+    VkRenderPassSampleLocationsBeginInfoEXT begin = {};
+};
+
+// The record to chain to the pass's begin info, or null when the depth
+// attachment (may be null) keeps no positions of its own or the device
+// (range null) cannot place samples.
+const VkRenderPassSampleLocationsBeginInfoEXT*
+planVulkanRenderPassSampleLocations(const RenderTextureDesc* depthAttachment, std::uint32_t depthAttachmentIndex,
+                                    const float* sampleLocationRange, VulkanRenderPassSampleLocations& plan);
+
 // Attachments that load, store and keep their layouts, so that command lists
 // may begin and end the pass at will.
 class VulkanFramebuffer : public RenderFramebuffer {
@@ -28,6 +49,9 @@ public:
     VulkanSubmissionUse::Ref use;
     // The attachments' textures and views, kept until the framebuffer is released.
     std::vector<VulkanSubmissionUse::Ref> attachmentUses;
+    VulkanRenderPassSampleLocations sampleLocations;
+    // Chained to every begin of the pass; null for the standard positions.
+    const VkRenderPassSampleLocationsBeginInfoEXT* sampleLocationsBegin = nullptr;
 
     VulkanFramebuffer(VulkanDevice* device, const RenderFramebufferDesc& desc);
     ~VulkanFramebuffer() override;

@@ -28,6 +28,12 @@ VkAttachmentDescription vulkanKeptAttachment(VkFormat format, VkSampleCountFlagB
 // min + (v + 8) x (max - min) / 15 for a location in sixteenths of a pixel.
 float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float rangeMax);
 
+// The positions of a record that places its own samples, as the API takes
+// them: one pixel's worth in the device's coordinate range, info pointing at
+// locations. False, and nothing written, for a record at the standard positions.
+bool buildVulkanSampleLocations(const RenderMultisampling& multisampling, const float sampleLocationRange[2],
+                                std::vector<VkSampleLocationEXT>& locations, VkSampleLocationsInfoEXT& info);
+
 // One specialisation shared by every stage: constant i at byte 4 x i.
 class VulkanSpecialization {
 public:

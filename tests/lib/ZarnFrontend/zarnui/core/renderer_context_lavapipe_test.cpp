@@ -167,13 +167,22 @@ struct Configuration {
 
 constexpr Configuration Native{"Native", 0, 0, 0, 1, 1};
 
-// Errors, warnings and performance warnings of the layer; the notice it
-// prints at start-up shows that it ran.
-void expectCleanValidation(const std::string& log) {
-    EXPECT_NE(log.find("Khronos Validation Layer Active"), std::string::npos) << "the validation layer did not run";
-    for (const char* kind : {"Validation Error", "Validation Warning", "Validation Performance Warning"}) {
-        EXPECT_EQ(log.find(kind), std::string::npos) << log;
+// Errors, warnings and performance warnings of the layer, empty when there
+// are none; the notice it prints at start-up shows that it ran.
+std::string validationTrouble(const std::string& log) {
+    if (log.find("Khronos Validation Layer Active") == std::string::npos) {
+        return "the validation layer did not run";
     }
+    for (const char* kind : {"Validation Error", "Validation Warning", "Validation Performance Warning"}) {
+        if (log.find(kind) != std::string::npos) {
+            return log;
+        }
+    }
+    return {};
+}
+
+void expectCleanValidation(const std::string& log) {
+    EXPECT_EQ(validationTrouble(log), "");
 }
 
 // The renderer context on a window of its own, with the game's frame in guest
@@ -623,11 +632,13 @@ TEST_P(ScaledFrameTest, TheFrameIsTheNativeOneScaledWithFourSamples) {
     ASSERT_TRUE(frame.ready());
     frame.runFrame();
 
+    // Four samples are asked for; a device that cannot place them renders one.
+    const std::uint32_t samples =
+        frame.app().device->getCapabilities().sampleLocations ? configuration.samples : 1;
     Lanth::RenderTarget* target = frame.colorTarget();
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->multisampling.sampleCount, configuration.samples);
-    EXPECT_EQ(static_cast<kestra::VulkanTexture*>(target->texture.get())->desc.multisampling.sampleCount,
-              configuration.samples);
+    EXPECT_EQ(target->multisampling.sampleCount, samples);
+    EXPECT_EQ(static_cast<kestra::VulkanTexture*>(target->texture.get())->desc.multisampling.sampleCount, samples);
     const int s = configuration.scale;
     const Picture scaled = frame.target();
     ASSERT_EQ(scaled.width, FrameWidth * s);
@@ -654,6 +665,85 @@ TEST_P(ScaledFrameTest, TheFrameIsTheNativeOneScaledWithFourSamples) {
         EXPECT_EQ(windowAt(window, x, y), expectedColor(x, y)) << x << ", " << y;
     }
     frame.shutdownClean();
+}
+
+// A stored "MSAA4X" on this device, which cannot place samples: the renderer
+// renders one sample, says so once however often it builds its description,
+// its configuration reports no antialiasing, and the picture is the
+// one-sample one to the last pixel, every pixel-aligned edge sharp. The
+// report is once per process, so the frame runs in a fresh process of its own.
+TEST_F(RendererFrameTest, AStoredFourSampleSettingRendersOneSampleWithSharpEdgesAndSaysSoOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::string> failures;
+            const auto check = [&](bool ok, const std::string& what) {
+                if (!ok) {
+                    failures.push_back(what);
+                }
+            };
+            ::testing::internal::CaptureStderr();
+            Picture stored;
+            {
+                FrameContext frame(Configuration{"StoredFourSamples", 0, 0, 2, 1, 4});
+                check(frame.ready(), "the renderer did not start");
+                if (frame.ready()) {
+                    check(!frame.app().device->getCapabilities().sampleLocations, "the device places samples");
+                    frame.runFrame();
+                    Lanth::RenderTarget* target = frame.colorTarget();
+                    check(target != nullptr, "no render target");
+                    if (target != nullptr) {
+                        check(target->multisampling.sampleCount == 1, "the target has more than one sample");
+                        check(static_cast<kestra::VulkanTexture*>(target->texture.get())
+                                      ->desc.multisampling.sampleCount == 1,
+                              "the target's texture has more than one sample");
+                        check(target->resolvedTexture == nullptr, "the target has a resolve copy");
+                    }
+                    check(frame.app().userConfig.msaaSampleCount() == 1, "the configuration reports antialiasing");
+                    stored = frame.target();
+                    frame.context->shutdown();
+                    const std::string trouble = validationTrouble(frame.validationLog());
+                    check(trouble.empty(), trouble);
+                }
+            }
+            // A second renderer in the process builds its description again.
+            const Picture& native = nativeTarget();
+            const std::string output = ::testing::internal::GetCapturedStderr();
+            std::size_t reports = 0;
+            for (std::size_t at = output.find("[qzv][msaa]"); at != std::string::npos;
+                 at = output.find("[qzv][msaa]", at + 1)) {
+                reports++;
+            }
+            check(reports == 1, "the sample count was reported " + std::to_string(reports) + " times");
+            check(output.find("[qzv][msaa] requested sampleCount=4 (forcing 1; see resolve workaround)\n") !=
+                      std::string::npos,
+                  "no report of the refused request");
+            const bool sized = stored.width == FrameWidth && stored.height == FrameHeight &&
+                               native.width == FrameWidth && native.height == FrameHeight;
+            check(sized, "the pictures have the wrong size");
+            if (sized) {
+                int wrong = 0;
+                for (int y = 0; y < FrameHeight; y++) {
+                    for (int x = 0; x < FrameWidth; x++) {
+                        const std::uint32_t expected = expectedColor(x, y);
+                        const bool right =
+                            stored.at(x, y) == native.at(x, y) && (expected == 0 || stored.at(x, y) == expected);
+                        if (!right && wrong++ < 8) {
+                            std::ostringstream line;
+                            line << "(" << x << ", " << y << ") is " << std::hex << stored.at(x, y) << ", one sample "
+                                 << native.at(x, y) << ", predicted " << expected;
+                            failures.push_back(line.str());
+                        }
+                    }
+                }
+            }
+            for (const std::string& failure : failures) {
+                std::fprintf(stderr, "%s\n", failure.c_str());
+            }
+            std::fflush(stderr);
+            std::_Exit(failures.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // 2x: the doubled resolution; 4x: the doubled resolution at a downsampling of 2.
