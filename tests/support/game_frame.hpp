@@ -198,6 +198,8 @@ inline std::vector<Command> textureRectangle(int left, int top, int right, int b
 inline constexpr std::uint32_t OneCycle = 0x000CF0u;
 inline constexpr std::uint32_t FillCycle = 0x300000u;
 inline constexpr std::uint32_t PaletteRGBA16 = 0x8000u;
+// Other-mode high bits that switch the colour dither off.
+inline constexpr std::uint32_t NoDither = 0xC0u;
 // Other-mode low bits: compare with the depth image, and update it.
 inline constexpr std::uint32_t DepthCompare = 0x10u;
 inline constexpr std::uint32_t DepthUpdate = 0x20u;
@@ -231,7 +233,7 @@ inline std::vector<Command> depthClear(std::uint32_t depth = DepthImage) {
             depthImage(depth),
             colorImage(depth),
             scissor(0, 0, FrameWidth, FrameHeight),
-            otherMode(FillCycle, 0),
+            otherMode(FillCycle | NoDither, 0),
             {0xF7000000u, static_cast<std::uint32_t>(FarthestDepth) * 0x10001u},
             fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
             pipeSync()};
@@ -325,7 +327,8 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
     const auto rectangle = [&append](int left, int top, int width, int height, int texel) {
         append(textureRectangle(left, top, left + width * texel, top + height * texel, 1024 / texel));
     };
-    append({pipeSync(), texelCombine()});
+    // The rectangles neither compare nor write depth.
+    append({pipeSync(), otherMode(OneCycle, 0), texelCombine()});
     // Block load: one 64-bit word per row.
     append(textureLoad(textureImage(0, 2, 1, BlockTextureAddress), tile(7, 0, 2, 0, 0), loadBlock(7, 15, 2048),
                        tile(0, 0, 2, 1, 0), tileSize(0, 4, 4)));
@@ -552,8 +555,6 @@ inline constexpr Rgb5 Stale{9, 9, 9};
 // The quadrants it is filled with.
 inline constexpr Rgb5 DrawnTexels[4] = {{30, 2, 6}, {2, 26, 12}, {10, 6, 28}, {26, 24, 2}};
 inline constexpr int CopyLeft = 100, CopyTop = 100;
-// Other-mode high bits that switch the colour dither off.
-inline constexpr std::uint32_t NoDither = 0xC0u;
 
 enum class DrawnRead { Colors, PaletteIndices };
 
