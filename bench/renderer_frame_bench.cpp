@@ -120,11 +120,8 @@ void writeScene(std::vector<std::uint8_t>& memory) {
             const int z = ((k & 1) != 0 ? 1 : -1) * (v * 400 / (count - 1) - 200);
             const std::int16_t s = static_cast<std::int16_t>((v & 1) * SceneTextureSize * 32);
             const std::int16_t t = static_cast<std::int16_t>((v % 3) * SceneTextureSize * 16);
-            guest.word(vertexAt, static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y));
-            guest.word(vertexAt + 4, static_cast<std::uint32_t>(static_cast<std::uint16_t>(z)) << 16);
-            guest.word(vertexAt + 8, static_cast<std::uint32_t>(static_cast<std::uint16_t>(s)) << 16 |
-                                         static_cast<std::uint16_t>(t));
-            guest.word(vertexAt + 12, 0xFFFFFFFFu);
+            guest.vertex(vertexAt, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                         static_cast<std::int16_t>(z), 0xFFFFFFFFu, s, t);
             vertexAt += 16;
         }
     }
@@ -568,20 +565,30 @@ const Samples& framesAt(Scene scene, std::uint32_t resolution, std::uint32_t dow
     return found->second;
 }
 
+// The frames' time at a percentile, in milliseconds, as the run's one
+// iteration; false when nothing was measured.
+bool timePercentile(benchmark::State& state, const Samples& frames, double percentile, double& figure) {
+    if (frames.milliseconds.empty()) {
+        return false;
+    }
+    figure = frames.percentile(percentile);
+    for (auto _ : state) {
+        state.SetIterationTime(figure / 1000.0);
+    }
+    return true;
+}
+
 // resolution and downsample as the graphics page has them: 0, 0 is native;
 // 1, 2 is twice the resolution at a downsampling of 2, four times the pixels
 // of each axis rendered.
 void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample,
                                  double percentile) {
     const Samples& floor = floorFrames();
-    const Samples& frames = framesAt(Scene::GameFrame, resolution, downsample);
-    if (floor.milliseconds.empty() || frames.milliseconds.empty()) {
+    double figure = 0.0;
+    if (floor.milliseconds.empty() || !timePercentile(state, framesAt(Scene::GameFrame, resolution, downsample),
+                                                      percentile, figure)) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
-    }
-    const double figure = frames.percentile(percentile);
-    for (auto _ : state) {
-        state.SetIterationTime(figure / 1000.0);
     }
     zarn::bench::report_against_floor(state, percentile < 90.0 ? "p50_ms" : "p99_ms", figure,
                                       floor.percentile(percentile));
@@ -599,13 +606,10 @@ BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times_p99, 1, 2, 99.0)
 // the row stands against the 60 Hz frame.
 void BM_DepthFrameSendDlToPresent(benchmark::State& state, double percentile) {
     const Samples& frames = framesAt(Scene::Textured3D, 0, 0);
-    if (frames.milliseconds.empty()) {
+    double figure = 0.0;
+    if (!timePercentile(state, frames, percentile, figure)) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
-    }
-    const double figure = frames.percentile(percentile);
-    for (auto _ : state) {
-        state.SetIterationTime(figure / 1000.0);
     }
     zarn::bench::report_against_budget(state, percentile < 90.0 ? "p50_ms" : "p99_ms", figure,
                                        zarn::bench::frame_budget_ms);

@@ -102,6 +102,16 @@ public:
         }
         return address;
     }
+    // A vertex as the microcode loads it: position, flag 0, texture
+    // coordinate (s10.5 texels) and colour (RGBA, red in the top byte).
+    void vertex(std::uint32_t address, std::int16_t x, std::int16_t y, std::int16_t z, std::uint32_t rgba,
+                std::int16_t s = 0, std::int16_t t = 0) {
+        const auto bits16 = [](std::int16_t value) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)); };
+        word(address, bits16(x) << 16 | bits16(y));
+        word(address + 4, bits16(z) << 16);
+        word(address + 8, bits16(s) << 16 | bits16(t));
+        word(address + 12, rgba);
+    }
     // A fixed-point matrix as the console keeps it: integer halves, then fractions.
     void matrix(std::uint32_t address, const float (&m)[16]) {
         std::uint16_t integer[16];
@@ -245,17 +255,25 @@ inline std::vector<Command> textureLoad(Command image, Command loadTile, Command
     return {pipeSync(), image, loadTile, loadSync(), load, pipeSync(), renderTile, size};
 }
 
-// The shaded triangle, from the other mode on, depth-tested.
-inline std::vector<Command> triangleCommands() {
+// Shaded, depth-tested triangles from the other mode on: the projection at
+// an address, the frame's modelview and viewport, count vertices loaded.
+inline std::vector<Command> shadedTriangles(std::uint32_t projection, std::uint32_t vertexAddress,
+                                            std::uint32_t count) {
     return {pipeSync(),
             otherMode(OneCycle, DepthCompare | DepthUpdate),
             shadeCombine(),
             geometryMode(DepthBuffer | ShadeMode | SmoothShading),
-            matrix(ProjectionAddress, true),
+            matrix(projection, true),
             matrix(ModelviewAddress, false),
             viewport(ViewportAddress),
-            vertices(VertexAddress, 3),
-            triangle(0, 1, 2)};
+            vertices(vertexAddress, count)};
+}
+
+// The frame's shaded triangle.
+inline std::vector<Command> triangleCommands() {
+    std::vector<Command> commands = shadedTriangles(ProjectionAddress, VertexAddress, 3);
+    commands.push_back(triangle(0, 1, 2));
+    return commands;
 }
 
 // The quadrant of a texel of a w x h texture.
@@ -283,12 +301,7 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
     guest.word(ViewportAddress + 12, 0x1FFu << 16);
     const std::int16_t corners[3][2] = {{40, 40}, {140, 40}, {40, 140}};
     for (std::uint32_t v = 0; v < 3; v++) {
-        const std::uint32_t at = VertexAddress + 16 * v;
-        guest.word(at, static_cast<std::uint32_t>(static_cast<std::uint16_t>(corners[v][0])) << 16 |
-                           static_cast<std::uint16_t>(corners[v][1]));
-        guest.word(at + 4, 0);
-        guest.word(at + 8, 0);
-        guest.word(at + 12, ShadeRGBA);
+        guest.vertex(VertexAddress + 16 * v, corners[v][0], corners[v][1], 0, ShadeRGBA);
     }
     // 4 x 4 RGBA16 for the block load, the right half of an 8 x 4 image for the
     // tile load (its left half black), 16 x 4 CI4 with a 16-entry palette.

@@ -608,6 +608,41 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawnCase{"NeitherReadsWhatRDRAMHeld", DrawnRead::Colors, false, false, true}),
     [](const ::testing::TestParamInfo<DrawnCase>& param) { return param.param.name; });
 
+// Counts the pixels that differ from what is expected, reporting the first few.
+struct Mismatches {
+    int count = 0;
+    void check(const char* where, int x, int y, std::uint32_t held, std::uint32_t expected) {
+        if (held != expected && count++ < 8) {
+            ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << std::hex << held << ", not " << expected;
+        }
+    }
+};
+
+// The window filters, so only a pixel whose eight neighbours are predicted
+// as it is is held to its colour there; predict(x, y, colour) is false where
+// nothing is predicted.
+template <typename Predict>
+bool uniformAround(int x, int y, Predict predict) {
+    Rgb5 centre{};
+    if (!predict(x, y, centre)) {
+        return false;
+    }
+    for (int dy = -1; dy <= 1; dy++) {
+        for (int dx = -1; dx <= 1; dx++) {
+            Rgb5 around{};
+            if (!predict(x + dx, y + dy, around) || around.packed() != centre.packed()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Inside the picture the window shows: the crop margins (4 pixels, 8 at the bottom) stay black.
+bool insideCrop(int x, int y) {
+    return x >= 4 && y >= 4 && x < FrameWidth - 4 && y < FrameHeight - 8;
+}
+
 // Two overlapping triangles at two depths after the console's depth clear:
 // wherever they overlap the nearer one shows, whichever is drawn first, in
 // the render target, the window and guest memory (colours and depth words).
@@ -671,22 +706,10 @@ bool expectedAt(int x, int y, Rgb5& color, std::uint16_t& depth) {
     return true;
 }
 
-// The pixel and its eight neighbours have one predicted colour.
-bool uniformAround(int x, int y) {
-    Rgb5 centre{};
+// The colour the scene predicts at a pixel.
+bool colorAt(int x, int y, Rgb5& color) {
     std::uint16_t depth = 0;
-    if (!expectedAt(x, y, centre, depth)) {
-        return false;
-    }
-    for (int dy = -1; dy <= 1; dy++) {
-        for (int dx = -1; dx <= 1; dx++) {
-            Rgb5 around{};
-            if (!expectedAt(x + dx, y + dy, around, depth) || around.packed() != centre.packed()) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return expectedAt(x, y, color, depth);
 }
 
 // The scene's lists: the depth clear in a task of its own or at the start of
@@ -706,11 +729,8 @@ void writeScene(std::vector<std::uint8_t>& memory, bool nearFirst, bool separate
                                    {triangle.left, triangle.top + triangle.size}};
         const std::uint32_t rgba = triangle.color.rgb() << 8 | 0xFFu;
         for (std::uint32_t v = 0; v < 3; v++) {
-            const std::uint32_t at = SceneVertexAddress + 16 * (3 * t + v);
-            guest.word(at, static_cast<std::uint32_t>(corners[v][0]) << 16 | static_cast<std::uint32_t>(corners[v][1]));
-            guest.word(at + 4, static_cast<std::uint32_t>(static_cast<std::uint16_t>(triangle.z)) << 16);
-            guest.word(at + 8, 0);
-            guest.word(at + 12, rgba);
+            guest.vertex(SceneVertexAddress + 16 * (3 * t + v), static_cast<std::int16_t>(corners[v][0]),
+                         static_cast<std::int16_t>(corners[v][1]), triangle.z, rgba);
         }
     }
     std::vector<Command> clear = depthClear();
@@ -720,19 +740,9 @@ void writeScene(std::vector<std::uint8_t>& memory, bool nearFirst, bool separate
     scene.insert(scene.end(), {colorImage(ColorImage), scissor(0, 0, FrameWidth, FrameHeight),
                                otherMode(FillCycle | NoDither, 0), fillColor(Border),
                                fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1)});
-    const std::vector<Command> triangles = {pipeSync(),
-                                            otherMode(OneCycle, DepthCompare | DepthUpdate),
-                                            shadeCombine(),
-                                            geometryMode(DepthBuffer | ShadeMode | SmoothShading),
-                                            matrix(SceneProjectionAddress, true),
-                                            matrix(ModelviewAddress, false),
-                                            viewport(ViewportAddress),
-                                            vertices(SceneVertexAddress, 6),
-                                            triangle(0, 1, 2),
-                                            triangle(3, 4, 5),
-                                            fullSync(),
-                                            endList()};
+    const std::vector<Command> triangles = shadedTriangles(SceneProjectionAddress, SceneVertexAddress, 6);
     scene.insert(scene.end(), triangles.begin(), triangles.end());
+    scene.insert(scene.end(), {triangle(0, 1, 2), triangle(3, 4, 5), fullSync(), endList()});
     guest.list(SceneListAddress, scene);
 }
 
@@ -772,13 +782,8 @@ TEST_P(DepthSceneTest, TheNearerTriangleShowsWhereTheyOverlap) {
     const Picture window = frame.windowShowing(120, 100, NearTriangle.color.rgb());
     ASSERT_EQ(window.width, WindowWidth);
     const Guest guest(frame.memory);
-    int wrong = 0;
+    Mismatches wrong;
     int overlapping = 0;
-    const auto report = [&wrong](const char* where, int x, int y, std::uint32_t held, std::uint32_t expected) {
-        if (held != expected && wrong++ < 8) {
-            ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << std::hex << held << ", not " << expected;
-        }
-    };
     for (int y = 0; y < FrameHeight; y++) {
         for (int x = 0; x < FrameWidth; x++) {
             Rgb5 color{};
@@ -789,22 +794,20 @@ TEST_P(DepthSceneTest, TheNearerTriangleShowsWhereTheyOverlap) {
             overlapping += sideOf(NearTriangle, x, y) == Side::Inside && sideOf(FarTriangle, x, y) == Side::Inside;
             for (int dy = 0; dy < s; dy++) {
                 for (int dx = 0; dx < s; dx++) {
-                    report("target", x, y, target.at(x * s + dx, y * s + dy), color.rgb());
+                    wrong.check("target", x, y, target.at(x * s + dx, y * s + dy), color.rgb());
                 }
             }
-            // The crop margins (4 pixels, 8 at the bottom) stay black; the
-            // window filters, so only pixels amid their own colour are held to it.
-            if (x >= 4 && y >= 4 && x < FrameWidth - 4 && y < FrameHeight - 8 && uniformAround(x, y)) {
-                report("window", x, y, windowAt(window, x, y), color.rgb());
+            if (insideCrop(x, y) && uniformAround(x, y, colorAt)) {
+                wrong.check("window", x, y, windowAt(window, x, y), color.rgb());
             }
             if (c.renderToRAM) {
                 const auto offset = 2u * static_cast<std::uint32_t>(y * FrameWidth + x);
-                report("colour image", x, y, guest.readHalf(ColorImage + offset), color.packed());
-                report("depth image", x, y, guest.readHalf(DepthImage + offset), depth);
+                wrong.check("colour image", x, y, guest.readHalf(ColorImage + offset), color.packed());
+                wrong.check("depth image", x, y, guest.readHalf(DepthImage + offset), depth);
             }
         }
     }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrong.count, 0);
     EXPECT_GT(overlapping, 2000) << "the triangles overlap";
     frame.shutdownClean();
 }
@@ -879,35 +882,28 @@ TEST_P(FillTriangleTest, AFillModeTriangleCoversItsRowsAndAFillRectangleStillCle
     ASSERT_EQ(target.width, FrameWidth * s);
     const Picture window = frame.windowShowing(15, 18, Red.rgb());
     ASSERT_EQ(window.width, WindowWidth);
-    int wrong = 0;
-    const auto report = [&wrong](const char* where, int x, int y, std::uint32_t held, std::uint32_t expected) {
-        if (held != expected && wrong++ < 8) {
-            ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << std::hex << held << ", not " << expected;
-        }
+    Mismatches wrong;
+    const auto predicted = [](int x, int y, Rgb5& color) {
+        color = expectedAt(x, y);
+        return true;
     };
     for (int y = 0; y < FrameHeight; y++) {
         for (int x = 0; x < FrameWidth; x++) {
             const Rgb5 expected = expectedAt(x, y);
             for (int dy = 0; dy < s; dy++) {
                 for (int dx = 0; dx < s; dx++) {
-                    report("target", x, y, target.at(x * s + dx, y * s + dy), expected.rgb());
+                    wrong.check("target", x, y, target.at(x * s + dx, y * s + dy), expected.rgb());
                 }
             }
-            // The window filters: only pixels amid their own colour are held to it.
-            bool uniform = true;
-            for (int dy = -1; dy <= 1; dy++) {
-                for (int dx = -1; dx <= 1; dx++) {
-                    uniform = uniform && expectedAt(x + dx, y + dy).packed() == expected.packed();
-                }
+            if (insideCrop(x, y) && uniformAround(x, y, predicted)) {
+                wrong.check("window", x, y, windowAt(window, x, y), expected.rgb());
             }
-            if (x >= 4 && y >= 4 && x < FrameWidth - 4 && y < FrameHeight - 8 && uniform) {
-                report("window", x, y, windowAt(window, x, y), expected.rgb());
-            }
-            report("guest memory", x, y, guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x)),
-                   expected.packed());
+            wrong.check("guest memory", x, y,
+                        guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x)),
+                        expected.packed());
         }
     }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrong.count, 0);
     frame.shutdownClean();
 }
 
