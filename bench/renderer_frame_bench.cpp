@@ -5,7 +5,10 @@
 // turns as the game's double buffer does, so that every screen update
 // presents. The floor, measured in the same run: one clear and one triangle
 // recorded, submitted, presented and waited for with the raw Vulkan calls.
-// p50 and p99 of 300 frames each, in milliseconds.
+// Beside it a 3D frame as a match draws one: the depth image cleared, then
+// 500 textured, depth-tested triangles in 40 runs of one texture each, at
+// native resolution against the 60 Hz frame. p50 and p99 of 300 frames each,
+// in milliseconds.
 //
 // Runs in the build folder (its assets folder has the UI's fonts), on
 // lavapipe unless VK_ICD_FILENAMES names another driver, into windows of the X
@@ -47,6 +50,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 // Last: the window system's header defines macros that clash with ordinary names.
@@ -65,8 +71,96 @@ constexpr std::uint32_t SecondImage = 0x140000;
 constexpr std::uint32_t SecondList = 0x11000;
 constexpr std::uint32_t SecondTriangleList = 0x19000;
 
+// The 3D frame: its lists for the two images, its vertices, textures and projection.
+constexpr std::uint32_t SceneList = 0x60000;
+constexpr std::uint32_t SecondSceneList = 0x68000;
+constexpr std::uint32_t SceneVertices = 0x70000;
+constexpr std::uint32_t SceneTextures = 0x78000;
+constexpr std::uint32_t SceneProjection = 0x20400;
+constexpr int SceneTriangles = 500;
+constexpr int SceneTextureCount = 40;
+// 8 x 8 texels of 16 bits, one 64-bit TMEM word per four.
+constexpr int SceneTextureSize = 8;
+constexpr std::uint32_t SceneTextureBytes = SceneTextureSize * SceneTextureSize * 2;
+
+enum class Scene { GameFrame, Textured3D };
+
+// The 3D frame into guest memory: each texture a checker of two colours no
+// other texture has; each run of triangles a strip across the screen at depths that
+// cross the strips before and after it.
+void writeScene(std::vector<std::uint8_t>& memory) {
+    frame::Guest guest(memory);
+    using frame::Command;
+    const float projection[16] = {1.0f / 160, 0, 0, 0, 0, -1.0f / 120, 0, 0, 0, 0, 1.0f / 512, 0, -1, 1, 0, 1};
+    guest.matrix(SceneProjection, projection);
+    for (int k = 0; k < SceneTextureCount; k++) {
+        const auto n = static_cast<std::uint32_t>(k);
+        const frame::Rgb5 a{n % 32, (n * 5 + 3) % 32, n / 32 * 16 + n * 3 % 16};
+        const frame::Rgb5 b{a.b, a.r, a.g};
+        for (int y = 0; y < SceneTextureSize; y++) {
+            for (int x = 0; x < SceneTextureSize; x++) {
+                const std::uint32_t at = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes +
+                                         2u * static_cast<std::uint32_t>(y * SceneTextureSize + x);
+                guest.half(at, (((x ^ y) & 2) != 0 ? a : b).packed());
+            }
+        }
+    }
+    // Run k draws triangles [first, last) as a strip of last - first + 2 vertices.
+    const auto runStart = [](int k) { return k * SceneTriangles / SceneTextureCount; };
+    std::uint32_t vertexAt = SceneVertices;
+    std::vector<std::uint32_t> runVertices;
+    for (int k = 0; k < SceneTextureCount; k++) {
+        runVertices.push_back(vertexAt);
+        const int count = runStart(k + 1) - runStart(k) + 2;
+        const int top = 8 + (k * 37) % 180;
+        for (int v = 0; v < count; v++) {
+            const int x = 4 + v * 312 / (count - 1);
+            const int y = top + ((v & 1) != 0 ? 48 : 0);
+            // Each strip leans in depth the other way from its neighbours.
+            const int z = ((k & 1) != 0 ? 1 : -1) * (v * 400 / (count - 1) - 200);
+            const std::int16_t s = static_cast<std::int16_t>((v & 1) * SceneTextureSize * 32);
+            const std::int16_t t = static_cast<std::int16_t>((v % 3) * SceneTextureSize * 16);
+            guest.vertex(vertexAt, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                         static_cast<std::int16_t>(z), 0xFFFFFFFFu, s, t);
+            vertexAt += 16;
+        }
+    }
+    for (const auto& [list, image] : {std::pair{SceneList, frame::ColorImage}, std::pair{SecondSceneList, SecondImage}}) {
+        std::vector<Command> commands = frame::depthClear();
+        const auto append = [&commands](const std::vector<Command>& more) {
+            commands.insert(commands.end(), more.begin(), more.end());
+        };
+        append({frame::colorImage(image), frame::scissor(0, 0, frame::FrameWidth, frame::FrameHeight),
+                frame::otherMode(frame::FillCycle, 0), frame::fillColor(frame::Border),
+                frame::fillRectangle(0, 0, frame::FrameWidth - 1, frame::FrameHeight - 1), frame::pipeSync(),
+                frame::otherMode(frame::OneCycle, frame::DepthCompare | frame::DepthUpdate), frame::texelCombine(),
+                frame::geometryMode(frame::DepthBuffer | frame::ShadeMode | frame::SmoothShading),
+                // Texturing on for tile 0 at a scale of one.
+                {0xD7000000u | 1u << 1, 0xFFFFFFFFu}, frame::matrix(SceneProjection, true),
+                frame::matrix(frame::ModelviewAddress, false), frame::viewport(frame::ViewportAddress)});
+        for (int k = 0; k < SceneTextureCount; k++) {
+            const std::uint32_t texture = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes;
+            // Two 64-bit words per row.
+            append(frame::textureLoad(frame::textureImage(0, 2, 1, texture), frame::tile(7, 0, 2, 0, 0),
+                                      frame::loadBlock(7, SceneTextureSize * SceneTextureSize - 1, 1024),
+                                      frame::tile(0, 0, 2, 2, 0), frame::tileSize(0, SceneTextureSize, SceneTextureSize)));
+            const int triangles = runStart(k + 1) - runStart(k);
+            commands.push_back(frame::vertices(runVertices[static_cast<std::size_t>(k)],
+                                               static_cast<std::uint32_t>(triangles + 2)));
+            for (int t = 0; t < triangles; t++) {
+                const auto v = static_cast<std::uint32_t>(t);
+                commands.push_back(frame::triangle(v, v + 1, v + 2));
+            }
+        }
+        append({frame::fullSync(), frame::endList()});
+        guest.list(list, commands);
+    }
+}
+
 struct Samples {
     std::vector<double> milliseconds;
+    // Distinct textures the last frame's draws sampled.
+    std::size_t textures = 0;
 
     double percentile(double p) const {
         if (milliseconds.empty()) {
@@ -85,7 +179,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 // The frames through a renderer context at one resolution setting; empty when
 // no window or renderer could be made.
-Samples gameFrames(std::uint32_t resolution, std::uint32_t downsample) {
+Samples gameFrames(Scene scene, std::uint32_t resolution, std::uint32_t downsample) {
     Samples samples;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return samples;
@@ -113,6 +207,7 @@ Samples gameFrames(std::uint32_t resolution, std::uint32_t downsample) {
     std::vector<std::uint8_t> memory(frame::GuestSize, 0);
     frame::writeFrame(memory, SecondImage, SecondList, SecondTriangleList);
     frame::writeFrame(memory);
+    writeScene(memory);
     frame::registerMicrocode(memory);
     frame::showColorImage();
     SDL_SysWMinfo info;
@@ -129,7 +224,9 @@ Samples gameFrames(std::uint32_t resolution, std::uint32_t downsample) {
         app.swapChain->setVsyncEnabled(false);
         const auto run = [&](int index) {
             const bool second = (index & 1) != 0;
-            const OSTask task = frame::graphicsTask(second ? SecondList : frame::ListAddress);
+            const std::uint32_t list = scene == Scene::GameFrame ? (second ? SecondList : frame::ListAddress)
+                                                                 : (second ? SecondSceneList : SceneList);
+            const OSTask task = frame::graphicsTask(list);
             context->send_dl(&task);
             frame::showColorImage(second ? SecondImage : frame::ColorImage);
             context->update_screen();
@@ -144,6 +241,14 @@ Samples gameFrames(std::uint32_t resolution, std::uint32_t downsample) {
             samples.milliseconds.push_back(millisecondsSince(start));
         }
         app.workloadQueue->waitForIdle();
+        std::set<std::uint64_t> sampled;
+        for (const Lanth::DrawCallTile& tile :
+             app.workloadQueue->workloads[app.workloadQueue->previousWorkloadIndex()].drawData.callTiles) {
+            if (tile.valid != 0) {
+                sampled.insert(tile.hash);
+            }
+        }
+        samples.textures = sampled.size();
     }
     context->shutdown();
     context.reset();
@@ -449,15 +554,28 @@ const Samples& floorFrames() {
     return samples;
 }
 
-// Each resolution's frames are measured once, for both of its rows.
-const Samples& framesAt(std::uint32_t resolution, std::uint32_t downsample) {
-    static std::map<std::pair<std::uint32_t, std::uint32_t>, Samples> measured;
-    const auto key = std::make_pair(resolution, downsample);
+// Each scene's frames at each resolution are measured once, for both of its rows.
+const Samples& framesAt(Scene scene, std::uint32_t resolution, std::uint32_t downsample) {
+    static std::map<std::tuple<Scene, std::uint32_t, std::uint32_t>, Samples> measured;
+    const auto key = std::make_tuple(scene, resolution, downsample);
     auto found = measured.find(key);
     if (found == measured.end()) {
-        found = measured.emplace(key, gameFrames(resolution, downsample)).first;
+        found = measured.emplace(key, gameFrames(scene, resolution, downsample)).first;
     }
     return found->second;
+}
+
+// The frames' time at a percentile, in milliseconds, as the run's one
+// iteration; false when nothing was measured.
+bool timePercentile(benchmark::State& state, const Samples& frames, double percentile, double& figure) {
+    if (frames.milliseconds.empty()) {
+        return false;
+    }
+    figure = frames.percentile(percentile);
+    for (auto _ : state) {
+        state.SetIterationTime(figure / 1000.0);
+    }
+    return true;
 }
 
 // resolution and downsample as the graphics page has them: 0, 0 is native;
@@ -466,14 +584,11 @@ const Samples& framesAt(std::uint32_t resolution, std::uint32_t downsample) {
 void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample,
                                  double percentile) {
     const Samples& floor = floorFrames();
-    const Samples& frames = framesAt(resolution, downsample);
-    if (floor.milliseconds.empty() || frames.milliseconds.empty()) {
+    double figure = 0.0;
+    if (floor.milliseconds.empty() || !timePercentile(state, framesAt(Scene::GameFrame, resolution, downsample),
+                                                      percentile, figure)) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
-    }
-    const double figure = frames.percentile(percentile);
-    for (auto _ : state) {
-        state.SetIterationTime(figure / 1000.0);
     }
     zarn::bench::report_against_floor(state, percentile < 90.0 ? "p50_ms" : "p99_ms", figure,
                                       floor.percentile(percentile));
@@ -485,6 +600,24 @@ BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, native_p99, 0, 0, 99.0)
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times_p50, 1, 2, 50.0)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times_p99, 1, 2, 99.0)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 3D frame at native resolution: no host code does the same work, so
+// the row stands against the 60 Hz frame.
+void BM_DepthFrameSendDlToPresent(benchmark::State& state, double percentile) {
+    const Samples& frames = framesAt(Scene::Textured3D, 0, 0);
+    double figure = 0.0;
+    if (!timePercentile(state, frames, percentile, figure)) {
+        state.SkipWithError("no Vulkan device, X display or renderer");
+        return;
+    }
+    zarn::bench::report_against_budget(state, percentile < 90.0 ? "p50_ms" : "p99_ms", figure,
+                                       zarn::bench::frame_budget_ms);
+    zarn::bench::report_side_figure(state, "textures", static_cast<double>(frames.textures));
+}
+BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures_p50, 50.0)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures_p99, 99.0)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -57,9 +57,6 @@ void FramebufferPair::reset() {
     usesDepthUpdate = 0;
     needsSync = 0;
     fillRectsOnly = 1;
-    colorClear = 0;
-    depthClear = 0;
-    clearDepthOnly = 0;
     discardAddresses.clear();
     preOperations.clear();
     postOperations.clear();

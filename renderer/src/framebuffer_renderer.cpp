@@ -80,6 +80,54 @@ void setFloat4(float destination[4], const float4& value) {
     destination[3] = value.w;
 }
 
+// The pixels a fill-mode triangle covers, one rectangle per run of rows with
+// the same span, in game pixels (10.2). The console fills each row from the
+// pixel under its left edge to the pixel under its right edge, both included,
+// with the edges taken at the row's top (the first row's at the top vertex).
+void appendTriangleRows(const float* a, const float* b, const float* c, std::vector<FixedRect>& rows) {
+    const float* v[3] = {a, b, c};
+    const float top = std::min({a[1], b[1], c[1]});
+    const float bottom = std::max({a[1], b[1], c[1]});
+    if (!(bottom > top) || !std::isfinite(top) || !std::isfinite(bottom)) {
+        return;
+    }
+    const std::size_t first = rows.size();
+    const auto firstRow = static_cast<std::int32_t>(std::floor(top));
+    const auto endRow = static_cast<std::int32_t>(std::ceil(bottom));
+    for (std::int32_t row = firstRow; row < endRow; row++) {
+        const float y = std::clamp(static_cast<float>(row), top, bottom);
+        float left = INFINITY;
+        float right = -INFINITY;
+        for (int e = 0; e < 3; e++) {
+            const float* p = v[e];
+            const float* q = v[(e + 1) % 3];
+            if (y < std::min(p[1], q[1]) || y > std::max(p[1], q[1])) {
+                continue;
+            }
+            if (p[1] == q[1]) {
+                left = std::min({left, p[0], q[0]});
+                right = std::max({right, p[0], q[0]});
+                continue;
+            }
+            const float x = p[0] + (q[0] - p[0]) * (y - p[1]) / (q[1] - p[1]);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (!(right >= left)) {
+            continue;
+        }
+        const auto x0 = static_cast<std::int32_t>(std::floor(left));
+        const auto x1 = static_cast<std::int32_t>(std::floor(right)) + 1;
+        FixedRect span(x0 * 4, row * 4, x1 * 4, (row + 1) * 4);
+        if (rows.size() > first && rows.back().ulx == span.ulx && rows.back().lrx == span.lrx &&
+            rows.back().lry == span.uly) {
+            rows.back().lry = span.lry;
+        } else {
+            rows.push_back(span);
+        }
+    }
+}
+
 } // namespace
 
 PixelRect FramebufferRenderer::scaleRect(const FixedRect& rect, const float scale[2], std::int32_t nativeWidth,
@@ -161,6 +209,7 @@ void FramebufferRenderer::copyTextureCacheState(TextureCache& textureCache) {
 void FramebufferRenderer::beginFramebufferPair(RenderWorker* worker, std::uint8_t ubershadersVisible, float extScale,
                                                const kestra::RenderMultisampling& multisampling) {
     gpuDraws.clear();
+    fillRects.clear();
     drawRecords.clear();
     constants.ubershadersVisible = ubershadersVisible;
     constants.extScale = extScale;
@@ -395,24 +444,58 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                     value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
                 }
                 setFloat4(draw.clearValue, value);
-                const bool spans = !(call.rect.ulx > S.ulx || call.rect.lrx < S.lrx);
+                // A fill-mode triangle fills its own pixels; a rectangle clears its rectangle.
+                thread_local std::vector<FixedRect> rows;
+                rows.clear();
+                FixedRect bounds = call.rect;
+                if (projection.type == ProjectionType::Triangle) {
+                    const std::vector<float>& positions = data.rdpPositions;
+                    bounds.reset();
+                    for (std::uint32_t t = 0; t < call.triangleCount; t++) {
+                        const std::size_t at = (static_cast<std::size_t>(entry.rdpIndexStart) + 3 * t) * 4;
+                        if (at + 12 > positions.size()) {
+                            break;
+                        }
+                        appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], rows);
+                    }
+                    for (const FixedRect& row : rows) {
+                        bounds.merge(row);
+                    }
+                }
+                const bool spans = !(bounds.ulx > S.ulx || bounds.lrx < S.lrx);
                 const float fillStretch = spans ? 1.0f : aspectFix;
                 const std::int32_t fillAdjust = spans ? 0 : static_cast<std::int32_t>(params.misalignX);
-                PixelRect rect = scaleRect(call.rect, scale, W0, fillStretch, O, fillAdjust, call.rectLeftOrigin,
-                                           call.rectRightOrigin);
                 // The console fills only inside the scissor.
+                PixelRect scissor{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
                 if (!call.scissorRect.isNull()) {
-                    const PixelRect scissor = scaleRect(call.scissorRect, scale, W0, fillStretch, O, fillAdjust,
-                                                        call.scissorLeftOrigin, call.scissorRightOrigin);
+                    scissor = scaleRect(call.scissorRect, scale, W0, fillStretch, O, fillAdjust,
+                                        call.scissorLeftOrigin, call.scissorRightOrigin);
+                }
+                const auto clip = [&scissor](PixelRect rect) {
                     rect.left = std::max(rect.left, scissor.left);
                     rect.top = std::max(rect.top, scissor.top);
                     rect.right = std::min(rect.right, scissor.right);
                     rect.bottom = std::min(rect.bottom, scissor.bottom);
+                    return rect;
+                };
+                if (projection.type == ProjectionType::Triangle) {
+                    draw.fillRectStart = static_cast<std::uint32_t>(fillRects.size());
+                    for (const FixedRect& row : rows) {
+                        const PixelRect rect = clip(scaleRect(row, scale, W0, fillStretch, O, fillAdjust,
+                                                              call.rectLeftOrigin, call.rectRightOrigin));
+                        if (rect.left < rect.right && rect.top < rect.bottom) {
+                            fillRects.push_back(kestra::RenderRect{rect.left, rect.top, rect.right, rect.bottom});
+                        }
+                    }
+                    draw.fillRectCount = static_cast<std::uint32_t>(fillRects.size()) - draw.fillRectStart;
+                } else {
+                    const PixelRect rect = clip(scaleRect(call.rect, scale, W0, fillStretch, O, fillAdjust,
+                                                          call.rectLeftOrigin, call.rectRightOrigin));
+                    draw.rect[0] = rect.left;
+                    draw.rect[1] = rect.top;
+                    draw.rect[2] = rect.right;
+                    draw.rect[3] = rect.bottom;
                 }
-                draw.rect[0] = rect.left;
-                draw.rect[1] = rect.top;
-                draw.rect[2] = rect.right;
-                draw.rect[3] = rect.bottom;
             } else if (call.vertexZTestMode == 2) {
                 testRecord = -1;
                 draw.type = GpuDrawType::None;
@@ -1034,20 +1117,34 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             const auto targetWidth = static_cast<std::int32_t>(cleared->width);
             const auto targetHeight = static_cast<std::int32_t>(cleared->height);
             // A clear never reaches past the target it clears.
-            const kestra::RenderRect rect{std::max(draw.rect[0], 0), std::max(draw.rect[1], 0),
-                                          std::min(draw.rect[2], targetWidth), std::min(draw.rect[3], targetHeight)};
-            if (rect.left >= rect.right || rect.top >= rect.bottom) {
+            const auto inside = [&](const kestra::RenderRect& r) {
+                return kestra::RenderRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, targetWidth),
+                                          std::min(r.bottom, targetHeight)};
+            };
+            thread_local std::vector<kestra::RenderRect> rects;
+            rects.clear();
+            if (draw.fillRectCount != 0) {
+                for (std::uint32_t r = 0; r < draw.fillRectCount; r++) {
+                    rects.push_back(inside(fillRects[draw.fillRectStart + r]));
+                }
+            } else {
+                rects.push_back(inside(kestra::RenderRect{draw.rect[0], draw.rect[1], draw.rect[2], draw.rect[3]}));
+            }
+            std::erase_if(rects, [](const kestra::RenderRect& r) { return r.left >= r.right || r.top >= r.bottom; });
+            if (rects.empty()) {
                 break;
             }
-            const bool whole =
-                rect.left == 0 && rect.top == 0 && rect.right == targetWidth && rect.bottom == targetHeight;
+            const bool whole = draw.fillRectCount == 0 && rects[0].left == 0 && rects[0].top == 0 &&
+                               rects[0].right == targetWidth && rects[0].bottom == targetHeight;
+            const kestra::RenderRect* clearRects = whole ? nullptr : rects.data();
+            const auto clearCount = whole ? 0u : static_cast<std::uint32_t>(rects.size());
             if (color != nullptr) {
                 list->clearColor(0,
                                  kestra::RenderColor{draw.clearValue[0], draw.clearValue[1], draw.clearValue[2],
                                                      draw.clearValue[3]},
-                                 whole ? nullptr : &rect, whole ? 0 : 1);
+                                 clearRects, clearCount);
             } else if (depth != nullptr) {
-                list->clearDepth(true, false, draw.clearValue[0], 0, whole ? nullptr : &rect, whole ? 0 : 1);
+                list->clearDepth(true, false, draw.clearValue[0], 0, clearRects, clearCount);
             }
             break;
         }

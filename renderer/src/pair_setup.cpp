@@ -1,6 +1,7 @@
 #include "lanth/pair_setup.hpp"
 
 #include "lanth/framebuffer_renderer.hpp"
+#include "lanth/scratch_texture_pool.hpp"
 #include "lanth/timer.hpp"
 
 #include <algorithm>
@@ -42,7 +43,79 @@ void logRenderTarget(const Framebuffer& framebuffer, const RenderTarget* target,
     }
 }
 
+TargetPreparation prepareTarget(const TargetPreparationArguments& arguments, Framebuffer& framebuffer,
+                                RenderTarget& target, std::uint32_t usage, std::uint8_t fmt, bool clear,
+                                std::uint32_t pairIndex) {
+    RenderWorker* worker = arguments.worker;
+    const ShaderLibrary* library = arguments.shaderLibrary;
+    TargetPreparation result;
+    result.previousType = framebuffer.modifiedType;
+    if (clear) {
+        framebuffer.resetModifiedRegion();
+    } else if (framebuffer.isModifiedByOtherType(static_cast<std::int32_t>(usage))) {
+        const RenderTargetKey key{framebuffer.addressStart, framebuffer.width, framebuffer.siz,
+                                  static_cast<std::uint32_t>(framebuffer.modifiedType)};
+        RenderTarget* source = arguments.targetManager->find(key);
+        const FixedRect& r = framebuffer.modifiedRegion;
+        if (source != nullptr && source != &target && !source->isEmpty() && !r.isEmpty()) {
+            target.copyFromTarget(worker, source, static_cast<std::uint32_t>(std::max(r.left(0), 0)),
+                                  static_cast<std::uint32_t>(std::max(r.top(0), 0)),
+                                  static_cast<std::uint32_t>(std::max(r.width(0, 1), 0)),
+                                  static_cast<std::uint32_t>(std::max(r.height(0, 1), 0)), library);
+            result.copied = true;
+        }
+        framebuffer.resetModifiedRegion();
+    }
+    // A target that holds nothing it may keep starts from a clear.
+    if (clear || (!result.copied && framebuffer.readHeight == 0)) {
+        if (usage == RenderTargetKey::Depth) {
+            target.clearDepthTarget(worker);
+        } else {
+            target.clearColorTarget(worker);
+        }
+        framebuffer.readHeight = 0;
+    }
+    if (framebuffer.readHeight < framebuffer.height) {
+        const std::uint32_t rows = framebuffer.height - framebuffer.readHeight;
+        FramebufferRAMBuffer& ramBuffer = arguments.workload->ramBuffer;
+        if (arguments.rdram != nullptr) {
+            const std::uint32_t rowBytes = framebuffer.imageRowBytes();
+            const std::uint64_t start =
+                framebuffer.addressStart + static_cast<std::uint64_t>(framebuffer.readHeight) * rowBytes;
+            const std::uint64_t bytes = static_cast<std::uint64_t>(rows) * rowBytes;
+            if (start <= arguments.rdramSize && bytes <= arguments.rdramSize - start && bytes <= UINT32_MAX) {
+                ramBuffer.append(pairIndex, static_cast<std::uint32_t>(start), arguments.rdram + start,
+                                 static_cast<std::uint32_t>(bytes));
+            }
+        }
+        ScratchTexture* texture = framebuffer.uploadStoredRAM(worker, ramBuffer, *arguments.scratchTextures, usage, fmt,
+                                                              pairIndex, framebuffer.readHeight, rows, library);
+        if (texture != nullptr) {
+            target.copyFromRAMTexture(worker, texture, framebuffer.width, rows, framebuffer.readHeight, library);
+            result.loaded = true;
+        }
+        framebuffer.readHeight = framebuffer.height;
+    }
+    return result;
+}
+
 } // namespace
+
+PairPreparation preparePairTargets(const TargetPreparationArguments& arguments, const FramebufferPair& pair,
+                                   std::uint32_t i, const PairSetup& setup) {
+    PairPreparation prepared;
+    if (setup.color != nullptr && setup.colorTarget != nullptr) {
+        prepared.color = prepareTarget(arguments, *setup.color, *setup.colorTarget, RenderTargetKey::Color,
+                                       pair.colorImage.fmt, pair.colorChanged != 0, i);
+    }
+    if (setup.depth != nullptr && setup.depthTarget != nullptr) {
+        // A pair that only clears depth has its depth image where its colour image is.
+        const bool clear = (setup.color != nullptr ? pair.depthChanged : pair.colorChanged) != 0;
+        prepared.depth = prepareTarget(arguments, *setup.depth, *setup.depthTarget, RenderTargetKey::Depth,
+                                       Framebuffer::DepthFormat, clear, i);
+    }
+    return prepared;
+}
 
 bool setupPair(const PairSetupArguments& arguments, std::uint32_t i, PairSetup& setup) {
     setup = PairSetup();
@@ -63,7 +136,7 @@ bool setupPair(const PairSetupArguments& arguments, std::uint32_t i, PairSetup& 
     }
     FramebufferManager& manager = *arguments.framebufferManager;
     // A pair that only clears depth has its depth image at the colour address.
-    const bool depthOnly = pair.clearDepthOnly != 0;
+    const bool depthOnly = pair.clearsDepthOnly();
     if (depthOnly || pair.usesDepthCompare != 0 || pair.usesDepthUpdate != 0) {
         setup.depth = &manager.get(depthOnly ? pair.colorImage.address : pair.depthAddress, 2,
                                    static_cast<std::uint32_t>(setup.nativeWidth), setup.nativeHeight);

@@ -17,6 +17,15 @@ RenderTarget& RenderTargetManager::get(const RenderTargetKey& key, bool ignoreOv
     return *target;
 }
 
+RenderTarget* RenderTargetManager::find(const RenderTargetKey& key) {
+    const std::uint64_t hash = key.hash();
+    if (const auto found = overrides.find(hash); found != overrides.end()) {
+        return found->second;
+    }
+    const auto owned = targets.find(hash);
+    return owned != targets.end() ? owned->second.get() : nullptr;
+}
+
 void RenderTargetManager::setOverride(const RenderTargetKey& key, RenderTarget* target) {
     overrides[key.hash()] = target;
 }

@@ -721,7 +721,7 @@ void State::submitFramebufferPair(FramebufferPair::EndReason reason) {
             FramebufferPair& previous = workload.framebufferPairs[pairIndex - 1];
             if (previous.drawCallCount > 0 && previous.colorImage.address == pair.depthAddress &&
                 previous.colorImage.siz == 2) {
-                previous.flags |= 1u;
+                previous.flags |= FramebufferPair::UsedAsDepth;
             }
         }
     }

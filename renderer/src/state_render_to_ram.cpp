@@ -245,24 +245,25 @@ void State::renderFramebufferPairs(std::uint32_t end) {
     framebufferRenderer->uploadAndBind(worker, scratch.flushList, resources, workload);
 
     const ShaderLibrary* library = context.shaderLibrary;
+    TargetPreparationArguments preparation;
+    preparation.worker = worker;
+    preparation.targetManager = &renderTargets;
+    preparation.workload = &workload;
+    preparation.scratchTextures = &scratchTextures;
+    preparation.shaderLibrary = library;
+    preparation.rdram = rdram;
+    preparation.rdramSize = rdramSize;
     for (std::uint32_t f = begin; f < end; f++) {
         FramebufferPair& pair = workload.framebufferPairs[f];
         framebufferManager.performOperations(worker, workload.scratchTextures, workload.ramBuffer, library,
                                              context.textureCache, pair.preOperations, renderTargets, NativeScale, f,
                                              workload.frameNumber);
         if (pairTargets(f, setup)) {
-            if (setup.color != nullptr) {
-                prepareTarget(*setup.color, *setup.colorTarget, RenderTargetKey::Color, pair.colorImage.fmt,
-                              pair.colorChanged != 0, f);
-            }
+            const PairPreparation prepared = preparePairTargets(preparation, pair, f, setup);
             // A pair without a colour image clears the depth image at its address.
             const FixedRect& depthRegion = setup.color != nullptr ? pair.thirdRect : pair.drawnRect;
-            bool depthWritten = pair.usesDepthUpdate != 0 || setup.color == nullptr;
-            if (setup.depth != nullptr && setup.depthTarget != nullptr) {
-                depthWritten = prepareTarget(*setup.depth, *setup.depthTarget, RenderTargetKey::Depth,
-                                             Framebuffer::DepthFormat, pair.depthChanged != 0, f) ||
-                               depthWritten;
-            }
+            const bool depthWritten = pair.usesDepthUpdate != 0 || setup.color == nullptr || prepared.depth.copied ||
+                                      prepared.depth.loaded;
             framebufferRenderer->executeDraws(worker, scratch.drawCounter++);
             if (setup.color != nullptr) {
                 setup.color->modifiedRegion.merge(pair.drawnRect);
@@ -308,65 +309,6 @@ void State::renderFramebufferPairs(std::uint32_t end) {
     }
     scratch.readbacks.clear();
     scratch.lastRendered = end;
-}
-
-// Before a pair draws into it: a changed framebuffer starts cleared; one last
-// drawn as the other kind of image takes what that target holds; rows the
-// target has not read yet come from RDRAM as it is now. True when the target
-// now holds something the pair did not draw.
-bool State::prepareTarget(Framebuffer& framebuffer, RenderTarget& target, std::uint32_t usage, std::uint8_t fmt,
-                          bool changed, std::uint32_t pairIndex) {
-    RenderWorker* worker = context.worker;
-    const ShaderLibrary* library = context.shaderLibrary;
-    bool copied = false;
-    if (changed) {
-        framebuffer.resetModifiedRegion();
-    } else if (framebuffer.isModifiedByOtherType(static_cast<std::int32_t>(usage))) {
-        const RenderTargetKey key{framebuffer.addressStart, framebuffer.width, framebuffer.siz,
-                                  static_cast<std::uint32_t>(framebuffer.modifiedType)};
-        if (renderTargets.targets.count(key.hash()) != 0) {
-            RenderTarget& source = renderTargets.get(key, true);
-            const FixedRect& r = framebuffer.modifiedRegion;
-            if (!source.isEmpty() && !r.isEmpty()) {
-                target.copyFromTarget(worker, &source, static_cast<std::uint32_t>(std::max(r.left(0), 0)),
-                                      static_cast<std::uint32_t>(std::max(r.top(0), 0)),
-                                      static_cast<std::uint32_t>(std::max(r.width(0, 1), 0)),
-                                      static_cast<std::uint32_t>(std::max(r.height(0, 1), 0)), library);
-                copied = true;
-            }
-        }
-        framebuffer.resetModifiedRegion();
-    }
-    if (changed || (!copied && framebuffer.readHeight == 0)) {
-        if (usage == RenderTargetKey::Depth) {
-            target.clearDepthTarget(worker);
-        } else {
-            target.clearColorTarget(worker);
-        }
-        framebuffer.readHeight = 0;
-    }
-    bool loaded = false;
-    if (framebuffer.readHeight < framebuffer.height) {
-        const std::uint32_t rowBytes = framebuffer.imageRowBytes();
-        const std::uint64_t start =
-            framebuffer.addressStart + static_cast<std::uint64_t>(framebuffer.readHeight) * rowBytes;
-        const std::uint64_t bytes = static_cast<std::uint64_t>(framebuffer.height - framebuffer.readHeight) * rowBytes;
-        if (inRDRAM(start, bytes) && bytes <= UINT32_MAX) {
-            Workload& workload = currentWorkload();
-            workload.ramBuffer.append(pairIndex, static_cast<std::uint32_t>(start), fromRDRAM(static_cast<std::uint32_t>(start)),
-                                      static_cast<std::uint32_t>(bytes));
-            ScratchTexture* texture = framebuffer.uploadStoredRAM(
-                worker, workload.ramBuffer, scratchTextures, usage, fmt, pairIndex, framebuffer.readHeight,
-                framebuffer.height - framebuffer.readHeight, library);
-            if (texture != nullptr) {
-                target.copyFromRAMTexture(worker, texture, framebuffer.width, framebuffer.height - framebuffer.readHeight,
-                                          framebuffer.readHeight, library);
-                loaded = true;
-            }
-        }
-        framebuffer.readHeight = framebuffer.height;
-    }
-    return copied || loaded;
 }
 
 } // namespace Lanth

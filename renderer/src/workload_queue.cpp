@@ -76,7 +76,7 @@ void traceWorkload(const Workload& workload) {
                      "[qzv]   fbPair[%u]: color=0x%X w=%d fmt=%d siz=%d depth=0x%X calls=%u projs=%u "
                      "clearDepthOnly=%d fillRectOnly=%d drawRect=(%d,%d)-(%d,%d)\n",
                      f, pair.colorImage.address, pair.colorImage.width, pair.colorImage.fmt, pair.colorImage.siz,
-                     pair.depthAddress, pair.drawCallCount, pair.projectionCount, pair.clearDepthOnly,
+                     pair.depthAddress, pair.drawCallCount, pair.projectionCount, pair.clearsDepthOnly() ? 1 : 0,
                      pair.fillRectsOnly,
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.left(0),
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.top(0),
@@ -810,6 +810,12 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
             if (previous.matched != 0) {
                 worldTransformPass->dispatch(list, *ext.shaderLibrary);
             }
+            TargetPreparationArguments preparation;
+            preparation.worker = worker;
+            preparation.targetManager = &targets;
+            preparation.workload = &workload;
+            preparation.scratchTextures = &scratchTexturePool;
+            preparation.shaderLibrary = ext.shaderLibrary;
             std::uint32_t executed = 0;
             for (std::uint32_t m = 0; m < pairs; m++) {
                 FramebufferPair& pair = workload.framebufferPairs[m];
@@ -820,62 +826,7 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
                 if (!accepted) {
                     continue;
                 }
-                bool depthUploaded = false;
-                bool depthWasDepth = false;
-                if (setup.color != nullptr) {
-                    Framebuffer& color = *setup.color;
-                    if (pair.colorClear != 0) {
-                        color.resetModifiedRegion();
-                        setup.colorTarget->clearColorTarget(worker);
-                        color.readHeight = 0;
-                    } else if (color.isModifiedByOtherType(RenderTargetKey::Color)) {
-                        RenderTarget& source = targets.get(RenderTargetKey{
-                            color.addressStart, color.width, color.siz, static_cast<std::uint32_t>(color.modifiedType)});
-                        if (!source.isEmpty() && !color.modifiedRegion.isEmpty()) {
-                            const FixedRect& r = color.modifiedRegion;
-                            setup.colorTarget->copyFromTarget(
-                                worker, &source, static_cast<std::uint32_t>(std::max(r.left(0), 0)),
-                                static_cast<std::uint32_t>(std::max(r.top(0), 0)),
-                                static_cast<std::uint32_t>(std::max(r.width(0, 1), 0)),
-                                static_cast<std::uint32_t>(std::max(r.height(0, 1), 0)), ext.shaderLibrary);
-                        }
-                        color.resetModifiedRegion();
-                    }
-                    if (color.height > color.readHeight) {
-                        ScratchTexture* scratch = color.uploadStoredRAM(
-                            worker, workload.ramBuffer, scratchTexturePool, RenderTargetKey::Color,
-                            pair.colorImage.fmt, m, color.readHeight, color.height - color.readHeight,
-                            ext.shaderLibrary);
-                        if (scratch != nullptr) {
-                            setup.colorTarget->copyFromRAMTexture(worker, scratch, color.width,
-                                                                  color.height - color.readHeight, color.readHeight,
-                                                                  ext.shaderLibrary);
-                        }
-                        color.readHeight = color.height;
-                    }
-                }
-                if (setup.depth != nullptr && setup.depthTarget != nullptr) {
-                    Framebuffer& depth = *setup.depth;
-                    depthWasDepth = depth.modifiedType == RenderTargetKey::Depth;
-                    if ((setup.color != nullptr ? pair.depthClear : pair.colorClear) != 0) {
-                        depth.resetModifiedRegion();
-                        setup.depthTarget->clearDepthTarget(worker);
-                        depth.readHeight = 0;
-                    }
-                    if (depth.height > depth.readHeight) {
-                        ScratchTexture* scratch = depth.uploadStoredRAM(
-                            worker, workload.ramBuffer, scratchTexturePool, RenderTargetKey::Depth,
-                            Framebuffer::DepthFormat, m, depth.readHeight, depth.height - depth.readHeight,
-                            ext.shaderLibrary);
-                        if (scratch != nullptr) {
-                            setup.depthTarget->copyFromRAMTexture(worker, scratch, depth.width,
-                                                                  depth.height - depth.readHeight, depth.readHeight,
-                                                                  ext.shaderLibrary);
-                            depthUploaded = true;
-                        }
-                        depth.readHeight = depth.height;
-                    }
-                }
+                const PairPreparation prepared = preparePairTargets(preparation, pair, m, setup);
                 framebufferRenderer->executeDraws(worker, executed);
                 kestra::RenderTextureBarrier barriers[2];
                 std::uint32_t barrierCount = 0;
@@ -905,7 +856,10 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
                     setup.color->modifiedType = RenderTargetKey::Color;
                     setup.color->fmt = pair.colorImage.fmt;
                     setup.color->writeTimestamp = timestamp;
-                    if (depthUploaded || depthWasDepth || pair.usesDepthUpdate != 0) {
+                    // Depth the pair did not draw: rows from guest memory, or the colour
+                    // image it was taken from.
+                    if (prepared.depth.loaded || prepared.depth.previousType == RenderTargetKey::Color ||
+                        pair.usesDepthUpdate != 0) {
                         depthRect = pair.thirdRect;
                     }
                 } else {

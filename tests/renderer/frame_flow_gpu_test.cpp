@@ -377,8 +377,8 @@ protected:
 
     Workload& workload() { return queue->workloads[0]; }
     // A pair of 16-bit colour drawn over width x height pixels (an empty rectangle for 0).
-    // Made by hand, not by the State: the cases set pair fields (clears, drawn
-    // rectangles without draws) directly and process one ring entry in place.
+    // Made by hand, not by the State: the cases set drawn rectangles without
+    // draws and process one ring entry in place.
     void addPair(std::uint32_t address, std::uint16_t width, std::int32_t height) {
         Workload& w = workload();
         if (w.framebufferPairs.size() <= w.framebufferPairCount) {
@@ -473,42 +473,6 @@ TEST_F(WorkloadProcessingTest, TheThreadRendersAnAdvancedWorkloadAndPublishesIts
     EXPECT_EQ(shared->currentCounters().count, 1u) << "no game rate: one frame";
 }
 
-TEST_F(WorkloadProcessingTest, OnlyAPairThatClearsItsColourClearsTheTarget) {
-    const RenderTargetKey key{ColorAddress, 320, 2, RenderTargetKey::Color};
-    for (const std::uint8_t clear : {std::uint8_t{0}, std::uint8_t{1}}) {
-        SCOPED_TRACE(clear);
-        workload().framebufferPairCount = 0;
-        addPair(ColorAddress, 320, 240);
-        process();
-        RenderTarget& target = shared->renderTargetManager.get(key);
-        {
-            RenderWorkerExecution execution(worker.get());
-            clearTo(target, kestra::RenderColor{1.0f, 0.0f, 0.0f, 1.0f});
-        }
-        workload().framebufferPairs[0].colorClear = clear;
-        process();
-        const std::vector<std::uint8_t> texels = readTexture(target.texture.get(), target.width, target.height);
-        EXPECT_EQ(texels[0], clear != 0 ? 0 : 255) << "red unless cleared";
-        EXPECT_EQ(texels[1], 0);
-        EXPECT_EQ(texels[2], 0);
-    }
-}
-
-TEST_F(WorkloadProcessingTest, APairThatOnlyClearsDepthHasItsDepthImageAtTheColourAddress) {
-    addPair(ColorAddress, 320, 240);
-    workload().framebufferPairs[0].clearDepthOnly = 1;
-    workload().framebufferPairs[0].colorClear = 1;
-    process();
-    const Framebuffer* depth = shared->framebufferManager.find(ColorAddress);
-    ASSERT_NE(depth, nullptr);
-    EXPECT_EQ(depth->usedAsDepth, 1);
-    EXPECT_EQ(depth->modifiedType, RenderTargetKey::Depth);
-    EXPECT_FALSE(hasTarget(ColorAddress, 320)) << "no colour target";
-    EXPECT_EQ(shared->renderTargetManager.targets.count(
-                  RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Depth}.hash()),
-              1u);
-}
-
 // The State closes each workload as the game's full sync does and the
 // workload thread renders it: its GPU copy of the first RDP vertices is
 // compared with the CPU's the first three times.
@@ -576,6 +540,76 @@ TEST_F(StateWorkloadTest, AWorkloadWithoutRDPVerticesIsNotChecked) {
     queue->waitForWorkloadId(state->workloadId);
     queue->waitForIdle();
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("gpuverts"), std::string::npos);
+}
+
+// A pair whose framebuffer another image overwrote since it was last drawn
+// starts from a cleared target; one whose framebuffer is as the GPU left it
+// keeps what the target holds outside its draws.
+TEST_F(StateWorkloadTest, OnlyAPairWhoseFramebufferChangedClearsTheTarget) {
+    fillFrame();
+    const RenderTargetKey key{ColorAddress, 320, 2, RenderTargetKey::Color};
+    for (const bool overwritten : {false, true}) {
+        SCOPED_TRACE(overwritten);
+        RenderTarget* target = nullptr;
+        {
+            std::lock_guard lock(shared->framebufferMutex);
+            target = shared->renderTargetManager.find(key);
+        }
+        ASSERT_NE(target, nullptr);
+        {
+            RenderWorkerExecution execution(worker.get());
+            clearTo(*target, kestra::RenderColor{1.0f, 0.0f, 0.0f, 1.0f});
+        }
+        if (overwritten) {
+            // An image starting 40 rows into the frame is drawn first.
+            state->rdp->setColorImage(0, 2, 320, ColorAddress + 40 * 320 * 2);
+            state->rdp->setOtherMode(0x00300000u, 0);
+            state->rdp->fillRect(0, 0, 319 << 2, 9 << 2);
+        }
+        // A small fill in the corner, far from the pixel read.
+        state->rdp->setColorImage(0, 2, 320, ColorAddress);
+        state->rdp->setOtherMode(0x00300000u, 0);
+        state->rdp->fillRect(300 << 2, 200 << 2, 319 << 2, 239 << 2);
+        state->fullSync();
+        queue->waitForWorkloadId(state->workloadId);
+        queue->waitForIdle();
+        const std::vector<std::uint8_t> texels = readTexture(target->texture.get(), target->width, target->height);
+        EXPECT_EQ(texels[0], overwritten ? 0 : 255) << "red unless cleared";
+        EXPECT_EQ(texels[1], 0);
+        EXPECT_EQ(texels[2], 0);
+    }
+}
+
+// The console's depth clear: a fill into the image the next pair takes as its
+// depth image. That pair draws into a depth target at its colour address and
+// into no colour target.
+TEST_F(StateWorkloadTest, APairThatOnlyClearsDepthHasItsDepthImageAtTheColourAddress) {
+    constexpr std::uint32_t DepthAddress = 0x180000;
+    state->rdp->setColorImage(0, 2, 320, DepthAddress);
+    state->rdp->setOtherMode(0x00300000u, 0);
+    state->rdp->setFillColor(0xFFFCFFFCu);
+    state->rdp->fillRect(0, 0, 319 << 2, 239 << 2);
+    state->rdp->setColorImage(0, 2, 320, ColorAddress);
+    state->rdp->setDepthImage(DepthAddress);
+    // Depth compare and update.
+    state->rdp->setOtherMode(0x00300000u, 0x30u);
+    state->rdp->fillRect(0, 0, 319 << 2, 239 << 2);
+    const Workload& closed = state->currentWorkload();
+    state->fullSync();
+    queue->waitForWorkloadId(state->workloadId);
+    queue->waitForIdle();
+    ASSERT_GE(closed.framebufferPairCount, 2u);
+    EXPECT_TRUE(closed.framebufferPairs[0].clearsDepthOnly());
+    EXPECT_FALSE(closed.framebufferPairs[1].clearsDepthOnly());
+    std::lock_guard lock(shared->framebufferMutex);
+    const Framebuffer* depth = shared->framebufferManager.find(DepthAddress);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->usedAsDepth, 1);
+    EXPECT_EQ(depth->modifiedType, RenderTargetKey::Depth);
+    EXPECT_FALSE(hasTarget(DepthAddress, 320)) << "no colour target";
+    EXPECT_EQ(shared->renderTargetManager.targets.count(
+                  RenderTargetKey{DepthAddress, 320, 2, RenderTargetKey::Depth}.hash()),
+              1u);
 }
 
 // Run only from the next test, in a process of its own with the capture switches set.

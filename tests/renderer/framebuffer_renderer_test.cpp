@@ -554,6 +554,45 @@ TEST_F(FramebufferRendererExecutionTest, AFillIsCutToItsScissorAndToTheTarget) {
     }
 }
 
+// A fill-mode RDP triangle clears its own rows, each from the pixel under its
+// left edge to the one under its right edge, not the draw call's rectangle:
+// (10, 10), (10, 20), (20, 20) covers columns 10 to y on rows 10 to 19, here
+// at scale 2. A rectangle left over from an earlier draw plays no part.
+TEST_F(FramebufferRendererExecutionTest, AFillModeTriangleClearsItsRowsNotTheCallsRectangle) {
+    params.resolutionScale[1] = 2.0f;
+    params.targetHeight = 480;
+    pair().scissorUnion = pixels(0, 0, 320, 240);
+    ProjectionDrawCall& fill = addDraw(ProjectionType::Triangle, 0, pixels(0, 0, 320, 240));
+    fill.call.otherMode[1] = 3u << 20;
+    fill.call.rect = pixels(0, 0, 320, 240);
+    fill.call.fillColor = 0xF801F801u;
+    fill.rdpIndexStart = 0;
+    workload->drawData.rdpPositions = {10, 10, 0, 1, 10, 20, 0, 1, 20, 20, 0, 1};
+    RenderTarget& color = targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color});
+    {
+        RenderWorkerExecution execution(worker.get());
+        clearTo(color, kestra::RenderColor{0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    const auto clears = named(execute(), "clearColor");
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].count, 10u);
+    ASSERT_EQ(renderer->fillRects.size(), 10u);
+    for (int row = 10; row < 20; row++) {
+        const kestra::RenderRect& rect = renderer->fillRects[static_cast<std::size_t>(row - 10)];
+        EXPECT_EQ(rect.left, 20) << row;
+        EXPECT_EQ(rect.top, 2 * row) << row;
+        EXPECT_EQ(rect.right, 2 * row + 2) << row;
+        EXPECT_EQ(rect.bottom, 2 * row + 2) << row;
+    }
+    // Outside the triangle the target keeps what it had.
+    const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
+    const auto red = [&texels](int x, int y) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4]; };
+    EXPECT_EQ(red(20, 20), 255);
+    EXPECT_EQ(red(39, 39), 255);
+    EXPECT_EQ(red(40, 20), 0) << "right of the first row";
+    EXPECT_EQ(red(100, 100), 0);
+}
+
 // Rectangles drawn by the uber pipeline: each draw's description reaches the
 // program only through the workload's per-draw array, so a wrong or missing
 // upload shows as wrong pixels. Game pixels 8..24 x 8..20 at scale 2.

@@ -1,9 +1,9 @@
 #pragma once
 
 // One frame of the game the way its display lists build it, in guest memory:
-// a colour image, a fill under two scissors, a shaded triangle, three
-// textured rectangles loaded by block, by tile and through a palette, and the
-// full sync; with the VI registers that show it, the microcode's rows, and
+// the depth image cleared the console's way, a colour image, a fill under two
+// scissors, a shaded depth-tested triangle, three textured rectangles loaded
+// by block, by tile and through a palette, and the full sync; with the VI registers that show it, the microcode's rows, and
 // what the console's rules put at each pixel and in TMEM.
 
 #include "lanth/gbi_database.hpp"
@@ -13,6 +13,7 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +40,7 @@ inline constexpr std::uint32_t TileTextureAddress = 0x30100;
 inline constexpr std::uint32_t IndexTextureAddress = 0x30200;
 inline constexpr std::uint32_t PaletteAddress = 0x30300;
 inline constexpr std::uint32_t ColorImage = 0x100000;
+inline constexpr std::uint32_t DepthImage = 0x180000;
 inline constexpr std::uint32_t GuestSize = 0x800000;
 inline constexpr int FrameWidth = 320;
 inline constexpr int FrameHeight = 240;
@@ -100,6 +102,16 @@ public:
         }
         return address;
     }
+    // A vertex as the microcode loads it: position, flag 0, texture
+    // coordinate (s10.5 texels) and colour (RGBA, red in the top byte).
+    void vertex(std::uint32_t address, std::int16_t x, std::int16_t y, std::int16_t z, std::uint32_t rgba,
+                std::int16_t s = 0, std::int16_t t = 0) {
+        const auto bits16 = [](std::int16_t value) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)); };
+        word(address, bits16(x) << 16 | bits16(y));
+        word(address + 4, bits16(z) << 16);
+        word(address + 8, bits16(s) << 16 | bits16(t));
+        word(address + 12, rgba);
+    }
     // A fixed-point matrix as the console keeps it: integer halves, then fractions.
     void matrix(std::uint32_t address, const float (&m)[16]) {
         std::uint16_t integer[16];
@@ -130,6 +142,7 @@ inline Command endList() { return {0xDF000000u, 0}; }
 inline Command colorImage(std::uint32_t address, std::uint32_t width = FrameWidth) {
     return {0xFF000000u | bits(2, 19, 2) | (width - 1), address};
 }
+inline Command depthImage(std::uint32_t address) { return {0xFE000000u, address}; }
 inline Command scissor(int left, int top, int right, int bottom) {
     return {0xED000000u | bits(left * 4, 12, 12) | bits(top * 4, 0, 12),
             bits(right * 4, 12, 12) | bits(bottom * 4, 0, 12)};
@@ -195,8 +208,46 @@ inline std::vector<Command> textureRectangle(int left, int top, int right, int b
 inline constexpr std::uint32_t OneCycle = 0x000CF0u;
 inline constexpr std::uint32_t FillCycle = 0x300000u;
 inline constexpr std::uint32_t PaletteRGBA16 = 0x8000u;
+// Other-mode high bits that switch the colour dither off.
+inline constexpr std::uint32_t NoDither = 0xC0u;
+// Other-mode low bits: compare with the depth image, and update it.
+inline constexpr std::uint32_t DepthCompare = 0x10u;
+inline constexpr std::uint32_t DepthUpdate = 0x20u;
+// Geometry mode: depth, shading, smooth shading.
+inline constexpr std::uint32_t DepthBuffer = 0x1u;
 inline constexpr std::uint32_t ShadeMode = 0x4u;
 inline constexpr std::uint32_t SmoothShading = 0x200000u;
+// The farthest depth, slope 0: what a game's depth clear fills its depth image with.
+inline constexpr std::uint16_t FarthestDepth = 0xFFFC;
+// The viewport's depth scale and translation: 511 of the console's 1024 steps.
+inline constexpr double ViewportDepth = 511.0 / 1024.0;
+// The depth of the frame's triangle, at z 0.
+inline constexpr double TriangleDepth = ViewportDepth;
+
+// A depth in [0, 1] as the console's 16-bit depth word: 18 bits of value as a
+// 3-bit exponent (its leading ones, at most 7) and an 11-bit mantissa, slope 0.
+inline std::uint16_t depthWord(double depth) {
+    const auto value = static_cast<std::uint32_t>(std::nearbyint(std::clamp(depth, 0.0, 1.0) * 262143.0));
+    std::uint32_t exponent = 0;
+    while (exponent < 7 && (value & (1u << (17 - exponent))) != 0) {
+        exponent++;
+    }
+    const std::uint32_t mantissa = (value >> (6 - std::min(exponent, 6u))) & 0x7FFu;
+    return static_cast<std::uint16_t>(exponent << 13 | mantissa << 2);
+}
+
+// The console's depth clear: the depth image named, then filled as a 16-bit
+// colour image with the farthest depth; the colour image is left to the caller.
+inline std::vector<Command> depthClear(std::uint32_t depth = DepthImage) {
+    return {pipeSync(),
+            depthImage(depth),
+            colorImage(depth),
+            scissor(0, 0, FrameWidth, FrameHeight),
+            otherMode(FillCycle | NoDither, 0),
+            {0xF7000000u, static_cast<std::uint32_t>(FarthestDepth) * 0x10001u},
+            fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
+            pipeSync()};
+}
 
 // A texture image loaded through the load tile, then the render tile over it.
 inline std::vector<Command> textureLoad(Command image, Command loadTile, Command load, Command renderTile,
@@ -204,17 +255,25 @@ inline std::vector<Command> textureLoad(Command image, Command loadTile, Command
     return {pipeSync(), image, loadTile, loadSync(), load, pipeSync(), renderTile, size};
 }
 
-// The shaded triangle, from the other mode on.
-inline std::vector<Command> triangleCommands() {
+// Shaded, depth-tested triangles from the other mode on: the projection at
+// an address, the frame's modelview and viewport, count vertices loaded.
+inline std::vector<Command> shadedTriangles(std::uint32_t projection, std::uint32_t vertexAddress,
+                                            std::uint32_t count) {
     return {pipeSync(),
-            otherMode(OneCycle, 0),
+            otherMode(OneCycle, DepthCompare | DepthUpdate),
             shadeCombine(),
-            geometryMode(ShadeMode | SmoothShading),
-            matrix(ProjectionAddress, true),
+            geometryMode(DepthBuffer | ShadeMode | SmoothShading),
+            matrix(projection, true),
             matrix(ModelviewAddress, false),
             viewport(ViewportAddress),
-            vertices(VertexAddress, 3),
-            triangle(0, 1, 2)};
+            vertices(vertexAddress, count)};
+}
+
+// The frame's shaded triangle.
+inline std::vector<Command> triangleCommands() {
+    std::vector<Command> commands = shadedTriangles(ProjectionAddress, VertexAddress, 3);
+    commands.push_back(triangle(0, 1, 2));
+    return commands;
 }
 
 // The quadrant of a texel of a w x h texture.
@@ -242,12 +301,7 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
     guest.word(ViewportAddress + 12, 0x1FFu << 16);
     const std::int16_t corners[3][2] = {{40, 40}, {140, 40}, {40, 140}};
     for (std::uint32_t v = 0; v < 3; v++) {
-        const std::uint32_t at = VertexAddress + 16 * v;
-        guest.word(at, static_cast<std::uint32_t>(static_cast<std::uint16_t>(corners[v][0])) << 16 |
-                           static_cast<std::uint16_t>(corners[v][1]));
-        guest.word(at + 4, 0);
-        guest.word(at + 8, 0);
-        guest.word(at + 12, ShadeRGBA);
+        guest.vertex(VertexAddress + 16 * v, corners[v][0], corners[v][1], 0, ShadeRGBA);
     }
     // 4 x 4 RGBA16 for the block load, the right half of an 8 x 4 image for the
     // tile load (its left half black), 16 x 4 CI4 with a 16-entry palette.
@@ -267,8 +321,8 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
         guest.half(PaletteAddress + 2 * e, e >= 1 && e <= 4 ? PaletteTexels[e - 1].packed() : 0x0001);
     }
 
-    std::vector<Command> commands = {
-        pipeSync(),
+    std::vector<Command> commands = depthClear();
+    commands.insert(commands.end(), {
         colorImage(image),
         scissor(0, 0, FrameWidth, FrameHeight),
         otherMode(FillCycle, 0),
@@ -278,7 +332,7 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
         scissor(ScissorEdge, ScissorEdge, FrameWidth - ScissorEdge, FrameHeight - ScissorEdge),
         fillColor(Inside),
         fillRectangle(0, 0, 1023, 1023),
-    };
+    });
     const auto append = [&commands](const std::vector<Command>& more) {
         commands.insert(commands.end(), more.begin(), more.end());
     };
@@ -286,7 +340,8 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
     const auto rectangle = [&append](int left, int top, int width, int height, int texel) {
         append(textureRectangle(left, top, left + width * texel, top + height * texel, 1024 / texel));
     };
-    append({pipeSync(), texelCombine()});
+    // The rectangles neither compare nor write depth.
+    append({pipeSync(), otherMode(OneCycle, 0), texelCombine()});
     // Block load: one 64-bit word per row.
     append(textureLoad(textureImage(0, 2, 1, BlockTextureAddress), tile(7, 0, 2, 0, 0), loadBlock(7, 15, 2048),
                        tile(0, 0, 2, 1, 0), tileSize(0, 4, 4)));
@@ -306,12 +361,11 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
 
     // A second list that draws the triangle and a fill in the last corner, which
     // keeps the image as tall as the first.
-    std::vector<Command> triangleOnly = {pipeSync(),
-                                         colorImage(image),
-                                         scissor(0, 0, FrameWidth, FrameHeight),
-                                         otherMode(FillCycle, 0),
-                                         fillColor(Border),
-                                         fillRectangle(FrameWidth - 4, FrameHeight - 4, FrameWidth - 1, FrameHeight - 1)};
+    std::vector<Command> triangleOnly = depthClear();
+    triangleOnly.insert(triangleOnly.end(),
+                        {colorImage(image), scissor(0, 0, FrameWidth, FrameHeight), otherMode(FillCycle, 0),
+                         fillColor(Border),
+                         fillRectangle(FrameWidth - 4, FrameHeight - 4, FrameWidth - 1, FrameHeight - 1)});
     const std::vector<Command> triangle = triangleCommands();
     triangleOnly.insert(triangleOnly.end(), triangle.begin(), triangle.end());
     triangleOnly.push_back(fullSync());
@@ -514,8 +568,6 @@ inline constexpr Rgb5 Stale{9, 9, 9};
 // The quadrants it is filled with.
 inline constexpr Rgb5 DrawnTexels[4] = {{30, 2, 6}, {2, 26, 12}, {10, 6, 28}, {26, 24, 2}};
 inline constexpr int CopyLeft = 100, CopyTop = 100;
-// Other-mode high bits that switch the colour dither off.
-inline constexpr std::uint32_t NoDither = 0xC0u;
 
 enum class DrawnRead { Colors, PaletteIndices };
 

@@ -61,11 +61,15 @@ struct FramebufferPair {
         FullSync = 5,
     };
 
+    // Bits of flags.
+    static constexpr std::uint32_t UsedAsDepth = 1u;
+
     RDPImage colorImage;
     std::uint32_t depthAddress = 0;
+    // The framebuffer changed since it was last drawn: its target starts cleared.
     std::uint8_t colorChanged = 0;
     std::uint8_t depthChanged = 0;
-    // Bit 0: a later pair used this pair's 16-bit colour image as its depth image.
+    // UsedAsDepth: a later pair used this pair's 16-bit colour image as its depth image.
     std::uint32_t flags = 0;
     std::uint64_t displayListCount = 0;
     std::vector<Projection> projections;
@@ -76,11 +80,6 @@ struct FramebufferPair {
     std::uint8_t usesDepthUpdate = 0;
     std::uint8_t needsSync = 0;
     std::uint8_t fillRectsOnly = 1;
-    // The pair starts by clearing its colour or depth image; a pair whose
-    // only work is a depth clear has no colour image.
-    std::uint8_t colorClear = 0;
-    std::uint8_t depthClear = 0;
-    std::uint8_t clearDepthOnly = 0;
     std::vector<std::uint32_t> discardAddresses;
     std::vector<FramebufferOperation> preOperations;
     std::vector<FramebufferOperation> postOperations;
@@ -102,6 +101,9 @@ struct FramebufferPair {
     std::uint32_t addProjection(std::int32_t transformIndex, std::int32_t type);
     bool isEmpty() const;
     bool noRectReadsFramebuffer() const;
+    // The console's depth clear: fill rectangles into an image a later pair
+    // takes as its depth image. Such a pair draws into that depth image alone.
+    bool clearsDepthOnly() const { return (flags & UsedAsDepth) != 0 && fillRectsOnly == 1 && drawCallCount > 0; }
 };
 
 } // namespace Lanth

@@ -50,9 +50,11 @@ struct GpuDraw {
     std::uint32_t otherModeH = 0;
     std::uint32_t shaderFlags = 0;
     const kestra::RenderPipeline* pipeline = nullptr;
-    // Type 5.
+    // Type 5: the rectangle, or fillRectCount rectangles of fillRects from fillRectStart.
     std::int32_t rect[4] = {};
     float clearValue[4] = {};
+    std::uint32_t fillRectStart = 0;
+    std::uint32_t fillRectCount = 0;
     // Type 6: the push constants of the vertex test, in this order.
     struct VertexTest {
         float scale[2] = {};
@@ -161,6 +163,8 @@ public:
     std::uint32_t tableVersion = 0;
     std::uint32_t replacementsEnabled = 0;
     std::vector<GpuDraw> gpuDraws;
+    // The rows of the frame's fill-mode triangles, in target pixels.
+    std::vector<kestra::RenderRect> fillRects;
     std::vector<DrawRecord> drawRecords;
     struct ExtraBinding {
         kestra::RenderTexture* texture;

@@ -15,6 +15,8 @@
 namespace Lanth {
 
 class RasterShaderCache;
+class ScratchTexturePool;
+class ShaderLibrary;
 struct RecordDrawCallsParams;
 struct RenderWorker;
 
@@ -48,6 +50,41 @@ struct PairSetupArguments {
 
 // Resolves the framebuffers and targets of pair i; false when the pair draws nothing.
 bool setupPair(const PairSetupArguments& arguments, std::uint32_t i, PairSetup& setup);
+
+// What readying one target for a pair's draws found.
+struct TargetPreparation {
+    // The framebuffer's modified region came from its target of the other kind.
+    bool copied = false;
+    // Rows came from guest memory.
+    bool loaded = false;
+    // How the framebuffer was last modified before (0 none, 1 colour, 2 depth).
+    std::int32_t previousType = 0;
+};
+
+struct PairPreparation {
+    TargetPreparation color;
+    TargetPreparation depth;
+};
+
+struct TargetPreparationArguments {
+    RenderWorker* worker = nullptr;
+    RenderTargetManager* targetManager = nullptr;
+    // Its RAM buffer holds the rows guest memory had for each pair.
+    Workload* workload = nullptr;
+    ScratchTexturePool* scratchTextures = nullptr;
+    const ShaderLibrary* shaderLibrary = nullptr;
+    // When given, the rows a target still lacks are first taken from this guest
+    // memory into the workload's RAM buffer; otherwise only what it holds is used.
+    const std::uint8_t* rdram = nullptr;
+    std::uint64_t rdramSize = 0;
+};
+
+// Readies the colour and then the depth target of pair i before its draws: a
+// target whose framebuffer changed starts cleared; one last drawn as the
+// other kind of image takes that image's target where it was modified; rows
+// the target has not read yet come from guest memory.
+PairPreparation preparePairTargets(const TargetPreparationArguments& arguments, const FramebufferPair& pair,
+                                   std::uint32_t i, const PairSetup& setup);
 
 // What recording pair i draws with, from its set-up: the framebuffer of its
 // colour target and the given depth target, its sizes and the shader cache.

@@ -16,6 +16,8 @@ public:
     // The override of the key unless ignoreOverrides; otherwise the owned
     // target, created empty when missing.
     RenderTarget& get(const RenderTargetKey& key, bool ignoreOverrides = false);
+    // The override of the key, else the owned target; null when neither exists.
+    RenderTarget* find(const RenderTargetKey& key);
     void setOverride(const RenderTargetKey& key, RenderTarget* target);
     void removeOverride(const RenderTargetKey& key);
     void setMultisampling(const kestra::RenderMultisampling& description) { multisampling = description; }

@@ -257,8 +257,6 @@ private:
     void beginRenderRun();
     void renderToRAM(std::uint32_t& loadCursor, std::uint32_t& tileCursor);
     void renderFramebufferPairs(std::uint32_t end);
-    bool prepareTarget(Framebuffer& framebuffer, RenderTarget& target, std::uint32_t usage, std::uint8_t fmt,
-                       bool changed, std::uint32_t pairIndex);
     void resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair& pair, const DrawCall& call);
     void evictTextures();
     void applyMaterials(Workload& workload);

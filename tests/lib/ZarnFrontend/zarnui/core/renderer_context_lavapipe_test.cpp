@@ -518,9 +518,18 @@ TEST_F(RendererFrameTest, TheFrameTheGPUDrewIsInGuestMemoryAfterTheFullSync) {
     for (const auto& [x, y] : interiorPixels()) {
         Rgb5 expected{};
         ASSERT_TRUE(expectedPixel(x, y, expected));
-        const std::uint16_t held = guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x));
+        const auto offset = 2u * static_cast<std::uint32_t>(y * FrameWidth + x);
+        const std::uint16_t held = guest.readHalf(ColorImage + offset);
         if (held != expected.packed() && wrong++ < 8) {
             ADD_FAILURE() << "(" << x << ", " << y << ") holds " << std::hex << held << ", not " << expected.packed();
+        }
+        // The depth image: the triangle's depth under it, the clear's elsewhere.
+        const bool triangle = expected.packed() == Shade.packed();
+        const std::uint16_t depth = guest.readHalf(DepthImage + offset);
+        const std::uint16_t expectedDepth = triangle ? depthWord(TriangleDepth) : FarthestDepth;
+        if (depth != expectedDepth && wrong++ < 8) {
+            ADD_FAILURE() << "depth (" << x << ", " << y << ") holds " << std::hex << depth << ", not "
+                          << expectedDepth;
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -607,6 +616,310 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawnCase{"IndicesThroughGuestMemory", DrawnRead::PaletteIndices, true, false, false},
                       DrawnCase{"NeitherReadsWhatRDRAMHeld", DrawnRead::Colors, false, false, true}),
     [](const ::testing::TestParamInfo<DrawnCase>& param) { return param.param.name; });
+
+// Counts the pixels that differ from what is expected, reporting the first few.
+struct Mismatches {
+    int count = 0;
+    void check(const char* where, int x, int y, std::uint32_t held, std::uint32_t expected) {
+        if (held != expected && count++ < 8) {
+            ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << std::hex << held << ", not " << expected;
+        }
+    }
+};
+
+// The window filters, so only a pixel whose eight neighbours are predicted
+// as it is is held to its colour there; predict(x, y, colour) is false where
+// nothing is predicted.
+template <typename Predict>
+bool uniformAround(int x, int y, Predict predict) {
+    Rgb5 centre{};
+    if (!predict(x, y, centre)) {
+        return false;
+    }
+    for (int dy = -1; dy <= 1; dy++) {
+        for (int dx = -1; dx <= 1; dx++) {
+            Rgb5 around{};
+            if (!predict(x + dx, y + dy, around) || around.packed() != centre.packed()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Inside the picture the window shows: the crop margins (4 pixels, 8 at the bottom) stay black.
+bool insideCrop(int x, int y) {
+    return x >= 4 && y >= 4 && x < FrameWidth - 4 && y < FrameHeight - 8;
+}
+
+// Two overlapping triangles at two depths after the console's depth clear:
+// wherever they overlap the nearer one shows, whichever is drawn first, in
+// the render target, the window and guest memory (colours and depth words).
+namespace depth_scene {
+
+constexpr std::uint32_t ClearListAddress = 0x50000;
+constexpr std::uint32_t SceneListAddress = 0x51000;
+constexpr std::uint32_t SceneProjectionAddress = 0x20400;
+constexpr std::uint32_t SceneVertexAddress = 0x20500;
+
+// Right-angled at the top left, the legs along the axes.
+struct Triangle {
+    int left;
+    int top;
+    int size;
+    Rgb5 color;
+    std::int16_t z;
+};
+constexpr Triangle NearTriangle{40, 40, 160, {30, 6, 2}, -256};
+constexpr Triangle FarTriangle{80, 80, 150, {2, 10, 29}, 256};
+
+// The projection takes z / 512 into clip space; the viewport maps that
+// around the middle of the depth range.
+double depthOf(std::int16_t z) {
+    return z / 512.0 * ViewportDepth + ViewportDepth;
+}
+
+enum class Side { Inside, Outside, Edge };
+
+// Where a pixel's centre lies, two pixels of margin counting as the edge.
+Side sideOf(const Triangle& t, int x, int y) {
+    const double cx = x + 0.5;
+    const double cy = y + 0.5;
+    constexpr double Margin = 2.0;
+    const double inner = std::min({cx - t.left, cy - t.top, (t.left + t.top + t.size - cx - cy) / std::sqrt(2.0)});
+    if (inner >= Margin) {
+        return Side::Inside;
+    }
+    return inner <= -Margin ? Side::Outside : Side::Edge;
+}
+
+// What the scene holds at a pixel: false where an edge makes it uncertain.
+bool expectedAt(int x, int y, Rgb5& color, std::uint16_t& depth) {
+    const Side near = sideOf(NearTriangle, x, y);
+    const Side far = sideOf(FarTriangle, x, y);
+    if (near == Side::Inside) {
+        color = NearTriangle.color;
+        depth = depthWord(depthOf(NearTriangle.z));
+        return true;
+    }
+    if (near == Side::Edge || far == Side::Edge) {
+        return false;
+    }
+    if (far == Side::Inside) {
+        color = FarTriangle.color;
+        depth = depthWord(depthOf(FarTriangle.z));
+        return true;
+    }
+    color = Border;
+    depth = FarthestDepth;
+    return true;
+}
+
+// The colour the scene predicts at a pixel.
+bool colorAt(int x, int y, Rgb5& color) {
+    std::uint16_t depth = 0;
+    return expectedAt(x, y, color, depth);
+}
+
+// The scene's lists: the depth clear in a task of its own or at the start of
+// the scene's, the background, then both triangles in one order or the other.
+void writeScene(std::vector<std::uint8_t>& memory, bool nearFirst, bool separateClear) {
+    Guest guest(memory);
+    const float projection[16] = {1.0f / 160, 0, 0, 0, 0, -1.0f / 120, 0, 0, 0, 0, 1.0f / 512, 0, -1, 1, 0, 1};
+    guest.matrix(SceneProjectionAddress, projection);
+    const Triangle* order[2] = {&NearTriangle, &FarTriangle};
+    if (!nearFirst) {
+        std::swap(order[0], order[1]);
+    }
+    for (std::uint32_t t = 0; t < 2; t++) {
+        const Triangle& triangle = *order[t];
+        const int corners[3][2] = {{triangle.left, triangle.top},
+                                   {triangle.left + triangle.size, triangle.top},
+                                   {triangle.left, triangle.top + triangle.size}};
+        const std::uint32_t rgba = triangle.color.rgb() << 8 | 0xFFu;
+        for (std::uint32_t v = 0; v < 3; v++) {
+            guest.vertex(SceneVertexAddress + 16 * (3 * t + v), static_cast<std::int16_t>(corners[v][0]),
+                         static_cast<std::int16_t>(corners[v][1]), triangle.z, rgba);
+        }
+    }
+    std::vector<Command> clear = depthClear();
+    clear.insert(clear.end(), {fullSync(), endList()});
+    guest.list(ClearListAddress, clear);
+    std::vector<Command> scene = separateClear ? std::vector<Command>{pipeSync(), depthImage(DepthImage)} : depthClear();
+    scene.insert(scene.end(), {colorImage(ColorImage), scissor(0, 0, FrameWidth, FrameHeight),
+                               otherMode(FillCycle | NoDither, 0), fillColor(Border),
+                               fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1)});
+    const std::vector<Command> triangles = shadedTriangles(SceneProjectionAddress, SceneVertexAddress, 6);
+    scene.insert(scene.end(), triangles.begin(), triangles.end());
+    scene.insert(scene.end(), {triangle(0, 1, 2), triangle(3, 4, 5), fullSync(), endList()});
+    guest.list(SceneListAddress, scene);
+}
+
+struct DepthCase {
+    const char* name;
+    bool nearFirst;
+    bool separateClear;
+    // Off, the depth image reaches the scene's pair only through its render target.
+    bool renderToRAM;
+    Configuration configuration;
+};
+
+constexpr Configuration Double{"Double", 1, 0, 0, 2, 1};
+
+class DepthSceneTest : public RendererFrameTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DepthSceneTest, TheNearerTriangleShowsWhereTheyOverlap) {
+    const DepthCase& c = GetParam();
+    FrameContext frame(c.configuration);
+    ASSERT_TRUE(frame.ready());
+    frame.app().emulatorConfig.renderToRAM = c.renderToRAM;
+    writeScene(frame.memory, c.nearFirst, c.separateClear);
+    if (c.separateClear) {
+        // The clear's frame shows another image, as a game's double buffer
+        // does, so that the scene's screen update changes the VI and presents.
+        showColorImage(DepthImage);
+        frame.runFrame(ClearListAddress);
+        showColorImage();
+    }
+    frame.runFrame(SceneListAddress);
+
+    const int s = c.configuration.scale;
+    const Picture target = frame.target();
+    ASSERT_EQ(target.width, FrameWidth * s);
+    ASSERT_EQ(target.height, FrameHeight * s);
+    // Inside both triangles, a pixel the window shows once the frame is up.
+    const Picture window = frame.windowShowing(120, 100, NearTriangle.color.rgb());
+    ASSERT_EQ(window.width, WindowWidth);
+    const Guest guest(frame.memory);
+    Mismatches wrong;
+    int overlapping = 0;
+    for (int y = 0; y < FrameHeight; y++) {
+        for (int x = 0; x < FrameWidth; x++) {
+            Rgb5 color{};
+            std::uint16_t depth = 0;
+            if (!expectedAt(x, y, color, depth)) {
+                continue;
+            }
+            overlapping += sideOf(NearTriangle, x, y) == Side::Inside && sideOf(FarTriangle, x, y) == Side::Inside;
+            for (int dy = 0; dy < s; dy++) {
+                for (int dx = 0; dx < s; dx++) {
+                    wrong.check("target", x, y, target.at(x * s + dx, y * s + dy), color.rgb());
+                }
+            }
+            if (insideCrop(x, y) && uniformAround(x, y, colorAt)) {
+                wrong.check("window", x, y, windowAt(window, x, y), color.rgb());
+            }
+            if (c.renderToRAM) {
+                const auto offset = 2u * static_cast<std::uint32_t>(y * FrameWidth + x);
+                wrong.check("colour image", x, y, guest.readHalf(ColorImage + offset), color.packed());
+                wrong.check("depth image", x, y, guest.readHalf(DepthImage + offset), depth);
+            }
+        }
+    }
+    EXPECT_EQ(wrong.count, 0);
+    EXPECT_GT(overlapping, 2000) << "the triangles overlap";
+    frame.shutdownClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DepthSceneTest,
+    ::testing::Values(DepthCase{"NearFirst", true, false, true, Native},
+                      DepthCase{"FarFirst", false, false, true, Native},
+                      DepthCase{"NearFirstClearedBefore", true, true, true, Native},
+                      DepthCase{"FarFirstClearedBefore", false, true, true, Native},
+                      DepthCase{"NearFirstClearedBeforeOnlyOnTheGPU", true, true, false, Native},
+                      DepthCase{"FarFirstClearedBeforeOnlyOnTheGPU", false, true, false, Native},
+                      DepthCase{"NearFirstDouble", true, false, true, Double},
+                      DepthCase{"FarFirstDouble", false, false, true, Double},
+                      DepthCase{"NearFirstClearedBeforeDouble", true, true, true, Double},
+                      DepthCase{"FarFirstClearedBeforeDouble", false, true, true, Double},
+                      DepthCase{"NearFirstClearedBeforeOnlyOnTheGPUDouble", true, true, false, Double},
+                      DepthCase{"FarFirstClearedBeforeOnlyOnTheGPUDouble", false, true, false, Double}),
+    [](const ::testing::TestParamInfo<DepthCase>& param) { return param.param.name; });
+
+} // namespace depth_scene
+
+// A raw RDP stream, as the display processor runs it: a fill-mode triangle
+// fills exactly its own rows and columns, and a fill rectangle still clears
+// its rectangle, corners included.
+namespace fill_triangle {
+
+constexpr std::uint32_t StreamAddress = 0x52000;
+constexpr Rgb5 Red{31, 0, 0};
+// Rows 10 to 19; on row y from column 10 to column 10 + (y - 10).
+constexpr std::uint32_t TriangleWords[8] = {0x08800050u, 0x00500028u, 0x00140000u, 0x00000000u,
+                                            0x000A0000u, 0x00000000u, 0x000A0000u, 0x00010000u};
+constexpr int RectLeft = 200, RectTop = 100, RectRight = 219, RectBottom = 119;
+
+Rgb5 expectedAt(int x, int y) {
+    if (y >= 10 && y <= 19 && x >= 10 && x <= 10 + (y - 10)) {
+        return Red;
+    }
+    if (x >= RectLeft && x <= RectRight && y >= RectTop && y <= RectBottom) {
+        return Inside;
+    }
+    return Border;
+}
+
+class FillTriangleTest : public RendererFrameTest, public ::testing::WithParamInterface<Configuration> {};
+
+TEST_P(FillTriangleTest, AFillModeTriangleCoversItsRowsAndAFillRectangleStillClears) {
+    const Configuration& configuration = GetParam();
+    FrameContext frame(configuration);
+    ASSERT_TRUE(frame.ready());
+    Guest guest(frame.memory);
+    std::vector<Command> stream = {pipeSync(),
+                                   colorImage(ColorImage),
+                                   scissor(0, 0, FrameWidth, FrameHeight),
+                                   otherMode(FillCycle | NoDither, 0),
+                                   fillColor(Border),
+                                   fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
+                                   fillColor(Red)};
+    for (int w = 0; w < 8; w += 2) {
+        stream.emplace_back(TriangleWords[w], TriangleWords[w + 1]);
+    }
+    stream.insert(stream.end(),
+                  {fillColor(Inside), fillRectangle(RectLeft, RectTop, RectRight, RectBottom), fullSync()});
+    const std::uint32_t end = guest.list(StreamAddress, stream);
+    // The stream goes to the display processor as the game's RDP task hands it over.
+    frame.app().processDisplayLists(frame.memory.data(), StreamAddress, end, false);
+    frame.context->update_screen();
+    frame.waitForQueues();
+
+    const int s = configuration.scale;
+    const Picture target = frame.target();
+    ASSERT_EQ(target.width, FrameWidth * s);
+    const Picture window = frame.windowShowing(15, 18, Red.rgb());
+    ASSERT_EQ(window.width, WindowWidth);
+    Mismatches wrong;
+    const auto predicted = [](int x, int y, Rgb5& color) {
+        color = expectedAt(x, y);
+        return true;
+    };
+    for (int y = 0; y < FrameHeight; y++) {
+        for (int x = 0; x < FrameWidth; x++) {
+            const Rgb5 expected = expectedAt(x, y);
+            for (int dy = 0; dy < s; dy++) {
+                for (int dx = 0; dx < s; dx++) {
+                    wrong.check("target", x, y, target.at(x * s + dx, y * s + dy), expected.rgb());
+                }
+            }
+            if (insideCrop(x, y) && uniformAround(x, y, predicted)) {
+                wrong.check("window", x, y, windowAt(window, x, y), expected.rgb());
+            }
+            wrong.check("guest memory", x, y,
+                        guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x)),
+                        expected.packed());
+        }
+    }
+    EXPECT_EQ(wrong.count, 0);
+    frame.shutdownClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, FillTriangleTest, ::testing::Values(Native, depth_scene::Double),
+                         [](const ::testing::TestParamInfo<Configuration>& param) { return param.param.name; });
+
+} // namespace fill_triangle
 
 // The native frame's target, made once for the scaled cases.
 const Picture& nativeTarget() {
