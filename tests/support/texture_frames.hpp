@@ -39,8 +39,10 @@ inline int cellTop(int k) { return CellsTop + CellSize * (k / CellsPerRow); }
 
 // Each texture: a 4 x 4 RGBA16 image loaded by block into TMEM word 0, over
 // what the one before left there, and drawn at its cell; those from drawn on
-// are only loaded.
-inline void writeTexturesFrame(std::vector<std::uint8_t>& memory, int count, int drawn) {
+// are only loaded. With a second image, the list then draws one more
+// rectangle there at cell 0, with the tiles of the last one.
+inline void writeTexturesFrame(std::vector<std::uint8_t>& memory, int count, int drawn,
+                               std::uint32_t secondImage = 0) {
     Guest guest(memory);
     std::vector<Command> commands = {pipeSync(),
                                      colorImage(ColorImage),
@@ -64,6 +66,13 @@ inline void writeTexturesFrame(std::vector<std::uint8_t>& memory, int count, int
         }
         const std::vector<Command> rectangle = textureRectangle(cellLeft(k), cellTop(k), cellLeft(k) + CellSize,
                                                                 cellTop(k) + CellSize, 1024 / (CellSize / 4));
+        commands.insert(commands.end(), rectangle.begin(), rectangle.end());
+    }
+    if (secondImage != 0) {
+        commands.push_back(pipeSync());
+        commands.push_back(colorImage(secondImage));
+        const std::vector<Command> rectangle = textureRectangle(cellLeft(0), cellTop(0), cellLeft(0) + CellSize,
+                                                                cellTop(0) + CellSize, 1024 / (CellSize / 4));
         commands.insert(commands.end(), rectangle.begin(), rectangle.end());
     }
     commands.push_back(fullSync());

@@ -486,6 +486,7 @@ TEST_P(FrameTexturesTest, EveryTextureDrawsWithItsOwnColourOnEveryFrame) {
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed.find("Texture slot"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("descriptor index"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("raster texture arrays"), std::string::npos) << printed;
     frame.shutdownClean();
 }
 
@@ -525,6 +526,34 @@ TEST_F(RendererFrameTest, ATaskDrawsWithTheTilesAndTMEMTheTaskBeforeLeft) {
         EXPECT_EQ(target.at(tf::cellLeft(0) + 4, tf::cellTop(0) + 4), tf::textureColor(0).rgb());
         frame.shutdownClean();
     }
+}
+
+// Without GPU copies each colour image of a frame is rendered to guest memory
+// on its own; a draw into the second image that samples the tile of the first
+// image's last draw shows that tile's texture, however many came before it.
+TEST_F(RendererFrameTest, ADrawInALaterPartOfAFrameSamplesTheTextureOfTheTileItShares) {
+    namespace tf = zarn::test::texture_frames;
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    frame.app().emulatorConfig.renderToRAM = true;
+    frame.app().emulatorConfig.copyWithGPU = false;
+    constexpr int Textures = 40;
+    constexpr std::uint32_t SecondImage = DrawnImage;
+    tf::writeTexturesFrame(frame.memory, Textures, Textures, SecondImage);
+    for (int f = 0; f < 2; f++) {
+        frame.runFrame(tf::TexturesListAddress);
+        const Guest guest(frame.memory);
+        for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{4, 4}, std::pair{6, 6}}) {
+            const int x = tf::cellLeft(0) + dx;
+            const int y = tf::cellTop(0) + dy;
+            const auto at = static_cast<std::uint32_t>(y * FrameWidth + x);
+            EXPECT_EQ(guest.readHalf(SecondImage + 2u * at), tf::textureColor(Textures - 1).packed())
+                << "frame " << f << " at " << x << ", " << y;
+            EXPECT_EQ(guest.readHalf(ColorImage + 2u * at), tf::textureColor(0).packed())
+                << "frame " << f << " at " << x << ", " << y;
+        }
+    }
+    frame.shutdownClean();
 }
 
 class KernelSpritesTest : public RendererFrameTest, public ::testing::WithParamInterface<int> {};
