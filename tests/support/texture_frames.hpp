@@ -9,6 +9,7 @@
 #include "game_frame.hpp"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zarn::test::texture_frames {
@@ -27,6 +28,17 @@ inline constexpr int CellsPerRow = 38;
 inline constexpr int CellsLeft = 8;
 inline constexpr int CellsTop = 8;
 
+// The colour image filled with the border, dither off, as each frame starts.
+inline std::vector<Command> borderedFrame() {
+    return {pipeSync(),
+            colorImage(ColorImage),
+            scissor(0, 0, FrameWidth, FrameHeight),
+            otherMode(FillCycle | NoDither, 0),
+            fillColor(Border),
+            fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
+            pipeSync()};
+}
+
 // Texture k's one colour; no two of the first 1023 are alike, and none is the
 // border the frame is filled with.
 constexpr Rgb5 textureColor(int k) {
@@ -37,6 +49,16 @@ constexpr Rgb5 textureColor(int k) {
 inline int cellLeft(int k) { return CellsLeft + CellSize * (k % CellsPerRow); }
 inline int cellTop(int k) { return CellsTop + CellSize * (k / CellsPerRow); }
 
+// Pixels of a cell, from its top-left corner, that show its texture: a corner
+// pixel each side and one in the middle.
+inline constexpr std::pair<int, int> CellPoints[] = {{1, 1}, {4, 4}, {6, 6}};
+
+// A rectangle over cell k of the 4 x 4 texels of tile 0.
+inline std::vector<Command> cellRectangle(int k) {
+    return textureRectangle(cellLeft(k), cellTop(k), cellLeft(k) + CellSize, cellTop(k) + CellSize,
+                            1024 / (CellSize / 4));
+}
+
 // Each texture: a 4 x 4 RGBA16 image loaded by block into TMEM word 0, over
 // what the one before left there, and drawn at its cell; those from drawn on
 // are only loaded. With a second image, the list then draws one more
@@ -44,15 +66,9 @@ inline int cellTop(int k) { return CellsTop + CellSize * (k / CellsPerRow); }
 inline void writeTexturesFrame(std::vector<std::uint8_t>& memory, int count, int drawn,
                                std::uint32_t secondImage = 0) {
     Guest guest(memory);
-    std::vector<Command> commands = {pipeSync(),
-                                     colorImage(ColorImage),
-                                     scissor(0, 0, FrameWidth, FrameHeight),
-                                     otherMode(FillCycle | NoDither, 0),
-                                     fillColor(Border),
-                                     fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
-                                     pipeSync(),
-                                     otherMode(OneCycle, 0),
-                                     texelCombine()};
+    std::vector<Command> commands = borderedFrame();
+    commands.push_back(otherMode(OneCycle, 0));
+    commands.push_back(texelCombine());
     for (int k = 0; k < count; k++) {
         const std::uint32_t texels = TexturesTexelsAddress + 32u * static_cast<std::uint32_t>(k);
         for (std::uint32_t t = 0; t < 16; t++) {
@@ -64,15 +80,13 @@ inline void writeTexturesFrame(std::vector<std::uint8_t>& memory, int count, int
         if (k >= drawn) {
             continue;
         }
-        const std::vector<Command> rectangle = textureRectangle(cellLeft(k), cellTop(k), cellLeft(k) + CellSize,
-                                                                cellTop(k) + CellSize, 1024 / (CellSize / 4));
+        const std::vector<Command> rectangle = cellRectangle(k);
         commands.insert(commands.end(), rectangle.begin(), rectangle.end());
     }
     if (secondImage != 0) {
         commands.push_back(pipeSync());
         commands.push_back(colorImage(secondImage));
-        const std::vector<Command> rectangle = textureRectangle(cellLeft(0), cellTop(0), cellLeft(0) + CellSize,
-                                                                cellTop(0) + CellSize, 1024 / (CellSize / 4));
+        const std::vector<Command> rectangle = cellRectangle(0);
         commands.insert(commands.end(), rectangle.begin(), rectangle.end());
     }
     commands.push_back(fullSync());
@@ -86,8 +100,7 @@ inline constexpr std::uint32_t LeftoverListAddress = 0x58000;
 
 inline void writeLeftoverList(std::vector<std::uint8_t>& memory, int k) {
     Guest guest(memory);
-    std::vector<Command> commands = textureRectangle(cellLeft(k), cellTop(k), cellLeft(k) + CellSize,
-                                                     cellTop(k) + CellSize, 1024 / (CellSize / 4));
+    std::vector<Command> commands = cellRectangle(k);
     commands.push_back(fullSync());
     commands.push_back(endList());
     guest.list(LeftoverListAddress, commands);
@@ -126,26 +139,21 @@ inline void writeSpritesFrame(std::vector<std::uint8_t>& memory, int count) {
     for (std::uint32_t e = 0; e < 16; e++) {
         guest.half(SpritesPaletteAddress + 2 * e, spritePaletteEntry(e).packed());
     }
-    std::vector<Command> commands = {pipeSync(),
-                                     colorImage(ColorImage),
-                                     scissor(0, 0, FrameWidth, FrameHeight),
-                                     otherMode(FillCycle | NoDither, 0),
-                                     fillColor(Border),
-                                     fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
-                                     pipeSync(),
-                                     {0xE200001Cu, 0x0F0A7008u},
-                                     {0xFCFFFFFFu, 0xFFFCF279u},
-                                     {0xE3000A01u, 0},
-                                     {0xE3001201u, 0},
-                                     {0xE3000C00u, 0},
-                                     {0xE3001001u, PaletteRGBA16},
-                                     {0xE3001801u, NoDither},
-                                     {0xFD100000u, SpritesPaletteAddress},
-                                     {0xE8000000u, 0},
-                                     {0xF5000100u, 0x07000000u},
-                                     loadSync(),
-                                     {0xF0000000u, 0x0703C000u},
-                                     pipeSync()};
+    std::vector<Command> commands = borderedFrame();
+    const std::vector<Command> setUp = {{0xE200001Cu, 0x0F0A7008u},
+                                        {0xFCFFFFFFu, 0xFFFCF279u},
+                                        {0xE3000A01u, 0},
+                                        {0xE3001201u, 0},
+                                        {0xE3000C00u, 0},
+                                        {0xE3001001u, PaletteRGBA16},
+                                        {0xE3001801u, NoDither},
+                                        {0xFD100000u, SpritesPaletteAddress},
+                                        {0xE8000000u, 0},
+                                        {0xF5000100u, 0x07000000u},
+                                        loadSync(),
+                                        {0xF0000000u, 0x0703C000u},
+                                        pipeSync()};
+    commands.insert(commands.end(), setUp.begin(), setUp.end());
     constexpr std::uint32_t Format = 2u << 21;
     // s from 0 to 7 and t from 0 to 7; 8 texels take one 64-bit word a row.
     constexpr std::uint32_t High = (7u << 13) | (7u << 2);

@@ -469,7 +469,7 @@ TEST_P(FrameTexturesTest, EveryTextureDrawsWithItsOwnColourOnEveryFrame) {
         int wrong = 0;
         for (int k = 0; k < textures.textures; k++) {
             const Rgb5 expected = tf::textureColor(k);
-            for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{4, 4}, std::pair{6, 6}}) {
+            for (const auto& [dx, dy] : tf::CellPoints) {
                 const int x = tf::cellLeft(k) + dx;
                 const int y = tf::cellTop(k) + dy;
                 const std::uint16_t held =
@@ -514,7 +514,7 @@ TEST_F(RendererFrameTest, ATaskDrawsWithTheTilesAndTMEMTheTaskBeforeLeft) {
         ASSERT_EQ(target.width, FrameWidth);
         const Guest guest(frame.memory);
         const Rgb5 expected = tf::textureColor(Loaded - 1);
-        for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{4, 4}, std::pair{6, 6}}) {
+        for (const auto& [dx, dy] : tf::CellPoints) {
             const int x = tf::cellLeft(Cell) + dx;
             const int y = tf::cellTop(Cell) + dy;
             EXPECT_EQ(target.at(x, y), expected.rgb()) << x << ", " << y;
@@ -543,7 +543,7 @@ TEST_F(RendererFrameTest, ADrawInALaterPartOfAFrameSamplesTheTextureOfTheTileItS
     for (int f = 0; f < 2; f++) {
         frame.runFrame(tf::TexturesListAddress);
         const Guest guest(frame.memory);
-        for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{4, 4}, std::pair{6, 6}}) {
+        for (const auto& [dx, dy] : tf::CellPoints) {
             const int x = tf::cellLeft(0) + dx;
             const int y = tf::cellTop(0) + dy;
             const auto at = static_cast<std::uint32_t>(y * FrameWidth + x);
