@@ -5,7 +5,6 @@
 #include "lanth/pixel_conversions.hpp"
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/raster_shader_cache.hpp"
-#include "lanth/raster_texture_capacity.h"
 #include "lanth/render_worker.hpp"
 #include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
@@ -177,8 +176,7 @@ FramebufferRenderer::~FramebufferRenderer() {
     vertexTestSet.reset();
     pairRenders.clear();
     releaseResources();
-    tmemArraySet.reset();
-    textureArraySet.reset();
+    textureArrays.clear();
     texturesSet.reset();
     uploader.reset();
 }
@@ -202,7 +200,6 @@ void FramebufferRenderer::copyTextureCacheState(TextureCache& textureCache) {
     textureSlotCount = static_cast<std::uint32_t>(textures.size());
     tableVersion = table.globalVersion;
     replacementsEnabled = table.replacementsEnabled ? 1 : 0;
-    extraBindings.clear();
     textureBarriers.clear();
 }
 
@@ -211,6 +208,7 @@ void FramebufferRenderer::beginFramebufferPair(RenderWorker* worker, std::uint8_
     gpuDraws.clear();
     fillRects.clear();
     drawRecords.clear();
+    texturesPlanned = false;
     constants.ubershadersVisible = ubershadersVisible;
     constants.extScale = extScale;
     pairRenderCount = 0;
@@ -641,9 +639,27 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
 
 void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
                                              FramebufferManager& framebufferManager, TextureCache& textureCache,
-                                             std::uint64_t frame) {
-    for (std::uint32_t i = 0; i < count; i++) {
+                                             std::uint64_t frame, std::uint32_t first) {
+    first = std::min(first, count);
+    if (!tileBindingsValid || tileBindingsFrame != frame || first == 0) {
+        // Tiles bound before for another frame are not this frame's: those
+        // before first sample the slot their records name.
+        tileBindings.clear();
+        tileElements.clear();
+        for (std::uint32_t i = 0; i < first; i++) {
+            const std::uint32_t slot = tileTextures[i].words[8];
+            tileBindings.push_back(keys[i].active == 1 ? cacheBinding(slot) : TileBinding{});
+            tileElements.push_back(slot);
+        }
+    }
+    tileBindingsValid = true;
+    tileBindingsFrame = frame;
+    tileBindings.resize(count);
+    tileElements.resize(count);
+    for (std::uint32_t i = first; i < count; i++) {
         const TileTextureKey& key = keys[i];
+        tileBindings[i] = TileBinding{};
+        tileElements[i] = TextureBatchPlan::NoElement;
         if (key.active != 1) {
             continue;
         }
@@ -675,7 +691,8 @@ void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::ui
                 slot = textureSlotCount++;
             }
             words[8] = slot;
-            extraBindings.push_back({copy.texture.get(), slot, nullptr});
+            tileBindings[i] = TileBinding{(1ull << 63) | reinterpret_cast<std::uintptr_t>(copy.texture.get()),
+                                          copy.texture.get(), nullptr, nullptr};
             textureBarriers.push_back({copy.texture.get(), RenderTextureLayout::SHADER_READ});
             putFloat(9, static_cast<float>(copy.width));
             putFloat(10, static_cast<float>(copy.height));
@@ -705,6 +722,130 @@ void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::ui
             flags |= hasMipmaps ? 16u : 0u;
             flags |= halfShift ? 32u : 0u;
             words[12] = flags;
+            tileBindings[i] = cacheBinding(slot);
+        }
+    }
+    planTextures(tileTextures, count, first);
+}
+
+FramebufferRenderer::TileBinding FramebufferRenderer::cacheBinding(std::uint32_t slot) const {
+    TileBinding binding;
+    const Texture* texture = slot < textures.size() ? textures[slot] : nullptr;
+    if (texture == nullptr) {
+        return binding;
+    }
+    const std::uint32_t version = slot < textureVersions.size() ? textureVersions[slot] : 0;
+    binding.identity = static_cast<std::uint64_t>(slot) << 32 | version;
+    const Texture* replacement = slot < replacements.size() ? replacements[slot] : nullptr;
+    // A texture held only as raw TMEM (one-dimensional) is read through the
+    // TMEM array; its element in the other keeps what it had.
+    if (replacementsEnabled == 1 && replacement != nullptr && replacement->texture != nullptr) {
+        binding.image = replacement->texture.get();
+    } else if (texture->texture != nullptr) {
+        binding.image = texture->texture.get();
+    }
+    binding.tmem = texture->tmem.get();
+    // Nothing to bind is nothing to keep an element for.
+    if (binding.image == nullptr && binding.tmem == nullptr) {
+        binding.identity = 0;
+    }
+    return binding;
+}
+
+void FramebufferRenderer::planTextures(TileTexture* tileTextures, std::uint32_t tileCount, std::uint32_t first) {
+    texturePlan.begin(RasterTextureCapacity);
+    drawBatches.assign(gpuDraws.size(), 0);
+    static thread_local std::vector<TextureBatchPlan::Tile> tiles;
+    std::uint32_t batch = 0;
+    for (std::size_t d = 0; d < gpuDraws.size() && d < drawRecords.size(); d++) {
+        const GpuDrawType type = gpuDraws[d].type;
+        const DrawRecord& record = drawRecords[d];
+        const bool raster =
+            type == GpuDrawType::Indexed3D || type == GpuDrawType::Triangle || type == GpuDrawType::Rectangle;
+        if (raster && record.tileCount > 0) {
+            tiles.clear();
+            const std::uint32_t end = std::min(record.tileIndex + record.tileCount, tileCount);
+            for (std::uint32_t t = record.tileIndex; t < end; t++) {
+                tiles.push_back({tileBindings[t].identity, t, tileElements[t]});
+            }
+            batch = texturePlan.place(tiles.data(), static_cast<std::uint32_t>(tiles.size()));
+            for (std::uint32_t t = record.tileIndex; t < end; t++) {
+                tileElements[t] = tiles[t - record.tileIndex].element;
+            }
+        }
+        drawBatches[d] = batch;
+    }
+    // A tile no draw of these samples still names an element inside the arrays.
+    for (std::uint32_t t = first; t < tileCount; t++) {
+        if (tileElements[t] == TextureBatchPlan::NoElement) {
+            tileElements[t] = 0;
+        }
+        if (tileTextures != nullptr) {
+            tileTextures[t].words[8] = tileElements[t];
+        }
+    }
+    texturesPlanned = true;
+    static std::atomic<bool> reported{false};
+    if (texturePlan.unplaced != 0 && !reported.exchange(true)) {
+        std::fprintf(stderr,
+                     "%u texture tiles found no element in the raster texture arrays of %u; they sample element 0.\n",
+                     texturePlan.unplaced, static_cast<unsigned>(RasterTextureCapacity));
+    }
+}
+
+void FramebufferRenderer::bindTextureArrays(RenderWorker* worker) {
+    if (blankTMEM == nullptr) {
+        kestra::RenderTextureDesc desc;
+        desc.dimension = kestra::RenderTextureDimension::TEXTURE_1D;
+        desc.width = 1;
+        desc.height = 1;
+        desc.format = kestra::RenderFormat::R8_UINT;
+        blankTMEM = worker->device->createTexture(desc);
+        if (blankTMEM != nullptr) {
+            blankTMEM->setName("Blank TMEM");
+            // Moved to its read layout once a command list records (uploadAndBind).
+            blankTMEMPending = true;
+        }
+    }
+    if (boundReplacementsEnabled != replacementsEnabled) {
+        for (TextureArrays& arrays : textureArrays) {
+            std::fill(arrays.bound.begin(), arrays.bound.end(), 0);
+        }
+        boundReplacementsEnabled = replacementsEnabled;
+    }
+    for (std::uint32_t b = 0; b < texturePlan.batchCount; b++) {
+        if (b == textureArrays.size()) {
+            TextureArrays made;
+            made.textures = std::make_unique<RasterSamplersDescriptorSet>(worker->device, RasterTextureCapacity);
+            made.tmem = std::make_unique<RasterSamplersDescriptorSet>(worker->device, RasterTextureCapacity);
+            if (blankTMEM != nullptr) {
+                for (std::uint32_t e = 0; e < RasterTextureCapacity; e++) {
+                    made.tmem->get()->setTexture(made.tmem->texturesIndex + e, blankTMEM.get(),
+                                                 RenderTextureLayout::SHADER_READ, nullptr);
+                }
+            }
+            made.bound.assign(RasterTextureCapacity, 0);
+            textureArrays.push_back(std::move(made));
+        }
+        TextureArrays& arrays = textureArrays[b];
+        const TextureBatchPlan::Batch& batch = texturePlan.batches[b];
+        for (std::uint32_t e = 0; e < RasterTextureCapacity; e++) {
+            const std::uint64_t identity = batch.identities[e];
+            if (identity == 0 || arrays.bound[e] == identity) {
+                continue;
+            }
+            const TileBinding& binding = tileBindings[batch.sources[e]];
+            if (binding.image != nullptr) {
+                arrays.textures->get()->setTexture(arrays.textures->texturesIndex + e, binding.image,
+                                                   RenderTextureLayout::SHADER_READ, binding.view);
+            }
+            if (binding.tmem != nullptr) {
+                arrays.tmem->get()->setTexture(arrays.tmem->texturesIndex + e, binding.tmem,
+                                               RenderTextureLayout::SHADER_READ, nullptr);
+            }
+            // A framebuffer copy is bound again every frame: its texture may
+            // be a new one at the same address.
+            arrays.bound[e] = (identity >> 63) != 0 ? 0 : identity;
         }
     }
 }
@@ -725,36 +866,24 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
     requests[1].bufferPair = &constantsBuffer;
     uploader->submit(worker, requests);
 
-    if (textureArraySet == nullptr || textureArraySlots < textureSlotCount + 1) {
-        textureArraySlots = (3 * textureSlotCount + 3) / 2;
-        textureArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
-        tmemArraySet = std::make_unique<RasterSamplersDescriptorSet>(worker->device, textureArraySlots);
-        if (blankTMEM == nullptr) {
-            kestra::RenderTextureDesc desc;
-            desc.dimension = kestra::RenderTextureDimension::TEXTURE_1D;
-            desc.width = 1;
-            desc.height = 1;
-            desc.format = kestra::RenderFormat::R8_UINT;
-            blankTMEM = worker->device->createTexture(desc);
-            if (blankTMEM != nullptr) {
-                blankTMEM->setName("Blank TMEM");
-                // Moved to its read layout once a command list records (uploadAndBind).
-                blankTMEMPending = true;
-            }
+    if (!texturesPlanned) {
+        // Nothing bound tiles for these draws: those an earlier part of the
+        // frame bound keep their elements, the others sample the slot their
+        // records name.
+        const std::vector<TileTexture>& records = workload.drawData.tileTextures;
+        if (!tileBindingsValid || tileBindingsFrame != workload.frameNumber) {
+            tileBindings.clear();
+            tileElements.clear();
         }
-        if (blankTMEM != nullptr) {
-            for (std::uint32_t slot = 0; slot < RasterTextureCapacity; slot++) {
-                tmemArraySet->get()->setTexture(tmemArraySet->texturesIndex + slot, blankTMEM.get(),
-                                                RenderTextureLayout::SHADER_READ, nullptr);
-            }
+        for (std::size_t t = tileBindings.size(); t < records.size(); t++) {
+            const std::uint32_t slot = records[t].words[8];
+            tileBindings.push_back(cacheBinding(slot));
+            tileElements.push_back(slot);
         }
-        boundVersions.clear();
-        boundTableVersion = 0;
-        boundReplacementsEnabled = replacementsEnabled;
-    } else if (boundReplacementsEnabled != replacementsEnabled) {
-        boundVersions.clear();
-        boundReplacementsEnabled = replacementsEnabled;
+        planTextures(nullptr, static_cast<std::uint32_t>(tileBindings.size()),
+                     static_cast<std::uint32_t>(tileBindings.size()));
     }
+    bindTextureArrays(worker);
 
     // Until the uploader's thread has made them, the destination buffers may be missing.
     uploader->waitForIdle();
@@ -786,56 +915,6 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
         }
         const kestra::RenderBufferStructuredView view{structured[i].second, 0};
         set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, &view, nullptr);
-    }
-
-    boundVersions.resize(textureSlotCount, 0);
-    static std::atomic<bool> capacityReported{false};
-    const auto bindSlot = [&](RasterSamplersDescriptorSet& array, std::uint32_t slot,
-                              const kestra::RenderTexture* texture, const kestra::RenderTextureView* textureView) {
-        // The array has a fixed size on this device; slots past it stay unbound.
-        if (slot >= RasterTextureCapacity) {
-            if (!capacityReported.exchange(true)) {
-                std::fprintf(stderr, "Texture slot %u lies past the raster texture array's %u slots.\n", slot,
-                             static_cast<unsigned>(RasterTextureCapacity));
-            }
-            return;
-        }
-        array.get()->setTexture(array.texturesIndex + slot, texture, RenderTextureLayout::SHADER_READ, textureView);
-    };
-    if (tableVersion != boundTableVersion) {
-        for (std::uint32_t slot = 0; slot < textureSlotCount; slot++) {
-            const std::uint32_t version = slot < textureVersions.size() ? textureVersions[slot] : 0;
-            if (version == boundVersions[slot]) {
-                continue;
-            }
-            boundVersions[slot] = version;
-            const Texture* texture = slot < textures.size() ? textures[slot] : nullptr;
-            if (texture == nullptr) {
-                continue;
-            }
-            const Texture* replacement = slot < replacements.size() ? replacements[slot] : nullptr;
-            // A texture held only as raw TMEM (one-dimensional) is read
-            // through the TMEM array; its slot here keeps the dummy.
-            const kestra::RenderTexture* image = nullptr;
-            if (replacementsEnabled == 1 && replacement != nullptr && replacement->texture != nullptr) {
-                image = replacement->texture.get();
-            } else if (texture->texture != nullptr) {
-                image = texture->texture.get();
-            }
-            if (image != nullptr) {
-                bindSlot(*textureArraySet, slot, image, nullptr);
-            }
-            if (texture->tmem != nullptr) {
-                bindSlot(*tmemArraySet, slot, texture->tmem.get(), nullptr);
-            }
-        }
-        boundTableVersion = tableVersion;
-    }
-    for (const ExtraBinding& binding : extraBindings) {
-        bindSlot(*textureArraySet, binding.slot, binding.texture, binding.view);
-        if (binding.slot < boundVersions.size()) {
-            boundVersions[binding.slot] = 0;
-        }
     }
 
     if (vertexTestSet == nullptr) {
@@ -909,16 +988,23 @@ void FramebufferRenderer::waitForUploads() {
     uploader->waitForIdle();
 }
 
-void FramebufferRenderer::setPairState(kestra::RenderCommandList* list, const PairRender& render, bool readOnlyDepth) {
+void FramebufferRenderer::setTextureArrays(kestra::RenderCommandList* list, std::uint32_t batch) {
+    if (batch < textureArrays.size()) {
+        list->setGraphicsDescriptorSet(textureArrays[batch].textures->get(), 1);
+        list->setGraphicsDescriptorSet(textureArrays[batch].tmem->get(), 2);
+    }
+}
+
+void FramebufferRenderer::setPairState(kestra::RenderCommandList* list, const PairRender& render, bool readOnlyDepth,
+                                       std::uint32_t batch) {
     static std::atomic<std::uint32_t> calls{0};
     // Without the uber layout nothing raster can be bound; fills still clear.
-    if (uberLayout == nullptr || textureArraySet == nullptr) {
+    if (uberLayout == nullptr || textureArrays.empty()) {
         return;
     }
     list->setGraphicsPipelineLayout(uberLayout);
     list->setGraphicsDescriptorSet(texturesSet->get(), 0);
-    list->setGraphicsDescriptorSet(textureArraySet->get(), 1);
-    list->setGraphicsDescriptorSet(tmemArraySet->get(), 2);
+    setTextureArrays(list, batch);
     list->setGraphicsDescriptorSet(readOnlyDepth ? render.setReadDepth->get() : render.setWriteDepth->get(), 3);
     list->setViewports(&render.viewport, 1);
     if (tracing()) {
@@ -987,9 +1073,11 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
     bool pipelineKnown = false;
     PixelRect lastScissor;
     bool scissorKnown = false;
+    const auto batchOf = [this](std::uint32_t index) { return index < drawBatches.size() ? drawBatches[index] : 0u; };
+    std::uint32_t batch = drawList.empty() ? 0u : batchOf(drawList.front());
     const auto pairState = [&] {
         if (color != nullptr) {
-            setPairState(list, render, readOnlyDepth);
+            setPairState(list, render, readOnlyDepth, batch);
         }
         lastType = GpuDrawType::None;
         lastIndexChoice = -1;
@@ -1052,6 +1140,11 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             // A draw without a pipeline is counted but never recorded.
             if (empty || draw.pipeline == nullptr || uberLayout == nullptr) {
                 break;
+            }
+            // The draws of one batch follow each other: its arrays are bound once.
+            if (batchOf(index) != batch && color != nullptr && uberLayout != nullptr) {
+                batch = batchOf(index);
+                setTextureArrays(list, batch);
             }
             const std::uint32_t zMode = (draw.otherModeL >> 10) & 3u;
             if (zMode == 3 && !readOnlyDepth) {

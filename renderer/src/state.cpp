@@ -765,6 +765,26 @@ void State::checkFramebuffers() {
     checkFramebuffersPending = false;
 }
 
+void State::replayLoads(std::uint32_t& loadCursor, std::uint32_t loadEnd) {
+    const DrawData& data = currentWorkload().drawData;
+    loadEnd = std::min<std::uint32_t>(loadEnd, static_cast<std::uint32_t>(data.loadOperations.size()));
+    for (; loadCursor < loadEnd; loadCursor++) {
+        const LoadOperation& load = data.loadOperations[loadCursor];
+        rdp->tmemLoads[load.tile.tmem & 511u] = load;
+        switch (load.type) {
+        case LoadOperation::Type::Tile:
+            rdp->loadTileCopy(load.tile, load.texture, false);
+            break;
+        case LoadOperation::Type::Block:
+            rdp->loadBlockCopy(load.tile, load.texture, false);
+            break;
+        case LoadOperation::Type::TLUT:
+            rdp->loadTLUTCopy(load.tile, load.texture, false);
+            break;
+        }
+    }
+}
+
 void State::replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCursor, std::uint32_t& tileCursor) {
     Workload& workload = currentWorkload();
     DrawData& data = workload.drawData;
@@ -773,22 +793,11 @@ void State::replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCur
         Projection& projection = pair.projections[p];
         for (std::uint32_t d = 0; d < projection.drawCallCount; d++) {
             const DrawCall& call = projection.drawCalls[d].call;
-            const std::uint32_t loadEnd =
-                std::min<std::uint32_t>(call.loadIndex + call.loadCount, static_cast<std::uint32_t>(data.loadOperations.size()));
-            for (; loadCursor < loadEnd; loadCursor++) {
-                const LoadOperation& load = data.loadOperations[loadCursor];
-                rdp->tmemLoads[load.tile.tmem & 511u] = load;
-                switch (load.type) {
-                case LoadOperation::Type::Tile:
-                    rdp->loadTileCopy(load.tile, load.texture, false);
-                    break;
-                case LoadOperation::Type::Block:
-                    rdp->loadBlockCopy(load.tile, load.texture, false);
-                    break;
-                case LoadOperation::Type::TLUT:
-                    rdp->loadTLUTCopy(load.tile, load.texture, false);
-                    break;
-                }
+            replayLoads(loadCursor, call.loadIndex + call.loadCount);
+            // A call without tiles keeps the tile index of an earlier one,
+            // maybe of an earlier workload: it resolves nothing.
+            if (call.tileCount == 0) {
+                continue;
             }
             const std::uint32_t tileEnd =
                 std::min<std::uint32_t>(call.tileIndex + call.tileCount, static_cast<std::uint32_t>(data.callTiles.size()));
@@ -1229,6 +1238,8 @@ void State::fullSync() {
         }
         copyUploadsToGPU();
     }
+    // Loads after the last draw are in TMEM for the next task's draws too.
+    replayLoads(loadCursor, static_cast<std::uint32_t>(data.loadOperations.size()));
     evictTextures();
     if (rendersToRAM) {
         context.textureCache->decrementLock();
@@ -1285,6 +1296,9 @@ void State::fullSync() {
 
     DrawData::begin(currentWorkload(), frameCounter);
     frameCounter++;
+    // The pending draw call's tiles lie in the workload just handed on: the
+    // next one takes the RDP's tiles again, in the new workload.
+    updateDrawStatusAttribute(DrawAttribute::Texture);
     framebufferManager.hashTracking(rdram, rdramSize);
     framebufferManager.resetTracking();
     framebufferManager.resetFramebufferFlags();

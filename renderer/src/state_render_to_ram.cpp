@@ -218,10 +218,9 @@ void State::renderFramebufferPairs(std::uint32_t end) {
     DrawData& data = workload.drawData;
     scratch.flushList.clear();
     if (scratch.boundTiles < scratch.resolvedTiles) {
-        framebufferRenderer->addTextureBindings(
-            data.tileTextureKeys.data() + scratch.boundTiles, scratch.resolvedTiles - scratch.boundTiles,
-            data.tileTextures.data() + scratch.boundTiles, framebufferManager, *context.textureCache,
-            workload.frameNumber);
+        framebufferRenderer->addTextureBindings(data.tileTextureKeys.data(), scratch.resolvedTiles,
+                                                data.tileTextures.data(), framebufferManager, *context.textureCache,
+                                                workload.frameNumber, scratch.boundTiles);
         BufferUploader::UploadRequest request;
         request.data = reinterpret_cast<const std::uint8_t*>(data.tileTextures.data());
         request.begin = scratch.boundTiles;

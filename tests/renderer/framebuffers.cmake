@@ -1,7 +1,7 @@
-# Render targets, the framebuffer manager's bookkeeping and the guest-memory
-# word swaps, without a GPU.
+# Render targets, the framebuffer manager's bookkeeping, the guest-memory
+# word swaps and the texture batches of the framebuffer renderer, without a GPU.
 zarn_add_test(lanth_framebuffer_tests
-  SOURCES framebuffer_manager_test.cpp render_target_test.cpp
+  SOURCES framebuffer_manager_test.cpp render_target_test.cpp texture_batches_test.cpp
   LIBS lanth)
 
 # On lavapipe under the validation layer: render-target passes, the storage

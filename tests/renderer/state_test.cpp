@@ -186,6 +186,30 @@ TEST_F(StateTest, ClampedTileSamplesItsClampExtentOrItsMask) {
     EXPECT_EQ(core.workload().drawData.callTiles.back().sampleWidth, 1);
 }
 
+// The tiles a draw call names lie in its own workload: the first draw after a
+// full sync takes the RDP's tiles again, even when nothing about them changed.
+TEST_F(StateTest, TheFirstDrawOfAWorkloadTakesItsTilesInThatWorkload) {
+    rdp().setOtherMode(OneCycle, 0);
+    rdp().setCombine(combine(1u << 5, 0));
+    rdp().setTile(0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    rdp().setTileSize(0, 0, 0, 12, 12);
+    texturedRectangle();
+    rdp().setTile(0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0);
+    texturedRectangle();
+    state().fullSync();
+    ASSERT_EQ(lastWorkload().drawData.callTiles.size(), 2u);
+
+    texturedRectangle();
+    state().fullSync();
+    const Lanth::Workload& next = lastWorkload();
+    ASSERT_EQ(next.drawCallCounter, 1u);
+    const Lanth::DrawCall& call = next.framebufferPairs[0].projections[0].drawCalls[0].call;
+    EXPECT_EQ(call.tileIndex, 0u);
+    EXPECT_EQ(call.tileCount, 1u);
+    ASSERT_EQ(next.drawData.callTiles.size(), 1u);
+    EXPECT_EQ(next.drawData.callTiles[0].tile.line, 2);
+}
+
 TEST_F(StateTest, FullSyncWithoutDrawsAdvancesTheIdAndResetsTheOverrides) {
     state().setRefreshRateOverride(30);
     state().setRenderToRAMOverride(1);

@@ -12,6 +12,7 @@
 #include "lanth/framebuffer_pair.hpp"
 #include "lanth/framebuffer_storage_cache.hpp"
 #include "lanth/render_target.hpp"
+#include "lanth/texture_batches.hpp"
 #include "lanth/texture_index_table.hpp"
 
 #include "kestra/render_interface.hpp"
@@ -132,8 +133,12 @@ public:
     void beginFramebufferPair(RenderWorker* worker, std::uint8_t ubershadersVisible, float extScale,
                               const kestra::RenderMultisampling& multisampling);
     void recordDrawCalls(const RecordDrawCallsParams& params);
+    // The tiles of the workload up to count; those before first were bound
+    // by an earlier call for the same workload (a frame rendered in parts)
+    // and keep what they were given.
     void addTextureBindings(const TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
-                            FramebufferManager& framebufferManager, TextureCache& textureCache, std::uint64_t frame);
+                            FramebufferManager& framebufferManager, TextureCache& textureCache, std::uint64_t frame,
+                            std::uint32_t first = 0);
     void uploadDrawData(RenderWorker* worker, Workload& workload);
     void uploadAndBind(RenderWorker* worker, const std::vector<BufferUploader*>& uploadersToWait,
                        FramebufferRendererResources* resources, Workload& workload);
@@ -166,12 +171,6 @@ public:
     // The rows of the frame's fill-mode triangles, in target pixels.
     std::vector<kestra::RenderRect> fillRects;
     std::vector<DrawRecord> drawRecords;
-    struct ExtraBinding {
-        kestra::RenderTexture* texture;
-        std::uint32_t slot;
-        kestra::RenderTextureView* view;
-    };
-    std::vector<ExtraBinding> extraBindings;
     std::vector<kestra::RenderTextureBarrier> textureBarriers;
     std::unique_ptr<BufferUploader> uploader;
     std::array<kestra::RenderVertexBufferView, 3> views3D{};
@@ -184,24 +183,46 @@ public:
     const kestra::RenderPipelineLayout* uberLayout = nullptr;
     const kestra::RenderPipeline* noisePipelines[3] = {};
     std::unique_ptr<RasterTexturesDescriptorSet> texturesSet;
-    std::unique_ptr<RasterSamplersDescriptorSet> textureArraySet;
-    // The raster programs read raw TMEM from a second array (1D images) at set 2.
-    std::unique_ptr<RasterSamplersDescriptorSet> tmemArraySet;
-    // Fills the TMEM array's unused slots: the programs declare that array
+    // What a tile samples, per tile of the workload, kept for the calls that
+    // bind a frame in parts: the element it has in its draw's batch and what
+    // fills that element.
+    struct TileBinding {
+        // Cache textures: slot << 32 | version; framebuffer copies: their
+        // texture with the top bit set; 0: nothing to bind.
+        std::uint64_t identity = 0;
+        const kestra::RenderTexture* image = nullptr;
+        const kestra::RenderTextureView* view = nullptr;
+        const kestra::RenderTexture* tmem = nullptr;
+    };
+    std::vector<TileBinding> tileBindings;
+    std::vector<std::uint32_t> tileElements;
+    std::uint64_t tileBindingsFrame = 0;
+    bool tileBindingsValid = false;
+    // The frame's draws in batches that each fit one pair of texture arrays,
+    // and the batch of every GPU draw.
+    TextureBatchPlan texturePlan;
+    bool texturesPlanned = false;
+    std::vector<std::uint32_t> drawBatches;
+    // Per batch the two arrays of the raster programs: textures at set 1, raw
+    // TMEM (1D images) at set 2; and what each element holds (0: bind again).
+    struct TextureArrays {
+        std::unique_ptr<RasterSamplersDescriptorSet> textures;
+        std::unique_ptr<RasterSamplersDescriptorSet> tmem;
+        std::vector<std::uint64_t> bound;
+    };
+    std::vector<TextureArrays> textureArrays;
+    // Fills the TMEM arrays' unused elements: the programs declare that array
     // one-dimensional, and the set's own dummies are two-dimensional.
     std::unique_ptr<kestra::RenderTexture> blankTMEM;
     bool blankTMEMPending = false;
     // Stands behind a structured binding whose workload array is empty.
     std::unique_ptr<kestra::RenderBuffer> emptyStructured;
-    std::uint32_t textureArraySlots = 0;
     std::unique_ptr<kestra::RenderTexture> colorDummy;
     std::unique_ptr<kestra::RenderTexture> depthDummy;
     std::unique_ptr<kestra::RenderTextureView> colorDummyView;
     std::unique_ptr<kestra::RenderTextureView> depthDummyView;
     std::uint8_t colorDummyReady = 0;
     std::uint8_t depthDummyReady = 0;
-    std::vector<std::uint32_t> boundVersions;
-    std::uint32_t boundTableVersion = 0;
     std::uint32_t boundReplacementsEnabled = 0;
     std::unique_ptr<RasterDrawDescriptorSet> vertexTestSet;
     struct Constants {
@@ -215,7 +236,14 @@ public:
     std::uint32_t pairRenderCount = 0;
 
 private:
-    void setPairState(kestra::RenderCommandList* list, const PairRender& render, bool readOnlyDepth);
+    TileBinding cacheBinding(std::uint32_t slot) const;
+    // Puts the draws in batches; tiles from first to tileCount are placed anew
+    // (and their records' element written), the others keep their elements.
+    void planTextures(TileTexture* tileTextures, std::uint32_t tileCount, std::uint32_t first);
+    void bindTextureArrays(RenderWorker* worker);
+    void setTextureArrays(kestra::RenderCommandList* list, std::uint32_t batch);
+    void setPairState(kestra::RenderCommandList* list, const PairRender& render, bool readOnlyDepth,
+                      std::uint32_t batch);
     void executeList(RenderWorker* worker, PairRender& render, const std::vector<std::uint32_t>& list,
                      bool& readOnlyDepth);
 };

@@ -8,8 +8,8 @@
 // On a device without descriptor indexing the whole raster layout must fit the
 // per-stage limits: on lavapipe set 0 takes 48 resources and set 3 three of
 // the 128 a stage may use, and the interface keeps room for 8 colour
-// attachments, which leaves 34 for each array. 32 leaves a little room for the
-// shared set to grow.
-#define LANTH_RASTER_TEXTURE_CAPACITY 32
+// attachments, which leaves 34 for each array. A frame that samples more
+// textures binds them in batches of this many (the framebuffer renderer).
+#define LANTH_RASTER_TEXTURE_CAPACITY 34
 
 #endif

@@ -155,6 +155,8 @@ public:
     // Replays the TMEM loads of one pair's draw calls in command order and
     // resolves their tiles; the cursors run on over the pairs of one full sync.
     void replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCursor, std::uint32_t& tileCursor);
+    // Performs the workload's TMEM loads from the cursor up to loadEnd.
+    void replayLoads(std::uint32_t& loadCursor, std::uint32_t loadEnd);
     Workload& currentWorkload() const;
     WorkloadQueue& workloadQueue() const;
     PresentQueue& presentQueue() const;

@@ -28,6 +28,7 @@
 #include "platform/threads.hpp"
 
 #include "game_frame.hpp"
+#include "texture_frames.hpp"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>
@@ -449,6 +450,166 @@ TEST_F(RendererFrameTest, LoadedTexturesReachTheGPUUnderTheirTMEMHashesOnce) {
     EXPECT_EQ(frame.app().state->textureManager.uploadedHashes.size(), 3u);
     frame.shutdownClean();
 }
+
+struct TexturesCase {
+    const char* name;
+    int textures;
+    int frames;
+};
+
+class FrameTexturesTest : public RendererFrameTest, public ::testing::WithParamInterface<TexturesCase> {};
+
+// Every texture a frame loads draws with its own colour, in the target and in
+// guest memory, on every frame the same list is sent: each is loaded over the
+// one before in TMEM, and a frame binds far more textures than one array of
+// the raster shaders holds on this device.
+TEST_P(FrameTexturesTest, EveryTextureDrawsWithItsOwnColourOnEveryFrame) {
+    namespace tf = zarn::test::texture_frames;
+    const TexturesCase& textures = GetParam();
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    tf::writeTexturesFrame(frame.memory, textures.textures, textures.textures);
+    ::testing::internal::CaptureStderr();
+    for (int f = 0; f < textures.frames; f++) {
+        frame.runFrame(tf::TexturesListAddress);
+        const Picture target = frame.target();
+        ASSERT_EQ(target.width, FrameWidth);
+        const Guest guest(frame.memory);
+        int wrong = 0;
+        for (int k = 0; k < textures.textures; k++) {
+            const Rgb5 expected = tf::textureColor(k);
+            for (const auto& [dx, dy] : tf::CellPoints) {
+                const int x = tf::cellLeft(k) + dx;
+                const int y = tf::cellTop(k) + dy;
+                const std::uint16_t held =
+                    guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x));
+                if ((target.at(x, y) != expected.rgb() || held != expected.packed()) && wrong++ < 8) {
+                    ADD_FAILURE() << "frame " << f << ", texture " << k << " at (" << x << ", " << y << "): target "
+                                  << std::hex << target.at(x, y) << ", guest memory " << held << ", not "
+                                  << expected.rgb() << " / " << expected.packed();
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "frame " << f;
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("Texture slot"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("descriptor index"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("raster texture arrays"), std::string::npos) << printed;
+    frame.shutdownClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FrameTexturesTest,
+                         ::testing::Values(TexturesCase{"TwoOverTheSameTMEM", 2, 3}, TexturesCase{"Forty", 40, 2},
+                                           TexturesCase{"ThreeHundred", 300, 2}),
+                         [](const ::testing::TestParamInfo<TexturesCase>& param) { return param.param.name; });
+
+// The RDP keeps its tiles, modes and TMEM from one task to the next: a list
+// that only draws a rectangle samples the texture the one before loaded last,
+// drawn or not.
+TEST_F(RendererFrameTest, ATaskDrawsWithTheTilesAndTMEMTheTaskBeforeLeft) {
+    namespace tf = zarn::test::texture_frames;
+    constexpr int Cell = 100;
+    for (const int drawn : {2, 1}) {
+        SCOPED_TRACE(drawn);
+        FrameContext frame(Native);
+        ASSERT_TRUE(frame.ready());
+        constexpr int Loaded = 2;
+        tf::writeTexturesFrame(frame.memory, Loaded, drawn);
+        tf::writeLeftoverList(frame.memory, Cell);
+        frame.runFrame(tf::TexturesListAddress);
+        frame.runFrame(tf::LeftoverListAddress);
+        const Picture target = frame.target();
+        ASSERT_EQ(target.width, FrameWidth);
+        const Guest guest(frame.memory);
+        const Rgb5 expected = tf::textureColor(Loaded - 1);
+        for (const auto& [dx, dy] : tf::CellPoints) {
+            const int x = tf::cellLeft(Cell) + dx;
+            const int y = tf::cellTop(Cell) + dy;
+            EXPECT_EQ(target.at(x, y), expected.rgb()) << x << ", " << y;
+            EXPECT_EQ(guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(y * FrameWidth + x)),
+                      expected.packed())
+                << x << ", " << y;
+        }
+        // What the first list drew stays.
+        EXPECT_EQ(target.at(tf::cellLeft(0) + 4, tf::cellTop(0) + 4), tf::textureColor(0).rgb());
+        frame.shutdownClean();
+    }
+}
+
+// Without GPU copies each colour image of a frame is rendered to guest memory
+// on its own; a draw into the second image that samples the tile of the first
+// image's last draw shows that tile's texture, however many came before it.
+TEST_F(RendererFrameTest, ADrawInALaterPartOfAFrameSamplesTheTextureOfTheTileItShares) {
+    namespace tf = zarn::test::texture_frames;
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    frame.app().emulatorConfig.renderToRAM = true;
+    frame.app().emulatorConfig.copyWithGPU = false;
+    constexpr int Textures = 40;
+    constexpr std::uint32_t SecondImage = DrawnImage;
+    tf::writeTexturesFrame(frame.memory, Textures, Textures, SecondImage);
+    for (int f = 0; f < 2; f++) {
+        frame.runFrame(tf::TexturesListAddress);
+        const Guest guest(frame.memory);
+        for (const auto& [dx, dy] : tf::CellPoints) {
+            const int x = tf::cellLeft(0) + dx;
+            const int y = tf::cellTop(0) + dy;
+            const auto at = static_cast<std::uint32_t>(y * FrameWidth + x);
+            EXPECT_EQ(guest.readHalf(SecondImage + 2u * at), tf::textureColor(Textures - 1).packed())
+                << "frame " << f << " at " << x << ", " << y;
+            EXPECT_EQ(guest.readHalf(ColorImage + 2u * at), tf::textureColor(0).packed())
+                << "frame " << f << " at " << x << ", " << y;
+        }
+    }
+    frame.shutdownClean();
+}
+
+class KernelSpritesTest : public RendererFrameTest, public ::testing::WithParamInterface<int> {};
+
+// The kernel's sprites, one list sent on ten frames over guest memory that
+// does not change, each sprite in its own colours in the target and in guest
+// memory on every frame; ten runs, each on a renderer of its own.
+TEST_P(KernelSpritesTest, EverySpriteShowsItsOwnColoursOnEveryFrame) {
+    namespace tf = zarn::test::texture_frames;
+    const int sprites = GetParam();
+    for (int run = 0; run < 10; run++) {
+        FrameContext frame(Native);
+        ASSERT_TRUE(frame.ready());
+        tf::writeSpritesFrame(frame.memory, sprites);
+        for (int f = 0; f < 10; f++) {
+            frame.runFrame(tf::SpritesListAddress);
+            const Picture target = frame.target();
+            ASSERT_EQ(target.width, FrameWidth);
+            const Guest guest(frame.memory);
+            int wrong = 0;
+            for (int k = 0; k < sprites; k++) {
+                for (int y = 0; y < tf::SpriteSize; y++) {
+                    for (int x = 0; x < tf::SpriteSize; x++) {
+                        const Rgb5 expected = tf::spritePixel(k, x, y);
+                        const int px = tf::spriteLeft(k) + x;
+                        const int py = tf::SpritesTop + y;
+                        const std::uint16_t held =
+                            guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(py * FrameWidth + px));
+                        if ((target.at(px, py) != expected.rgb() || held != expected.packed()) && wrong++ < 4) {
+                            ADD_FAILURE() << "run " << run << ", frame " << f << ", sprite " << k << " at (" << px
+                                          << ", " << py << "): target " << std::hex << target.at(px, py)
+                                          << ", guest memory " << held << ", not " << expected.rgb() << " / "
+                                          << expected.packed();
+                        }
+                    }
+                }
+            }
+            ASSERT_EQ(wrong, 0) << "run " << run << ", frame " << f;
+        }
+        frame.shutdownClean();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, KernelSpritesTest, ::testing::Values(1, 2, 5, 16),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param) + "Sprites";
+                         });
 
 TEST_F(RendererFrameTest, ACPUDrawnFramebufferIsOnScreenAfterTheNextScreenUpdate) {
     FrameContext frame(Native);
