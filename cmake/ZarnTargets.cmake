@@ -27,7 +27,10 @@ endif()
 # cache takes objects built on a precompiled header only when it need not check the
 # header's macros and time macros itself. clang, though, names a precompiled header by
 # its absolute path behind -Xclang, which the cache cannot make relative (every object
-# would miss in another checkout): there the headers are only included first.
+# would miss in another checkout): there the headers are only included first. The
+# precompiled header itself remembers where its headers lie, so it is cached per
+# checkout (ccache_pch.sh).
+set(ZARN_CCACHE_PCH_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/ccache_pch.sh)
 function(zarn_precompile_headers target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     foreach(header ${ARGN})
@@ -39,7 +42,7 @@ function(zarn_precompile_headers target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
   if(ZARN_CCACHE_ENVIRONMENT)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+      "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${ZARN_CCACHE_PCH_WRAPPER};${CCACHE_PROGRAM}")
   endif()
 endfunction()
 
