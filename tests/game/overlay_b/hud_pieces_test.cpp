@@ -672,5 +672,26 @@ TEST_F(TimedEvent, Event8StartsItsLabelScript) {
     EXPECT_EQ(w.u32_at(0x801586EC), 0x80405500u);
 }
 
+// With timed events off, the two fills that start label scripts only end the
+// current event: no script choice is written and no script starts.
+TEST_F(TimedEvent, WithTimedEventsOffTheScriptFillsOnlyEndTheEvent) {
+    const struct {
+        const char* what;
+        zarn::GuestFunction* fill;
+    } fills[] = {{"event 8", func_800EA658}, {"event 2", func_800EA74C}};
+    for (const auto& f : fills) {
+        w.call(func_800EA5A8, {3});
+        w.put_u16(match::timed_event_shown, 0);
+        w.put_u32(0x801586EC, 0);
+        w.put_u16(te::script_choice, 0x7777);
+        w.call(f.fill);
+        EXPECT_EQ(w.u8_at(te::event_id), 0u) << f.what << ": the current event ends";
+        EXPECT_EQ(static_cast<s8>(w.u8_at(te::countdown)), 120) << f.what;
+        EXPECT_EQ(w.u16_at(te::script_choice), 0x7777u) << f.what << ": no script chosen";
+        EXPECT_EQ(w.u32_at(0x801586EC), 0u) << f.what << ": no script started";
+        w.put_u16(match::timed_event_shown, 1);
+    }
+}
+
 } // namespace
 } // namespace hud_pieces_cases
