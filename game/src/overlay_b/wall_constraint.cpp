@@ -299,10 +299,11 @@ void func_80139508(u8* rdram, guest_context* ctx) {
     put_point(rdram, centre, box.cx, box.cy, box.cz);
     u32 kind = region_kind(rdram, ctx, a, box, centre);
 
-    Push p;
+    // A kind change takes a second pass over the same crossings: the bounds
+    // stay those of the first kind's walls.
+    Push p = crossings(rdram, kind, box);
     u32 mask = 0;
     for (;;) {
-        p = crossings(rdram, kind, box);
         if (kind >= kind_floor && kind < kind_floor + 4) {
             const u32 m = read_u32(rdram, wall_masks + 4 * kind);
             if ((p.s & m) == 0) {
