@@ -169,7 +169,7 @@ void lead_act(u8* rdram, guest_context* ctx, const Pair& p) {
                                       (1u << read_u8(rdram, p.a + actor::byte_61)));
     write_u16(rdram, p.a + actor::half_48, set);
     const u32 s = settings(rdram);
-    if (std::popcount(set) >= 4 && read_s8(rdram, p.l + actor::attributes) < 6 && chance(rdram, ctx, 500) &&
+    if (std::popcount(set) >= 4 && read_u8(rdram, p.l + actor::attributes) < 6 && chance(rdram, ctx, 500) &&
         (s & finishers_allowed) != 0 && rule_pair(rdram, p.a, p.l) &&
         ((s & finisher_for_all) != 0 || (read_u16(rdram, p.a + actor::state_flags) & 0x0008) != 0)) {
         set_cues(rdram, p.a, cue_finisher);

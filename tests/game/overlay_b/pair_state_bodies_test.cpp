@@ -421,6 +421,27 @@ TEST_F(Exchange, FourPressesOfOneDirectionGiveNoFinisherFourDirectionsMay) {
     EXPECT_EQ(animation(lead), 6406);
 }
 
+// The finisher needs the partner's first result byte below 6, the byte read
+// unsigned: 128 to 255 are large values, not negative ones.
+TEST_F(Exchange, TheFinisherNeedsThePartnersFirstResultByteBelowSix) {
+    w.put_u32(0x8009EE18, 0x110);
+    w.put_u8(lead + actor::role_flags, 0x08);
+    w.put_u8(answer + actor::role_flags, 0x08);
+    const struct {
+        u8 byte;
+        bool allowed;
+    } cases[] = {{0, true}, {5, true}, {6, false}, {127, false}, {128, false}, {200, false}, {255, false}};
+    for (const auto& c : cases) {
+        w.put_u8(answer + actor::attributes, c.byte);
+        w.put_u16(lead + actor::half_48, 0x000E);
+        w.put_u16(lead + actor::half_72, 0);
+        pool.script({500});
+        end_action(4);
+        EXPECT_EQ(pool.draws(), c.allowed ? 1u : 0u) << int{c.byte} << ": the chance is drawn only when allowed";
+        EXPECT_EQ(sub(lead), c.allowed ? 9 : 1) << int{c.byte};
+    }
+}
+
 TEST_F(Exchange, TheTenthActionStarts6404UnlessThePartnerIsMirrored) {
     for (const u16 mirror : {u16{0x0000}, u16{0x0001}}) {
         w.put_u16(answer + actor::motion_flags, mirror);

@@ -132,7 +132,7 @@ inline constexpr std::uint32_t pair_offset = 0x3FC;            // f32 x, y, z: a
 inline constexpr std::uint32_t pair_facing = 0x408;            // s32
 inline constexpr std::uint32_t spline_t = 0x40C;               // f32
 inline constexpr std::uint32_t spline_step = 0x410;            // f32
-inline constexpr std::uint32_t attributes = 0x414;             // s8[5]: result bytes 1, 4, 2, 3, 5
+inline constexpr std::uint32_t attributes = 0x414;             // u8[5]: result bytes 1, 4, 2, 3, 5; the trait reads take them signed
 inline constexpr std::uint32_t attribute_count = 5;
 
 // Links: indexes of other actors, no_link when empty.
