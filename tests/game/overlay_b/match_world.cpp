@@ -101,18 +101,7 @@ constexpr u32 frame_limit = 2000;
 } // namespace
 
 void MatchFrame::put_file(u32 id, const std::vector<u8>& bytes) {
-    namespace assets = game::assets;
-    auto found = files_.find(bytes);
-    if (found == files_.end()) {
-        // A fresh slot of the cartridge, found the way the HUD world places files.
-        w.put_asset(id, bytes);
-        files_.emplace(bytes, w.u32_at(HudWorld::offsets_at + 4 * (id - 1)));
-        return;
-    }
-    // The same bytes again share the slot: a stored file is read by its start and size.
-    w.put_u32(HudWorld::offsets_at + 4 * (id - 1), found->second);
-    w.put_u32(HudWorld::sizes_at + 4 * (id - 1), static_cast<u32>(bytes.size()));
-    (void)assets::file_count;
+    w.put_asset(id, bytes);
 }
 
 // The main segment's tables the scene and figure builders read and the
