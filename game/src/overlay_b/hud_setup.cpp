@@ -141,7 +141,7 @@ void func_800E5D30(u8* rdram, guest_context* ctx) {
         sprite_node(rdram, ctx, clock_nodes + node_size * k, clock_size);
     }
     for (u32 g = 0; g < glyph_count; g++) {
-        load_image(rdram, ctx, glyphs + image_size * g, 0x447 + g, 0x446);
+        load_image(rdram, ctx, glyphs + image_size * g, first_glyph_file + g, glyph_palette_file);
     }
 
     write_u16(rdram, layout, n < 5 && read_u8(rdram, layout_settings) == 0 ? 1 : 0);

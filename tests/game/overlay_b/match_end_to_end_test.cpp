@@ -200,6 +200,7 @@ protected:
         }
         put_overlay_tables();
         put_animations();
+        put_clock_glyphs();
         // The sound driver's data lies past the synthetic image: the cartridge
         // reaches to its last block, which is all zero. The audio thread's
         // hooks are the game's own.
@@ -268,6 +269,23 @@ protected:
         put_file(anim::descriptor_file,
                  std::vector<u8>(animation_test::descriptor_count * animation_test::descriptor_size, 0));
         animation_test::run_animation_set_up(w);
+    }
+
+    // The clock's glyphs: a 16 x 16 image of 4-bit texels each, over a
+    // palette of 16 colours they share, so that a clock node's list holds
+    // what the clock draws whatever the heap held before the match.
+    void put_clock_glyphs() {
+        namespace hud = game::hud;
+        constexpr u32 side = 16;
+        put_file(hud::glyph_palette_file, std::vector<u8>(2 * 16, 0xFF));
+        for (u32 g = 0; g < hud::glyph_count; g++) {
+            std::vector<u8> image(8 + side * side / 2, static_cast<u8>(0x11 * (g % 15 + 1)));
+            image[0] = side - 1;
+            image[1] = side - 1;
+            image[2] = 0;  // 4-bit texels
+            std::fill(image.begin() + 3, image.begin() + 8, 0);
+            put_file(hud::first_glyph_file + g, image);
+        }
     }
 
     // The menus' sections come in as the game thread's earlier descriptors bring them.
@@ -391,6 +409,38 @@ protected:
         return count;
     }
 
+    // Pad 1's player leaving through the pause menu once it is open, from
+    // frame `from` on: down to the third item, taken, the question turned to
+    // yes and confirmed (end code 4). Each press is one frame held, then one
+    // frame free, so that it counts as newly pressed. Run from a frame's hook.
+    struct PauseLeave {
+        u32 from;
+        bool pressed_last = false;
+        s32 confirmed_at = -1;
+    };
+    void leave_step(PauseLeave& leave, u32 f) {
+        namespace pm = game::pause_menu;
+        if (leave.confirmed_at >= 0) {
+            return;
+        }
+        if (f < leave.from || leave.pressed_last || w.u8_at(pm::slide_step) != pm::open_step) {
+            leave.pressed_last = false;
+            return;
+        }
+        const s16 question = static_cast<s16>(w.u16_at(pm::question));
+        u16 press = 0;
+        if (question == 0) {
+            press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? a_button : d_down;
+        } else if (question == 2) {
+            press = d_down;
+        } else {
+            press = a_button;
+            leave.confirmed_at = static_cast<s32>(f);
+        }
+        pad_input()[0].buttons = press;
+        leave.pressed_last = true;
+    }
+
     // The graphics thread draws each requested frame: its draw list from the
     // scene, then a list per run of entries, each handed over as a task; the
     // task thread checks every list as the microcode would read it. The
@@ -492,6 +542,21 @@ protected:
     }
 };
 
+// Ends a child process that ran a match: its failures reach the parent only
+// through what it prints, so they are printed, and then `passed` when there
+// were none (status 0), else "the match failed" (status 1).
+[[noreturn]] void end_child(const char* passed) {
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int n = 0; n < result->total_part_count(); n++) {
+        const ::testing::TestPartResult& part = result->GetTestPartResult(n);
+        std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                     part.message());
+    }
+    const bool failed = ::testing::Test::HasFailure();
+    std::fprintf(stderr, "%s\n", failed ? "the match failed" : passed);
+    std::exit(failed ? 1 : 0);
+}
+
 // Runs a whole match in a child process: a trap (a routine not written, the
 // switch or break trap) or a fault ends only the child, and the test fails
 // with what the child printed, its failures included.
@@ -501,16 +566,7 @@ void in_child(Body body) {
         {
             dup2(2, 1);
             body();
-            // The child's failures reach the parent only through what it prints.
-            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-            for (int n = 0; n < result->total_part_count(); n++) {
-                const ::testing::TestPartResult& part = result->GetTestPartResult(n);
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                             part.message());
-            }
-            const bool failed = ::testing::Test::HasFailure();
-            std::fprintf(stderr, "%s\n", failed ? "the match failed" : "the match passed");
-            std::exit(failed ? 1 : 0);
+            end_child("the match passed");
         },
         ::testing::ExitedWithCode(0), "the match passed");
 }
@@ -625,9 +681,7 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
             {190, pad(0, b_button)}, {192, Pads{}},            {220, pad(0, z_button)}, {222, Pads{}},
             {300, pad(0, start)},    {302, Pads{}},
         };
-        // Each press is one frame held, then one frame free, so that it counts as newly pressed.
-        bool pressed_last = false;
-        s32 confirmed_at = -1;
+        PauseLeave leave{304};
         u32 cleared_after_confirm = 0;
         // The sound driver's music volume: the sound start-up's level (its
         // start level, clamped to the highest) before the pause, muted while
@@ -657,29 +711,15 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
             if (w.u8_at(pm::slide_step) == pm::open_step && while_open == 0xFFFF) {
                 while_open = music_volume();
             }
-            if (confirmed_at >= 0) {
-                if (static_cast<u32>(confirmed_at) + 2 == f) {
+            if (leave.confirmed_at >= 0) {
+                if (static_cast<u32>(leave.confirmed_at) + 2 == f) {
                     cleared_after_confirm = w.u32_at(words::result_word) == 0 ? 1 : 2;
                 }
                 return;
             }
-            if (f < 304 || pressed_last || w.u8_at(pm::slide_step) != pm::open_step) {
-                pressed_last = false;
-                return;
-            }
-            const s16 question = static_cast<s16>(w.u16_at(pm::question));
-            u16 press = 0;
-            if (question == 0) {
-                press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? a_button : d_down;
-            } else if (question == 2) {
-                press = d_down;
-            } else {
-                press = a_button;
-                confirmed_at = static_cast<s32>(f);
-            }
-            pad_input()[0].buttons = press;
-            pressed_last = true;
+            leave_step(leave, f);
         });
+        const s32 confirmed_at = leave.confirmed_at;
         ASSERT_GE(confirmed_at, 0) << "the pause menu never reached the question";
         // The player's stick and buttons reached the actor (its record is
         // filled from the pads after the frame's read).
@@ -741,9 +781,10 @@ TEST_F(MatchEndToEnd, AnotherSeedGivesAnotherMatch) {
 }
 
 // A character id past the definitions and a
-// mode the menus never write either let the match end or stop the program
-// with the message of the runtime's switch or break trap; the match neither
-// hangs, nor reaches a routine left to its trap, nor faults.
+// mode the menus never write either let the match end (pad 1's player pauses
+// and leaves through the pause menu) or stop the program with the message of
+// the runtime's switch or break trap; the match neither hangs, nor reaches a
+// routine left to its trap, nor faults.
 TEST_F(MatchEndToEnd, AWordOutOfItsRangeDoesNotHangTheMatch) {
     const std::pair<u32, u32> bad_words[] = {
         {words::slot(words::slot_ids, 1), 0x7FFF},
@@ -756,14 +797,27 @@ TEST_F(MatchEndToEnd, AWordOutOfItsRangeDoesNotHangTheMatch) {
             {
                 // The traps report on standard output: let the check read it.
                 dup2(2, 1);
-                play({{100, pad(0, start)}, {102, Pads{}}}, 2000);
-                std::fprintf(stderr, "the match ended\n");
-                std::exit(0);
+                PauseLeave leave{104};
+                play({{100, pad(0, start)}, {102, Pads{}}}, 2000, [&](u32 f) { leave_step(leave, f); });
+                end_child("the match ended");
             },
             [](int status) { return WIFEXITED(status); },
             "the match ended|Switch-case out of bounds|Encountered break")
             << std::hex << address;
     }
+}
+
+// The harness itself: a match still running at the frame limit is a failure
+// of the run, which the parent sees, not an end.
+TEST_F(MatchEndToEnd, AMatchStillRunningAtTheFrameLimitFailsTheRun) {
+    one_on_one_hand_over(id_base + 3, id_base + 7);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            play({}, 50);
+            end_child("the match ended");
+        },
+        ::testing::ExitedWithCode(1), "the match was still running after 50 frames.*the match failed");
 }
 
 } // namespace
