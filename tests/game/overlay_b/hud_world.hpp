@@ -27,6 +27,8 @@ public:
 
     // File id holds bytes (stored, not compressed), from the next load on.
     void put_asset(u32 id, const std::vector<u8>& bytes);
+    // Whether a file of its own was placed under the id.
+    bool has_asset(u32 id) const { return files_.contains(id); }
     // The archive's layout again, as after the last file placed: for a
     // cartridge that has grown to reach its own offset table since.
     void lay_out_archive();
