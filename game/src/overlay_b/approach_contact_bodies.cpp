@@ -3,6 +3,7 @@
 // with the approach glide, a hit ending in state 51 and a miss through the
 // posture hand-over.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
@@ -74,7 +75,7 @@ GUEST_INLINE u32 side_mask(const u8* rdram, u32 a) {
     return (read_u16(rdram, a + actor::test_side_flags) & 0x0001) != 0 ? 0xC00 : 0x300;
 }
 GUEST_INLINE void walls(const PairFrame& p, u32 mask) {
-    call(p.rdram, p.ctx, func_80139250, {p.a, game::graphics::bits(4.0f), mask, all_boxes});
+    call(p.rdram, p.ctx, func_80139250, {p.a, game::guest_calls::bits(4.0f), mask, all_boxes});
 }
 GUEST_INLINE void set_flags(u8* rdram, u32 a, u16 clear, u16 set) {
     write_u16(rdram, a + actor::state_flags, static_cast<u16>((read_u16(rdram, a + actor::state_flags) & ~clear) | set));

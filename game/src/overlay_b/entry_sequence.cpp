@@ -11,7 +11,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -20,7 +20,7 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
 namespace bodies = game::state_bodies;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/overlay_b/glide_curve.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/saved_registers.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "routine_frames.hpp"
 
 #include "point_layout.hpp"
@@ -20,8 +20,8 @@ using namespace game::glide_curve;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
-using game::graphics::cosine;
-using game::graphics::sine;
+using game::guest_calls::cosine;
+using game::guest_calls::sine;
 
 namespace {
 

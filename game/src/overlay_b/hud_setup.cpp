@@ -5,6 +5,7 @@
 // copy of a label variant into an entry's label.
 #include "game/asset_file_info.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/scene_object.hpp"
 
@@ -49,7 +50,7 @@ GUEST_INLINE void quad(u8* rdram, guest_context* ctx, u32 sprite, u32 mode) {
 // A sprite node: its list made with room for `size` commands, hidden, sorted far.
 void sprite_node(u8* rdram, guest_context* ctx, u32 node, float size) {
     call(rdram, ctx, func_80001740, {node, 5, 0, 0, 0});
-    call(rdram, ctx, func_8000EF44, {node, 0, screen::fbits(size), screen::fbits(0.0f)});
+    call(rdram, ctx, func_8000EF44, {node, 0, game::guest_calls::bits(size), game::guest_calls::bits(0.0f)});
     call(rdram, ctx, func_80002568, {node});
     screen::hide(rdram, node);
     write_f32(rdram, screen::render_node(rdram, node) + game::screen_node::far_bias, -3000.0f);

@@ -2,6 +2,7 @@
 // engaged actors into state 169), the option tests by actor and the quarter
 // choice and range test of an action.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
@@ -11,6 +12,7 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::guest_calls::bits;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
@@ -37,9 +39,6 @@ constexpr u32 all_boxes = 0xFFFFE;
 constexpr float push_divisor = 4.0f;
 constexpr float range_divisor = 1.0f;
 
-GUEST_INLINE u32 fbits(float f) {
-    return bit_cast<u32>(f);
-}
 GUEST_INLINE bool standing_state(const u8* rdram, u32 a) {
     const s16 s = read_s16(rdram, a + actor::state_id);
     return s == paired_standing || s == standing;
@@ -183,7 +182,7 @@ void func_8012D498(u8* rdram, guest_context* ctx) {
     const s16 q = read_s16(rdram, a + actor::target_quarter);
     const u32 mask = (q & 1) != 0 ? odd_quarter_axes : even_quarter_axes;
     if (!has16(rdram, a + actor::state_flags, on_plane)) {
-        call(rdram, ctx, func_80138A20, {a, mask, fbits(push_divisor)});
+        call(rdram, ctx, func_80138A20, {a, mask, bits(push_divisor)});
         const u16 kept = read_u16(rdram, a + actor::state_flags);
         write_u16(rdram, a + actor::state_flags, kept | tested);
         call(rdram, ctx, func_80139250, {a, value, mask, all_boxes});
@@ -193,9 +192,9 @@ void func_8012D498(u8* rdram, guest_context* ctx) {
     write_u16(rdram, a + actor::direction_quarter, static_cast<u16>(q));
     const u32 linked = read_u32(rdram, context + frame::linked_actor);
     if (has16(rdram, linked + actor::state_flags, on_plane)) {
-        call(rdram, ctx, func_80138A20, {a, even_quarter_axes, fbits(push_divisor)});
+        call(rdram, ctx, func_80138A20, {a, even_quarter_axes, bits(push_divisor)});
     }
-    const u32 r = call(rdram, ctx, func_80139250, {a, fbits(range_divisor), range_axes | mask, 0});
+    const u32 r = call(rdram, ctx, func_80139250, {a, bits(range_divisor), range_axes | mask, 0});
     write_u32(rdram, a + actor::quarter_test_bits, r & mask);
 }
 

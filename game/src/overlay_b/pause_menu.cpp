@@ -5,6 +5,7 @@
 #include "game/asset_file_info.hpp"
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
 
@@ -19,7 +20,7 @@ namespace screen = game::screen_nodes;
 namespace file_info = game::asset_file_info;
 using game::DisplayListWriter;
 namespace dl = game::display_list;
-using screen::fbits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -52,7 +53,7 @@ GUEST_INLINE bool restart_leads_on(const u8* rdram) {
 
 // Image id drawn with a palette image at (x, y).
 GUEST_INLINE void draw_at(u8* rdram, guest_context* ctx, u32 list, u32 id, u32 palette, float x, float y) {
-    call(rdram, ctx, func_800E34C4, {list, image(rdram, id), image(rdram, palette), fbits(x), fbits(y)});
+    call(rdram, ctx, func_800E34C4, {list, image(rdram, id), image(rdram, palette), bits(x), bits(y)});
 }
 // Image id at its table position.
 GUEST_INLINE void draw(u8* rdram, guest_context* ctx, u32 list, u32 id, u32 palette = palette_normal) {

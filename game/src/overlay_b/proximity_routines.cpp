@@ -6,7 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -14,7 +14,7 @@ using namespace guest;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/overlay_b/option_gates.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 #include "zarn/traps.hpp"
@@ -20,7 +20,7 @@ namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

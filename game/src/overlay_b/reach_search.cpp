@@ -5,7 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 #include "single_contact_steps.hpp"
@@ -19,7 +19,7 @@ using game::single_contact::heavy;
 using game::single_contact::status_b;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

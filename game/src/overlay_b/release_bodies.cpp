@@ -4,6 +4,7 @@
 // the other's progress and hands over. The push-and-turn helper moves the
 // pair toward the centre.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -368,7 +369,7 @@ void func_80143000(u8* rdram, guest_context* ctx) {
     }
     const u32 record = local.address(geo::offset_record_size);
     const u32 point = local.address(2 * geo::offset_record_size);
-    call(rdram, ctx, func_8013A43C, {l + actor::position, a + actor::position, game::graphics::bits(0.0f), record});
+    call(rdram, ctx, func_8013A43C, {l + actor::position, a + actor::position, game::guest_calls::bits(0.0f), record});
     write_u32(rdram, v + 0, read_u32(rdram, record + geo::offset_dx));
     write_u32(rdram, v + 8, read_u32(rdram, record + geo::offset_dz));
     call(rdram, ctx, func_8013A758, {l + actor::position, v, static_cast<u32>(r), point});

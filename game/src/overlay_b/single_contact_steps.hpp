@@ -10,7 +10,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/replay_control.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -81,7 +81,7 @@ GUEST_INLINE s8 contact(u8* rdram, guest_context* ctx, u32 context, u32 x, s32 n
 }
 
 GUEST_INLINE void walls(u8* rdram, guest_context* ctx, u32 x, float divisor, u32 axes, u32 boxes) {
-    call(rdram, ctx, func_80139250, {x, game::graphics::bits(divisor), axes, boxes});
+    call(rdram, ctx, func_80139250, {x, game::guest_calls::bits(divisor), axes, boxes});
 }
 
 // K: after the body's own pre-test, the walls by the actor's state, then the
@@ -127,7 +127,7 @@ GUEST_INLINE void closing(u8* rdram, guest_context* ctx, u32 context, u32 x, u32
 
 // The zone overlap pre-test of K with a push divisor.
 GUEST_INLINE void overlap(u8* rdram, guest_context* ctx, u32 x, float divisor) {
-    call(rdram, ctx, func_801389B8, {x, game::graphics::bits(divisor)});
+    call(rdram, ctx, func_801389B8, {x, game::guest_calls::bits(divisor)});
 }
 
 // K2: overlap, walls with box flags, control code 0.

@@ -8,7 +8,7 @@
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "single_contact_steps.hpp"
 
@@ -20,7 +20,7 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

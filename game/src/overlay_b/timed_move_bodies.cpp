@@ -8,7 +8,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -16,7 +16,7 @@ using namespace guest;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

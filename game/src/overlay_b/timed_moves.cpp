@@ -5,7 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/timed_move.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 
@@ -17,7 +17,7 @@ using namespace game::point_layout;
 using namespace game::timed_move;
 namespace actor = game::actor_record;
 namespace codes = game::direction_codes;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/walking_step.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 
@@ -21,7 +21,7 @@ using namespace game::walking_step;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

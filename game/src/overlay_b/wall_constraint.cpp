@@ -7,7 +7,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/wall_constraint.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 
@@ -18,9 +18,9 @@ using namespace game::point_layout;
 using namespace game::wall_constraint;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
-using game::graphics::arg_f32;
-using game::graphics::bits;
-using game::graphics::stack_arg;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
+using game::guest_calls::stack_arg;
 
 namespace {
 

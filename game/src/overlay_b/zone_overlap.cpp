@@ -9,7 +9,7 @@
 #include "game/overlay_b/neighbour_lists.hpp"
 #include "game/overlay_b/zone_overlap.hpp"
 #include "game/overlay_b/zone_record.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 
@@ -22,9 +22,9 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace lists = game::neighbour_lists;
 namespace zone = game::zone_record;
-using game::graphics::arg_f32;
-using game::graphics::bits;
-using game::graphics::stack_arg;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
+using game::guest_calls::stack_arg;
 
 namespace {
 
