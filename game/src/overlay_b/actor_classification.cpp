@@ -13,19 +13,17 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::all;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace fc = game::actor_frame_context;
 namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE bool all(u32 value, u32 bits) {
-    return (value & bits) == bits;
-}
 GUEST_INLINE void set_u16_bits(u8* rdram, u32 address, u16 set, u16 clear) {
     write_u16(rdram, address, static_cast<u16>((read_u16(rdram, address) & ~clear) | set));
 }

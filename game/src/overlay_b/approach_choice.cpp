@@ -11,7 +11,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::flags_of;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
@@ -40,9 +43,6 @@ GUEST_INLINE u32 features_of(const u8* rdram, u32 a) {
 }
 GUEST_INLINE bool has_feature(const u8* rdram, u32 a, u32 mask) {
     return (features_of(rdram, a) & mask) != 0;
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 x) {
-    return read_u16(rdram, x + actor::state_flags);
 }
 GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
     return read_s16(rdram, x + actor::state_id);

@@ -101,6 +101,10 @@ GUEST_INLINE bool inside(u8* rdram, guest_context* ctx, float x, float z) {
 GUEST_INLINE u32 random(u8* rdram, guest_context* ctx) {
     return guest::call(rdram, ctx, func_80031280);
 }
+// The console generator's next value modulo n.
+GUEST_INLINE u32 random_mod(u8* rdram, guest_context* ctx, u32 n) {
+    return guest::rem_u32(random(rdram, ctx), n);
+}
 
 // An angle with the turn p taken off while above it and q added while below zero.
 GUEST_INLINE double wrap_angle(double a, double p, double q) {

@@ -11,7 +11,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 namespace match = game::match_state;
@@ -45,9 +48,6 @@ GUEST_INLINE s32 index_of(const u8* rdram, u32 a) {
 }
 GUEST_INLINE u32 action_byte_address(const u8* rdram, u32 a, u32 offset) {
     return read_u32(rdram, a + actor::action_record) + offset;
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, u32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {thousandths}) & 0xFF) != 0;
 }
 GUEST_INLINE void enter_now(u8* rdram, guest_context* ctx, u32 b, s16 state) {
     call(rdram, ctx, func_800F5078, {b, static_cast<u32>(state)});

@@ -8,9 +8,11 @@
 #include "game/overlay_b/control_context.hpp"
 
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace control = game::control;
@@ -35,9 +37,6 @@ constexpr u16 posture_10 = 0x0010;
 constexpr u16 posture_20 = 0x0020;
 constexpr u16 posture_80 = 0x0080;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 
 GUEST_INLINE float blurred(u8* rdram, guest_context* ctx, float value, float share) {
     set_f32(ctx, 12, value);

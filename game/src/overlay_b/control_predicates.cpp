@@ -9,9 +9,12 @@
 
 #include "angle_rules.hpp"
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
@@ -33,12 +36,6 @@ constexpr u32 held_target_chance = 500;
 // An actor's half of the floor: bit 1 of its index against bit 1 of a quadrant.
 constexpr u32 half_bit = 0x2;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, u32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {thousandths}) & 0xFF) != 0;
-}
 
 GUEST_INLINE u32 joint_answer(u8* rdram, guest_context* ctx, u32 x) {
     if (!any(read_u16(rdram, x + actor::state_flags), joint_ready) ||

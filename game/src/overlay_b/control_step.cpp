@@ -14,6 +14,7 @@
 #include "game/overlay_b/zone_record.hpp"
 
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
@@ -70,9 +72,6 @@ constexpr s16 target_waiting = 49;
 constexpr s16 held_situation = 8;
 constexpr s16 group_situation = 34;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 GUEST_INLINE void set_u16(u8* rdram, u32 address, s32 value) {
     write_u16(rdram, address, static_cast<u16>(value));
 }

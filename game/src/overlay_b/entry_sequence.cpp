@@ -15,7 +15,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
@@ -56,9 +60,6 @@ GUEST_INLINE void advance(u8* rdram, u32 a) {
 }
 GUEST_INLINE u16 shared(const u8* rdram) {
     return read_u16(rdram, match::shared_event_bits);
-}
-GUEST_INLINE bool options(const u8* rdram, u32 bit) {
-    return (read_u32(rdram, match::mode_options) & bit) != 0;
 }
 GUEST_INLINE void set_byte_bits(u8* rdram, u32 address, u8 set) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | set));
@@ -104,7 +105,7 @@ void place(u8* rdram, guest_context* ctx, u32 context, u32 a, u32 index) {
     if (partner != -1) {
         write_u8(rdram, actor::linked(partner) + actor::second_link_index, static_cast<u8>(index));
     }
-    if (options(rdram, skip_loading)) {
+    if (any(mode_options(rdram), skip_loading)) {
         write_u16(rdram, a + actor::meter, 100);
         set_byte_bits(rdram, a + actor::meter_flags, 0x04);
         set_byte_bits(rdram, a + actor::aux_flags, 0x02);
@@ -201,7 +202,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 3: {
-        const s16 id = options(rdram, skip_loading) ? read_s16(rdram, a + actor::pad_index)
+        const s16 id = any(mode_options(rdram), skip_loading) ? read_s16(rdram, a + actor::pad_index)
                                                     : read_s16(rdram, a + actor::character_id);
         if ((call(rdram, ctx, func_800EB20C, {static_cast<u32>(static_cast<s32>(id))}) & 0xFFFF) == 0) {
             set_step(rdram, a, first_loading_step);
@@ -212,7 +213,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         break;
     }
     case 4:
-        if (options(rdram, skip_loading) && (read_u8(rdram, match::control_lock_bits) & leave_lock) != 0) {
+        if (any(mode_options(rdram), skip_loading) && (read_u8(rdram, match::control_lock_bits) & leave_lock) != 0) {
             write_u16(rdram, a + actor::pad_index, static_cast<u16>(actor::no_pad));
             release_slot(rdram, index);
             write_u8(rdram, a + actor::aux_flags, 0);
@@ -222,7 +223,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 5:
-        if (options(rdram, skip_loading)) {
+        if (any(mode_options(rdram), skip_loading)) {
             set_step(rdram, a, placement_step);
         } else {
             call(rdram, ctx, func_80015834, {index, 0});
@@ -259,7 +260,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         if ((call(rdram, ctx, func_8013B5B0, {context, 0}) & 0xFF) != 0) {
             call(rdram, ctx, func_800EB20C, {0xFFFFFFFFu});
             release_slot(rdram, index);
-            if (options(rdram, keeps_entry)) {
+            if (any(mode_options(rdram), keeps_entry)) {
                 set_byte_bits(rdram, a + actor::aux_flags, 0x10);
             }
         }

@@ -8,7 +8,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
@@ -59,12 +63,6 @@ constexpr s16 waiting_state = 169;
 constexpr u8 rising_level = 2;
 constexpr u32 fall_sound = 2;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE u32 options(const u8* rdram) {
-    return read_u32(rdram, rules::match_options);
-}
 GUEST_INLINE u16 events_of(const u8* rdram, u32 k) {
     return read_u16(rdram, actor::at(k) + actor::event_bits);
 }
@@ -225,7 +223,7 @@ void func_80123F34(u8* rdram, guest_context* ctx) {
 void func_8012444C(u8* rdram, guest_context* ctx) {
     const u32 k = static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
     write_u16(rdram, actor::at(k) + actor::event_bits, static_cast<u16>(events_of(rdram, k) | out));
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     u32 over = 0;
     if (any(opts, decided_at_once)) {
         over = 1;
@@ -261,7 +259,7 @@ void func_80124668(u8* rdram, guest_context* ctx) {
     Side sb{lists.address(4)};
     const u32 empty = lists.address(8);
     guest::fill_guest(rdram, lists.address(), none, 12);
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
         if (read_s16(rdram, a + actor::pad_index) == actor::no_pad || !any(read_u8(rdram, a + actor::role_flags), takes_part)) {

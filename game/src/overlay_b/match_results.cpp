@@ -9,7 +9,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace clock = game::clock_record;
 namespace rules = game::match_rules;
@@ -65,12 +69,6 @@ constexpr CodeCounter code_counters[] = {
     {0x2000, {12, 16}}, {0x1000, {13, 17}}, {0x8000, {14, 18}}, {0x10000, {15, 19}}};
 constexpr u32 elimination = 0x10000;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE u32 options(const u8* rdram) {
-    return read_u32(rdram, rules::match_options);
-}
 GUEST_INLINE u32 index_of(s8 k) {
     return static_cast<u32>(static_cast<s32>(k));
 }
@@ -123,7 +121,7 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
     const s8 first = read_s8(rdram, winners);
     write_u8(rdram, rules::first_winner, static_cast<u8>(first));
     u32 bits = code;
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, pair_rules) && first != none && first_loser != none) {
         bits |= any(read_u8(rdram, actor::linked(first) + actor::role_flags), side_marked) ? side_a_won : side_b_won;
     }
@@ -201,7 +199,7 @@ void func_801251AC(u8* rdram, guest_context* ctx) {
     const u32 winners = reg_u32(ctx, a0);
     const u32 losers = reg_u32(ctx, a1);
     const u32 code = reg_u32(ctx, a2);
-    if (!any(options(rdram), many_entrants)) {
+    if (!any(mode_options(rdram), many_entrants)) {
         return;
     }
     u32 n = 0;
@@ -242,7 +240,7 @@ void func_801251AC(u8* rdram, guest_context* ctx) {
 void func_80125900(u8* rdram, guest_context* ctx) {
     const u32 k = static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
     const u32 a = actor::at(k);
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, many_entrants)) {
         if (!any(opts, entrant_groups)) {
             const s16 e = read_s16(rdram, rules::next_entrant);

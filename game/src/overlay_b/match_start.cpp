@@ -10,7 +10,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
@@ -54,12 +58,6 @@ constexpr u32 stats_counter_end = 24;
 // The entry record's bytes for traits 0..4.
 constexpr u32 trait_bytes[actor::attribute_count] = {1, 4, 2, 3, 5};
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE u32 options(const u8* rdram) {
-    return read_u32(rdram, rules::match_options);
-}
 GUEST_INLINE s16 controller_of(const u8* rdram, u32 i) {
     return read_s16(rdram, rules::controller_map + 2 * i);
 }
@@ -69,7 +67,7 @@ GUEST_INLINE s16 input_of(const u8* rdram, u32 i) {
 GUEST_INLINE void set_byte(u8* rdram, u32 address, u8 bits) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | bits));
 }
-GUEST_INLINE void set_half(u8* rdram, u32 address, u16 bits) {
+GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
     write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 GUEST_INLINE void place(u8* rdram, u32 a, u32 table, u32 i) {
@@ -82,7 +80,7 @@ GUEST_INLINE void set_links(u8* rdram, u32 a, u32 faced, u32 second) {
 }
 GUEST_INLINE void take_part(u8* rdram, u32 a) {
     set_byte(rdram, a + actor::role_flags, takes_part);
-    set_half(rdram, a + actor::flag_half_a, in_rules);
+    or_half(rdram, a + actor::flag_half_a, in_rules);
 }
 
 void two_actor_placement(u8* rdram, u32 a, u32 i, u32 opts) {
@@ -92,9 +90,9 @@ void two_actor_placement(u8* rdram, u32 a, u32 i, u32 opts) {
         write_f32(rdram, a + actor::position_y, 0.0f);
         write_f32(rdram, a + actor::position_z, aside_z);
         set_links(rdram, a, (i & 1) ^ 1, i & 1);
-        set_half(rdram, a + actor::flag_half_a, placed_aside);
+        or_half(rdram, a + actor::flag_half_a, placed_aside);
     } else if (any(role, side_a)) {
-        set_half(rdram, a + actor::flag_half_a, placed_aside);
+        or_half(rdram, a + actor::flag_half_a, placed_aside);
         place(rdram, a, rules::partner_places, i);
         write_f32(rdram, a + actor::position_y, 0.0f);
         set_links(rdram, a, i & 1, i & 1);
@@ -117,7 +115,7 @@ void pair_placement(u8* rdram, u32 a, u32 i) {
     } else if ((i & 1) == 0) {
         place(rdram, a, rules::even_places, i);
     } else {
-        set_half(rdram, a + actor::flag_half_a, quarter_facing);
+        or_half(rdram, a + actor::flag_half_a, quarter_facing);
         place(rdram, a, rules::odd_places, i);
     }
     if (ring) {
@@ -145,7 +143,7 @@ void set_up_actor(u8* rdram, guest_context* ctx, u32 i) {
     call(rdram, ctx, func_80125B14, {i, static_cast<u32>(static_cast<s32>(controller_of(rdram, i))), 0});
     while ((call(rdram, ctx, func_800F6A48, {i}) & 0xFF) == 0) {
     }
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, read_u32(rdram, rules::computer_masks + 4 * i))) {
         set_byte(rdram, a + actor::role_flags, computer);
     }
@@ -229,7 +227,7 @@ void func_80122180(u8* rdram, guest_context* ctx) {
     write_u8(rdram, rules::start_flags, 0);
     write_u8(rdram, rules::match_flags, 0);
     write_u8(rdram, rules::match_phase, 0);
-    const u32 before = options(rdram);
+    const u32 before = mode_options(rdram);
     u32 opts = before & ~entrant_groups;
     if (any(before, many_entrants) && read_u8(rdram, rules::entrant_flag_bytes) != 0) {
         opts |= entrant_groups;
@@ -257,7 +255,7 @@ void func_80122180(u8* rdram, guest_context* ctx) {
         const u32 a = actor::at(i);
         write_u8(rdram, a + actor::role_flags, 0);
         write_u8(rdram, a + actor::flags_59, 0);
-        if ((options(rdram) & (two_actors_only | two_actor_rules)) != two_actor_rules || i < 2) {
+        if ((mode_options(rdram) & (two_actors_only | two_actor_rules)) != two_actor_rules || i < 2) {
             continue;
         }
         const s16 own = read_s16(rdram, rules::profiles + rules::profile_size * (i & 1) + rules::profile_controller);
@@ -276,7 +274,7 @@ void func_80122180(u8* rdram, guest_context* ctx) {
 // Loads the profile of every present actor, from its entrant's record under
 // the entrant rules.
 void func_80122458(u8* rdram, guest_context* ctx) {
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     for (u32 i = 0; i < actor::count; i++) {
         if (controller_of(rdram, i) == actor::no_pad) {
             continue;
@@ -378,7 +376,7 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
         set_up_actor(rdram, ctx, i);
     }
     face_actors(rdram, ctx);
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, two_actor_rules)) {
         for (u32 i = 2; i < actor::count; i++) {
             const u32 a = actor::at(i);

@@ -12,15 +12,15 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 namespace game::pair_steps {
 
 using namespace guest;
+using overlay_terms::flags_of;
 
 GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
     return read_u32(rdram, a + game::actor_record::status_bits_b);
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + game::actor_record::state_flags);
 }
 
 // One frame of a pair body: the frame context and its two actors, A the

@@ -8,7 +8,12 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::draw;
+using game::overlay_terms::any;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace clock = game::clock_record;
 namespace rules = game::match_rules;
@@ -45,17 +50,8 @@ constexpr u32 hold_code = 0x2000;
 constexpr u32 other_code = 0x1000;
 constexpr u32 ends_match = 0x100000;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 GUEST_INLINE s16 level_of(const u8* rdram, u32 i) {
     return read_s16(rdram, rules::levels + 2 * i);
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s16 c) {
-    return (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(c))}) & 0xFF) != 0;
-}
-GUEST_INLINE u32 draw(u8* rdram, guest_context* ctx) {
-    return call(rdram, ctx, func_8013B484);
 }
 GUEST_INLINE u32 index_of(u32 v0) {
     return static_cast<u32>(static_cast<s32>(static_cast<s8>(v0)));

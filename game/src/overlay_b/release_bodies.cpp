@@ -12,11 +12,13 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::play_options;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -53,9 +55,6 @@ GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
 }
 GUEST_INLINE u32 bits_of(const u8* rdram, u32 a) {
     return read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
-}
-GUEST_INLINE u32 play_options(const u8* rdram) {
-    return read_u32(rdram, setup::play_options);
 }
 // The option word's bit 0x100 or the actor on the low level.
 GUEST_INLINE bool option_or_low(const u8* rdram, u32 a) {

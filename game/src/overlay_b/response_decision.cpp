@@ -112,7 +112,7 @@ u32 posture_step(u8* rdram, guest_context* ctx, const Body& b) {
             if ((held_of(rdram, b) & hold_button) != 0) {
                 const auto s = static_cast<s16>(call(rdram, ctx, func_80145624, {a, b.l}));
                 if (s != 0) {
-                    put_half(rdram, a, actor::action_slot, s);
+                    set_half(rdram, a + actor::action_slot, s);
                     enter(rdram, ctx, a, 10);
                     return 1;
                 }
@@ -128,7 +128,7 @@ u32 posture_step(u8* rdram, guest_context* ctx, const Body& b) {
     }
     const u16 f = flags(rdram, a, actor::move_style_bits);
     if ((f & 0x00A0) != 0) {
-        put_half(rdram, a, actor::target_quarter, r);
+        set_half(rdram, a + actor::target_quarter, r);
         if ((f & 0x0800) != 0) {
             enter(rdram, ctx, a, 25);
         } else if ((f & 0x1000) != 0) {
@@ -166,17 +166,17 @@ u32 hold_by_input(u8* rdram, guest_context* ctx, const Body& b, u32 lo) {
         return 1;
     }
     clear_flags(rdram, a, actor::motion_flags, 0x0004);
-    s16 k = half(rdram, a, actor::direction_quarter);
+    s16 k = half(rdram, a + actor::direction_quarter);
     if (call(rdram, ctx, func_8013DCCC, {a, lo}) == 1) {
         set_flags(rdram, a, actor::motion_flags, 0x0004);
-        k = static_cast<s16>((half(rdram, a, actor::direction_quarter) - 1) & 3);
+        k = static_cast<s16>((half(rdram, a + actor::direction_quarter) - 1) & 3);
     }
-    put_half(rdram, a, actor::target_quarter, k);
+    set_half(rdram, a + actor::target_quarter, k);
     if (!enabled(rdram, ctx, a)) {
         fall_back(rdram, ctx, a);
         return 1;
     }
-    put_half(rdram, a, actor::action_slot, s);
+    set_half(rdram, a + actor::action_slot, s);
     set_flags(rdram, a, actor::motion_flags, 0x1000);
     enter(rdram, ctx, a, 10);
     return 1;
@@ -191,11 +191,11 @@ u32 side_choice(u8* rdram, guest_context* ctx, u32 a, u32 hi, u32 lo) {
                 return 1;
             }
         }
-        put_half(rdram, a, actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {lo})));
+        set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {lo})));
         enter(rdram, ctx, a, 21);
         return 1;
     }
-    put_half(rdram, a, actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {hi})));
+    set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {hi})));
     if ((hi & 0x2000) != 0 && (hi & 0x0800) != 0) {
         fall_back(rdram, ctx, a);
         return 1;
@@ -210,11 +210,11 @@ u32 side_choice(u8* rdram, guest_context* ctx, u32 a, u32 hi, u32 lo) {
 
 u32 joint_choice(u8* rdram, guest_context* ctx, u32 a, u32 lo) {
     put_word(rdram, a, actor::status_bits, 0x200000);
-    if (half(rdram, a, actor::animation_frame) >= 20 || !triggered(call(rdram, ctx, func_8012D340, {a, lo}))) {
+    if (half(rdram, a + actor::animation_frame) >= 20 || !triggered(call(rdram, ctx, func_8012D340, {a, lo}))) {
         enter(rdram, ctx, a, 4);
     } else if ((read_u32(rdram, match::option_word) & 0x20000) == 0) {
         enter(rdram, ctx, a, 123);
-    } else if (draw_chance(rdram, ctx, 500)) {
+    } else if (chance(rdram, ctx, 500)) {
         put_word(rdram, a, actor::status_bits, word(rdram, a, actor::status_bits) | 0x420000);
         enter(rdram, ctx, a, 48);
     } else {

@@ -14,9 +14,12 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 namespace game::single_contact {
 
 using namespace guest;
+using overlay_terms::flags_of;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 
@@ -33,9 +36,6 @@ GUEST_INLINE s16 sub_step(const u8* rdram, u32 x) {
 }
 GUEST_INLINE void advance(u8* rdram, u32 x) {
     write_u16(rdram, x + actor::sub_step, static_cast<u16>(sub_step(rdram, x) + 1));
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::state_flags);
 }
 GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
     return read_u32(rdram, a + actor::status_bits_b);

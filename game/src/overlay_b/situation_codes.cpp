@@ -7,7 +7,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace setup = game::overlay_b_setup_words;
 
@@ -28,9 +31,6 @@ constexpr s16 override_b_code = 27;
 // Both option words carry it for the group rule.
 constexpr u32 group_option = 0x0400;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 
 // The code of state s of actor a seen by actor o, before the overrides.
 GUEST_INLINE s16 code_of_state(const u8* rdram, u32 a, u32 o, s16 s) {

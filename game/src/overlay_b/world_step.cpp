@@ -12,7 +12,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace input = game::actor_input_record;
 namespace control = game::actor_control_record;
@@ -47,13 +50,10 @@ constexpr s32 max_turn = 341;
 constexpr s16 unlimited_animation = 6257;
 constexpr s16 unrecorded_states[] = {1, 51};
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 GUEST_INLINE u16 flags_b(const u8* rdram, u32 a) {
     return read_u16(rdram, a + actor::flag_half_b);
 }
-GUEST_INLINE void set_half(u8* rdram, u32 address, u16 bits) {
+GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
     write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 
@@ -152,15 +152,15 @@ void frame_tests(u8* rdram, guest_context* ctx, u32 a) {
                             read_s16(rdram, a + actor::animation_id) != unlimited_animation;
     if (!any(read_u16(rdram, a + actor::flag_half_a), window_reached)) {
         if (past_limit) {
-            set_half(rdram, a + actor::flag_half_a, limit_reached);
+            or_half(rdram, a + actor::flag_half_a, limit_reached);
             call(rdram, ctx, func_8013C044, {a});
         }
         if (!any(read_u16(rdram, a + actor::flag_half_a), limit_reached) &&
             read_u8(rdram, a + actor::frame_window_lo) <= n && n <= read_u8(rdram, a + actor::frame_window_hi)) {
-            set_half(rdram, a + actor::flag_half_a, window_reached);
+            or_half(rdram, a + actor::flag_half_a, window_reached);
         }
     } else if (past_limit) {
-        set_half(rdram, a + actor::flag_half_a, limit_reached);
+        or_half(rdram, a + actor::flag_half_a, limit_reached);
     }
 }
 
@@ -253,5 +253,5 @@ void func_80126D54(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800EE5D0, {i});
     } while (any(flags_b(rdram, a), step_again));
     frame_tests(rdram, ctx, a);
-    set_half(rdram, a + actor::flag_half_b, stepped);
+    or_half(rdram, a + actor::flag_half_b, stepped);
 }
