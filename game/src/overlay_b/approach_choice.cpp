@@ -173,7 +173,7 @@ void func_80148E20(u8* rdram, guest_context* ctx) {
     const u16 af = flags_of(rdram, a);
     const u16 lf = flags_of(rdram, l);
     const u32 q = static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::direction_quarter)));
-    if ((read_u32(rdram, setup::play_options) & no_entries) == 0) {
+    if ((read_u32(rdram, setup::rule_flags) & no_entries) == 0) {
         if ((af & raised) != 0 && (lf & stance_c) != 0) {
             write_u16(rdram, a + actor::target_quarter, static_cast<u16>(quarter_of(rdram, ctx, a, d)));
             enter(rdram, ctx, a, 125);

@@ -126,8 +126,8 @@ void func_801462B0(u8* rdram, guest_context* ctx) {
         p.plays(p.a, p.kind_animation(p.a, 0), 3);
         call(rdram, ctx, func_800F67DC, {p.a, 0});
         if ((flags_of(rdram, p.b) & 0x0200) != 0) {
-            write_u16(rdram, p.b + actor::release_counter,
-                      static_cast<u16>(read_u16(rdram, p.b + actor::release_counter) + read_u8(rdram, p.a + actor::anim_frame_mark_a) / 3));
+            write_u16(rdram, p.b + actor::recovery_count,
+                      static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) + read_u8(rdram, p.a + actor::anim_frame_mark_a) / 3));
         }
         call(rdram, ctx, func_80140570, {p.a, 0, 0});
         advance(p);

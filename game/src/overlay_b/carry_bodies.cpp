@@ -96,7 +96,7 @@ bool leading_turn(const PairFrame& p, u32 q) {
         p.plays(p.a, p.kind_animation(p.b, 1), 1);
         call(rdram, ctx, func_800F4EC0, {p.a, 0x59});
         set_steps(rdram, p.a, taken_over);
-        write_u8(rdram, p.a + actor::contact_source_index, read_u8(rdram, p.context + frame::linked_index_copy));
+        write_u8(rdram, p.a + actor::leader_index, read_u8(rdram, p.context + frame::linked_index_copy));
         return false;
     }
     if (p.playing()) {

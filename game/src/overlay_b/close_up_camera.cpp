@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "camera_steps.hpp"
 #include "overlay_terms.hpp"
@@ -16,6 +17,7 @@ using game::overlay_terms::set_half;
 using namespace game::camera_steps;
 namespace cam = game::camera_state;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -186,7 +188,7 @@ void finish_close_up(u8* rdram, guest_context* ctx) {
                             static_cast<double>(view(rdram, static_cast<u32>(j)).z) >= k(rdram, far_depth_focus))) {
             a = 0.0f;
         }
-        if ((read_u32(rdram, match::option_word) & 0x20000) != 0) {
+        if ((read_u32(rdram, setup::match_option) & 0x20000) != 0) {
             a = 0.0f;
         }
     } else {

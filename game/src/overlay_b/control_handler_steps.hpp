@@ -69,8 +69,8 @@ GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
 GUEST_INLINE guest::s16 sub_step_of(const guest::u8* rdram, guest::u32 x) {
     return half(rdram, x + actor::sub_step);
 }
-GUEST_INLINE guest::s16 target_situation(const guest::u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::target_situation);
+GUEST_INLINE guest::s16 target_class(const guest::u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::target_class);
 }
 GUEST_INLINE guest::u16 control_flags(const guest::u8* rdram, const Scene& s) {
     return guest::read_u16(rdram, s.c + rec::control_flags);
@@ -88,7 +88,7 @@ GUEST_INLINE float slot_reach(const guest::u8* rdram, const Scene& s, guest::u32
 
 // The perceived distance, widened, against a double of the overlay's data.
 GUEST_INLINE double seen_distance(const guest::u8* rdram, const Scene& s) {
-    return static_cast<double>(guest::read_f32(rdram, s.c + rec::blurred_distance));
+    return static_cast<double>(guest::read_f32(rdram, s.c + rec::target_distance));
 }
 GUEST_INLINE bool seen_within(const guest::u8* rdram, const Scene& s, guest::u32 limit) {
     return seen_distance(rdram, s) < guest::read_f64(rdram, limit);

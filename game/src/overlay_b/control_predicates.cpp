@@ -39,8 +39,8 @@ constexpr u32 half_bit = 0x2;
 
 GUEST_INLINE u32 joint_answer(u8* rdram, guest_context* ctx, u32 x) {
     if (!any(read_u16(rdram, x + actor::state_flags), joint_ready) ||
-        !any(read_u32(rdram, setup::mode_options), pair_rules) ||
-        any(read_u32(rdram, setup::play_options), pairs_held_back)) {
+        !any(read_u32(rdram, setup::match_option), pair_rules) ||
+        any(read_u32(rdram, setup::rule_flags), pairs_held_back)) {
         return 0;
     }
     const u32 second = read_u32(rdram, cc::second_actor);
@@ -63,10 +63,10 @@ GUEST_INLINE u32 joint_answer(u8* rdram, guest_context* ctx, u32 x) {
             go = chance(rdram, ctx, go_ahead_chance) ? 1 : 0;
         }
     }
-    if (read_s16(rdram, c + rec::own_value_14) > own_value_limit) {
+    if (read_s16(rdram, c + rec::own_meter_estimate) > own_value_limit) {
         return 0;
     }
-    const s16 seen = read_s16(rdram, c + rec::target_situation);
+    const s16 seen = read_s16(rdram, c + rec::target_class);
     if ((seen == 8 || seen == 9 || seen == 13) && chance(rdram, ctx, held_target_chance)) {
         return 0;
     }

@@ -48,7 +48,7 @@ GUEST_INLINE bool present(const guest::u8* rdram, guest::u32 x) {
     return guest::read_s16(rdram, x + actor_record::pad_index) != actor_record::no_pad;
 }
 GUEST_INLINE guest::u8 role_of(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_u8(rdram, x + actor_record::role_flags);
+    return guest::read_u8(rdram, x + actor_record::actor_flags);
 }
 GUEST_INLINE guest::u8 byte_of(const guest::u8* rdram, guest::u32 x, guest::u32 field) {
     return guest::read_u8(rdram, x + field);

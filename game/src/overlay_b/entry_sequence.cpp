@@ -12,6 +12,7 @@
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/state_bodies.hpp"
 #include "game/guest_calls.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -25,6 +26,7 @@ namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
 namespace bodies = game::state_bodies;
 using game::guest_calls::bits;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -136,7 +138,7 @@ void walk_in(u8* rdram, guest_context* ctx, u32 context, u32 a) {
         if (y < 0.0f) {
             y = 0.0f;
             write_f32(rdram, a + actor::position_y, y);
-            if ((read_u32(rdram, match::play_options) & no_landing) == 0) {
+            if ((read_u32(rdram, setup::rule_flags) & no_landing) == 0) {
                 const u32 t = call(rdram, ctx, func_801389B8, {a, bits(landing_push)});
                 if (static_cast<s8>(t) != -1) {
                     call(rdram, ctx, func_8013B744, {a, stance(rdram, ctx, context, 6), 3});
@@ -213,7 +215,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         break;
     }
     case 4:
-        if (any(mode_options(rdram), skip_loading) && (read_u8(rdram, match::control_lock_bits) & leave_lock) != 0) {
+        if (any(mode_options(rdram), skip_loading) && (read_u8(rdram, match::match_status) & leave_lock) != 0) {
             write_u16(rdram, a + actor::pad_index, static_cast<u16>(actor::no_pad));
             release_slot(rdram, index);
             write_u8(rdram, a + actor::aux_flags, 0);

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -16,6 +17,7 @@ using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace gm = game::gauge_meter;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -59,7 +61,7 @@ GUEST_INLINE void set_meter(u8* rdram, u32 a, s16 m) {
 
 // The empty-gauge event of the first two actors.
 void empty_gauge_event(u8* rdram, guest_context* ctx, u32 a) {
-    const u32 options = read_u32(rdram, match::mode_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     const s32 i = index_of(rdram, a);
     if ((options & gm::empty_events) == 0 || i > 1) {
         return;
@@ -159,13 +161,13 @@ void func_8012A650(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, static_cast<u32>(gm::even_trait));
         return;
     }
-    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::traits + static_cast<u32>(s32{n})))));
+    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::attributes + static_cast<u32>(s32{n})))));
 }
 
 // Adds a2 to trait a1 of actor a0; a trait never goes below 0.
 void func_8012A678(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const u32 at = a + actor::traits + static_cast<u32>(s32{reg_s16(ctx, a1)});
+    const u32 at = a + actor::attributes + static_cast<u32>(s32{reg_s16(ctx, a1)});
     const u8 t = static_cast<u8>(read_u8(rdram, at) + reg_u8(ctx, a2));
     write_u8(rdram, at, static_cast<s8>(t) < 0 ? u8{0} : t);
 }
@@ -174,10 +176,10 @@ void func_8012A678(u8* rdram, guest_context* ctx) {
 void func_8012A6BC(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     set_flags(rdram, a, meter_flags_of(rdram, a) & static_cast<u8>(~gm::dropping));
-    if (count_down(rdram, gm::flag_countdown, a, 1) >= 0) {
+    if (count_down(rdram, gm::gauge_drop_frames, a, 1) >= 0) {
         set_flags(rdram, a, meter_flags_of(rdram, a) | gm::dropping);
     } else {
-        set_timer(rdram, gm::flag_countdown, a, 0);
+        set_timer(rdram, gm::gauge_drop_frames, a, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -15,6 +16,7 @@ using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
 namespace actions = game::action_tables;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -172,7 +174,7 @@ void func_800F06BC(u8* rdram, guest_context* ctx) {
         set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) + 1);
         if (half(rdram, a + actor::move_frames) > lying_frames) {
             const bool option_held =
-                has(rdram, a, actor::state_flags, 0x0020) && (read_u32(rdram, match::option_flags) & 0x100) == 0;
+                has(rdram, a, actor::state_flags, 0x0020) && (read_u32(rdram, setup::rule_flags) & 0x100) == 0;
             if (option_held || !has_byte(rdram, a, actor::actor_flags, 0x08) ||
                 triggered(call(rdram, ctx, func_800F7BD8))) {
                 set_flags(rdram, a, actor::landing_flags, get_up_now);
@@ -370,7 +372,7 @@ void func_800F0E90(u8* rdram, guest_context* ctx) {
         if (kind == 46 || kind == 47) {
             play(rdram, ctx, a, kind == 46 ? 6555 : 6556, 6);
         }
-        if ((read_u32(rdram, match::option_flags) & 0x400) == 0 || !has(rdram, a, actor::state_flags, 0x0020) ||
+        if ((read_u32(rdram, setup::rule_flags) & 0x400) == 0 || !has(rdram, a, actor::state_flags, 0x0020) ||
             has(rdram, a, actor::extra_flags, side_request)) {
             advance(rdram, a);
         } else {
@@ -518,7 +520,7 @@ void func_800F1684(u8* rdram, guest_context* ctx) {
         return;
     }
     if (half(rdram, a + actor::animation_frame) < contact_frame_limit &&
-        (read_u32(rdram, match::option_word) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a}))) {
+        (read_u32(rdram, setup::match_option) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a}))) {
         enter(rdram, ctx, a, 123);
         return;
     }

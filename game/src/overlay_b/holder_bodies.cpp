@@ -104,7 +104,7 @@ void func_80133020(u8* rdram, guest_context* ctx) {
     case 5: {
         call(rdram, ctx, func_80139390, {x, actor::linked(static_cast<s8>(read_u8(rdram, saved))), 0, 0});
         if (read_s16(rdram, x + actor::animation_frames_left) == 1) {
-            const u32 s = read_u32(rdram, p.context + frame::contact_source_actor);
+            const u32 s = read_u32(rdram, p.context + frame::leader_actor);
             call(rdram, ctx, func_8012018C, {s, s, x});
         }
         call(rdram, ctx, func_8013B5B0, {p.context, 0x200});
@@ -133,7 +133,7 @@ void func_80133358(u8* rdram, guest_context* ctx) {
     case 1:
         if (read_s16(rdram, x + actor::animation_frames_left) <= 0) {
             p.plays(x, 6371, 1);
-            write_u16(rdram, x + actor::release_counter, static_cast<u16>(call(rdram, ctx, func_8012062C, {x, l, 6})));
+            write_u16(rdram, x + actor::recovery_count, static_cast<u16>(call(rdram, ctx, func_8012062C, {x, l, 6})));
             call(rdram, ctx, func_8013EE44, {x, 0, 0});
             advance(rdram, x);
         }
@@ -159,7 +159,7 @@ void func_80133358(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F6964, {x});
         } else if ((call(rdram, ctx, func_8013F06C, {x, read_u16(rdram, p.context + frame::buttons_b)}) & 0xFF) != 0) {
             if (read_s16(rdram, p.context + frame::stick_active) != 0) {
-                write_u16(rdram, x + actor::release_counter, 0);
+                write_u16(rdram, x + actor::recovery_count, 0);
             } else if ((read_u8(rdram, x + actor::actor_flags) & 0x01) != 0) {
                 set_steps(rdram, l, release);
             } else {

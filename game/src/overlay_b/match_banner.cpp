@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene_object.hpp"
 #include "game/text_sprite_slot.hpp"
 
@@ -20,6 +21,7 @@ namespace dl = game::display_list;
 namespace slot_layout = game::text_sprite_slot;
 namespace nodes = game::screen_nodes;
 using game::DisplayListWriter;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -179,7 +181,7 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
             n++;
         }
     }
-    const u32 options = read_u32(rdram, game::match_state::option_word);
+    const u32 options = read_u32(rdram, setup::match_option);
     u32 end = result_text;
     write_u8(rdram, end, 0);
     if ((options & 0x200) == 0) {

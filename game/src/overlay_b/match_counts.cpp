@@ -81,7 +81,7 @@ void func_801237C8(u8* rdram, guest_context* ctx) {
         for (u32 k = 0; k < actor::count; k++) {
             const u32 a = actor::at(k);
             if (read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
-                (read_u16(rdram, a + actor::flag_half_c) & held_in_place) != 0) {
+                (read_u16(rdram, a + actor::motion_flags) & held_in_place) != 0) {
                 write_u8(rdram, rules::hold_actor, static_cast<u8>(k));
                 return;
             }
@@ -91,8 +91,8 @@ void func_801237C8(u8* rdram, guest_context* ctx) {
     const u32 k = static_cast<u32>(static_cast<s32>(holder));
     const u32 a = actor::at(k);
     const u32 c = rules::actor_clock(k);
-    const bool weak = read_s16(rdram, a + actor::value_10) < weak_value;
-    if ((read_u16(rdram, a + actor::flag_half_c) & held_in_place) != 0) {
+    const bool weak = read_s16(rdram, a + actor::gauge) < weak_value;
+    if ((read_u16(rdram, a + actor::motion_flags) & held_in_place) != 0) {
         tick(rdram, ctx, c);
         const s16 s = seconds_of(rdram, c);
         if (s == read_s8(rdram, rules::hold_seconds_shown)) {
@@ -104,7 +104,7 @@ void func_801237C8(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_80015E3C, {k, read_u16(rdram, rules::hold_sounds + 2 * widened(s))});
         }
         if (s == hold_seconds) {
-            write_u16(rdram, a + actor::event_bits, static_cast<u16>(read_u16(rdram, a + actor::event_bits) | held_long));
+            write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | held_long));
             end_hold(rdram, ctx, k);
         }
         return;
@@ -139,8 +139,8 @@ void func_80123B48(u8* rdram, guest_context* ctx) {
     for (u32 k = 0; k < actor::count && !counted; k++) {
         const u32 a = actor::at(k);
         counted = read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
-                  (read_u16(rdram, a + actor::flag_half_a) & down) != 0 &&
-                  (read_u8(rdram, a + actor::role_flags) & takes_part) != 0;
+                  (read_u16(rdram, a + actor::state_flags) & down) != 0 &&
+                  (read_u8(rdram, a + actor::actor_flags) & takes_part) != 0;
     }
     const s8 start = count_start(rdram);
     if (!counted) {

@@ -7,6 +7,7 @@
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -18,6 +19,7 @@ using namespace game::match_loop;
 namespace ms = game::match_state;
 namespace cam = game::camera_state;
 using game::guest_calls::bits;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -129,7 +131,7 @@ void func_800EB284(u8* rdram, guest_context* ctx) {
             }
         }
         const u32 mask = call(rdram, ctx, func_80122C88);
-        if ((read_u32(rdram, ms::option_word) & all_actors_option) != 0) {
+        if ((read_u32(rdram, setup::match_option) & all_actors_option) != 0) {
             listed = slots;
         } else {
             for (u32 i = 0; i < slots; i++) {

@@ -8,6 +8,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/movement_body.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "movement_steps.hpp"
 #include "overlay_terms.hpp"
@@ -22,6 +23,7 @@ namespace mb = game::movement_body;
 namespace dc = game::direction_codes;
 namespace match = game::match_state;
 namespace profile = game::profile_record;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -262,7 +264,7 @@ void func_8011E0F0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 moves = profile_word(rdram, a, profile::action_feature_bits);
-    if ((read_u32(rdram, match::option_flags) & locked_actions) == 0) {
+    if ((read_u32(rdram, setup::rule_flags) & locked_actions) == 0) {
         if (has(rdram, a, actor::state_flags, 0x0010) && has(rdram, l, actor::state_flags, 0x0020) && (held & 0x8000) != 0 &&
             (moves & 0x10000) != 0) {
             enter(rdram, ctx, a, 129);
@@ -308,13 +310,13 @@ void func_8011E644(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 l = reg_u32(ctx, a1);
     const u16 buttons = reg_u16(ctx, a2);
-    if (has(rdram, a, actor::state_flags, on_side) && !has_byte(rdram, a, actor::role_flags, 0x01) &&
+    if (has(rdram, a, actor::state_flags, on_side) && !has_byte(rdram, a, actor::actor_flags, 0x01) &&
         (profile_word(rdram, a, profile::profile_bits) & 0x1000) != 0) {
         const u32 point = side_entry(side_of(rdram, a), dc::quarter_points, dc::quarter_point_size);
         const double d = distance_to(rdram, ctx, a, point);
         if (has(rdram, a, actor::move_style_bits, 0x0020) &&
             (has_byte(rdram, a, actor::meter_flags, 0x04) || !has_byte(rdram, l, actor::meter_flags, 0x04)) &&
-            (read_u32(rdram, a + actor::posture_word) & 0x488) == 8 && (buttons & 0xC030) != 0 &&
+            (read_u32(rdram, a + actor::state_marks) & 0x488) == 8 && (buttons & 0xC030) != 0 &&
             read_f64(rdram, mb::side_point_low) <= d && d <= read_f64(rdram, mb::side_point_high)) {
             u16 marks = 0x0400;
             if (class_chance(rdram, ctx, a, 3)) {

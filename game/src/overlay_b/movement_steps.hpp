@@ -34,10 +34,10 @@ GUEST_INLINE Body body_of(const u8* rdram, u32 context) {
             guest::read_u32(rdram, context + fc::linked_actor)};
 }
 GUEST_INLINE u16 held_of(const u8* rdram, const Body& b) {
-    return guest::read_u16(rdram, b.context + fc::buttons_held);
+    return guest::read_u16(rdram, b.context + fc::buttons_a);
 }
 GUEST_INLINE u16 pressed_of(const u8* rdram, const Body& b) {
-    return guest::read_u16(rdram, b.context + fc::buttons_pressed);
+    return guest::read_u16(rdram, b.context + fc::buttons_b);
 }
 GUEST_INLINE s16 stick_of(const u8* rdram, const Body& b) {
     return guest::read_s16(rdram, b.context + fc::stick_active);

@@ -8,6 +8,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/option_tests.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -18,6 +19,7 @@ namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
 namespace opt = game::option_tests;
 namespace codes = game::direction_codes;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -75,8 +77,8 @@ bool engaged_actor(const u8* rdram, u32 x) {
 // The per-frame rule step: actors 2 and 3 back into play in an order the
 // draw decides, else every engaged standing actor into state 169.
 void func_8012B080(u8* rdram, guest_context* ctx) {
-    const u32 options = read_u32(rdram, match::mode_options);
-    if ((options & opt::re_entry_mode) != 0 && (read_u32(rdram, match::play_options) & opt::re_entry_play) != 0) {
+    const u32 options = read_u32(rdram, setup::match_option);
+    if ((options & opt::re_entry_mode) != 0 && (read_u32(rdram, setup::rule_flags) & opt::re_entry_play) != 0) {
         const bool pass = (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(s32{opt::chance_re_entry})}) & 0xFF) != 0;
         const s32 first = pass ? 2 : 3;
         if (re_enter(rdram, ctx, first) || re_enter(rdram, ctx, 5 - first)) {
@@ -95,7 +97,7 @@ void func_8012B080(u8* rdram, guest_context* ctx) {
         write_u8(rdram, a + actor::aux_flags, read_u8(rdram, a + actor::aux_flags) & static_cast<u8>(~returning));
         write_u16(rdram, a + actor::extra_flags, read_u16(rdram, a + actor::extra_flags) & static_cast<u16>(~rule_mark));
         enter(rdram, ctx, a, opt::re_entry_state);
-        if ((read_u8(rdram, match::play_options_low) & opt::keep_sub_step) == 0) {
+        if ((read_u8(rdram, setup::rule_flags_low) & opt::keep_sub_step) == 0) {
             write_u16(rdram, a + actor::sub_step, static_cast<u16>(opt::rule_sub_step));
         }
     }
@@ -106,7 +108,7 @@ void func_8012B080(u8* rdram, guest_context* ctx) {
 void func_8012B23C(u8* rdram, guest_context* ctx) {
     const s32 k = reg_s8(ctx, a0);
     set_reg(ctx, v0, 0);
-    if (has8(rdram, match::control_lock_bits, opt::re_entry_locked)) {
+    if (has8(rdram, match::match_status, opt::re_entry_locked)) {
         return;
     }
     const u32 a = actor::at(static_cast<u32>(k));
@@ -120,7 +122,7 @@ void func_8012B23C(u8* rdram, guest_context* ctx) {
         return;
     }
     write_u16(rdram, match::shared_event_bits, read_u16(rdram, match::shared_event_bits) & opt::re_entry_clear);
-    write_u16(rdram, a + actor::pad_index, read_u16(rdram, match::slot_start_values + 2 * static_cast<u32>(k)));
+    write_u16(rdram, a + actor::pad_index, read_u16(rdram, match::model_ids + 2 * static_cast<u32>(k)));
     write_u8(rdram, partner + actor::aux_flags, read_u8(rdram, partner + actor::aux_flags) | re_entered);
     enter(rdram, ctx, a, opt::re_entry_state);
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(opt::re_entry_sub_step));
@@ -201,17 +203,17 @@ void func_8012D498(u8* rdram, guest_context* ctx) {
 // v0 = 1 for an actor of role bits 0x03, else 1 unless the play options block it.
 void func_8012D588(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    if ((read_u8(rdram, a + actor::role_flags) & 0x03) != 0) {
+    if ((read_u8(rdram, a + actor::actor_flags) & 0x03) != 0) {
         set_reg(ctx, v0, 1);
         return;
     }
-    set_reg(ctx, v0, (read_u16(rdram, match::play_options_low) & opt::blocking_play) == 0 ? 1u : 0u);
+    set_reg(ctx, v0, (read_u16(rdram, setup::rule_flags_low) & opt::blocking_play) == 0 ? 1u : 0u);
 }
 
 // v0 = 1 when the mode's options apply to actor a0.
 void func_8012D5B0(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const u32 options = read_u32(rdram, match::mode_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     const u8 f = read_u8(rdram, a + actor::actor_flags);
     if ((options & opt::short_form) != 0) {
         set_reg(ctx, v0, (f >> 3) & 1u);

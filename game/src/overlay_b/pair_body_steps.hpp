@@ -43,16 +43,16 @@ GUEST_INLINE guest::s16 frames_left(const guest::u8* rdram, guest::u32 x) {
 }
 
 GUEST_INLINE guest::u16 cues(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_u16(rdram, x + actor::cue_flags);
+    return guest::read_u16(rdram, x + actor::pair_step_bits);
 }
 GUEST_INLINE bool cue(const guest::u8* rdram, guest::u32 x, guest::u16 bits) {
     return (cues(rdram, x) & bits) != 0;
 }
 GUEST_INLINE void set_cues(guest::u8* rdram, guest::u32 x, guest::u16 bits) {
-    guest::write_u16(rdram, x + actor::cue_flags, static_cast<guest::u16>(cues(rdram, x) | bits));
+    guest::write_u16(rdram, x + actor::pair_step_bits, static_cast<guest::u16>(cues(rdram, x) | bits));
 }
 GUEST_INLINE void clear_cues(guest::u8* rdram, guest::u32 x, guest::u16 bits) {
-    guest::write_u16(rdram, x + actor::cue_flags, static_cast<guest::u16>(cues(rdram, x) & ~bits));
+    guest::write_u16(rdram, x + actor::pair_step_bits, static_cast<guest::u16>(cues(rdram, x) & ~bits));
 }
 
 // Starts animation id (its low half, signed) on actor x in mode `mode`.

@@ -26,6 +26,7 @@ namespace hold = game::pair_hold;
 namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -168,7 +169,7 @@ s16 decide(const Decision& d) {
     if ((r & 0x04) != 0 && (f & (0x600 | 0x80)) == 0) {
         return d.pair(0x0B, 0x0C);
     }
-    if ((r & 0x01) != 0 && (read_u32(rdram, game::overlay_b_setup_words::mode_options) & 0x20000) != 0 &&
+    if ((r & 0x01) != 0 && (read_u32(rdram, setup::match_option) & 0x20000) != 0 &&
         (f & 0x180) == 0) {
         write_u32(rdram, d.a + actor::status_bits_b, f | 0x20000000);
         return d.pair(0x0B, 0x0C);

@@ -100,7 +100,7 @@ void following_decision(const Body& x) {
         call(rdram, x.ctx, func_800F511C, {x.b});
         write_u16(rdram, x.a + actor::frame_flags, static_cast<u16>(read_u16(rdram, x.a + actor::frame_flags) | 0x0004));
         write_u8(rdram, x.a + actor::hold_partner_index, read_u8(rdram, x.context + frame::linked_index_copy));
-        write_u8(rdram, x.b + actor::contact_source_index, read_u8(rdram, x.context + frame::actor_index));
+        write_u8(rdram, x.b + actor::leader_index, read_u8(rdram, x.context + frame::actor_index));
         write_u32(rdram, x.a + actor::status_bits_b, status_b(rdram, x.b));
         return;
     }

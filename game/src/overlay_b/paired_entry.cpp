@@ -28,10 +28,10 @@ constexpr u8 link_found = 0x10;
 constexpr s16 placement_state = 10;
 
 GUEST_INLINE bool mode_open(const u8* rdram) {
-    return (read_u32(rdram, setup::mode_options) & option_mode) != 0;
+    return (read_u32(rdram, setup::match_option) & option_mode) != 0;
 }
 GUEST_INLINE bool mode_off(const u8* rdram) {
-    return (read_u32(rdram, setup::play_options) & option_mode_off) != 0;
+    return (read_u32(rdram, setup::rule_flags) & option_mode_off) != 0;
 }
 GUEST_INLINE u8 actor_flags_of(const u8* rdram, u32 a) {
     return read_u8(rdram, a + actor::actor_flags);

@@ -52,7 +52,7 @@ void func_8012E9DC(u8* rdram, guest_context* ctx) {
         }
         call(rdram, ctx, func_800F4FE0, {b, static_cast<u32>(pushed_state)});
         write_u32(rdram, b + actor::status_bits, status);
-        write_u8(rdram, b + actor::contact_source_index, read_u8(rdram, a + actor::index));
+        write_u8(rdram, b + actor::leader_index, read_u8(rdram, a + actor::index));
     }
 }
 

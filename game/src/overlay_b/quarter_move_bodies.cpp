@@ -271,7 +271,7 @@ void func_8012CBF8(u8* rdram, guest_context* ctx) {
         b.enter(standing_state);
         return;
     }
-    write_u16(rdram, b.a + actor::walk_count, 0);
+    write_u16(rdram, b.a + actor::landing_count, 0);
     call(rdram, ctx, func_8012A92C, {b.a, 1});
     call(rdram, ctx, func_8012AA8C, {b.a, read_u32(rdram, b.context + frame::linked_actor), 1});
     const u16 flags = b.flags();

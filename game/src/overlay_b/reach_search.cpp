@@ -250,7 +250,7 @@ bool engagement(u8* rdram, guest_context* ctx, u32 a, u32 t) {
     if (heavy(rdram, a) && (af & 0x0008) != 0 && (tf & 0x0010) != 0) {
         call(rdram, ctx, func_800F4FE0, {t, 123});
         write_u32(rdram, t + actor::status_bits, (status_b(rdram, a) & 0x04) != 0 ? 0x20800 : 0x20400);
-        write_u8(rdram, t + actor::contact_source_index, index_of(rdram, a));
+        write_u8(rdram, t + actor::leader_index, index_of(rdram, a));
         return false;
     }
     if (ts == 85) {
@@ -387,6 +387,6 @@ void func_80134F24(u8* rdram, guest_context* ctx) {
     write_u32(rdram, a + actor::status_bits_b, (status_b(rdram, a) & 0x18080) | (status_b(rdram, l) & 0x7000));
     write_u8(rdram, a + actor::aux_link_index, index_of(rdram, l));
     write_u8(rdram, t + actor::linked_index, index_of(rdram, l));
-    write_u8(rdram, t + actor::contact_source_index, index_of(rdram, l));
+    write_u8(rdram, t + actor::leader_index, index_of(rdram, l));
     write_u8(rdram, t + actor::aux_link_index, index_of(rdram, a));
 }

@@ -121,13 +121,13 @@ void counting(const PairFrame& p) {
     const u32 lbits = bits_of(rdram, l);
     block_bits(p, 0x06, lbits, 0x26);
     call(rdram, ctx, func_8013F06C, {a, read_u16(rdram, p.context + frame::buttons_b)});
-    if (read_s16(rdram, a + actor::release_counter) < 0 && read_s16(rdram, p.context + frame::stick_active) != 0) {
-        write_u16(rdram, a + actor::release_counter, 0);
+    if (read_s16(rdram, a + actor::recovery_count) < 0 && read_s16(rdram, p.context + frame::stick_active) != 0) {
+        write_u16(rdram, a + actor::recovery_count, 0);
         if (option_or_low(rdram, a)) {
             or_byte(rdram, a + actor::contact_block_bits, 0x08);
         }
     }
-    const s16 counter = read_s16(rdram, a + actor::release_counter);
+    const s16 counter = read_s16(rdram, a + actor::recovery_count);
     if (counter < 0) {
         if ((steps_of(rdram, l) & decided) == 0) {
             set_steps(rdram, l, counted_out);
@@ -317,7 +317,7 @@ void func_80142814(u8* rdram, guest_context* ctx) {
         block_bits(p, 0x06, lbits, 0x26);
         p.plays(a, p.kind_animation(l, 1), 1);
         write_u16(rdram, pair_check_frames + 2 * read_u8(rdram, p.context + frame::actor_index), 0);
-        write_u16(rdram, a + actor::release_counter, static_cast<u16>(call(rdram, ctx, func_8012062C, {a, l, 3})));
+        write_u16(rdram, a + actor::recovery_count, static_cast<u16>(call(rdram, ctx, func_8012062C, {a, l, 3})));
         call(rdram, ctx, func_8013EE44, {a, 0, 0});
         if ((lbits & 0x80) != 0 && option_or_low(rdram, a) && both_flagged(rdram, a, l)) {
             call(rdram, ctx, func_800EA5A8, {4});

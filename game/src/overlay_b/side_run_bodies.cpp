@@ -52,7 +52,7 @@ bool run_action(u8* rdram, guest_context* ctx, const Body& b) {
     const u16 f = flags(rdram, a, actor::move_style_bits);
     const u16 pressed = pressed_of(rdram, b);
     const u32 bits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits);
-    if (has_byte(rdram, a, actor::role_flags, 0x01) || (bits & 0x1000) == 0 || (f & 0x0020) == 0 || (f & 0x0280) != 0 ||
+    if (has_byte(rdram, a, actor::actor_flags, 0x01) || (bits & 0x1000) == 0 || (f & 0x0020) == 0 || (f & 0x0280) != 0 ||
         half(rdram, a + actor::state_counter_a) != 1 ||
         !(has_byte(rdram, a, actor::meter_flags, 0x04) || !has_byte(rdram, b.l, actor::meter_flags, 0x04)) ||
         half(rdram, a + actor::animation_frame) >= 3 || (pressed & hold_presses) == 0) {
@@ -76,7 +76,7 @@ bool run_action(u8* rdram, guest_context* ctx, const Body& b) {
 void run_end(u8* rdram, guest_context* ctx, u32 a) {
     velocity_along(rdram, ctx, a, word(rdram, a, actor::facing));
     clear_flags(rdram, a, actor::move_style_bits, 0x0080);
-    if ((read_u32(rdram, a + actor::posture_word) & 0x220) == 0x20) {
+    if ((read_u32(rdram, a + actor::state_marks) & 0x220) == 0x20) {
         if (half(rdram, a + actor::state_counter_a) >= 2) {
             enter(rdram, ctx, a, 1);
         } else {

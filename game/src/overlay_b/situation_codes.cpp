@@ -81,8 +81,8 @@ GUEST_INLINE s16 code_of_state(const u8* rdram, u32 a, u32 o, s16 s) {
     case 117: return 21;
     case 118: return 7;
     case 123:
-        return any(read_u32(rdram, setup::mode_options), group_option) &&
-                       any(read_u32(rdram, setup::play_options), group_option) &&
+        return any(read_u32(rdram, setup::match_option), group_option) &&
+                       any(read_u32(rdram, setup::rule_flags), group_option) &&
                        any(read_u16(rdram, a + actor::state_flags), state_in_group)
                    ? 34
                    : 0;

@@ -144,7 +144,7 @@ void take_over(const PairFrame& p, u32 target) {
     if (read_u8(p.rdram, target + actor::second_link_index) != own) {
         write_u8(p.rdram, target + actor::linked_index, own);
     }
-    write_u8(p.rdram, target + actor::contact_source_index, own);
+    write_u8(p.rdram, target + actor::leader_index, own);
 }
 
 // The outcome of the special contact once the glide's animation is out.

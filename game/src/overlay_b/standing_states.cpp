@@ -5,6 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -13,6 +14,7 @@ using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -29,10 +31,10 @@ constexpr u32 turn_arrived = 0x0200;
 constexpr u16 standing_mark = 0x0100;  // motion_flags
 
 GUEST_INLINE bool option(const u8* rdram, u32 bits) {
-    return (read_u32(rdram, match::option_word) & bits) != 0;
+    return (read_u32(rdram, setup::match_option) & bits) != 0;
 }
 GUEST_INLINE bool option_flag(const u8* rdram, u32 bits) {
-    return (read_u32(rdram, match::option_flags) & bits) != 0;
+    return (read_u32(rdram, setup::rule_flags) & bits) != 0;
 }
 
 GUEST_INLINE void turn_to_partner(u8* rdram, guest_context* ctx, u32 a) {

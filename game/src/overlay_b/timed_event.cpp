@@ -12,6 +12,7 @@
 using namespace guest;
 using namespace game::timed_event;
 namespace screen = game::screen_nodes;
+namespace match = game::match_state;
 
 namespace {
 
@@ -38,7 +39,7 @@ GUEST_INLINE void show_entry(u8* rdram, s8 id, s32 e, s16 entry_value) {
 // The fill every filler makes for event id; false when timed events are off
 // and the fill ended the current event instead.
 bool fill(u8* rdram, guest_context* ctx, s8 id) {
-    if (read_u16(rdram, game::match_state::timed_event_shown) == 0) {
+    if (read_u16(rdram, match::timed_event_shown) == 0) {
         call(rdram, ctx, func_800EA984);
         return false;
     }

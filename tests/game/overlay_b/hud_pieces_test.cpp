@@ -10,6 +10,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ namespace labels = game::hud_labels;
 namespace box = game::selection_box;
 namespace te = game::timed_event;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u32 sprite_at = data_at + 0x3000;
 constexpr u32 node_at = data_at + 0x3100;
@@ -368,7 +370,7 @@ TEST_F(Result, TheResultLineByWinnersAndTeams) {
         for (u32 i = 0; i < 4; i++) {
             w.put_u32(0x8009CE38 + 4 * i, (c.teams >> i) & 1u ? 0 : 1);
         }
-        w.put_u32(match::option_word, c.options);
+        w.put_u32(setup::match_option, c.options);
         w.put_u32(0x8009D990, c.pair);
         w.call(func_800E3A24, {7});
         EXPECT_EQ(w.string_at(banner::result_text), c.text) << c.name;

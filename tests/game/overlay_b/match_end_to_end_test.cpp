@@ -685,7 +685,7 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
                     const u32 a = actor_records + actor_record_size * i;
                     if (static_cast<s16>(w.u16_at(a + game::actor_record::pad_index)) != game::actor_record::no_pad) {
                         in_play++;
-                        by_computer += (w.u8_at(a + game::actor_record::role_flags) & computer_role) != 0 ? 1 : 0;
+                        by_computer += (w.u8_at(a + game::actor_record::actor_flags) & computer_role) != 0 ? 1 : 0;
                     }
                 }
             }
