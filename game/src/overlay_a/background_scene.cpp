@@ -292,7 +292,7 @@ void func_800E95BC(u8* rdram, guest_context* ctx) {
     write_u32(rdram, list_half, 0);
     const u32 record = set_records + mul_u32(52, read_u32(rdram, current_set));
     write_u32(rdram, current_record, record);
-    write_u32(rdram, current_descriptors, read_u32(rdram, record + set::layer_descriptors));
+    write_u32(rdram, current_descriptors, read_u32(rdram, record + set::node_table));
 
     for (u32 k = 1; k <= layer_count; k++) {
         const u32 n = root + node_size * k;
