@@ -75,6 +75,7 @@ GUEST_INLINE void or_flags(u8* rdram, u32 a, u32 field, u16 set) {
 // lies ahead of the base, to the target's chest or base.
 bool reaches_ahead(u8* rdram, guest_context* ctx, u32 a, u32 w, u32 wi, u32 scratch) {
     const float d1 = floor_distance(rdram, ctx, a + actor::joint_point(17), a + actor::joint_point(9));
+    // The reach is the product in double of the distance and the scale, kept in single precision.
     const auto x = static_cast<float>(static_cast<double>(d1) * read_f64(rdram, reach_scale));
     const float d2 = floor_distance(rdram, ctx, a + actor::base_position, a + actor::joint_point(9));
     const u32 offset = scratch;
