@@ -10,6 +10,7 @@
 
 #include "game_cartridge.hpp"
 #include "heap_view.hpp"
+#include "save_game.hpp"
 #include "scratch_files.hpp"
 
 #include "animation_data.hpp"
@@ -49,8 +50,6 @@
 #include "vetrin/threads.hpp"
 #include "zarn/game.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
 #include "zarn/save.hpp"
 #include "zarn/sections.hpp"
 
@@ -928,14 +927,7 @@ protected:
     GameThreadLoop() {
         // The game as a game start registers it: its save memory (SRAM) lives
         // in a data folder of the test's own.
-        zarn::set_data_folder(data_.path());
-        zarn::GameDescriptor game;
-        game.game_id = "test.game_thread_loop";
-        game.display_name = "Game thread loop test";
-        game.save_type = zarn::SaveType::Sram;
-        zarn::register_game(game);
-        zarn::set_current_game(game.game_id, "mode");
-        zarn::set_save_type(game.save_type);
+        save_game::register_sram_game(data_.path(), "test.game_thread_loop", "Game thread loop test");
         // The cartridge's images of overlay A and of the menus' sub-overlay,
         // the files they name that the world has none of, and their
         // descriptors (1 and 3) in the main segment's table as the boot copy
