@@ -64,12 +64,12 @@ zarn::bench::Machine& machine() {
             const u32 c = rec::at(i);
             guest::write_u16(r, c + rec::skill, 500);
             guest::write_u16(r, c + rec::level, 1);
-            guest::write_u16(r, c + rec::own_value_10, 90);
-            guest::write_u16(r, c + rec::target_value_10, 140);
-            guest::write_u16(r, c + rec::target_state_value, 40);
-            guest::write_f32(r, c + rec::blurred_distance, 60.0f + 20.0f * static_cast<float>(i));
+            guest::write_u16(r, c + rec::own_gauge_estimate, 90);
+            guest::write_u16(r, c + rec::target_gauge_estimate, 140);
+            guest::write_u16(r, c + rec::target_state_estimate, 40);
+            guest::write_f32(r, c + rec::target_distance, 60.0f + 20.0f * static_cast<float>(i));
             guest::write_f32(r, c + rec::target_floor_distance, 70.0f + 15.0f * static_cast<float>(i));
-            guest::write_f32(r, c + rec::target_offset_measure, 35.0f);
+            guest::write_f32(r, c + rec::shape_measure, 35.0f);
             guest::write_u32(r, c + rec::target_angle, 700u * i);
             guest::write_u16(r, c + rec::control_flags, 0x0010);
             for (u32 slot = 0; slot < cc::move_slot_count; slot++) {
@@ -156,8 +156,8 @@ void run_typical(benchmark::State& state, const Typical& h) {
     guest::write_u16(r, a + actor::sub_step, 2);
     guest::write_u16(r, t + actor::state_id, static_cast<u16>(h.target_state));
     guest::write_u16(r, t + actor::sub_step, 4);
-    guest::write_u16(r, t + actor::cue_flags, 0x0200);
-    guest::write_u16(r, c + rec::target_situation, static_cast<u16>(h.target_situation));
+    guest::write_u16(r, t + actor::pair_step_bits, 0x0200);
+    guest::write_u16(r, c + rec::target_class, static_cast<u16>(h.target_situation));
     guest::write_u16(r, c + rec::switch_target_state, static_cast<u16>(h.target_state));
     guest::write_u16(r, c + rec::handler_parameter, 7);
     std::array<u8, rec::size> saved{};

@@ -156,7 +156,7 @@ void set_long_path(zarn::bench::Machine& m) {
     guest::write_f32(m.rdram, c + rec::target_distance, far_distance);
     guest::write_u16(m.rdram, c + rec::target_class, 5);
     guest::write_u16(m.rdram, c + rec::control_flags, 0x0020);
-    guest::write_u8(m.rdram, actor::at(0) + actor::role_flags, 0x08);
+    guest::write_u8(m.rdram, actor::at(0) + actor::actor_flags, 0x08);
     guest::write_u16(m.rdram, actor::at(0) + actor::state_id, 1);
 }
 

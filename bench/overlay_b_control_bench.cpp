@@ -75,11 +75,11 @@ zarn::bench::Machine& machine() {
             guest::write_u8(r, x + actor::second_link_index, static_cast<guest::u8>((i + 2) % 4));
         }
         guest::write_u16(r, actor::at(0) + actor::state_id, 1);
-        guest::write_u8(r, actor::at(0) + actor::role_flags, 0x08);
+        guest::write_u8(r, actor::at(0) + actor::actor_flags, 0x08);
         guest::write_u32(r, cc::second_actor, actor::at(2));
         guest::write_u32(r, cc::second_target, actor::at(3));
         guest::write_u32(r, 0x8008DC00u, 0x10200u);
-        guest::write_f32(r, c + rec::blurred_distance, 100.0f);
+        guest::write_f32(r, c + rec::target_distance, 100.0f);
         for (u32 k = 0; k < 16; k++) {
             guest::write_f64(r, 0x80150048u + 8 * k, 50.0 + 10.0 * k);
         }

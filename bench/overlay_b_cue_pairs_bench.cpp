@@ -68,9 +68,9 @@ void set_context(u8* r, u32 i, u16 held, u16 pressed) {
     guest::write_u8(r, frame::address + frame::linked_index_copy, static_cast<u8>(i ^ 1));
     guest::write_u32(r, frame::address + frame::current_actor, actor::at(i));
     guest::write_u32(r, frame::address + frame::linked_actor, actor::at(i ^ 1));
-    guest::write_u16(r, frame::address + frame::buttons_held, held);
-    guest::write_u16(r, frame::address + frame::buttons_pressed, pressed);
-    guest::write_u16(r, frame::address + frame::input_byte_30, 0);
+    guest::write_u16(r, frame::address + frame::buttons_a, held);
+    guest::write_u16(r, frame::address + frame::buttons_b, pressed);
+    guest::write_u16(r, frame::address + frame::stick_active, 0);
 }
 
 double copy_ns() {
@@ -96,7 +96,7 @@ void carry_frame(zarn::bench::Machine& m) {
     guest::write_u16(r, held + actor::state_id, 139);
     guest::write_u16(r, holder + actor::sub_step, 2);
     guest::write_u16(r, held + actor::sub_step, 3);
-    guest::write_u16(r, holder + actor::cue_flags, 0);
+    guest::write_u16(r, holder + actor::pair_step_bits, 0);
     guest::write_u16(r, held + actor::recovery_count, 1000);
     set_context(r, 0, 0x8900, 0);
     guest::call(r, &m.ctx, func_80127580, {frame::address});

@@ -30,8 +30,8 @@ zarn::bench::Machine& machine() {
             const u32 a = actor::at(i);
             guest::write_u8(fresh.rdram, a + actor::index, static_cast<guest::u8>(i));
             guest::write_u16(fresh.rdram, a + actor::pad_index, static_cast<u16>(i));
-            guest::write_u8(fresh.rdram, a + actor::role_flags, 0x08);
-            guest::write_u16(fresh.rdram, a + actor::event_bits, 0x0006);  // out of the masks
+            guest::write_u8(fresh.rdram, a + actor::actor_flags, 0x08);
+            guest::write_u16(fresh.rdram, a + actor::extra_flags, 0x0006);  // out of the masks
         }
         return fresh;
     }();
@@ -56,7 +56,7 @@ void BM_EventRulesUnmarkedFrame(benchmark::State& state) {
         u32 marked = 0;
         for (const u16 mask : masks) {
             for (u32 i = 0; i < actors; i++) {
-                marked |= guest::read_u16(m.rdram, actor::at(i) + actor::event_bits) & mask;
+                marked |= guest::read_u16(m.rdram, actor::at(i) + actor::extra_flags) & mask;
             }
         }
         benchmark::DoNotOptimize(marked);

@@ -93,7 +93,7 @@ zarn::bench::Machine& machine() {
             guest::write_u32(r, rc::actor_replay_bits + 4 * i, 0x100000u << i);
         }
         // Replays start by themselves, but no actor is on its key frame.
-        guest::write_u32(r, game::overlay_b_setup_words::mode_options, 0x100);
+        guest::write_u32(r, game::overlay_b_setup_words::match_option, 0x100);
         guest::write_u32(r, rc::replay_flags, 0x00F00000u);
         for (u32 i = 0; i < posing::actors; i++) {
             const u32 a = actor::at(i);

@@ -64,17 +64,17 @@ zarn::bench::Machine& machine() {
             guest::write_u32(r, a + actor::facing, static_cast<u32>(placed[i].facing));
             guest::write_u16(r, a + actor::state_flags, 0x0208);
             guest::write_u8(r, a + actor::anim_frame_mark_a, 12);
-            guest::write_u8(r, a + actor::anim_length, 30);
+            guest::write_u8(r, a + actor::base_frames, 30);
             guest::write_u16(r, a + actor::animation_frame, 4);
             guest::write_u8(r, a + actor::linked_index, static_cast<guest::u8>(i ^ 1));
             guest::write_u8(r, a + actor::second_link_index, static_cast<guest::u8>((i + 2) % actors));
             guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
             const u32 c = rec::at(i);
             guest::write_u16(r, c + rec::skill, 500);
-            guest::write_u16(r, c + rec::target_situation, static_cast<u16>(i == 0 ? 5 : 6 + 2 * i));
-            guest::write_f32(r, c + rec::blurred_distance, 30.0f + 20.0f * static_cast<float>(i));
+            guest::write_u16(r, c + rec::target_class, static_cast<u16>(i == 0 ? 5 : 6 + 2 * i));
+            guest::write_f32(r, c + rec::target_distance, 30.0f + 20.0f * static_cast<float>(i));
             guest::write_f32(r, c + rec::target_floor_distance, 40.0f + 15.0f * static_cast<float>(i));
-            guest::write_f32(r, c + rec::target_offset_measure, 35.0f);
+            guest::write_f32(r, c + rec::shape_measure, 35.0f);
             guest::write_u32(r, c + rec::target_angle, 700u * i);
             guest::write_u16(r, c + rec::control_flags, static_cast<u16>(0x0010 << i));
             for (u32 slot = 0; slot < cc::move_slot_count; slot++) {

@@ -41,7 +41,7 @@ void reset_pairs(u8* r) {
         const u32 a = actor::at(i);
         guest::write_u16(r, a + actor::sub_step, 1);
         guest::write_u16(r, a + actor::animation_frames_left, 1000);
-        guest::write_u16(r, a + actor::release_counter, 3);
+        guest::write_u16(r, a + actor::recovery_count, 3);
         guest::write_u16(r, a + actor::pair_step_bits, 0);
         guest::write_u16(r, a + actor::meter, 50);
     }
@@ -53,7 +53,7 @@ zarn::bench::Machine& machine() {
         u8* r = fresh.rdram;
         zarn::bench::place_overlay_b_helpers(fresh);
         // The options that let every reply check run.
-        guest::write_u32(r, game::overlay_b_setup_words::play_options, 0x02 | 0x08 | 0x10 | 0x100);
+        guest::write_u32(r, game::overlay_b_setup_words::rule_flags, 0x02 | 0x08 | 0x10 | 0x100);
         for (u32 i = 0; i < actors; i++) {
             const u32 a = actor::at(i);
             guest::write_u8(r, a + actor::index, static_cast<u8>(i));

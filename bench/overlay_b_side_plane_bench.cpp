@@ -39,9 +39,9 @@ zarn::bench::Machine& machine() {
             guest::write_u16(r, a + actor::state_flags, 0x0080);
             guest::write_u16(r, a + actor::direction_quarter, static_cast<u16>(i));
             guest::write_u16(r, a + actor::animation_id, 6487);
-            guest::write_u16(r, a + actor::anim_countdown, 5);
+            guest::write_u16(r, a + actor::animation_frames_left, 5);
             guest::write_u16(r, a + actor::sub_step, 1);
-            guest::write_u16(r, a + actor::anim_frame, 3);
+            guest::write_u16(r, a + actor::animation_frame, 3);
             guest::write_u8(r, a + actor::anim_frame_mark_a, 2);
             guest::write_u8(r, a + actor::anim_frame_mark_b, 6);
             guest::write_f32(r, a + actor::velocity_x, 0.0f);

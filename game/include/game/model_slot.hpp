@@ -38,8 +38,9 @@ inline constexpr std::uint32_t last_frame = 0x2EE;      // s16
 inline constexpr std::uint32_t load_countdown = 0x2F0;  // s16
 inline constexpr std::uint32_t next_request = 0x2F2;    // s16
 inline constexpr std::uint32_t draw_parameter = 0x2F5;  // s8
-inline constexpr std::uint32_t draw_half = 0x2F4;       // u16 over the zero byte and the drawing parameter
-inline constexpr std::uint32_t playback_mode = draw_half; // s16 0, 1 or 2 as the menu models set it
+// u16 over the zero byte and the drawing parameter; the menu models set it
+// to 0, 1 or 2 [playback_mode]
+inline constexpr std::uint32_t draw_half = 0x2F4;
 inline constexpr std::uint32_t previous_animation = 0x2F6; // s16
 inline constexpr std::uint32_t display_state = 0x2FC;   // u32
 inline constexpr std::uint32_t scene_value = 0x2FE;     // u16

@@ -1,12 +1,12 @@
 // The display bytes of a figure's nodes: one value for the whole figure, a
 // per-frame choice by position, and the hidden bit of a change of character.
 #include "figure_nodes.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 using namespace guest;
 using namespace game::figure_nodes;
-using game::graphics::arg_f32;
-using game::graphics::bits;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
 using game::figure_lists::sext16;
 namespace fs = game::figure_slots;
 namespace so = game::scene_object;

@@ -1,14 +1,14 @@
 // A figure's per-frame update: its ground blobs placed under its parts, and
 // the blended part's vertices interpolated.
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "figure_nodes.hpp"
 
 using namespace guest;
 using namespace game::figure_nodes;
-using game::graphics::angle_of;
-using game::graphics::arg_f32;
-using game::graphics::bits;
-using game::graphics::square_root;
+using game::guest_calls::angle_of;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
+using game::guest_calls::square_root;
 using game::figure_lists::sext16;
 namespace fs = game::figure_slots;
 namespace so = game::scene_object;

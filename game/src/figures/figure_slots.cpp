@@ -1,6 +1,6 @@
 // The four figure slots: set-up, release, rebuild from an edit record, and a
 // change of character carried out one step a frame.
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "../kernel/kernel_calls.hpp"
 #include "figure_nodes.hpp"
 #include "game/edit_record.hpp"

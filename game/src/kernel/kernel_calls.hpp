@@ -4,6 +4,8 @@
 
 #include "game/asset_file_info.hpp"
 #include "game/functions.hpp"
+#include "game/heap_block_header.hpp"
+#include "game/kernel/heap.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::kernel_calls {
@@ -19,6 +21,17 @@ GUEST_INLINE u32 allocate(u8* rdram, guest_context* ctx, u32 size) {
 }
 GUEST_INLINE void release(u8* rdram, guest_context* ctx, u32 block) {
     call(rdram, ctx, func_800009A0, {block});
+}
+// The bytes a block the heap handed out holds (its granules less the header);
+// 0 when no allocated block's header stands before the address.
+GUEST_INLINE u32 block_capacity(const u8* rdram, u32 block) {
+    namespace hdr = game::heap_block_header;
+    const u32 header = block - hdr::size;
+    if (block < game::heap::arena + hdr::size || block > game::heap::arena_end ||
+        read_u32(rdram, header + hdr::magic) != hdr::magic_allocated) {
+        return 0;
+    }
+    return mul_u32(read_u32(rdram, header + hdr::units), game::heap::granule) - hdr::size;
 }
 // Blocks the heap could not give stay 0 and are never freed.
 GUEST_INLINE void release_if_held(u8* rdram, guest_context* ctx, u32 block) {

@@ -7,6 +7,7 @@
 #include "../overlay_a/slot_access.hpp"
 
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/menu/character_models.hpp"
 #include "game/model_path_point.hpp"
 #include "game/model_slot.hpp"
@@ -16,6 +17,7 @@
 namespace game::menu_model_helpers {
 
 using namespace guest;
+using guest_calls::bits;
 namespace models = game::menu_models;
 namespace slot = game::model_slot;
 namespace point = game::model_path_point;
@@ -25,9 +27,6 @@ using game::slot_access::slot_at;
 inline constexpr u32 heading_mask = 0xFFF;
 inline constexpr u32 half_turn_bit = 0x800;
 
-GUEST_INLINE u32 bits(float value) {
-    return bit_cast<u32>(value);
-}
 
 GUEST_INLINE s32 slot_s32(const u8* rdram, u32 base, u32 n) {
     return read_s32(rdram, models::slot_word(base, n));

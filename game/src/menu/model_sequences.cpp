@@ -21,7 +21,7 @@ struct Play {
     s32 frame() const { return half(rdram, r + slot::frame_counter); }
     void set_frame(s32 f) const { set_half(rdram, r + slot::frame_counter, f); }
     s32 frames() const { return half(rdram, r + slot::last_frame); }
-    void playback(s32 mode) const { set_half(rdram, r + slot::playback_mode, mode); }
+    void playback(s32 mode) const { set_half(rdram, r + slot::draw_half, mode); }
     bool alternative_end() const { return (read_u16(rdram, r + slot::choice_bits) & 1) != 0; }
     bool raised() const { return read_u32(rdram, r + slot::display_state) == game::model_slots::state_raised; }
 };

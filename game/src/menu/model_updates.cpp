@@ -37,7 +37,7 @@ GUEST_INLINE void request(u8* rdram, u32 r, s32 code) {
     set_half(rdram, r + slot::next_request, code);
 }
 GUEST_INLINE void playback(u8* rdram, u32 r, s32 mode) {
-    set_half(rdram, r + slot::playback_mode, mode);
+    set_half(rdram, r + slot::draw_half, mode);
 }
 
 // The common tail: the requested animation restarts, the model turns on when

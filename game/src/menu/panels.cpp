@@ -6,6 +6,7 @@
 
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/item_description.hpp"
 #include "game/item_model.hpp"
 #include "game/item_node_slot.hpp"
@@ -19,6 +20,7 @@
 #include "zarn/sdk_adapters.hpp"
 
 using namespace game::overlay_a_emitters;
+using game::guest_calls::bits;
 namespace menu = game::menu;
 namespace draw = game::menu_draw;
 namespace panels = game::menu_panels;
@@ -101,9 +103,6 @@ GUEST_INLINE Layout load_layout(const u8* rdram, u32 address) {
             read_f32(rdram, address + 24)};
 }
 
-GUEST_INLINE u32 bits(float value) {
-    return bit_cast<u32>(value);
-}
 
 // Item bounce, swing or the linked item's motion; the motion flags go when it rests.
 GUEST_INLINE void step_motion(u8* rdram, u32 it, s16 before) {

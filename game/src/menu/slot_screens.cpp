@@ -2,6 +2,7 @@
 // slide into each other when the group changes, the four-slot values of the
 // chosen characters, the random pick, and the row scrolls of screen 9.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
@@ -11,6 +12,7 @@
 #include "selection_rules.hpp"
 
 using namespace guest;
+using game::guest_calls::bits;
 namespace menu = game::menu;
 namespace sel = game::menu_selection;
 namespace rules = game::menu_selection_rules;
@@ -37,9 +39,6 @@ GUEST_INLINE float to_float(s32 value) {
     return static_cast<float>(value);
 }
 
-GUEST_INLINE u32 bits(float value) {
-    return bit_cast<u32>(value);
-}
 
 GUEST_INLINE u32 twin_of(u32 screen) {
     return screen == sel::slot_screen_a ? sel::slot_screen_b : sel::slot_screen_a;

@@ -4,12 +4,14 @@
 // point the camera follows.
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/screen_pair_record.hpp"
 #include "layout_pick.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::guest_calls::bits;
 using namespace game::attract_screens;
 namespace pair = game::screen_pair_record;
 namespace row = game::character_menu_record;
@@ -38,9 +40,6 @@ GUEST_INLINE u16 options(const u8* rdram) {
 }
 GUEST_INLINE u32 arg(s32 v) {
     return static_cast<u32>(v);
-}
-GUEST_INLINE u32 bits(float v) {
-    return bit_cast<u32>(v);
 }
 GUEST_INLINE u32 layer_kind(const u8* rdram) {
     return read_u8(rdram, layer_set_kinds + static_cast<u32>(read_s32(rdram, layer_set_word)));

@@ -11,13 +11,13 @@
 #include "game/scene_object.hpp"
 #include "game/sprite_record.hpp"
 
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "emitter_lists.hpp"
 #include "sprite_pool.hpp"
 
 using namespace game::overlay_a_emitters;
 using namespace game::background_scene;
-using game::graphics::bits;
+using game::guest_calls::bits;
 using game::sprite_pool::build_matrix;
 using game::sprite_pool::store_s16;
 namespace set = game::background_set;
@@ -228,12 +228,12 @@ void emit_particle(u8* rdram, guest_context* ctx, u32 d, s32 mode, s32 frame) {
         z = static_cast<float>(m + 512);
         if (mode == 3) {
             const float angle = static_cast<float>(read_f64(rdram, ring_angle) * static_cast<double>(a));
-            y = spread * game::graphics::sine(rdram, ctx, angle);
-            x = spread * game::graphics::cosine(rdram, ctx, angle) * 0.5f;
+            y = spread * game::guest_calls::sine(rdram, ctx, angle);
+            x = spread * game::guest_calls::cosine(rdram, ctx, angle) * 0.5f;
         } else {
             const float angle = static_cast<float>(read_f64(rdram, fan_angle) * static_cast<double>(a));
-            x = spread * game::graphics::sine(rdram, ctx, angle);
-            y = spread * game::graphics::cosine(rdram, ctx, angle) * 2.0f * 0.33333334f;
+            x = spread * game::guest_calls::sine(rdram, ctx, angle);
+            y = spread * game::guest_calls::cosine(rdram, ctx, angle) * 2.0f * 0.33333334f;
         }
     }
     const float offset = static_cast<float>(read_s16(rdram, d + set::particle_x_offset));
@@ -292,7 +292,7 @@ void func_800E95BC(u8* rdram, guest_context* ctx) {
     write_u32(rdram, list_half, 0);
     const u32 record = set_records + mul_u32(52, read_u32(rdram, current_set));
     write_u32(rdram, current_record, record);
-    write_u32(rdram, current_descriptors, read_u32(rdram, record + set::layer_descriptors));
+    write_u32(rdram, current_descriptors, read_u32(rdram, record + set::node_table));
 
     for (u32 k = 1; k <= layer_count; k++) {
         const u32 n = root + node_size * k;
@@ -351,7 +351,7 @@ void func_800E98E4(u8* rdram, guest_context* ctx) {
             continue;
         }
         const u32 m = read_u32(rdram, r + layer::node) + object::world_matrix;
-        game::graphics::transform_point(rdram, ctx, m, 0.0f, 0.0f, 0.0f, point, point + 4, point + 8);
+        game::guest_calls::transform_point(rdram, ctx, m, 0.0f, 0.0f, 0.0f, point, point + 4, point + 8);
         build_matrix(rdram, ctx, m, ax, ay, az, read_f32(rdram, fade_level), read_f32(rdram, point),
                      read_f32(rdram, point + 4), read_f32(rdram, point + 8));
     }

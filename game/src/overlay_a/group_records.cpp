@@ -69,7 +69,7 @@ void func_800F1044(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80007158, {packed + saved_list_kept, live + row::name, row::name_size});
         for (u32 d = 0; d < row::slot_count; d++) {
             write_u8(rdram, packed + saved_list_members + d,
-                     static_cast<u8>(read_u16(rdram, live + row::slot_size * d + row::slot_index)));
+                     static_cast<u8>(read_u16(rdram, live + row::slot_size * d + row::slot_companion)));
         }
     }
 }
@@ -92,11 +92,11 @@ void func_800F1190(u8* rdram, guest_context* ctx) {
             const u32 slot = live + row::slot_size * d;
             const u32 index = read_u8(rdram, packed + saved_list_members + d);
             if (index != 0) {
-                write_u16(rdram, slot + row::slot_index, static_cast<u16>(index));
+                write_u16(rdram, slot + row::slot_companion, static_cast<u16>(index));
                 write_u16(rdram, slot + row::slot_id, static_cast<u16>(id_of(rdram, ctx, index)));
                 write_u16(rdram, live + row::count, static_cast<u16>(read_u16(rdram, live + row::count) + 1));
             } else {
-                write_u16(rdram, slot + row::slot_index, 0);
+                write_u16(rdram, slot + row::slot_companion, 0);
                 write_u16(rdram, slot + row::slot_id, 0);
             }
         }

@@ -9,6 +9,7 @@
 #include "game/edit_record.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 
 using namespace guest;
+using game::guest_calls::bits;
 using namespace game::model_slots;
 namespace slot = game::model_slot;
 namespace sub = game::character_sub_record;
@@ -48,9 +50,6 @@ constexpr u32 step_saved_s2 = 24;
 constexpr u32 step_saved_ra = 28;
 constexpr u32 step_frame_size = 32;
 
-GUEST_INLINE u32 f32_bits(float value) {
-    return bit_cast<u32>(value);
-}
 
 GUEST_INLINE bool mode_keeps_triple(s32 mode) {
     return mode == mode_edit_keep || mode == mode_edit;
@@ -288,12 +287,12 @@ void func_800F53C8(u8* rdram, guest_context* ctx) {
     }
     call(rdram, ctx, func_80011488,
          {index, sext16(read_s16(rdram, s + slot::animation_id)), sext16(read_s16(rdram, s + slot::frame_counter)),
-          s + slot::position, f32_bits(0.0f), static_cast<u32>(static_cast<s32>(read_s8(rdram, s + slot::draw_parameter)))});
+          s + slot::position, bits(0.0f), static_cast<u32>(static_cast<s32>(read_s8(rdram, s + slot::draw_parameter)))});
     const float y = read_f32(rdram, s + slot::position + 4);
     if (state == state_raised) {
         call(rdram, ctx, func_80014F60, {index});
         const float z = read_f32(rdram, s + slot::position + 8);
-        call(rdram, ctx, func_800147C4, {index, f32_bits(platform_y), f32_bits(z > ramp_start ? y : 0.0f)});
+        call(rdram, ctx, func_800147C4, {index, bits(platform_y), bits(z > ramp_start ? y : 0.0f)});
     } else {
         const s32 mode = read_s32(rdram, menu_mode);
         float floor = floor_away;
@@ -302,7 +301,7 @@ void func_800F53C8(u8* rdram, guest_context* ctx) {
         } else if (mode == mode_s6) {
             floor = y;
         }
-        call(rdram, ctx, func_800147C4, {index, f32_bits(floor), f32_bits(floor)});
+        call(rdram, ctx, func_800147C4, {index, bits(floor), bits(floor)});
     }
     const u16 frame = static_cast<u16>(read_u16(rdram, s + slot::frame_counter) + 1);
     write_u16(rdram, s + slot::frame_counter, frame);
@@ -321,7 +320,7 @@ void func_800F53C8(u8* rdram, guest_context* ctx) {
         second = read_u8(rdram, s + slot::light_second);
     }
     call(rdram, ctx, func_800EF014,
-         {light_direction, f32_bits(direction[0]), f32_bits(direction[1]), f32_bits(direction[2])});
+         {light_direction, bits(direction[0]), bits(direction[1]), bits(direction[2])});
     write_u8(rdram, light_intensity, static_cast<u8>(intensity));
     write_u8(rdram, light_second, static_cast<u8>(second));
     call(rdram, ctx, func_80001CE4,

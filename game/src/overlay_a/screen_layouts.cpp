@@ -6,12 +6,12 @@
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/screen_layout_table.hpp"
 
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "sprite_pool.hpp"
 
 using namespace guest;
 using namespace game::screen_layouts;
-using game::graphics::bits;
+using game::guest_calls::bits;
 using game::sprite_pool::build_matrix;
 namespace entry = game::screen_layout_table;
 namespace path = game::layout_path;
@@ -316,17 +316,17 @@ void func_800EEAD8(u8* rdram, guest_context* ctx) {
     const auto point = [&](u32 base, u32 i) { return read_f32(rdram, word_of(base, i)); };
 
     build_matrix(rdram, ctx, m, vector(3), vector(4), vector(5), 1.0f, vector(0), vector(1), vector(2));
-    game::graphics::transform_point(rdram, ctx, m, 0.0f, 0.0f, 0.0f, eye, eye + 4, eye + 8);
+    game::guest_calls::transform_point(rdram, ctx, m, 0.0f, 0.0f, 0.0f, eye, eye + 4, eye + 8);
     const s32 weight = read_s32(rdram, follow_weight);
     if (weight == 0) {
-        game::graphics::transform_point(rdram, ctx, m, 0.0f, 0.0f, look_distance, look_at, look_at + 4, look_at + 8);
+        game::guest_calls::transform_point(rdram, ctx, m, 0.0f, 0.0f, look_distance, look_at, look_at + 4, look_at + 8);
     } else {
-        game::graphics::transform_point(rdram, ctx, m, 0.0f, 0.0f, look_distance, ahead, ahead + 4, ahead + 8);
+        game::guest_calls::transform_point(rdram, ctx, m, 0.0f, 0.0f, look_distance, ahead, ahead + 4, ahead + 8);
         const float p1[3] = {point(ahead, 0), point(ahead, 1), point(ahead, 2)};
         const float dx = point(followed_point, 0) - vector(0);
         const float dy = point(followed_point, 1) - vector(1);
         const float dz = point(followed_point, 2) - vector(2);
-        const float d = game::graphics::square_root(rdram, ctx, dx * dx + dz * dz);
+        const float d = game::guest_calls::square_root(rdram, ctx, dx * dx + dz * dz);
         const double vertical = static_cast<double>(bearing(rdram, ctx, dy, d)) * read_f64(rdram, vertical_degrees);
         const double horizontal =
             static_cast<double>(bearing(rdram, ctx, dx, dz)) * read_f64(rdram, horizontal_degrees);
@@ -335,7 +335,7 @@ void func_800EEAD8(u8* rdram, guest_context* ctx) {
         write_f32(rdram, word_of(follow_angles, 2), 0.0f);
         build_matrix(rdram, ctx, m2, point(follow_angles, 0), point(follow_angles, 1), point(follow_angles, 2), 1.0f,
                      point(eye, 0), point(eye, 1), point(eye, 2));
-        game::graphics::transform_point(rdram, ctx, m2, 0.0f, 0.0f, look_distance, ahead, ahead + 4, ahead + 8);
+        game::guest_calls::transform_point(rdram, ctx, m2, 0.0f, 0.0f, look_distance, ahead, ahead + 4, ahead + 8);
         const float share = static_cast<float>(weight) * 0.00390625f;
         for (u32 i = 0; i < 3; i++) {
             write_f32(rdram, word_of(look_at, i), p1[i] + (point(ahead, i) - p1[i]) * share);

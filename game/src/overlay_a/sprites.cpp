@@ -7,13 +7,13 @@
 #include "game/scene_object.hpp"
 #include "game/sprite_record.hpp"
 
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "emitter_lists.hpp"
 #include "sprite_pool.hpp"
 
 using namespace guest;
 using namespace game::sprites;
-using game::graphics::bits;
+using game::guest_calls::bits;
 using game::overlay_a_emitters::divide;
 using game::sprite_pool::build_matrix;
 using game::sprite_pool::store_s16;
@@ -108,12 +108,12 @@ void func_800E6178(u8* rdram, guest_context* ctx) {
         t[j] = static_cast<float>(static_cast<double>(angle + 90 * static_cast<s32>(j)) * factor);
     }
     for (u32 j = 0; j < 4; j++) {
-        const float s = game::graphics::sine(rdram, ctx, t[j]);
+        const float s = game::guest_calls::sine(rdram, ctx, t[j]);
         const s32 x = trunc_w_s(static_cast<float>(static_cast<double>(s) * radius));
         store_s16(rdram, quad + vertex::size * quad_slot[j] + vertex::x, x);
     }
     for (u32 j = 0; j < 4; j++) {
-        const float c = game::graphics::cosine(rdram, ctx, t[j]);
+        const float c = game::guest_calls::cosine(rdram, ctx, t[j]);
         const s32 y = trunc_w_s(static_cast<float>(static_cast<double>(c) * radius));
         store_s16(rdram, quad + vertex::size * quad_slot[j] + vertex::y, y);
     }
@@ -221,7 +221,7 @@ void func_800E64E8(u8* rdram, guest_context* ctx) {
         if (heading != sprite::heading_still) {
             const float turn = static_cast<float>(quot_s32(heading * 360, 2048));
             build_matrix(rdram, ctx, drift, 0.0f, turn, 0.0f, 1.0f, x, y, z);
-            game::graphics::transform_point(rdram, ctx, drift, 0.0f, 0.0f, 4.0f * static_cast<float>(d), position,
+            game::guest_calls::transform_point(rdram, ctx, drift, 0.0f, 0.0f, 4.0f * static_cast<float>(d), position,
                                             position + 4, position + 8);
             for (u32 k = 0; k < 3; k++) {
                 p[k] = read_f32(rdram, position + 4 * k);
@@ -252,7 +252,7 @@ void func_800E68F8(u8* rdram, guest_context* ctx) {
         }
         set_hidden(rdram, r, false);
         const u32 world = r + object::world_matrix;
-        game::graphics::transform_point(rdram, ctx, world, 0.0f, 0.0f, 0.0f, point, point + 4, point + 8);
+        game::guest_calls::transform_point(rdram, ctx, world, 0.0f, 0.0f, 0.0f, point, point + 4, point + 8);
         const float half = read_f32(rdram, r + sprite::growth) * 0.5f;
         const float scale = static_cast<float>(static_cast<double>(half) * size_factor *
                                                static_cast<double>(read_s16(rdram, r + sprite::size_factor)) *

@@ -10,19 +10,18 @@
 #include "game/overlay_b/actor_record.hpp"
 
 #include "entry_steps.hpp"
+#include "overlay_terms.hpp"
 #include "routine_frames.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::widened;
 using namespace game::action_tables;
 namespace actor = game::actor_record;
 namespace profile = game::actor_profile;
 
 namespace {
 
-GUEST_INLINE u32 widened(s32 v) {
-    return static_cast<u32>(v);
-}
 
 GUEST_INLINE void count(u8* rdram, u32 counter) {
     const u32 value = read_u32(rdram, counter);

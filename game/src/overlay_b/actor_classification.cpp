@@ -13,19 +13,17 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::all;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace fc = game::actor_frame_context;
 namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE bool all(u32 value, u32 bits) {
-    return (value & bits) == bits;
-}
 GUEST_INLINE void set_u16_bits(u8* rdram, u32 address, u16 set, u16 clear) {
     write_u16(rdram, address, static_cast<u16>((read_u16(rdram, address) & ~clear) | set));
 }
@@ -74,7 +72,7 @@ GUEST_INLINE Rest rest_for(u8* rdram, u32 a, u8 k) {
 GUEST_INLINE bool permitted(const u8* rdram, u32 a, u32 o, s16 id) {
     const u32 f = read_u32(rdram, a + actor::status_bits_b);
     const u32 m = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + 0x38);
-    const bool weakened = any(read_u8(rdram, a + actor::condition_flags), 0x04);
+    const bool weakened = any(read_u8(rdram, a + actor::meter_flags), 0x04);
     const auto opponent_flags = [&] { return read_u16(rdram, o + actor::state_flags); };
     switch (id) {
     case 70: return all(f, 0x805) && !any(f, 0x80) && any(m, 0x1);
@@ -108,7 +106,7 @@ void func_800F76E8(u8* rdram, guest_context* ctx) {
     write_u16(rdram, a + actor::state_id, static_cast<u16>(rest.state));
     write_u16(rdram, a + actor::sub_step, 0);
     write_u16(rdram, a + actor::state_marks, 0);
-    write_u16(rdram, a + actor::cue_flags, 0);
+    write_u16(rdram, a + actor::pair_step_bits, 0);
     write_u16(rdram, a + actor::state_frames, 0);
     call(rdram, ctx, func_8014904C, {a, 0, 0, 0, 0});
     if (rest.sub_step != 0) {
@@ -171,9 +169,9 @@ void func_800F7AC0(u8* rdram, guest_context* ctx) {
 // v0 = 0 only for actor a0 taking part in a many-actor match while held back.
 void func_800F7B8C(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const bool held = any(read_u32(rdram, setup::mode_options), 0x0400) &&
-                      any(read_u32(rdram, setup::play_options), 0x0400) &&
-                      any(read_u8(rdram, a + actor::role_flags), 0x08) &&
+    const bool held = any(read_u32(rdram, setup::match_option), 0x0400) &&
+                      any(read_u32(rdram, setup::rule_flags), 0x0400) &&
+                      any(read_u8(rdram, a + actor::actor_flags), 0x08) &&
                       any(read_u16(rdram, a + actor::state_flags), 0x0020);
     set_reg(ctx, v0, held ? 0 : 1);
 }

@@ -8,7 +8,7 @@
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
 
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "actor_zones.hpp"
 #include "angle_rules.hpp"
 #include "routine_frames.hpp"
@@ -20,7 +20,7 @@ namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
 namespace zone = game::zone_record;
 using game::angles::magnitude;
-using game::graphics::arg_f32;
+using game::guest_calls::arg_f32;
 
 namespace {
 

@@ -58,8 +58,8 @@ bool may_run(u8* rdram, guest_context* ctx, const Scene& s) {
 
 // Walks along the axis of the own quarter until the gap on it is small.
 void align(u8* rdram, guest_context* ctx, const Scene& s) {
-    const s16 own = half(rdram, s.c + rec::own_direction_quarter);
-    if (state_of(rdram, s.a) != 1 || own != half(rdram, s.c + rec::target_direction_quarter)) {
+    const s16 own = half(rdram, s.c + rec::own_side);
+    if (state_of(rdram, s.a) != 1 || own != half(rdram, s.c + rec::target_side)) {
         switch_to(rdram, 0);
         return;
     }
@@ -97,7 +97,7 @@ void approach(u8* rdram, guest_context* ctx, const Scene& s) {
     if (mask == 0) {
         return;
     }
-    if (any(mask, quarter_button(rdram, half(rdram, s.c + rec::target_direction_quarter)))) {
+    if (any(mask, quarter_button(rdram, half(rdram, s.c + rec::target_side)))) {
         advance(rdram, s);
     } else {
         switch_to(rdram, 0);
@@ -123,7 +123,7 @@ void func_801112E8(u8* rdram, guest_context* ctx) {
         case 1:
             if (!any(read_u16(rdram, s.t + actor::state_flags), target_guard)) {
                 press(rdram, s, button_a);
-                hold(rdram, s, quarter_button(rdram, half(rdram, s.c + rec::target_direction_quarter)));
+                hold(rdram, s, quarter_button(rdram, half(rdram, s.c + rec::target_side)));
             }
             break;
         case pressing: set_step(rdram, s, 3); break;

@@ -3,6 +3,7 @@
 // situation call for, and while that runs looks for an actor within reach
 // to engage; otherwise the control code ends the state.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
@@ -14,7 +15,7 @@ using namespace guest;
 using namespace game::single_contact;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

@@ -11,7 +11,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::flags_of;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
@@ -40,9 +43,6 @@ GUEST_INLINE u32 features_of(const u8* rdram, u32 a) {
 }
 GUEST_INLINE bool has_feature(const u8* rdram, u32 a, u32 mask) {
     return (features_of(rdram, a) & mask) != 0;
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 x) {
-    return read_u16(rdram, x + actor::state_flags);
 }
 GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
     return read_s16(rdram, x + actor::state_id);
@@ -173,7 +173,7 @@ void func_80148E20(u8* rdram, guest_context* ctx) {
     const u16 af = flags_of(rdram, a);
     const u16 lf = flags_of(rdram, l);
     const u32 q = static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::direction_quarter)));
-    if ((read_u32(rdram, setup::play_options) & no_entries) == 0) {
+    if ((read_u32(rdram, setup::rule_flags) & no_entries) == 0) {
         if ((af & raised) != 0 && (lf & stance_c) != 0) {
             write_u16(rdram, a + actor::target_quarter, static_cast<u16>(quarter_of(rdram, ctx, a, d)));
             enter(rdram, ctx, a, 125);

@@ -3,6 +3,7 @@
 // with the approach glide, a hit ending in state 51 and a miss through the
 // posture hand-over.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
@@ -74,7 +75,7 @@ GUEST_INLINE u32 side_mask(const u8* rdram, u32 a) {
     return (read_u16(rdram, a + actor::test_side_flags) & 0x0001) != 0 ? 0xC00 : 0x300;
 }
 GUEST_INLINE void walls(const PairFrame& p, u32 mask) {
-    call(p.rdram, p.ctx, func_80139250, {p.a, game::graphics::bits(4.0f), mask, all_boxes});
+    call(p.rdram, p.ctx, func_80139250, {p.a, game::guest_calls::bits(4.0f), mask, all_boxes});
 }
 GUEST_INLINE void set_flags(u8* rdram, u32 a, u16 clear, u16 set) {
     write_u16(rdram, a + actor::state_flags, static_cast<u16>((read_u16(rdram, a + actor::state_flags) & ~clear) | set));
@@ -125,8 +126,8 @@ void func_801462B0(u8* rdram, guest_context* ctx) {
         p.plays(p.a, p.kind_animation(p.a, 0), 3);
         call(rdram, ctx, func_800F67DC, {p.a, 0});
         if ((flags_of(rdram, p.b) & 0x0200) != 0) {
-            write_u16(rdram, p.b + actor::release_counter,
-                      static_cast<u16>(read_u16(rdram, p.b + actor::release_counter) + read_u8(rdram, p.a + actor::anim_frame_mark_a) / 3));
+            write_u16(rdram, p.b + actor::recovery_count,
+                      static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) + read_u8(rdram, p.a + actor::anim_frame_mark_a) / 3));
         }
         call(rdram, ctx, func_80140570, {p.a, 0, 0});
         advance(p);

@@ -8,7 +8,7 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/replay_control.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "pair_steps.hpp"
 
@@ -30,7 +30,7 @@ GUEST_INLINE void zone_step(const PairFrame& p, u32 d1, u32 d2, float span) {
     namespace actor = game::actor_record;
     const float share = static_cast<float>(read_s16(p.rdram, p.a + actor::animation_frames_left)) / span;
     const auto f = static_cast<float>(read_f64(p.rdram, d1) * static_cast<double>(share) + read_f64(p.rdram, d2));
-    call(p.rdram, p.ctx, func_801389B8, {p.a, game::graphics::bits(f)});
+    call(p.rdram, p.ctx, func_801389B8, {p.a, game::guest_calls::bits(f)});
     if ((call(p.rdram, p.ctx, func_8013C0D8, {p.a}) & 0xFF) != 0) {
         write_u16(p.rdram, p.a + actor::motion_flags, static_cast<u16>(read_u16(p.rdram, p.a + actor::motion_flags) | lying_motion));
     }

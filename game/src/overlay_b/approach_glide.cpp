@@ -8,7 +8,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/profile_record.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 
@@ -21,7 +21,7 @@ namespace records = game::action_records;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
 namespace profile = game::profile_record;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

@@ -43,7 +43,7 @@ GUEST_INLINE bool alternative_of(const u8* rdram, u32 a) {
     return (read_u16(rdram, a + actor::motion_flags) & alternative) != 0;
 }
 GUEST_INLINE s32 side_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::approach_side);
+    return read_s16(rdram, a + actor::target_quarter);
 }
 GUEST_INLINE void flip_sign(u8* rdram, u32 at) {
     write_u32(rdram, at, read_u32(rdram, at) ^ 0x80000000u);
@@ -52,7 +52,7 @@ GUEST_INLINE void flip_sign(u8* rdram, u32 at) {
 // The side the approacher comes from, stored as its approach_side.
 GUEST_INLINE u32 approach_side(u8* rdram, guest_context* ctx, const Pair& p) {
     const auto side = static_cast<s16>(call(rdram, ctx, func_800F57D0, {p.l, read_u32(rdram, p.context + frame::linked_angle)}));
-    set_half(rdram, p.a + actor::approach_side, side);
+    set_half(rdram, p.a + actor::target_quarter, side);
     return static_cast<u32>(static_cast<s32>(side));
 }
 
@@ -73,7 +73,7 @@ void approach_set_up(u8* rdram, guest_context* ctx, const Pair& p, u32 row, u32 
         flip_sign(rdram, offset + 8);
         facing = angle_sum(rdram, ctx, facing, half_turn);
     }
-    write_u32(rdram, p.a + actor::approach_facing, static_cast<u32>(facing));
+    write_u32(rdram, p.a + actor::target_facing, static_cast<u32>(facing));
     call(rdram, ctx, func_8013A758, {p.l + actor::position, offset, static_cast<u32>(l_facing), spot});
     call(rdram, ctx, func_8013E570, {p.context, spot, 0});
 }
@@ -87,7 +87,7 @@ bool approach_move(u8* rdram, guest_context* ctx, const Pair& p, bool aside, flo
     call(rdram, ctx, func_8013934C, {p.a, p.l, bit_cast<u32>(divisor), p.a + actor::spline_points, box});
     const auto moved = static_cast<s32>(call(rdram, ctx, func_8013E570, {p.context, 0, 1}));
     const auto turned =
-        static_cast<s8>(call(rdram, ctx, func_800F5610, {p.a, read_u32(rdram, p.a + actor::approach_facing), turn_per_frame, 0}));
+        static_cast<s8>(call(rdram, ctx, func_800F5610, {p.a, read_u32(rdram, p.a + actor::target_facing), turn_per_frame, 0}));
     return moved + turned == 2;
 }
 

@@ -44,11 +44,11 @@ GUEST_INLINE bool count_close(const u8* rdram) {
     return read_s8(rdram, data::count_setting) != 0 && read_s8(rdram, data::count_remaining) < 4;
 }
 GUEST_INLINE bool team_rules_for(const u8* rdram, const Scene& s) {
-    return any(read_u32(rdram, data::match_options), team_rules) && !any(read_u32(rdram, setup::play_options), team_off) &&
-           !any(read_u8(rdram, s.a + actor::role_flags), option_actor);
+    return any(read_u32(rdram, data::match_options), team_rules) && !any(read_u32(rdram, setup::rule_flags), team_off) &&
+           !any(read_u8(rdram, s.a + actor::actor_flags), option_actor);
 }
 GUEST_INLINE bool stopped_now(const u8* rdram, const Scene& s) {
-    return any(read_u16(rdram, s.a + actor::event_bits), stopped);
+    return any(read_u16(rdram, s.a + actor::extra_flags), stopped);
 }
 GUEST_INLINE u16 pad_toward_target(u8* rdram, guest_context* ctx) {
     return eighth_button(rdram, eighth_toward(rdram, ctx, cc::actor_point, cc::target_point));
@@ -92,7 +92,7 @@ bool start_centre_walk(u8* rdram, guest_context* ctx, const Scene& s) {
 float edge_measure(const u8* rdram, const Scene& s) {
     const double x = read_f32(rdram, cc::actor_point);
     const double z = read_f32(rdram, cc::actor_point_z);
-    switch (half(rdram, s.c + rec::target_direction_quarter)) {
+    switch (half(rdram, s.c + rec::target_side)) {
     case 0: return static_cast<float>(read_f64(rdram, data::edge_far_limit) - z);
     case 1: return static_cast<float>(read_f64(rdram, data::edge_far_limit) - x);
     case 2: return static_cast<float>(read_f64(rdram, data::edge_near_limit) + z);
@@ -162,7 +162,7 @@ void func_80110E3C(u8* rdram, guest_context*) {
         return;
     }
     press(rdram, s, c_up);
-    hold(rdram, s, quarter_button(rdram, half(rdram, s.c + rec::own_direction_quarter)));
+    hold(rdram, s, quarter_button(rdram, half(rdram, s.c + rec::own_side)));
     const s16 state = state_of(rdram, s.a);
     if (state != 1 && state != 121) {
         switch_to(rdram, 0);
@@ -233,8 +233,8 @@ void func_80111A24(u8* rdram, guest_context*) {
     switch (step_of(rdram, s)) {
     case 0: {
         hold(rdram, s, c_down);
-        const s16 target_quarter = half(rdram, s.c + rec::target_direction_quarter);
-        if (any(control_flags(rdram, s), 0x1000) && half(rdram, s.c + rec::own_direction_quarter) != target_quarter) {
+        const s16 target_quarter = half(rdram, s.c + rec::target_side);
+        if (any(control_flags(rdram, s), 0x1000) && half(rdram, s.c + rec::own_side) != target_quarter) {
             hold(rdram, s, quarter_button(rdram, target_quarter) | c_down);
         }
         set_step(rdram, s, 1);

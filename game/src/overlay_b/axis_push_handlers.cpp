@@ -62,7 +62,7 @@ void func_801189FC(u8* rdram, guest_context* ctx) {
             break;
         }
         const u16 target_flags = read_u16(rdram, s.t + actor::state_flags);
-        const s16 situation = target_situation(rdram, s);
+        const s16 situation = target_class(rdram, s);
         if (any(target_flags, 0x0008) && (situation == 17 || situation == 22)) {
             switch_to(rdram, 0);
             break;

@@ -85,7 +85,7 @@ GUEST_INLINE void pad_in_state_3(guest::u8* rdram, const Scene& s, guest::s16 st
 }
 
 GUEST_INLINE guest::s16 own_quarter(const guest::u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::own_direction_quarter);
+    return half(rdram, s.c + rec::own_side);
 }
 GUEST_INLINE guest::s16 quarter_half(const guest::u8* rdram, guest::u32 x) {
     return half(rdram, x + actor::direction_quarter);

@@ -8,9 +8,11 @@
 #include "game/overlay_b/control_moves.hpp"
 
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace cc = game::control_context;
 namespace moves = game::control_moves;
@@ -22,9 +24,6 @@ namespace {
 constexpr u32 list_switch_at = 0x8010BD0Cu;
 constexpr u32 list_switch_table = 0;
 
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, u32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {thousandths}) & 0xFF) != 0;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // of the actors' view points.
 
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "zarn/guest.hpp"
 
@@ -17,6 +18,9 @@ using guest::s16;
 using guest::s32;
 using guest::u32;
 using guest::u8;
+using guest_calls::bits;
+using guest_calls::cosine;
+using guest_calls::sine;
 namespace cam = game::camera_state;
 
 // A tuning double of the overlay's data.
@@ -94,14 +98,12 @@ GUEST_INLINE bool inside(u8* rdram, guest_context* ctx, float x, float z) {
     guest::set_f32(ctx, 14, z);
     return guest::call(rdram, ctx, func_80014A64) != 0;
 }
-GUEST_INLINE float sine(u8* rdram, guest_context* ctx, float a) {
-    return guest::call_f32(rdram, ctx, func_800312B0, a);
-}
-GUEST_INLINE float cosine(u8* rdram, guest_context* ctx, float a) {
-    return guest::call_f32(rdram, ctx, func_80030060, a);
-}
 GUEST_INLINE u32 random(u8* rdram, guest_context* ctx) {
     return guest::call(rdram, ctx, func_80031280);
+}
+// The console generator's next value modulo n.
+GUEST_INLINE u32 random_mod(u8* rdram, guest_context* ctx, u32 n) {
+    return guest::rem_u32(random(rdram, ctx), n);
 }
 
 // An angle with the turn p taken off while above it and q added while below zero.
@@ -149,9 +151,6 @@ GUEST_INLINE void close_chain_frame(const u8* rdram, guest_context* ctx, u32 siz
     guest::set_reg(ctx, guest::sp, frame + size);
 }
 
-GUEST_INLINE u32 bits(float f) {
-    return guest::bit_cast<u32>(f);
-}
 GUEST_INLINE float as_float(u32 b) {
     return guest::bit_cast<float>(b);
 }

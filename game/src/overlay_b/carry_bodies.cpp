@@ -2,6 +2,7 @@
 // chosen quarter keeping its partner in front, then both walk there until a
 // range test succeeds; the partner may take over during the turn.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -57,7 +58,7 @@ GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
     write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
 }
 GUEST_INLINE u32 range_test(u8* rdram, guest_context* ctx, u32 a, u32 b) {
-    return call(rdram, ctx, func_80139298, {a, b, 0, game::graphics::bits(1.0f), 2});
+    return call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(1.0f), 2});
 }
 GUEST_INLINE s32 quarter_direction(u8* rdram, guest_context* ctx, u32 a, s32 q) {
     return static_cast<s32>(call(rdram, ctx, func_8013DD0C, {a, static_cast<u32>(q)}));
@@ -95,7 +96,7 @@ bool leading_turn(const PairFrame& p, u32 q) {
         p.plays(p.a, p.kind_animation(p.b, 1), 1);
         call(rdram, ctx, func_800F4EC0, {p.a, 0x59});
         set_steps(rdram, p.a, taken_over);
-        write_u8(rdram, p.a + actor::contact_source_index, read_u8(rdram, p.context + frame::linked_index_copy));
+        write_u8(rdram, p.a + actor::leader_index, read_u8(rdram, p.context + frame::linked_index_copy));
         return false;
     }
     if (p.playing()) {
@@ -361,7 +362,7 @@ void func_80138034(u8* rdram, guest_context* ctx) {
     const s32 q = read_s16(rdram, a + actor::target_quarter);
     const u32 angle = (k & by_quarters) != 0 ? static_cast<u32>(quarter_direction(rdram, ctx, a, q))
                                              : read_u32(rdram, codes::quarter_angles_a + static_cast<u32>(4 * q));
-    call(rdram, ctx, func_8013A0D8, {angle, game::graphics::bits(s), w});
+    call(rdram, ctx, func_8013A0D8, {angle, game::guest_calls::bits(s), w});
     call(rdram, ctx, func_8013D9B0, {a, w});
     call(rdram, ctx, func_8013D9B0, {b, w});
 }

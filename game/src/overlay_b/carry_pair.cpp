@@ -80,9 +80,9 @@ void func_80127580(u8* rdram, guest_context* ctx) {
             break;
         }
         call(rdram, ctx, func_80127A28,
-             {p.a, p.l, read_u16(rdram, p.context + frame::buttons_held),
+             {p.a, p.l, read_u16(rdram, p.context + frame::buttons_a),
               read_u32(rdram, cp::carry_distance_of(index_of(rdram, p.a)))});
-        if ((read_u16(rdram, p.context + frame::buttons_pressed) & 0x0010) != 0 ||
+        if ((read_u16(rdram, p.context + frame::buttons_b) & 0x0010) != 0 ||
             (call(rdram, ctx, func_800F7BD8) & 0xFF) != 0) {
             set_cues(rdram, p.a, 0x01);
         }
@@ -146,8 +146,8 @@ void func_8012779C(u8* rdram, guest_context* ctx) {
         }
         if (cue(rdram, p.l, 0x04)) {
             step_now(rdram, ctx, p.a, -1);
-        } else if ((call(rdram, ctx, func_8013F06C, {p.a, read_u16(rdram, p.context + frame::buttons_pressed)}) & 0xFF) != 0) {
-            if (half(rdram, p.context + frame::input_byte_30) != 0) {
+        } else if ((call(rdram, ctx, func_8013F06C, {p.a, read_u16(rdram, p.context + frame::buttons_b)}) & 0xFF) != 0) {
+            if (half(rdram, p.context + frame::stick_active) != 0) {
                 set_half(rdram, p.a + actor::recovery_count, 0);
             } else {
                 set_cues(rdram, p.l, 0x02);

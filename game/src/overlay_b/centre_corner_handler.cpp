@@ -81,7 +81,7 @@ GUEST_INLINE s16 second_quarter(const u8* rdram) {
 
 // The chance of going on at all.
 s32 go_on_chance(const u8* rdram, const Scene& s) {
-    if (half(rdram, s.c + rec::target_state_value) < 31) {
+    if (half(rdram, s.c + rec::target_state_estimate) < 31) {
         return 0;
     }
     const bool corner = parameter(rdram, s) == corner_parameter;

@@ -40,8 +40,8 @@ constexpr u16 cornered = 0x0080;
 constexpr u8 no_push = 0x02;
 constexpr u16 quick_flags = 0xEE40;
 
-GUEST_INLINE s16 own_situation(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::own_situation);
+GUEST_INLINE s16 own_class(const u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::state_class);
 }
 GUEST_INLINE float table_f32(const u8* rdram, u32 table, u32 trait) {
     return read_f32(rdram, table + 4 * static_cast<u32>(static_cast<s32>(read_s8(rdram, trait))));
@@ -52,7 +52,7 @@ GUEST_INLINE float scaled(const u8* rdram, float value, u32 scale) {
 
 // Step 1 of the held-direction chord against a target in these situations.
 bool chord_situation(const u8* rdram, const Scene& s) {
-    const s16 own = own_situation(rdram, s);
+    const s16 own = own_class(rdram, s);
     switch (own) {
     case 4:
     case 8:
@@ -66,7 +66,7 @@ bool chord_situation(const u8* rdram, const Scene& s) {
         if (!any(read_u16(rdram, s.t + actor::state_flags), cornered) || target_state == 173) {
             return false;
         }
-        return target_state != 172 || half(rdram, s.c + rec::own_value_14) < 51;
+        return target_state != 172 || half(rdram, s.c + rec::own_meter_estimate) < 51;
     }
     default: return false;
     }
@@ -79,7 +79,7 @@ u16 second_chance_button(u8* rdram, guest_context* ctx, const Scene& s) {
     if (!chance(rdram, ctx, c2)) {
         return button_b;
     }
-    switch (target_situation(rdram, s)) {
+    switch (target_class(rdram, s)) {
     case 10: return chance(rdram, ctx, 500) ? button_a : button_l;
     case 6:
     case 17:
@@ -95,7 +95,7 @@ u16 second_chance_button(u8* rdram, guest_context* ctx, const Scene& s) {
 void func_801101D0(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     float f = table_f32(rdram, data::chord_factors, trait_24);
-    const s16 value = half(rdram, s.c + rec::own_value_10);
+    const s16 value = half(rdram, s.c + rec::own_gauge_estimate);
     if (value < 65) {
         f = scaled(rdram, f, data::low_value_scale);
     } else if (value < 128) {
@@ -108,7 +108,7 @@ void func_801101D0(u8* rdram, guest_context* ctx) {
     if (chance(rdram, ctx, scaled_skill(rdram, s, p))) {
         press(rdram, s, chord);
     }
-    if (own_situation(rdram, s) != 3) {
+    if (own_class(rdram, s) != 3) {
         switch_to(rdram, 0);
     }
 }
@@ -120,7 +120,7 @@ void func_801102FC(u8* rdram, guest_context* ctx) {
     if (factor_test(rdram, ctx, s) && chance(rdram, ctx, 900)) {
         press(rdram, s, chance(rdram, ctx, 500) ? button_b : button_a);
     }
-    if (own_situation(rdram, s) == 5) {
+    if (own_class(rdram, s) == 5) {
         return;
     }
     if (state_of(rdram, s.a) == 3 && any(read_u16(rdram, s.a + actor::state_flags), ready_bit)) {
@@ -137,7 +137,7 @@ void func_80110484(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0:
         if (state_of(rdram, s.a) == pushing) {
-            switch (half(rdram, s.c + rec::own_direction_quarter)) {
+            switch (half(rdram, s.c + rec::own_side)) {
             case 1:
             case 3:
                 keep(rdram, s, read_f32(rdram, cc::actor_point_z) > read_f32(rdram, cc::target_point_z) ? pad_up : pad_down);
@@ -156,7 +156,7 @@ void func_80110484(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        const s16 quarter = half(rdram, s.c + rec::own_direction_quarter);
+        const s16 quarter = half(rdram, s.c + rec::own_side);
         if (state_of(rdram, s.a) == pushing &&
             any(quarter_button(rdram, quarter), read_u32(rdram, s.t + actor::quarter_test_bits))) {
             hold(rdram, s, kept(rdram, s));
@@ -172,7 +172,7 @@ void func_80110484(u8* rdram, guest_context* ctx) {
 
 // A random push of the stick, then handler 0.
 void func_8011179C(u8* rdram, guest_context* ctx) {
-    if (!any(read_u8(rdram, game::control::controlled(rdram) + actor::condition_flags), no_push) &&
+    if (!any(read_u8(rdram, game::control::controlled(rdram) + actor::meter_flags), no_push) &&
         read_s8(rdram, trait_27) != 2) {
         call(rdram, ctx, func_80119804);
     }
@@ -190,7 +190,7 @@ void func_80113030(u8* rdram, guest_context* ctx) {
     const s16 state = state_of(rdram, s.a);
     u32 timer = 0;
     if (state == 54 || state == 56) {
-        timer = s.a + actor::anim_countdown;
+        timer = s.a + actor::animation_frames_left;
     } else if (state == 53) {
         timer = s.a + actor::recovery_count;
     } else {

@@ -51,7 +51,7 @@ GUEST_INLINE u16 chosen(u8* rdram, guest_context* ctx, u32 flags, u32 list, u32 
 
 // Step 2 of the chosen move from a standing state.
 void standing_follow_up(u8* rdram, guest_context* ctx, const Scene& s) {
-    const s16 seen = target_situation(rdram, s);
+    const s16 seen = target_class(rdram, s);
     if ((seen == 11 || seen == 12) && any(control_flags(rdram, s), 0x1030) && seen_beyond(rdram, s, data::chosen_far) &&
         skill_test(rdram, ctx, s)) {
         switch_to(rdram, 8);
@@ -115,7 +115,7 @@ void choose_reach_move(u8* rdram, guest_context* ctx, const Scene& s) {
 
 // Step 1 of the reach press in state 3 at its sub-step 2.
 void press_in_reach(u8* rdram, guest_context* ctx, const Scene& s) {
-    const s16 seen = target_situation(rdram, s);
+    const s16 seen = target_class(rdram, s);
     if (seen_within(rdram, s, data::reach_press_near) && skill_test(rdram, ctx, s) &&
         (seen == 6 || seen == 10 || seen == 32)) {
         if (b_only_actor(rdram, s)) {
@@ -145,7 +145,7 @@ void func_8010B9AC(u8* rdram, guest_context* ctx) {
             hold(rdram, s, button_b);
         } else {
             u32 list = plain_list;
-            if (target_situation(rdram, s) == 14) {
+            if (target_class(rdram, s) == 14) {
                 list = any(read_u8(rdram, s.t + actor::frame_marks), target_mark_08) ? marked_target_list
                                                                                      : unmarked_target_list;
             }
@@ -203,7 +203,7 @@ void func_8010C28C(u8* rdram, guest_context* ctx) {
     case 2:
         switch (state_of(rdram, s.a)) {
         case 1: {
-            const s16 seen = target_situation(rdram, s);
+            const s16 seen = target_class(rdram, s);
             if ((seen == 11 || seen == 12) && any(control_flags(rdram, s), 0x1010) &&
                 seen_beyond(rdram, s, data::held_move_far) && chance(rdram, ctx, 500)) {
                 switch_to(rdram, 8);

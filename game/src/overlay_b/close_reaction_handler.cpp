@@ -77,7 +77,7 @@ bool someone_near(u8* rdram, guest_context* ctx, const Scene& s) {
 // Close by and facing the target: the reaction to its situation.
 void react(u8* rdram, guest_context* ctx, const Scene& s) {
     if (skill_test(rdram, ctx, s)) {
-        switch (target_situation(rdram, s)) {
+        switch (target_class(rdram, s)) {
         case 1: hand_over(rdram, s, chance(rdram, ctx, 500) ? button_b : button_a); break;
         case 10: hand_over(rdram, s, button_b); break;
         case 18: hand_over(rdram, s, button_a); break;
@@ -158,7 +158,7 @@ void func_80113258(u8* rdram, guest_context* ctx) {
                 switch_to(rdram, 0);
                 break;
             }
-            switch (target_situation(rdram, s)) {
+            switch (target_class(rdram, s)) {
             case 6: hold(rdram, s, button_r); break;
             case 10: switch_to(rdram, chance(rdram, ctx, 500) ? 35 : 34); break;
             default: switch_to(rdram, 0); break;

@@ -5,14 +5,19 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "camera_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::half;
+using game::overlay_terms::set_half;
 using namespace game::camera_steps;
 namespace cam = game::camera_state;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -55,15 +60,6 @@ constexpr u16 new_run = 0x0040, no_easing = 0x0080;
 constexpr s16 first_pair_shot = 32;
 constexpr float widest_pair = 200.0f;
 
-GUEST_INLINE s16 half(const u8* rdram, u32 address) {
-    return read_s16(rdram, address);
-}
-GUEST_INLINE void put_half(u8* rdram, u32 address, s32 v) {
-    write_u16(rdram, address, static_cast<u16>(v));
-}
-GUEST_INLINE u32 random_mod(u8* rdram, guest_context* ctx, u32 n) {
-    return rem_u32(random(rdram, ctx), n);
-}
 GUEST_INLINE bool focused(s32 j) {
     return j >= 0 && j <= 3;
 }
@@ -98,7 +94,7 @@ void finish_close_up(u8* rdram, guest_context* ctx) {
     const Point vb = view(rdram, ib);
 
     if (shot_number != half(rdram, cam::last_shot) || (event & new_run) != 0) {
-        put_half(rdram, cam::last_shot, shot_number);
+        set_half(rdram, cam::last_shot, shot_number);
         s16 shot = shot_number;
         if (shot == 30 || shot == 26) {
             shot = static_cast<s16>(20 + random_mod(rdram, ctx, 6));
@@ -106,7 +102,7 @@ void finish_close_up(u8* rdram, guest_context* ctx) {
         if ((shot == 20 || shot == 23) && random_mod(rdram, ctx, 5) == 0) {
             shot = 26;
         }
-        put_half(rdram, cam::current_shot, shot);
+        set_half(rdram, cam::current_shot, shot);
         if (shot == 31 || shot == 32) {
             write_f32(rdram, cam::shot_angle, static_cast<float>(ac));
             const float gap = va.y - vb.y;
@@ -115,13 +111,13 @@ void finish_close_up(u8* rdram, guest_context* ctx) {
                 const Point vj = view(rdram, static_cast<u32>(j));
                 lift = inside(rdram, ctx, vj.x, vj.z);
             }
-            put_half(rdram, cam::shot_lift, lift ? 1 : 0);
+            set_half(rdram, cam::shot_lift, lift ? 1 : 0);
         } else {
             const u32 side = static_cast<u32>(half(rdram, cam::side_index));
             const float quarters = 90.0f * static_cast<float>(read_u8(rdram, cam::side_quarters + side));
             const double a = k(rdram, heading_factor) * static_cast<double>(quarters - focus_heading(rdram, j));
             write_f32(rdram, cam::shot_angle, wrapped(rdram, a, heading_turn, heading_turn_up));
-            put_half(rdram, cam::side_index, static_cast<s32>((side + 1) & 3u));
+            set_half(rdram, cam::side_index, static_cast<s32>((side + 1) & 3u));
             if (half(rdram, cam::second_request) == 0 && read_s8(rdram, cam::extra_blocked) == 0) {
                 write_u32(rdram, cam::extra_goal,
                           read_u32(rdram, cam::extra_values + 4 * random_mod(rdram, ctx, 3)));
@@ -192,7 +188,7 @@ void finish_close_up(u8* rdram, guest_context* ctx) {
                             static_cast<double>(view(rdram, static_cast<u32>(j)).z) >= k(rdram, far_depth_focus))) {
             a = 0.0f;
         }
-        if ((read_u32(rdram, match::option_word) & 0x20000) != 0) {
+        if ((read_u32(rdram, setup::match_option) & 0x20000) != 0) {
             a = 0.0f;
         }
     } else {

@@ -8,14 +8,19 @@
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 namespace match = game::match_state;
 namespace geo = game::plane_geometry;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -45,9 +50,6 @@ GUEST_INLINE s32 index_of(const u8* rdram, u32 a) {
 }
 GUEST_INLINE u32 action_byte_address(const u8* rdram, u32 a, u32 offset) {
     return read_u32(rdram, a + actor::action_record) + offset;
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, u32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {thousandths}) & 0xFF) != 0;
 }
 GUEST_INLINE void enter_now(u8* rdram, guest_context* ctx, u32 b, s16 state) {
     call(rdram, ctx, func_800F5078, {b, static_cast<u32>(state)});
@@ -155,7 +157,7 @@ void func_8012EB24(u8* rdram, guest_context* ctx) {
         return;
     }
     write_u8(rdram, a + actor::contact_count, 0);
-    write_u8(rdram, b + actor::contact_source_index, read_u8(rdram, a + actor::index));
+    write_u8(rdram, b + actor::leader_index, read_u8(rdram, a + actor::index));
     if (read_s8(rdram, a + actor::second_link_index) != read_s8(rdram, b + actor::index)) {
         write_u8(rdram, b + actor::linked_index, read_u8(rdram, a + actor::index));
     }
@@ -477,14 +479,14 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a1);
     const u32 b = reg_u32(ctx, a2);
     const s16 mode = reg_s16(ctx, a3);
-    write_u16(rdram, b + actor::contact_detail_bits, 0);
+    write_u16(rdram, b + actor::landing_flags, 0);
     const u32 value_at = contact::action_slot_values +
                          contact::action_slot_values_per_table *
                              static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::action_table))) +
                          2 * static_cast<u32>(static_cast<s32>(read_s16(rdram, x + actor::action_slot)));
     write_u16(rdram, b + actor::contact_value, read_u16(rdram, value_at));
     u32 s = 0;
-    const u32 play = read_u32(rdram, match::play_options);
+    const u32 play = read_u32(rdram, setup::rule_flags);
     const s8 a_index = read_s8(rdram, a + actor::index);
     const s8 b_index = read_s8(rdram, b + actor::index);
     const s8 a_second = read_s8(rdram, a + actor::second_link_index);
@@ -501,7 +503,7 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    if ((read_u8(rdram, match::play_options_lowest) & 0x1) != 0 &&
+    if ((read_u8(rdram, setup::rule_flags_lowest) & 0x1) != 0 &&
         read_u8(rdram, action_byte_address(rdram, x, contact::action_second_test)) != 0 &&
         (read_u16(rdram, b + actor::state_flags) & 0x0010) == 0 && (read_u8(rdram, b + actor::meter_flags) & 0x04) == 0) {
         if (static_cast<s16>(call(rdram, ctx, func_8012A71C, {b})) < 25 &&
@@ -540,7 +542,7 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
             write_u16(rdram, b + actor::motion_flags, static_cast<u16>((m & ~0x0001) | (posture & 0x01)));
         }
     }
-    set_half_bits(rdram, b + actor::contact_detail_bits, static_cast<u16>(s));
+    set_half_bits(rdram, b + actor::landing_flags, static_cast<u16>(s));
     enter_now(rdram, ctx, b, (s & 0x2) != 0 ? heavy_state : light_state);
     set_reg(ctx, v0, 1);
 }

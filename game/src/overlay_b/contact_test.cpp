@@ -7,14 +7,14 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

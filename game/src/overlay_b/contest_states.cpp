@@ -66,7 +66,7 @@ void func_800F286C(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         const u32 v = call(rdram, ctx, func_8012018C, {leader, leader, a});
-        put_half(rdram, a, actor::repetition_total, half(rdram, a, actor::repetition_total) + static_cast<s32>(v));
+        set_half(rdram, a + actor::repetition_total, half(rdram, a + actor::repetition_total) + static_cast<s32>(v));
         write_u8(rdram, a + actor::repetitions, static_cast<u8>(read_u8(rdram, a + actor::repetitions) + 1));
         call(rdram, ctx, func_8013C1E4, {a});
         advance(rdram, a);
@@ -74,14 +74,14 @@ void func_800F286C(u8* rdram, guest_context* ctx) {
     }
     case 1: {
         const bool finishing_offered = has(rdram, a, actor::state_flags, finishing_set);
-        if (finishing_offered && half(rdram, b, actor::state_id) == held_state &&
+        if (finishing_offered && half(rdram, b + actor::state_id) == held_state &&
             read_u8(rdram, a + actor::repetitions) < repetition_limit &&
-            finishing_chance(rdram, ctx, half(rdram, a, actor::repetition_total))) {
+            finishing_chance(rdram, ctx, half(rdram, a + actor::repetition_total))) {
             set_flags(rdram, a, actor::state_marks, finishing);
         }
         const bool finishes = has(rdram, a, actor::state_marks, finishing);
         if (!finishes) {
-            put_half(rdram, a, actor::repetition_total, 0);
+            set_half(rdram, a + actor::repetition_total, 0);
             write_u8(rdram, a + actor::repetitions, 0);
         }
         const s32 mirrored = has(rdram, a, actor::motion_flags, 0x0001) ? 1 : 0;
@@ -107,7 +107,7 @@ void func_800F286C(u8* rdram, guest_context* ctx) {
             enter(rdram, ctx, a, 52);
             set_sub_step(rdram, a, 1);
             if (!finished) {
-                put_half(rdram, a, actor::recovery_count, half(rdram, a, actor::recovery_count) - repeat_penalty);
+                set_half(rdram, a + actor::recovery_count, half(rdram, a + actor::recovery_count) - repeat_penalty);
                 call(rdram, ctx, func_8012FB00, {leader, leader, a, 1});
             }
         }
@@ -135,8 +135,7 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
             if (triggered(call(rdram, ctx, func_8012F87C, {a}))) {
                 set_flags(rdram, a, actor::pair_step_bits, choice_without_press);
             } else {
-                put_half(rdram, a, actor::move_frames,
-                         has_byte(rdram, b, actor::meter_flags, shortened) ? short_contest_time : contest_time);
+                set_half(rdram, a + actor::move_frames, has_byte(rdram, b, actor::meter_flags, shortened) ? short_contest_time : contest_time);
             }
             advance(rdram, a);
         }
@@ -148,8 +147,8 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 185});
             advance(rdram, a);
         } else if (p < button_b) {
-            put_half(rdram, a, actor::move_frames, half(rdram, a, actor::move_frames) - 1);
-            if (half(rdram, a, actor::move_frames) < 0) {
+            set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) - 1);
+            if (half(rdram, a + actor::move_frames) < 0) {
                 set_flags(rdram, a, actor::pair_step_bits, time_out);
             }
         } else {
@@ -192,7 +191,7 @@ void func_800F3598(u8* rdram, guest_context* ctx) {
                 const u16 h = held(rdram);
                 const bool a_held = (h & button_a) != 0;
                 const bool b_held = (h & button_b) != 0;
-                const s16 choice = half(rdram, b, actor::action_slot);
+                const s16 choice = half(rdram, b + actor::action_slot);
                 if (a_held != b_held && ((a_held && choice == 183) || (b_held && choice == 184))) {
                     set_flags(rdram, a, actor::pair_step_bits, matched);
                 }

@@ -12,32 +12,22 @@
 #include "game/overlay_b/control_handlers.hpp"
 
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::control_handler {
 
+using overlay_terms::any;
+using overlay_terms::chance;
+using overlay_terms::draw;
+using overlay_terms::half;
+using overlay_terms::set_half;
 namespace rec = actor_control_record;
 namespace actor = actor_record;
 
-// The three records a handler works on.
-struct Scene {
-    guest::u32 c;  // the control record
-    guest::u32 a;  // the controlled actor
-    guest::u32 t;  // its target
-};
-GUEST_INLINE Scene scene(const guest::u8* rdram) {
-    return {control::record(rdram), control::controlled(rdram), control::target(rdram)};
-}
+using control::Scene;
+using control::scene;
 
-GUEST_INLINE guest::s16 half(const guest::u8* rdram, guest::u32 address) {
-    return guest::read_s16(rdram, address);
-}
-GUEST_INLINE void set_half(guest::u8* rdram, guest::u32 address, guest::s32 value) {
-    guest::write_u16(rdram, address, static_cast<guest::u16>(value));
-}
-GUEST_INLINE bool any(guest::u32 value, guest::u32 bits) {
-    return (value & bits) != 0;
-}
 
 GUEST_INLINE guest::s16 step_of(const guest::u8* rdram, const Scene& s) {
     return half(rdram, s.c + rec::handler_step);
@@ -79,8 +69,8 @@ GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
 GUEST_INLINE guest::s16 sub_step_of(const guest::u8* rdram, guest::u32 x) {
     return half(rdram, x + actor::sub_step);
 }
-GUEST_INLINE guest::s16 target_situation(const guest::u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::target_situation);
+GUEST_INLINE guest::s16 target_class(const guest::u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::target_class);
 }
 GUEST_INLINE guest::u16 control_flags(const guest::u8* rdram, const Scene& s) {
     return guest::read_u16(rdram, s.c + rec::control_flags);
@@ -98,7 +88,7 @@ GUEST_INLINE float slot_reach(const guest::u8* rdram, const Scene& s, guest::u32
 
 // The perceived distance, widened, against a double of the overlay's data.
 GUEST_INLINE double seen_distance(const guest::u8* rdram, const Scene& s) {
-    return static_cast<double>(guest::read_f32(rdram, s.c + rec::blurred_distance));
+    return static_cast<double>(guest::read_f32(rdram, s.c + rec::target_distance));
 }
 GUEST_INLINE bool seen_within(const guest::u8* rdram, const Scene& s, guest::u32 limit) {
     return seen_distance(rdram, s) < guest::read_f64(rdram, limit);
@@ -108,13 +98,6 @@ GUEST_INLINE bool seen_beyond(const guest::u8* rdram, const Scene& s, guest::u32
 }
 
 // One draw of the shared pool, and a chance in thousandths (0 draws nothing).
-GUEST_INLINE guest::s16 draw(guest::u8* rdram, guest_context* ctx) {
-    return static_cast<guest::s16>(guest::call(rdram, ctx, func_8013B484));
-}
-GUEST_INLINE bool chance(guest::u8* rdram, guest_context* ctx, guest::s32 thousandths) {
-    const auto x = static_cast<guest::u32>(static_cast<guest::s32>(static_cast<guest::s16>(thousandths)));
-    return (guest::call(rdram, ctx, func_8013B4D4, {x}) & 0xFF) != 0;
-}
 GUEST_INLINE bool skill_test(guest::u8* rdram, guest_context* ctx, const Scene& s) {
     return chance(rdram, ctx, half(rdram, s.c + rec::skill));
 }

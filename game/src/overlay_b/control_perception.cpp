@@ -8,9 +8,11 @@
 #include "game/overlay_b/control_context.hpp"
 
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace control = game::control;
@@ -35,9 +37,6 @@ constexpr u16 posture_10 = 0x0010;
 constexpr u16 posture_20 = 0x0020;
 constexpr u16 posture_80 = 0x0080;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 
 GUEST_INLINE float blurred(u8* rdram, guest_context* ctx, float value, float share) {
     set_f32(ctx, 12, value);
@@ -107,11 +106,11 @@ void func_8010AD24(u8* rdram, guest_context* ctx) {
     const u32 c = control::record(rdram);
     const u32 a = control::controlled(rdram);
     const u32 t = control::target(rdram);
-    blur_half(rdram, ctx, c + rec::own_value_10, a + actor::gauge, own_share);
-    blur_half(rdram, ctx, c + rec::target_value_10, t + actor::gauge, target_value_10_share);
-    blur_half(rdram, ctx, c + rec::own_value_14, a + actor::meter, own_share);
-    blur_half(rdram, ctx, c + rec::target_value_14, t + actor::meter, target_value_14_share);
-    write_f32(rdram, c + rec::blurred_distance,
+    blur_half(rdram, ctx, c + rec::own_gauge_estimate, a + actor::gauge, own_share);
+    blur_half(rdram, ctx, c + rec::target_gauge_estimate, t + actor::gauge, target_value_10_share);
+    blur_half(rdram, ctx, c + rec::own_meter_estimate, a + actor::meter, own_share);
+    blur_half(rdram, ctx, c + rec::target_meter_estimate, t + actor::meter, target_value_14_share);
+    write_f32(rdram, c + rec::target_distance,
               blurred(rdram, ctx, read_f32(rdram, c + rec::target_floor_distance), distance_share));
     write_f32(rdram, c + rec::height_gap, blurred(rdram, ctx, read_f32(rdram, c + rec::height_gap), height_share));
     switch (read_s16(rdram, t + actor::state_id)) {
@@ -119,13 +118,13 @@ void func_8010AD24(u8* rdram, guest_context* ctx) {
     case 52:
     case 53:
     case 55:
-        blur_half(rdram, ctx, c + rec::target_state_value, t + actor::recovery_count, target_countdown_share);
+        blur_half(rdram, ctx, c + rec::target_state_estimate, t + actor::recovery_count, target_countdown_share);
         break;
     case waiting_state:
-        write_u16(rdram, c + rec::target_state_value, static_cast<u16>(waiting_value));
+        write_u16(rdram, c + rec::target_state_estimate, static_cast<u16>(waiting_value));
         break;
     default:
-        write_u16(rdram, c + rec::target_state_value, 0);
+        write_u16(rdram, c + rec::target_state_estimate, 0);
         break;
     }
     const u16 kept = static_cast<u16>(read_u16(rdram, c + rec::control_flags) & rec::kept_flags);

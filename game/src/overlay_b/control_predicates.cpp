@@ -9,9 +9,12 @@
 
 #include "angle_rules.hpp"
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
@@ -33,17 +36,11 @@ constexpr u32 held_target_chance = 500;
 // An actor's half of the floor: bit 1 of its index against bit 1 of a quadrant.
 constexpr u32 half_bit = 0x2;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, u32 thousandths) {
-    return (call(rdram, ctx, func_8013B4D4, {thousandths}) & 0xFF) != 0;
-}
 
 GUEST_INLINE u32 joint_answer(u8* rdram, guest_context* ctx, u32 x) {
     if (!any(read_u16(rdram, x + actor::state_flags), joint_ready) ||
-        !any(read_u32(rdram, setup::mode_options), pair_rules) ||
-        any(read_u32(rdram, setup::play_options), pairs_held_back)) {
+        !any(read_u32(rdram, setup::match_option), pair_rules) ||
+        any(read_u32(rdram, setup::rule_flags), pairs_held_back)) {
         return 0;
     }
     const u32 second = read_u32(rdram, cc::second_actor);
@@ -66,10 +63,10 @@ GUEST_INLINE u32 joint_answer(u8* rdram, guest_context* ctx, u32 x) {
             go = chance(rdram, ctx, go_ahead_chance) ? 1 : 0;
         }
     }
-    if (read_s16(rdram, c + rec::own_value_14) > own_value_limit) {
+    if (read_s16(rdram, c + rec::own_meter_estimate) > own_value_limit) {
         return 0;
     }
-    const s16 seen = read_s16(rdram, c + rec::target_situation);
+    const s16 seen = read_s16(rdram, c + rec::target_class);
     if ((seen == 8 || seen == 9 || seen == 13) && chance(rdram, ctx, held_target_chance)) {
         return 0;
     }

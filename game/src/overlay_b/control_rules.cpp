@@ -38,7 +38,7 @@ void func_8010B280(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 c = control::record(rdram);
-    if ((read_u8(rdram, a + actor::role_flags) & role_lead) != 0) {
+    if ((read_u8(rdram, a + actor::actor_flags) & role_lead) != 0) {
         const s8 second = read_s8(rdram, a + actor::second_link_index);
         if (second != read_s8(rdram, a + actor::linked_index) &&
             static_cast<double>(read_f32(rdram, c + rec::target_floor_distance)) >
@@ -49,8 +49,8 @@ void func_8010B280(u8* rdram, guest_context* ctx) {
         const u32 u = read_u32(rdram, cc::second_actor);
         const u32 ut = read_u32(rdram, cc::second_target);
         if (read_s16(rdram, u + actor::state_id) == partner_state ||
-            (read_u8(rdram, u + actor::condition_flags) & needs_help) != 0 ||
-            (read_u8(rdram, ut + actor::condition_flags) & needs_help) != 0) {
+            (read_u8(rdram, u + actor::meter_flags) & needs_help) != 0 ||
+            (read_u8(rdram, ut + actor::meter_flags) & needs_help) != 0) {
             call(rdram, ctx, func_80119804);
             return;
         }
@@ -63,7 +63,7 @@ void func_8010B280(u8* rdram, guest_context* ctx) {
         return;
     }
     const bool at_edge_index = read_s8(rdram, a + actor::index) == edge_index;
-    const bool low_quarter = read_s16(rdram, c + rec::own_direction_quarter) < 2;
+    const bool low_quarter = read_s16(rdram, c + rec::own_side) < 2;
     if (at_edge_index == low_quarter) {
         control::switch_handler(rdram, near_edge_handler);
     }

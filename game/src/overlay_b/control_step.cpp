@@ -14,6 +14,7 @@
 #include "game/overlay_b/zone_record.hpp"
 
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
@@ -70,9 +72,6 @@ constexpr s16 target_waiting = 49;
 constexpr s16 held_situation = 8;
 constexpr s16 group_situation = 34;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 GUEST_INLINE void set_u16(u8* rdram, u32 address, s32 value) {
     write_u16(rdram, address, static_cast<u16>(value));
 }
@@ -99,9 +98,9 @@ void target_state_rule(u8* rdram, guest_context* ctx, u32 a, u32 t, u32 c) {
             !any(read_u16(rdram, c + rec::control_flags), 0x10B0)) {
             return;
         }
-        const s32 x = read_s16(rdram, c + rec::own_value_10);
-        const s32 y = read_s16(rdram, c + rec::target_value_10);
-        if (x - y < -99 || y < 31 || x < 51 || read_s16(rdram, c + rec::target_value_14) >= 90) {
+        const s32 x = read_s16(rdram, c + rec::own_gauge_estimate);
+        const s32 y = read_s16(rdram, c + rec::target_gauge_estimate);
+        if (x - y < -99 || y < 31 || x < 51 || read_s16(rdram, c + rec::target_meter_estimate) >= 90) {
             return;
         }
         const u32 ti = static_cast<u32>(static_cast<s32>(read_s8(rdram, t + actor::index)));
@@ -112,14 +111,14 @@ void target_state_rule(u8* rdram, guest_context* ctx, u32 a, u32 t, u32 c) {
         return;
     }
     if (state == target_waiting && any(read_u16(rdram, t + actor::state_flags), waiting_held)) {
-        set_u16(rdram, c + rec::target_situation, held_situation);
+        set_u16(rdram, c + rec::target_class, held_situation);
     }
 }
 
 // The handler each situation of the controlled actor forces.
 void situation_rule(u8* rdram, guest_context* ctx, u32 c) {
     const s16 handler = read_s16(rdram, c + rec::handler);
-    switch (read_s16(rdram, c + rec::own_situation)) {
+    switch (read_s16(rdram, c + rec::state_class)) {
     case 3: switch_to(rdram, ctx, 21); break;
     case 5: switch_to(rdram, ctx, 22); break;
     case 23: switch_to(rdram, ctx, 87); break;
@@ -252,7 +251,7 @@ void func_800FA350(u8* rdram, guest_context* ctx) {
     skill = skill < least_skill ? least_skill : skill > most_skill ? most_skill : skill;
     set_u16(rdram, c + rec::skill, skill);
     const auto second = static_cast<s16>(call(rdram, ctx, func_8013B484));
-    set_u16(rdram, c + rec::setup_random, rem_s32(second, setup_random_range));
+    set_u16(rdram, c + rec::special_countdown, rem_s32(second, setup_random_range));
     call(rdram, ctx, func_80107168, {i});
     for (u32 b = 0; b < 3; b++) {
         write_u8(rdram, cc::condition_timer(i) + b, 0);
@@ -288,8 +287,8 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
     write_u16(rdram, c + rec::buttons_pressed, 0);
     write_u8(rdram, c + rec::stick_y, 0);
 
-    write_u16(rdram, c + rec::own_situation, static_cast<u16>(call(rdram, ctx, func_8010A890, {a, a})));
-    write_u16(rdram, c + rec::target_situation, static_cast<u16>(call(rdram, ctx, func_8010A890, {t, a})));
+    write_u16(rdram, c + rec::state_class, static_cast<u16>(call(rdram, ctx, func_8010A890, {a, a})));
+    write_u16(rdram, c + rec::target_class, static_cast<u16>(call(rdram, ctx, func_8010A890, {t, a})));
 
     if (any(read_u16(rdram, a + actor::state_flags) & read_u16(rdram, t + actor::state_flags), on_side_plane)) {
         const u32 row = static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::direction_quarter)));
@@ -316,13 +315,13 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013AA20, {t, zone.address(), 0});
         call(rdram, ctx, func_8013A818, {zone.address(), a + actor::base_position});
         const double measure = static_cast<double>(reg_f32(ctx, 0)) + read_f64(rdram, cc::offset_measure_bias);
-        write_f32(rdram, c + rec::target_offset_measure, static_cast<float>(measure));
+        write_f32(rdram, c + rec::shape_measure, static_cast<float>(measure));
     }
     write_u16(rdram, c + rec::own_quadrant, static_cast<u16>(call(rdram, ctx, func_8010ACC4, {a})));
     write_u16(rdram, c + rec::target_quadrant, static_cast<u16>(call(rdram, ctx, func_8010ACC4, {t})));
-    write_u16(rdram, c + rec::own_direction_quarter,
+    write_u16(rdram, c + rec::own_side,
               static_cast<u16>(call(rdram, ctx, func_800F60EC, {a + actor::base_position})));
-    write_u16(rdram, c + rec::target_direction_quarter,
+    write_u16(rdram, c + rec::target_side,
               static_cast<u16>(call(rdram, ctx, func_800F60EC, {t + actor::base_position})));
 
     for (u32 w = 0; w < cc::point_words; w++) {
@@ -350,7 +349,7 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
     }
 
     situation_rule(rdram, ctx, c);
-    if (read_s16(rdram, c + rec::target_situation) == group_situation) {
+    if (read_s16(rdram, c + rec::target_class) == group_situation) {
         switch_if_other(rdram, ctx, 122);
     }
     if (state == 186 && any(read_u16(rdram, a + actor::state_flags), ready) &&
@@ -358,7 +357,7 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
         switch_if_other(rdram, ctx, 123);
     }
 
-    if (any(read_u8(rdram, a + actor::role_flags), takes_part) && any(read_u16(rdram, a + actor::state_flags), in_group)) {
+    if (any(read_u8(rdram, a + actor::actor_flags), takes_part) && any(read_u16(rdram, a + actor::state_flags), in_group)) {
         const s16 frames = static_cast<s16>(read_s16(rdram, c + rec::flag_wait_frames) + 1);
         set_u16(rdram, c + rec::flag_wait_frames, frames);
         if (frames > wait_limit) {
@@ -381,7 +380,7 @@ void func_800FAF84(u8* rdram, guest_context* ctx) {
     const u32 timer = cc::condition_timer(index_arg(ctx));
     const u32 a = control::controlled(rdram);
     if (!any(read_u16(rdram, a + actor::state_flags), timed_bit) ||
-        any(read_u16(rdram, a + actor::event_bits), timer_stopped)) {
+        any(read_u16(rdram, a + actor::extra_flags), timer_stopped)) {
         for (u32 b = 0; b < 3; b++) {
             write_u8(rdram, timer + b, 0);
         }

@@ -21,6 +21,17 @@ GUEST_INLINE guest::u32 target(const guest::u8* rdram) {
     return guest::read_u32(rdram, control_context::target);
 }
 
+// What the control step published for the handler or decision it runs: the
+// controlled actor, its target, the second actor with its target, and the
+// control record.
+struct Scene {
+    guest::u32 a, t, linked, linked_target, c;
+};
+GUEST_INLINE Scene scene(const guest::u8* rdram) {
+    return {controlled(rdram), target(rdram), guest::read_u32(rdram, control_context::second_actor),
+            guest::read_u32(rdram, control_context::second_target), record(rdram)};
+}
+
 // A new handler starts from its first step with the target's state noted and
 // the handler flags cleared. Returns the control flags.
 GUEST_INLINE guest::u16 restart_handler(guest::u8* rdram, guest::u32 c) {

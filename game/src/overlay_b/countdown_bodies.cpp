@@ -86,13 +86,13 @@ void func_8011C324(u8* rdram, guest_context* ctx) {
             set_sub_step(rdram, a, 1);
             set_sub_step(rdram, b.l, 2);
         } else {
-            play(rdram, ctx, a, half(rdram, b.l, actor::animation_id) + 1, 3);
+            play(rdram, ctx, a, half(rdram, b.l + actor::animation_id) + 1, 3);
             write_u32(rdram, a + actor::status_bits_b, read_u32(rdram, b.l + actor::status_bits_b));
             advance(rdram, a);
         }
         break;
     case 1:
-        if (half(rdram, a, actor::animation_frames_left) == 1) {
+        if (half(rdram, a + actor::animation_frames_left) == 1) {
             call(rdram, ctx, func_8013BF8C, {a});
             enter(rdram, ctx, a, 55);
         }
@@ -118,14 +118,14 @@ void func_8011C4E4(u8* rdram, guest_context* ctx) {
         play(rdram, ctx, a, 5841, 3);
         const s32 d = angle_difference(rdram, ctx, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, static_cast<s16>(side_of(rdram, a) & 3))),
                                        read_u32(rdram, a + actor::facing));
-        put_half(rdram, a, actor::move_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
         set_sub_step(rdram, a, 1);
         put_word(rdram, a, actor::turn_step, quot_s32(d, turn_frames));
         [[fallthrough]];
     }
     case 1: {
-        const auto n = static_cast<s16>(half(rdram, a, actor::move_frames) + 1);
-        put_half(rdram, a, actor::move_frames, n);
+        const auto n = static_cast<s16>(half(rdram, a + actor::move_frames) + 1);
+        set_half(rdram, a + actor::move_frames, n);
         if (n <= turn_frames) {
             write_u32(rdram, a + actor::facing,
                       angle_sum(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)));
@@ -137,8 +137,8 @@ void func_8011C4E4(u8* rdram, guest_context* ctx) {
                 set_flags(rdram, a, actor::state_marks, chance_won);
             }
         }
-        if (half(rdram, a, actor::animation_frames_left) <= 0) {
-            const bool side_21 = half(rdram, a, actor::state_id) == 21;
+        if (half(rdram, a + actor::animation_frames_left) <= 0) {
+            const bool side_21 = half(rdram, a + actor::state_id) == 21;
             if (!has(rdram, a, actor::state_marks, chance_won)) {
                 play(rdram, ctx, a, side_21 ? 5842 : 5839, 3);
                 advance(rdram, a);
@@ -213,7 +213,7 @@ void func_8011C77C(u8* rdram, guest_context* ctx) {
                 break;
             }
             if (stick_of(rdram, b) != 0) {
-                put_half(rdram, a, actor::recovery_count, 0);
+                set_half(rdram, a + actor::recovery_count, 0);
                 break;
             }
             mode = 0;
@@ -262,7 +262,7 @@ void func_8011CBDC(u8* rdram, guest_context* ctx) {
             advance(rdram, a);
         } else if (counted_out(rdram, ctx, b)) {
             if (stick_of(rdram, b) != 0) {
-                put_half(rdram, a, actor::recovery_count, 0);
+                set_half(rdram, a + actor::recovery_count, 0);
             } else {
                 play(rdram, ctx, a, 5908, 2);
                 advance(rdram, a);
@@ -287,12 +287,12 @@ void func_8011D7A8(u8* rdram, guest_context* ctx) {
     case 0: {
         s16 id = 0;
         if (has(rdram, a, actor::state_flags, 0x0010)) {
-            put_word(rdram, a, actor::facing, table_word(rdram, dc::quarter_angles_b, half(rdram, a, actor::direction_quarter)));
+            put_word(rdram, a, actor::facing, table_word(rdram, dc::quarter_angles_b, half(rdram, a + actor::direction_quarter)));
             id = 6581;
         } else if (has(rdram, a, actor::motion_flags, 0x0002)) {
             id = 5728;
-        } else if (draw_chance(rdram, ctx, 300)) {
-            if (draw_chance(rdram, ctx, 500)) {
+        } else if (chance(rdram, ctx, 300)) {
+            if (chance(rdram, ctx, 500)) {
                 put_word(rdram, a, actor::status_bits, 0x40000);
                 play(rdram, ctx, a, static_cast<s16>(call(rdram, ctx, func_80132F80, {a})), 3);
                 set_sub_step(rdram, a, 2);

@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "cue_pair_steps.hpp"
 #include "pair_body_steps.hpp"
@@ -21,6 +22,7 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace ar = game::action_records;
 namespace cp = game::cue_pairs;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -63,16 +65,16 @@ constexpr u32 turned_action = 0x100000;
 constexpr u32 leaves_posed = 0x4;
 
 GUEST_INLINE u32 settings(const u8* rdram) {
-    return read_u32(rdram, game::match_state::option_flags);
+    return read_u32(rdram, setup::rule_flags);
 }
 GUEST_INLINE bool both_able_actors(const u8* rdram, const Pair& p) {
-    return (read_u8(rdram, p.a + actor::role_flags) & able) != 0 && (read_u8(rdram, p.l + actor::role_flags) & able) != 0;
+    return (read_u8(rdram, p.a + actor::actor_flags) & able) != 0 && (read_u8(rdram, p.l + actor::actor_flags) & able) != 0;
 }
 GUEST_INLINE u32 record_flags(const u8* rdram, u32 x) {
     return read_u32(rdram, read_u32(rdram, x + actor::action_record) + ar::action_bits);
 }
 GUEST_INLINE bool control_press(u8* rdram, guest_context* ctx, const Pair& p) {
-    return (read_u16(rdram, p.context + frame::buttons_pressed) & 0x0010) != 0 ||
+    return (read_u16(rdram, p.context + frame::buttons_b) & 0x0010) != 0 ||
            (call(rdram, ctx, func_800F7BD8) & 0xFF) != 0;
 }
 GUEST_INLINE void leave_pair(u8* rdram, guest_context* ctx, u32 a) {
@@ -103,13 +105,13 @@ s16 first_countdown(u8* rdram, guest_context* ctx, const Pair& p) {
 void count_down(u8* rdram, guest_context* ctx, const Pair& p, u32 contact) {
     or_byte(rdram, p.a + actor::contact_block_bits, 0x06);
     const auto r = static_cast<s32>(
-        call(rdram, ctx, func_8013EE44, {p.a, read_u16(rdram, p.context + frame::buttons_pressed), 1}));
+        call(rdram, ctx, func_8013EE44, {p.a, read_u16(rdram, p.context + frame::buttons_b), 1}));
     s32 n = half(rdram, p.a + actor::recovery_count);
     n -= r == 1 ? 1 : r == 3 ? 2 : r == 4 ? 3 : 0;
     n -= 1;
     set_half(rdram, p.a + actor::recovery_count, n);
     if (half(rdram, p.a + actor::recovery_count) < 0) {
-        if (half(rdram, p.context + frame::input_byte_30) != 0) {
+        if (half(rdram, p.context + frame::stick_active) != 0) {
             set_half(rdram, p.a + actor::recovery_count, 0);
         }
         if (half(rdram, p.a + actor::recovery_count) < 0 && (cues(rdram, p.l) & any_cue) == 0) {
@@ -177,8 +179,8 @@ void func_80121880(u8* rdram, guest_context* ctx) {
         if (cue(rdram, p.a, 0x80)) {
             const u16 e = read_u16(rdram, p.l + actor::extra_flags);
             if ((e & gives_way) != 0 && (e & holds_on) == 0) {
-                write_u16(rdram, p.a + actor::cue_flags, 0x08);
-                write_u16(rdram, p.l + actor::cue_flags, 0);
+                write_u16(rdram, p.a + actor::pair_step_bits, 0x08);
+                write_u16(rdram, p.l + actor::pair_step_bits, 0);
             }
             if ((cues(rdram, p.a) & any_cue) == 0 && control_press(rdram, ctx, p)) {
                 set_cues(rdram, p.a, 0x01);
@@ -222,7 +224,7 @@ void func_80121880(u8* rdram, guest_context* ctx) {
             }
             const s32 d = angle_difference(rdram, ctx, facing_of(rdram, p.l), facing_of(rdram, p.a));
             const s16 side = d >= 0 ? 3 : 1;
-            set_half(rdram, p.a + actor::approach_side, side);
+            set_half(rdram, p.a + actor::target_quarter, side);
             play(rdram, ctx, p.a, s32{side == 3 ? right_side_animation : left_side_animation}, 1);
             step_now(rdram, ctx, p.a, 1);
         }
@@ -274,7 +276,7 @@ void func_80121C28(u8* rdram, guest_context* ctx) {
     }
     case 3: {
         play(rdram, ctx, p.a, s32{struck_animation}, 1);
-        const u32 source = read_u32(rdram, p.context + frame::actor_419);
+        const u32 source = read_u32(rdram, p.context + frame::leader_actor);
         call(rdram, ctx, func_8012018C, {source, source, p.a});
         advance(rdram, p.a);
         break;

@@ -115,7 +115,7 @@ void answer(u8* rdram, guest_context* ctx, const Scene& s) {
                 } else {
                     switch_to(rdram, handler_18);
                 }
-            } else if (half(rdram, s.c + rec::target_value_14) < 10 && chance(rdram, ctx, 100)) {
+            } else if (half(rdram, s.c + rec::target_meter_estimate) < 10 && chance(rdram, ctx, 100)) {
                 press(rdram, s, buttons_a_b);
             } else if (any(profile_word(rdram, s.a, profile::action_presence_bits), 0x01)) {
                 write_u8(rdram, s.c + rec::stick_y, stick_up);

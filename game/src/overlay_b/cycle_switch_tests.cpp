@@ -37,8 +37,8 @@ constexpr u32 high_partner = 0x200000;
 constexpr u8 weakened = 0x04;
 
 GUEST_INLINE bool rule_pair(const u8* rdram, const Scene& s) {
-    return any(read_u8(rdram, s.a + actor::role_flags), rule_actor) ||
-           any(read_u8(rdram, s.t + actor::role_flags), rule_actor);
+    return any(read_u8(rdram, s.a + actor::actor_flags), rule_actor) ||
+           any(read_u8(rdram, s.t + actor::actor_flags), rule_actor);
 }
 GUEST_INLINE u16 layers(const u8* rdram, u32 x) {
     return read_u16(rdram, x + actor::state_flags);
@@ -72,8 +72,8 @@ GUEST_INLINE bool second_ready(const u8* rdram) {
     return any(layers(rdram, second), low_layer) && state_of(rdram, second) == 1;
 }
 GUEST_INLINE bool anyone_weakened(const u8* rdram, const Scene& s) {
-    return any(read_u8(rdram, s.a + actor::condition_flags), weakened) ||
-           any(read_u8(rdram, s.t + actor::condition_flags), weakened);
+    return any(read_u8(rdram, s.a + actor::meter_flags), weakened) ||
+           any(read_u8(rdram, s.t + actor::meter_flags), weakened);
 }
 GUEST_INLINE s16 margin(u8* rdram, guest_context* ctx, u32 mode) {
     return static_cast<s16>(call(rdram, ctx, func_8010F930, {mode}));
@@ -115,9 +115,9 @@ void func_8010F930(u8* rdram, guest_context* ctx) {
     const u32 c = game::control::record(rdram);
     // assumed: a mode other than 1 or 2 counts as mode 2 (the callers pass 1 or 2).
     const s32 base = reg_s8(ctx, a0) == 1 ? 200 : 300;
-    const auto own = static_cast<s16>(quot_s32(read_s16(rdram, c + rec::own_value_14), 2) + base);
-    const auto other = static_cast<s16>(quot_s32(read_s16(rdram, c + rec::target_value_14), 4) +
-                                        read_s16(rdram, c + rec::target_value_10));
+    const auto own = static_cast<s16>(quot_s32(read_s16(rdram, c + rec::own_meter_estimate), 2) + base);
+    const auto other = static_cast<s16>(quot_s32(read_s16(rdram, c + rec::target_meter_estimate), 4) +
+                                        read_s16(rdram, c + rec::target_gauge_estimate));
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(static_cast<s16>(quot_s32(own - other, 2)))));
 }
 

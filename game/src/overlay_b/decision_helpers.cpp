@@ -55,7 +55,7 @@ GUEST_INLINE bool in_plane_states(s16 s) {
     return s == 139 || s == 141;
 }
 GUEST_INLINE bool close_class(const u8* rdram, u32 c) {
-    const s16 seen = read_s16(rdram, c + rec::target_situation);
+    const s16 seen = read_s16(rdram, c + rec::target_class);
     for (const s16 k : close_classes) {
         if (seen == k) {
             return true;
@@ -194,15 +194,15 @@ u32 confirm_by_teams(u8* rdram, guest_context* ctx, const Scene& x) {
 u32 confirm_around(u8* rdram, guest_context* ctx, const Scene& x) {
     const s32 current = index_of(rdram, x.a);
     const s32 target = index_of(rdram, x.t);
-    const float to_target = read_f32(rdram, x.c + rec::blurred_distance);
-    if (any(read_u16(rdram, x.a + actor::event_bits), 0x0001)) {
+    const float to_target = read_f32(rdram, x.c + rec::target_distance);
+    if (any(read_u16(rdram, x.a + actor::extra_flags), 0x0001)) {
         for (u32 k = 0; k < actor::count; k++) {
             const u32 y = actor::at(k);
             const s32 i = index_of(rdram, y);
             if (!present(rdram, y) || i == current || i == target) {
                 continue;
             }
-            if (any(read_u16(rdram, y + actor::event_bits), 0x0001) ||
+            if (any(read_u16(rdram, y + actor::extra_flags), 0x0001) ||
                 below(rdram, distance(rdram, ctx, cc::actor_point, y + actor::base_position), alone_near)) {
                 return press(rdram, ctx);
             }
@@ -210,7 +210,7 @@ u32 confirm_around(u8* rdram, guest_context* ctx, const Scene& x) {
         return 0;
     }
     const float far = any(read_u16(rdram, x.c + rec::control_flags), flag_1000) ? flagged_far : plain_far;
-    if (any(read_u16(rdram, x.t + actor::event_bits), 0x0001) && to_target > far) {
+    if (any(read_u16(rdram, x.t + actor::extra_flags), 0x0001) && to_target > far) {
         return press(rdram, ctx);
     }
     for (u32 k = 0; k < actor::count; k++) {
@@ -266,7 +266,7 @@ Verdict pair_flags(u8* rdram, guest_context* ctx, const Scene& x, u32 p) {
         }
         if (!t_part && any(f, 0x0010)) {
             if (a_side == read_s16(rdram, x.t + actor::direction_quarter) &&
-                below(rdram, read_f32(rdram, x.c + rec::blurred_distance), rear_target_near)) {
+                below(rdram, read_f32(rdram, x.c + rec::target_distance), rear_target_near)) {
                 return Verdict::none;
             }
             if ((call(rdram, ctx, func_80144248, {x.a}) & 0xFF) == 0) {
@@ -427,7 +427,7 @@ void func_80100EFC(u8* rdram, guest_context* ctx) {
 void func_80101118(u8* rdram, guest_context* ctx) {
     const Scene x = scene(rdram);
     if (!any(role_of(rdram, x.a), takes_part) || !any(flags_of(rdram, x.a), 0x0020) ||
-        any(read_u16(rdram, x.a + actor::event_bits), 0x0001)) {
+        any(read_u16(rdram, x.a + actor::extra_flags), 0x0001)) {
         set_reg(ctx, v0, 0);
         return;
     }
@@ -436,7 +436,7 @@ void func_80101118(u8* rdram, guest_context* ctx) {
     u32 result = 0;
     if (kind == 0) {
         if (any(read_u16(rdram, x.c + rec::control_flags), flag_1000) &&
-            any(read_u8(rdram, x.a + actor::condition_flags), 0x04)) {
+            any(read_u8(rdram, x.a + actor::meter_flags), 0x04)) {
             set_reg(ctx, v0, 0);
             return;
         }
@@ -509,7 +509,7 @@ void func_80101BEC(u8* rdram, guest_context* ctx) {
             weight = read_s8(rdram, p + actor::linked_index) == index_of(rdram, x.a) ? 500 : 250;
         }
     }
-    const bool far = above(rdram, read_f32(rdram, x.c + rec::blurred_distance), chance_far);
+    const bool far = above(rdram, read_f32(rdram, x.c + rec::target_distance), chance_far);
     set_reg(ctx, v0, far && chance(rdram, ctx, weight) ? press(rdram, ctx) : 0);
 }
 

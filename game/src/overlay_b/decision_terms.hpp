@@ -14,31 +14,26 @@
 #include "game/overlay_b_setup_words.hpp"
 
 #include "control_switch.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::decision_terms {
 
-GUEST_INLINE bool any(guest::u32 value, guest::u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE guest::u32 widened(guest::s32 v) {
-    return static_cast<guest::u32>(v);
-}
+using overlay_terms::any;
+using overlay_terms::chance;
+using overlay_terms::flags_of;
+using overlay_terms::mode_options;
+using overlay_terms::play_options;
+using overlay_terms::random_below;
+using overlay_terms::widened;
 
 // A product of two words as the guest's multiply leaves its low word.
 GUEST_INLINE guest::s32 product(guest::s32 a, guest::s32 b) {
     return static_cast<guest::s32>(guest::mul_u32(static_cast<guest::u32>(a), static_cast<guest::u32>(b)));
 }
 
-// The current actor, its target, the linked actor with its target, and the
-// control record.
-struct Scene {
-    guest::u32 a, t, linked, linked_target, c;
-};
-GUEST_INLINE Scene scene(const guest::u8* rdram) {
-    return {control::controlled(rdram), control::target(rdram), guest::read_u32(rdram, control_context::second_actor),
-            guest::read_u32(rdram, control_context::second_target), control::record(rdram)};
-}
+using control::Scene;
+using control::scene;
 
 GUEST_INLINE guest::s32 index_of(const guest::u8* rdram, guest::u32 x) {
     return guest::read_s8(rdram, x + actor_record::index);
@@ -49,14 +44,11 @@ GUEST_INLINE guest::u32 actor_at(guest::s32 i) {
 GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
     return guest::read_s16(rdram, x + actor_record::state_id);
 }
-GUEST_INLINE guest::u16 flags_of(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_u16(rdram, x + actor_record::state_flags);
-}
 GUEST_INLINE bool present(const guest::u8* rdram, guest::u32 x) {
     return guest::read_s16(rdram, x + actor_record::pad_index) != actor_record::no_pad;
 }
 GUEST_INLINE guest::u8 role_of(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_u8(rdram, x + actor_record::role_flags);
+    return guest::read_u8(rdram, x + actor_record::actor_flags);
 }
 GUEST_INLINE guest::u8 byte_of(const guest::u8* rdram, guest::u32 x, guest::u32 field) {
     return guest::read_u8(rdram, x + field);
@@ -82,12 +74,6 @@ GUEST_INLINE float distance(const guest::u8* rdram, guest::u32 c) {
     return guest::read_f32(rdram, c + actor_control_record::target_distance);
 }
 
-GUEST_INLINE guest::u32 mode_options(const guest::u8* rdram) {
-    return guest::read_u32(rdram, overlay_b_setup_words::mode_options);
-}
-GUEST_INLINE guest::u32 play_options(const guest::u8* rdram) {
-    return guest::read_u32(rdram, overlay_b_setup_words::play_options);
-}
 
 // The profile bytes the control step copies, by their profile offset.
 inline constexpr guest::u32 trait_19 = 0x80166F94u;
@@ -143,16 +129,10 @@ GUEST_INLINE bool below(const guest::u8* rdram, float value, guest::u32 limit) {
 }
 
 // A chance in thousandths, taken as s16: 0 fails without a draw.
-GUEST_INLINE bool chance(guest::u8* rdram, guest_context* ctx, guest::s32 thousandths) {
-    return (guest::call(rdram, ctx, func_8013B4D4, {widened(static_cast<guest::s16>(thousandths))}) & 0xFF) != 0;
-}
 GUEST_INLINE bool skill_test(guest::u8* rdram, guest_context* ctx, guest::u32 c) {
     return chance(rdram, ctx, field(rdram, c, actor_control_record::skill));
 }
 // A random index below n: the remainder of a draw 0..999.
-GUEST_INLINE guest::s32 random_below(guest::u8* rdram, guest_context* ctx, guest::s32 n) {
-    return guest::rem_s32(static_cast<guest::s32>(guest::call(rdram, ctx, func_8013B484)), n);
-}
 
 // Each of these makes a choice and reports it (1).
 GUEST_INLINE guest::u32 set_handler(guest::u8* rdram, guest_context* ctx, guest::u32 handler) {

@@ -41,7 +41,7 @@ void near_walk_ended(u8* rdram, guest_context* ctx, const Scene& s) {
     }
     const u16 flags = control_flags(rdram, s);
     if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::control_trait_26) == 3 &&
-        target_situation(rdram, s) != held_situation && chance(rdram, ctx, 400) &&
+        target_class(rdram, s) != held_situation && chance(rdram, ctx, 400) &&
         seen_beyond(rdram, s, data::near_walk_far_own) && any(flags, far_flags)) {
         switch_to(rdram, 8);
         return;
@@ -64,7 +64,7 @@ void near_walk_ended(u8* rdram, guest_context* ctx, const Scene& s) {
 // The limit of the walk toward the target: its measure plus a margin
 // against a held target.
 float walk_limit(u8* rdram, guest_context* ctx, const Scene& s) {
-    if (target_situation(rdram, s) != held_situation) {
+    if (target_class(rdram, s) != held_situation) {
         return plain_limit;
     }
     const Frame zone(ctx, game::zone_record::size);
@@ -106,9 +106,9 @@ void func_80111810(u8* rdram, guest_context* ctx) {
             break;
         }
         hold(rdram, s, eighth_button(rdram, eighth_toward(rdram, ctx, cc::actor_point, cc::target_point)));
-        const s16 target_quarter = half(rdram, s.c + rec::target_direction_quarter);
+        const s16 target_quarter = half(rdram, s.c + rec::target_side);
         if (any(control_flags(rdram, s), by_quarter) &&
-            half(rdram, s.c + rec::own_direction_quarter) != target_quarter) {
+            half(rdram, s.c + rec::own_side) != target_quarter) {
             hold(rdram, s, quarter_button(rdram, target_quarter));
         }
         if (count_down(rdram, s) < 0) {
@@ -217,11 +217,11 @@ void func_80113934(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        const auto k = static_cast<u32>(static_cast<s32>(half(rdram, s.t + actor::approach_side)));
+        const auto k = static_cast<u32>(static_cast<s32>(half(rdram, s.t + actor::target_quarter)));
         if (static_cast<double>(read_f32(rdram, s.c + rec::corner_distance(k))) >
             read_f64(rdram, data::corner_walk_near)) {
             switch_to(rdram, 0);
-        } else if (target_situation(rdram, s) != cornered_situation) {
+        } else if (target_class(rdram, s) != cornered_situation) {
             switch_to(rdram, 0);
         } else {
             hold(rdram, s, kept(rdram, s));

@@ -30,7 +30,7 @@ constexpr s16 stick_push_index = 56;
 constexpr u8 pushed_stick_y = 80;
 
 GUEST_INLINE s16 target_quarter(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::target_direction_quarter);
+    return half(rdram, s.c + rec::target_side);
 }
 GUEST_INLINE float own_x(const u8* rdram) {
     return read_f32(rdram, cc::actor_point);
@@ -171,7 +171,7 @@ void func_8011413C(u8* rdram, guest_context* ctx) {
             press(rdram, s, button_r);
         } else if (state == 4) {
         } else if (state == 6 || state == 51) {
-            if (read_s8(rdram, trait_27) != 2 && !any(read_u8(rdram, s.a + actor::condition_flags), stick_blocked)) {
+            if (read_s8(rdram, trait_27) != 2 && !any(read_u8(rdram, s.a + actor::meter_flags), stick_blocked)) {
                 call(rdram, ctx, func_80119804);
             }
         } else if (state == 27) {
@@ -198,7 +198,7 @@ void func_80114470(u8* rdram, guest_context* ctx) {
     u32 keep_on = 1;
     switch (half(rdram, s.c + rec::step_counter)) {
     case 0: {
-        const u32 q = read_u8(rdram, s.c + rec::target_direction_quarter + 1);
+        const u32 q = read_u8(rdram, s.c + rec::target_side + 1);
         const u32 first = q + 1 == 4 ? 0 : q + 1;
         const u32 second = q ^ 2;
         const float first_length = corner_line(rdram, ctx, first);

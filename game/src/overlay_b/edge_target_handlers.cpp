@@ -129,7 +129,7 @@ void func_8011A984(u8* rdram, guest_context* ctx) {
             advance(rdram, s);
             break;
         }
-        const s16 situation = target_situation(rdram, s);
+        const s16 situation = target_class(rdram, s);
         if (situation != 2 && situation != 5) {
             switch_to(rdram, 0);
         }
@@ -229,7 +229,7 @@ void func_8011BA28(u8* rdram, guest_context* ctx) {
         } else if (state == 109) {
             set_step(rdram, s, 6);
         } else if (state == 3) {
-            if (read_f32(rdram, s.c + rec::target_offset_measure) > floor_distance(rdram, s)) {
+            if (read_f32(rdram, s.c + rec::shape_measure) > floor_distance(rdram, s)) {
                 press(rdram, s, b_button);
                 hold(rdram, s, b_button);
             }

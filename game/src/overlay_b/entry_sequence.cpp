@@ -11,16 +11,22 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
 namespace bodies = game::state_bodies;
-using game::graphics::bits;
+using game::guest_calls::bits;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -56,9 +62,6 @@ GUEST_INLINE void advance(u8* rdram, u32 a) {
 }
 GUEST_INLINE u16 shared(const u8* rdram) {
     return read_u16(rdram, match::shared_event_bits);
-}
-GUEST_INLINE bool options(const u8* rdram, u32 bit) {
-    return (read_u32(rdram, match::mode_options) & bit) != 0;
 }
 GUEST_INLINE void set_byte_bits(u8* rdram, u32 address, u8 set) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | set));
@@ -104,7 +107,7 @@ void place(u8* rdram, guest_context* ctx, u32 context, u32 a, u32 index) {
     if (partner != -1) {
         write_u8(rdram, actor::linked(partner) + actor::second_link_index, static_cast<u8>(index));
     }
-    if (options(rdram, skip_loading)) {
+    if (any(mode_options(rdram), skip_loading)) {
         write_u16(rdram, a + actor::meter, 100);
         set_byte_bits(rdram, a + actor::meter_flags, 0x04);
         set_byte_bits(rdram, a + actor::aux_flags, 0x02);
@@ -135,7 +138,7 @@ void walk_in(u8* rdram, guest_context* ctx, u32 context, u32 a) {
         if (y < 0.0f) {
             y = 0.0f;
             write_f32(rdram, a + actor::position_y, y);
-            if ((read_u32(rdram, match::play_options) & no_landing) == 0) {
+            if ((read_u32(rdram, setup::rule_flags) & no_landing) == 0) {
                 const u32 t = call(rdram, ctx, func_801389B8, {a, bits(landing_push)});
                 if (static_cast<s8>(t) != -1) {
                     call(rdram, ctx, func_8013B744, {a, stance(rdram, ctx, context, 6), 3});
@@ -201,7 +204,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 3: {
-        const s16 id = options(rdram, skip_loading) ? read_s16(rdram, a + actor::pad_index)
+        const s16 id = any(mode_options(rdram), skip_loading) ? read_s16(rdram, a + actor::pad_index)
                                                     : read_s16(rdram, a + actor::character_id);
         if ((call(rdram, ctx, func_800EB20C, {static_cast<u32>(static_cast<s32>(id))}) & 0xFFFF) == 0) {
             set_step(rdram, a, first_loading_step);
@@ -212,7 +215,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         break;
     }
     case 4:
-        if (options(rdram, skip_loading) && (read_u8(rdram, match::control_lock_bits) & leave_lock) != 0) {
+        if (any(mode_options(rdram), skip_loading) && (read_u8(rdram, match::match_status) & leave_lock) != 0) {
             write_u16(rdram, a + actor::pad_index, static_cast<u16>(actor::no_pad));
             release_slot(rdram, index);
             write_u8(rdram, a + actor::aux_flags, 0);
@@ -222,7 +225,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 5:
-        if (options(rdram, skip_loading)) {
+        if (any(mode_options(rdram), skip_loading)) {
             set_step(rdram, a, placement_step);
         } else {
             call(rdram, ctx, func_80015834, {index, 0});
@@ -259,7 +262,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         if ((call(rdram, ctx, func_8013B5B0, {context, 0}) & 0xFF) != 0) {
             call(rdram, ctx, func_800EB20C, {0xFFFFFFFFu});
             release_slot(rdram, index);
-            if (options(rdram, keeps_entry)) {
+            if (any(mode_options(rdram), keeps_entry)) {
                 set_byte_bits(rdram, a + actor::aux_flags, 0x10);
             }
         }

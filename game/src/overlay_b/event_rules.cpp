@@ -8,7 +8,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
@@ -59,24 +63,18 @@ constexpr s16 waiting_state = 169;
 constexpr u8 rising_level = 2;
 constexpr u32 fall_sound = 2;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE u32 options(const u8* rdram) {
-    return read_u32(rdram, rules::match_options);
-}
 GUEST_INLINE u16 events_of(const u8* rdram, u32 k) {
-    return read_u16(rdram, actor::at(k) + actor::event_bits);
+    return read_u16(rdram, actor::at(k) + actor::extra_flags);
 }
 GUEST_INLINE void clear_event(u8* rdram, u32 k, u16 mask) {
-    write_u16(rdram, actor::at(k) + actor::event_bits, static_cast<u16>(events_of(rdram, k) & ~mask));
+    write_u16(rdram, actor::at(k) + actor::extra_flags, static_cast<u16>(events_of(rdram, k) & ~mask));
 }
 GUEST_INLINE bool is_out(const u8* rdram, u32 k) {
     return any(events_of(rdram, k), out);
 }
 GUEST_INLINE bool still_counts(const u8* rdram, u32 k) {
     const u32 a = actor::at(k);
-    return !is_out(rdram, k) || any(read_u8(rdram, a + actor::flags_59), replaced) ||
+    return !is_out(rdram, k) || any(read_u8(rdram, a + actor::aux_flags), replaced) ||
            read_s16(rdram, a + actor::state_id) == waiting_state;
 }
 
@@ -142,14 +140,14 @@ u8 outright_win(u8* rdram, guest_context* ctx) {
 bool everyone_settled(const u8* rdram) {
     for (u32 k = 0; k < actor::count; k++) {
         const u32 a = actor::at(k);
-        if (!any(read_u8(rdram, a + actor::role_flags), takes_part) || is_out(rdram, k)) {
+        if (!any(read_u8(rdram, a + actor::actor_flags), takes_part) || is_out(rdram, k)) {
             continue;
         }
-        if (!any(read_u16(rdram, a + actor::flag_half_a), down)) {
-            if (read_u8(rdram, a + actor::level_byte) == rising_level) {
+        if (!any(read_u16(rdram, a + actor::state_flags), down)) {
+            if (read_u8(rdram, a + actor::anim_level) == rising_level) {
                 return false;
             }
-        } else if (!any(read_u8(rdram, a + actor::flags_59), replaced) &&
+        } else if (!any(read_u8(rdram, a + actor::aux_flags), replaced) &&
                    read_s16(rdram, a + actor::state_id) != waiting_state &&
                    !any(events_of(rdram, k), elimination_event)) {
             return false;
@@ -224,8 +222,8 @@ void func_80123F34(u8* rdram, guest_context* ctx) {
 // Puts actor a0 out; v0 = 1 when that ends the match.
 void func_8012444C(u8* rdram, guest_context* ctx) {
     const u32 k = static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
-    write_u16(rdram, actor::at(k) + actor::event_bits, static_cast<u16>(events_of(rdram, k) | out));
-    const u32 opts = options(rdram);
+    write_u16(rdram, actor::at(k) + actor::extra_flags, static_cast<u16>(events_of(rdram, k) | out));
+    const u32 opts = mode_options(rdram);
     u32 over = 0;
     if (any(opts, decided_at_once)) {
         over = 1;
@@ -234,7 +232,7 @@ void func_8012444C(u8* rdram, guest_context* ctx) {
         if (any(opts, entrant_groups)) {
             u32 last_ones = 0;
             for (u32 i = 0; i < actor::count; i++) {
-                last_ones += any(read_u8(rdram, actor::at(i) + actor::flags_59), last_entrant) ? 1 : 0;
+                last_ones += any(read_u8(rdram, actor::at(i) + actor::aux_flags), last_entrant) ? 1 : 0;
             }
             if (last_ones >= 3) {
                 for (u32 i = 0; i < actor::count; i++) {
@@ -261,16 +259,16 @@ void func_80124668(u8* rdram, guest_context* ctx) {
     Side sb{lists.address(4)};
     const u32 empty = lists.address(8);
     guest::fill_guest(rdram, lists.address(), none, 12);
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad || !any(read_u8(rdram, a + actor::role_flags), takes_part)) {
+        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad || !any(read_u8(rdram, a + actor::actor_flags), takes_part)) {
             continue;
         }
-        const s32 is_down = any(read_u16(rdram, a + actor::flag_half_a), down) ? 1 : 0;
+        const s32 is_down = any(read_u16(rdram, a + actor::state_flags), down) ? 1 : 0;
         if (any(opts, rules_by_count)) {
             if (is_down != 0) {
-                if (any(read_u8(rdram, a + actor::flags_59), replaced) ||
+                if (any(read_u8(rdram, a + actor::aux_flags), replaced) ||
                     read_s16(rdram, a + actor::state_id) == waiting_state) {
                     set_reg(ctx, v0, 0);
                     return;

@@ -61,11 +61,11 @@ GUEST_INLINE u32 control_code(u8* rdram, guest_context* ctx, u32 context, u32 co
     return call(rdram, ctx, func_8013B5B0, {context, code});
 }
 GUEST_INLINE u32 settings(const u8* rdram) {
-    return read_u32(rdram, setup::play_options);
+    return read_u32(rdram, setup::rule_flags);
 }
 GUEST_INLINE bool rule_pair(const u8* rdram, u32 a, u32 l) {
-    return (read_u8(rdram, a + actor::role_flags) & rule_actor) != 0 &&
-           (read_u8(rdram, l + actor::role_flags) & rule_actor) != 0;
+    return (read_u8(rdram, a + actor::actor_flags) & rule_actor) != 0 &&
+           (read_u8(rdram, l + actor::actor_flags) & rule_actor) != 0;
 }
 
 // The leading side's sub-step 2: the timer, a break-free, R, the action input.
@@ -91,7 +91,7 @@ void lead_choose(u8* rdram, guest_context* ctx, const Pair& p) {
         }
     }
     const bool b = mirrored(rdram, p.l);
-    if ((half(rdram, p.context + frame::buttons_pressed) & 0x0010) != 0 || cue(rdram, p.a, cue_broke)) {
+    if ((half(rdram, p.context + frame::buttons_b) & 0x0010) != 0 || cue(rdram, p.a, cue_broke)) {
         set_cues(rdram, p.a, cue_broke);
         play(rdram, ctx, p.a, b ? 6423 : 6388, 6);
         set_sub_step(rdram, p.a, 3);
@@ -169,7 +169,7 @@ void lead_act(u8* rdram, guest_context* ctx, const Pair& p) {
                                       (1u << read_u8(rdram, p.a + actor::byte_61)));
     write_u16(rdram, p.a + actor::half_48, set);
     const u32 s = settings(rdram);
-    if (std::popcount(set) >= 4 && read_s8(rdram, p.l + actor::attributes) < 6 && chance(rdram, ctx, 500) &&
+    if (std::popcount(set) >= 4 && read_u8(rdram, p.l + actor::attributes) < 6 && chance(rdram, ctx, 500) &&
         (s & finishers_allowed) != 0 && rule_pair(rdram, p.a, p.l) &&
         ((s & finisher_for_all) != 0 || (read_u16(rdram, p.a + actor::state_flags) & 0x0008) != 0)) {
         set_cues(rdram, p.a, cue_finisher);
@@ -271,7 +271,7 @@ void func_80109254(u8* rdram, guest_context* ctx) {
     case 1:
         set_byte_bits(rdram, p.a + actor::contact_block_bits, 0x01);
         play(rdram, ctx, p.a, mirrored(rdram, p.l) ? 6421 : 6386, cue(rdram, p.a, cue_started) ? 6 : 1);
-        set_half(rdram, p.a + actor::move_frames, (read_u8(rdram, p.a + actor::condition_flags) & 0x0C) != 0 ? 90 : 60);
+        set_half(rdram, p.a + actor::move_frames, (read_u8(rdram, p.a + actor::meter_flags) & 0x0C) != 0 ? 90 : 60);
         set_sub_step(rdram, p.a, 2);
         break;
     case 2: lead_choose(rdram, ctx, p); break;
@@ -377,12 +377,12 @@ void func_80109948(u8* rdram, guest_context* ctx) {
 // Action input: A or B newly pressed chooses the direction of the pad held.
 void func_80109D54(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
-    const u16 pressed = read_u16(rdram, p.context + frame::buttons_pressed);
+    const u16 pressed = read_u16(rdram, p.context + frame::buttons_b);
     if (cue(rdram, p.a, cue_chosen) || pressed <= 0x3FFF) {
         return;
     }
     set_cues(rdram, p.a, cue_chosen);
-    const auto d = static_cast<s32>(call(rdram, ctx, func_8013F204, {read_u16(rdram, p.context + frame::buttons_held)}));
+    const auto d = static_cast<s32>(call(rdram, ctx, func_8013F204, {read_u16(rdram, p.context + frame::buttons_a)}));
     write_u8(rdram, p.a + actor::byte_61, static_cast<u8>(d + 1));
     if ((pressed & 0x8000) != 0) {
         set_cues(rdram, p.a, cue_button_a);
@@ -425,7 +425,7 @@ void func_80109EA8(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, chance(rdram, ctx, trunc_w(d2 * (d1 / static_cast<double>(n)))) ? 1 : 0);
         return;
     }
-    if ((read_u16(rdram, p.context + frame::buttons_held) & 0x0F00) != strength_bits(rdram, p.l)) {
+    if ((read_u16(rdram, p.context + frame::buttons_a) & 0x0F00) != strength_bits(rdram, p.l)) {
         set_reg(ctx, v0, 0);
         return;
     }

@@ -190,7 +190,7 @@ void func_80116138(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
         } else if (static_cast<double>(read_f32(rdram, s.c + rec::target_floor_distance)) >
                    read_f64(rdram, data::family_away_margin) +
-                       static_cast<double>(read_f32(rdram, s.c + rec::target_offset_measure))) {
+                       static_cast<double>(read_f32(rdram, s.c + rec::shape_measure))) {
             set_step(rdram, s, 6);
         } else if (direction_mask(rdram, s.a) == 0) {
             hold(rdram, s, kept(rdram, s));
@@ -209,7 +209,7 @@ void func_80116138(u8* rdram, guest_context* ctx) {
         if (state == 4 || state == 109) {
             set_step(rdram, s, 8);
         } else if (state == 3) {
-            if (read_f32(rdram, s.c + rec::target_offset_measure) > read_f32(rdram, s.c + rec::target_floor_distance)) {
+            if (read_f32(rdram, s.c + rec::shape_measure) > read_f32(rdram, s.c + rec::target_floor_distance)) {
                 press(rdram, s, button_b);
                 hold(rdram, s, button_b);
             }
@@ -231,7 +231,7 @@ void func_80116688(u8* rdram, guest_context* ctx) {
     case 0:
         set_half(rdram, s.c + rec::countdown, 0);
         clear_parameter(rdram, s);
-        if (target_situation(rdram, s) != held_situation) {
+        if (target_class(rdram, s) != held_situation) {
             switch_to(rdram, 0);
         } else if (any(flag_half_a(rdram, s.t), close_hold)) {
             hand_over(rdram, s, facing_handler);
@@ -243,7 +243,7 @@ void func_80116688(u8* rdram, guest_context* ctx) {
     case 2: wait_for_57(rdram, s); break;
     case 3: wait_for_standing(rdram, s); break;
     case 4: {
-        if (target_situation(rdram, s) != held_situation) {
+        if (target_class(rdram, s) != held_situation) {
             switch_to(rdram, 0);
             break;
         }

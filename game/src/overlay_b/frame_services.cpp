@@ -41,14 +41,14 @@ void func_80122C88(u8* rdram, guest_context* ctx) {
         if (!present(rdram, a)) {
             continue;
         }
-        if ((read_u16(rdram, a + actor::event_bits) & out) != 0) {
+        if ((read_u16(rdram, a + actor::extra_flags) & out) != 0) {
             mask |= out_bit << k;
-        } else if ((read_u8(rdram, a + actor::role_flags) & takes_part) != 0) {
+        } else if ((read_u8(rdram, a + actor::actor_flags) & takes_part) != 0) {
             mask |= 1u << k;
             if ((read_u8(rdram, a + actor::contact_block_bits) & blocked) != 0) {
                 mask |= blocked_bit;
             }
-            if ((read_u16(rdram, a + actor::flag_half_a) & down) != 0) {
+            if ((read_u16(rdram, a + actor::state_flags) & down) != 0) {
                 mask |= down_bit;
             }
         }
@@ -64,7 +64,7 @@ void func_80122D68(u8* rdram, guest_context* ctx) {
     if (read_s16(rdram, a + actor::state_id) == held_state) {
         const u32 holder = actor::linked(read_s8(rdram, a + actor::linked_index));
         const s8 slot = read_s8(rdram, read_u32(rdram, holder + actor::action_record) + action_trait_slot);
-        const u32 trait = a + actor::traits + static_cast<u32>(static_cast<s32>(slot));
+        const u32 trait = a + actor::attributes + static_cast<u32>(static_cast<s32>(slot));
         weak = read_s8(rdram, trait) < weak_trait ? 1 : 0;
     } else {
         weak = static_cast<s16>(call(rdram, ctx, func_8012A71C, {a})) < weak_value ? 1 : 0;
@@ -77,7 +77,7 @@ void func_80122E34(u8* rdram, guest_context* ctx) {
     u32 mask = 0;
     for (u32 k = 0; k < actor::count; k++) {
         const u32 a = actor::at(k);
-        if (present(rdram, a) && (read_u8(rdram, a + actor::role_flags) & part_bits) == takes_part) {
+        if (present(rdram, a) && (read_u8(rdram, a + actor::actor_flags) & part_bits) == takes_part) {
             mask |= 1u << k;
         }
     }

@@ -6,13 +6,18 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace gm = game::gauge_meter;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -41,7 +46,7 @@ GUEST_INLINE s16 count_down(u8* rdram, u32 array, u32 a, s16 n) {
     set_timer(rdram, array, a, t);
     return t;
 }
-GUEST_INLINE u8 flags_of(const u8* rdram, u32 a) {
+GUEST_INLINE u8 meter_flags_of(const u8* rdram, u32 a) {
     return read_u8(rdram, a + actor::meter_flags);
 }
 GUEST_INLINE void set_flags(u8* rdram, u32 a, u8 flags) {
@@ -53,13 +58,10 @@ GUEST_INLINE s16 meter_of(const u8* rdram, u32 a) {
 GUEST_INLINE void set_meter(u8* rdram, u32 a, s16 m) {
     write_u16(rdram, a + actor::meter, static_cast<u16>(m));
 }
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s16 c) {
-    return (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(c))}) & 0xFF) != 0;
-}
 
 // The empty-gauge event of the first two actors.
 void empty_gauge_event(u8* rdram, guest_context* ctx, u32 a) {
-    const u32 options = read_u32(rdram, match::mode_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     const s32 i = index_of(rdram, a);
     if ((options & gm::empty_events) == 0 || i > 1) {
         return;
@@ -116,35 +118,35 @@ void drift_step(u8* rdram, u32 a, u32 linked) {
 }
 
 void state_countdown(u8* rdram, u32 a) {
-    if ((flags_of(rdram, a) & gm::full) != 0) {
+    if ((meter_flags_of(rdram, a) & gm::full) != 0) {
         hold_others(rdram, a, gm::meter_full_timer);
         if (count_down(rdram, gm::meter_full_timer, a, 1) <= 0) {
             set_meter(rdram, a, gm::after_full);
-            set_flags(rdram, a, flags_of(rdram, a) & static_cast<u8>(~gm::full));
+            set_flags(rdram, a, meter_flags_of(rdram, a) & static_cast<u8>(~gm::full));
         } else if (meter_of(rdram, a) < gm::meter_top) {
-            set_flags(rdram, a, flags_of(rdram, a) & static_cast<u8>(~gm::full));
+            set_flags(rdram, a, meter_flags_of(rdram, a) & static_cast<u8>(~gm::full));
         }
     }
-    if ((flags_of(rdram, a) & gm::held) != 0) {
-        if ((flags_of(rdram, a) & gm::held_b) == 0) {
+    if ((meter_flags_of(rdram, a) & gm::held) != 0) {
+        if ((meter_flags_of(rdram, a) & gm::held_b) == 0) {
             hold_others(rdram, a, gm::meter_hold_a_timer);
             if (count_down(rdram, gm::meter_hold_a_timer, a, 1) <= 0) {
                 set_meter(rdram, a, gm::after_hold);
-                set_flags(rdram, a, flags_of(rdram, a) & 0xFB);
+                set_flags(rdram, a, meter_flags_of(rdram, a) & 0xFB);
             }
         } else {
             hold_others(rdram, a, gm::meter_hold_b_timer);
             if (count_down(rdram, gm::meter_hold_b_timer, a, 1) <= 0) {
                 set_meter(rdram, a, gm::after_hold);
-                set_flags(rdram, a, flags_of(rdram, a) & 0xF3);
+                set_flags(rdram, a, meter_flags_of(rdram, a) & 0xF3);
             }
         }
     }
-    if ((flags_of(rdram, a) & gm::emptied) != 0) {
+    if ((meter_flags_of(rdram, a) & gm::emptied) != 0) {
         hold_others(rdram, a, gm::meter_empty_timer);
         if (count_down(rdram, gm::meter_empty_timer, a, 1) <= 0) {
             set_meter(rdram, a, gm::after_empty);
-            set_flags(rdram, a, flags_of(rdram, a) & 0xFE);
+            set_flags(rdram, a, meter_flags_of(rdram, a) & 0xFE);
         }
     }
 }
@@ -155,17 +157,17 @@ void state_countdown(u8* rdram, u32 a) {
 void func_8012A650(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const s16 n = reg_s16(ctx, a1);
-    if ((flags_of(rdram, a) & gm::held_either) != 0) {
+    if ((meter_flags_of(rdram, a) & gm::held_either) != 0) {
         set_reg(ctx, v0, static_cast<u32>(gm::even_trait));
         return;
     }
-    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::traits + static_cast<u32>(s32{n})))));
+    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::attributes + static_cast<u32>(s32{n})))));
 }
 
 // Adds a2 to trait a1 of actor a0; a trait never goes below 0.
 void func_8012A678(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const u32 at = a + actor::traits + static_cast<u32>(s32{reg_s16(ctx, a1)});
+    const u32 at = a + actor::attributes + static_cast<u32>(s32{reg_s16(ctx, a1)});
     const u8 t = static_cast<u8>(read_u8(rdram, at) + reg_u8(ctx, a2));
     write_u8(rdram, at, static_cast<s8>(t) < 0 ? u8{0} : t);
 }
@@ -173,18 +175,18 @@ void func_8012A678(u8* rdram, guest_context* ctx) {
 // Counts down actor a0's dropping frames; the dropping mark stays while any are left.
 void func_8012A6BC(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    set_flags(rdram, a, flags_of(rdram, a) & static_cast<u8>(~gm::dropping));
-    if (count_down(rdram, gm::flag_countdown, a, 1) >= 0) {
-        set_flags(rdram, a, flags_of(rdram, a) | gm::dropping);
+    set_flags(rdram, a, meter_flags_of(rdram, a) & static_cast<u8>(~gm::dropping));
+    if (count_down(rdram, gm::gauge_drop_frames, a, 1) >= 0) {
+        set_flags(rdram, a, meter_flags_of(rdram, a) | gm::dropping);
     } else {
-        set_timer(rdram, gm::flag_countdown, a, 0);
+        set_timer(rdram, gm::gauge_drop_frames, a, 0);
     }
 }
 
 // v0 = actor a0's gauge, or its maximum while a held state is on.
 void func_8012A71C(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const u32 field = (flags_of(rdram, a) & gm::held_either) != 0 ? actor::gauge_max : actor::gauge;
+    const u32 field = (meter_flags_of(rdram, a) & gm::held_either) != 0 ? actor::gauge_max : actor::gauge;
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + field))));
 }
 
@@ -214,7 +216,7 @@ void func_8012A740(u8* rdram, guest_context* ctx) {
     const u32 size = call(rdram, ctx, func_80139E50, {static_cast<u32>(s32{c})});
     set_timer(rdram, gm::gauge_last_change, a, static_cast<s16>(size));
     if (c < 0) {
-        set_flags(rdram, a, flags_of(rdram, a) | gm::dropping);
+        set_flags(rdram, a, meter_flags_of(rdram, a) | gm::dropping);
         set_timer(rdram, gm::gauge_drop_frames, a, gm::drop_frames);
     }
 }
@@ -246,7 +248,7 @@ void func_8012A92C(u8* rdram, guest_context* ctx) {
 // full and emptied states.
 void func_8012A9F4(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const u8 flags = flags_of(rdram, a);
+    const u8 flags = meter_flags_of(rdram, a);
     const bool movable_full = (read_u16(rdram, a + actor::state_flags) & on_plane) != 0;
     if ((flags & (gm::emptied | gm::held | gm::held_b)) != 0 || ((flags & gm::full) != 0 && !movable_full)) {
         return;
@@ -260,12 +262,12 @@ void func_8012A9F4(u8* rdram, guest_context* ctx) {
         } else {
             m = gm::meter_top;
             set_meter(rdram, a, m);
-            set_flags(rdram, a, flags_of(rdram, a) | gm::full);
+            set_flags(rdram, a, meter_flags_of(rdram, a) | gm::full);
         }
     }
     if (m <= 0) {
         set_meter(rdram, a, 0);
-        set_flags(rdram, a, flags_of(rdram, a) | gm::emptied);
+        set_flags(rdram, a, meter_flags_of(rdram, a) | gm::emptied);
     }
 }
 
@@ -283,7 +285,7 @@ void func_8012AA8C(u8* rdram, guest_context* ctx) {
         hold_others(rdram, a, 0);
         break;
     case 1:
-        if ((flags_of(rdram, a) & 0x0F) != 0) {
+        if ((meter_flags_of(rdram, a) & 0x0F) != 0) {
             break;
         }
         hold_others(rdram, a, 0);
@@ -299,22 +301,22 @@ void func_8012AA8C(u8* rdram, guest_context* ctx) {
         state_countdown(rdram, a);
         break;
     case 3:
-        if ((flags_of(rdram, a) & gm::full) != 0) {
+        if ((meter_flags_of(rdram, a) & gm::full) != 0) {
             count_down(rdram, gm::meter_full_timer, a, gm::shortening);
         }
-        if ((flags_of(rdram, a) & gm::held) != 0) {
-            const bool b = (flags_of(rdram, a) & gm::held_b) != 0;
+        if ((meter_flags_of(rdram, a) & gm::held) != 0) {
+            const bool b = (meter_flags_of(rdram, a) & gm::held_b) != 0;
             count_down(rdram, b ? gm::meter_hold_b_timer : gm::meter_hold_a_timer, a, gm::shortening);
         }
         break;
     case 4: {
-        const bool b = (flags_of(rdram, a) & gm::held_b) != 0;
+        const bool b = (meter_flags_of(rdram, a) & gm::held_b) != 0;
         set_reg(ctx, v0, static_cast<u32>(s32{timer(rdram, b ? gm::meter_hold_b_timer : gm::meter_hold_a_timer, a)}));
         break;
     }
     case 5:
         set_meter(rdram, a, 0);
-        set_flags(rdram, a, flags_of(rdram, a) | gm::emptied);
+        set_flags(rdram, a, meter_flags_of(rdram, a) | gm::emptied);
         set_timer(rdram, gm::meter_empty_timer, a, gm::empty_frames);
         break;
     default:
@@ -328,7 +330,7 @@ void func_8012AEF4(u8* rdram, guest_context* ctx) {
     const u32 a = actor::at(static_cast<u32>(s32{reg_s8(ctx, a0)}));
     const u32 shown = reg_u32(ctx, a1);
     const u32 time = reg_u32(ctx, a2);
-    const u8 flags = flags_of(rdram, a);
+    const u8 flags = meter_flags_of(rdram, a);
     if ((flags & gm::held) != 0) {
         write_u16(rdram, shown, static_cast<u16>(gm::meter_top));
         const u32 left = call(rdram, ctx, func_8012AA8C, {a, 0, 4});
@@ -344,19 +346,19 @@ void func_8012AEF4(u8* rdram, guest_context* ctx) {
         write_u16(rdram, shown, static_cast<u16>(s));
         write_u16(rdram, time, 0);
     }
-    set_reg(ctx, v0, (flags_of(rdram, a) >> 4) & 1u);
+    set_reg(ctx, v0, (meter_flags_of(rdram, a) >> 4) & 1u);
 }
 
 // v0 = 1 while actor a0 (an index) has a full meter.
 void func_8012B008(u8* rdram, guest_context* ctx) {
     const u32 a = actor::at(static_cast<u32>(s32{reg_s8(ctx, a0)}));
-    set_reg(ctx, v0, (flags_of(rdram, a) >> 1) & 1u);
+    set_reg(ctx, v0, (meter_flags_of(rdram, a) >> 1) & 1u);
 }
 
 // v0 = 1 while actor a0 (an index) is in held state B.
 void func_8012B044(u8* rdram, guest_context* ctx) {
     const u32 a = actor::at(static_cast<u32>(s32{reg_s8(ctx, a0)}));
-    set_reg(ctx, v0, (flags_of(rdram, a) >> 3) & 1u);
+    set_reg(ctx, v0, (meter_flags_of(rdram, a) >> 3) & 1u);
 }
 
 // Ends actor a0's fading mark once its gauge maximum has come down to 247.

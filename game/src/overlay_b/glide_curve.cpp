@@ -7,7 +7,8 @@
 #include "game/overlay_b/glide_curve.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/saved_registers.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
+#include "overlay_terms.hpp"
 #include "routine_frames.hpp"
 
 #include "point_layout.hpp"
@@ -15,13 +16,14 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::widened;
 using namespace game::point_layout;
 using namespace game::glide_curve;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
-using game::graphics::cosine;
-using game::graphics::sine;
+using game::guest_calls::cosine;
+using game::guest_calls::sine;
 
 namespace {
 
@@ -54,9 +56,6 @@ GUEST_INLINE void ahead(u8* rdram, guest_context* ctx, u32 base, float d, s32 an
     call(rdram, ctx, func_8013A758, {base, vector, static_cast<u32>(angle), out});
 }
 
-GUEST_INLINE u32 sign(s32 v) {
-    return static_cast<u32>(v);
-}
 
 GUEST_INLINE float magnitude(u8* rdram, guest_context* ctx, float x) {
     return call_f32(rdram, ctx, func_80139E64, x);
@@ -72,7 +71,7 @@ void static_9_e(u8* rdram, guest_context* ctx) {
         write_u32(rdram, out + point_z, read_u32(rdram, point + point_z));
     }
     const u32 quarter = call(rdram, ctx, func_800F60EC, {point});
-    set_reg(ctx, v0, sign(static_cast<s16>(quarter)));
+    set_reg(ctx, v0, widened(static_cast<s16>(quarter)));
     game::close_frame(rdram, ctx, edge_frame_size, edge_frame_saved, edge_saved);
 }
 
@@ -128,16 +127,16 @@ void func_8013E570(u8* rdram, guest_context* ctx) {
     const Measure to_target = floor_measure(rdram, ctx, l + actor::position, target, record);
     const auto r = static_cast<float>(read_f64(rdram, curve_length) *
                                       static_cast<double>(to_actor.distance + to_target.distance));
-    const s32 h = quot_s32(static_cast<s32>(call(rdram, ctx, func_80139F9C, {sign(to_actor.angle), sign(to_target.angle)})), 2);
-    const s32 mid = static_cast<s32>(call(rdram, ctx, func_80139EB0, {sign(to_target.angle), sign(h)}));
+    const s32 h = quot_s32(static_cast<s32>(call(rdram, ctx, func_80139F9C, {widened(to_actor.angle), widened(to_target.angle)})), 2);
+    const s32 mid = static_cast<s32>(call(rdram, ctx, func_80139EB0, {widened(to_target.angle), widened(h)}));
     ahead(rdram, ctx, l + actor::position, r, mid, vector, a + spline_p1);
 
     const Measure from_p1 = floor_measure(rdram, ctx, a + spline_p1, a + actor::position, record);
     ahead(rdram, ctx, a + actor::position, from_p1.distance, from_p1.angle, vector, a + spline_p0);
-    const u32 start = call(rdram, ctx, func_80139EB0, {sign(from_p1.angle), half_turn});
+    const u32 start = call(rdram, ctx, func_80139EB0, {widened(from_p1.angle), half_turn});
     const Measure to_end = floor_measure(rdram, ctx, a + spline_p1, target, record);
     const s32 turn = static_cast<s32>(
-        call(rdram, ctx, func_80139E50, {call(rdram, ctx, func_80139F9C, {start, sign(to_end.angle)})}));
+        call(rdram, ctx, func_80139E50, {call(rdram, ctx, func_80139F9C, {start, widened(to_end.angle)})}));
     ahead(rdram, ctx, target, to_end.distance, to_end.angle, vector, a + spline_p2);
 
     const s32 m = quot_s32(turn, turn_class_width);
@@ -147,7 +146,7 @@ void func_8013E570(u8* rdram, guest_context* ctx) {
     const double one = read_f64(rdram, curve_one);
     write_f32(rdram, a + actor::spline_step, static_cast<float>(one / static_cast<double>(g)));
     write_f32(rdram, a + actor::spline_t, 0.0f);
-    set_reg(ctx, v0, sign(static_cast<s16>(trunc_w(one + static_cast<double>(g)))));
+    set_reg(ctx, v0, widened(static_cast<s16>(trunc_w(one + static_cast<double>(g)))));
 }
 
 // The point where the ray from point a0 along angle a1 meets the square's
@@ -179,7 +178,7 @@ void func_8013E968(u8* rdram, guest_context* ctx) {
     const s32 angle = reg_s32(ctx, s1);
     const float px = read_f32(rdram, p + point_x);
     const float pz = read_f32(rdram, p + point_z);
-    call(rdram, ctx, func_80139ED4, {sign(angle)});
+    call(rdram, ctx, func_80139ED4, {widened(angle)});
     const float theta = reg_f32(ctx, 0);
     const float c = cosine(rdram, ctx, theta);
     const float s = sine(rdram, ctx, theta);

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -15,6 +16,7 @@ using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
 namespace actions = game::action_tables;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -72,7 +74,7 @@ void lying(u8* rdram, guest_context* ctx, u32 a) {
             if (!stick_pushed(rdram) && !held_by_other(rdram, ctx, a)) {
                 enter(rdram, ctx, a, 82);
             } else {
-                put_half(rdram, a, actor::recovery_count, 0);
+                set_half(rdram, a + actor::recovery_count, 0);
             }
         }
         return;
@@ -91,7 +93,7 @@ void lying(u8* rdram, guest_context* ctx, u32 a) {
             has(rdram, a, actor::extra_flags, side_request) && has(rdram, a, actor::state_flags, 0x0008);
         enter(rdram, ctx, a, side ? 157 : 82);
     } else {
-        put_half(rdram, a, actor::recovery_count, 0);
+        set_half(rdram, a + actor::recovery_count, 0);
     }
 }
 
@@ -111,7 +113,7 @@ s32 contact_animation(const u8* rdram, u32 a, u32 f) {
     } else if ((f & 0x40000) != 0) {
         base = 6279;
     } else {
-        return half(rdram, a, actor::animation_id);
+        return half(rdram, a + actor::animation_id);
     }
     return base + ((f & 0x200000) != 0 ? 1 : 0);
 }
@@ -155,8 +157,8 @@ void func_800F06BC(u8* rdram, guest_context* ctx) {
     case 4:
         if (animation_done(rdram, a)) {
             play(rdram, ctx, a, 6334 + static_cast<s32>(side_bit(rdram, a)), 6);
-            put_half(rdram, a, actor::move_frames, 0);
-            put_half(rdram, a, actor::get_up_attempts, half(rdram, a, actor::get_up_attempts) + 1);
+            set_half(rdram, a + actor::move_frames, 0);
+            set_half(rdram, a + actor::get_up_attempts, half(rdram, a + actor::get_up_attempts) + 1);
             if (!has(rdram, a, actor::landing_flags, chance_to_rise) ||
                 triggered(call(rdram, ctx, func_8013B4D4, {rise_chance}))) {
                 set_flags(rdram, a, actor::state_marks, rise_allowed);
@@ -169,10 +171,10 @@ void func_800F06BC(u8* rdram, guest_context* ctx) {
             triggered(call(rdram, ctx, func_80120BA0, {a, 0, 6}))) {
             set_flags(rdram, a, actor::landing_flags, get_up_now);
         }
-        put_half(rdram, a, actor::move_frames, half(rdram, a, actor::move_frames) + 1);
-        if (half(rdram, a, actor::move_frames) > lying_frames) {
+        set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) + 1);
+        if (half(rdram, a + actor::move_frames) > lying_frames) {
             const bool option_held =
-                has(rdram, a, actor::state_flags, 0x0020) && (read_u32(rdram, match::option_flags) & 0x100) == 0;
+                has(rdram, a, actor::state_flags, 0x0020) && (read_u32(rdram, setup::rule_flags) & 0x100) == 0;
             if (option_held || !has_byte(rdram, a, actor::actor_flags, 0x08) ||
                 triggered(call(rdram, ctx, func_800F7BD8))) {
                 set_flags(rdram, a, actor::landing_flags, get_up_now);
@@ -187,10 +189,10 @@ void func_800F06BC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 6:
-        if (half(rdram, a, actor::animation_frame) == sound_frame) {
+        if (half(rdram, a + actor::animation_frame) == sound_frame) {
             sound(rdram, ctx, a);
         }
-        if (half(rdram, a, actor::animation_frames_left) == 1) {
+        if (half(rdram, a + actor::animation_frames_left) == 1) {
             set_flags(rdram, a, actor::extra_flags, 0x0040);
         }
         release(rdram, ctx, release_resting);
@@ -228,10 +230,10 @@ void func_800F0A28(u8* rdram, guest_context* ctx) {
         break;
     case 2:
         if (has(rdram, a, actor::landing_flags, landing_sound)) {
-            if (half(rdram, a, actor::animation_frames_left) == 20) {
+            if (half(rdram, a + actor::animation_frames_left) == 20) {
                 sound(rdram, ctx, a);
             }
-            if (half(rdram, a, actor::animation_frames_left) == 1) {
+            if (half(rdram, a + actor::animation_frames_left) == 1) {
                 set_flags(rdram, a, actor::extra_flags, 0x00C0);
             }
         }
@@ -303,8 +305,8 @@ void func_800F0BEC(u8* rdram, guest_context* ctx) {
     case 9:
         enter(rdram, ctx, a, 10);
         set_sub_step(rdram, a, 3);
-        put_half(rdram, a, actor::move_frames, 0);
-        put_half(rdram, a, actor::step_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
+        set_half(rdram, a + actor::step_frames, 0);
         break;
     case 12: enter(rdram, ctx, a, 186); break;
     default:
@@ -326,10 +328,10 @@ void func_800F0E90(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0:
         write_u8(rdram, a + actor::contact_count, 0);
-        put_half(rdram, a, actor::state_counter_b, 0);
-        put_half(rdram, a, actor::rest_mark, -1);
-        put_half(rdram, a, actor::landing_count, half(rdram, a, actor::landing_count) + 1);
-        put_half(rdram, a, actor::recovery_count, static_cast<s32>(call(rdram, ctx, func_8012062C, {a, b, 0})));
+        set_half(rdram, a + actor::state_counter_b, 0);
+        set_half(rdram, a + actor::rest_mark, -1);
+        set_half(rdram, a + actor::landing_count, half(rdram, a + actor::landing_count) + 1);
+        set_half(rdram, a + actor::recovery_count, static_cast<s32>(call(rdram, ctx, func_8012062C, {a, b, 0})));
         if (has(rdram, a, actor::action_entry_flags, ground_request)) {
             const u16 f = read_u16(rdram, a + actor::action_entry_flags);
             write_u16(rdram, a + actor::action_entry_flags, static_cast<u16>((f & ~ground_request) | ground_choice));
@@ -370,7 +372,7 @@ void func_800F0E90(u8* rdram, guest_context* ctx) {
         if (kind == 46 || kind == 47) {
             play(rdram, ctx, a, kind == 46 ? 6555 : 6556, 6);
         }
-        if ((read_u32(rdram, match::option_flags) & 0x400) == 0 || !has(rdram, a, actor::state_flags, 0x0020) ||
+        if ((read_u32(rdram, setup::rule_flags) & 0x400) == 0 || !has(rdram, a, actor::state_flags, 0x0020) ||
             has(rdram, a, actor::extra_flags, side_request)) {
             advance(rdram, a);
         } else {
@@ -422,7 +424,7 @@ void func_800F1368(u8* rdram, guest_context* ctx) {
         set_flags(rdram, a, actor::state_flags, 0x0001);
         if (layer_b) {
             play(rdram, ctx, a, 6296, 0);
-            const u32 side = widened(half(rdram, a, actor::direction_quarter));
+            const u32 side = widened(half(rdram, a + actor::direction_quarter));
             write_u32(rdram, a + actor::facing, read_u32(rdram, ground_facings + 4 * side));
         } else {
             play(rdram, ctx, a, 6294, 1);
@@ -441,7 +443,7 @@ void func_800F1368(u8* rdram, guest_context* ctx) {
             if (!stick_pushed(rdram)) {
                 rise = true;
             } else {
-                put_half(rdram, a, actor::recovery_count, 0);
+                set_half(rdram, a + actor::recovery_count, 0);
             }
         }
         if (rise) {
@@ -517,13 +519,13 @@ void func_800F1684(u8* rdram, guest_context* ctx) {
         release(rdram, ctx, release_resting);
         return;
     }
-    if (half(rdram, a, actor::animation_frame) < contact_frame_limit &&
-        (read_u32(rdram, match::option_word) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a}))) {
+    if (half(rdram, a + actor::animation_frame) < contact_frame_limit &&
+        (read_u32(rdram, setup::match_option) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a}))) {
         enter(rdram, ctx, a, 123);
         return;
     }
     const s16 v = static_cast<s16>(call(rdram, ctx, func_80139CCC, {a, 0, 0}));
-    put_half(rdram, a, actor::target_quarter, v);
+    set_half(rdram, a + actor::target_quarter, v);
     if (v == -1 || !triggered(call(rdram, ctx, func_8014A8CC, {a}))) {
         release(rdram, ctx, release_resting);
         return;
@@ -536,6 +538,6 @@ void func_800F1684(u8* rdram, guest_context* ctx) {
     }
     const u16 m44 = read_u16(rdram, a + actor::motion_flags);
     write_u16(rdram, a + actor::motion_flags, static_cast<u16>((m44 & ~1u) | (o > band_high ? 1u : 0u)));
-    put_half(rdram, a, actor::move_style_bits, 0);
+    set_half(rdram, a + actor::move_style_bits, 0);
     enter(rdram, ctx, a, 24);
 }

@@ -10,6 +10,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 namespace game::handler_steps {
 
 using guest::s16;
@@ -17,14 +19,14 @@ using guest::s32;
 using guest::u16;
 using guest::u32;
 using guest::u8;
+using overlay_terms::widened;
+using overlay_terms::half;
+using overlay_terms::set_half;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 
 inline constexpr u32 block = context::address;
 
-GUEST_INLINE u32 widened(s32 v) {
-    return static_cast<u32>(v);
-}
 GUEST_INLINE u32 current(const u8* rdram) {
     return guest::read_u32(rdram, block + context::current_actor);
 }
@@ -66,12 +68,6 @@ GUEST_INLINE void advance(u8* rdram, u32 a) {
 }
 GUEST_INLINE bool animation_done(const u8* rdram, u32 a) {
     return guest::read_s16(rdram, a + actor::animation_frames_left) <= 0;
-}
-GUEST_INLINE s16 half(const u8* rdram, u32 a, u32 field) {
-    return guest::read_s16(rdram, a + field);
-}
-GUEST_INLINE void put_half(u8* rdram, u32 a, u32 field, s32 value) {
-    guest::write_u16(rdram, a + field, static_cast<u16>(value));
 }
 GUEST_INLINE bool has(const u8* rdram, u32 a, u32 field, u16 bits) {
     return (guest::read_u16(rdram, a + field) & bits) != 0;

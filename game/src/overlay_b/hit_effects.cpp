@@ -34,7 +34,7 @@ GUEST_INLINE s32 record_byte(const u8* rdram, u32 record, u32 offset) {
     return read_s8(rdram, record + offset);
 }
 GUEST_INLINE s32 trait(const u8* rdram, u32 a, s32 n) {
-    return read_s8(rdram, a + actor::traits + static_cast<u32>(n));
+    return read_s8(rdram, a + actor::attributes + static_cast<u32>(n));
 }
 // The meter bonus of the actor's profile class.
 GUEST_INLINE s32 bonus(const u8* rdram, u32 a) {

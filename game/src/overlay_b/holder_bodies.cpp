@@ -2,6 +2,7 @@
 // decides, the held actor counts its release down; they meet through the
 // holder's pair_step_bits.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
@@ -35,14 +36,14 @@ GUEST_INLINE void advance(u8* rdram, u32 a) {
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(read_s16(rdram, a + actor::sub_step) + 1));
 }
 GUEST_INLINE void keep_together(u8* rdram, guest_context* ctx, u32 a, u32 b) {
-    call(rdram, ctx, func_801392D0, {a, b, 0, game::graphics::bits(4.0f), 0, 0xFFFFE});
+    call(rdram, ctx, func_801392D0, {a, b, 0, game::guest_calls::bits(4.0f), 0, 0xFFFFE});
 }
 GUEST_INLINE void walls_then_code(const PairFrame& p, u32 other, u32 code) {
     call(p.rdram, p.ctx, func_80139390, {p.a, other, 0, 0});
     call(p.rdram, p.ctx, func_8013B5B0, {p.context, code});
 }
 GUEST_INLINE void edge_then_code(const PairFrame& p, u32 code) {
-    call(p.rdram, p.ctx, func_80139250, {p.a, game::graphics::bits(2.0f), 0, 2});
+    call(p.rdram, p.ctx, func_80139250, {p.a, game::guest_calls::bits(2.0f), 0, 2});
     call(p.rdram, p.ctx, func_8013B5B0, {p.context, code});
 }
 GUEST_INLINE void or_block(u8* rdram, u32 a, u8 bits) {
@@ -103,7 +104,7 @@ void func_80133020(u8* rdram, guest_context* ctx) {
     case 5: {
         call(rdram, ctx, func_80139390, {x, actor::linked(static_cast<s8>(read_u8(rdram, saved))), 0, 0});
         if (read_s16(rdram, x + actor::animation_frames_left) == 1) {
-            const u32 s = read_u32(rdram, p.context + frame::contact_source_actor);
+            const u32 s = read_u32(rdram, p.context + frame::leader_actor);
             call(rdram, ctx, func_8012018C, {s, s, x});
         }
         call(rdram, ctx, func_8013B5B0, {p.context, 0x200});
@@ -132,7 +133,7 @@ void func_80133358(u8* rdram, guest_context* ctx) {
     case 1:
         if (read_s16(rdram, x + actor::animation_frames_left) <= 0) {
             p.plays(x, 6371, 1);
-            write_u16(rdram, x + actor::release_counter, static_cast<u16>(call(rdram, ctx, func_8012062C, {x, l, 6})));
+            write_u16(rdram, x + actor::recovery_count, static_cast<u16>(call(rdram, ctx, func_8012062C, {x, l, 6})));
             call(rdram, ctx, func_8013EE44, {x, 0, 0});
             advance(rdram, x);
         }
@@ -158,7 +159,7 @@ void func_80133358(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F6964, {x});
         } else if ((call(rdram, ctx, func_8013F06C, {x, read_u16(rdram, p.context + frame::buttons_b)}) & 0xFF) != 0) {
             if (read_s16(rdram, p.context + frame::stick_active) != 0) {
-                write_u16(rdram, x + actor::release_counter, 0);
+                write_u16(rdram, x + actor::recovery_count, 0);
             } else if ((read_u8(rdram, x + actor::actor_flags) & 0x01) != 0) {
                 set_steps(rdram, l, release);
             } else {
@@ -214,13 +215,13 @@ void func_801335F8(u8* rdram, guest_context* ctx) {
         write_f32(rdram, v + 0x8, vz);
         call(rdram, ctx, func_8013D9B0, {x, v});
     }
-    call(rdram, ctx, func_801389E8, {x, read_u8(rdram, partner + actor::index), game::graphics::bits(4.0f)});
-    call(rdram, ctx, func_80139250, {x, game::graphics::bits(1.0f), 0, 2});
+    call(rdram, ctx, func_801389E8, {x, read_u8(rdram, partner + actor::index), game::guest_calls::bits(4.0f)});
+    call(rdram, ctx, func_80139250, {x, game::guest_calls::bits(1.0f), 0, 2});
     write_f32(rdram, v + 0x0, read_f32(rdram, x + actor::position_x) - kept_x);
     write_f32(rdram, v + 0x4, 0.0f);
     write_f32(rdram, v + 0x8, read_f32(rdram, x + actor::position_z) - kept_z);
     call(rdram, ctx, func_8013D9B0, {partner, v});
-    call(rdram, ctx, func_80139298, {partner, x, 0, game::graphics::bits(1.0f), 2});
+    call(rdram, ctx, func_80139298, {partner, x, 0, game::guest_calls::bits(1.0f), 2});
     s32 t = (b & 0x8000) != 0 ? turn_rate : 0;
     if ((b & 0x4000) != 0) {
         t -= turn_rate;

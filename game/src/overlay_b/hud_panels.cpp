@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
 
+#include "overlay_terms.hpp"
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 using namespace guest;
+using game::overlay_terms::half;
+using game::overlay_terms::set_half;
 using namespace game::hud;
 namespace screen = game::screen_nodes;
 namespace te = game::timed_event;
@@ -33,12 +36,6 @@ GUEST_INLINE Layers read_layers(const u8* rdram, u32 block) {
 }
 GUEST_INLINE u8 byte_of(s32 v) {
     return static_cast<u8>(v);
-}
-GUEST_INLINE s16 half(const u8* rdram, u32 address) {
-    return read_s16(rdram, address);
-}
-GUEST_INLINE void put_half(u8* rdram, u32 address, s32 v) {
-    write_u16(rdram, address, static_cast<u16>(v));
 }
 GUEST_INLINE bool hud_hidden(u8* rdram, guest_context* ctx) {
     return (call(rdram, ctx, func_8013D980) & 0xFF) != 0;
@@ -117,8 +114,8 @@ CountLook count_look(const u8* rdram, s32 n) {
 
 // The new digit d of slot k at x position p, both layers placed at alpha 0.
 void put_digit(u8* rdram, guest_context* ctx, u32 k, s16 d, u32 p) {
-    put_half(rdram, digits_shown + 2 * k, d);
-    put_half(rdram, digit_positions + 2 * k, static_cast<s32>(p));
+    set_half(rdram, digits_shown + 2 * k, d);
+    set_half(rdram, digit_positions + 2 * k, static_cast<s32>(p));
     const auto x = read_s16(rdram, digit_x + 2 * p);
     place_layers(rdram, ctx, digit(k, d), {x, 12, 0.5f, 0.0f, 1.0f, 1.0f, 0, 0, 0, 0}, white, 0, red, 0);
 }
@@ -244,9 +241,9 @@ void func_800E966C(u8* rdram, guest_context* ctx) {
             const Layers l = panel_a(static_cast<u32>(v));
             show_both(rdram, l);
             if (animate(rdram, ctx, func_800E53C4, l, {bit_cast<u32>(10.0f), read_u16(rdram, panel_a_frame)}) != 0) {
-                put_half(rdram, panel_a_request, 0);
+                set_half(rdram, panel_a_request, 0);
             } else {
-                put_half(rdram, panel_a_frame, read_u16(rdram, panel_a_frame) + 1);
+                set_half(rdram, panel_a_frame, read_u16(rdram, panel_a_frame) + 1);
             }
         }
     }
@@ -272,16 +269,16 @@ void func_800E966C(u8* rdram, guest_context* ctx) {
             const Layers l = digit(1, half(rdram, digits_shown + 2));
             show_both(rdram, l);
             if (animate(rdram, ctx, func_800E5678, l, {x_of(1), f_arg, n_arg}) != 0) {
-                put_half(rdram, count_value, 0);
-                put_half(rdram, count_frame, -1);
+                set_half(rdram, count_value, 0);
+                set_half(rdram, count_frame, -1);
             } else {
-                put_half(rdram, count_frame, f + 1);
+                set_half(rdram, count_frame, f + 1);
             }
         }
     }
     const s16 delay = half(rdram, script_delay);
     if (delay > 0) {
-        put_half(rdram, script_delay, delay - 1);
+        set_half(rdram, script_delay, delay - 1);
     } else {
         const u16 pending = read_u16(rdram, pending_script);
         if (pending < script_requests) {
@@ -298,9 +295,9 @@ void func_800E966C(u8* rdram, guest_context* ctx) {
         show_both(rdram, l);
         if (animate(rdram, ctx, func_800E5AFC, l, {read_u16(rdram, panel_c_frame)}) != 0) {
             hide_both(rdram, l);
-            put_half(rdram, panel_c_index, -1);
+            set_half(rdram, panel_c_index, -1);
         } else {
-            put_half(rdram, panel_c_frame, read_u16(rdram, panel_c_frame) + 1);
+            set_half(rdram, panel_c_frame, read_u16(rdram, panel_c_frame) + 1);
         }
     }
 }
@@ -310,14 +307,14 @@ void func_800E9D8C(u8* rdram, guest_context* ctx) {
     const s16 limit = read_u8(rdram, count_mode) == 1 ? 20 : 10;
     if (half(rdram, count_value) < limit) {
         for (u32 k = 0; k < 2; k++) {
-            put_half(rdram, digits_shown + 2 * k, no_digit);
+            set_half(rdram, digits_shown + 2 * k, no_digit);
             const Layers l = digit(k, 0);
             if (!screen::hidden(rdram, l.node1)) {
                 hide_both(rdram, l);
             }
         }
     }
-    put_half(rdram, count_value, 0);
+    set_half(rdram, count_value, 0);
     if (read_s8(rdram, te::event_id) == 6) {
         call(rdram, ctx, func_800EA984);
     }
@@ -334,8 +331,8 @@ void func_800E9E54(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_80015C24,
                  {static_cast<u32>(static_cast<s32>(read_s16(rdram, count_sounds + 2 * static_cast<u32>(n))))});
         }
-        put_half(rdram, count_value, n);
-        put_half(rdram, count_frame, 0);
+        set_half(rdram, count_value, n);
+        set_half(rdram, count_frame, 0);
         const auto tens = static_cast<s16>(n / 10);
         const auto units = static_cast<s16>(n % 10);
         if (tens > 0) {
@@ -363,7 +360,7 @@ void func_800EA1A0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 f = reg_u32(ctx, a0);
-    put_half(rdram, script_delay, 30);
+    set_half(rdram, script_delay, 30);
     struct Outcome {
         u32 bits;
         u16 script;
@@ -375,14 +372,14 @@ void func_800EA1A0(u8* rdram, guest_context* ctx) {
         if ((f & o.bits) != 0) {
             write_u16(rdram, pending_script, o.script);
             if (o.bits == 0x800) {
-                put_half(rdram, script_delay, 0);
+                set_half(rdram, script_delay, 0);
             }
             call(rdram, ctx, func_800EA5A8, {static_cast<u32>(o.event)});
             break;
         }
     }
     if ((read_u32(rdram, result_word) & 0x100000) != 0) {
-        put_half(rdram, frozen, 1);
-        put_half(rdram, clock_phase, 1);
+        set_half(rdram, frozen, 1);
+        set_half(rdram, clock_phase, 1);
     }
 }

@@ -5,13 +5,16 @@
 // copy of a label variant into an entry's label.
 #include "game/asset_file_info.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/scene_object.hpp"
 
+#include "overlay_terms.hpp"
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::widened;
 using namespace game::hud;
 namespace q = game::quad_sprite;
 namespace screen = game::screen_nodes;
@@ -33,9 +36,6 @@ constexpr u32 second_indicator_option = 0x20000;
 constexpr u32 label_word_option = 0x400;
 constexpr u32 first_label_option = 0x100;
 
-GUEST_INLINE u32 sign(s32 v) {
-    return static_cast<u32>(v);
-}
 GUEST_INLINE u32 hud_image(u32 i) {
     return images + image_size * i;
 }
@@ -49,7 +49,7 @@ GUEST_INLINE void quad(u8* rdram, guest_context* ctx, u32 sprite, u32 mode) {
 // A sprite node: its list made with room for `size` commands, hidden, sorted far.
 void sprite_node(u8* rdram, guest_context* ctx, u32 node, float size) {
     call(rdram, ctx, func_80001740, {node, 5, 0, 0, 0});
-    call(rdram, ctx, func_8000EF44, {node, 0, screen::fbits(size), screen::fbits(0.0f)});
+    call(rdram, ctx, func_8000EF44, {node, 0, game::guest_calls::bits(size), game::guest_calls::bits(0.0f)});
     call(rdram, ctx, func_80002568, {node});
     screen::hide(rdram, node);
     write_f32(rdram, screen::render_node(rdram, node) + game::screen_node::far_bias, -3000.0f);
@@ -75,13 +75,13 @@ void label_image(u8* rdram, guest_context* ctx, u32 i) {
     u32 palette = 0x493;
     if (w > 0) {
         if ((opt & first_label_option) != 0) {
-            texture = sign(0x496 + offset(i == 0));
+            texture = widened(0x496 + offset(i == 0));
             palette = i == 0 ? 0x482 : 0x486;
         } else if ((opt & label_word_option) != 0) {
-            texture = sign(0x496 + offset(i < 2));
-            palette = sign(read_s16(rdram, label_palettes + 4 * c));
+            texture = widened(0x496 + offset(i < 2));
+            palette = widened(read_s16(rdram, label_palettes + 4 * c));
         } else {
-            texture = sign(0x496 + offset(i < 2));
+            texture = widened(0x496 + offset(i < 2));
             palette = i < 2 ? 0x483 : 0x487;
         }
     }
@@ -141,7 +141,7 @@ void func_800E5D30(u8* rdram, guest_context* ctx) {
         sprite_node(rdram, ctx, clock_nodes + node_size * k, clock_size);
     }
     for (u32 g = 0; g < glyph_count; g++) {
-        load_image(rdram, ctx, glyphs + image_size * g, 0x447 + g, 0x446);
+        load_image(rdram, ctx, glyphs + image_size * g, first_glyph_file + g, glyph_palette_file);
     }
 
     write_u16(rdram, layout, n < 5 && read_u8(rdram, layout_settings) == 0 ? 1 : 0);
@@ -195,8 +195,8 @@ void func_800E5D30(u8* rdram, guest_context* ctx) {
         const s16 e = read_s16(rdram, panel_c_ids + 2 * j);
         if (e >= 0) {
             const s16 f = read_s16(rdram, panel_c_red_ids + 2 * j);
-            call(rdram, ctx, func_8000BBAC, {white, sign(e + 1), sign(e)});
-            call(rdram, ctx, func_8000BBAC, {red, sign(f + 1), sign(f)});
+            call(rdram, ctx, func_8000BBAC, {white, widened(e + 1), widened(e)});
+            call(rdram, ctx, func_8000BBAC, {red, widened(f + 1), widened(f)});
         }
     }
     screen::set_up(rdram, ctx, panel_c_red);
@@ -224,14 +224,14 @@ void func_800E5D30(u8* rdram, guest_context* ctx) {
     load_image(rdram, ctx, hud_image(5), 0x49D, 0x492);
     for (u32 p = 0; p < 20; p++) {
         write_u32(rdram, hud_image(6 + p), 0);
-        load_image(rdram, ctx, hud_image(6 + p), 0, sign(read_s16(rdram, label_palettes + 2 * p)));
+        load_image(rdram, ctx, hud_image(6 + p), 0, widened(read_s16(rdram, label_palettes + 2 * p)));
     }
     for (u32 k = 0; k < 3; k++) {
         load_image(rdram, ctx, icon_images + image_size * k, 0x49F + 2 * k, 0x49E + 2 * k);
     }
     for (u32 k = 0; k < 4; k++) {
         const s16 id = read_s16(rdram, indicator_ids + 2 * k);
-        load_image(rdram, ctx, indicator_images + image_size * k, sign(id + 1), sign(id));
+        load_image(rdram, ctx, indicator_images + image_size * k, widened(id + 1), widened(id));
     }
 
     quad(rdram, ctx, marker_quad, 1);

@@ -111,7 +111,7 @@ void func_80118338(u8* rdram, guest_context* ctx) {
     case 0: {
         set_half(rdram, s.c + rec::countdown, 0);
         set_half(rdram, s.c + rec::handler_parameter, 0);
-        if (target_situation(rdram, s) != 8) {
+        if (target_class(rdram, s) != 8) {
             switch_to(rdram, 0);
             break;
         }
@@ -232,7 +232,7 @@ void func_80119AA8(u8* rdram, guest_context* ctx) {
         if (sub_step_of(rdram, s.a) != 2) {
             break;
         }
-        const s16 situation = target_situation(rdram, s);
+        const s16 situation = target_class(rdram, s);
         if (seen_within(rdram, s, push::reach_press_seen) && skill_test(rdram, ctx, s) &&
             (situation == 10 || situation == 6)) {
             hold(rdram, s, chance(rdram, ctx, 500) ? r_button : l_button);

@@ -5,18 +5,23 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene_object.hpp"
 #include "game/text_sprite_slot.hpp"
 
+#include "overlay_terms.hpp"
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::half;
+using game::overlay_terms::set_half;
 using namespace game::match_banner;
 namespace dl = game::display_list;
 namespace slot_layout = game::text_sprite_slot;
 namespace nodes = game::screen_nodes;
 using game::DisplayListWriter;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -33,21 +38,15 @@ constexpr s16 strip_widest = 239;
 constexpr s16 banner_y = 180;
 constexpr s16 top_y_value = 16;
 
-GUEST_INLINE s16 half(const u8* rdram, u32 address) {
-    return read_s16(rdram, address);
-}
-GUEST_INLINE void put_half(u8* rdram, u32 address, s32 v) {
-    write_u16(rdram, address, static_cast<u16>(v));
-}
 GUEST_INLINE u32 character_id(u8* rdram, guest_context* ctx, u32 i) {
     return static_cast<u32>(static_cast<s32>(static_cast<s16>(call(rdram, ctx, func_80013C8C, {i}))));
 }
 
 void put_record(u8* rdram, u32 record, s16 palette, s16 scale, s16 x, s16 y) {
-    put_half(rdram, record + palette_id, palette);
-    put_half(rdram, record + scale, scale);
-    put_half(rdram, record + centre_x, x);
-    put_half(rdram, record + top_y, y);
+    set_half(rdram, record + palette_id, palette);
+    set_half(rdram, record + scale, scale);
+    set_half(rdram, record + centre_x, x);
+    set_half(rdram, record + top_y, y);
     write_u32(rdram, record + slot, 0);
 }
 
@@ -99,7 +98,7 @@ void func_800E3610(u8* rdram, guest_context* ctx) {
         if (w > 0) {
             strip(out, w);
             w = static_cast<s16>(w - strip_step);
-            put_half(rdram, half_width, w < 0 ? 0 : w);
+            set_half(rdram, half_width, w < 0 ? 0 : w);
             write_u32(rdram, cursor_word, out.cursor());
         }
         return;
@@ -108,7 +107,7 @@ void func_800E3610(u8* rdram, guest_context* ctx) {
     if (s == top_state) {
         y = top_y_value;
         if (c != 0) {
-            put_half(rdram, record_a + palette_id, 0);
+            set_half(rdram, record_a + palette_id, 0);
         }
     } else {
         if (c == 0) {
@@ -118,13 +117,13 @@ void func_800E3610(u8* rdram, guest_context* ctx) {
             w = static_cast<s16>(w + strip_step);
             if (w > strip_widest) {
                 w = strip_widest;
-                put_half(rdram, record_a + palette_id, 0);
+                set_half(rdram, record_a + palette_id, 0);
                 call(rdram, ctx, func_80015C24, {open_sound});
             }
         }
-        put_half(rdram, half_width, w);
+        set_half(rdram, half_width, w);
     }
-    put_half(rdram, record_a + top_y, y);
+    set_half(rdram, record_a + top_y, y);
     if (s != top_state) {
         strip(out, w);
     }
@@ -133,9 +132,9 @@ void func_800E3610(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800E40A8, {cursor_word, record_a});
     }
     if (c < 3) {
-        put_half(rdram, counter, c + 1);
+        set_half(rdram, counter, c + 1);
     } else {
-        put_half(rdram, state, -1);
+        set_half(rdram, state, -1);
     }
 }
 
@@ -145,20 +144,20 @@ void func_800E38C8(u8* rdram, guest_context* ctx) {
     const s16 s = half(rdram, state);
     if (n == s) {
         if (s >= 0) {
-            put_half(rdram, counter, 1);
+            set_half(rdram, counter, 1);
         }
         return;
     }
-    put_half(rdram, record_a + palette_id, -1);
-    put_half(rdram, counter, 0);
+    set_half(rdram, record_a + palette_id, -1);
+    set_half(rdram, counter, 0);
     const u32 held = read_u32(rdram, record_a + slot);
     if (held != 0) {
-        put_half(rdram, state, release_marker);
+        set_half(rdram, state, release_marker);
         call(rdram, ctx, func_80009290, {held});
         write_u32(rdram, record_a + slot, 0);
         return;
     }
-    put_half(rdram, state, n);
+    set_half(rdram, state, n);
     const u32 id = static_cast<u32>(static_cast<s32>(n));
     const u32 text = call(rdram, ctx, func_80009964, {character_id(rdram, ctx, id), id});
     write_u32(rdram, record_a + slot, call(rdram, ctx, func_80008EE8, {text, text_style}));
@@ -170,8 +169,8 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
     if (half(rdram, result_code) >= 0) {
         return;
     }
-    put_half(rdram, result_code, r);
-    put_half(rdram, result_cleared, 0);
+    set_half(rdram, result_code, r);
+    set_half(rdram, result_cleared, 0);
     const u32 m = read_u32(rdram, result_word);
     s32 k = -1, j = -1, n = 0;
     for (u32 i = 0; i < 4; i++) {
@@ -182,7 +181,7 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
             n++;
         }
     }
-    const u32 options = read_u32(rdram, game::match_state::option_word);
+    const u32 options = read_u32(rdram, setup::match_option);
     u32 end = result_text;
     write_u8(rdram, end, 0);
     if ((options & 0x200) == 0) {
@@ -208,7 +207,7 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
         end = append(rdram, ctx, end, team_suffix);
     }
     write_u32(rdram, record_b + slot, call(rdram, ctx, func_80008EE8, {result_text, text_style}));
-    put_half(rdram, record_b + palette_id, 0);
+    set_half(rdram, record_b + palette_id, 0);
 }
 
 // Sets up the text system, the banner's node and buffers and its records.
@@ -221,11 +220,11 @@ void func_800E3D04(u8* rdram, guest_context* ctx) {
     }
     put_record(rdram, record_a, -1, 1, 240, 180);
     put_record(rdram, record_b, -1, 1, 240, 140);
-    put_half(rdram, state, -1);
-    put_half(rdram, spare_half, 0);
+    set_half(rdram, state, -1);
+    set_half(rdram, spare_half, 0);
     write_u8(rdram, result_text, 0);
-    put_half(rdram, result_code, -1);
-    put_half(rdram, result_shown, 0);
+    set_half(rdram, result_code, -1);
+    set_half(rdram, result_shown, 0);
 }
 
 // Releases the banner's texts and the text system.
@@ -253,7 +252,7 @@ void func_800E3F54(u8* rdram, guest_context* ctx) {
         write_u32(rdram, cursor_word, start);
         call(rdram, ctx, func_800E3610, {cursor_word});
         if (half(rdram, result_code) >= 0) {
-            put_half(rdram, result_shown, 1);
+            set_half(rdram, result_shown, 1);
             call(rdram, ctx, func_800E40A8, {cursor_word, record_b});
         }
         if (read_u32(rdram, cursor_word) == start) {

@@ -2,6 +2,7 @@
 // shown at 0:00; and the requests of panel A: placing both layers of a value
 // with its sound, and hiding the panel again.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/hud.hpp"
 
 #include "screen_nodes.hpp"
@@ -51,8 +52,8 @@ void func_800E91E4(u8* rdram, guest_context* ctx) {
         write_u8(rdram, clock_digits + k, static_cast<u8>(digits[k]));
         const auto x = static_cast<float>(read_u16(rdram, clock_x + 2 * k));
         call(rdram, ctx, func_8000EF44,
-             {clock_nodes + node_size * k, glyphs + image_size * static_cast<u32>(digits[k]), screen::fbits(x),
-              screen::fbits(clock_y)});
+             {clock_nodes + node_size * k, glyphs + image_size * static_cast<u32>(digits[k]), game::guest_calls::bits(x),
+              game::guest_calls::bits(clock_y)});
     }
 }
 

@@ -8,7 +8,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::chance;
+using game::overlay_terms::widened;
 namespace actor = game::actor_record;
 namespace clock = game::clock_record;
 namespace rules = game::match_rules;
@@ -46,20 +50,14 @@ GUEST_INLINE s16 minutes_of(const u8* rdram, u32 c) {
 GUEST_INLINE s16 seconds_of(const u8* rdram, u32 c) {
     return read_s16(rdram, c + clock::seconds);
 }
-GUEST_INLINE u32 sx(s16 v) {
-    return static_cast<u32>(static_cast<s32>(v));
-}
 GUEST_INLINE s8 count_start(const u8* rdram) {
-    return read_s8(rdram, rules::count_starts + sx(read_s8(rdram, rules::count_setting)));
+    return read_s8(rdram, rules::count_starts + widened(read_s8(rdram, rules::count_setting)));
 }
 GUEST_INLINE bool tick(u8* rdram, guest_context* ctx, u32 c) {
-    return (call(rdram, ctx, func_801444E0, {c, sx(rules::frames_per_second)}) & 0xFF) != 0;
+    return (call(rdram, ctx, func_801444E0, {c, widened(rules::frames_per_second)}) & 0xFF) != 0;
 }
 GUEST_INLINE void reset_clock(u8* rdram, guest_context* ctx, u32 c, s16 minutes = 0) {
-    call(rdram, ctx, func_80144548, {c, sx(minutes), 0});
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s16 c) {
-    return (call(rdram, ctx, func_8013B4D4, {sx(c)}) & 0xFF) != 0;
+    call(rdram, ctx, func_80144548, {c, widened(minutes), 0});
 }
 GUEST_INLINE void set_event_flags(u8* rdram, u16 bits) {
     write_u16(rdram, rules::event_flags, static_cast<u16>(read_u16(rdram, rules::event_flags) | bits));
@@ -83,7 +81,7 @@ void func_801237C8(u8* rdram, guest_context* ctx) {
         for (u32 k = 0; k < actor::count; k++) {
             const u32 a = actor::at(k);
             if (read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
-                (read_u16(rdram, a + actor::flag_half_c) & held_in_place) != 0) {
+                (read_u16(rdram, a + actor::motion_flags) & held_in_place) != 0) {
                 write_u8(rdram, rules::hold_actor, static_cast<u8>(k));
                 return;
             }
@@ -93,20 +91,20 @@ void func_801237C8(u8* rdram, guest_context* ctx) {
     const u32 k = static_cast<u32>(static_cast<s32>(holder));
     const u32 a = actor::at(k);
     const u32 c = rules::actor_clock(k);
-    const bool weak = read_s16(rdram, a + actor::value_10) < weak_value;
-    if ((read_u16(rdram, a + actor::flag_half_c) & held_in_place) != 0) {
+    const bool weak = read_s16(rdram, a + actor::gauge) < weak_value;
+    if ((read_u16(rdram, a + actor::motion_flags) & held_in_place) != 0) {
         tick(rdram, ctx, c);
         const s16 s = seconds_of(rdram, c);
         if (s == read_s8(rdram, rules::hold_seconds_shown)) {
             return;
         }
         write_u8(rdram, rules::hold_seconds_shown, static_cast<u8>(s));
-        call(rdram, ctx, func_800E9504, {sx(s)});
+        call(rdram, ctx, func_800E9504, {widened(s)});
         if (weak) {
-            call(rdram, ctx, func_80015E3C, {k, read_u16(rdram, rules::hold_sounds + 2 * sx(s))});
+            call(rdram, ctx, func_80015E3C, {k, read_u16(rdram, rules::hold_sounds + 2 * widened(s))});
         }
         if (s == hold_seconds) {
-            write_u16(rdram, a + actor::event_bits, static_cast<u16>(read_u16(rdram, a + actor::event_bits) | held_long));
+            write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | held_long));
             end_hold(rdram, ctx, k);
         }
         return;
@@ -141,8 +139,8 @@ void func_80123B48(u8* rdram, guest_context* ctx) {
     for (u32 k = 0; k < actor::count && !counted; k++) {
         const u32 a = actor::at(k);
         counted = read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
-                  (read_u16(rdram, a + actor::flag_half_a) & down) != 0 &&
-                  (read_u8(rdram, a + actor::role_flags) & takes_part) != 0;
+                  (read_u16(rdram, a + actor::state_flags) & down) != 0 &&
+                  (read_u8(rdram, a + actor::actor_flags) & takes_part) != 0;
     }
     const s8 start = count_start(rdram);
     if (!counted) {
@@ -170,7 +168,7 @@ void func_80123B48(u8* rdram, guest_context* ctx) {
     const s8 left = static_cast<s8>(c - 1);
     write_u8(rdram, rules::count_remaining, static_cast<u8>(left));
     reset_clock(rdram, ctx, rules::count_clock);
-    call(rdram, ctx, func_800E9E54, {sx(static_cast<s16>(start - left))});
+    call(rdram, ctx, func_800E9E54, {widened(static_cast<s16>(start - left))});
     set_reg(ctx, v0, left == 0 ? (call(rdram, ctx, func_80124668, {by_count}) & 0xFF) : 0u);
 }
 
@@ -195,8 +193,8 @@ void func_80123D64(u8* rdram, guest_context* ctx) {
     }
     const s8 setting = read_s8(rdram, rules::time_limit_setting);
     if (setting != 0) {
-        call(rdram, ctx, func_800E91E4, {sx(seconds_of(rdram, rules::match_clock)), sx(minutes_of(rdram, rules::match_clock))});
-        if (minutes_of(rdram, rules::match_clock) == read_s16(rdram, rules::time_limits + 2 * sx(setting))) {
+        call(rdram, ctx, func_800E91E4, {widened(seconds_of(rdram, rules::match_clock)), widened(minutes_of(rdram, rules::match_clock))});
+        if (minutes_of(rdram, rules::match_clock) == read_s16(rdram, rules::time_limits + 2 * widened(setting))) {
             if ((read_u32(rdram, rules::match_options) & timed_end) != 0) {
                 write_u8(rdram, rules::match_flags, static_cast<u8>(read_u8(rdram, rules::match_flags) | rules::ended_by_time));
                 set_reg(ctx, v0, 1);
@@ -214,6 +212,6 @@ void func_80123D64(u8* rdram, guest_context* ctx) {
     if (minutes_of(rdram, rules::display_clock) == display_wrap) {
         reset_clock(rdram, ctx, rules::display_clock);
     }
-    call(rdram, ctx, func_800E91E4, {sx(seconds_of(rdram, rules::display_clock)), sx(minutes_of(rdram, rules::display_clock))});
+    call(rdram, ctx, func_800E91E4, {widened(seconds_of(rdram, rules::display_clock)), widened(minutes_of(rdram, rules::display_clock))});
     set_reg(ctx, v0, 0);
 }

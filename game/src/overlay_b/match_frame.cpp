@@ -3,9 +3,11 @@
 // actor's scene parameters a frame, in turn), the HUD and the banner run, and
 // the frame posted to the graphics thread; the two request records alternate.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -16,7 +18,8 @@ using namespace guest;
 using namespace game::match_loop;
 namespace ms = game::match_state;
 namespace cam = game::camera_state;
-using game::screen_nodes::fbits;
+using game::guest_calls::bits;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -50,7 +53,7 @@ void func_800EADBC(u8* rdram, guest_context* ctx) {
     const float zoom = static_cast<float>(static_cast<double>(read_f32(rdram, cam::extra_value)) *
                                           read_f64(rdram, zoom_factor));
     call(rdram, ctx, func_8000DA28,
-         {request_record(k), fbits(zoom), read_u32(rdram, cam::render_camera), read_u32(rdram, cam::render_camera + 4),
+         {request_record(k), bits(zoom), read_u32(rdram, cam::render_camera), read_u32(rdram, cam::render_camera + 4),
           read_u32(rdram, cam::render_camera + 8), read_u32(rdram, cam::render_camera + 12),
           read_u32(rdram, cam::render_camera + 16), read_u32(rdram, cam::render_camera + 20)});
     call(rdram, ctx, func_8001F81C);
@@ -69,7 +72,7 @@ void func_800EADBC(u8* rdram, guest_context* ctx) {
         if (static_cast<double>(std::fabs(read_f32(rdram, figure(figure_sway, i)))) > read_f64(rdram, lean_threshold)) {
             lean = read_f32(rdram, figure(figure_lean, i));
         }
-        call(rdram, ctx, func_800147C4, {i, fbits(90.0f), fbits(lean)});
+        call(rdram, ctx, func_800147C4, {i, bits(90.0f), bits(lean)});
         const u32 count = read_u16(rdram, ms::present_actor_count);
         if (n == rem_u32(read_u32(rdram, frame_count), count)) {
             call(rdram, ctx, func_80001CE4,
@@ -128,7 +131,7 @@ void func_800EB284(u8* rdram, guest_context* ctx) {
             }
         }
         const u32 mask = call(rdram, ctx, func_80122C88);
-        if ((read_u32(rdram, ms::option_word) & all_actors_option) != 0) {
+        if ((read_u32(rdram, setup::match_option) & all_actors_option) != 0) {
             listed = slots;
         } else {
             for (u32 i = 0; i < slots; i++) {

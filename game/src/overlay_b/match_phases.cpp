@@ -72,13 +72,13 @@ void copy_back(u8* rdram) {
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
         const u32 e = rules::entry_of(i);
-        write_u8(rdram, e, static_cast<u8>(read_u16(rdram, a + actor::value_10)));
-        write_u8(rdram, e + 1, read_u8(rdram, a + actor::traits + 0));
-        write_u8(rdram, e + 2, read_u8(rdram, a + actor::traits + 2));
-        write_u8(rdram, e + 3, read_u8(rdram, a + actor::traits + 3));
-        write_u8(rdram, e + 4, read_u8(rdram, a + actor::traits + 1));
-        write_u8(rdram, e + 5, read_u8(rdram, a + actor::traits + 4));
-        const u8 f = read_u8(rdram, a + actor::flags_5B);
+        write_u8(rdram, e, static_cast<u8>(read_u16(rdram, a + actor::gauge)));
+        write_u8(rdram, e + 1, read_u8(rdram, a + actor::attributes + 0));
+        write_u8(rdram, e + 2, read_u8(rdram, a + actor::attributes + 2));
+        write_u8(rdram, e + 3, read_u8(rdram, a + actor::attributes + 3));
+        write_u8(rdram, e + 4, read_u8(rdram, a + actor::attributes + 1));
+        write_u8(rdram, e + 5, read_u8(rdram, a + actor::attributes + 4));
+        const u8 f = read_u8(rdram, a + actor::contact_options);
         u8 carried = 0;
         if ((f & 0x01) != 0) {
             carried = 2;
@@ -87,7 +87,7 @@ void copy_back(u8* rdram) {
             carried |= 1;
         }
         write_u8(rdram, e + 6, carried);
-        write_u8(rdram, e + 7, read_u8(rdram, a + actor::lowest_trait));
+        write_u8(rdram, e + 7, read_u8(rdram, a + actor::attribute_slot));
     }
 }
 
@@ -237,14 +237,14 @@ void func_80127388(u8* rdram, guest_context* ctx) {
     }
     s8 featured = winners[0];
     const u32 w = actor::at(static_cast<u32>(static_cast<s32>(winners[0])));
-    if ((read_u8(rdram, w + actor::role_flags) & computer) != 0 && losers[0] != -1 &&
-        (read_u8(rdram, actor::at(static_cast<u32>(static_cast<s32>(losers[0]))) + actor::role_flags) & computer) == 0) {
+    if ((read_u8(rdram, w + actor::actor_flags) & computer) != 0 && losers[0] != -1 &&
+        (read_u8(rdram, actor::at(static_cast<u32>(static_cast<s32>(losers[0]))) + actor::actor_flags) & computer) == 0) {
         featured = losers[0];
     }
     if ((read_u32(rdram, rules::match_options) & pair_rules) != 0) {
         const u32 partner = actor::at(static_cast<u32>(static_cast<s32>(winners[0])) ^ 1);
-        write_u16(rdram, partner + actor::event_bits,
-                  static_cast<u16>(read_u16(rdram, partner + actor::event_bits) | partner_featured));
+        write_u16(rdram, partner + actor::extra_flags,
+                  static_cast<u16>(read_u16(rdram, partner + actor::extra_flags) | partner_featured));
     }
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(featured)));
 }

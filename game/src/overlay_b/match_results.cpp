@@ -9,7 +9,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace clock = game::clock_record;
 namespace rules = game::match_rules;
@@ -65,12 +69,6 @@ constexpr CodeCounter code_counters[] = {
     {0x2000, {12, 16}}, {0x1000, {13, 17}}, {0x8000, {14, 18}}, {0x10000, {15, 19}}};
 constexpr u32 elimination = 0x10000;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE u32 options(const u8* rdram) {
-    return read_u32(rdram, rules::match_options);
-}
 GUEST_INLINE u32 index_of(s8 k) {
     return static_cast<u32>(static_cast<s32>(k));
 }
@@ -78,7 +76,7 @@ GUEST_INLINE void add_byte(u8* rdram, u32 address, u32 n) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) + n));
 }
 GUEST_INLINE void count_for(u8* rdram, s8 k, const Counter& c, u32 n) {
-    const bool by_computer = any(read_u8(rdram, actor::linked(k) + actor::role_flags), computer);
+    const bool by_computer = any(read_u8(rdram, actor::linked(k) + actor::actor_flags), computer);
     add_byte(rdram, rules::stats_of(index_of(k)) + (by_computer ? c.by_computer : c.by_pad), n);
 }
 GUEST_INLINE void set_byte(u8* rdram, u32 address, u8 bits) {
@@ -87,15 +85,15 @@ GUEST_INLINE void set_byte(u8* rdram, u32 address, u8 bits) {
 
 // The slot of actor k left without an entrant.
 void no_entrant(u8* rdram, u32 a) {
-    write_u8(rdram, a + actor::entrant_index, 0);
-    write_u16(rdram, a + actor::entrant_id, 0);
+    write_u8(rdram, a + actor::setup_block_index, 0);
+    write_u16(rdram, a + actor::character_id, 0);
 }
 
 void take_entrant(u8* rdram, u32 k, u32 a, u32 e) {
-    write_u8(rdram, a + actor::entrant_index, static_cast<u8>(e));
-    write_u16(rdram, a + actor::entrant_id, read_u16(rdram, rules::entrant_ids + 2 * e));
+    write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(e));
+    write_u16(rdram, a + actor::character_id, read_u16(rdram, rules::entrant_ids + 2 * e));
     write_u32(rdram, rules::stats_of(k) + rules::stats_entrant, e);
-    set_byte(rdram, a + actor::flags_59, replaced);
+    set_byte(rdram, a + actor::aux_flags, replaced);
 }
 
 } // namespace
@@ -123,13 +121,13 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
     const s8 first = read_s8(rdram, winners);
     write_u8(rdram, rules::first_winner, static_cast<u8>(first));
     u32 bits = code;
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, pair_rules) && first != none && first_loser != none) {
-        bits |= any(read_u8(rdram, actor::linked(first) + actor::role_flags), side_marked) ? side_a_won : side_b_won;
+        bits |= any(read_u8(rdram, actor::linked(first) + actor::actor_flags), side_marked) ? side_a_won : side_b_won;
     }
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        write_u16(rdram, a + actor::event_bits, static_cast<u16>(read_u16(rdram, a + actor::event_bits) & ~won));
+        write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) & ~won));
     }
     s32 winner_sum = 0;
     s32 winner_count = 0;
@@ -140,8 +138,8 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         }
         const u32 a = actor::linked(k);
         bits |= read_u16(rdram, rules::win_masks + 2 * index_of(k));
-        write_u16(rdram, a + actor::event_bits, static_cast<u16>(read_u16(rdram, a + actor::event_bits) | won));
-        winner_sum += read_s16(rdram, a + actor::value_10);
+        write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | won));
+        winner_sum += read_s16(rdram, a + actor::gauge);
         winner_count++;
     }
     s32 loser_sum = 0;
@@ -153,23 +151,23 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         }
         const u32 a = actor::linked(k);
         bits |= read_u16(rdram, rules::loss_masks + 2 * index_of(k));
-        write_u16(rdram, a + actor::event_bits, static_cast<u16>(read_u16(rdram, a + actor::event_bits) | out));
+        write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | out));
         if (any(opts, many_entrants) && any(opts, computer_losers)) {
-            set_byte(rdram, a + actor::role_flags, computer);
+            set_byte(rdram, a + actor::actor_flags, computer);
         }
         if ((call(rdram, ctx, func_80125900, {index_of(k)}) & 0xFF) == 1) {
-            set_byte(rdram, a + actor::flags_59, replaced);
+            set_byte(rdram, a + actor::aux_flags, replaced);
         } else {
-            write_u8(rdram, a + actor::role_flags, static_cast<u8>(read_u8(rdram, a + actor::role_flags) & ~takes_part));
+            write_u8(rdram, a + actor::actor_flags, static_cast<u8>(read_u8(rdram, a + actor::actor_flags) & ~takes_part));
         }
-        loser_sum += read_s16(rdram, a + actor::value_10);
+        loser_sum += read_s16(rdram, a + actor::gauge);
         loser_count++;
     }
     if (any(opts, two_actor_rules)) {
-        if (any(read_u8(rdram, actor::at(0) + actor::flags_59), marked)) {
+        if (any(read_u8(rdram, actor::at(0) + actor::aux_flags), marked)) {
             bits |= first_marked;
         }
-        if (any(read_u8(rdram, actor::at(1) + actor::flags_59), marked)) {
+        if (any(read_u8(rdram, actor::at(1) + actor::aux_flags), marked)) {
             bits |= second_marked;
         }
     }
@@ -188,7 +186,7 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         write_u8(rdram, rules::decided_event_code, 0);
         // A result without a winner has no winner's code to give.
         if (any(code, general_codes) && first != none &&
-            any(read_u16(rdram, actor::linked(first) + actor::flag_half_d), coded_winner)) {
+            any(read_u16(rdram, actor::linked(first) + actor::action_entry_flags), coded_winner)) {
             write_u8(rdram, rules::decided_event_code, read_u8(rdram, rules::winner_codes + index_of(first)));
         }
     }
@@ -201,7 +199,7 @@ void func_801251AC(u8* rdram, guest_context* ctx) {
     const u32 winners = reg_u32(ctx, a0);
     const u32 losers = reg_u32(ctx, a1);
     const u32 code = reg_u32(ctx, a2);
-    if (!any(options(rdram), many_entrants)) {
+    if (!any(mode_options(rdram), many_entrants)) {
         return;
     }
     u32 n = 0;
@@ -213,7 +211,7 @@ void func_801251AC(u8* rdram, guest_context* ctx) {
         if (k == none) {
             break;
         }
-        const bool is_out = any(read_u16(rdram, actor::linked(k) + actor::event_bits), out);
+        const bool is_out = any(read_u16(rdram, actor::linked(k) + actor::extra_flags), out);
         if (!is_out) {
             count_for(rdram, k, results_won, 1);
         }
@@ -242,7 +240,7 @@ void func_801251AC(u8* rdram, guest_context* ctx) {
 void func_80125900(u8* rdram, guest_context* ctx) {
     const u32 k = static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
     const u32 a = actor::at(k);
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, many_entrants)) {
         if (!any(opts, entrant_groups)) {
             const s16 e = read_s16(rdram, rules::next_entrant);
@@ -255,11 +253,11 @@ void func_80125900(u8* rdram, guest_context* ctx) {
                 return;
             }
         } else {
-            const u32 e = read_u8(rdram, a + actor::entrant_index) + 1u;
+            const u32 e = read_u8(rdram, a + actor::setup_block_index) + 1u;
             const u32 last = read_u8(rdram, a + actor::entrant_last);
             if (e < last) {
                 if (e == last - 1) {
-                    set_byte(rdram, a + actor::flags_59, last_entrant);
+                    set_byte(rdram, a + actor::aux_flags, last_entrant);
                 }
                 take_entrant(rdram, k, a, e);
                 set_reg(ctx, v0, 1);

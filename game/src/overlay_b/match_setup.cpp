@@ -2,6 +2,7 @@
 // actors, the camera and its two request records, the scene, each slot's
 // model, the fade rectangle and the HUD; and all of it released again.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -13,7 +14,7 @@ using namespace guest;
 using namespace game::match_loop;
 namespace ms = game::match_state;
 namespace cam = game::camera_state;
-using game::screen_nodes::fbits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -54,7 +55,7 @@ void func_800EA9B0(u8* rdram, guest_context* ctx) {
              {request_record(k), camera_word(rdram, 0), camera_word(rdram, 1), camera_word(rdram, 2),
               camera_word(rdram, 3), camera_word(rdram, 4), camera_word(rdram, 5)});
     }
-    call(rdram, ctx, func_8000DC2C, {scene_vector, fbits(0.0f), fbits(400.0f), fbits(0.0f)});
+    call(rdram, ctx, func_8000DC2C, {scene_vector, bits(0.0f), bits(400.0f), bits(0.0f)});
     call(rdram, ctx, func_8000DC78);
 
     write_f32(rdram, cam::extra_value, 0.0f);
@@ -87,14 +88,14 @@ void func_800EA9B0(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800144C0, {i, model, variant});
         call(rdram, ctx, func_800EB140, {model_object(i), view});
         call(rdram, ctx, func_80002568, {model_object(i)});
-        call(rdram, ctx, func_800147C4, {i, fbits(90.0f), fbits(0.0f)});
+        call(rdram, ctx, func_800147C4, {i, bits(90.0f), bits(0.0f)});
         write_u8(rdram, slot_bytes + i, 0);
         if (m < 0) {
             call(rdram, ctx, func_80015834, {i, 0});
         }
     }
 
-    call(rdram, ctx, func_80001740, {fade_rect, 5, 0, 0, fbits(0.0f)});
+    call(rdram, ctx, func_80001740, {fade_rect, 5, 0, 0, bits(0.0f)});
     write_u16(rdram, fade_level, 255);
     call(rdram, ctx, func_8000F33C, {fade_rect, 255, 255, 255, 255});
     call(rdram, ctx, func_80002568, {fade_rect});

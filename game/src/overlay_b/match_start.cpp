@@ -10,7 +10,11 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
+using game::overlay_terms::mode_options;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
@@ -54,12 +58,6 @@ constexpr u32 stats_counter_end = 24;
 // The entry record's bytes for traits 0..4.
 constexpr u32 trait_bytes[actor::attribute_count] = {1, 4, 2, 3, 5};
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
-GUEST_INLINE u32 options(const u8* rdram) {
-    return read_u32(rdram, rules::match_options);
-}
 GUEST_INLINE s16 controller_of(const u8* rdram, u32 i) {
     return read_s16(rdram, rules::controller_map + 2 * i);
 }
@@ -69,7 +67,7 @@ GUEST_INLINE s16 input_of(const u8* rdram, u32 i) {
 GUEST_INLINE void set_byte(u8* rdram, u32 address, u8 bits) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | bits));
 }
-GUEST_INLINE void set_half(u8* rdram, u32 address, u16 bits) {
+GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
     write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 GUEST_INLINE void place(u8* rdram, u32 a, u32 table, u32 i) {
@@ -81,20 +79,20 @@ GUEST_INLINE void set_links(u8* rdram, u32 a, u32 faced, u32 second) {
     write_u8(rdram, a + actor::second_link_index, static_cast<u8>(second));
 }
 GUEST_INLINE void take_part(u8* rdram, u32 a) {
-    set_byte(rdram, a + actor::role_flags, takes_part);
-    set_half(rdram, a + actor::flag_half_a, in_rules);
+    set_byte(rdram, a + actor::actor_flags, takes_part);
+    or_half(rdram, a + actor::state_flags, in_rules);
 }
 
 void two_actor_placement(u8* rdram, u32 a, u32 i, u32 opts) {
-    const u8 role = read_u8(rdram, a + actor::role_flags);
+    const u8 role = read_u8(rdram, a + actor::actor_flags);
     if (any(role, side_b)) {
         write_f32(rdram, a + actor::position_x, 0.0f);
         write_f32(rdram, a + actor::position_y, 0.0f);
         write_f32(rdram, a + actor::position_z, aside_z);
         set_links(rdram, a, (i & 1) ^ 1, i & 1);
-        set_half(rdram, a + actor::flag_half_a, placed_aside);
+        or_half(rdram, a + actor::state_flags, placed_aside);
     } else if (any(role, side_a)) {
-        set_half(rdram, a + actor::flag_half_a, placed_aside);
+        or_half(rdram, a + actor::state_flags, placed_aside);
         place(rdram, a, rules::partner_places, i);
         write_f32(rdram, a + actor::position_y, 0.0f);
         set_links(rdram, a, i & 1, i & 1);
@@ -117,7 +115,7 @@ void pair_placement(u8* rdram, u32 a, u32 i) {
     } else if ((i & 1) == 0) {
         place(rdram, a, rules::even_places, i);
     } else {
-        set_half(rdram, a + actor::flag_half_a, quarter_facing);
+        or_half(rdram, a + actor::state_flags, quarter_facing);
         place(rdram, a, rules::odd_places, i);
     }
     if (ring) {
@@ -127,7 +125,7 @@ void pair_placement(u8* rdram, u32 a, u32 i) {
             write_u8(rdram, a + actor::linked_index, 2);
         }
         if ((i & 1) != 0 && input_of(rdram, i) == input_of(rdram, i - 1)) {
-            set_byte(rdram, a + actor::role_flags, computer);
+            set_byte(rdram, a + actor::actor_flags, computer);
         }
         return;
     }
@@ -135,8 +133,8 @@ void pair_placement(u8* rdram, u32 a, u32 i) {
         take_part(rdram, a);
     }
     write_u8(rdram, a + actor::linked_index, static_cast<u8>(~i & 2));
-    if (!any(read_u8(rdram, a + actor::role_flags), takes_part) && input_of(rdram, i) == input_of(rdram, i ^ 1)) {
-        set_byte(rdram, a + actor::role_flags, computer);
+    if (!any(read_u8(rdram, a + actor::actor_flags), takes_part) && input_of(rdram, i) == input_of(rdram, i ^ 1)) {
+        set_byte(rdram, a + actor::actor_flags, computer);
     }
 }
 
@@ -145,19 +143,19 @@ void set_up_actor(u8* rdram, guest_context* ctx, u32 i) {
     call(rdram, ctx, func_80125B14, {i, static_cast<u32>(static_cast<s32>(controller_of(rdram, i))), 0});
     while ((call(rdram, ctx, func_800F6A48, {i}) & 0xFF) == 0) {
     }
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, read_u32(rdram, rules::computer_masks + 4 * i))) {
-        set_byte(rdram, a + actor::role_flags, computer);
+        set_byte(rdram, a + actor::actor_flags, computer);
     }
     if (any(opts, read_u32(rdram, rules::side_masks + 4 * i))) {
-        set_byte(rdram, a + actor::role_flags, side_marked);
+        set_byte(rdram, a + actor::actor_flags, side_marked);
     }
     const u8 carried = read_u8(rdram, rules::entry_of(i) + 6);
     if (any(carried, 0x02)) {
-        set_byte(rdram, a + actor::flags_5B, 0x01);
+        set_byte(rdram, a + actor::contact_options, 0x01);
     }
     if (any(carried, 0x01)) {
-        set_byte(rdram, a + actor::flags_5B, 0x02);
+        set_byte(rdram, a + actor::contact_options, 0x02);
     }
     if (any(opts, two_actor_rules)) {
         two_actor_placement(rdram, a, i, opts);
@@ -179,7 +177,7 @@ void set_up_actor(u8* rdram, guest_context* ctx, u32 i) {
 void face_actors(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (!any(read_u16(rdram, a + actor::flag_half_a), quarter_facing)) {
+        if (!any(read_u16(rdram, a + actor::state_flags), quarter_facing)) {
             const Frame record(ctx, 16);
             const u32 b = actor::linked(read_s8(rdram, a + actor::linked_index));
             call(rdram, ctx, func_8013A1A8, {a + actor::position, b + actor::position, record.address()});
@@ -229,7 +227,7 @@ void func_80122180(u8* rdram, guest_context* ctx) {
     write_u8(rdram, rules::start_flags, 0);
     write_u8(rdram, rules::match_flags, 0);
     write_u8(rdram, rules::match_phase, 0);
-    const u32 before = options(rdram);
+    const u32 before = mode_options(rdram);
     u32 opts = before & ~entrant_groups;
     if (any(before, many_entrants) && read_u8(rdram, rules::entrant_flag_bytes) != 0) {
         opts |= entrant_groups;
@@ -255,17 +253,17 @@ void func_80122180(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80122458);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        write_u8(rdram, a + actor::role_flags, 0);
-        write_u8(rdram, a + actor::flags_59, 0);
-        if ((options(rdram) & (two_actors_only | two_actor_rules)) != two_actor_rules || i < 2) {
+        write_u8(rdram, a + actor::actor_flags, 0);
+        write_u8(rdram, a + actor::aux_flags, 0);
+        if ((mode_options(rdram) & (two_actors_only | two_actor_rules)) != two_actor_rules || i < 2) {
             continue;
         }
         const s16 own = read_s16(rdram, rules::profiles + rules::profile_size * (i & 1) + rules::profile_controller);
         if (controller_of(rdram, i) == own) {
-            write_u8(rdram, a + actor::role_flags, side_a);
+            write_u8(rdram, a + actor::actor_flags, side_a);
         } else {
-            write_u8(rdram, a + actor::role_flags, side_b);
-            write_u8(rdram, a + actor::flags_59, other_side);
+            write_u8(rdram, a + actor::actor_flags, side_b);
+            write_u8(rdram, a + actor::aux_flags, other_side);
         }
     }
     for (u32 i = 0; i < actor::count; i++) {
@@ -276,7 +274,7 @@ void func_80122180(u8* rdram, guest_context* ctx) {
 // Loads the profile of every present actor, from its entrant's record under
 // the entrant rules.
 void func_80122458(u8* rdram, guest_context* ctx) {
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     for (u32 i = 0; i < actor::count; i++) {
         if (controller_of(rdram, i) == actor::no_pad) {
             continue;
@@ -289,12 +287,12 @@ void func_80122458(u8* rdram, guest_context* ctx) {
                 for (u32 k = 0; k < i; k++) {
                     sum += read_u8(rdram, rules::entrant_flag_bytes + k);
                 }
-                write_u8(rdram, a + actor::entrant_index, static_cast<u8>(sum));
+                write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(sum));
                 write_u8(rdram, a + actor::entrant_last, static_cast<u8>(sum + read_u8(rdram, rules::entrant_flag_bytes + i)));
             } else {
-                write_u8(rdram, a + actor::entrant_index, static_cast<u8>(i));
+                write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(i));
             }
-            e = read_u8(rdram, a + actor::entrant_index);
+            e = read_u8(rdram, a + actor::setup_block_index);
         }
         const u32 source = rules::profile_sources + rules::profile_source_size * e;
         call(rdram, ctx, func_80147E68, {i, source + rules::profile_source_part});
@@ -309,7 +307,7 @@ void func_80125B14(u8* rdram, guest_context* ctx) {
     const s16 controller = reg_s16(ctx, a1);
     const s16 fresh = reg_s16(ctx, a2);
     const u32 a = actor::at(i);
-    write_u16(rdram, a + actor::value_14, static_cast<u16>(start_value_14));
+    write_u16(rdram, a + actor::meter, static_cast<u16>(start_value_14));
     write_u16(rdram, a + actor::rest_mark, 0xFFFF);
     write_u8(rdram, a + actor::index, static_cast<u8>(i));
     write_u16(rdram, a + actor::pad_index, static_cast<u16>(controller));
@@ -330,37 +328,37 @@ void func_80125B14(u8* rdram, guest_context* ctx) {
     for (const u32 f : {actor::frame_marks, actor::meter_flags, actor::stance_flags, actor::response_bits}) {
         write_u8(rdram, a + f, 0);
     }
-    write_u16(rdram, a + actor::event_bits, 0);
+    write_u16(rdram, a + actor::extra_flags, 0);
     write_u8(rdram, a + actor::contact_block_bits, 0);
-    write_u16(rdram, a + actor::flag_half_a, 0);
-    write_u16(rdram, a + actor::flag_half_b, 0);
+    write_u16(rdram, a + actor::state_flags, 0);
+    write_u16(rdram, a + actor::frame_flags, 0);
     write_u8(rdram, a + actor::mark_bits, 0);
-    write_u8(rdram, a + actor::flags_5B, 0);
-    write_u16(rdram, a + actor::flag_half_c, 0);
-    write_u16(rdram, a + actor::flag_half_d, 0);
+    write_u8(rdram, a + actor::contact_options, 0);
+    write_u16(rdram, a + actor::motion_flags, 0);
+    write_u16(rdram, a + actor::action_entry_flags, 0);
     write_u16(rdram, a + actor::feedback_bits, 0);
     write_f32(rdram, a + actor::position_y, start_height);
     if (fresh != 0) {
-        write_u16(rdram, a + actor::value_10, static_cast<u16>(fresh_value));
-        write_u16(rdram, a + actor::value_12, static_cast<u16>(fresh_value));
+        write_u16(rdram, a + actor::gauge, static_cast<u16>(fresh_value));
+        write_u16(rdram, a + actor::gauge_max, static_cast<u16>(fresh_value));
         for (u32 n = 0; n < actor::attribute_count; n++) {
-            write_u8(rdram, a + actor::traits + n, fresh_trait);
+            write_u8(rdram, a + actor::attributes + n, fresh_trait);
         }
-        write_u8(rdram, a + actor::lowest_trait, 0);
-        write_u8(rdram, a + actor::role_flags, static_cast<u8>(read_u8(rdram, a + actor::role_flags) & fresh_role_kept));
+        write_u8(rdram, a + actor::attribute_slot, 0);
+        write_u8(rdram, a + actor::actor_flags, static_cast<u8>(read_u8(rdram, a + actor::actor_flags) & fresh_role_kept));
     } else {
         const u32 e = rules::entry_of(i);
         write_u16(rdram, a + actor::state_id, 0);
         write_u16(rdram, a + actor::sub_step, 0);
-        write_u16(rdram, a + actor::value_10, read_u8(rdram, e));
-        write_u16(rdram, a + actor::value_12, read_u8(rdram, e));
+        write_u16(rdram, a + actor::gauge, read_u8(rdram, e));
+        write_u16(rdram, a + actor::gauge_max, read_u8(rdram, e));
         for (u32 n = 0; n < actor::attribute_count; n++) {
-            write_u8(rdram, a + actor::traits + n, read_u8(rdram, e + trait_bytes[n]));
+            write_u8(rdram, a + actor::attributes + n, read_u8(rdram, e + trait_bytes[n]));
         }
-        write_u8(rdram, a + actor::lowest_trait, read_u8(rdram, e + 7));
+        write_u8(rdram, a + actor::attribute_slot, read_u8(rdram, e + 7));
     }
     write_u32(rdram, a + actor::profile_record, rules::profiles + rules::profile_size * i);
-    write_u16(rdram, a + actor::gauge_snapshot, read_u16(rdram, a + actor::value_10));
+    write_u16(rdram, a + actor::gauge_snapshot, read_u16(rdram, a + actor::gauge));
     // assumed: the rest of the actor is prepared after its fields, in this
     // order, the control set-up (which draws from the random pool) last.
     call(rdram, ctx, func_800F676C, {i});
@@ -378,11 +376,11 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
         set_up_actor(rdram, ctx, i);
     }
     face_actors(rdram, ctx);
-    const u32 opts = options(rdram);
+    const u32 opts = mode_options(rdram);
     if (any(opts, two_actor_rules)) {
         for (u32 i = 2; i < actor::count; i++) {
             const u32 a = actor::at(i);
-            if (any(read_u8(rdram, a + actor::role_flags), side_b)) {
+            if (any(read_u8(rdram, a + actor::actor_flags), side_b)) {
                 write_u16(rdram, a + actor::pad_index, static_cast<u16>(actor::no_pad));
                 write_u8(rdram, actor::at(i & 1) + actor::second_link_index, static_cast<u8>(i & 1));
                 call(rdram, ctx, func_80015834, {i, 0});
@@ -393,7 +391,7 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
         if (any(opts, entrant_groups)) {
             for (u32 i = 0; i < actor::count; i++) {
                 if (read_u8(rdram, rules::entrant_flag_bytes + i) == 1) {
-                    set_byte(rdram, actor::at(i) + actor::flags_59, last_entrant);
+                    set_byte(rdram, actor::at(i) + actor::aux_flags, last_entrant);
                 }
             }
         } else {
@@ -404,10 +402,10 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
     if (any(opts, random_values)) {
         for (u32 i = 0; i < actor::count; i++) {
             const u32 a = actor::at(i);
-            if (any(read_u8(rdram, a + actor::role_flags), takes_part)) {
+            if (any(read_u8(rdram, a + actor::actor_flags), takes_part)) {
                 const u32 r = call(rdram, ctx, func_8013B484) & 0xFF;
-                write_u16(rdram, a + actor::value_10, static_cast<u16>(r));
-                write_u16(rdram, a + actor::value_12, static_cast<u16>(r));
+                write_u16(rdram, a + actor::gauge, static_cast<u16>(r));
+                write_u16(rdram, a + actor::gauge_max, static_cast<u16>(r));
             }
         }
     }
@@ -416,13 +414,13 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
         for (u32 i = 0; i < actor::count; i++) {
             const u32 a = actor::at(i);
             const u32 s = rules::stats_of(i);
-            const bool by_computer = any(read_u8(rdram, a + actor::role_flags), computer);
+            const bool by_computer = any(read_u8(rdram, a + actor::actor_flags), computer);
             write_u8(rdram, s, by_computer ? 0 : 1);
             write_u8(rdram, s + 1, by_computer ? 1 : 0);
             for (u32 n = stats_counter_first; n < stats_counter_end; n++) {
                 write_u8(rdram, s + n, 0);
             }
-            write_u32(rdram, s + rules::stats_entrant, read_u8(rdram, a + actor::entrant_index));
+            write_u32(rdram, s + rules::stats_entrant, read_u8(rdram, a + actor::setup_block_index));
         }
     }
 }

@@ -49,7 +49,7 @@ void commit(u8* rdram, guest_context* ctx, const Scene& s) {
         hold(rdram, s, kept(rdram, s));
         return;
     }
-    const s16 seen = target_situation(rdram, s);
+    const s16 seen = target_class(rdram, s);
     if (seen == 14 || seen == 25) {
         return;
     }
@@ -75,7 +75,7 @@ void func_80112C4C(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0:
         if (seen_within(rdram, s, data::move_choice_near)) {
-            const auto q = static_cast<u32>(static_cast<s32>(half(rdram, s.c + rec::target_direction_quarter)));
+            const auto q = static_cast<u32>(static_cast<s32>(half(rdram, s.c + rec::target_side)));
             hold(rdram, s, read_u16(rdram, data::quarter_buttons_b + 2 * q));
         } else {
             set_step(rdram, s, 1);

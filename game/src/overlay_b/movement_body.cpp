@@ -51,7 +51,7 @@ bool steer_frame(u8* rdram, guest_context* ctx, const Body& b, u32 p) {
     const u32 a = b.a;
     const u32 r = call(rdram, ctx, func_8011DC20, {b.context, p});
     if (r == 0) {
-        const s16 id = half(rdram, a, actor::animation_id);
+        const s16 id = half(rdram, a + actor::animation_id);
         if (has(rdram, a, actor::state_flags, free_side) && id != 5649 && id != 5684) {
             play(rdram, ctx, a, 5649, 2);
         }
@@ -59,7 +59,7 @@ bool steer_frame(u8* rdram, guest_context* ctx, const Body& b, u32 p) {
         clear_flags(rdram, a, actor::state_flags, 0x0001);
         return false;
     }
-    put_half(rdram, a, actor::rest_mark, -1);
+    set_half(rdram, a + actor::rest_mark, -1);
     if (has(rdram, a, actor::move_style_bits, leaving)) {
         enter(rdram, ctx, a, 4);
         set_sub_step(rdram, a, 5);
@@ -68,7 +68,7 @@ bool steer_frame(u8* rdram, guest_context* ctx, const Body& b, u32 p) {
     write_u32(rdram, a + actor::aim_facing, read_u32(rdram, p));
     play(rdram, ctx, a, animation_for(rdram, ctx, b, 4), mode_by(rdram, a, 2, 3));
     const s32 d = angle_difference(rdram, ctx, read_u32(rdram, p), read_u32(rdram, a + actor::facing));
-    const s16 frames = half(rdram, a, actor::animation_frames_left);
+    const s16 frames = half(rdram, a + actor::animation_frames_left);
     // An animation of no frames turns the whole way at once.
     put_word(rdram, a, actor::turn_step, frames == 0 ? d : quot_s32(d, frames));
     advance(rdram, a);
@@ -78,7 +78,7 @@ bool steer_frame(u8* rdram, guest_context* ctx, const Body& b, u32 p) {
 void turn_frame(u8* rdram, guest_context* ctx, const Body& b, u32 p) {
     const u32 a = b.a;
     or_style(rdram, a, turning);
-    if (half(rdram, a, actor::animation_frames_left) > 0) {
+    if (half(rdram, a + actor::animation_frames_left) > 0) {
         if (has(rdram, a, actor::state_flags, 0x0028)) {
             write_u32(rdram, a + actor::facing,
                       angle_sum(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)));
@@ -122,7 +122,7 @@ void move_frame(u8* rdram, guest_context* ctx, const Body& b) {
         return;
     }
     if (call(rdram, ctx, func_8011E0F0, {b.context, read_u32(rdram, b.context + fc::linked_distance)}) != 0 &&
-        half(rdram, a, actor::state_id) != 8) {
+        half(rdram, a + actor::state_id) != 8) {
         close_entry(rdram, ctx, a);
     }
     if (has_byte(rdram, a, actor::response_bits, 0x02)) {
@@ -165,11 +165,11 @@ void func_8011CD90(u8* rdram, guest_context* ctx) {
         add_velocity(rdram, ctx, a);
         separate(rdram, ctx, a, contact_divisor);
         situation(rdram, ctx, a, 1.0f, 34);
-        if (half(rdram, a, actor::animation_frame) == 11 && (held_of(rdram, b) & 0x0020) == 0) {
+        if (half(rdram, a + actor::animation_frame) == 11 && (held_of(rdram, b) & 0x0020) == 0) {
             play(rdram, ctx, a, 5722, 1);
             advance(rdram, a);
         }
-        if (half(rdram, a, actor::animation_frames_left) <= 0) {
+        if (half(rdram, a + actor::animation_frames_left) <= 0) {
             set_sub_step(rdram, a, 2);
         }
         return;
@@ -200,7 +200,7 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
         bool along = false;
         if (has(rdram, a, actor::state_flags, on_side)) {
             const s16 s = direction_side(rdram, ctx, o, func_8013F2C8);
-            put_half(rdram, a, actor::target_quarter, s);
+            set_half(rdram, a + actor::target_quarter, s);
             if (s != -1) {
                 if (static_cast<s16>(call(rdram, ctx, func_80139CCC, {a, 0, 2})) == side_of(rdram, a)) {
                     set_reg(ctx, v0, 0);
@@ -224,7 +224,7 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
         } else {
             if (has(rdram, a, actor::state_flags, 0x0028)) {
                 const s16 k = direction_side(rdram, ctx, o, func_8013F204);
-                put_half(rdram, a, actor::target_quarter, k);
+                set_half(rdram, a + actor::target_quarter, k);
                 write_u32(rdram, p, static_cast<u32>(table_word(rdram, dc::quarter_angles_a, k)));
                 if (call(rdram, ctx, func_8011DFE4, {a}) != 0) {
                     or_style(rdram, a, leaving);
@@ -240,11 +240,11 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
                 s16 k = 0;
                 if (r == 1) {
                     set_flags(rdram, a, actor::motion_flags, 0x0004);
-                    k = static_cast<s16>(half(rdram, a, actor::direction_quarter) - 1);
+                    k = static_cast<s16>(half(rdram, a + actor::direction_quarter) - 1);
                 } else {
-                    k = static_cast<s16>(half(rdram, a, actor::direction_quarter) + 1);
+                    k = static_cast<s16>(half(rdram, a + actor::direction_quarter) + 1);
                 }
-                put_half(rdram, a, actor::target_quarter, static_cast<s16>(k & 3));
+                set_half(rdram, a + actor::target_quarter, static_cast<s16>(k & 3));
                 write_u32(rdram, p, static_cast<u32>(table_word(rdram, dc::quarter_angles_a, static_cast<s16>(k & 3))));
             }
         }
@@ -255,16 +255,16 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8013E898, {a + actor::base_position, direction, ahead.address()});
             const auto s = static_cast<s16>(call(rdram, ctx, func_80139CCC, {a, ahead.address(), 0}));
             if (s != -1) {
-                put_half(rdram, a, actor::target_quarter, s);
+                set_half(rdram, a + actor::target_quarter, s);
                 or_style(rdram, a, along_side);
             } else {
-                put_half(rdram, a, actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_800F60EC, {ahead.address()})));
+                set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_800F60EC, {ahead.address()})));
                 write_u32(rdram, p, direction);
                 or_style(rdram, a, steered);
             }
         }
         if (has(rdram, a, actor::state_flags, free_side)) {
-            const s16 e = half(rdram, a, actor::direction_quarter);
+            const s16 e = half(rdram, a + actor::direction_quarter);
             s16 k = 0;
             if (angle_difference(rdram, ctx, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, e)), direction) < 0) {
                 set_flags(rdram, a, actor::motion_flags, 0x0004);
@@ -272,7 +272,7 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
             } else {
                 k = static_cast<s16>(e + 1);
             }
-            put_half(rdram, a, actor::target_quarter, static_cast<s16>(k & 3));
+            set_half(rdram, a + actor::target_quarter, static_cast<s16>(k & 3));
             write_u32(rdram, p, static_cast<u32>(table_word(rdram, dc::quarter_angles_a, static_cast<s16>(k & 3))));
             or_style(rdram, a, steered);
         }

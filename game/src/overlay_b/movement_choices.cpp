@@ -8,18 +8,22 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/movement_body.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "movement_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 #include <cmath>
 
 using namespace guest;
+using game::overlay_terms::mode_options;
 using namespace game::movement_steps;
 namespace mb = game::movement_body;
 namespace dc = game::direction_codes;
 namespace match = game::match_state;
 namespace profile = game::profile_record;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -36,9 +40,6 @@ constexpr float reach_far = 390.0f;
 constexpr float grab_range = 120.0f;
 constexpr float close_range = 130.0f;
 
-GUEST_INLINE u32 options(const u8* rdram) {
-    return read_u32(rdram, match::option_word);
-}
 GUEST_INLINE u32 profile_word(const u8* rdram, u32 a, u32 field) {
     return read_u32(rdram, read_u32(rdram, a + actor::profile_record) + field);
 }
@@ -97,11 +98,11 @@ u32 reach_action(u8* rdram, guest_context* ctx, const Body& b, u32 moves) {
     }
     const Frame point(ctx, 16);
     const Frame out(ctx, 16);
-    put_half(rdram, a, actor::test_side_flags, ahead(rdram, ctx, a, read_u32(rdram, a + actor::facing), point.address()));
+    set_half(rdram, a + actor::test_side_flags, ahead(rdram, ctx, a, read_u32(rdram, a + actor::facing), point.address()));
     if (triggered(call(rdram, ctx, func_8013A43C, {a + actor::base_position, point.address(), bit_cast<u32>(r), out.address()}))) {
         const float d = read_f32(rdram, out.address(4));
         if (read_f64(rdram, mb::reach_slack) >= static_cast<double>(r - d)) {
-            put_half(rdram, a, actor::action_slot, j);
+            set_half(rdram, a + actor::action_slot, j);
             enter(rdram, ctx, a, 124);
             return 1;
         }
@@ -141,14 +142,14 @@ u32 button_action(u8* rdram, guest_context* ctx, const Body& b) {
     if ((held & 0x4000) == 0) {
         return 2;
     }
-    if ((options(rdram) & wide_rules) != 0 && has(rdram, l, actor::state_flags, 0x0080)) {
+    if ((mode_options(rdram) & wide_rules) != 0 && has(rdram, l, actor::state_flags, 0x0080)) {
         enter(rdram, ctx, a, 184);
     } else if (has_byte(rdram, a, actor::stance_flags, 0x01)) {
         enter(rdram, ctx, a, 8);
     } else {
-        const s16 e = half(rdram, a, actor::direction_quarter);
+        const s16 e = half(rdram, a + actor::direction_quarter);
         const bool beside = has(rdram, a, actor::state_flags, side_held) && has(rdram, l, actor::state_flags, 0x0010) &&
-                            e == half(rdram, l, actor::direction_quarter) &&
+                            e == half(rdram, l + actor::direction_quarter) &&
                             read_f64(rdram, mb::close_distance) > read_f32(rdram, b.context + fc::linked_distance);
         if (beside && spread(rdram, ctx, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, e)),
                              read_u32(rdram, b.context + fc::linked_angle)) < 1024) {
@@ -169,7 +170,7 @@ bool on_side_states(u8* rdram, guest_context* ctx, const Body& b, u32 w) {
         const double p = side_coordinate(rdram, a, side);
         const bool low = side == 0 || side == 1;
         const bool high = side == 2 || side == 3;
-        if ((options(rdram) & wide_rules) != 0) {
+        if ((mode_options(rdram) & wide_rules) != 0) {
             if ((low && limit(rdram, 2) <= p && p <= limit(rdram, 3)) || (high && limit(rdram, 5) <= p && p <= limit(rdram, 4))) {
                 enter(rdram, ctx, a, 121);
                 return true;
@@ -182,7 +183,7 @@ bool on_side_states(u8* rdram, guest_context* ctx, const Body& b, u32 w) {
             return true;
         }
     }
-    if ((options(rdram) & wide_rules) == 0 && (held & 0x0004) != 0 && triggered(call(rdram, ctx, func_8012D588, {a})) &&
+    if ((mode_options(rdram) & wide_rules) == 0 && (held & 0x0004) != 0 && triggered(call(rdram, ctx, func_8012D588, {a})) &&
         has(rdram, b.l, actor::state_flags, 0x0030)) {
         const Frame point(ctx, 16);
         ahead(rdram, ctx, a, w, point.address());
@@ -200,7 +201,7 @@ bool held_side_states(u8* rdram, guest_context* ctx, const Body& b, u32 w) {
     const u32 a = b.a;
     const u16 held = held_of(rdram, b);
     if ((held & 0x0008) != 0 &&
-        (triggered(call(rdram, ctx, func_8012D5B0, {a})) || (options(rdram) & open_lists) != 0) &&
+        (triggered(call(rdram, ctx, func_8012D5B0, {a})) || (mode_options(rdram) & open_lists) != 0) &&
         (flags(rdram, a, actor::move_style_bits) & 0x0011) == 0x0001) {
         const auto q = static_cast<s16>(call(rdram, ctx, func_800F60EC, {a + actor::base_position}));
         const s16 side = side_of(rdram, a);
@@ -238,7 +239,7 @@ bool held_side_states(u8* rdram, guest_context* ctx, const Body& b, u32 w) {
             }
         }
         if (c != -1 && spread(rdram, ctx, w, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, c))) < corner_spread) {
-            put_half(rdram, a, actor::target_quarter, c);
+            set_half(rdram, a + actor::target_quarter, c);
             enter(rdram, ctx, a, 159);
             return true;
         }
@@ -263,7 +264,7 @@ void func_8011E0F0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 moves = profile_word(rdram, a, profile::action_feature_bits);
-    if ((read_u32(rdram, match::option_flags) & locked_actions) == 0) {
+    if ((read_u32(rdram, setup::rule_flags) & locked_actions) == 0) {
         if (has(rdram, a, actor::state_flags, 0x0010) && has(rdram, l, actor::state_flags, 0x0020) && (held & 0x8000) != 0 &&
             (moves & 0x10000) != 0) {
             enter(rdram, ctx, a, 129);
@@ -309,13 +310,13 @@ void func_8011E644(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 l = reg_u32(ctx, a1);
     const u16 buttons = reg_u16(ctx, a2);
-    if (has(rdram, a, actor::state_flags, on_side) && !has_byte(rdram, a, actor::role_flags, 0x01) &&
+    if (has(rdram, a, actor::state_flags, on_side) && !has_byte(rdram, a, actor::actor_flags, 0x01) &&
         (profile_word(rdram, a, profile::profile_bits) & 0x1000) != 0) {
         const u32 point = side_entry(side_of(rdram, a), dc::quarter_points, dc::quarter_point_size);
         const double d = distance_to(rdram, ctx, a, point);
         if (has(rdram, a, actor::move_style_bits, 0x0020) &&
             (has_byte(rdram, a, actor::meter_flags, 0x04) || !has_byte(rdram, l, actor::meter_flags, 0x04)) &&
-            (read_u32(rdram, a + actor::posture_word) & 0x488) == 8 && (buttons & 0xC030) != 0 &&
+            (read_u32(rdram, a + actor::state_marks) & 0x488) == 8 && (buttons & 0xC030) != 0 &&
             read_f64(rdram, mb::side_point_low) <= d && d <= read_f64(rdram, mb::side_point_high)) {
             u16 marks = 0x0400;
             if (class_chance(rdram, ctx, a, 3)) {
@@ -350,13 +351,13 @@ void func_8011E864_s9(u8* rdram, guest_context* ctx) {
     const u32 w = reg_u32(ctx, a1);
     const u32 a = b.a;
     clear_flags(rdram, a, actor::move_style_bits, 0x4000);
-    if ((options(rdram) & wide_rules) != 0 && !has(rdram, a, actor::move_style_bits, 0x0020) &&
+    if ((mode_options(rdram) & wide_rules) != 0 && !has(rdram, a, actor::move_style_bits, 0x0020) &&
         has(rdram, a, actor::state_flags, on_side) && (held_of(rdram, b) & 0x0001) != 0) {
         const Frame point(ctx, 16);
         const s16 q = ahead(rdram, ctx, a, w, point.address());
         const double d = distance_to(rdram, ctx, a, point.address());
         if (limit(rdram, 0) < d && d < limit(rdram, 1)) {
-            put_half(rdram, a, actor::target_quarter, q);
+            set_half(rdram, a + actor::target_quarter, q);
             enter(rdram, ctx, a, 171);
             set_reg(ctx, v0, 1);
             return;

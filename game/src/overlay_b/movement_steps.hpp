@@ -11,6 +11,7 @@
 #include "zarn/guest.hpp"
 
 #include "handler_steps.hpp"
+#include "overlay_terms.hpp"
 
 namespace game::movement_steps {
 
@@ -20,6 +21,7 @@ using guest::u16;
 using guest::u32;
 using guest::u8;
 using namespace game::handler_steps;
+using overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace fc = game::actor_frame_context;
 
@@ -32,10 +34,10 @@ GUEST_INLINE Body body_of(const u8* rdram, u32 context) {
             guest::read_u32(rdram, context + fc::linked_actor)};
 }
 GUEST_INLINE u16 held_of(const u8* rdram, const Body& b) {
-    return guest::read_u16(rdram, b.context + fc::buttons_held);
+    return guest::read_u16(rdram, b.context + fc::buttons_a);
 }
 GUEST_INLINE u16 pressed_of(const u8* rdram, const Body& b) {
-    return guest::read_u16(rdram, b.context + fc::buttons_pressed);
+    return guest::read_u16(rdram, b.context + fc::buttons_b);
 }
 GUEST_INLINE s16 stick_of(const u8* rdram, const Body& b) {
     return guest::read_s16(rdram, b.context + fc::stick_active);
@@ -76,9 +78,6 @@ GUEST_INLINE void close_entry(u8* rdram, guest_context* ctx, u32 a) {
 GUEST_INLINE bool code(u8* rdram, guest_context* ctx, const Body& b, u32 c) {
     return (guest::call(rdram, ctx, func_8013B5B0, {b.context, c}) & 0xFF) != 0;
 }
-GUEST_INLINE bool draw_chance(u8* rdram, guest_context* ctx, s16 thousandths) {
-    return (guest::call(rdram, ctx, func_8013B4D4, {widened(thousandths)}) & 0xFF) != 0;
-}
 GUEST_INLINE bool class_chance(u8* rdram, guest_context* ctx, u32 a, u32 cls) {
     return (guest::call(rdram, ctx, func_80120BA0, {a, 0, cls}) & 0xFF) != 0;
 }
@@ -99,7 +98,7 @@ GUEST_INLINE s32 table_word(const u8* rdram, u32 table, s16 side) {
 }
 // The countdown half from the timer of mode m.
 GUEST_INLINE void set_countdown(u8* rdram, guest_context* ctx, u32 a, u32 m) {
-    put_half(rdram, a, actor::recovery_count, static_cast<s16>(guest::call(rdram, ctx, func_8012062C, {a, 0, m})));
+    set_half(rdram, a + actor::recovery_count, static_cast<s16>(guest::call(rdram, ctx, func_8012062C, {a, 0, m})));
 }
 
 } // namespace game::movement_steps

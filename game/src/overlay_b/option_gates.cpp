@@ -26,10 +26,10 @@ constexpr u8 mark_blocks = 0x0E;       // mark_block_bits
 constexpr u8 pair_mark_blocks = 0x0A;
 
 GUEST_INLINE bool mode_open(const u8* rdram) {
-    return (read_u32(rdram, setup::mode_options) & option_mode) != 0;
+    return (read_u32(rdram, setup::match_option) & option_mode) != 0;
 }
 GUEST_INLINE bool mode_off(const u8* rdram) {
-    return (read_u32(rdram, setup::play_options) & option_mode_off) != 0;
+    return (read_u32(rdram, setup::rule_flags) & option_mode_off) != 0;
 }
 GUEST_INLINE bool is_option_actor(const u8* rdram, u32 a) {
     return (read_u8(rdram, a + actor::actor_flags) & option_actor) != 0;

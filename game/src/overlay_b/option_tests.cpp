@@ -2,20 +2,24 @@
 // engaged actors into state 169), the option tests by actor and the quarter
 // choice and range test of an action.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/option_tests.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::guest_calls::bits;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
 namespace opt = game::option_tests;
 namespace codes = game::direction_codes;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -37,9 +41,6 @@ constexpr u32 all_boxes = 0xFFFFE;
 constexpr float push_divisor = 4.0f;
 constexpr float range_divisor = 1.0f;
 
-GUEST_INLINE u32 fbits(float f) {
-    return bit_cast<u32>(f);
-}
 GUEST_INLINE bool standing_state(const u8* rdram, u32 a) {
     const s16 s = read_s16(rdram, a + actor::state_id);
     return s == paired_standing || s == standing;
@@ -76,8 +77,8 @@ bool engaged_actor(const u8* rdram, u32 x) {
 // The per-frame rule step: actors 2 and 3 back into play in an order the
 // draw decides, else every engaged standing actor into state 169.
 void func_8012B080(u8* rdram, guest_context* ctx) {
-    const u32 options = read_u32(rdram, match::mode_options);
-    if ((options & opt::re_entry_mode) != 0 && (read_u32(rdram, match::play_options) & opt::re_entry_play) != 0) {
+    const u32 options = read_u32(rdram, setup::match_option);
+    if ((options & opt::re_entry_mode) != 0 && (read_u32(rdram, setup::rule_flags) & opt::re_entry_play) != 0) {
         const bool pass = (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(s32{opt::chance_re_entry})}) & 0xFF) != 0;
         const s32 first = pass ? 2 : 3;
         if (re_enter(rdram, ctx, first) || re_enter(rdram, ctx, 5 - first)) {
@@ -96,7 +97,7 @@ void func_8012B080(u8* rdram, guest_context* ctx) {
         write_u8(rdram, a + actor::aux_flags, read_u8(rdram, a + actor::aux_flags) & static_cast<u8>(~returning));
         write_u16(rdram, a + actor::extra_flags, read_u16(rdram, a + actor::extra_flags) & static_cast<u16>(~rule_mark));
         enter(rdram, ctx, a, opt::re_entry_state);
-        if ((read_u8(rdram, match::play_options_low) & opt::keep_sub_step) == 0) {
+        if ((read_u8(rdram, setup::rule_flags_low) & opt::keep_sub_step) == 0) {
             write_u16(rdram, a + actor::sub_step, static_cast<u16>(opt::rule_sub_step));
         }
     }
@@ -107,7 +108,7 @@ void func_8012B080(u8* rdram, guest_context* ctx) {
 void func_8012B23C(u8* rdram, guest_context* ctx) {
     const s32 k = reg_s8(ctx, a0);
     set_reg(ctx, v0, 0);
-    if (has8(rdram, match::control_lock_bits, opt::re_entry_locked)) {
+    if (has8(rdram, match::match_status, opt::re_entry_locked)) {
         return;
     }
     const u32 a = actor::at(static_cast<u32>(k));
@@ -121,7 +122,7 @@ void func_8012B23C(u8* rdram, guest_context* ctx) {
         return;
     }
     write_u16(rdram, match::shared_event_bits, read_u16(rdram, match::shared_event_bits) & opt::re_entry_clear);
-    write_u16(rdram, a + actor::pad_index, read_u16(rdram, match::slot_start_values + 2 * static_cast<u32>(k)));
+    write_u16(rdram, a + actor::pad_index, read_u16(rdram, match::model_ids + 2 * static_cast<u32>(k)));
     write_u8(rdram, partner + actor::aux_flags, read_u8(rdram, partner + actor::aux_flags) | re_entered);
     enter(rdram, ctx, a, opt::re_entry_state);
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(opt::re_entry_sub_step));
@@ -183,7 +184,7 @@ void func_8012D498(u8* rdram, guest_context* ctx) {
     const s16 q = read_s16(rdram, a + actor::target_quarter);
     const u32 mask = (q & 1) != 0 ? odd_quarter_axes : even_quarter_axes;
     if (!has16(rdram, a + actor::state_flags, on_plane)) {
-        call(rdram, ctx, func_80138A20, {a, mask, fbits(push_divisor)});
+        call(rdram, ctx, func_80138A20, {a, mask, bits(push_divisor)});
         const u16 kept = read_u16(rdram, a + actor::state_flags);
         write_u16(rdram, a + actor::state_flags, kept | tested);
         call(rdram, ctx, func_80139250, {a, value, mask, all_boxes});
@@ -193,26 +194,26 @@ void func_8012D498(u8* rdram, guest_context* ctx) {
     write_u16(rdram, a + actor::direction_quarter, static_cast<u16>(q));
     const u32 linked = read_u32(rdram, context + frame::linked_actor);
     if (has16(rdram, linked + actor::state_flags, on_plane)) {
-        call(rdram, ctx, func_80138A20, {a, even_quarter_axes, fbits(push_divisor)});
+        call(rdram, ctx, func_80138A20, {a, even_quarter_axes, bits(push_divisor)});
     }
-    const u32 r = call(rdram, ctx, func_80139250, {a, fbits(range_divisor), range_axes | mask, 0});
+    const u32 r = call(rdram, ctx, func_80139250, {a, bits(range_divisor), range_axes | mask, 0});
     write_u32(rdram, a + actor::quarter_test_bits, r & mask);
 }
 
 // v0 = 1 for an actor of role bits 0x03, else 1 unless the play options block it.
 void func_8012D588(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    if ((read_u8(rdram, a + actor::role_flags) & 0x03) != 0) {
+    if ((read_u8(rdram, a + actor::actor_flags) & 0x03) != 0) {
         set_reg(ctx, v0, 1);
         return;
     }
-    set_reg(ctx, v0, (read_u16(rdram, match::play_options_low) & opt::blocking_play) == 0 ? 1u : 0u);
+    set_reg(ctx, v0, (read_u16(rdram, setup::rule_flags_low) & opt::blocking_play) == 0 ? 1u : 0u);
 }
 
 // v0 = 1 when the mode's options apply to actor a0.
 void func_8012D5B0(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const u32 options = read_u32(rdram, match::mode_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     const u8 f = read_u8(rdram, a + actor::actor_flags);
     if ((options & opt::short_form) != 0) {
         set_reg(ctx, v0, (f >> 3) & 1u);

@@ -2,6 +2,7 @@
 // its partner, chooses a follow-up and then orbits the partner under the
 // input; the partner plays its own side, records a button reply and ends.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
@@ -41,10 +42,10 @@ GUEST_INLINE void advance(const PairFrame& p) {
     p.go(static_cast<s16>(p.step() + 1));
 }
 GUEST_INLINE void keep_together(const PairFrame& p) {
-    call(p.rdram, p.ctx, func_801392D0, {p.a, p.b, 0, game::graphics::bits(4.0f), 0, all_boxes});
+    call(p.rdram, p.ctx, func_801392D0, {p.a, p.b, 0, game::guest_calls::bits(4.0f), 0, all_boxes});
 }
 GUEST_INLINE u32 range(const PairFrame& p, float divisor) {
-    return call(p.rdram, p.ctx, func_80139298, {p.a, p.b, 0, game::graphics::bits(divisor), all_boxes});
+    return call(p.rdram, p.ctx, func_80139298, {p.a, p.b, 0, game::guest_calls::bits(divisor), all_boxes});
 }
 GUEST_INLINE bool ran_out(const PairFrame& p) {
     return read_s16(p.rdram, p.a + actor::animation_frames_left) <= 0;
@@ -137,7 +138,7 @@ void orbit(const PairFrame& p) {
         call(rdram, ctx, func_8013A758, {l + actor::position, v, read_u32(rdram, offsets + geo::offset_angle), a + actor::position});
         if (turned) {
             const u32 w = local.address(geo::offset_record_size);
-            call(rdram, ctx, func_8013A0D8, {read_u32(rdram, a + actor::facing), game::graphics::bits(2.0f), w});
+            call(rdram, ctx, func_8013A0D8, {read_u32(rdram, a + actor::facing), game::guest_calls::bits(2.0f), w});
             call(rdram, ctx, func_8013D9B0, {a, w});
             call(rdram, ctx, func_8013D9B0, {l, w});
         }
@@ -185,7 +186,7 @@ void func_801418C0(u8* rdram, guest_context* ctx) {
         if (!on_ground) {
             or_half(rdram, a + actor::motion_flags, 0x0100);
         }
-        call(rdram, ctx, func_8013934C, {a, l, game::graphics::bits(4.0f), a + actor::spline_points, all_boxes});
+        call(rdram, ctx, func_8013934C, {a, l, game::guest_calls::bits(4.0f), a + actor::spline_points, all_boxes});
         const u32 m = call(rdram, ctx, func_8013E570, {p.context, 0, 1});
         const u32 t = call(rdram, ctx, func_800F5610, {a, read_u32(rdram, p.context + frame::linked_angle), 341, 0x0200});
         if (static_cast<u16>(m + static_cast<u32>(static_cast<s32>(static_cast<s8>(t)))) == 2) {

@@ -10,8 +10,13 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 namespace game::pair_body {
 
+using overlay_terms::chance;
+using overlay_terms::half;
+using overlay_terms::set_half;
 namespace actor = actor_record;
 
 // The frame context, its current actor and partner, and their indices.
@@ -27,12 +32,6 @@ GUEST_INLINE Pair pair_of(const guest::u8* rdram, guest_context* ctx) {
             static_cast<guest::u32>(static_cast<guest::s32>(guest::read_s8(rdram, context + 1)))};
 }
 
-GUEST_INLINE guest::s16 half(const guest::u8* rdram, guest::u32 address) {
-    return guest::read_s16(rdram, address);
-}
-GUEST_INLINE void set_half(guest::u8* rdram, guest::u32 address, guest::s32 v) {
-    guest::write_u16(rdram, address, static_cast<guest::u16>(v));
-}
 GUEST_INLINE guest::s16 sub_step(const guest::u8* rdram, guest::u32 x) {
     return half(rdram, x + actor::sub_step);
 }
@@ -44,16 +43,16 @@ GUEST_INLINE guest::s16 frames_left(const guest::u8* rdram, guest::u32 x) {
 }
 
 GUEST_INLINE guest::u16 cues(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_u16(rdram, x + actor::cue_flags);
+    return guest::read_u16(rdram, x + actor::pair_step_bits);
 }
 GUEST_INLINE bool cue(const guest::u8* rdram, guest::u32 x, guest::u16 bits) {
     return (cues(rdram, x) & bits) != 0;
 }
 GUEST_INLINE void set_cues(guest::u8* rdram, guest::u32 x, guest::u16 bits) {
-    guest::write_u16(rdram, x + actor::cue_flags, static_cast<guest::u16>(cues(rdram, x) | bits));
+    guest::write_u16(rdram, x + actor::pair_step_bits, static_cast<guest::u16>(cues(rdram, x) | bits));
 }
 GUEST_INLINE void clear_cues(guest::u8* rdram, guest::u32 x, guest::u16 bits) {
-    guest::write_u16(rdram, x + actor::cue_flags, static_cast<guest::u16>(cues(rdram, x) & ~bits));
+    guest::write_u16(rdram, x + actor::pair_step_bits, static_cast<guest::u16>(cues(rdram, x) & ~bits));
 }
 
 // Starts animation id (its low half, signed) on actor x in mode `mode`.
@@ -76,10 +75,5 @@ GUEST_INLINE guest::u16 strength_bits(const guest::u8* rdram, guest::u32 l) {
 }
 
 // A chance in thousandths (its low half, signed); 0 draws nothing.
-GUEST_INLINE bool chance(guest::u8* rdram, guest_context* ctx, guest::s32 thousandths) {
-    return (guest::call(rdram, ctx, func_8013B4D4,
-                        {static_cast<guest::u32>(static_cast<guest::s32>(static_cast<guest::s16>(thousandths)))}) &
-            0xFF) != 0;
-}
 
 } // namespace game::pair_body

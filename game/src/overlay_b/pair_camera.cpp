@@ -6,9 +6,12 @@
 #include "game/overlay_b/camera_state.hpp"
 
 #include "camera_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::half;
+using game::overlay_terms::set_half;
 using namespace game::camera_steps;
 namespace cam = game::camera_state;
 
@@ -55,15 +58,6 @@ GUEST_INLINE float magnitude_f(float v) {
 GUEST_INLINE float scaled(const u8* rdram, u32 factor, float v) {
     return static_cast<float>(k(rdram, factor) * static_cast<double>(v));
 }
-GUEST_INLINE s16 half(const u8* rdram, u32 address) {
-    return read_s16(rdram, address);
-}
-GUEST_INLINE void put_half(u8* rdram, u32 address, s32 v) {
-    write_u16(rdram, address, static_cast<u16>(v));
-}
-GUEST_INLINE u32 random_mod(u8* rdram, guest_context* ctx, u32 n) {
-    return rem_u32(random(rdram, ctx), n);
-}
 
 // A random kind 7..11 other than the last one drawn.
 s16 fresh_random_kind(u8* rdram, guest_context* ctx) {
@@ -71,7 +65,7 @@ s16 fresh_random_kind(u8* rdram, guest_context* ctx) {
     do {
         kind = static_cast<s16>(7 + random_mod(rdram, ctx, 5));
     } while (kind == half(rdram, cam::last_random_kind));
-    put_half(rdram, cam::last_random_kind, kind);
+    set_half(rdram, cam::last_random_kind, kind);
     return kind;
 }
 
@@ -93,15 +87,15 @@ void kind_from_characters(u8* rdram, guest_context* ctx, const PairMeasures& p, 
         }
     }
     if (v == 0) {
-        put_half(rdram, cam::kind_active, 0);
-        put_half(rdram, cam::shot_kind, 0);
+        set_half(rdram, cam::kind_active, 0);
+        set_half(rdram, cam::shot_kind, 0);
         return;
     }
     if (half(rdram, cam::kind_active) != 0) {
-        put_half(rdram, cam::kind_frames, half(rdram, cam::kind_frames) + 1);
+        set_half(rdram, cam::kind_frames, half(rdram, cam::kind_frames) + 1);
         return;
     }
-    put_half(rdram, cam::kind_active, 1);
+    set_half(rdram, cam::kind_active, 1);
     s16 kind = 0;
     if (v >= 9) {
         kind = v == 9 ? static_cast<s16>(15 + random_mod(rdram, ctx, 4)) : 0;
@@ -111,7 +105,7 @@ void kind_from_characters(u8* rdram, guest_context* ctx, const PairMeasures& p, 
             const u32 ca = call(rdram, ctx, func_800F799C, {static_cast<u32>(ia)});
             const u32 cb = call(rdram, ctx, func_800F799C, {static_cast<u32>(ib)});
             if (((ca | cb) & 0x10) == 0) {
-                put_half(rdram, cam::kind_active, 0);
+                set_half(rdram, cam::kind_active, 0);
                 kind = 0;
             } else {
                 if (kind == 10) {
@@ -126,8 +120,8 @@ void kind_from_characters(u8* rdram, guest_context* ctx, const PairMeasures& p, 
             kind = 0;
         }
     }
-    put_half(rdram, cam::shot_kind, kind);
-    put_half(rdram, cam::kind_frames, 0);
+    set_half(rdram, cam::shot_kind, kind);
+    set_half(rdram, cam::kind_frames, 0);
 }
 
 struct Goals {
@@ -173,7 +167,7 @@ Goals kind_goals(u8* rdram, guest_context* ctx, const PairMeasures& p, float zoo
             eye(cx + 10.0f, 400.0f, cz + 100.0f);
         }
         if (low && half(rdram, cam::kind_frames) >= kind_cut_frames) {
-            put_half(rdram, cam::shot_kind, static_cast<s32>(7 + random_mod(rdram, ctx, 5)));
+            set_half(rdram, cam::shot_kind, static_cast<s32>(7 + random_mod(rdram, ctx, 5)));
         }
         break;
     case 13: {
@@ -263,7 +257,7 @@ void finish_pair(u8* rdram, guest_context* ctx) {
         ex = tx + rho * sine(rdram, ctx, swung);
         ez = tz + rho * cosine(rdram, ctx, swung);
     } else if (ac != 0.0 && half(rdram, cam::shot_kind) == 0) {
-        put_half(rdram, cam::shot_kind, cam::follow_kind);
+        set_half(rdram, cam::shot_kind, cam::follow_kind);
     }
 
     const float ox = current(rdram, 0) - ex, oy = current(rdram, 4) - ty, oz = current(rdram, 2) - ez;
@@ -372,11 +366,11 @@ void func_800EBEFC(u8* rdram, guest_context* ctx) {
     if (event != 0) {
         const s16 q = static_cast<s16>(event & 0x3F);
         if (half(rdram, cam::kind_active) != 0 && q == half(rdram, cam::shot_kind)) {
-            put_half(rdram, cam::kind_frames, half(rdram, cam::kind_frames) + 1);
+            set_half(rdram, cam::kind_frames, half(rdram, cam::kind_frames) + 1);
         } else {
-            put_half(rdram, cam::kind_frames, 0);
-            put_half(rdram, cam::shot_kind, q);
-            put_half(rdram, cam::kind_active, 1);
+            set_half(rdram, cam::kind_frames, 0);
+            set_half(rdram, cam::shot_kind, q);
+            set_half(rdram, cam::kind_active, 1);
         }
     } else {
         kind_from_characters(rdram, ctx, p, ia, ib);

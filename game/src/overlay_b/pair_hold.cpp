@@ -3,6 +3,7 @@
 // pair while it holds, the countdown, the follow-up decision and the
 // partner's follow-up and response.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -25,6 +26,7 @@ namespace hold = game::pair_hold;
 namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -68,7 +70,7 @@ GUEST_INLINE void turn_by_step(u8* rdram, guest_context* ctx, u32 a) {
               static_cast<u32>(wrapped_sum(rdram, ctx, facing_of(rdram, a), read_s32(rdram, a + actor::turn_step))));
 }
 GUEST_INLINE void pair_range(u8* rdram, guest_context* ctx, u32 a, u32 b, float divisor, u32 result_to = 0) {
-    const u32 r = call(rdram, ctx, func_80139298, {a, b, 0, game::graphics::bits(divisor), all_boxes});
+    const u32 r = call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(divisor), all_boxes});
     if (result_to != 0) {
         write_u32(rdram, result_to, r);
     }
@@ -167,7 +169,7 @@ s16 decide(const Decision& d) {
     if ((r & 0x04) != 0 && (f & (0x600 | 0x80)) == 0) {
         return d.pair(0x0B, 0x0C);
     }
-    if ((r & 0x01) != 0 && (read_u32(rdram, game::overlay_b_setup_words::mode_options) & 0x20000) != 0 &&
+    if ((r & 0x01) != 0 && (read_u32(rdram, setup::match_option) & 0x20000) != 0 &&
         (f & 0x180) == 0) {
         write_u32(rdram, d.a + actor::status_bits_b, f | 0x20000000);
         return d.pair(0x0B, 0x0C);
@@ -417,7 +419,7 @@ void func_8013604C(u8* rdram, guest_context* ctx) {
         write_f32(rdram, offset + geo::offset_dx, 0.0f);
         write_u32(rdram, offset + geo::offset_dz, read_u32(rdram, params + hold::params_distance));
         call(rdram, ctx, func_8013A758, {b + actor::position, offset, read_u32(rdram, params + hold::params_angle), a + actor::position});
-        call(rdram, ctx, func_8013A0D8, {read_u32(rdram, a + actor::facing), game::graphics::bits(s), w});
+        call(rdram, ctx, func_8013A0D8, {read_u32(rdram, a + actor::facing), game::guest_calls::bits(s), w});
         move_by(rdram, ctx, a, w);
         move_by(rdram, ctx, b, w);
         pair_range(rdram, ctx, a, b, hold_range_divisor, a + actor::quarter_test_bits);

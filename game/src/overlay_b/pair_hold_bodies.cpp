@@ -2,6 +2,7 @@
 // decides; the following actor glides beside it and mirrors the decisions it
 // reads from the leader's pair_step_bits and state.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -37,7 +38,7 @@ struct Body : PairFrame {
         write_u8(rdram, who + actor::response_bits, static_cast<u8>(read_u8(rdram, who + actor::response_bits) & 0xF0));
     }
     void keep_apart() const {
-        call(rdram, ctx, func_801392D0, {a, b, 0, game::graphics::bits(1.0f), 0, 2});
+        call(rdram, ctx, func_801392D0, {a, b, 0, game::guest_calls::bits(1.0f), 0, 2});
     }
     void enter(u32 who, s16 state) const { call(rdram, ctx, func_800F4EC0, {who, static_cast<u32>(state)}); }
     bool marked_action(u32 who) const {
@@ -99,7 +100,7 @@ void following_decision(const Body& x) {
         call(rdram, x.ctx, func_800F511C, {x.b});
         write_u16(rdram, x.a + actor::frame_flags, static_cast<u16>(read_u16(rdram, x.a + actor::frame_flags) | 0x0004));
         write_u8(rdram, x.a + actor::hold_partner_index, read_u8(rdram, x.context + frame::linked_index_copy));
-        write_u8(rdram, x.b + actor::contact_source_index, read_u8(rdram, x.context + frame::actor_index));
+        write_u8(rdram, x.b + actor::leader_index, read_u8(rdram, x.context + frame::actor_index));
         write_u32(rdram, x.a + actor::status_bits_b, status_b(rdram, x.b));
         return;
     }
@@ -243,7 +244,7 @@ void func_801355D0(u8* rdram, guest_context* ctx) {
     case 2:
         if ((status_b(rdram, x.b) & hold::turning) != 0) {
             write_u32(rdram, x.a + actor::quarter_test_bits,
-                      call(rdram, ctx, func_80139298, {x.a, x.b, 0, game::graphics::bits(4.0f), 0xFFFFE}));
+                      call(rdram, ctx, func_80139298, {x.a, x.b, 0, game::guest_calls::bits(4.0f), 0xFFFFE}));
         }
         respond();
         if ((read_u16(rdram, x.b + actor::pair_step_bits) & hold::hold_over) != 0) {

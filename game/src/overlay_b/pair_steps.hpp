@@ -8,19 +8,19 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/pair_hold.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
+
+#include "overlay_terms.hpp"
 
 namespace game::pair_steps {
 
 using namespace guest;
+using overlay_terms::flags_of;
 
 GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
     return read_u32(rdram, a + game::actor_record::status_bits_b);
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + game::actor_record::state_flags);
 }
 
 // One frame of a pair body: the frame context and its two actors, A the
@@ -54,7 +54,7 @@ GUEST_INLINE bool leading_glide_step(u8* rdram, guest_context* ctx, u32 a, u32 b
         write_u32(rdram, a + actor::facing,
                   call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)}));
         if ((status_b(rdram, a) & game::pair_hold::turning) != 0) {
-            call(rdram, ctx, func_80139298, {a, b, 0, game::graphics::bits(16.0f), 0xFFFFE});
+            call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(16.0f), 0xFFFFE});
         }
         write_u16(rdram, a + actor::move_frames, static_cast<u16>(read_s16(rdram, a + actor::move_frames) + 1));
         return false;

@@ -33,7 +33,7 @@ constexpr u16 blocking = 0x18;       // frame_flags of a third actor
 constexpr s16 first_animation = 5844;
 
 GUEST_INLINE s32 side_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::approach_side);
+    return read_s16(rdram, a + actor::target_quarter);
 }
 GUEST_INLINE u32 index_of(const u8* rdram, u32 x) {
     return static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index)));
@@ -51,8 +51,8 @@ void func_80129A30(u8* rdram, guest_context* ctx) {
     const u32 direction = cp::drive_direction_of(p.i);
     switch (sub_step(rdram, p.a)) {
     case 0:
-        write_u16(rdram, p.a + actor::approach_side, read_u16(rdram, (driving ? p.l : p.a) + actor::direction_quarter));
-        write_u16(rdram, direction, read_u16(rdram, p.context + frame::input_half_32));
+        write_u16(rdram, p.a + actor::target_quarter, read_u16(rdram, (driving ? p.l : p.a) + actor::direction_quarter));
+        write_u16(rdram, direction, read_u16(rdram, p.context + frame::buttons_recent));
         if ((call(rdram, ctx, func_80129F40, {p.a, p.l, direction}) & 0xFF) != 0) {
             set_cues(rdram, p.a, 0x01);
         }

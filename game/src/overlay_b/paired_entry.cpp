@@ -5,7 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/option_gates.hpp"
 #include "game/overlay_b_setup_words.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -28,16 +28,16 @@ constexpr u8 link_found = 0x10;
 constexpr s16 placement_state = 10;
 
 GUEST_INLINE bool mode_open(const u8* rdram) {
-    return (read_u32(rdram, setup::mode_options) & option_mode) != 0;
+    return (read_u32(rdram, setup::match_option) & option_mode) != 0;
 }
 GUEST_INLINE bool mode_off(const u8* rdram) {
-    return (read_u32(rdram, setup::play_options) & option_mode_off) != 0;
+    return (read_u32(rdram, setup::rule_flags) & option_mode_off) != 0;
 }
-GUEST_INLINE u8 flags_of(const u8* rdram, u32 a) {
+GUEST_INLINE u8 actor_flags_of(const u8* rdram, u32 a) {
     return read_u8(rdram, a + actor::actor_flags);
 }
 GUEST_INLINE s16 placement_quarter(const u8* rdram, u32 a) {
-    return (flags_of(rdram, a) & far_corner) != 0 ? 0 : 2;
+    return (actor_flags_of(rdram, a) & far_corner) != 0 ? 0 : 2;
 }
 GUEST_INLINE bool alone(const u8* rdram, u32 a) {
     return read_s8(rdram, a + actor::second_link_index) == read_s8(rdram, a + actor::index);
@@ -59,7 +59,7 @@ bool placed(const u8* rdram, u32 x, u32 high, u32 low) {
     }
     const double bx = read_f32(rdram, x + actor::base_x);
     const double bz = read_f32(rdram, x + actor::base_z);
-    if ((flags_of(rdram, x) & far_corner) != 0) {
+    if ((actor_flags_of(rdram, x) & far_corner) != 0) {
         const double h = read_f64(rdram, high);
         return bx > h && bz > h;
     }
@@ -90,7 +90,7 @@ void func_801435B0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    if (mode_open(rdram) && (flags_of(rdram, a) & option_actor) == 0 &&
+    if (mode_open(rdram) && (actor_flags_of(rdram, a) & option_actor) == 0 &&
         read_s16(rdram, a + actor::target_quarter) == placement_quarter(rdram, a)) {
         call(rdram, ctx, func_800F4F50, {a, static_cast<u32>(single_state)});
         write_u16(rdram, a + actor::sub_step, 2);
@@ -115,7 +115,7 @@ void func_80143778(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 b = actor::linked(read_s8(rdram, a + actor::second_link_index));
-    const u8 flags = flags_of(rdram, a);
+    const u8 flags = actor_flags_of(rdram, a);
     const u16 state = read_u16(rdram, a + actor::state_flags);
     if ((state & low_level) != 0 && (flags & option_actor) != 0 &&
         placed(rdram, b, partner_placement_high, partner_placement_low) && near_pair(rdram, ctx, a, b)) {
@@ -164,10 +164,10 @@ void func_80143B2C(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 b = reg_u32(ctx, a1);
     const u16 f = reg_u16(ctx, a2);
-    const auto first = (flags_of(rdram, a) & option_actor) != 0 ? pair_state_b : pair_state_a;
+    const auto first = (actor_flags_of(rdram, a) & option_actor) != 0 ? pair_state_b : pair_state_a;
     call(rdram, ctx, func_800F4EC0, {a, static_cast<u32>(first)});
     set_half_bits(rdram, a + actor::state_flags, entered);
-    const auto second = (flags_of(rdram, a) & option_actor) != 0 ? pair_state_a : pair_state_b;
+    const auto second = (actor_flags_of(rdram, a) & option_actor) != 0 ? pair_state_a : pair_state_b;
     call(rdram, ctx, func_800F4EC0, {b, static_cast<u32>(second)});
     set_half_bits(rdram, b + actor::state_flags, entered);
     set_half_bits(rdram, b + actor::frame_flags, in_pair);

@@ -3,6 +3,7 @@
 // each step with the id after the leader's. They meet through the leader's
 // pair_step_bits.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
@@ -95,7 +96,7 @@ bool approach(const PairFrame& p) {
     guest_context* ctx = p.ctx;
     or_half(rdram, p.a + actor::state_flags, 0x0001);
     or_half(rdram, p.a + actor::motion_flags, 0x0100);
-    call(rdram, ctx, func_8013934C, {p.a, p.b, game::graphics::bits(2.0f), p.a + actor::spline_points, 2});
+    call(rdram, ctx, func_8013934C, {p.a, p.b, game::guest_calls::bits(2.0f), p.a + actor::spline_points, 2});
     const u32 g = call(rdram, ctx, func_8013E570, {p.context, 0, 1});
     const u32 r = call(rdram, ctx, func_800F5610, {p.a, read_u32(rdram, p.a + actor::target_facing), 56, 0});
     return r + g == 2;

@@ -125,7 +125,7 @@ void lead_contact(u8* rdram, guest_context* ctx, const Pair& p) {
             call(rdram, ctx, func_800F6964, {p.a});
         }
     }
-    if (now >= read_u8(rdram, p.a + actor::anim_length) - 4 && asks_to_act(rdram, ctx, p)) {
+    if (now >= read_u8(rdram, p.a + actor::base_frames) - 4 && asks_to_act(rdram, ctx, p)) {
         set_cues(rdram, p.a, cue_0001);
     }
     if (frames_left(rdram, p.a) <= 0) {
@@ -356,7 +356,7 @@ void func_801086BC(u8* rdram, guest_context* ctx) {
         [[fallthrough]];
     case 1:
         play(rdram, ctx, p.a, 6607, 2);
-        set_half(rdram, p.a + actor::move_frames, (read_u8(rdram, p.l + actor::condition_flags) & 0x0C) != 0 ? 90 : 150);
+        set_half(rdram, p.a + actor::move_frames, (read_u8(rdram, p.l + actor::meter_flags) & 0x0C) != 0 ? 90 : 150);
         set_sub_step(rdram, p.a, 2);
         [[fallthrough]];
     case 2: {
@@ -365,7 +365,7 @@ void func_801086BC(u8* rdram, guest_context* ctx) {
         if (left < 0) {
             set_cues(rdram, p.a, cue_0001);
         }
-        const u16 pressed = read_u16(rdram, p.context + frame::buttons_pressed);
+        const u16 pressed = read_u16(rdram, p.context + frame::buttons_b);
         if ((pressed & 0x0010) != 0) {
             set_cues(rdram, p.a, cue_0001);
         }
@@ -536,7 +536,7 @@ void func_8010A098(u8* rdram, guest_context* ctx) {
     }
     const u32 f = flags(rdram, p.a);
     const u32 p38 = read_u32(rdram, read_u32(rdram, p.a + actor::profile_record) + profile::action_presence_bits);
-    const bool pressed = read_u16(rdram, p.context + frame::buttons_pressed) > 0x3FFF;
+    const bool pressed = read_u16(rdram, p.context + frame::buttons_b) > 0x3FFF;
     if (((f & f_first) != 0 && (p38 & 0x01) != 0) || ((f & f_second) != 0 && (p38 & 0x04) != 0)) {
         if (half(rdram, p.context + frame::stick_active) != 0) {
             set_flags(rdram, p.a, f_far_stick);
@@ -551,7 +551,7 @@ void func_8010A098(u8* rdram, guest_context* ctx) {
 void func_8010A144(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
     const u32 f = flags(rdram, p.a);
-    const u16 held = read_u16(rdram, p.context + frame::buttons_held);
+    const u16 held = read_u16(rdram, p.context + frame::buttons_a);
     if ((f & f_far_stick) != 0) {
         set_flags(rdram, p.a, f_strong);
         take(rdram, ctx, p.a, p.i, 70 + ((f & f_second) != 0 ? 1 : 0));
@@ -615,7 +615,7 @@ void func_8010A368(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
     if (half(rdram, p.l + actor::animation_frame) != read_u8(rdram, p.l + actor::anim_frame_mark_a) - 1 ||
         (record_word(rdram, p.l) & 0x01) == 0 || (read_u8(rdram, p.a + actor::actor_flags) & 0x01) != 0 ||
-        (read_u16(rdram, p.context + frame::buttons_held) & 0x0F00) != strength_bits(rdram, p.l)) {
+        (read_u16(rdram, p.context + frame::buttons_a) & 0x0F00) != strength_bits(rdram, p.l)) {
         set_reg(ctx, v0, 0);
         return;
     }
@@ -626,7 +626,7 @@ void func_8010A368(u8* rdram, guest_context* ctx) {
     const auto slot = static_cast<u32>(static_cast<s32>(half(rdram, p.l + actor::action_slot)));
     if (repeats != 0 && answers) {
         const bool barred =
-            (flags(rdram, p.l) & f_first) != 0 && (read_u8(rdram, p.a + actor::condition_flags) & 0x0C) == 0;
+            (flags(rdram, p.l) & f_first) != 0 && (read_u8(rdram, p.a + actor::meter_flags) & 0x0C) == 0;
         const u32 attempt = count < 5 ? static_cast<u32>(count) : 5;
         if (!barred && chance(rdram, ctx, read_s16(rdram, counter_chances + 2 * attempt))) {
             take(rdram, ctx, p.a, p.li, call(rdram, ctx, func_800F6684, {p.l, p.a, slot}));
@@ -650,11 +650,11 @@ void func_8010A518(u8* rdram, guest_context* ctx) {
     const s16 slot = half(rdram, p.l + actor::action_slot);
     if (slot == 70 || slot == 72 || (record_word(rdram, p.l) & 0x01) == 0 ||
         (read_u8(rdram, p.a + actor::actor_flags) & 0x01) != 0 ||
-        ((read_u8(rdram, p.l + actor::condition_flags) & 0x04) != 0 &&
-         (read_u8(rdram, p.a + actor::condition_flags) & 0x04) == 0)) {
+        ((read_u8(rdram, p.l + actor::meter_flags) & 0x04) != 0 &&
+         (read_u8(rdram, p.a + actor::meter_flags) & 0x04) == 0)) {
         return;
     }
-    const u16 held = read_u16(rdram, p.context + frame::buttons_held);
+    const u16 held = read_u16(rdram, p.context + frame::buttons_a);
     u32 d = held & 0x0D00;
     if ((held & 0x0200) != 0) {
         d += 0x0100;
@@ -670,7 +670,7 @@ void func_8010A518(u8* rdram, guest_context* ctx) {
 void func_8010A630(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
     if ((read_u8(rdram, p.a + actor::actor_flags) & 0x01) != 0 || (byte_57(rdram, p.a) & tried) != 0 ||
-        (read_u16(rdram, p.context + frame::buttons_pressed) & 0xC030) == 0) {
+        (read_u16(rdram, p.context + frame::buttons_b) & 0xC030) == 0) {
         return;
     }
     u32 bits = byte_57(rdram, p.a);
@@ -687,7 +687,7 @@ void func_8010A6BC(u8* rdram, guest_context* ctx) {
     const s16 slot = half(rdram, p.a + actor::action_slot);
     const u8 l57 = byte_57(rdram, p.l);
     if (slot == 70 || slot == 72 || (record_word(rdram, p.a) & 0x01) == 0 ||
-        ((f & f_first) != 0 && (read_u8(rdram, p.l + actor::condition_flags) & 0x04) == 0) || (l57 & 0x06) == 0) {
+        ((f & f_first) != 0 && (read_u8(rdram, p.l + actor::meter_flags) & 0x04) == 0) || (l57 & 0x06) == 0) {
         set_byte_57(rdram, p.l, l57 & 0xF0);
         set_reg(ctx, v0, 0);
         return;

@@ -10,10 +10,12 @@
 #include "game/overlay_b/state_entry.hpp"
 
 #include "entry_steps.hpp"
+#include "overlay_terms.hpp"
 #include "routine_frames.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::widened;
 using namespace game::state_entry;
 namespace actor = game::actor_record;
 namespace actions = game::action_tables;
@@ -47,9 +49,6 @@ constexpr u32 pair_kind_bit = 0x0100;
 constexpr s16 hold_long = 210, hold_short = 150;
 constexpr s16 hold_leader_animation = 5775, hold_partner_animation = 5776;
 
-GUEST_INLINE u32 widened(s32 v) {
-    return static_cast<u32>(v);
-}
 
 GUEST_INLINE void face(u8* rdram, guest_context* ctx, u32 a) {
     call(rdram, ctx, func_8013BF8C, {a});

@@ -43,7 +43,7 @@ GUEST_INLINE void effect_points(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     call(rdram, ctx, func_8014C320, {a, b});
 }
 GUEST_INLINE void count_used_on_last_frame(u8* rdram, guest_context* ctx, u32 a) {
-    if (half(rdram, a, actor::animation_frames_left) == 1) {
+    if (half(rdram, a + actor::animation_frames_left) == 1) {
         call(rdram, ctx, func_800F6964, {a});
     }
 }
@@ -52,7 +52,7 @@ GUEST_INLINE void count_used_on_last_frame(u8* rdram, guest_context* ctx, u32 a)
 // animation is at its counter frame.
 GUEST_INLINE bool counter_opens(const u8* rdram, u32 a, u32 b) {
     return !has_byte(rdram, b, actor::response_bits, countered) &&
-           half(rdram, a, actor::animation_frame) == read_u8(rdram, a + actor::anim_frame_mark_c) &&
+           half(rdram, a + actor::animation_frame) == read_u8(rdram, a + actor::anim_frame_mark_c) &&
            has_byte(rdram, b, actor::response_bits, counter_requested);
 }
 GUEST_INLINE void counter(u8* rdram, guest_context* ctx, u32 a, u32 b) {
@@ -73,7 +73,7 @@ s32 requested_animation(const u8* rdram, u32 a, u32 m, s32 base) {
     if ((m & 0x6E000) != 0) {
         return (m & 0x4000) != 0 ? base + 4 : base;
     }
-    return half(rdram, a, actor::animation_id);
+    return half(rdram, a + actor::animation_id);
 }
 
 // The action the request bits 1..9 of the leader's word choose (the
@@ -101,7 +101,7 @@ void func_800F2070(u8* rdram, guest_context* ctx) {
         counter(rdram, ctx, a, b);
         return;
     }
-    if (half(rdram, a, actor::animation_frames_left) == 1) {
+    if (half(rdram, a + actor::animation_frames_left) == 1) {
         if ((action_flags(rdram, a) & flag_counter_follow) != 0) {
             set_flags(rdram, b, actor::action_entry_flags, follow_blocked);
         }
@@ -129,7 +129,7 @@ void func_800F21B4(u8* rdram, guest_context* ctx) {
     if (!animation_done(rdram, a)) {
         return;
     }
-    put_half(rdram, a, actor::recovery_count, static_cast<s32>(call(rdram, ctx, func_8012062C, {a, 0, 2})));
+    set_half(rdram, a + actor::recovery_count, static_cast<s32>(call(rdram, ctx, func_8012062C, {a, 0, 2})));
     write_u8(rdram, a + actor::byte_5F, 0);
     call(rdram, ctx, func_8013BF8C, {a});
     call(rdram, ctx, func_800F76E8, {a});
@@ -145,7 +145,7 @@ void func_800F248C(u8* rdram, guest_context* ctx) {
     keep_pair(rdram, ctx, a, partner(rdram));
     switch (sub_step(rdram, a)) {
     case 0:
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), widened(half(rdram, a, actor::action_slot) + 1)});
+        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), widened(half(rdram, a + actor::action_slot) + 1)});
         play(rdram, ctx, a, kind_animation(rdram, ctx, a, 0), 3);
         advance(rdram, a);
         break;
@@ -259,7 +259,7 @@ void func_800F2D9C(u8* rdram, guest_context* ctx) {
     const u32 a = current(rdram);
     const u32 b = partner(rdram);
     if (sub_step(rdram, a) == 0) {
-        put_half(rdram, a, actor::action_slot, half(rdram, b, actor::action_slot));
+        set_half(rdram, a + actor::action_slot, half(rdram, b + actor::action_slot));
         if ((action_flags(rdram, b) & flag_in_place) != 0) {
             call(rdram, ctx, func_800F5460, {a, 2});
             return;
@@ -272,7 +272,7 @@ void func_800F2D9C(u8* rdram, guest_context* ctx) {
     case 1: {
         call(rdram, ctx, func_8014156C, {a, 0});
         keep_pair(rdram, ctx, a, b);
-        const bool same = half(rdram, a, actor::action_slot) == half(rdram, b, actor::action_slot);
+        const bool same = half(rdram, a + actor::action_slot) == half(rdram, b + actor::action_slot);
         release(rdram, ctx, same ? partner_release : release_resting);
         break;
     }
@@ -342,8 +342,8 @@ void func_800F4054(u8* rdram, guest_context* ctx) {
     const u32 a = current(rdram);
     const u32 b = partner(rdram);
     if (sub_step(rdram, a) == 0) {
-        const s16 side = half(rdram, b, actor::target_quarter);
-        put_half(rdram, a, actor::target_quarter, side);
+        const s16 side = half(rdram, b + actor::target_quarter);
+        set_half(rdram, a + actor::target_quarter, side);
         const u32 edge = read_u32(rdram, edge_facings + 4 * widened(side));
         const s32 d = magnitude(rdram, ctx, angle_difference(rdram, ctx, read_u32(rdram, b + actor::facing), edge));
         u32 action = 141;

@@ -19,6 +19,7 @@ namespace actor = game::actor_record;
 namespace codes = game::direction_codes;
 namespace profile = game::profile_record;
 namespace limits = game::standing_checks;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -251,7 +252,7 @@ void func_8014A364(u8* rdram, guest_context* ctx) {
         return;
     }
     const u8 role = read_u8(rdram, f.c + actor::actor_flags);
-    if (((read_u32(rdram, game::overlay_b_setup_words::play_options) & 0x100) != 0 || (f.flags(f.c) & layer_a) != 0) &&
+    if (((read_u32(rdram, setup::rule_flags) & 0x100) != 0 || (f.flags(f.c) & layer_a) != 0) &&
         (role & 0x03) == 0 && f.standing_partner() && f.within(pair_range)) {
         f.clear(f.c, actor::motion_flags, 0x0008);
         f.drop();

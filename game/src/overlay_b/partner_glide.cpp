@@ -1,6 +1,7 @@
 // A ten-frame glide to a point fixed relative to the linked actor (ahead,
 // behind or to a side), turning to a facing relative to the linked actor's.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
@@ -80,7 +81,7 @@ void func_80138840(u8* rdram, guest_context* ctx) {
         write_u32(rdram, p.a + actor::facing,
                   call(rdram, ctx, func_80139EB0, {read_u32(rdram, p.a + actor::facing), read_u32(rdram, p.a + actor::turn_step)}));
         call(rdram, ctx, func_80139310,
-             {p.a, p.a, read_u32(rdram, p.context + frame::aux_link_actor), game::graphics::bits(4.0f), p.b + actor::pair_offset,
+             {p.a, p.a, read_u32(rdram, p.context + frame::aux_link_actor), game::guest_calls::bits(4.0f), p.b + actor::pair_offset,
               0xFFFFE});
         write_u16(rdram, p.a + actor::step_frames, static_cast<u16>(done + 1));
         set_reg(ctx, v0, 0);

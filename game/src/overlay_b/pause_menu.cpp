@@ -5,8 +5,10 @@
 #include "game/asset_file_info.hpp"
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -19,7 +21,8 @@ namespace screen = game::screen_nodes;
 namespace file_info = game::asset_file_info;
 using game::DisplayListWriter;
 namespace dl = game::display_list;
-using screen::fbits;
+using game::guest_calls::bits;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -47,12 +50,12 @@ GUEST_INLINE void play(u8* rdram, guest_context* ctx, u32 id) {
 }
 
 GUEST_INLINE bool restart_leads_on(const u8* rdram) {
-    return (read_u32(rdram, ms::option_word) & restart_post_step) != 0;
+    return (read_u32(rdram, setup::match_option) & restart_post_step) != 0;
 }
 
 // Image id drawn with a palette image at (x, y).
 GUEST_INLINE void draw_at(u8* rdram, guest_context* ctx, u32 list, u32 id, u32 palette, float x, float y) {
-    call(rdram, ctx, func_800E34C4, {list, image(rdram, id), image(rdram, palette), fbits(x), fbits(y)});
+    call(rdram, ctx, func_800E34C4, {list, image(rdram, id), image(rdram, palette), bits(x), bits(y)});
 }
 // Image id at its table position.
 GUEST_INLINE void draw(u8* rdram, guest_context* ctx, u32 list, u32 id, u32 palette = palette_normal) {
@@ -163,7 +166,7 @@ void func_800E2320(u8* rdram, guest_context* ctx) {
         draw(rdram, ctx, list, 1333);
         draw(rdram, ctx, list, read_u8(rdram, ms::settings_byte_a) != 0 ? 1338u : 1339u);
         draw(rdram, ctx, list, read_s16(rdram, ms::timed_event_shown) != 0 ? 1337u : 1336u);
-        if ((read_u32(rdram, ms::option_word) & item_five_offered) != 0) {
+        if ((read_u32(rdram, setup::match_option) & item_five_offered) != 0) {
             draw(rdram, ctx, list, read_u8(rdram, ms::settings_byte_c) != 0 ? 1340u : 1341u);
         } else {
             draw(rdram, ctx, list, 1340, palette_unavailable);
@@ -205,7 +208,7 @@ void func_800E2CA8(u8* rdram, guest_context* ctx) {
     for (u32 n = 0; n < item_count; n++) {
         write_u8(rdram, item_flags + n, 0);
     }
-    const u32 options = read_u32(rdram, ms::option_word);
+    const u32 options = read_u32(rdram, setup::match_option);
     if ((options & restart_post_step) != 0) {
         write_u8(rdram, item_flags + item_restart, 0xFF);
     }

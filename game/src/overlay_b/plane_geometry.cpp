@@ -7,7 +7,7 @@
 #include "game/overlay_b/angles.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "angle_rules.hpp"
 
 #include "zarn/guest.hpp"
@@ -16,12 +16,12 @@ using namespace guest;
 using namespace game::plane_geometry;
 namespace actor = game::actor_record;
 namespace zone = game::zone_record;
-using game::graphics::angle_of;
-using game::graphics::arg_f32;
-using game::graphics::bits;
-using game::graphics::cosine;
-using game::graphics::sine;
-using game::graphics::square_root;
+using game::guest_calls::angle_of;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
+using game::guest_calls::cosine;
+using game::guest_calls::sine;
+using game::guest_calls::square_root;
 using game::angles::magnitude;
 using game::angles::wrap_difference;
 using game::angles::wrap_sum;

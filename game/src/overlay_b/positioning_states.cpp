@@ -160,7 +160,7 @@ void func_80108F08(u8* rdram, guest_context* ctx) {
         const Frame spot(ctx, 16);
         spot_from(rdram, ctx, p.l + actor::base_position, right ? 90.0f : -90.0f, z, partner_facing, spot.address());
         call(rdram, ctx, func_8013E570, {p.context, spot.address(), 0});
-        write_u32(rdram, p.a + actor::approach_facing,
+        write_u32(rdram, p.a + actor::target_facing,
                   wrap_sum(rdram, ctx, partner_facing, right ? -quarter_turn : quarter_turn));
         set_sub_step(rdram, p.a, 2);
         [[fallthrough]];
@@ -171,11 +171,11 @@ void func_80108F08(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013934C, {p.a, p.l, 0x40000000u, p.a + actor::spline_points, 2});
         const u32 moved = call(rdram, ctx, func_8013E570, {p.context, 0, 1});
         const u32 turned =
-            call(rdram, ctx, func_800F5610, {p.a, read_u32(rdram, p.a + actor::approach_facing), turn_per_frame, 0});
+            call(rdram, ctx, func_800F5610, {p.a, read_u32(rdram, p.a + actor::target_facing), turn_per_frame, 0});
         if (moved + turned == 2) {
             const auto side = static_cast<u32>(static_cast<s32>(read_s16(rdram, p.a + actor::step_frames)));
             play(rdram, ctx, p.a, read_s16(rdram, side_animations + 2 * side), 2);
-            set_bits(rdram, p.a + actor::cue_flags, cued);
+            set_bits(rdram, p.a + actor::pair_step_bits, cued);
             set_sub_step(rdram, p.a, 3);
         }
         break;
@@ -198,7 +198,7 @@ void func_80109178(u8* rdram, guest_context* ctx) {
         set_sub_step(rdram, p.a, 1);
         [[fallthrough]];
     case 1:
-        if ((read_u16(rdram, p.l + actor::cue_flags) & cued) != 0) {
+        if ((read_u16(rdram, p.l + actor::pair_step_bits) & cued) != 0) {
             play(rdram, ctx, p.a, partner_animation(rdram, p.l), 6);
             set_sub_step(rdram, p.a, 2);
         }

@@ -8,7 +8,12 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::draw;
+using game::overlay_terms::any;
+using game::overlay_terms::chance;
 namespace actor = game::actor_record;
 namespace clock = game::clock_record;
 namespace rules = game::match_rules;
@@ -45,17 +50,8 @@ constexpr u32 hold_code = 0x2000;
 constexpr u32 other_code = 0x1000;
 constexpr u32 ends_match = 0x100000;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 GUEST_INLINE s16 level_of(const u8* rdram, u32 i) {
     return read_s16(rdram, rules::levels + 2 * i);
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s16 c) {
-    return (call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(c))}) & 0xFF) != 0;
-}
-GUEST_INLINE u32 draw(u8* rdram, guest_context* ctx) {
-    return call(rdram, ctx, func_8013B484);
 }
 GUEST_INLINE u32 index_of(u32 v0) {
     return static_cast<u32>(static_cast<s32>(static_cast<s8>(v0)));
@@ -105,7 +101,7 @@ void drawn_sides(u8* rdram, guest_context* ctx, u32 table, u32 winners, u32 lose
 }
 
 void give_entrant(u8* rdram, u32 i, u32 e) {
-    write_u16(rdram, actor::at(i) + actor::entrant_id, read_u16(rdram, rules::entrant_ids + 2 * e));
+    write_u16(rdram, actor::at(i) + actor::character_id, read_u16(rdram, rules::entrant_ids + 2 * e));
     write_u32(rdram, rules::stats_of(i) + rules::stats_entrant, e);
     write_u16(rdram, rules::next_entrant, static_cast<u16>(e + 1));
 }
@@ -117,10 +113,10 @@ GUEST_INLINE bool entrants_left(const u8* rdram) {
 void place_entrants(u8* rdram, guest_context* ctx, u32 table) {
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (!any(read_u16(rdram, a + actor::event_bits), out) || !entrants_left(rdram)) {
+        if (!any(read_u16(rdram, a + actor::extra_flags), out) || !entrants_left(rdram)) {
             continue;
         }
-        write_u16(rdram, a + actor::event_bits, static_cast<u16>(read_u16(rdram, a + actor::event_bits) & ~out));
+        write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) & ~out));
         const u32 e = static_cast<u32>(static_cast<s32>(read_s16(rdram, rules::next_entrant)));
         write_u16(rdram, rules::levels + 2 * i, read_u8(rdram, rules::entrant_levels + e));
         give_entrant(rdram, i, e);
@@ -208,7 +204,7 @@ void func_8012353C(u8* rdram, guest_context* ctx) {
     guest::fill_guest(rdram, table, 0, group_table_size);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad || any(read_u16(rdram, a + actor::event_bits), out)) {
+        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad || any(read_u16(rdram, a + actor::extra_flags), out)) {
             continue;
         }
         const s16 g = level_of(rdram, i);

@@ -51,7 +51,7 @@ GUEST_INLINE u32 move_mask(const u8* rdram, const Scene& s) {
 // Step 0 of the turning A press against a target in situation 9.
 void turn_from_situation_9(u8* rdram, guest_context* ctx, const Scene& s) {
     const u16 flags = control_flags(rdram, s);
-    const u8 condition = read_u8(rdram, s.a + actor::condition_flags);
+    const u8 condition = read_u8(rdram, s.a + actor::meter_flags);
     if (any(flags, 0x1010) && any(condition, weakened)) {
         if (facing_gap(rdram, ctx, s) >= game::angles::quarter_turn) {
             advance(rdram, s);
@@ -76,7 +76,7 @@ void turn_from_situation_9(u8* rdram, guest_context* ctx, const Scene& s) {
 
 // Step 0 of the turning A press against a target in situation 14.
 void turn_from_situation_14(u8* rdram, guest_context* ctx, const Scene& s) {
-    if (!any(read_u8(rdram, s.a + actor::condition_flags), weakened)) {
+    if (!any(read_u8(rdram, s.a + actor::meter_flags), weakened)) {
         if (!choosing_own_move(rdram, s) && chance(rdram, ctx, 150)) {
             switch_returning(rdram, s, 88);
         } else {
@@ -118,7 +118,7 @@ void func_8010B450(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        switch (target_situation(rdram, s)) {
+        switch (target_class(rdram, s)) {
         case 10: switch_to(rdram, chance(rdram, ctx, 750) ? 14 : 35); break;
         case 6: switch_to(rdram, 38); break;
         default: switch_to(rdram, 0); break;
@@ -135,7 +135,7 @@ void func_8010B610(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        switch (target_situation(rdram, s)) {
+        switch (target_class(rdram, s)) {
         case 9: turn_from_situation_9(rdram, ctx, s); break;
         case 14: turn_from_situation_14(rdram, ctx, s); break;
         default: advance(rdram, s); break;
@@ -198,7 +198,7 @@ void func_8010D5EC(u8* rdram, guest_context* ctx) {
             break;
         }
         if (!standing_or_recovering(state) || !seen_within(rdram, s, data::l_press_near) ||
-            !skill_test(rdram, ctx, s) || target_situation(rdram, s) != 10) {
+            !skill_test(rdram, ctx, s) || target_class(rdram, s) != 10) {
             switch_to(rdram, 0);
             break;
         }

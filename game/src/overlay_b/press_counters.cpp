@@ -46,11 +46,11 @@ s16 threshold(const u8* rdram, u32 a, s32 i) {
 // The release counter's countdown of one frame: one, and one more on a
 // completed press series.
 GUEST_INLINE s16 count_down(u8* rdram, guest_context* ctx, u32 a, u32 input) {
-    add(rdram, a + actor::release_counter, -1);
+    add(rdram, a + actor::recovery_count, -1);
     if (call(rdram, ctx, func_8013EE44, {a, input, static_cast<u32>(mode_count)}) == result_reached) {
-        add(rdram, a + actor::release_counter, -1);
+        add(rdram, a + actor::recovery_count, -1);
     }
-    return read_s16(rdram, a + actor::release_counter);
+    return read_s16(rdram, a + actor::recovery_count);
 }
 
 // v0 = 1 unless a clamp flag sets a counter that is past the limit to 0.
@@ -60,7 +60,7 @@ GUEST_INLINE void past_limit(u8* rdram, guest_context* ctx, u32 a, bool past, u8
         return;
     }
     if (clamp != 0) {
-        write_u16(rdram, a + actor::release_counter, 0);
+        write_u16(rdram, a + actor::recovery_count, 0);
         set_reg(ctx, v0, 0);
         return;
     }
@@ -139,9 +139,9 @@ void func_8013F15C(u8* rdram, guest_context* ctx) {
     const u8 clamp = reg_u8(ctx, a2);
     count_down(rdram, ctx, a, reg_u32(ctx, a1));
     if ((call(rdram, ctx, func_8013B4D4, {static_cast<u32>(release_chance)}) & 0xFF) != 0) {
-        add(rdram, a + actor::release_counter, 1);
+        add(rdram, a + actor::recovery_count, 1);
     }
-    past_limit(rdram, ctx, a, read_s16(rdram, a + actor::release_counter) <= 0, clamp);
+    past_limit(rdram, ctx, a, read_s16(rdram, a + actor::recovery_count) <= 0, clamp);
 }
 
 // The hold of the button that started actor a0's sequence (held a1, newly

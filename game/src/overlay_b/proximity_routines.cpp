@@ -6,7 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -14,7 +14,7 @@ using namespace guest;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -52,7 +52,7 @@ void func_8012E9DC(u8* rdram, guest_context* ctx) {
         }
         call(rdram, ctx, func_800F4FE0, {b, static_cast<u32>(pushed_state)});
         write_u32(rdram, b + actor::status_bits, status);
-        write_u8(rdram, b + actor::contact_source_index, read_u8(rdram, a + actor::index));
+        write_u8(rdram, b + actor::leader_index, read_u8(rdram, a + actor::index));
     }
 }
 

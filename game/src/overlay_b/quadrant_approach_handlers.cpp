@@ -41,7 +41,7 @@ constexpr u8 held_by_second_b = 0x02;
 GUEST_INLINE bool pair_rules_free(const u8* rdram, const Scene& s) {
     return !any(read_u32(rdram, data::match_options), pair_rules) ||
            any(read_u32(rdram, data::settings_word), free_rules) ||
-           any(read_u8(rdram, s.a + actor::role_flags), single_role);
+           any(read_u8(rdram, s.a + actor::actor_flags), single_role);
 }
 
 // The start of the quadrant run: C down and the quadrant's corner kept.
@@ -65,8 +65,8 @@ void end_reaction(u8* rdram, guest_context* ctx, const Scene& s) {
     if (reacting && t != 141) {
         c_down_r(rdram, s);
     } else if (!reacting && (t == 52 || t == 53)) {
-        if (read_s8(rdram, trait_27) == 2 || any(read_u8(rdram, s.a + actor::condition_flags), 0x02) ||
-            half(rdram, s.c + rec::target_state_value) < 31 || !chance(rdram, ctx, 200)) {
+        if (read_s8(rdram, trait_27) == 2 || any(read_u8(rdram, s.a + actor::meter_flags), 0x02) ||
+            half(rdram, s.c + rec::target_state_estimate) < 31 || !chance(rdram, ctx, 200)) {
             return;
         }
         hold(rdram, s, c_down);
@@ -79,7 +79,7 @@ void end_reaction(u8* rdram, guest_context* ctx, const Scene& s) {
         }
     } else if (any(flag_half_a(rdram, s.t), guarded)) {
         hold(rdram, s, c_down);
-    } else if (!(slot_reach(rdram, s, 12) > read_f32(rdram, s.c + rec::blurred_distance)) ||
+    } else if (!(slot_reach(rdram, s, 12) > read_f32(rdram, s.c + rec::target_distance)) ||
                !seen_beyond(rdram, s, data::quadrant_end_near) || t == 3) {
         c_down_r(rdram, s);
     }
@@ -169,7 +169,7 @@ void func_8011505C(u8* rdram, guest_context* ctx) {
     for (u32 j = 0; j < actor::count && free != 0; j++) {
         const u32 x = actor::at(j);
         if (half(rdram, x + actor::pad_index) == actor::no_pad || index_of(rdram, x) == own ||
-            half(rdram, x + actor::approach_side) != side) {
+            half(rdram, x + actor::target_quarter) != side) {
             continue;
         }
         const s16 state = state_of(rdram, x);
@@ -188,7 +188,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const s16 state = state_of(rdram, s.a);
     const u16 f = flag_half_a(rdram, s.a);
-    const s16 own_quarter = half(rdram, s.c + rec::own_direction_quarter);
+    const s16 own_quarter = half(rdram, s.c + rec::own_side);
     switch (step_of(rdram, s)) {
     case 0:
         if (any(read_u32(rdram, data::match_options), no_quarter_approach) || !any(f, postures)) {
@@ -208,7 +208,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
         } else {
             set_step(rdram, s, 1);
             keep(rdram, s,
-                 table_u16(rdram, data::quarter_buttons, half(rdram, s.c + rec::target_direction_quarter)) | c_up_down);
+                 table_u16(rdram, data::quarter_buttons, half(rdram, s.c + rec::target_side)) | c_up_down);
             hold(rdram, s, kept(rdram, s));
         }
         break;
@@ -258,8 +258,8 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
 // for state 128.
 void func_80116D04(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const s16 q = half(rdram, s.c + rec::own_direction_quarter);
-    const s16 target_quarter = half(rdram, s.c + rec::target_direction_quarter);
+    const s16 q = half(rdram, s.c + rec::own_side);
+    const s16 target_quarter = half(rdram, s.c + rec::target_side);
     if (q != target_quarter) {
         switch_to(rdram, 0);
         return;

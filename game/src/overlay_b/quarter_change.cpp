@@ -5,7 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/quarter_change.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -13,7 +13,7 @@ using namespace guest;
 using namespace game::quarter_change;
 namespace actor = game::actor_record;
 namespace match = game::match_state;
-using game::graphics::stack_arg;
+using game::guest_calls::stack_arg;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/overlay_b/option_gates.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 #include "zarn/traps.hpp"
@@ -20,7 +20,7 @@ namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -271,7 +271,7 @@ void func_8012CBF8(u8* rdram, guest_context* ctx) {
         b.enter(standing_state);
         return;
     }
-    write_u16(rdram, b.a + actor::walk_count, 0);
+    write_u16(rdram, b.a + actor::landing_count, 0);
     call(rdram, ctx, func_8012A92C, {b.a, 1});
     call(rdram, ctx, func_8012AA8C, {b.a, read_u32(rdram, b.context + frame::linked_actor), 1});
     const u16 flags = b.flags();

@@ -5,7 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 #include "single_contact_steps.hpp"
@@ -19,7 +19,7 @@ using game::single_contact::heavy;
 using game::single_contact::status_b;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -75,6 +75,7 @@ GUEST_INLINE void or_flags(u8* rdram, u32 a, u32 field, u16 set) {
 // lies ahead of the base, to the target's chest or base.
 bool reaches_ahead(u8* rdram, guest_context* ctx, u32 a, u32 w, u32 wi, u32 scratch) {
     const float d1 = floor_distance(rdram, ctx, a + actor::joint_point(17), a + actor::joint_point(9));
+    // The reach is the product in double of the distance and the scale, kept in single precision.
     const auto x = static_cast<float>(static_cast<double>(d1) * read_f64(rdram, reach_scale));
     const float d2 = floor_distance(rdram, ctx, a + actor::base_position, a + actor::joint_point(9));
     const u32 offset = scratch;
@@ -250,7 +251,7 @@ bool engagement(u8* rdram, guest_context* ctx, u32 a, u32 t) {
     if (heavy(rdram, a) && (af & 0x0008) != 0 && (tf & 0x0010) != 0) {
         call(rdram, ctx, func_800F4FE0, {t, 123});
         write_u32(rdram, t + actor::status_bits, (status_b(rdram, a) & 0x04) != 0 ? 0x20800 : 0x20400);
-        write_u8(rdram, t + actor::contact_source_index, index_of(rdram, a));
+        write_u8(rdram, t + actor::leader_index, index_of(rdram, a));
         return false;
     }
     if (ts == 85) {
@@ -387,6 +388,6 @@ void func_80134F24(u8* rdram, guest_context* ctx) {
     write_u32(rdram, a + actor::status_bits_b, (status_b(rdram, a) & 0x18080) | (status_b(rdram, l) & 0x7000));
     write_u8(rdram, a + actor::aux_link_index, index_of(rdram, l));
     write_u8(rdram, t + actor::linked_index, index_of(rdram, l));
-    write_u8(rdram, t + actor::contact_source_index, index_of(rdram, l));
+    write_u8(rdram, t + actor::leader_index, index_of(rdram, l));
     write_u8(rdram, t + actor::aux_link_index, index_of(rdram, a));
 }

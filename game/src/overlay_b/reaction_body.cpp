@@ -2,6 +2,7 @@
 // acting actor's action turned into one animation (or another state), then
 // the animation watched, the actors kept apart and the hand-over at its end.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
@@ -188,10 +189,10 @@ void play_reaction(u8* rdram, guest_context* ctx, u32 context, u32 x) {
     if ((status(rdram, x) & 0x13) == 0) {
         overlap(rdram, ctx, x, push_firm);
         if ((status(rdram, x) & 0x13) == 0) {
-            const u32 r = call(rdram, ctx, func_80139250, {x, game::graphics::bits(push_light), 0, all_boxes});
+            const u32 r = call(rdram, ctx, func_80139250, {x, game::guest_calls::bits(push_light), 0, all_boxes});
             if (r != 0 && (read_u16(rdram, x + actor::state_flags) & 0x0008) != 0 && (status(rdram, x) & 0xA1C0) != 0 &&
                 read_s16(rdram, x + actor::animation_frame) < 5 &&
-                (read_u32(rdram, setup::mode_options) & 0x20000) == 0 &&
+                (read_u32(rdram, setup::match_option) & 0x20000) == 0 &&
                 (call(rdram, ctx, func_8012D340, {x, r}) & 0xFF) != 0) {
                 enter(rdram, ctx, x, countered_state);
                 return;
@@ -207,7 +208,7 @@ void play_reaction(u8* rdram, guest_context* ctx, u32 context, u32 x) {
 void func_80132974(u8* rdram, guest_context* ctx) {
     const u32 context = reg_u32(ctx, a0);
     const u32 x = current(rdram, context);
-    const u32 s = read_u32(rdram, context + frame::contact_source_actor);
+    const u32 s = read_u32(rdram, context + frame::leader_actor);
     switch (sub_step(rdram, x)) {
     case 0:
         if ((status(rdram, x) & 0x20000) == 0) {

@@ -4,6 +4,7 @@
 // the other's progress and hands over. The push-and-turn helper moves the
 // pair toward the centre.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -11,11 +12,13 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::play_options;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -52,9 +55,6 @@ GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
 }
 GUEST_INLINE u32 bits_of(const u8* rdram, u32 a) {
     return read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
-}
-GUEST_INLINE u32 play_options(const u8* rdram) {
-    return read_u32(rdram, setup::play_options);
 }
 // The option word's bit 0x100 or the actor on the low level.
 GUEST_INLINE bool option_or_low(const u8* rdram, u32 a) {
@@ -121,13 +121,13 @@ void counting(const PairFrame& p) {
     const u32 lbits = bits_of(rdram, l);
     block_bits(p, 0x06, lbits, 0x26);
     call(rdram, ctx, func_8013F06C, {a, read_u16(rdram, p.context + frame::buttons_b)});
-    if (read_s16(rdram, a + actor::release_counter) < 0 && read_s16(rdram, p.context + frame::stick_active) != 0) {
-        write_u16(rdram, a + actor::release_counter, 0);
+    if (read_s16(rdram, a + actor::recovery_count) < 0 && read_s16(rdram, p.context + frame::stick_active) != 0) {
+        write_u16(rdram, a + actor::recovery_count, 0);
         if (option_or_low(rdram, a)) {
             or_byte(rdram, a + actor::contact_block_bits, 0x08);
         }
     }
-    const s16 counter = read_s16(rdram, a + actor::release_counter);
+    const s16 counter = read_s16(rdram, a + actor::recovery_count);
     if (counter < 0) {
         if ((steps_of(rdram, l) & decided) == 0) {
             set_steps(rdram, l, counted_out);
@@ -317,7 +317,7 @@ void func_80142814(u8* rdram, guest_context* ctx) {
         block_bits(p, 0x06, lbits, 0x26);
         p.plays(a, p.kind_animation(l, 1), 1);
         write_u16(rdram, pair_check_frames + 2 * read_u8(rdram, p.context + frame::actor_index), 0);
-        write_u16(rdram, a + actor::release_counter, static_cast<u16>(call(rdram, ctx, func_8012062C, {a, l, 3})));
+        write_u16(rdram, a + actor::recovery_count, static_cast<u16>(call(rdram, ctx, func_8012062C, {a, l, 3})));
         call(rdram, ctx, func_8013EE44, {a, 0, 0});
         if ((lbits & 0x80) != 0 && option_or_low(rdram, a) && both_flagged(rdram, a, l)) {
             call(rdram, ctx, func_800EA5A8, {4});
@@ -368,7 +368,7 @@ void func_80143000(u8* rdram, guest_context* ctx) {
     }
     const u32 record = local.address(geo::offset_record_size);
     const u32 point = local.address(2 * geo::offset_record_size);
-    call(rdram, ctx, func_8013A43C, {l + actor::position, a + actor::position, game::graphics::bits(0.0f), record});
+    call(rdram, ctx, func_8013A43C, {l + actor::position, a + actor::position, game::guest_calls::bits(0.0f), record});
     write_u32(rdram, v + 0, read_u32(rdram, record + geo::offset_dx));
     write_u32(rdram, v + 8, read_u32(rdram, record + geo::offset_dz));
     call(rdram, ctx, func_8013A758, {l + actor::position, v, static_cast<u32>(r), point});

@@ -6,7 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/world_objects.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -14,7 +14,7 @@ using namespace guest;
 using namespace game::replay_control;
 namespace actor = game::actor_record;
 namespace objects = game::world_objects;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

@@ -117,7 +117,7 @@ void automatic_trigger(u8* rdram) {
             flagged_count++;
         }
     }
-    const u32 options = read_u32(rdram, setup::mode_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     if ((options & always_replay) == 0 && ((options & replay_if_few) == 0 || flagged_count >= few_actors)) {
         return;
     }
@@ -198,7 +198,7 @@ void func_8013CAA4(u8* rdram, guest_context* ctx) {
 
 // Sets up the replay of event a2 around focus actor a0 and actor a1.
 void func_8013D144(u8* rdram, guest_context* ctx) {
-    const u32 options = read_u32(rdram, setup::mode_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     if ((options & no_event_replay) != 0) {
         return;
     }

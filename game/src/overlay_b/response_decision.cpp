@@ -8,6 +8,7 @@
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/movement_body.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "movement_steps.hpp"
 #include "zarn/guest.hpp"
@@ -16,6 +17,7 @@ using namespace guest;
 using namespace game::movement_steps;
 namespace mb = game::movement_body;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -83,7 +85,7 @@ Next branch(const u8* rdram, u32 a, u32 h, u32 m) {
 
 // The facing lies 23..2025 off the angle of a mask the situation shares.
 bool in_window(u8* rdram, guest_context* ctx, u32 a, u32 h) {
-    if ((read_u32(rdram, a + actor::posture_word) & 0xE) != 4) {
+    if ((read_u32(rdram, a + actor::state_marks) & 0xE) != 4) {
         return false;
     }
     for (u32 i = 0; i < 2; i++) {
@@ -101,7 +103,7 @@ bool in_window(u8* rdram, guest_context* ctx, u32 a, u32 h) {
 
 u32 posture_step(u8* rdram, guest_context* ctx, const Body& b) {
     const u32 a = b.a;
-    if ((read_u32(rdram, a + actor::posture_word) & 0x28) == 8) {
+    if ((read_u32(rdram, a + actor::state_marks) & 0x28) == 8) {
         const s16 r = side_index(rdram, ctx, a, 2);
         if (r != -1 && r == side_of(rdram, a) && enabled(rdram, ctx, a)) {
             if (stick_of(rdram, b) != 0) {
@@ -112,7 +114,7 @@ u32 posture_step(u8* rdram, guest_context* ctx, const Body& b) {
             if ((held_of(rdram, b) & hold_button) != 0) {
                 const auto s = static_cast<s16>(call(rdram, ctx, func_80145624, {a, b.l}));
                 if (s != 0) {
-                    put_half(rdram, a, actor::action_slot, s);
+                    set_half(rdram, a + actor::action_slot, s);
                     enter(rdram, ctx, a, 10);
                     return 1;
                 }
@@ -128,7 +130,7 @@ u32 posture_step(u8* rdram, guest_context* ctx, const Body& b) {
     }
     const u16 f = flags(rdram, a, actor::move_style_bits);
     if ((f & 0x00A0) != 0) {
-        put_half(rdram, a, actor::target_quarter, r);
+        set_half(rdram, a + actor::target_quarter, r);
         if ((f & 0x0800) != 0) {
             enter(rdram, ctx, a, 25);
         } else if ((f & 0x1000) != 0) {
@@ -166,17 +168,17 @@ u32 hold_by_input(u8* rdram, guest_context* ctx, const Body& b, u32 lo) {
         return 1;
     }
     clear_flags(rdram, a, actor::motion_flags, 0x0004);
-    s16 k = half(rdram, a, actor::direction_quarter);
+    s16 k = half(rdram, a + actor::direction_quarter);
     if (call(rdram, ctx, func_8013DCCC, {a, lo}) == 1) {
         set_flags(rdram, a, actor::motion_flags, 0x0004);
-        k = static_cast<s16>((half(rdram, a, actor::direction_quarter) - 1) & 3);
+        k = static_cast<s16>((half(rdram, a + actor::direction_quarter) - 1) & 3);
     }
-    put_half(rdram, a, actor::target_quarter, k);
+    set_half(rdram, a + actor::target_quarter, k);
     if (!enabled(rdram, ctx, a)) {
         fall_back(rdram, ctx, a);
         return 1;
     }
-    put_half(rdram, a, actor::action_slot, s);
+    set_half(rdram, a + actor::action_slot, s);
     set_flags(rdram, a, actor::motion_flags, 0x1000);
     enter(rdram, ctx, a, 10);
     return 1;
@@ -191,11 +193,11 @@ u32 side_choice(u8* rdram, guest_context* ctx, u32 a, u32 hi, u32 lo) {
                 return 1;
             }
         }
-        put_half(rdram, a, actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {lo})));
+        set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {lo})));
         enter(rdram, ctx, a, 21);
         return 1;
     }
-    put_half(rdram, a, actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {hi})));
+    set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013F204, {hi})));
     if ((hi & 0x2000) != 0 && (hi & 0x0800) != 0) {
         fall_back(rdram, ctx, a);
         return 1;
@@ -210,11 +212,11 @@ u32 side_choice(u8* rdram, guest_context* ctx, u32 a, u32 hi, u32 lo) {
 
 u32 joint_choice(u8* rdram, guest_context* ctx, u32 a, u32 lo) {
     put_word(rdram, a, actor::status_bits, 0x200000);
-    if (half(rdram, a, actor::animation_frame) >= 20 || !triggered(call(rdram, ctx, func_8012D340, {a, lo}))) {
+    if (half(rdram, a + actor::animation_frame) >= 20 || !triggered(call(rdram, ctx, func_8012D340, {a, lo}))) {
         enter(rdram, ctx, a, 4);
-    } else if ((read_u32(rdram, match::option_word) & 0x20000) == 0) {
+    } else if ((read_u32(rdram, setup::match_option) & 0x20000) == 0) {
         enter(rdram, ctx, a, 123);
-    } else if (draw_chance(rdram, ctx, 500)) {
+    } else if (chance(rdram, ctx, 500)) {
         put_word(rdram, a, actor::status_bits, word(rdram, a, actor::status_bits) | 0x420000);
         enter(rdram, ctx, a, 48);
     } else {
@@ -332,7 +334,7 @@ void func_8011F5D4(u8* rdram, guest_context* ctx) {
         } else if (has(rdram, a, actor::move_style_bits, 0x0080) &&
                    c == read_u8(rdram, a + actor::leader_index) && state_of(rdram, actor::at(c)) == 29) {
             result = 0;
-        } else if (ts == 29 && (read_u32(rdram, t + actor::posture_word) & 0x10000) != 0) {
+        } else if (ts == 29 && (read_u32(rdram, t + actor::state_marks) & 0x10000) != 0) {
             result = 0;
         } else if (!has(rdram, a, actor::state_flags, free_side)) {
             fall_back(rdram, ctx, a);

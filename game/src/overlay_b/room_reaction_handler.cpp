@@ -103,7 +103,7 @@ void func_8010C9D0(u8* rdram, guest_context* ctx) {
             if (target_state == 12) {
                 break;
             }
-            if (target_situation(rdram, s) == 5 || target_state == 30) {
+            if (target_class(rdram, s) == 5 || target_state == 30) {
                 advance(rdram, s);
             } else {
                 switch_to(rdram, 0);
@@ -144,7 +144,7 @@ void func_8010CDD4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const u32 list = data::reaction_lists[(reg_u32(ctx, a0) & 0xFF) != 0 ? 1 : 0];
     const bool own_move = choosing_own_move(rdram, s);
-    if (any(read_u8(rdram, s.a + actor::condition_flags), weakened)) {
+    if (any(read_u8(rdram, s.a + actor::meter_flags), weakened)) {
         if (own_move ? own_profile_id(rdram, s) == 102
                      : any(profile_word(rdram, s.a, profile::action_presence_bits), weak_move)) {
             set_reg(ctx, v0, static_cast<u32>(weak_reaction));

@@ -8,6 +8,7 @@
 
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/scene_object.hpp"
 #include "zarn/guest.hpp"
@@ -18,9 +19,7 @@ using guest::s16;
 using guest::u32;
 using guest::u8;
 
-GUEST_INLINE u32 fbits(float f) {
-    return guest::bit_cast<u32>(f);
-}
+using guest_calls::bits;
 GUEST_INLINE u32 render_node(const u8* rdram, u32 node) {
     return guest::read_u32(rdram, node + game::scene_object::first_node);
 }
@@ -47,10 +46,10 @@ GUEST_INLINE void set_up(u8* rdram, guest_context* ctx, u32 node) {
     const u32 projection = frame.address(16);
     const u32 view = frame.address(16 + 64);
     call(rdram, ctx, func_800308C0,
-         {projection, fbits(0.0f), fbits(480.0f), fbits(0.0f), fbits(240.0f), fbits(-1.0f), fbits(10.0f), fbits(1.0f)});
+         {projection, bits(0.0f), bits(480.0f), bits(0.0f), bits(240.0f), bits(-1.0f), bits(10.0f), bits(1.0f)});
     call(rdram, ctx, func_800301B0,
-         {view, fbits(0.0f), fbits(240.0f), fbits(-1.0f), fbits(0.0f), fbits(240.0f), fbits(0.0f), fbits(0.0f),
-          fbits(-1.0f), fbits(0.0f)});
+         {view, bits(0.0f), bits(240.0f), bits(-1.0f), bits(0.0f), bits(240.0f), bits(0.0f), bits(0.0f),
+          bits(-1.0f), bits(0.0f)});
     call(rdram, ctx, func_80002048, {view, projection, node + game::scene_object::view_matrix});
     guest::write_u8(rdram, node + game::scene_object::no_colour, 1);
     hide(rdram, node);

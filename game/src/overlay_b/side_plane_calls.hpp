@@ -10,6 +10,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 namespace game::side_plane_calls {
 
 using guest::s16;
@@ -17,6 +19,7 @@ using guest::s32;
 using guest::u16;
 using guest::u32;
 using guest::u8;
+using overlay_terms::chance;
 
 GUEST_INLINE void play(u8* rdram, guest_context* ctx, u32 a, s16 id, u32 mode) {
     guest::call(rdram, ctx, func_8013B744, {a, static_cast<u32>(static_cast<s32>(id)), mode});
@@ -44,9 +47,6 @@ GUEST_INLINE void move_by_vector(u8* rdram, guest_context* ctx, u32 a) {
 }
 GUEST_INLINE void meter(u8* rdram, guest_context* ctx, u32 a, s32 change) {
     guest::call(rdram, ctx, func_8012A9F4, {a, static_cast<u32>(change)});
-}
-GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s16 thousandths) {
-    return (guest::call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(thousandths))}) & 0xFF) != 0;
 }
 GUEST_INLINE void advance(u8* rdram, u32 a) {
     guest::write_u16(rdram, a + actor_record::sub_step,

@@ -47,13 +47,13 @@ GUEST_INLINE Body body(const u8* rdram, const guest_context* ctx) {
     return {context, a, read_u32(rdram, context + fc::linked_actor), read_s16(rdram, a + actor::sub_step)};
 }
 GUEST_INLINE s16 frames_left(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::anim_countdown);
+    return read_s16(rdram, a + actor::animation_frames_left);
 }
 GUEST_INLINE s16 frame(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::anim_frame);
+    return read_s16(rdram, a + actor::animation_frame);
 }
 GUEST_INLINE u16 pressed(const u8* rdram, u32 context) {
-    return read_u16(rdram, context + fc::buttons_pressed);
+    return read_u16(rdram, context + fc::buttons_b);
 }
 GUEST_INLINE bool mark(const u8* rdram, u32 a) {
     return (read_u16(rdram, a + actor::state_marks) & 1) != 0;
@@ -157,7 +157,7 @@ void func_800F842C(u8* rdram, guest_context* ctx) {
             const s16 presses = static_cast<s16>(s16_of(rdram, a + actor::glide_frames) + 1);
             write_u16(rdram, a + actor::glide_frames, static_cast<u16>(presses));
             if ((presses & 1) == 0 && (read_u16(rdram, b.l + actor::state_flags) & on_plane) != 0 &&
-                s16_of(rdram, b.l + actor::direction_quarter) == s16_of(rdram, a + actor::approach_side)) {
+                s16_of(rdram, b.l + actor::direction_quarter) == s16_of(rdram, a + actor::target_quarter)) {
                 meter(rdram, ctx, a, 1);
                 meter(rdram, ctx, b.l, -1);
             }
@@ -192,12 +192,12 @@ void func_800F8674(u8* rdram, guest_context* ctx) {
         if (frames_left(rdram, a) == 1) {
             meter(rdram, ctx, a, -2);
         }
-        if ((read_u8(rdram, a + actor::condition_flags) & meter_empty) != 0) {
+        if ((read_u8(rdram, a + actor::meter_flags) & meter_empty) != 0) {
             enter(rdram, ctx, a, knocked);
             break;
         }
         if (call(rdram, ctx, func_8013F06C, {a, pressed(rdram, b.context)}) != 0) {
-            if (read_s16(rdram, b.context + fc::input_byte_30) == 0) {
+            if (read_s16(rdram, b.context + fc::stick_active) == 0) {
                 play(rdram, ctx, a, 6541, climb_mode);
                 advance(rdram, a);
             } else {
@@ -363,7 +363,7 @@ void func_800F8D00(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (frames_left(rdram, a) == 1) {
-            or_u16(rdram, b.l + actor::event_bits, 0x0100);
+            or_u16(rdram, b.l + actor::extra_flags, 0x0100);
             write_u8(rdram, b.l + actor::leader_index, read_u8(rdram, b.context + fc::actor_index));
             write_u32(rdram, a + actor::facing, read_u32(rdram, plane_facings + side_entry(rdram, a, actor::direction_quarter)));
             set_vector(rdram, a, 0.0f, -2.61f, 0.0f);
@@ -408,7 +408,7 @@ void func_800F8E94(u8* rdram, guest_context* ctx) {
         if (frames_left(rdram, a) == 1) {
             play(rdram, ctx, a, static_cast<s16>(6548 + o), 9);
             const auto r = static_cast<s16>(call(rdram, ctx, func_8013B484));
-            const s32 p = (read_u8(rdram, a + actor::condition_flags) & second_form) != 0 ? 20 : 30;
+            const s32 p = (read_u8(rdram, a + actor::meter_flags) & second_form) != 0 ? 20 : 30;
             write_u16(rdram, a + actor::step_frames, static_cast<u16>(rem_s32(r, 10) + p - 5));
             write_u16(rdram, a + actor::press_count, 0);
             advance(rdram, a);
@@ -419,7 +419,7 @@ void func_800F8E94(u8* rdram, guest_context* ctx) {
         if (!event_held(rdram)) {
             const s16 left = s16_of(rdram, a + actor::step_frames);
             if (left < 0) {
-                if ((read_u16(rdram, a + actor::event_bits) & 0x0101) == 0 &&
+                if ((read_u16(rdram, a + actor::extra_flags) & 0x0101) == 0 &&
                     s16_of(rdram, b.l + actor::state_id) != 180) {
                     if (!mark(rdram, a)) {
                         enter_next(rdram, ctx, a, 181);
@@ -435,7 +435,7 @@ void func_800F8E94(u8* rdram, guest_context* ctx) {
         } else {
             enter(rdram, ctx, a, knocked);
         }
-        const u16 held = read_u16(rdram, b.context + fc::buttons_held);
+        const u16 held = read_u16(rdram, b.context + fc::buttons_a);
         if ((held & 0x0400) != 0 && (pressed(rdram, b.context) & 0x0008) != 0) {
             play(rdram, ctx, a, static_cast<s16>(6549 + o), climb_mode);
             advance(rdram, a);
@@ -455,7 +455,7 @@ void func_800F8E94(u8* rdram, guest_context* ctx) {
         if (frames_left(rdram, a) == 1) {
             meter(rdram, ctx, a, -5);
         }
-        if ((read_u8(rdram, a + actor::condition_flags) & meter_empty) != 0) {
+        if ((read_u8(rdram, a + actor::meter_flags) & meter_empty) != 0) {
             play(rdram, ctx, a, static_cast<s16>(call(rdram, ctx, func_800FA324, {a})), climb_mode);
             enter(rdram, ctx, a, falling);
         } else {
@@ -478,7 +478,7 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
     switch (b.step) {
     case 0: {
         play(rdram, ctx, a, 6505, 2);
-        const u32 side_angle = read_u32(rdram, game::actor_geometry::side_angles + side_entry(rdram, a, actor::approach_side));
+        const u32 side_angle = read_u32(rdram, game::actor_geometry::side_angles + side_entry(rdram, a, actor::target_quarter));
         const u32 toward = call(rdram, ctx, func_80139EB0, {side_angle, 2048});
         const auto diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {toward, read_u32(rdram, a + actor::facing)}));
         // One frame or none to turn in: the whole turn at once.
@@ -502,7 +502,7 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
         if (frames_left(rdram, a) == 1) {
             write_f32(rdram, a + actor::velocity_x, 0.0f);
             write_f32(rdram, a + actor::velocity_z, 0.0f);
-            switch (s16_of(rdram, a + actor::approach_side)) {
+            switch (s16_of(rdram, a + actor::target_quarter)) {
             case 0: write_f32(rdram, a + actor::velocity_z, 9.0f); break;
             case 1: write_f32(rdram, a + actor::velocity_x, 9.0f); break;
             case 2: write_f32(rdram, a + actor::velocity_z, -9.0f); break;
@@ -516,12 +516,12 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
     }
     case 2: {
         call(rdram, ctx, func_8013D9B0, {a, a + actor::velocity});
-        const s16 side = s16_of(rdram, a + actor::approach_side);
+        const s16 side = s16_of(rdram, a + actor::target_quarter);
         const float along = read_f32(rdram, a + (side == 1 || side == 3 ? actor::base_x : actor::base_z));
         if (static_cast<double>(along < 0.0f ? -along : along) > read_f64(rdram, drive_limit)) {
-            or_u16(rdram, a + actor::cue_flags, 0x0001);
+            or_u16(rdram, a + actor::pair_step_bits, 0x0001);
             if ((read_u8(rdram, l + actor::response_bits) & 0x04) != 0) {
-                or_u16(rdram, a + actor::cue_flags, 0x0002);
+                or_u16(rdram, a + actor::pair_step_bits, 0x0002);
                 advance(rdram, a);
                 play(rdram, ctx, a, 6511, 6);
             } else {
@@ -555,7 +555,7 @@ void func_800F94DC(u8* rdram, guest_context* ctx) {
         break;
     case 2: {
         call(rdram, ctx, func_8013D9B0, {a, l + actor::velocity});
-        const u16 cues = read_u16(rdram, l + actor::cue_flags);
+        const u16 cues = read_u16(rdram, l + actor::pair_step_bits);
         if ((cues & 0x0001) != 0) {
             play(rdram, ctx, a, static_cast<s16>(s16_of(rdram, l + actor::animation_id) + 1), 2);
             advance(rdram, a);
@@ -578,7 +578,7 @@ void func_800F9690(u8* rdram, guest_context* ctx) {
     switch (b.step) {
     case 0:
         play(rdram, ctx, a, 6533, 3);
-        write_u16(rdram, a + actor::approach_side,
+        write_u16(rdram, a + actor::target_quarter,
                   static_cast<u16>(call(rdram, ctx, func_8013E898, {a + actor::base_position, read_u32(rdram, a + actor::facing), 0})));
         advance(rdram, a);
         break;
@@ -588,7 +588,7 @@ void func_800F9690(u8* rdram, guest_context* ctx) {
             const u32 limits = keep_in(rdram, ctx, a, 4.0f, floor_limits);
             if (limits != 0 && !mark(rdram, a) && frame(rdram, a) >= read_u8(rdram, a + actor::anim_frame_mark_a) &&
                 (limits & read_u16(rdram, side_buttons + 2 * static_cast<u32>(static_cast<s32>(
-                                                                  s16_of(rdram, a + actor::approach_side))))) != 0) {
+                                                                  s16_of(rdram, a + actor::target_quarter))))) != 0) {
                 or_u16(rdram, a + actor::feedback_bits, hit_event_0);
                 set_mark(rdram, a);
             }
@@ -670,9 +670,9 @@ void func_800F9B0C(u8* rdram, guest_context* ctx) {
     switch (b.step) {
     case 0: {
         play(rdram, ctx, a, 6526, climb_mode);
-        const u8 flags = read_u8(rdram, a + actor::condition_flags);
+        const u8 flags = read_u8(rdram, a + actor::meter_flags);
         if ((flags & meter_full) != 0) {
-            write_u8(rdram, a + actor::condition_flags, static_cast<u8>((flags & ~meter_full) | second_form));
+            write_u8(rdram, a + actor::meter_flags, static_cast<u8>((flags & ~meter_full) | second_form));
         }
         advance(rdram, a);
         break;

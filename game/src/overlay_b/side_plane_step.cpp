@@ -65,10 +65,10 @@ void func_800F8000(u8* rdram, guest_context* ctx) {
     if ((held & dir::direction_bits) == 0) {
         write_u16(rdram, a + actor::press_count, 0);
         if (read_s16(rdram, a + actor::animation_id) == hanging) {
-            if (read_s16(rdram, a + actor::anim_countdown) == 1) {
+            if (read_s16(rdram, a + actor::animation_frames_left) == 1) {
                 plane::meter(rdram, ctx, a, -2);
             }
-            leave = (read_u8(rdram, a + actor::condition_flags) & meter_empty) != 0;
+            leave = (read_u8(rdram, a + actor::meter_flags) & meter_empty) != 0;
             if (!leave) {
                 const s16 partner_state = read_s16(rdram, l + actor::state_id);
                 if (partner_state == partner_charging && read_u32(rdram, l + actor::quarter_test_bits) != 0) {
@@ -83,13 +83,13 @@ void func_800F8000(u8* rdram, guest_context* ctx) {
         } else {
             plane::move_by_vector(rdram, ctx, a);
             plane::separate(rdram, ctx, a, 4.0f);
-            if (read_s16(rdram, a + actor::anim_countdown) < 1) {
+            if (read_s16(rdram, a + actor::animation_frames_left) < 1) {
                 plane::play(rdram, ctx, a, hanging, climb_mode);
             }
             call(rdram, ctx, func_800FA000, {context, 1});
         }
     } else {
-        const s16 base = (read_u8(rdram, a + actor::condition_flags) & second_form) != 0 ? second_form_base
+        const s16 base = (read_u8(rdram, a + actor::meter_flags) & second_form) != 0 ? second_form_base
                                                                                        : first_form_base;
         s16 d = up;
         if ((held & dir::left) != 0) {
@@ -108,7 +108,7 @@ void func_800F8000(u8* rdram, guest_context* ctx) {
             plane::move_by_vector(rdram, ctx, a);
             plane::separate(rdram, ctx, a, 4.0f);
             call(rdram, ctx, func_800FA000, {context, 1});
-            running = read_s16(rdram, a + actor::anim_countdown) > 0;
+            running = read_s16(rdram, a + actor::animation_frames_left) > 0;
             if (!running && current != base + d) {
                 write_u16(rdram, a + actor::press_count, 0);
                 call(rdram, ctx, func_8013B87C, {a, static_cast<u32>(base + d), climb_mode});
@@ -124,7 +124,7 @@ void func_800F8000(u8* rdram, guest_context* ctx) {
             if (cost != 0) {
                 plane::meter(rdram, ctx, a, cost);
             }
-            leave = (read_u8(rdram, a + actor::condition_flags) & meter_empty) != 0;
+            leave = (read_u8(rdram, a + actor::meter_flags) & meter_empty) != 0;
         }
     }
     if (leave) {
@@ -142,15 +142,15 @@ void func_800F8310(u8* rdram, guest_context* ctx) {
     const u16 code = reg_u16(ctx, a1);
     const u32 a = read_u32(rdram, context + fc::current_actor);
     const u32 l = read_u32(rdram, context + fc::linked_actor);
-    const u16 held = read_u16(rdram, context + fc::buttons_held);
-    const u16 pressed = read_u16(rdram, context + fc::buttons_pressed);
-    if ((read_u32(rdram, setup::mode_options) & planes_allowed) == 0 ||
+    const u16 held = read_u16(rdram, context + fc::buttons_a);
+    const u16 pressed = read_u16(rdram, context + fc::buttons_b);
+    if ((read_u32(rdram, setup::match_option) & planes_allowed) == 0 ||
         (read_u16(rdram, a + actor::state_flags) & place_3) == 0) {
         set_reg(ctx, v0, 0);
         return;
     }
     if ((pressed & side_press) != 0) {
-        write_u16(rdram, a + actor::approach_side, static_cast<u16>(call(rdram, ctx, func_800F5FF8, {a, code})));
+        write_u16(rdram, a + actor::target_quarter, static_cast<u16>(call(rdram, ctx, func_800F5FF8, {a, code})));
         plane::enter(rdram, ctx, a, getting_on);
         set_reg(ctx, v0, 1);
         return;
@@ -163,7 +163,7 @@ void func_800F8310(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    write_u16(rdram, a + actor::approach_side, static_cast<u16>(side));
+    write_u16(rdram, a + actor::target_quarter, static_cast<u16>(side));
     plane::enter(rdram, ctx, a, getting_on);
     set_reg(ctx, v0, 1);
 }
@@ -172,7 +172,7 @@ void func_800F8310(u8* rdram, guest_context* ctx) {
 void func_800F9D48(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const s16 d = reg_s16(ctx, a1);
-    const u32 form = (read_u8(rdram, a + actor::condition_flags) & second_form) != 0 ? 1 : 0;
+    const u32 form = (read_u8(rdram, a + actor::meter_flags) & second_form) != 0 ? 1 : 0;
     const s16 side = read_s16(rdram, a + actor::direction_quarter);
     const float u = read_f32(rdram, up_speeds + 4 * form);
     const float s1 = read_f32(rdram, side_speeds + 4 * form);
@@ -221,7 +221,7 @@ void func_800F9D48(u8* rdram, guest_context* ctx) {
     }
     s32 id = second_form_base + d;
     if (form == 0) {
-        const s32 traits = read_s8(rdram, a + actor::traits + 2) + read_s8(rdram, a + actor::traits + 3);
+        const s32 traits = read_s8(rdram, a + actor::attributes + 2) + read_s8(rdram, a + actor::attributes + 3);
         const double factor = read_f64(rdram, trait_factor) *
                               (read_f64(rdram, trait_base) + read_f64(rdram, trait_scale) * traits);
         for (float& c : v) {
@@ -243,7 +243,7 @@ void func_800FA000(u8* rdram, guest_context* ctx) {
     if ((read_u16(rdram, a + actor::state_flags) & on_plane) == 0) {
         return;
     }
-    const u32 q = (read_u8(rdram, l + actor::condition_flags) & second_form) != 0 ? 1 : 0;
+    const u32 q = (read_u8(rdram, l + actor::meter_flags) & second_form) != 0 ? 1 : 0;
     const u32 p = q + (moving ? 2 : 0);
     const auto chance = [&](u32 table, u32 column) {
         return plane::chance(rdram, ctx, read_s16(rdram, table + 2 * column));
@@ -251,7 +251,7 @@ void func_800FA000(u8* rdram, guest_context* ctx) {
     const u16 own = read_u16(rdram, a + actor::feedback_bits);
     const u16 events = read_u16(rdram, l + actor::feedback_bits);
     if ((events & hit_event_0) != 0 &&
-        read_s16(rdram, a + actor::direction_quarter) == read_s16(rdram, l + actor::approach_side)) {
+        read_s16(rdram, a + actor::direction_quarter) == read_s16(rdram, l + actor::target_quarter)) {
         write_u16(rdram, l + actor::feedback_bits, static_cast<u16>(events & ~hit_event_0));
         if ((own & stunned) == 0) {
             if (chance(fall_chances[0], p)) {

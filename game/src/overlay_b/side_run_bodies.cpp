@@ -36,7 +36,7 @@ GUEST_INLINE s32 outward(const u8* rdram, u32 a) {
     return table_word(rdram, dc::quarter_angles_b, side_of(rdram, a));
 }
 GUEST_INLINE void bump(u8* rdram, u32 a, u32 field, s32 by) {
-    put_half(rdram, a, field, half(rdram, a, field) + by);
+    set_half(rdram, a + field, half(rdram, a + field) + by);
 }
 // State 3 at its sub-step 2, the response bit down.
 GUEST_INLINE void to_recovery(u8* rdram, guest_context* ctx, u32 a) {
@@ -52,10 +52,10 @@ bool run_action(u8* rdram, guest_context* ctx, const Body& b) {
     const u16 f = flags(rdram, a, actor::move_style_bits);
     const u16 pressed = pressed_of(rdram, b);
     const u32 bits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits);
-    if (has_byte(rdram, a, actor::role_flags, 0x01) || (bits & 0x1000) == 0 || (f & 0x0020) == 0 || (f & 0x0280) != 0 ||
-        half(rdram, a, actor::state_counter_a) != 1 ||
+    if (has_byte(rdram, a, actor::actor_flags, 0x01) || (bits & 0x1000) == 0 || (f & 0x0020) == 0 || (f & 0x0280) != 0 ||
+        half(rdram, a + actor::state_counter_a) != 1 ||
         !(has_byte(rdram, a, actor::meter_flags, 0x04) || !has_byte(rdram, b.l, actor::meter_flags, 0x04)) ||
-        half(rdram, a, actor::animation_frame) >= 3 || (pressed & hold_presses) == 0) {
+        half(rdram, a + actor::animation_frame) >= 3 || (pressed & hold_presses) == 0) {
         return false;
     }
     if (!class_chance(rdram, ctx, a, 3)) {
@@ -76,8 +76,8 @@ bool run_action(u8* rdram, guest_context* ctx, const Body& b) {
 void run_end(u8* rdram, guest_context* ctx, u32 a) {
     velocity_along(rdram, ctx, a, word(rdram, a, actor::facing));
     clear_flags(rdram, a, actor::move_style_bits, 0x0080);
-    if ((read_u32(rdram, a + actor::posture_word) & 0x220) == 0x20) {
-        if (half(rdram, a, actor::state_counter_a) >= 2) {
+    if ((read_u32(rdram, a + actor::state_marks) & 0x220) == 0x20) {
+        if (half(rdram, a + actor::state_counter_a) >= 2) {
             enter(rdram, ctx, a, 1);
         } else {
             to_recovery(rdram, ctx, a);
@@ -85,10 +85,10 @@ void run_end(u8* rdram, guest_context* ctx, u32 a) {
         return;
     }
     put_flags(rdram, a, actor::move_style_bits, static_cast<u16>((flags(rdram, a, actor::move_style_bits) & 0xFF5B) | 0x0003));
-    if (half(rdram, a, actor::rest_mark) < 0) {
-        put_half(rdram, a, actor::rest_mark, -1);
+    if (half(rdram, a + actor::rest_mark) < 0) {
+        set_half(rdram, a + actor::rest_mark, -1);
     }
-    if (half(rdram, a, actor::rest_mark) == 0) {
+    if (half(rdram, a + actor::rest_mark) == 0) {
         enter(rdram, ctx, a, 3);
         set_sub_step(rdram, a, 3);
     } else {
@@ -147,14 +147,14 @@ void func_8011D2BC(u8* rdram, guest_context* ctx) {
         play(rdram, ctx, a, 5812, 3);
         velocity_along(rdram, ctx, a, along(rdram, a));
         const s32 d = angle_difference(rdram, ctx, static_cast<u32>(outward(rdram, a)), read_u32(rdram, a + actor::facing));
-        put_half(rdram, a, actor::move_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
         advance(rdram, a);
         put_word(rdram, a, actor::turn_step, quot_s32(d, turn_frames));
         [[fallthrough]];
     }
     case 6: {
-        const auto n = static_cast<s16>(half(rdram, a, actor::move_frames) + 1);
-        put_half(rdram, a, actor::move_frames, n);
+        const auto n = static_cast<s16>(half(rdram, a + actor::move_frames) + 1);
+        set_half(rdram, a + actor::move_frames, n);
         if (n <= turn_frames) {
             write_u32(rdram, a + actor::facing,
                       angle_sum(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)));
@@ -195,17 +195,16 @@ void func_8011DA18(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         put_flags(rdram, a, actor::move_style_bits, 0x0003);
-        put_half(rdram, a, actor::target_quarter,
-                 static_cast<s16>(call(rdram, ctx, func_8013E898, {a + actor::base_position, read_u32(rdram, a + actor::facing), 0})));
+        set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013E898, {a + actor::base_position, read_u32(rdram, a + actor::facing), 0})));
         if (angle_difference(rdram, ctx, read_u32(rdram, b.l + actor::facing), static_cast<u32>(along(rdram, a))) <
             step_back_spread) {
-            put_half(rdram, a, actor::target_quarter, static_cast<s16>((side_of(rdram, a) - 1) & 3));
+            set_half(rdram, a + actor::target_quarter, static_cast<s16>((side_of(rdram, a) - 1) & 3));
         }
         const s32 w = along(rdram, a);
         velocity_along(rdram, ctx, a, w);
         const s32 d = angle_difference(rdram, ctx, static_cast<u32>(w), read_u32(rdram, a + actor::facing));
         put_word(rdram, a, actor::turn_step, quot_s32(d, turn_frames));
-        put_half(rdram, a, actor::step_frames, turn_frames);
+        set_half(rdram, a + actor::step_frames, turn_frames);
         advance(rdram, a);
         [[fallthrough]];
     }
@@ -216,10 +215,10 @@ void func_8011DA18(u8* rdram, guest_context* ctx) {
         add_velocity(rdram, ctx, a);
         situation(rdram, ctx, a, 1.0f, 2);
         bump(rdram, a, actor::step_frames, -1);
-        if (half(rdram, a, actor::step_frames) <= 0) {
+        if (half(rdram, a + actor::step_frames) <= 0) {
             put_word(rdram, a, actor::facing, along(rdram, a));
             to_recovery(rdram, ctx, a);
-            put_half(rdram, a, actor::rest_mark, 3);
+            set_half(rdram, a + actor::rest_mark, 3);
         }
         break;
     default:

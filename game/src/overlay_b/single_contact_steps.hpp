@@ -10,13 +10,16 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/replay_control.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
+
+#include "overlay_terms.hpp"
 
 namespace game::single_contact {
 
 using namespace guest;
+using overlay_terms::flags_of;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 
@@ -33,9 +36,6 @@ GUEST_INLINE s16 sub_step(const u8* rdram, u32 x) {
 }
 GUEST_INLINE void advance(u8* rdram, u32 x) {
     write_u16(rdram, x + actor::sub_step, static_cast<u16>(sub_step(rdram, x) + 1));
-}
-GUEST_INLINE u16 flags_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::state_flags);
 }
 GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
     return read_u32(rdram, a + actor::status_bits_b);
@@ -81,7 +81,7 @@ GUEST_INLINE s8 contact(u8* rdram, guest_context* ctx, u32 context, u32 x, s32 n
 }
 
 GUEST_INLINE void walls(u8* rdram, guest_context* ctx, u32 x, float divisor, u32 axes, u32 boxes) {
-    call(rdram, ctx, func_80139250, {x, game::graphics::bits(divisor), axes, boxes});
+    call(rdram, ctx, func_80139250, {x, game::guest_calls::bits(divisor), axes, boxes});
 }
 
 // K: after the body's own pre-test, the walls by the actor's state, then the
@@ -127,7 +127,7 @@ GUEST_INLINE void closing(u8* rdram, guest_context* ctx, u32 context, u32 x, u32
 
 // The zone overlap pre-test of K with a push divisor.
 GUEST_INLINE void overlap(u8* rdram, guest_context* ctx, u32 x, float divisor) {
-    call(rdram, ctx, func_801389B8, {x, game::graphics::bits(divisor)});
+    call(rdram, ctx, func_801389B8, {x, game::guest_calls::bits(divisor)});
 }
 
 // K2: overlap, walls with box flags, control code 0.

@@ -7,7 +7,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace setup = game::overlay_b_setup_words;
 
@@ -28,9 +31,6 @@ constexpr s16 override_b_code = 27;
 // Both option words carry it for the group rule.
 constexpr u32 group_option = 0x0400;
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 
 // The code of state s of actor a seen by actor o, before the overrides.
 GUEST_INLINE s16 code_of_state(const u8* rdram, u32 a, u32 o, s16 s) {
@@ -81,8 +81,8 @@ GUEST_INLINE s16 code_of_state(const u8* rdram, u32 a, u32 o, s16 s) {
     case 117: return 21;
     case 118: return 7;
     case 123:
-        return any(read_u32(rdram, setup::mode_options), group_option) &&
-                       any(read_u32(rdram, setup::play_options), group_option) &&
+        return any(read_u32(rdram, setup::match_option), group_option) &&
+                       any(read_u32(rdram, setup::rule_flags), group_option) &&
                        any(read_u16(rdram, a + actor::state_flags), state_in_group)
                    ? 34
                    : 0;

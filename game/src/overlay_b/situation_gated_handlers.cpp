@@ -44,7 +44,7 @@ GUEST_INLINE bool measured(u8* rdram, guest_context* ctx, zarn::GuestFunction* m
 }
 
 GUEST_INLINE s16 anim_countdown(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::anim_countdown);
+    return read_s16(rdram, x + actor::animation_frames_left);
 }
 
 // The gap on the axis of the side's pad: z for the side pads, x for up and
@@ -83,7 +83,7 @@ GUEST_INLINE void hold_side(u8* rdram, const Scene& s, s16 side) {
 // its value outlasts the count, then C down, A and state 4 or 131.
 void func_801170AC(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const s16 t = target_situation(rdram, s);
+    const s16 t = target_class(rdram, s);
     const SidePair pair = side_pair(rdram, data::first_side_pair);
     switch (static_cast<u16>(step_of(rdram, s))) {
     case 0: {
@@ -94,7 +94,7 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
         const SidePair now = side_pair(rdram, data::first_side_pair);
         if (t == timed_situation) {
             set_step(rdram, s, anim_countdown(rdram, s.t) > now.count ? 1 : 2);
-        } else if (t == valued_situation && half(rdram, s.c + rec::target_state_value) > now.count) {
+        } else if (t == valued_situation && half(rdram, s.c + rec::target_state_estimate) > now.count) {
             set_step(rdram, s, 2);
         } else {
             switch_to(rdram, 0);
@@ -146,7 +146,7 @@ void func_801173C8(u8* rdram, guest_context* ctx) {
         set_step(rdram, s, 1);
         break;
     case 1:
-        if (target_situation(rdram, s) != run_situation) {
+        if (target_class(rdram, s) != run_situation) {
             switch_to(rdram, 0);
         } else if (half(rdram, s.c + rec::countdown) > 0) {
             count_down(rdram, s);
@@ -155,7 +155,7 @@ void func_801173C8(u8* rdram, guest_context* ctx) {
             hold_side(rdram, s, pair.side);
         }
         break;
-    case 2: side_run_press(rdram, s, 3, target_situation(rdram, s) != run_situation ? whole_pad : button_a); break;
+    case 2: side_run_press(rdram, s, 3, target_class(rdram, s) != run_situation ? whole_pad : button_a); break;
     case 3: whole_pad_while(rdram, s, state_of(rdram, s.a), 4, 131); break;
     default: break;
     }
@@ -200,16 +200,16 @@ void func_801175D4(u8* rdram, guest_context* ctx) {
 void func_801177A0(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const s16 state = state_of(rdram, s.a);
-    const s16 dq = half(rdram, s.c + rec::own_direction_quarter);
+    const s16 dq = half(rdram, s.c + rec::own_side);
     switch (step_of(rdram, s)) {
     case 0:
         set_half(rdram, s.c + rec::countdown, 0);
         set_step(rdram, s, 1);
-        keep(rdram, s, table_u16(rdram, data::quarter_buttons, half(rdram, s.c + rec::target_direction_quarter)));
+        keep(rdram, s, table_u16(rdram, data::quarter_buttons, half(rdram, s.c + rec::target_side)));
         hold(rdram, s, kept(rdram, s));
         break;
     case 1: {
-        if (target_situation(rdram, s) != held_situation) {
+        if (target_class(rdram, s) != held_situation) {
             switch_to(rdram, 0);
             break;
         }
@@ -223,7 +223,7 @@ void func_801177A0(u8* rdram, guest_context* ctx) {
                     write_u32(rdram, data::recorded_walk_distance, read_u32(rdram, s.c + rec::target_floor_distance));
                     set_step(rdram, s, 2);
                 }
-            } else if (!(read_f32(rdram, s.c + rec::target_offset_measure) >
+            } else if (!(read_f32(rdram, s.c + rec::shape_measure) >
                          read_f32(rdram, s.c + rec::target_floor_distance))) {
                 hold(rdram, s, pad);
             } else if (eighth_button(rdram, eighth_toward(rdram, ctx, cc::actor_point, cc::target_point)) == pad) {
@@ -241,7 +241,7 @@ void func_801177A0(u8* rdram, guest_context* ctx) {
     }
     case 2:
         if (state == 1) {
-            if (target_situation(rdram, s) != held_situation) {
+            if (target_class(rdram, s) != held_situation) {
                 switch_to(rdram, 0);
                 break;
             }
@@ -288,7 +288,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
         set_step(rdram, s, 1);
         break;
     case 1:
-        if (target_situation(rdram, s) != held_situation) {
+        if (target_class(rdram, s) != held_situation) {
             switch_to(rdram, 0);
         } else if (state == 4) {
             set_step(rdram, s, 3);
@@ -310,7 +310,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
         break;
     case 2:
         if (state == 1) {
-            if (target_situation(rdram, s) != held_situation) {
+            if (target_class(rdram, s) != held_situation) {
                 switch_to(rdram, 0);
                 break;
             }

@@ -153,7 +153,7 @@ void func_801451D8(u8* rdram, guest_context* ctx) {
     }
     call(rdram, ctx, func_80015E3C, {index_arg(rdram, t), response_sound});
     write_u8(rdram, t + actor::linked_index, read_u8(rdram, a + actor::index));
-    write_u8(rdram, a + actor::contact_source_index, read_u8(rdram, t + actor::index));
+    write_u8(rdram, a + actor::leader_index, read_u8(rdram, t + actor::index));
     write_u8(rdram, a + actor::linked_index, read_u8(rdram, t + actor::index));
     enter(rdram, ctx, t, 79);
     write_u16(rdram, t + actor::sub_step, 3);
@@ -174,7 +174,7 @@ void func_80145308(u8* rdram, guest_context* ctx) {
     case 78: change_u16(rdram, linked_of(rdram, t) + actor::pair_step_bits, pair_cue); return;
     default: break;
     }
-    write_u8(rdram, t + actor::contact_source_index, read_u8(rdram, a + actor::index));
+    write_u8(rdram, t + actor::leader_index, read_u8(rdram, a + actor::index));
     if (read_s8(rdram, a + actor::second_link_index) != read_s8(rdram, t + actor::index)) {
         write_u8(rdram, t + actor::linked_index, read_u8(rdram, a + actor::index));
     }

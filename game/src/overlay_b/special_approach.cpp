@@ -2,6 +2,7 @@
 // and the outcome for the actor reached (a reaction, a hold in state 52, the
 // pair's entry into states 71 and 72, or state 110), or the miss path.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -60,7 +61,7 @@ void enter(const PairFrame& p, u32 who, s16 state) {
     call(p.rdram, p.ctx, func_800F4F50, {who, static_cast<u32>(state)});
 }
 void walls(const PairFrame& p) {
-    call(p.rdram, p.ctx, func_80139250, {p.a, game::graphics::bits(4.0f), 0, all_boxes});
+    call(p.rdram, p.ctx, func_80139250, {p.a, game::guest_calls::bits(4.0f), 0, all_boxes});
 }
 float base_span(const u8* rdram, u32 a) {
     return static_cast<float>(read_u8(rdram, a + actor::base_frames));
@@ -143,7 +144,7 @@ void take_over(const PairFrame& p, u32 target) {
     if (read_u8(p.rdram, target + actor::second_link_index) != own) {
         write_u8(p.rdram, target + actor::linked_index, own);
     }
-    write_u8(p.rdram, target + actor::contact_source_index, own);
+    write_u8(p.rdram, target + actor::leader_index, own);
 }
 
 // The outcome of the special contact once the glide's animation is out.

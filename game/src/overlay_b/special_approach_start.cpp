@@ -92,8 +92,8 @@ void set_up(const PairFrame& p) {
         write_u16(rdram, a + actor::step_frames, static_cast<u16>(k));
         p.plays(a, 5917 + k, 2);
         if ((flags_of(rdram, p.b) & 0x0200) != 0) {
-            write_u16(rdram, p.b + actor::release_counter,
-                      static_cast<u16>(read_u16(rdram, p.b + actor::release_counter) + read_u8(rdram, a + actor::base_frames)));
+            write_u16(rdram, p.b + actor::recovery_count,
+                      static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) + read_u8(rdram, a + actor::base_frames)));
         }
         call(rdram, ctx, func_80140570, {a, 0, 0});
         p.go(1);
@@ -159,7 +159,7 @@ void waiting(const PairFrame& p) {
     if ((call(rdram, ctx, func_801431F0, {a}) & 0xFF) == 0 && (flags_of(rdram, l) & 0x0008) != 0) {
         or_half(rdram, a + actor::state_marks, give_up);
     }
-    if (((read_u32(rdram, setup::play_options) & 0x404) != 0 || (read_u32(rdram, setup::mode_options) & 0x20000) != 0) &&
+    if (((read_u32(rdram, setup::rule_flags) & 0x404) != 0 || (read_u32(rdram, setup::match_option) & 0x20000) != 0) &&
         (flags_of(rdram, l) & 0x00B0) != 0 && (read_u8(rdram, a + actor::actor_flags) & 0x08) != 0) {
         or_half(rdram, a + actor::state_marks, give_up);
     }

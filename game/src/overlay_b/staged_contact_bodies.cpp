@@ -8,7 +8,7 @@
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "single_contact_steps.hpp"
 
@@ -20,7 +20,7 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -52,8 +52,8 @@ GUEST_INLINE void run_again_at(u8* rdram, guest_context* ctx, u32 x, u32 step) {
     call(rdram, ctx, func_800F5460, {x, step});
 }
 GUEST_INLINE void add_release(u8* rdram, u32 l, s32 n) {
-    write_u16(rdram, l + actor::release_counter,
-              static_cast<u16>(read_u16(rdram, l + actor::release_counter) + static_cast<u16>(n)));
+    write_u16(rdram, l + actor::recovery_count,
+              static_cast<u16>(read_u16(rdram, l + actor::recovery_count) + static_cast<u16>(n)));
 }
 
 // The throw's slot by how the two actors stand.
@@ -219,7 +219,7 @@ void func_801313EC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F6964, {x});
             const u32 t = actor::linked(c);
             const u8 own = read_u8(rdram, context + frame::actor_index);
-            write_u8(rdram, t + actor::contact_source_index, own);
+            write_u8(rdram, t + actor::leader_index, own);
             write_u8(rdram, t + actor::linked_index, own);
             call(rdram, ctx, func_800F4F50, {t, static_cast<u32>(held_state)});
             const auto d = static_cast<s16>(read_u8(rdram, x + actor::base_frames) -

@@ -10,7 +10,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::widened;
 using namespace game::actor_animation;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -42,9 +45,6 @@ constexpr s32 side_turn_most = 1706;
 // The animation every kind's ids count from.
 constexpr s32 kind_animation_origin = 6619;
 
-GUEST_INLINE u32 sign(s32 v) {
-    return static_cast<u32>(v);
-}
 
 GUEST_INLINE s32 stance_priority(const u8* rdram, u32 a) {
     const u32 bits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits);
@@ -66,7 +66,7 @@ GUEST_INLINE s32 attribute_slot_of(const u8* rdram, u32 a) {
 
 // The actor's attribute of its own slot is below the weak mark.
 GUEST_INLINE bool weak(u8* rdram, guest_context* ctx, u32 a) {
-    const u32 value = call(rdram, ctx, func_8012A650, {a, sign(attribute_slot_of(rdram, a))});
+    const u32 value = call(rdram, ctx, func_8012A650, {a, widened(attribute_slot_of(rdram, a))});
     return static_cast<s16>(value) < weak_attribute;
 }
 
@@ -113,7 +113,7 @@ void func_8013C3C0(u8* rdram, guest_context* ctx) {
     switch (code) {
     case 0: id = static_cast<s32>(call(rdram, ctx, func_8013C714, {a, l, angle})); break;
     case 1:
-    case 7: id = static_cast<s32>(call(rdram, ctx, func_8013C8E0, {a, l, sign(code)})); break;
+    case 7: id = static_cast<s32>(call(rdram, ctx, func_8013C8E0, {a, l, widened(code)})); break;
     case 2:
         id = weak(rdram, ctx, a) ? 5732 + attribute_slot_of(rdram, a) : by_priority(rdram, stance_table_2, p);
         break;
@@ -154,12 +154,12 @@ void func_8013C3C0(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    set_reg(ctx, v0, sign(static_cast<s16>(id)));
+    set_reg(ctx, v0, widened(static_cast<s16>(id)));
 }
 
 // v0 = actor a0's stance priority 0..6 from its profile bits.
 void func_8013C694(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, sign(stance_priority(rdram, reg_u32(ctx, a0))));
+    set_reg(ctx, v0, widened(stance_priority(rdram, reg_u32(ctx, a0))));
 }
 
 // v0 = the code-0 stance of actor a0 with partner a1, turned toward angle a2.
@@ -186,7 +186,7 @@ void func_8013C714(u8* rdram, guest_context* ctx) {
         }
     }
     const s32 diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {read_u32(rdram, a + actor::facing), angle}));
-    const s32 size = diff < 0 ? static_cast<s32>(sub_u32(0, sign(diff))) : diff;
+    const s32 size = diff < 0 ? static_cast<s32>(sub_u32(0, widened(diff))) : diff;
     s32 step = 0;
     if (size < side_turn_least) {
         step = 0;
@@ -195,7 +195,7 @@ void func_8013C714(u8* rdram, guest_context* ctx) {
     } else {
         step = diff > 0 ? 3 : 1;
     }
-    set_reg(ctx, v0, sign(static_cast<s16>(base + step)));
+    set_reg(ctx, v0, widened(static_cast<s16>(base + step)));
 }
 
 // v0 = the stance of code a2 (1 or 7) of actor a0 with partner a1.
@@ -219,7 +219,7 @@ void func_8013C8E0(u8* rdram, guest_context* ctx) {
             id = 5648;
         }
     }
-    set_reg(ctx, v0, sign(static_cast<s16>(id)));
+    set_reg(ctx, v0, widened(static_cast<s16>(id)));
 }
 
 // v0 = the first animation of actor a0's action kind plus offset a1, in 16 bits.
@@ -227,7 +227,7 @@ void func_8013CA68(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 offset = reg_u32(ctx, a1);
     const s32 kind = read_s16(rdram, a + actor::action_kind);
-    const u32 base = sign(read_s16(rdram, kind_animation_base + 2 * static_cast<u32>(kind)));
-    const u32 id = add_u32(add_u32(sign(kind_animation_origin), offset), base);
-    set_reg(ctx, v0, sign(static_cast<s16>(id)));
+    const u32 base = widened(read_s16(rdram, kind_animation_base + 2 * static_cast<u32>(kind)));
+    const u32 id = add_u32(add_u32(widened(kind_animation_origin), offset), base);
+    set_reg(ctx, v0, widened(static_cast<s16>(id)));
 }

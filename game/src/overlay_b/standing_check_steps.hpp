@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -67,7 +67,7 @@ struct CheckFrame {
     // The distance test of L from C within range plus L's size; the
     // direction through `direction` when it is not 0.
     bool within(float range, u32 direction = 0, u32 body = 0) const {
-        return call(rdram, ctx, func_800F54F0, {c, l, game::graphics::bits(range), direction, body}) == 1;
+        return call(rdram, ctx, func_800F54F0, {c, l, game::guest_calls::bits(range), direction, body}) == 1;
     }
     s32 difference(s32 x, s32 y) const {
         return static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(x), static_cast<u32>(y)}));

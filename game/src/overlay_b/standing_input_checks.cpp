@@ -18,6 +18,7 @@ namespace actor = game::actor_record;
 namespace codes = game::direction_codes;
 namespace profile = game::profile_record;
 namespace checks = game::standing_checks;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -75,7 +76,7 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
         aim(f, q);
         if (pressed) {
             if ((held & k & quarter_mask(rdram, codes::quarter_direction_masks, q)) != 0) {
-                if ((read_u32(rdram, game::overlay_b_setup_words::mode_options) & 0x200) != 0) {
+                if ((read_u32(rdram, setup::match_option) & 0x200) != 0) {
                     if (call(rdram, ctx, func_80143778, {f.c, held}) != 0) {
                         answer(ctx, true);
                         return;

@@ -5,6 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -13,6 +14,7 @@ using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -29,10 +31,10 @@ constexpr u32 turn_arrived = 0x0200;
 constexpr u16 standing_mark = 0x0100;  // motion_flags
 
 GUEST_INLINE bool option(const u8* rdram, u32 bits) {
-    return (read_u32(rdram, match::option_word) & bits) != 0;
+    return (read_u32(rdram, setup::match_option) & bits) != 0;
 }
 GUEST_INLINE bool option_flag(const u8* rdram, u32 bits) {
-    return (read_u32(rdram, match::option_flags) & bits) != 0;
+    return (read_u32(rdram, setup::rule_flags) & bits) != 0;
 }
 
 GUEST_INLINE void turn_to_partner(u8* rdram, guest_context* ctx, u32 a) {
@@ -40,7 +42,7 @@ GUEST_INLINE void turn_to_partner(u8* rdram, guest_context* ctx, u32 a) {
 }
 
 GUEST_INLINE void keep_side(u8* rdram, u32 a) {
-    put_half(rdram, a, actor::target_quarter, half(rdram, a, actor::direction_quarter));
+    set_half(rdram, a + actor::target_quarter, half(rdram, a + actor::direction_quarter));
 }
 
 // Leaves for state s in layer a, or for 121 along the kept side in layer b;
@@ -93,7 +95,7 @@ bool others_all_ready(const u8* rdram, u32 a) {
         }
         const u32 y = actor::at(j);
         if (!has(rdram, y, actor::state_flags, layer_c) || !has(rdram, y, actor::extra_flags, side_request) ||
-            has_byte(rdram, y, actor::aux_flags, 0x01) || half(rdram, y, actor::state_id) == 169) {
+            has_byte(rdram, y, actor::aux_flags, 0x01) || half(rdram, y + actor::state_id) == 169) {
             return false;
         }
     }
@@ -207,9 +209,9 @@ void func_800EEB98(u8* rdram, guest_context* ctx) {
         hide_input(rdram);
     }
     write_u8(rdram, a + actor::target_index, actor::no_link);
-    put_half(rdram, a, actor::rest_mark, -1);
-    put_half(rdram, a, actor::landing_count, 0);
-    put_half(rdram, a, actor::state_counter_b, 0);
+    set_half(rdram, a + actor::rest_mark, -1);
+    set_half(rdram, a + actor::landing_count, 0);
+    set_half(rdram, a + actor::state_counter_b, 0);
     if (has(rdram, a, actor::state_flags, turning_layers)) {
         turn_to_partner(rdram, ctx, a);
     }
@@ -219,7 +221,7 @@ void func_800EEB98(u8* rdram, guest_context* ctx) {
     const u32 r = has(rdram, a, actor::state_flags, side_plane)
                       ? call(rdram, ctx, func_800F8000, {block, held(rdram)})
                       : call(rdram, ctx, func_8013DD54, {block, held(rdram), 0, partner_distance_bits(rdram)});
-    if (half(rdram, a, actor::state_id) != 1) {
+    if (half(rdram, a + actor::state_id) != 1) {
         return;
     }
     write_u32(rdram, a + actor::quarter_test_bits, r);
@@ -252,10 +254,10 @@ void func_800EF228(u8* rdram, guest_context* ctx) {
         return;
     }
     if (has(rdram, a, actor::state_flags, side_plane)) {
-        put_half(rdram, a, actor::direction_quarter, half(rdram, a, actor::target_quarter));
+        set_half(rdram, a + actor::direction_quarter, half(rdram, a + actor::target_quarter));
     }
     if (release(rdram, ctx, release_standing) && has(rdram, a, actor::state_flags, side_plane)) {
-        const u32 side = widened(half(rdram, a, actor::target_quarter));
+        const u32 side = widened(half(rdram, a + actor::target_quarter));
         write_u32(rdram, a + actor::facing, read_u32(rdram, side_facings + 4 * side));
     }
 }

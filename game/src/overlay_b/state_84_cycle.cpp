@@ -75,7 +75,7 @@ void keep_direction(u8* rdram, const Scene& s, u32 direction) {
 }
 
 bool weak_target(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::target_value_14) < 10;
+    return half(rdram, s.c + rec::target_meter_estimate) < 10;
 }
 
 // Step 0: the wait before the choice.
@@ -84,7 +84,7 @@ void draw_wait(u8* rdram, guest_context* ctx, const Scene& s) {
     keep(rdram, s, 0);
     s32 base = 15;
     s32 spread = 7;
-    if (!any(read_u8(rdram, s.t + actor::condition_flags), 0x04)) {
+    if (!any(read_u8(rdram, s.t + actor::meter_flags), 0x04)) {
         const auto k = static_cast<u32>(quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + 0x15), 3));
         base = read_u16(rdram, data::cycle_wait_bases + 2 * k);
         spread = read_u16(rdram, data::cycle_wait_spreads + 2 * k);
@@ -332,7 +332,7 @@ u32 own_move(u8* rdram, guest_context* ctx) {
     if (any(k.w, w_600)) {
         return 0;
     }
-    if (any(c, 0x0008) && !any(read_u8(rdram, s.a + actor::condition_flags), 0x04)) {
+    if (any(c, 0x0008) && !any(read_u8(rdram, s.a + actor::meter_flags), 0x04)) {
         return 0;
     }
     if (!any(control_flags(rdram, s), 0x0010)) {

@@ -103,12 +103,12 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
     if (!b_layer && second_index >= 0 && second_index < static_cast<s8>(actor::count) &&
         second_index != read_s8(rdram, a + actor::index)) {
         const u32 second = actor::linked(second_index);
-        if (!has_byte(rdram, second, actor::actor_flags, free_pad) && half(rdram, second, actor::state_id) == 27 &&
-            half(rdram, second, actor::animation_frame) < linked_frames) {
+        if (!has_byte(rdram, second, actor::actor_flags, free_pad) && half(rdram, second + actor::state_id) == 27 &&
+            half(rdram, second + actor::animation_frame) < linked_frames) {
             if (free) {
                 call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 227});
                 animation = own_animation(rdram, ctx, a);
-            } else if (static_cast<s32>(action) == half(rdram, second, actor::action_slot)) {
+            } else if (static_cast<s32>(action) == half(rdram, second + actor::action_slot)) {
                 call(rdram, ctx, func_800F653C, {a, widened(second_index), action});
                 animation = own_animation(rdram, ctx, a);
             }
@@ -143,7 +143,7 @@ void running(u8* rdram, guest_context* ctx, u32 a, u32 b) {
         set_flags(rdram, a, actor::motion_flags, 0x0800);
     }
     if (!has_byte(rdram, b, actor::actor_flags, free_pad) && !has(rdram, a, actor::state_marks, rechosen) &&
-        !has(rdram, a, actor::state_flags, layer_b) && half(rdram, a, actor::animation_frame) < rechoice_frames &&
+        !has(rdram, a, actor::state_flags, layer_b) && half(rdram, a + actor::animation_frame) < rechoice_frames &&
         stick_pushed(rdram)) {
         const u32 now = stick_direction(rdram, ctx);
         const u32 recorded = read_u32(rdram, direction_at(rdram, a));
@@ -227,7 +227,7 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
             play(rdram, ctx, a, own_animation(rdram, ctx, a), 3);
             call(rdram, ctx, func_800F67DC, {a, 63});
             call(rdram, ctx, func_800F7C68, {block});
-            put_half(rdram, b, actor::landing_count, 0);
+            set_half(rdram, b + actor::landing_count, 0);
             advance(rdram, a);
             break;
         }
@@ -249,18 +249,18 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
     case 4:
         call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 235});
         play(rdram, ctx, a, own_animation(rdram, ctx, a), 3);
-        put_half(rdram, a, actor::move_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
         advance(rdram, a);
         break;
     case 5:
-        put_half(rdram, a, actor::move_frames, half(rdram, a, actor::move_frames) + 1);
-        if (half(rdram, a, actor::move_frames) == countdown_mark && named(rdram, a)) {
+        set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) + 1);
+        if (half(rdram, a + actor::move_frames) == countdown_mark && named(rdram, a)) {
             mark_match(rdram, 0x4);
         }
         keep_apart(rdram, ctx, a);
         if (animation_done(rdram, a)) {
             const u8 n = read_u8(rdram, a + actor::base_frames);
-            put_half(rdram, a, actor::move_frames, n < 181 ? 195 - n : 15);
+            set_half(rdram, a + actor::move_frames, n < 181 ? 195 - n : 15);
             if (named(rdram, a)) {
                 mark_match(rdram, 0x4);
             }
@@ -270,15 +270,15 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
         }
         break;
     case 6: {
-        const s16 left = static_cast<s16>(half(rdram, a, actor::move_frames) - 1);
-        put_half(rdram, a, actor::move_frames, left);
+        const s16 left = static_cast<s16>(half(rdram, a + actor::move_frames) - 1);
+        set_half(rdram, a + actor::move_frames, left);
         if (left == 0 && named(rdram, a) && (read_u32(rdram, match::match_flags) & 0x100) != 0) {
             mark_match(rdram, 0x1);
             write_u8(rdram, match::match_status,
                      static_cast<u8>(read_u8(rdram, match::match_status) & ~countdown_running));
         }
         if (left < countdown_floor + 1) {
-            put_half(rdram, a, actor::move_frames, countdown_floor);
+            set_half(rdram, a + actor::move_frames, countdown_floor);
         }
         break;
     }

@@ -146,7 +146,7 @@ void func_80131C40(u8* rdram, guest_context* ctx) {
             if ((read_u8(rdram, t + actor::contact_block_bits) & own_block) != 0) {
                 if (read_s16(rdram, t + actor::state_id) == 140) {
                     cue(t, pass_cue_held);
-                    write_u8(rdram, t + actor::contact_source_index, read_u8(rdram, x + actor::index));
+                    write_u8(rdram, t + actor::leader_index, read_u8(rdram, x + actor::index));
                 } else {
                     cue(t, pass_cue);
                 }

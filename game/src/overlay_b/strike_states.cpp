@@ -33,8 +33,7 @@ void raise_target_count(u8* rdram, u32 a) {
     if (has(rdram, target, actor::state_marks, raise_blocked)) {
         return;
     }
-    put_half(rdram, target, actor::recovery_count,
-             half(rdram, target, actor::recovery_count) + read_u8(rdram, a + actor::base_frames));
+    set_half(rdram, target + actor::recovery_count, half(rdram, target + actor::recovery_count) + read_u8(rdram, a + actor::base_frames));
 }
 
 // The actor is handed over to state 3 at its sub-step 2.
@@ -84,14 +83,14 @@ void func_800F0268(u8* rdram, guest_context* ctx) {
     if (step != 1 && step != 2) {
         return;
     }
-    const s16 frame = half(rdram, a, actor::animation_frame);
+    const s16 frame = half(rdram, a + actor::animation_frame);
     const s16 window_last = read_u8(rdram, a + actor::anim_frame_mark_b);
     if (step == 1 && frame >= read_u8(rdram, a + actor::anim_frame_mark_a) && frame <= window_last) {
         set_flags(rdram, a, actor::state_marks, window_mark);
         const s32 r = reached(rdram, ctx, a);
         if (r != -1) {
             const u32 other = actor::linked(static_cast<s8>(r));
-            if (half(rdram, other, actor::state_id) == 3 && sub_step(rdram, other) == 2) {
+            if (half(rdram, other + actor::state_id) == 3 && sub_step(rdram, other) == 2) {
                 const u8 own = read_u8(rdram, a + actor::index);
                 write_u8(rdram, other + actor::linked_index, own);
                 write_u8(rdram, other + actor::leader_index, own);
@@ -101,7 +100,7 @@ void func_800F0268(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    if (half(rdram, a, actor::animation_frame) > window_last) {
+    if (half(rdram, a + actor::animation_frame) > window_last) {
         separate(rdram, ctx, a, 4.0f);
     }
     keep_inside(rdram, ctx, a, 2.0f, all_limits);
@@ -128,12 +127,12 @@ void func_800F0414(u8* rdram, guest_context* ctx) {
         return;
     }
     clear_flags(rdram, a, actor::move_style_bits, 0x0100);
-    if (half(rdram, a, actor::state_counter_b) > 0) {
+    if (half(rdram, a + actor::state_counter_b) > 0) {
         clear_flags(rdram, a, actor::move_style_bits, 0x0080);
     } else {
-        put_half(rdram, a, actor::state_counter_a, 0);
+        set_half(rdram, a + actor::state_counter_a, 0);
     }
-    put_half(rdram, a, actor::state_counter_b, half(rdram, a, actor::state_counter_b) + 1);
+    set_half(rdram, a + actor::state_counter_b, half(rdram, a + actor::state_counter_b) + 1);
     hand_to_recovery(rdram, ctx, a);
 }
 
@@ -161,11 +160,11 @@ void func_800F380C(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0:
         play(rdram, ctx, a, 5745, 3);
-        put_half(rdram, a, actor::move_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
         advance(rdram, a);
         break;
     case 1:
-        put_half(rdram, a, actor::move_frames, half(rdram, a, actor::move_frames) + 1);
+        set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) + 1);
         release(rdram, ctx, release_standing);
         break;
     default: break;
@@ -198,7 +197,7 @@ void func_800F3968(u8* rdram, guest_context* ctx) {
     keep_inside(rdram, ctx, a, 1.0f, floor_limit);
     switch (sub_step(rdram, a)) {
     case 0:
-        play(rdram, ctx, a, half(rdram, partner(rdram), actor::animation_id) + 1, 3);
+        play(rdram, ctx, a, half(rdram, partner(rdram) + actor::animation_id) + 1, 3);
         advance(rdram, a);
         break;
     case 1: release(rdram, ctx, release_resting); break;
@@ -223,7 +222,7 @@ void func_800F46F8(u8* rdram, guest_context* ctx) {
     const s32 r = reached(rdram, ctx, a);
     if (r != -1) {
         if (has(rdram, actor::linked(static_cast<s8>(r)), actor::state_flags, reach_guard)) {
-            if (half(rdram, a, actor::animation_frame) >= gentle_from_frame) {
+            if (half(rdram, a + actor::animation_frame) >= gentle_from_frame) {
                 separate(rdram, ctx, a, 8.0f);
             }
         } else {

@@ -9,6 +9,7 @@
 #include "game/overlay_b/cue_pairs.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "cue_pair_steps.hpp"
 #include "pair_body_steps.hpp"
@@ -22,6 +23,7 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace cp = game::cue_pairs;
 namespace profile = game::profile_record;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -64,7 +66,7 @@ GUEST_INLINE s32 off_angle(u8* rdram, guest_context* ctx, s32 a, s32 b) {
     return magnitude(rdram, ctx, angle_difference(rdram, ctx, a, b));
 }
 GUEST_INLINE u32 contact_angle(const u8* rdram, u32 a) {
-    return (read_u16(rdram, a + actor::approach_side) & 1) != 0 ? contact_angle_odd : contact_angle_even;
+    return (read_u16(rdram, a + actor::target_quarter) & 1) != 0 ? contact_angle_odd : contact_angle_even;
 }
 GUEST_INLINE void set_word_34(u8* rdram, u32 x, u32 w) {
     write_u32(rdram, x + actor::status_bits_b, w);
@@ -134,7 +136,7 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
     if ((read_u32(rdram, read_u32(rdram, p.l + actor::profile_record) + profile::profile_bits) & heavy_profile) == 0) {
         f |= partner_light;
     }
-    if ((f & needs_weakened) != 0 && (read_u8(rdram, p.l + actor::condition_flags) & weakened) == 0) {
+    if ((f & needs_weakened) != 0 && (read_u8(rdram, p.l + actor::meter_flags) & weakened) == 0) {
         f &= ~(own_light | partner_light);
     }
     set_word_34(rdram, p.a, f);
@@ -153,9 +155,9 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
     const s32 o = closest_code(rdram, ctx, p.a, back, true);
     s32 h = 0;
     if ((f & second_set) != 0) {
-        h = ((2 * half(rdram, p.l + actor::approach_side)) & 6) ^ 5;
+        h = ((2 * half(rdram, p.l + actor::target_quarter)) & 6) ^ 5;
     } else {
-        const auto d = static_cast<s32>(call(rdram, ctx, func_8013F240, {read_u16(rdram, p.context + frame::input_half_32)}));
+        const auto d = static_cast<s32>(call(rdram, ctx, func_8013F240, {read_u16(rdram, p.context + frame::buttons_recent)}));
         if (d == 0) {
             h = e;
         } else if ((f & second_reading) == 0 || (d & 1) != 0) {
@@ -187,20 +189,20 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
         set_sub_step(rdram, p.a, 7);
     } else if ((h & 1) != 0 && (read_u16(rdram, p.a + actor::state_flags) & edge_group) != 0) {
         write_u16(rdram, p.l + actor::move_style_bits, static_cast<u16>((style & ~aside_style) | corner_turn));
-        set_half(rdram, p.l + actor::approach_side, h / 2);
+        set_half(rdram, p.l + actor::target_quarter, h / 2);
         advance(rdram, p.a);
     } else if ((f & second_reading) != 0 && (style & corner_turn) == 0) {
-        set_half(rdram, p.l + actor::approach_side, h / 2);
+        set_half(rdram, p.l + actor::target_quarter, h / 2);
         pair_states(rdram, ctx, p.a, 182, p.l, 183);
     } else {
         // A frame count of 0 is taken as 1: the division must not trap.
-        s32 frames = read_u8(rdram, p.a + actor::anim_length);
+        s32 frames = read_u8(rdram, p.a + actor::base_frames);
         if (frames == 0) {
             frames = 1;
         }
         const s32 to_go = angle_difference(rdram, ctx, eighth_angle(rdram, h), angle_sum(rdram, ctx, facing, half_turn));
         write_u32(rdram, p.a + actor::turn_step, static_cast<u32>(quot_s32(to_go, frames)));
-        set_half(rdram, p.l + actor::approach_side, h / 2);
+        set_half(rdram, p.l + actor::target_quarter, h / 2);
         advance(rdram, p.a);
     }
 }
@@ -216,7 +218,7 @@ void turn_with_partner(u8* rdram, guest_context* ctx, const Pair& p) {
                 n = 1;
             }
             const auto corner = static_cast<s32>(
-                call(rdram, ctx, func_8013DD0C, {p.l, static_cast<u32>(static_cast<s32>(half(rdram, p.l + actor::approach_side)))}));
+                call(rdram, ctx, func_8013DD0C, {p.l, static_cast<u32>(static_cast<s32>(half(rdram, p.l + actor::target_quarter)))}));
             write_u32(rdram, p.a + actor::turn_step,
                       static_cast<u32>(quot_s32(angle_difference(rdram, ctx, corner, facing_of(rdram, p.l)), n)));
         }
@@ -341,7 +343,7 @@ void func_801286FC(u8* rdram, guest_context* ctx) {
                 set_sub_step(rdram, p.l, 3);
                 set_word_34(rdram, p.a, word_34(rdram, p.l) & second_set);
                 write_u16(rdram, p.l + actor::move_style_bits, read_u16(rdram, p.a + actor::move_style_bits));
-                write_u16(rdram, p.l + actor::approach_side, read_u16(rdram, p.a + actor::approach_side));
+                write_u16(rdram, p.l + actor::target_quarter, read_u16(rdram, p.a + actor::target_quarter));
             } else {
                 play(rdram, ctx, p.a, (g & own_light) != 0 ? 5826 : 5822, 0);
                 advance(rdram, p.a);
@@ -474,7 +476,7 @@ u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
         }
     } else if ((h & 1) == 0) {
         // The edge group, a side.
-        if ((read_u32(rdram, game::match_state::option_flags) & settings_no_edges) != 0) {
+        if ((read_u32(rdram, setup::rule_flags) & settings_no_edges) != 0) {
             return 0;
         }
         angle = read_s32(rdram, cp::quarter_angles + 4 * uq);
@@ -495,7 +497,7 @@ u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
             set_cues(rdram, l, 0x10);
             animation = 6501;
         } else {
-            if ((read_u32(rdram, game::match_state::option_word) & options_no_plain_edge) != 0) {
+            if ((read_u32(rdram, setup::match_option) & options_no_plain_edge) != 0) {
                 return 0;
             }
             set_cues(rdram, l, 0x01);
@@ -528,8 +530,8 @@ u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
         animation = 5837;
     }
     call(rdram, ctx, func_8013A150, {a + actor::position, t, static_cast<u32>(move_steps), a + actor::velocity});
-    set_half(rdram, a + actor::approach_side, q);
-    set_half(rdram, l + actor::approach_side, q);
+    set_half(rdram, a + actor::target_quarter, q);
+    set_half(rdram, l + actor::target_quarter, q);
     write_u32(rdram, a + actor::turn_step, static_cast<u32>(quot_s32(angle_difference(rdram, ctx, angle, facing), move_steps)));
     set_half(rdram, a + actor::move_frames, move_steps);
     if ((cues(rdram, l) & 0x1C) != 0) {

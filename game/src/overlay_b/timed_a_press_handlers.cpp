@@ -55,7 +55,7 @@ void wait_near(u8* rdram, const Scene& s, u32 limit, s16 frames) {
     if (seen_within(rdram, s, limit)) {
         set_half(rdram, s.c + rec::countdown, frames);
         set_step(rdram, s, 3);
-    } else if (target_situation(rdram, s) != facing_situation) {
+    } else if (target_class(rdram, s) != facing_situation) {
         switch_to(rdram, 0);
     }
 }
@@ -69,7 +69,7 @@ void func_8010D118(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0: {
-        if (target_situation(rdram, s) != facing_situation) {
+        if (target_class(rdram, s) != facing_situation) {
             switch_to(rdram, 0);
             break;
         }
@@ -88,7 +88,7 @@ void func_8010D118(u8* rdram, guest_context* ctx) {
     case 2: wait_near(rdram, s, data::short_press_near, short_press); break;
     case 3:
         if (count_down(rdram, s) > 0) {
-            if (handler_of(rdram, s) == 12 && any(read_u8(rdram, s.a + actor::condition_flags), weakened)) {
+            if (handler_of(rdram, s) == 12 && any(read_u8(rdram, s.a + actor::meter_flags), weakened)) {
                 write_u8(rdram, s.c + rec::stick_y, static_cast<u8>(stick_up));
             } else {
                 hold(rdram, s, button_a);
@@ -126,8 +126,8 @@ void func_8010D8C8(u8* rdram, guest_context* ctx) {
         if (count_state(state)) {
             advance(rdram, s);
         } else if (state == 1) {
-            const bool both = half(rdram, s.c + rec::target_value_14) < weak_target_value &&
-                              any(read_u8(rdram, s.a + actor::condition_flags), weakened);
+            const bool both = half(rdram, s.c + rec::target_meter_estimate) < weak_target_value &&
+                              any(read_u8(rdram, s.a + actor::meter_flags), weakened);
             hold(rdram, s, both ? buttons_a_b : button_a);
         } else {
             switch_to(rdram, 0);
@@ -138,7 +138,7 @@ void func_8010D8C8(u8* rdram, guest_context* ctx) {
         if (!count_state(state_of(rdram, s.a))) {
             switch_to(rdram, 0);
         } else if (any(read_u16(rdram, s.a + actor::state_flags), timed_bit) &&
-                   !any(read_u32(rdram, setup::play_options), counts_off) && read_s8(rdram, data::count_setting) != 0 &&
+                   !any(read_u32(rdram, setup::rule_flags), counts_off) && read_s8(rdram, data::count_setting) != 0 &&
                    read_s8(rdram, data::count_remaining) <= last_counts) {
             press(rdram, s, button_r);
         }

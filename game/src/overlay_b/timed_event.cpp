@@ -12,6 +12,7 @@
 using namespace guest;
 using namespace game::timed_event;
 namespace screen = game::screen_nodes;
+namespace match = game::match_state;
 
 namespace {
 
@@ -35,21 +36,26 @@ GUEST_INLINE void show_entry(u8* rdram, s8 id, s32 e, s16 entry_value) {
     write_u16(rdram, y, static_cast<u16>(i < first_high_image ? low_y : high_y));
 }
 
-// The fill every filler makes for event id.
-void fill(u8* rdram, guest_context* ctx, s8 id) {
-    if (read_u16(rdram, game::match_state::timed_event_shown) == 0) {
+// The fill every filler makes for event id; false when timed events are off
+// and the fill ended the current event instead.
+bool fill(u8* rdram, guest_context* ctx, s8 id) {
+    if (read_u16(rdram, match::timed_event_shown) == 0) {
         call(rdram, ctx, func_800EA984);
-        return;
+        return false;
     }
     write_u8(rdram, event_id, static_cast<u8>(id));
     write_u8(rdram, entry, 0);
     show_entry(rdram, id, 0, read_s16(rdram, entry_list(rdram, id)));
     write_u16(rdram, ended, 0);
+    return true;
 }
 
-// A fill that then starts label script n unless a script runs or the HUD is hidden.
+// A fill that then starts label script n unless a script runs or the HUD is
+// hidden; with timed events off it only ends the current event.
 void fill_with_script(u8* rdram, guest_context* ctx, s8 id, s16 n) {
-    fill(rdram, ctx, id);
+    if (!fill(rdram, ctx, id)) {
+        return;
+    }
     write_u16(rdram, script_choice, static_cast<u16>(n));
     if (read_u32(rdram, label_script) == 0 && (call(rdram, ctx, func_8013D980) & 0xFF) == 0 &&
         read_u32(rdram, label_script) == 0) {

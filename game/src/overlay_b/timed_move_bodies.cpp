@@ -8,7 +8,8 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_bodies.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -16,7 +17,8 @@ using namespace guest;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
-using game::graphics::bits;
+using game::guest_calls::bits;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -202,7 +204,7 @@ void func_8012BEF4(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8014BC98, {b.a});
         }
         s32 id = 0;
-        if ((read_u32(rdram, game::match_state::mode_options) & 0x20000) != 0) {
+        if ((read_u32(rdram, setup::match_option) & 0x20000) != 0) {
             b.set_flags(static_cast<u16>((b.flags() & 0xFF47) | 0x0080));
             id = 6481;
         } else {

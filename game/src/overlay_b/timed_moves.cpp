@@ -5,7 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/timed_move.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 
@@ -17,7 +17,7 @@ using namespace game::point_layout;
 using namespace game::timed_move;
 namespace actor = game::actor_record;
 namespace codes = game::direction_codes;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -333,7 +333,8 @@ GUEST_INLINE void put_xz(u8* rdram, u32 p, float x, float z) {
 }
 
 // On one axis of T: W from the partner on the actor's side, then pulled in
-// from beyond a limit.
+// from beyond a limit. Only this axis, the one the spacing moved, is pulled
+// in; the other axis of T keeps its side line.
 GUEST_INLINE void beside(u8* rdram, u32 t, u32 axis, float e, double w, u32 limit, u32 below, u32 above) {
     double v = static_cast<double>(read_f32(rdram, t + axis));
     v = e < 0.0f ? v + (static_cast<double>(e) + w) : v - (w - static_cast<double>(e));

@@ -109,7 +109,7 @@ void func_8011260C(u8* rdram, guest_context*) {
         break;
     case 1: {
         const s16 state = state_of(rdram, s.a);
-        const s32 last = static_cast<s32>(read_u8(rdram, s.t + actor::anim_length)) - hold_margin;
+        const s32 last = static_cast<s32>(read_u8(rdram, s.t + actor::base_frames)) - hold_margin;
         if ((state == r_pressing || state == r_holding) &&
             half(rdram, s.c + rec::switch_target_state) == state_of(rdram, s.t) &&
             last >= half(rdram, s.t + actor::animation_frame)) {
@@ -153,7 +153,7 @@ void func_801126FC(u8* rdram, guest_context* ctx) {
 // any other situation or a failed skill test.
 void func_80112814(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const s16 seen = target_situation(rdram, s);
+    const s16 seen = target_class(rdram, s);
     const s16 wait = seen == 6 || seen == 17 || seen == 22 ? timed_wait(rdram, ctx, s) : 0;
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(wait)));
 }

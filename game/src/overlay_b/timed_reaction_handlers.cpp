@@ -35,7 +35,7 @@ GUEST_INLINE s32 at_least_one(s32 v) {
     return v == 0 ? 1 : v;
 }
 GUEST_INLINE bool cued(const u8* rdram, u32 t) {
-    return sub_step_of(rdram, t) == 4 && any(read_u16(rdram, t + actor::cue_flags), cue_bit);
+    return sub_step_of(rdram, t) == 4 && any(read_u16(rdram, t + actor::pair_step_bits), cue_bit);
 }
 GUEST_INLINE s16 chance_of(u8* rdram, guest_context* ctx, zarn::GuestFunction* formula) {
     return static_cast<s16>(call(rdram, ctx, formula));
@@ -58,7 +58,7 @@ void func_8011811C(u8* rdram, guest_context* ctx) {
                 switch_to(rdram, 3);
                 break;
             }
-            const auto c = static_cast<s16>(2 * half(rdram, s.c + rec::own_value_14) + reaction_chance(rdram));
+            const auto c = static_cast<s16>(2 * half(rdram, s.c + rec::own_meter_estimate) + reaction_chance(rdram));
             if (chance(rdram, ctx, c)) {
                 advance(rdram, s);
             } else {
@@ -74,7 +74,7 @@ void func_8011811C(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (target == 8) {
-            const auto to_mark = static_cast<s16>(read_u16(rdram, s.t + actor::anim_frame) -
+            const auto to_mark = static_cast<s16>(read_u16(rdram, s.t + actor::animation_frame) -
                                                   read_u8(rdram, s.t + actor::anim_frame_mark_a));
             if (to_mark >= -1) {
                 hold(rdram, s, button_r);
@@ -130,8 +130,8 @@ void func_8011964C(u8* rdram, guest_context* ctx) {
     if (h >= 6) {
         h = data::answer_chance_last;
     }
-    const s32 mine = at_least_one(quot_s32(half(rdram, s.c + rec::own_value_10), value_step));
-    const s32 theirs = at_least_one(quot_s32(half(rdram, s.c + rec::target_value_10), value_step));
+    const s32 mine = at_least_one(quot_s32(half(rdram, s.c + rec::own_gauge_estimate), value_step));
+    const s32 theirs = at_least_one(quot_s32(half(rdram, s.c + rec::target_gauge_estimate), value_step));
     const float f = static_cast<float>(mine) / static_cast<float>(theirs);
     const s16 base = read_s16(rdram, data::answer_chances + 2 * static_cast<u32>(static_cast<s32>(h)));
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(static_cast<s16>(trunc_w_s(static_cast<float>(base) * f)))));
@@ -141,7 +141,7 @@ void func_8011964C(u8* rdram, guest_context* ctx) {
 // lies below 250, in steps of 25, times the factor of trait 27.
 void func_8011975C(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const s32 v = half(rdram, s.c + rec::target_value_10);
+    const s32 v = half(rdram, s.c + rec::target_gauge_estimate);
     const s32 below = v < stick_value_top + 1 ? stick_value_top - v : 0;
     const s32 q = quot_s32(below, stick_value_step);
     const float factor =
@@ -167,7 +167,7 @@ void func_801198EC(u8* rdram, guest_context* ctx) {
         if (sub_step_of(rdram, s.t) != 4) {
             break;
         }
-        if (any(read_u16(rdram, s.t + actor::cue_flags), cue_bit) && skill_test(rdram, ctx, s)) {
+        if (any(read_u16(rdram, s.t + actor::pair_step_bits), cue_bit) && skill_test(rdram, ctx, s)) {
             set_half(rdram, s.c + rec::countdown, 2);
             set_step(rdram, s, 1);
         } else {

@@ -48,7 +48,7 @@ void func_801158C0(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0: {
         s32 base = 15, spread = 7;
-        if (!any(read_u8(rdram, s.t + actor::condition_flags), quick_press)) {
+        if (!any(read_u8(rdram, s.t + actor::meter_flags), quick_press)) {
             const s32 k = quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + delay_profile_byte), 3);
             base = table_u16(rdram, data::press_delay_bases, k);
             spread = table_u16(rdram, data::press_delay_spreads, k);
@@ -110,7 +110,7 @@ void func_80115C2C(u8* rdram, guest_context*) {
 // rest, to handler 0 on reaching the own quadrant.
 void func_80115C94(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
-    const s16 q = half(rdram, s.c + rec::own_direction_quarter);
+    const s16 q = half(rdram, s.c + rec::own_side);
     const s16 quadrant = half(rdram, s.c + rec::own_quadrant);
     const float x = own_x(rdram);
     const float z = own_z(rdram);
@@ -154,7 +154,7 @@ void func_80116F8C(u8* rdram, guest_context*) {
             switch_to(rdram, 0);
             break;
         }
-        if (!(slot_reach(rdram, s, reach_slot) > read_f32(rdram, s.c + rec::blurred_distance))) {
+        if (!(slot_reach(rdram, s, reach_slot) > read_f32(rdram, s.c + rec::target_distance))) {
             break;
         }
         const s16 t = state_of(rdram, s.t);
@@ -180,7 +180,7 @@ void func_80116F8C(u8* rdram, guest_context*) {
 // within the bound, else handler 0.
 void func_80117DE8(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
-    const u8 condition = read_u8(rdram, s.a + actor::condition_flags);
+    const u8 condition = read_u8(rdram, s.a + actor::meter_flags);
     switch (static_cast<u16>(step_of(rdram, s))) {
     case 0:
         if (!any(condition, hold_on)) {

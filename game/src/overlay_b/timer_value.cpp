@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "actor_value_reads.hpp"
 #include "step_tables.hpp"
@@ -18,6 +19,7 @@ namespace ch = game::actor_chances;
 namespace gm = game::gauge_meter;
 namespace match = game::match_state;
 using game::actor_value_reads::non_negative;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -52,11 +54,11 @@ s16 mode_0(const u8* rdram, const Actor& x, u32 b) {
     const s32 change = read_s16(rdram, gm::of(gm::gauge_last_change, read_s8(rdram, x.a + actor::index)));
     const s32 t0 = 3 * change + 180;
     const s32 t1 = q(x.h(actor::gauge) + x.h(actor::meter), 2);
-    const s32 walk = x.h(actor::walk_count);
+    const s32 walk = x.h(actor::landing_count);
     const s32 t2 = (read_u16(rdram, b + actor::action_entry_flags) & raised_walk) != 0 ? 80 * (walk - 2) : 80 * walk;
     s32 v = t0 - t1 - t2;
     const u16 flags = read_u16(rdram, x.a + actor::state_flags);
-    if ((read_u32(rdram, match::mode_options) & option_mode) != 0 && (flags & engaged) != 0) {
+    if ((read_u32(rdram, setup::match_option) & option_mode) != 0 && (flags & engaged) != 0) {
         v = scaled(rdram, ch::engaged_scale, v);
     }
     if ((flags & on_plane_scaled) != 0) {

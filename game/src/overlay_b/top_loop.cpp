@@ -6,6 +6,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -14,6 +15,7 @@ using namespace guest;
 using namespace game::match_loop;
 namespace ms = game::match_state;
 namespace screen = game::screen_nodes;
+namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
@@ -122,7 +124,7 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
                 owner = 0;
             }
         } else if (fading_in == 0 && !ending(rdram) && read_s16(rdram, opening) == 0) {
-            if ((read_u32(rdram, ms::option_word) & attract_mode) != 0) {
+            if ((read_u32(rdram, setup::match_option) & attract_mode) != 0) {
                 for (u32 i = 0; i < pad_count; i++) {
                     if ((pressed(rdram, i) & attract_buttons) != 0) {
                         countdown = countdown_frames;

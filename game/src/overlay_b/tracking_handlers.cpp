@@ -34,7 +34,7 @@ constexpr s16 handed_from = 124;
 constexpr u16 side_step_handler = 39;
 
 GUEST_INLINE float noisy(const u8* rdram, const Scene& s) {
-    return read_f32(rdram, s.c + rec::blurred_distance);
+    return read_f32(rdram, s.c + rec::target_distance);
 }
 
 // The target down by a corner of its side, and the actor near that corner.
@@ -68,7 +68,7 @@ GUEST_INLINE u32 second_actor(const u8* rdram) {
 void func_80113A64(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     const s16 state = state_of(rdram, s.a);
-    const s16 side = half(rdram, s.t + actor::approach_side);
+    const s16 side = half(rdram, s.t + actor::target_quarter);
     const u16 pad = table_u16(rdram, data::corner_buttons, side);
     switch (step_of(rdram, s)) {
     case 0:
@@ -123,7 +123,7 @@ void func_80113CEC(u8* rdram, guest_context* ctx) {
                 set_step(rdram, s, 1);
             }
         }
-        const s16 t = target_situation(rdram, s);
+        const s16 t = target_class(rdram, s);
         if (t != 2 && t != 5) {
             switch_to(rdram, 0);
         }
@@ -144,7 +144,7 @@ void func_80113E54(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0: {
-        const s16 q = half(rdram, s.c + rec::own_direction_quarter);
+        const s16 q = half(rdram, s.c + rec::own_side);
         const bool second_pair = any(index_of(rdram, s.a), 0x02);
         const u16 pad = along_z(q) ? (second_pair ? 0x0800 : 0x0400) : (second_pair ? 0x0100 : 0x0200);
         keep(rdram, s, pad);
@@ -156,7 +156,7 @@ void func_80113E54(u8* rdram, guest_context* ctx) {
     case 1: {
         const s16 left = count_down(rdram, s);
         hold(rdram, s, kept(rdram, s));
-        if (left < 0 || half(rdram, s.c + rec::own_situation) != 1) {
+        if (left < 0 || half(rdram, s.c + rec::state_class) != 1) {
             switch_to(rdram, 0);
         }
         break;

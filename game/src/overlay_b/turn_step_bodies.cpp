@@ -2,6 +2,7 @@
 // the next animation and hand over, the sideways step body and the placement
 // at the edge of a quarter.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/standing_checks.hpp"
@@ -16,7 +17,7 @@ using namespace game::standing_check_steps;
 namespace actor = game::actor_record;
 namespace codes = game::direction_codes;
 namespace checks = game::standing_checks;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 

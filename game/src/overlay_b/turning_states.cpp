@@ -29,13 +29,13 @@ constexpr s16 lying_turn = 6294, rising_turn = 6295;
 void guard_step(u8* rdram, guest_context* ctx, u32 a) {
     set_flags(rdram, a, actor::motion_flags, guard_mark);
     call(rdram, ctx, func_800F5610, {a, partner_angle(rdram), guard_turn, turn_arrived});
-    put_half(rdram, a, actor::move_frames, half(rdram, a, actor::move_frames) + 1);
+    set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) + 1);
 }
 
 void step_into_79(u8* rdram, guest_context* ctx, u32 a) {
     play(rdram, ctx, a, chosen_animation(rdram, ctx, purpose_guard), 3);
     enter(rdram, ctx, a, 79);
-    put_half(rdram, a, actor::move_frames, guard_held_frames);
+    set_half(rdram, a + actor::move_frames, guard_held_frames);
     set_sub_step(rdram, a, 1);
 }
 
@@ -51,26 +51,26 @@ void func_800F1BA4(u8* rdram, guest_context* ctx) {
     case 0:
         set_flags(rdram, a, actor::motion_flags, guard_mark);
         play(rdram, ctx, a, chosen_animation(rdram, ctx, purpose_guard), 3);
-        put_half(rdram, a, actor::move_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
         advance(rdram, a);
         break;
     case 1:
         guard_step(rdram, ctx, a);
-        if (half(rdram, a, actor::move_frames) < guard_least_frames) {
+        if (half(rdram, a + actor::move_frames) < guard_least_frames) {
             break;
         }
-        if (half(rdram, a, actor::move_frames) >= guard_held_frames) {
-            put_half(rdram, a, actor::move_frames, guard_held_frames);
+        if (half(rdram, a + actor::move_frames) >= guard_held_frames) {
+            set_half(rdram, a + actor::move_frames, guard_held_frames);
         }
         if ((held(rdram) & r_button) == 0 || triggered(call(rdram, ctx, func_800F7BD8))) {
             play(rdram, ctx, a, chosen_animation(rdram, ctx, purpose_rise), 3);
-            put_half(rdram, a, actor::move_frames, guard_held_frames);
+            set_half(rdram, a + actor::move_frames, guard_held_frames);
             advance(rdram, a);
         }
         break;
     case 2:
         guard_step(rdram, ctx, a);
-        if (half(rdram, a, actor::move_frames) >= guard_end_frames) {
+        if (half(rdram, a + actor::move_frames) >= guard_end_frames) {
             enter(rdram, ctx, a, 1);
         }
         break;
@@ -127,14 +127,14 @@ void func_800F4370(u8* rdram, guest_context* ctx) {
         play(rdram, ctx, a, partner_turn < 0 ? 6298 : 6299, 3);
         const s32 turn = angle_difference(rdram, ctx, angle, read_u32(rdram, a + actor::facing));
         write_u32(rdram, a + actor::turn_step, widened(quot_s32(turn, six_steps)));
-        put_half(rdram, a, actor::move_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
         advance(rdram, a);
     }
     if (sub_step(rdram, a) != 1) {
         return;
     }
-    put_half(rdram, a, actor::move_frames, half(rdram, a, actor::move_frames) + 1);
-    if (half(rdram, a, actor::move_frames) < six_steps + 1) {
+    set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) + 1);
+    if (half(rdram, a + actor::move_frames) < six_steps + 1) {
         write_u32(rdram, a + actor::facing,
                   angle_sum(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)));
     }
@@ -147,7 +147,7 @@ void func_800F4504(u8* rdram, guest_context* ctx) {
     const u32 a = current(rdram);
     call(rdram, ctx, func_80139390, {a, partner(rdram), 0, 0});
     if (sub_step(rdram, a) == 0) {
-        put_half(rdram, a, actor::move_frames, 0);
+        set_half(rdram, a + actor::move_frames, 0);
         const s32 turn =
             angle_difference(rdram, ctx, read_u32(rdram, a + actor::turn_step), read_u32(rdram, a + actor::facing));
         write_u32(rdram, a + actor::turn_step, widened(quot_s32(turn, twenty_steps)));
@@ -158,11 +158,11 @@ void func_800F4504(u8* rdram, guest_context* ctx) {
     }
     write_u32(rdram, a + actor::facing,
               angle_sum(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)));
-    if (half(rdram, a, actor::animation_id) == rising_turn && animation_done(rdram, a)) {
+    if (half(rdram, a + actor::animation_id) == rising_turn && animation_done(rdram, a)) {
         play(rdram, ctx, a, chosen_animation(rdram, ctx, purpose_rise), 2);
     }
-    put_half(rdram, a, actor::move_frames, half(rdram, a, actor::move_frames) + 1);
-    if (half(rdram, a, actor::move_frames) >= twenty_steps + 1) {
-        enter(rdram, ctx, a, half(rdram, a, actor::animation_id) == lying_turn ? 53 : 1);
+    set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) + 1);
+    if (half(rdram, a + actor::move_frames) >= twenty_steps + 1) {
+        enter(rdram, ctx, a, half(rdram, a + actor::animation_id) == lying_turn ? 53 : 1);
     }
 }

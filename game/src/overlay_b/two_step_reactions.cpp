@@ -74,7 +74,7 @@ void func_8011C0F0(u8* rdram, guest_context* ctx) {
 // Reaction that follows the partner's animation with the next id.
 void func_8011C188(u8* rdram, guest_context* ctx) {
     const Body b = body(rdram, ctx);
-    play_then_code(rdram, ctx, b, half(rdram, b.l, actor::animation_id) + 1, 2, 512);
+    play_then_code(rdram, ctx, b, half(rdram, b.l + actor::animation_id) + 1, 2, 512);
 }
 
 // Reaction with a timed move, animation 5899 or 5897.

@@ -33,7 +33,7 @@ constexpr u32 trait_27 = 0x8016F14Au;
 constexpr u16 answered = 0x0080;
 
 GUEST_INLINE s16 own_situation(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::own_situation);
+    return half(rdram, s.c + rec::state_class);
 }
 GUEST_INLINE bool target_moved_on(const u8* rdram, const Scene& s) {
     return half(rdram, s.c + rec::switch_target_state) != state_of(rdram, s.t);
@@ -44,7 +44,7 @@ GUEST_INLINE bool target_moved_on(const u8* rdram, const Scene& s) {
 void watch_kept(u8* rdram, guest_context* ctx, const Scene& s) {
     const bool flags = any(control_flags(rdram, s), 0x1010);
     if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::control_trait_26) == 3 &&
-        target_situation(rdram, s) != 8 && seen_beyond(rdram, s, data::watch_far_own) && chance(rdram, ctx, 200) &&
+        target_class(rdram, s) != 8 && seen_beyond(rdram, s, data::watch_far_own) && chance(rdram, ctx, 200) &&
         flags) {
         switch_to(rdram, 8);
         return;
@@ -63,7 +63,7 @@ void watch_changed(u8* rdram, guest_context* ctx, const Scene& s) {
         switch_to(rdram, 0);
         return;
     }
-    switch (target_situation(rdram, s)) {
+    switch (target_class(rdram, s)) {
     case 6: switch_to(rdram, 39); break;
     case 10: switch_to(rdram, chance(rdram, ctx, 500) ? 34 : 35); break;
     default: switch_to(rdram, 0); break;
@@ -136,7 +136,7 @@ void func_80112A64(u8* rdram, guest_context* ctx) {
     case 0: {
         set_half(rdram, s.c + rec::countdown, 0);
         const s16 handler = handler_of(rdram, s);
-        const bool weak = any(read_u8(rdram, s.a + actor::condition_flags), weakened);
+        const bool weak = any(read_u8(rdram, s.a + actor::meter_flags), weakened);
         if (handler == push_index && (weak || read_s8(rdram, trait_27) == 2)) {
             switch_to(rdram, 0);
             break;
@@ -183,7 +183,7 @@ void func_8011385C(u8* rdram, guest_context*) {
         advance(rdram, s);
         break;
     case 1:
-        if (target_situation(rdram, s) == 9 || own_situation(rdram, s) != 1 || target_moved_on(rdram, s) ||
+        if (target_class(rdram, s) == 9 || own_situation(rdram, s) != 1 || target_moved_on(rdram, s) ||
             count_down(rdram, s) < 0) {
             switch_to(rdram, 0);
         }

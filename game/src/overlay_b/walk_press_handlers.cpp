@@ -32,7 +32,7 @@ GUEST_INLINE bool b_pressing(s16 state) {
 // While the target is farther than the offset measure, the pad toward it;
 // then on to the press.
 void walk(u8* rdram, guest_context* ctx, const Scene& s) {
-    if (read_f32(rdram, s.c + rec::target_floor_distance) > read_f32(rdram, s.c + rec::target_offset_measure)) {
+    if (read_f32(rdram, s.c + rec::target_floor_distance) > read_f32(rdram, s.c + rec::shape_measure)) {
         const u32 d = call(rdram, ctx, func_80139F68, {cc::actor_point, cc::target_point});
         hold(rdram, s, read_u16(rdram, data::eighth_buttons + 2 * d));
         return;
@@ -48,7 +48,7 @@ void func_8010C190(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0:
         set_half(rdram, s.c + rec::handler_parameter, 0);
-        if (target_situation(rdram, s) == held_situation) {
+        if (target_class(rdram, s) == held_situation) {
             walk(rdram, ctx, s);
         } else {
             switch_to(rdram, 0);
@@ -68,7 +68,7 @@ void func_8010D3C8(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        if (target_situation(rdram, s) == held_situation) {
+        if (target_class(rdram, s) == held_situation) {
             walk(rdram, ctx, s);
         } else {
             switch_to(rdram, 0);
@@ -119,7 +119,7 @@ void func_8010D7B0(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        if (target_situation(rdram, s) != held_situation) {
+        if (target_class(rdram, s) != held_situation) {
             give_up(rdram, s);
             break;
         }

@@ -7,8 +7,9 @@
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/walking_step.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
@@ -16,12 +17,13 @@
 #include <cstdio>
 
 using namespace guest;
+using game::overlay_terms::widened;
 using namespace game::point_layout;
 using namespace game::walking_step;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
-using game::graphics::bits;
+using game::guest_calls::bits;
 
 namespace {
 
@@ -40,19 +42,16 @@ constexpr u16 direction_bits = 0x0F00;
 
 constexpr float contact_divisor = 4.0f;
 
-GUEST_INLINE u32 sign(s32 v) {
-    return static_cast<u32>(v);
-}
 
 GUEST_INLINE s32 turn_size(u8* rdram, guest_context* ctx, u32 from, u32 to) {
     return static_cast<s32>(call(rdram, ctx, func_80139E50, {call(rdram, ctx, func_80139F9C, {from, to})}));
 }
 
 GUEST_INLINE void set_animation(u8* rdram, guest_context* ctx, u32 a, s32 id, u32 mode) {
-    call(rdram, ctx, func_8013B744, {a, sign(id), mode});
+    call(rdram, ctx, func_8013B744, {a, widened(id), mode});
 }
 GUEST_INLINE s32 stance(u8* rdram, guest_context* ctx, u32 context, u32 code, s32 angle) {
-    return static_cast<s32>(call(rdram, ctx, func_8013C3C0, {context, code, sign(angle)}));
+    return static_cast<s32>(call(rdram, ctx, func_8013C3C0, {context, code, widened(angle)}));
 }
 
 GUEST_INLINE void put_vector(u8* rdram, u32 v, float x, float z) {

@@ -7,7 +7,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/wall_constraint.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include "point_layout.hpp"
 
@@ -18,9 +18,9 @@ using namespace game::point_layout;
 using namespace game::wall_constraint;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
-using game::graphics::arg_f32;
-using game::graphics::bits;
-using game::graphics::stack_arg;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
+using game::guest_calls::stack_arg;
 
 namespace {
 
@@ -299,10 +299,11 @@ void func_80139508(u8* rdram, guest_context* ctx) {
     put_point(rdram, centre, box.cx, box.cy, box.cz);
     u32 kind = region_kind(rdram, ctx, a, box, centre);
 
-    Push p;
+    // A kind change takes a second pass over the same crossings: the bounds
+    // stay those of the first kind's walls.
+    Push p = crossings(rdram, kind, box);
     u32 mask = 0;
     for (;;) {
-        p = crossings(rdram, kind, box);
         if (kind >= kind_floor && kind < kind_floor + 4) {
             const u32 m = read_u32(rdram, wall_masks + 4 * kind);
             if ((p.s & m) == 0) {

@@ -12,7 +12,10 @@
 
 #include "zarn/guest.hpp"
 
+#include "overlay_terms.hpp"
+
 using namespace guest;
+using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace input = game::actor_input_record;
 namespace control = game::actor_control_record;
@@ -47,13 +50,10 @@ constexpr s32 max_turn = 341;
 constexpr s16 unlimited_animation = 6257;
 constexpr s16 unrecorded_states[] = {1, 51};
 
-GUEST_INLINE bool any(u32 value, u32 bits) {
-    return (value & bits) != 0;
-}
 GUEST_INLINE u16 flags_b(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::flag_half_b);
+    return read_u16(rdram, a + actor::frame_flags);
 }
-GUEST_INLINE void set_half(u8* rdram, u32 address, u16 bits) {
+GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
     write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 
@@ -93,20 +93,20 @@ void control_toggle(u8* rdram, u32 i, u32 a, u16 held, u16 pressed, u32 options)
     if (!any(pressed, button_z) || !any(held, c_buttons)) {
         return;
     }
-    const u8 role = read_u8(rdram, a + actor::role_flags);
+    const u8 role = read_u8(rdram, a + actor::actor_flags);
     const bool allowed = (!any(options, two_actor_rules) || any(role, sides)) && !any(options, toggle_barred) &&
                          !(any(options, many_entrants) && any(options, computer_losers));
     if (!allowed) {
         return;
     }
     if (any(role, computer)) {
-        write_u8(rdram, a + actor::role_flags, static_cast<u8>(role & ~computer));
+        write_u8(rdram, a + actor::actor_flags, static_cast<u8>(role & ~computer));
     } else {
-        write_u8(rdram, a + actor::role_flags, static_cast<u8>(role | computer));
-        write_u16(rdram, control::at(i) + control::handler_index, 0);
+        write_u8(rdram, a + actor::actor_flags, static_cast<u8>(role | computer));
+        write_u16(rdram, control::at(i) + control::handler, 0);
     }
     if (any(options, many_entrants)) {
-        const bool now_computer = any(read_u8(rdram, a + actor::role_flags), computer);
+        const bool now_computer = any(read_u8(rdram, a + actor::actor_flags), computer);
         write_u8(rdram, rules::stats_of(i) + (now_computer ? 1 : 0), 1);
     }
 }
@@ -144,23 +144,23 @@ bool beyond_threshold(u8* rdram, guest_context* ctx, u32 field) {
 }
 
 void frame_tests(u8* rdram, guest_context* ctx, u32 a) {
-    s16 n = read_s16(rdram, a + actor::anim_frame);
+    s16 n = read_s16(rdram, a + actor::animation_frame);
     if (n == 0) {
         n = 1;
     }
-    const bool past_limit = n >= read_u8(rdram, a + actor::frame_limit) &&
+    const bool past_limit = n >= read_u8(rdram, a + actor::anim_frame_mark_f) &&
                             read_s16(rdram, a + actor::animation_id) != unlimited_animation;
-    if (!any(read_u16(rdram, a + actor::flag_half_a), window_reached)) {
+    if (!any(read_u16(rdram, a + actor::state_flags), window_reached)) {
         if (past_limit) {
-            set_half(rdram, a + actor::flag_half_a, limit_reached);
+            or_half(rdram, a + actor::state_flags, limit_reached);
             call(rdram, ctx, func_8013C044, {a});
         }
-        if (!any(read_u16(rdram, a + actor::flag_half_a), limit_reached) &&
-            read_u8(rdram, a + actor::frame_window_lo) <= n && n <= read_u8(rdram, a + actor::frame_window_hi)) {
-            set_half(rdram, a + actor::flag_half_a, window_reached);
+        if (!any(read_u16(rdram, a + actor::state_flags), limit_reached) &&
+            read_u8(rdram, a + actor::anim_hold_frame) <= n && n <= read_u8(rdram, a + actor::anim_hold_frame_end)) {
+            or_half(rdram, a + actor::state_flags, window_reached);
         }
     } else if (past_limit) {
-        set_half(rdram, a + actor::flag_half_a, limit_reached);
+        or_half(rdram, a + actor::state_flags, limit_reached);
     }
 }
 
@@ -183,7 +183,7 @@ void func_801267E8(u8* rdram, guest_context* ctx) {
     }
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        write_u16(rdram, a + actor::flag_half_b, static_cast<u16>(flags_b(rdram, a) & ~(stepped | re_entered)));
+        write_u16(rdram, a + actor::frame_flags, static_cast<u16>(flags_b(rdram, a) & ~(stepped | re_entered)));
     }
     call(rdram, ctx, func_8013BE5C);
     const u32 first = static_cast<u32>(static_cast<s32>(read_s8(rdram, rules::actor_order_start)));
@@ -211,7 +211,7 @@ void func_801267E8(u8* rdram, guest_context* ctx) {
     write_u8(rdram, rules::actor_order_start, static_cast<u8>((read_s8(rdram, rules::actor_order_start) + 1) & 3));
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (!any(read_u16(rdram, a + actor::flag_half_c), faces_link)) {
+        if (!any(read_u16(rdram, a + actor::motion_flags), faces_link)) {
             continue;
         }
         const Frame angle(ctx, 8);
@@ -221,7 +221,7 @@ void func_801267E8(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8014B73C);
     call(rdram, ctx, func_8014B9A8);
     for (u32 i = 0; i < actor::count; i++) {
-        write_u8(rdram, rules::pad_driven + i, any(read_u8(rdram, actor::at(i) + actor::role_flags), computer) ? 0 : 1);
+        write_u8(rdram, rules::pad_driven + i, any(read_u8(rdram, actor::at(i) + actor::actor_flags), computer) ? 0 : 1);
     }
     call(rdram, ctx, func_8013B8A4);
     call(rdram, ctx, func_8013CAA4);
@@ -241,7 +241,7 @@ void func_80126D54(u8* rdram, guest_context* ctx) {
     if (!any(options, no_pads)) {
         pad_input(rdram, ctx, i, a, options);
     }
-    if (any(read_u8(rdram, a + actor::role_flags), computer)) {
+    if (any(read_u8(rdram, a + actor::actor_flags), computer)) {
         computer_input(rdram, ctx, i, a);
     }
     const u32 in = input::at(i);
@@ -253,5 +253,5 @@ void func_80126D54(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800EE5D0, {i});
     } while (any(flags_b(rdram, a), step_again));
     frame_tests(rdram, ctx, a);
-    set_half(rdram, a + actor::flag_half_b, stepped);
+    or_half(rdram, a + actor::frame_flags, stepped);
 }

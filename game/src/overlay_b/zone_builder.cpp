@@ -5,7 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/zone_builder.hpp"
 #include "game/overlay_b/zone_record.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "angle_rules.hpp"
 
 #include "point_layout.hpp"
@@ -18,10 +18,10 @@ using namespace game::zone_builder;
 namespace actor = game::actor_record;
 namespace zone = game::zone_record;
 using game::angles::wrap_sum;
-using game::graphics::angle_of;
-using game::graphics::cosine;
-using game::graphics::sine;
-using game::graphics::square_root;
+using game::guest_calls::angle_of;
+using game::guest_calls::cosine;
+using game::guest_calls::sine;
+using game::guest_calls::square_root;
 
 namespace {
 

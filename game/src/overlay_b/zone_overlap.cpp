@@ -9,22 +9,24 @@
 #include "game/overlay_b/neighbour_lists.hpp"
 #include "game/overlay_b/zone_overlap.hpp"
 #include "game/overlay_b/zone_record.hpp"
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::widened;
 using namespace game::point_layout;
 using namespace game::zone_overlap;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace lists = game::neighbour_lists;
 namespace zone = game::zone_record;
-using game::graphics::arg_f32;
-using game::graphics::bits;
-using game::graphics::stack_arg;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
+using game::guest_calls::stack_arg;
 
 namespace {
 
@@ -41,9 +43,6 @@ constexpr u8 lying_first = 18;
 constexpr u8 lying_last = 47;
 constexpr u8 raised_posture = 2;
 
-GUEST_INLINE u32 sign(s32 v) {
-    return static_cast<u32>(v);
-}
 
 GUEST_INLINE bool lying(u8* rdram, guest_context* ctx, u32 a) {
     return (call(rdram, ctx, func_8013C0D8, {a}) & 0xFF) != 0;
@@ -56,7 +55,7 @@ void push_out(u8* rdram, guest_context* ctx, u32 a, u32 other, s32 angle, float 
     float y = 0.0f;
     float z = 0.0f;
     if ((read_u16(rdram, a + actor::state_flags) & vertical_state) != 0) {
-        const u32 away = call(rdram, ctx, func_80139EB0, {sign(angle), sign(game::angles::half_turn)});
+        const u32 away = call(rdram, ctx, func_80139EB0, {widened(angle), widened(game::angles::half_turn)});
         call(rdram, ctx, func_8013A0D8, {away, bits(o), v});
         if (keep_z == 0) {
             write_f32(rdram, v + point_z, 0.0f);
@@ -80,15 +79,15 @@ void push_out(u8* rdram, guest_context* ctx, u32 a, u32 other, s32 angle, float 
     } else {
         const u32 facing = read_u32(rdram, a + actor::facing);
         const s32 d = static_cast<s32>(
-            call(rdram, ctx, func_80139E50, {call(rdram, ctx, func_80139F9C, {facing, sign(angle)})}));
-        u32 base = d < facing_band ? facing : sign(angle);
+            call(rdram, ctx, func_80139E50, {call(rdram, ctx, func_80139F9C, {facing, widened(angle)})}));
+        u32 base = d < facing_band ? facing : widened(angle);
         if (mode == push_special) {
-            base = sign(angle);
+            base = widened(angle);
             if ((read_u8(rdram, other + actor::actor_flags) & straight_push) == 0) {
-                base = call(rdram, ctx, func_80139EB0, {sign(angle), sign(special_slant)});
+                base = call(rdram, ctx, func_80139EB0, {widened(angle), widened(special_slant)});
             }
         }
-        const u32 away = call(rdram, ctx, func_80139EB0, {base, sign(game::angles::half_turn)});
+        const u32 away = call(rdram, ctx, func_80139EB0, {base, widened(game::angles::half_turn)});
         call(rdram, ctx, func_8013A0D8, {away, bits(o), v});
         x = keep_x != 0 ? read_f32(rdram, v + point_x) / divisor : 0.0f;
         z = keep_z != 0 ? read_f32(rdram, v + point_z) / divisor : 0.0f;
@@ -114,7 +113,7 @@ void func_80138900(u8* rdram, guest_context* ctx) {
         write_u32(rdram, v + w, vector != 0 ? read_u32(rdram, vector + w) : 0);
     }
     call(rdram, ctx, func_8013D9B0, {a, v});
-    const u32 result = call(rdram, ctx, func_80138D98, {a, bits(0.0f), 0, skip, sign(push_none)});
+    const u32 result = call(rdram, ctx, func_80138D98, {a, bits(0.0f), 0, skip, widened(push_none)});
     write_f32(rdram, v + point_x, -read_f32(rdram, v + point_x));
     write_f32(rdram, v + point_z, -read_f32(rdram, v + point_z));
     call(rdram, ctx, func_8013D9B0, {a, v});
@@ -123,24 +122,24 @@ void func_80138900(u8* rdram, guest_context* ctx) {
 
 // Keeps actor a0 out of the others' zones, pushing by divisor a1.
 void func_801389B8(u8* rdram, guest_context* ctx) {
-    call(rdram, ctx, func_80138D98, {reg_u32(ctx, a0), reg_u32(ctx, a1), 0, sign(none), sign(push_normal)});
+    call(rdram, ctx, func_80138D98, {reg_u32(ctx, a0), reg_u32(ctx, a1), 0, widened(none), widened(push_normal)});
 }
 
 // As func_801389B8, skipping actor a1, divisor a2.
 void func_801389E8(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80138D98,
-         {reg_u32(ctx, a0), reg_u32(ctx, a2), 0, reg_u32(ctx, a1) & 0xFF, sign(push_normal)});
+         {reg_u32(ctx, a0), reg_u32(ctx, a2), 0, reg_u32(ctx, a1) & 0xFF, widened(push_normal)});
 }
 
 // As func_801389B8 along the axes of mask a1 only, divisor a2.
 void func_80138A20(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80138D98,
-         {reg_u32(ctx, a0), reg_u32(ctx, a2), reg_u32(ctx, a1) & 0xFFFF, sign(none), sign(push_normal)});
+         {reg_u32(ctx, a0), reg_u32(ctx, a2), reg_u32(ctx, a1) & 0xFFFF, widened(none), widened(push_normal)});
 }
 
 // As func_801389B8 with the special push, divisor a1.
 void func_80138A58(u8* rdram, guest_context* ctx) {
-    call(rdram, ctx, func_80138D98, {reg_u32(ctx, a0), reg_u32(ctx, a1), 0, sign(none), sign(push_special)});
+    call(rdram, ctx, func_80138D98, {reg_u32(ctx, a0), reg_u32(ctx, a1), 0, widened(none), widened(push_special)});
 }
 
 // Keeps actor a0 out of the others' zones, pushing harder until its
@@ -156,7 +155,7 @@ void func_80138A88(u8* rdram, guest_context* ctx) {
                       static_cast<u16>(read_u16(rdram, a + actor::motion_flags) | pushed_marks));
         }
     }
-    call(rdram, ctx, func_80138D98, {a, bits(divisor), 0, sign(none), sign(push_normal)});
+    call(rdram, ctx, func_80138D98, {a, bits(divisor), 0, widened(none), widened(push_normal)});
 }
 
 // The overlap test of frame context a0's current actor on the sub-steps of
@@ -191,7 +190,7 @@ void func_80138B14(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 divisor = read_u32(rdram, push_divisors + 4 * static_cast<u32>(static_cast<s32>(n)));
-    call(rdram, ctx, func_80138D98, {a, divisor, 0, sign(none), sign(push_normal)});
+    call(rdram, ctx, func_80138D98, {a, divisor, 0, widened(none), widened(push_normal)});
 }
 
 // The gated overlap test of frame context a0's current actor with the gate
@@ -216,7 +215,7 @@ void func_80138C28(u8* rdram, guest_context* ctx) {
     } else if ((w & gate_divisor_3) != 0) {
         n = 3;
     }
-    call(rdram, ctx, func_80138B14, {context, sign(s), sign(n), static_cast<u32>(w & gate_sub_steps)});
+    call(rdram, ctx, func_80138B14, {context, widened(s), widened(n), static_cast<u32>(w & gate_sub_steps)});
 }
 
 // v0 = the nearest other actor whose zone overlaps actor a0's (-1 none),
@@ -277,5 +276,5 @@ void func_80138D98(u8* rdram, guest_context* ctx) {
             result = i;
         }
     }
-    set_reg(ctx, v0, sign(result));
+    set_reg(ctx, v0, widened(result));
 }

@@ -4,6 +4,7 @@
 
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_picture_node.hpp"
@@ -12,6 +13,7 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::guest_calls::bits;
 using namespace game::s6_steps;
 namespace object = game::scene_object;
 namespace picture = game::s6_picture_node;
@@ -35,9 +37,6 @@ GUEST_INLINE void store(u8* rdram, u32 address, s32 value) {
     write_u16(rdram, address, static_cast<u16>(value));
 }
 
-GUEST_INLINE u32 bits(float value) {
-    return bit_cast<u32>(value);
-}
 
 // The node's links, display lists and render record; `matrix` (when nonzero)
 // is copied over its local matrix.

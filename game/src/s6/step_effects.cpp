@@ -3,6 +3,7 @@
 // pictures, and the scene colour of the step's flags.
 
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_backdrop_entry.hpp"
@@ -10,6 +11,7 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::guest_calls::bits;
 using namespace game::s6_steps;
 namespace step = game::s6_step_record;
 namespace backdrop = game::s6_backdrop_entry;
@@ -46,9 +48,6 @@ inline constexpr u32 caption_x = 240, caption_width = 48, caption_style = 0xC02;
 inline constexpr u32 first_wait_image = 438, last_wait_image = 457;
 inline constexpr u32 window_image_base = 352;
 
-GUEST_INLINE u32 bits(float value) {
-    return bit_cast<u32>(value);
-}
 
 GUEST_INLINE void sound(u8* rdram, guest_context* ctx, u32 id) {
     call(rdram, ctx, func_80015C24, {id});

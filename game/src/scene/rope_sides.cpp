@@ -1,13 +1,13 @@
 // The four rope sides: set-up, release, shown or hidden together, and which of
 // them face the camera.
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "../kernel/kernel_calls.hpp"
 #include "game/functions.hpp"
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 
 using namespace guest;
-using game::graphics::bits;
+using game::guest_calls::bits;
 namespace ropes = game::ropes;
 namespace so = game::scene_object;
 

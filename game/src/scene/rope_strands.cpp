@@ -1,14 +1,14 @@
 // The rope strands' spring motion: grabs by actors, impulses of eleven kinds,
 // and the per-frame step that moves, reverses, damps and stops them.
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "game/functions.hpp"
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 
 using namespace guest;
-using game::graphics::arg_f32;
-using game::graphics::bits;
-using game::graphics::stack_f32;
+using game::guest_calls::arg_f32;
+using game::guest_calls::bits;
+using game::guest_calls::stack_f32;
 namespace ropes = game::ropes;
 namespace rs = game::rope_strand;
 

@@ -1,6 +1,6 @@
 // The scene extras at work: props (a model of one of 21 kinds or a flip-book),
 // held items hung on a figure, and the markers above the actors.
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "game/draw_node.hpp"
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
@@ -8,7 +8,7 @@
 #include "game/scene_object.hpp"
 
 using namespace guest;
-using game::graphics::bits;
+using game::guest_calls::bits;
 namespace sx = game::scene_extras;
 namespace ps = game::prop_state;
 namespace fb = game::flipbook_buffer;

@@ -1,13 +1,13 @@
 // The graphics of the scene extras (props, held items, actor markers): loaded
 // with their nodes created hidden, and released again.
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 
 using namespace guest;
-using game::graphics::bits;
+using game::guest_calls::bits;
 namespace sx = game::scene_extras;
 namespace ps = game::prop_state;
 namespace so = game::scene_object;

@@ -1,13 +1,14 @@
 // The venue's movement while a scene runs: the root's shake, the light rig's
 // sway and fade, the second group's blinking, venue 4's palettes, and the flat
 // parts that turn to the camera.
+#include "game/guest_calls.hpp"
 #include "venue_groups.hpp"
 
 using namespace guest;
 using namespace game::venue_groups;
-using game::graphics::angle_of;
-using game::graphics::bits;
-using game::graphics::square_root;
+using game::guest_calls::angle_of;
+using game::guest_calls::bits;
+using game::guest_calls::square_root;
 namespace vn = game::venue;
 namespace so = game::scene_object;
 namespace vx = game::scene_vertex;

@@ -1,12 +1,13 @@
 // The venue's construction from its per-venue tables: root, centre, four sides,
 // light rig, the second group of large and turned parts, the flat parts, and
 // venue 4's extra parts.
+#include "game/guest_calls.hpp"
 #include "../kernel/kernel_calls.hpp"
 #include "venue_groups.hpp"
 
 using namespace guest;
 using namespace game::venue_groups;
-using game::graphics::bits;
+using game::guest_calls::bits;
 namespace vn = game::venue;
 namespace so = game::scene_object;
 namespace dn = game::draw_node;

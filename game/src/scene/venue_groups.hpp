@@ -3,7 +3,7 @@
 // Helpers the venue's build, switch and release share: nodes, model groups and
 // the per-venue tables.
 
-#include "../kernel/graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/mesh_record.hpp"

@@ -2,12 +2,17 @@
 // fixed-point matrices the graphics microcode reads. Each fixed-point builder
 // runs its float twin's steps into a matrix on its own stack and converts it.
 // Single precision throughout unless a step says f64; sums left to right.
+#include "game/guest_calls.hpp"
 #include "game/sdk/matrix.hpp"
 
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::guest_calls::arg_f32;
+using game::guest_calls::cosine;
+using game::guest_calls::sine;
+using game::guest_calls::square_root;
 using namespace game::sdk;
 
 namespace {
@@ -24,23 +29,11 @@ GUEST_INLINE float element(const u8* rdram, u32 m, u32 k) {
 GUEST_INLINE void set_element(u8* rdram, u32 m, u32 k, float value) {
     write_f32(rdram, m + 4 * k, value);
 }
-// Floats after a pointer travel as raw bits in integer registers and stack words.
-GUEST_INLINE float arg_f32(const guest_context* ctx, unsigned reg) {
-    return guest::bit_cast<float>(reg_u32(ctx, reg));
-}
+// The float at offset of the stack the caller left.
 GUEST_INLINE float stack_f32(const u8* rdram, u32 stack, u32 offset) {
     return read_f32(rdram, stack + offset);
 }
 
-GUEST_INLINE float sine(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_800312B0, x);
-}
-GUEST_INLINE float cosine(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_80030060, x);
-}
-GUEST_INLINE float square_root(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_8002FCB0, x);
-}
 GUEST_INLINE void set_identity(u8* rdram, guest_context* ctx, u32 m) {
     call(rdram, ctx, func_80033500, {m});
 }

@@ -2,6 +2,7 @@
 // 32-byte blocks, a file's state, the free space and the directory's use.
 // A file is a chain of pages through the inode pages.
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
 #include "game/pak_file_state.hpp"
 #include "game/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
@@ -9,6 +10,7 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::guest_calls::stack_arg;
 using namespace game::sdk;
 using namespace game::pak_calls;
 namespace handle_field = game::pak_handle;
@@ -20,9 +22,6 @@ constexpr u32 no_file = 0xFFFFFFFFu;
 constexpr u32 no_page = 0xFFFFFFFFu;
 constexpr u8 no_bank_read = 0xFF;
 
-GUEST_INLINE u32 stack_word(const u8* rdram, const guest_context* ctx, u32 offset) {
-    return read_u32(rdram, reg_u32(ctx, sp) + offset);
-}
 
 GUEST_INLINE void set_result(guest_context* ctx, s32 r) {
     set_reg(ctx, v0, static_cast<u32>(r));
@@ -79,9 +78,9 @@ void func_80033C40(u8* rdram, guest_context* ctx) {
     const u16 company = reg_u16(ctx, a1);
     const u32 game_code = reg_u32(ctx, a2);
     const u32 name = reg_u32(ctx, a3);
-    const u32 extension = stack_word(rdram, ctx, 0x10);
-    const s32 size = static_cast<s32>(stack_word(rdram, ctx, 0x14));
-    const u32 file = stack_word(rdram, ctx, 0x18);
+    const u32 extension = stack_arg(rdram, ctx, 0x10);
+    const s32 size = static_cast<s32>(stack_arg(rdram, ctx, 0x14));
+    const u32 file = stack_arg(rdram, ctx, 0x18);
     if (company == 0 || game_code == 0) {
         return set_result(ctx, pak_invalid);
     }
@@ -184,9 +183,9 @@ void func_80033F4C(u8* rdram, guest_context* ctx) {
     const u32 inode = reg_u32(ctx, a1);
     const s32 wanted = reg_s32(ctx, a2);
     const u32 first_at = reg_u32(ctx, a3);
-    const u32 bank = stack_word(rdram, ctx, 0x10) & 0xFFu;
-    const u32 taken_at = stack_word(rdram, ctx, 0x14);
-    const u32 last_at = stack_word(rdram, ctx, 0x18);
+    const u32 bank = stack_arg(rdram, ctx, 0x10) & 0xFFu;
+    const u32 taken_at = stack_arg(rdram, ctx, 0x14);
+    const u32 last_at = stack_arg(rdram, ctx, 0x18);
     set_reg(ctx, v0, 0);
 
     u32 first = bank_data_start(rdram, handle, bank);
@@ -222,7 +221,7 @@ void func_80034070(u8* rdram, guest_context* ctx) {
     const u16 company = reg_u16(ctx, a1);
     const u32 game_code = reg_u32(ctx, a2);
     const u32 name = reg_u32(ctx, a3);
-    const u32 extension = stack_word(rdram, ctx, 0x10);
+    const u32 extension = stack_arg(rdram, ctx, 0x10);
     if (company == 0 || game_code == 0) {
         return set_result(ctx, pak_invalid);
     }
@@ -271,7 +270,7 @@ void func_8003421C(u8* rdram, guest_context* ctx) {
     const u32 inode = reg_u32(ctx, a1);
     u32 page = reg_u8(ctx, a2);
     const u32 bank = reg_u8(ctx, a3);
-    const u32 stop_at = stack_word(rdram, ctx, 0x10);
+    const u32 stop_at = stack_arg(rdram, ctx, 0x10);
     const s32 data_start = first_data_page(rdram, handle);
     u16 next;
     for (;;) {
@@ -293,8 +292,8 @@ void func_80034290(u8* rdram, guest_context* ctx) {
     const s32 file = reg_s32(ctx, a1);
     const bool write = reg_u8(ctx, a2) == 1;
     const s32 offset = reg_s32(ctx, a3);
-    const s32 length = static_cast<s32>(stack_word(rdram, ctx, 0x10));
-    u32 buffer = stack_word(rdram, ctx, 0x14);
+    const s32 length = static_cast<s32>(stack_arg(rdram, ctx, 0x10));
+    u32 buffer = stack_arg(rdram, ctx, 0x14);
     constexpr s32 block_bytes = static_cast<s32>(pak_block_size);
     if (file < 0 || file >= entry_count(rdram, handle) || length <= 0 || (length & (block_bytes - 1)) != 0 ||
         offset < 0 || (offset & (block_bytes - 1)) != 0 || !mounted(rdram, handle)) {
@@ -429,8 +428,8 @@ void func_80034870(u8* rdram, guest_context* ctx) {
     const u16 company = reg_u16(ctx, a1);
     const u32 game_code = reg_u32(ctx, a2);
     const u32 name = reg_u32(ctx, a3);
-    const u32 extension = stack_word(rdram, ctx, 0x10);
-    const u32 file = stack_word(rdram, ctx, 0x14);
+    const u32 extension = stack_arg(rdram, ctx, 0x10);
+    const u32 file = stack_arg(rdram, ctx, 0x14);
     s32 r = ready(rdram, ctx, handle);
     if (r != pak_ok) {
         return set_result(ctx, r);

@@ -5,6 +5,8 @@
 #include "game/kernel/heap.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 namespace heap_view {
 
@@ -53,6 +55,81 @@ std::vector<Block> free_list(const zarn::test::GuestMachine& m) {
         found.push_back({p, m.u32_at(p + hdr::units), m.u32_at(p + hdr::magic) == hdr::magic_allocated});
     } while (p != rover && found.size() <= heap::arena_units);
     return found;
+}
+
+std::vector<std::string> chain_faults(const zarn::test::GuestMachine& m) {
+    std::vector<std::string> faults;
+    const auto hex = [](u32 v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", v);
+        return std::string(text);
+    };
+    if (m.u32_at(heap::rover) == 0) {
+        return {"the heap is not set up"};
+    }
+    std::set<u32> free_blocks;
+    u32 allocated = 0;
+    bool last_free = false;
+    u32 at = heap::arena;
+    while (at < heap::arena_end) {
+        const u32 units = m.u32_at(at + hdr::units);
+        if (units == 0 || units > (heap::arena_end - at) / heap::granule) {
+            faults.push_back("the block at " + hex(at) + " of " + std::to_string(units) + " granules leaves the arena");
+            return faults;
+        }
+        const u32 magic = m.u32_at(at + hdr::magic);
+        if (magic == hdr::magic_allocated) {
+            allocated++;
+            last_free = false;
+            if (m.u32_at(at + hdr::zero) != 0) {
+                faults.push_back("the allocated block at " + hex(at) + " has a header word of " +
+                                 hex(m.u32_at(at + hdr::zero)));
+            }
+        } else if (magic == 0) {
+            if (last_free) {
+                faults.push_back("the free block at " + hex(at) + " follows another free block");
+            }
+            free_blocks.insert(at);
+            last_free = true;
+        } else {
+            faults.push_back("the block at " + hex(at) + " has the mark " + hex(magic));
+            last_free = false;
+        }
+        at += units * heap::granule;
+    }
+    const u32 rover = m.u32_at(heap::rover);
+    if (!free_blocks.contains(rover)) {
+        faults.push_back("the rover " + hex(rover) + " names no free block");
+        return faults;
+    }
+    std::set<u32> listed;
+    u32 wraps = 0;
+    u32 p = rover;
+    do {
+        const u32 next = m.u32_at(p + hdr::next);
+        if (!free_blocks.contains(next)) {
+            faults.push_back("the free block at " + hex(p) + " links to " + hex(next) + ", no free block");
+            return faults;
+        }
+        if (!listed.insert(next).second) {
+            faults.push_back("the free list reaches " + hex(next) + " twice");
+            return faults;
+        }
+        wraps += next <= p ? 1 : 0;
+        p = next;
+    } while (p != rover);
+    if (listed.size() != free_blocks.size()) {
+        faults.push_back("the free list holds " + std::to_string(listed.size()) + " of the " +
+                         std::to_string(free_blocks.size()) + " free blocks");
+    }
+    if (wraps != 1) {
+        faults.push_back("the free list is out of address order");
+    }
+    if (m.u32_at(heap::allocated_blocks) != allocated) {
+        faults.push_back("the allocation count is " + std::to_string(m.u32_at(heap::allocated_blocks)) + ", the arena holds " +
+                         std::to_string(allocated) + " allocated blocks");
+    }
+    return faults;
 }
 
 u32 units_at(const zarn::test::GuestMachine& m, u32 payload) {

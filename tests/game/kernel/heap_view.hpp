@@ -6,6 +6,7 @@
 #include "guest_machine.hpp"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace heap_view {
@@ -28,6 +29,12 @@ std::vector<Block> blocks(const zarn::test::GuestMachine& machine);
 std::vector<Block> allocated(const zarn::test::GuestMachine& machine);
 // The free list from the block after the rover, once round.
 std::vector<Block> free_list(const zarn::test::GuestMachine& machine);
+
+// What breaks the heap's block chain, in words; empty when it holds: the
+// blocks tile the arena, each header is an allocated or a free one, no two
+// free blocks lie side by side, the free list from the rover runs once round
+// the free blocks in address order, and the allocation count matches.
+std::vector<std::string> chain_faults(const zarn::test::GuestMachine& machine);
 
 // Granules of the allocated block whose usable memory starts at payload; 0 when
 // no allocated block starts there.

@@ -134,7 +134,7 @@ TEST_F(CyclingScene, CountersChooseTheCodes) {
         frames(c.slot, 1, 40);
         step(c.slot);
         EXPECT_EQ(w.half(c.slot, ms::next_request), c.code) << c.slot << " " << c.state;
-        EXPECT_EQ(w.half(c.slot, ms::playback_mode), c.playback) << c.slot << " " << c.state;
+        EXPECT_EQ(w.half(c.slot, ms::draw_half), c.playback) << c.slot << " " << c.state;
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(WalkIn, State11SwitchesToTheNextPathClearingTheHighBits) {
     EXPECT_EQ(w.word(models::path_indexes, 0), 1u);
     EXPECT_EQ(request(), models::code_by_class);
     EXPECT_EQ(w.half(0, ms::frame_counter), 0);
-    EXPECT_EQ(w.half(0, ms::playback_mode), 0);
+    EXPECT_EQ(w.half(0, ms::draw_half), 0);
     EXPECT_EQ(w.f32(0, ms::position), 301.0f);
     EXPECT_EQ(w.f32(0, ms::position + 4), 0.0f) << "raised: off the platform";
     // Still playing: nothing.
@@ -294,7 +294,7 @@ TEST_F(WalkIn, OtherStatesWalkOrHold) {
         step();
         EXPECT_EQ(request(), c.request) << c.t;
         EXPECT_EQ(t(), c.t);
-        EXPECT_EQ(w.half(0, ms::playback_mode), 2);
+        EXPECT_EQ(w.half(0, ms::draw_half), 2);
     }
 }
 

@@ -40,10 +40,10 @@ TEST_F(ModelUpdates, OrbitModesRequestTheirCodeEveryFrame) {
         w.shown(0, 7);
         w.put_word(models::counters, 0, 5);
         w.put_u32(models::sequence_state, 0x123);
-        w.set_half(0, ms::playback_mode, 2);
+        w.set_half(0, ms::draw_half, 2);
         w.update(0);
         EXPECT_EQ(w.half(0, ms::next_request), c.code) << c.mode;
-        EXPECT_EQ(w.half(0, ms::playback_mode), 0) << c.mode;
+        EXPECT_EQ(w.half(0, ms::draw_half), 0) << c.mode;
         EXPECT_EQ(counter(0), 0) << c.mode;
         EXPECT_EQ(w.u32_at(models::sequence_state), 0u) << c.mode;
         // A request written in between is overwritten on the next frame.
@@ -64,7 +64,7 @@ TEST_F(ModelUpdates, ModeMinus2WithVariantBitsTakesTheCounterTable) {
     EXPECT_EQ(fragment().v0, 1u);
     EXPECT_EQ(fragment().t0, static_cast<u32>(-2));
     EXPECT_EQ(w.half(1, ms::next_request), models::code_stand) << "counter 0 of case 8";
-    EXPECT_EQ(w.half(1, ms::playback_mode), 2);
+    EXPECT_EQ(w.half(1, ms::draw_half), 2);
     w.shown(2, 4, 0x0003);
     w.update(2);
     EXPECT_EQ(fragment().k, 9u);
@@ -291,7 +291,7 @@ TEST_F(ModelUpdates, SimpleCasesOfTheDispatch) {
         w.set_mode(c.mode);
         w.shown(2, 5);
         w.set_half(2, ms::next_request, 5700);
-        w.set_half(2, ms::playback_mode, 1);
+        w.set_half(2, ms::draw_half, 1);
         w.put_word(models::counters, 2, 5);
         w.put_u32(models::sequence_state, 0x37);
         w.update(2);
@@ -308,7 +308,7 @@ TEST_F(ModelUpdates, StanceAndSpotModesTakeTheirCodes) {
     w.put_word(models::stance_codes, 1, 0x12341650u);
     w.update(1);
     EXPECT_EQ(w.u16_at(w.slot(1) + ms::next_request), 0x1650);
-    EXPECT_EQ(w.half(1, ms::playback_mode), 2);
+    EXPECT_EQ(w.half(1, ms::draw_half), 2);
 
     w.set_mode(-6);
     w.put_u32(models::table_offset, 2);
@@ -369,7 +369,7 @@ TEST_F(ModelUpdates, Counter6TakesOverThePositionWhenTheEntryEnds) {
     w.set_half(1, ms::frame_counter, 20);
     w.update(1);
     EXPECT_EQ(w.half(1, ms::next_request), models::code_by_class);
-    EXPECT_EQ(w.half(1, ms::playback_mode), 0);
+    EXPECT_EQ(w.half(1, ms::draw_half), 0);
     EXPECT_EQ(w.f32(1, ms::position), 12.5f);
     EXPECT_EQ(w.f32(1, ms::position + 4), 7.0f) << "height kept";
     EXPECT_EQ(w.f32(1, ms::position + 8), -40.25f);
@@ -417,14 +417,14 @@ TEST_F(ModelUpdates, OverlayAsDriverTakesEveryModelOfACharacterScreenThroughTheF
     w.wants(3, -1);
     for (u32 n = 0; n < 3; n++) {
         w.set_half(n, ms::next_request, 5700);
-        w.set_half(n, ms::playback_mode, 0);
+        w.set_half(n, ms::draw_half, 0);
     }
     w.call(func_800F5BB4);
     EXPECT_EQ(fragment().cases, (std::vector<u32>{8, 9, 9, 9}));
     EXPECT_EQ(w.half(0, ms::next_request), models::code_stand) << "counter 0 of case 8";
     EXPECT_EQ(w.half(2, ms::next_request), models::code_idle) << "not the focused model";
     for (u32 n = 0; n < 3; n++) {
-        EXPECT_EQ(w.half(n, ms::playback_mode), 2) << n;
+        EXPECT_EQ(w.half(n, ms::draw_half), 2) << n;
         EXPECT_EQ(w.u32_at(w.slot(n) + ms::display_state), 0u) << n;
     }
     EXPECT_EQ(w.u32_at(w.slot(3) + ms::display_state), state_hidden);

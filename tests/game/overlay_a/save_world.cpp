@@ -1,5 +1,7 @@
 #include "save_world.hpp"
 
+#include "save_game.hpp"
+
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/overlay_a/block_defaults.hpp"
@@ -37,15 +39,8 @@ constexpr u32 save_rom_at = 0x80490000;
 } // namespace
 
 SaveWorld::SaveWorld() {
-    zarn::set_data_folder(dir_.path());
-    zarn::GameDescriptor game;
-    game.game_id = game_id;
-    game.display_name = "Overlay A save test";
-    game.save_type = zarn::SaveType::Sram;
-    zarn::register_game(game);
-    zarn::set_current_game(game_id, "mode");
-    // A game start records the save type every save check reads; this world starts no game.
-    zarn::set_save_type(game.save_type);
+    // What a game start registers; this world starts no game.
+    save_game::register_sram_game(dir_.path(), game_id, "Overlay A save test");
     zarn::init_saving(rdram());
 
     put_save_block_table(*this);

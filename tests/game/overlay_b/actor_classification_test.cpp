@@ -15,6 +15,7 @@ namespace {
 
 using namespace overlay_b_test;
 namespace actor = game::actor_record;
+namespace match = game::match_state;
 
 constexpr u32 profile = data_at + 0x1000;
 
@@ -55,7 +56,7 @@ TEST_F(ActorHelpers, TheRestingStateByRecoveryKind) {
         w.put_u16(a + actor::state_id, 99);
         w.put_u16(a + actor::sub_step, 9);
         w.put_u16(a + actor::state_marks, 0xFFFF);
-        w.put_u16(a + actor::cue_flags, 0xFFFF);
+        w.put_u16(a + actor::pair_step_bits, 0xFFFF);
         w.put_u16(a + actor::state_frames, 40);
         w.put_u16(a + actor::state_flags, 0x0400);
         w.put_u16(a + actor::motion_flags, 0x0021);
@@ -64,14 +65,14 @@ TEST_F(ActorHelpers, TheRestingStateByRecoveryKind) {
         w.put_u16(a + actor::feedback_bits, 0x0003);
         w.put_u16(a + actor::repetition_total, 7);
         w.put_u8(a + actor::repetitions, 3);
-        w.put_u16(game::match_state::quarter_hold(1), 55);
+        w.put_u16(match::quarter_hold(1), 55);
         w.call(func_800F76E8, {a});
         const Rest r = expected(k);
         EXPECT_EQ(w.u16_at(a + actor::state_id), r.state) << k;
         EXPECT_EQ(w.u16_at(a + actor::sub_step), r.sub_step) << k;
         EXPECT_EQ(w.u8_at(a + actor::posture), k) << k;
         EXPECT_EQ(w.u16_at(a + actor::state_marks), 0u) << k;
-        EXPECT_EQ(w.u16_at(a + actor::cue_flags), 0u) << k;
+        EXPECT_EQ(w.u16_at(a + actor::pair_step_bits), 0u) << k;
         EXPECT_EQ(w.u16_at(a + actor::state_frames), 0u) << k;
         // Bit 0x0001 of the motion half: kind 8 and the odd lying kinds.
         u16 motion = 0x0001;
@@ -89,7 +90,7 @@ TEST_F(ActorHelpers, TheRestingStateByRecoveryKind) {
         EXPECT_EQ(w.u16_at(a + actor::repetition_total), r.state == 52 ? 0u : 7u) << k;
         EXPECT_EQ(w.u8_at(a + actor::repetitions), r.state == 52 ? 0u : 3u) << k;
         // The entry's finishing step in its clearing form: the quarter-hold count.
-        EXPECT_EQ(w.u16_at(game::match_state::quarter_hold(1)), 0u) << k;
+        EXPECT_EQ(w.u16_at(match::quarter_hold(1)), 0u) << k;
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(ActorHelpers, TheOptionAndMatchWideTests) {
     for (const auto& k : holds) {
         w.put_u32(0x8008DC00, k.mode);
         w.put_u32(0x8009EE18, k.play);
-        w.put_u8(a + actor::role_flags, k.role);
+        w.put_u8(a + actor::actor_flags, k.role);
         w.put_u16(a + actor::state_flags, k.flags);
         EXPECT_EQ(w.call(func_800F7B8C, {a}), k.result) << std::hex << k.mode << " " << k.play;
     }
@@ -238,7 +239,7 @@ TEST_F(ActorHelpers, ActionPermissionByIdAndBits) {
     for (const Case& k : cases) {
         w.put_u32(a + actor::status_bits_b, k.f);
         w.put_u32(profile + 0x38, k.m);
-        w.put_u8(a + actor::condition_flags, k.condition);
+        w.put_u8(a + actor::meter_flags, k.condition);
         w.put_u16(a + actor::state_flags, k.own_flags);
         w.put_u16(o + actor::state_flags, k.opponent_flags);
         w.put_u16(o + actor::move_style_bits, k.opponent_style);
@@ -247,7 +248,7 @@ TEST_F(ActorHelpers, ActionPermissionByIdAndBits) {
     }
     // 262 passes exactly where 257 fails on the opponent's bit 0x0200.
     w.put_u32(profile + 0x38, 0x6000);
-    w.put_u8(a + actor::condition_flags, 0x04);
+    w.put_u8(a + actor::meter_flags, 0x04);
     for (const u16 bits : {u16{0x0000}, u16{0x0200}, u16{0xFDFF}, u16{0xFFFF}}) {
         w.put_u16(o + actor::state_flags, bits);
         EXPECT_NE(w.call(func_800F7C9C, {a, o, 257}), w.call(func_800F7C9C, {a, o, 262})) << bits;

@@ -209,7 +209,7 @@ TEST_F(StandingEntry, State128NeedsTheAbilityAndTheQuartersButton) {
 
 TEST_F(StandingEntry, PlayOptionsSkipOnlyTheEntriesOf125And128) {
     for (const u32 options : {0x004u, 0x400u}) {
-        w.put_u32(setup::play_options, options);
+        w.put_u32(setup::rule_flags, options);
         w.put_u16(a + actor::state_id, 0);
         w.put_u16(a + actor::action_slot, 0);
         flags(0x0008, 0x0020);
@@ -234,7 +234,7 @@ TEST_F(StandingEntry, TheSideEntryStoresItsChoiceEvenWhenItIsNone) {
     EXPECT_EQ(state(), 0);
 
     // The first gate shuts it: the option mode with no option actor down.
-    w.put_u32(setup::mode_options, 0x200);
+    w.put_u32(setup::match_option, 0x200);
     w.put_u16(a + actor::action_slot, 77);
     features(0x20000);
     EXPECT_EQ(entry(0, 0x8000, 0x0100), 0u);

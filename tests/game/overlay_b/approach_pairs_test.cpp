@@ -106,8 +106,8 @@ TEST_F(Approaches, TheSideOfThePartnerGivesTheSpotAndTheFacingAReversedPartnerMi
             const float x = first ? row_x(side) : b_x(side);
             const float z = first ? row_z(side) : b_z(side);
             const s32 added = first ? row_angle(side) : b_angle(side);
-            EXPECT_EQ(half(a(), actor::approach_side), static_cast<s16>(side)) << met_from;
-            EXPECT_EQ(word(a(), actor::approach_facing), wrapped(added + facing + (c.reversed ? 2048 : 0))) << met_from;
+            EXPECT_EQ(half(a(), actor::target_quarter), static_cast<s16>(side)) << met_from;
+            EXPECT_EQ(word(a(), actor::target_facing), wrapped(added + facing + (c.reversed ? 2048 : 0))) << met_from;
             ASSERT_FALSE(offsets.empty());
             const std::vector<float> expected_offset = c.reversed ? std::vector<float>{-x, -z} : std::vector<float>{x, z};
             EXPECT_EQ(offsets[0], expected_offset) << met_from << (c.reversed ? " reversed" : "");
@@ -148,7 +148,7 @@ TEST_F(Approaches, TheMoveEndsOnlyInAFrameInWhichTheGlideAndTheTurnBothArrive) {
             EXPECT_EQ(keep.args[3], a() + actor::spline_points);
             EXPECT_EQ(keep.args[4], approach == st::approach ? 2u : 0xFFFFEu);
             EXPECT_EQ(first_call("func_800F5610").args[2], 113u);
-            EXPECT_EQ(first_call("func_800F5610").args[1], w.u32_at(a() + actor::approach_facing));
+            EXPECT_EQ(first_call("func_800F5610").args[1], w.u32_at(a() + actor::target_facing));
         }
     }
 }
@@ -157,7 +157,7 @@ TEST_F(Approaches, TheFirstPairCuesItselfAndItsPartnerAnswersInThatFrameThenLeav
     for (const bool reversed : {false, true}) {
         states(st::approach, st::approach_partner, 3, 0);
         w.put_u16(b() + actor::motion_flags, reversed ? 0x0001 : 0x0000);
-        w.put_u16(a() + actor::approach_side, 2);
+        w.put_u16(a() + actor::target_quarter, 2);
         w.start_animation(a(), 7000);
         fresh();
         frame();
@@ -200,7 +200,7 @@ TEST_F(Approaches, TheSevenStepApproachWithTheAlternativeBitStarts6004NeverPlays
     // 6004 still playing: sub-step 3 does not wait for it.
     ASSERT_GT(half(a(), actor::animation_frames_left), 0);
     frame();
-    const u32 side = static_cast<u32>(half(a(), actor::approach_side));
+    const u32 side = static_cast<u32>(half(a(), actor::target_quarter));
     EXPECT_EQ(played(a()), (std::vector<std::vector<u32>>{{6004, 3}, {6189 + 2 * side, 0}}));
     EXPECT_EQ(cues(b()) & 0x01, 0x01) << "the partner's own cue flags";
     EXPECT_EQ(step(a()), 4);
@@ -219,7 +219,7 @@ TEST_F(Approaches, TheSevenStepApproachWithTheAlternativeBitStarts6004NeverPlays
 
 TEST_F(Approaches, CueTwoInTheSecondPartnersSubStep1SkipsSubStep2AndCueFourPairsThemInto71And72) {
     states(st::approach_b, st::approach_b_partner, 3, 1);
-    w.put_u16(a() + actor::approach_side, 1);
+    w.put_u16(a() + actor::target_quarter, 1);
     w.start_animation(b(), 7001);
     no_time_left(a());
     fresh();
@@ -247,7 +247,7 @@ TEST_F(Approaches, CueTwoInTheSecondPartnersSubStep1SkipsSubStep2AndCueFourPairs
 
     // With cue 0x01 as well the answer is played in mode 1.
     states(st::approach_b, st::approach_b_partner, 5, 3);
-    w.put_u16(b() + actor::cue_flags, 0x01);
+    w.put_u16(b() + actor::pair_step_bits, 0x01);
     fresh();
     frame();
     EXPECT_EQ(played(b()).back(), (std::vector<u32>{6087 + 10 + 1, 1}));

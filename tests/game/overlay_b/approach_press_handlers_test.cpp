@@ -84,7 +84,7 @@ TEST_F(ApproachPress, TheCentreWalksFirstStep) {
     for (const Case& k : cases) {
         enter(k.index);
         own_state(k.state);
-        w.put_u16(a + actor::event_bits, k.events);
+        w.put_u16(a + actor::extra_flags, k.events);
         w.put_u16(c + rec::countdown, 9);
         EXPECT_EQ(step(), k.next) << k.name;
         EXPECT_EQ(record_half(rec::countdown), k.state == 79 || k.state == 2 ? 9 : 0) << k.name;
@@ -112,10 +112,10 @@ TEST_F(ApproachPress, HandlerTwentySixTurnsIntoTwentyFiveUnderTheTeamRules) {
         x.install(down_walk, func_80110ABC);
         x.w.put_u32(match_options, k.options);
         x.w.put_u32(settings, k.settings);
-        x.w.put_u8(x.a + actor::role_flags, static_cast<u8>(x.w.u8_at(x.a + actor::role_flags) | k.role));
+        x.w.put_u8(x.a + actor::actor_flags, static_cast<u8>(x.w.u8_at(x.a + actor::actor_flags) | k.role));
         if (k.option_actor_down) {
             const u32 other = OverlayBWorld::actor(2);
-            x.w.put_u8(other + actor::role_flags, static_cast<u8>(x.w.u8_at(other + actor::role_flags) | 0x08));
+            x.w.put_u8(other + actor::actor_flags, static_cast<u8>(x.w.u8_at(other + actor::actor_flags) | 0x08));
             x.w.put_u16(other + actor::state_flags, 0x0020);
         }
         // The R hold of a B-only actor returns before the step.
@@ -175,7 +175,7 @@ TEST_F(ApproachPress, TheCentreWalkFollowsTheActorsState) {
         own_state(k.state);
         w.put_u16(a + actor::state_flags, k.own_flags);
         w.put_u32(match_options, k.options);
-        w.put_u16(a + actor::event_bits, k.events);
+        w.put_u16(a + actor::extra_flags, k.events);
         w.put_u16(c + rec::kept_buttons, 0x0600);
         const HandlerFrame f = step();
         EXPECT_EQ(f.handler, k.next.handler) << k.name;
@@ -217,7 +217,7 @@ TEST_F(ApproachPress, CUpAlongTheOwnQuarterUnlessLockedOrTheCountIsClose) {
         w.put_u16(t + actor::state_flags, k.target_flags);
         own_state(k.own);
         const HandlerFrame f = step();
-        const s16 q = record_half(rec::own_direction_quarter);
+        const s16 q = record_half(rec::own_side);
         ASSERT_TRUE(q >= 0 && q < 4);
         EXPECT_EQ(f, frame(k.handler, 0, k.presses ? quarter_pad[q] : 0, k.presses ? c_up : 0)) << k.name;
     }
@@ -232,7 +232,7 @@ TEST_F(ApproachPress, TheEdgeMeasureByTheTargetsQuarter) {
         place_target(p[0], p[1]);
         enter(120);
         step();
-        const s16 k = record_half(rec::target_direction_quarter);
+        const s16 k = record_half(rec::target_side);
         ASSERT_TRUE(k >= 0 && k < 4);
         seen[k] = true;
         const double x = 12.0f, z = -21.0f;
@@ -340,8 +340,8 @@ TEST_F(ApproachPress, CDownWithTheTargetsQuarterUnderFlagOneThousand) {
     posture(0x1000);
     enter(down_index);
     const HandlerFrame f = step();
-    const s16 own = record_half(rec::own_direction_quarter);
-    const s16 other = record_half(rec::target_direction_quarter);
+    const s16 own = record_half(rec::own_side);
+    const s16 other = record_half(rec::target_side);
     ASSERT_NE(own, other);
     EXPECT_EQ(f, frame(down_index, 1, quarter_pad[other & 3] | c_down));
     posture(0x0010);

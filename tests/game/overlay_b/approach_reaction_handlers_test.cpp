@@ -79,8 +79,8 @@ protected:
         x.enter(120);
         x.step();
         x.enter(h, static_cast<s16>(k));
-        return {static_cast<s16>(x.w.u16_at(x.c + rec::own_direction_quarter)),
-                static_cast<s16>(x.w.u16_at(x.c + rec::target_direction_quarter))};
+        return {static_cast<s16>(x.w.u16_at(x.c + rec::own_side)),
+                static_cast<s16>(x.w.u16_at(x.c + rec::target_side))};
     }
     static u16 pad_to_target(HandlerScene& x) {
         return eighth_pad[x.w.call(func_80139F68, {x.a + actor::base_position, x.t + actor::base_position}) & 7];

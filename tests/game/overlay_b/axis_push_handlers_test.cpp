@@ -83,7 +83,7 @@ TEST_F(AxisPush, TheBandKeepOfTheTargetsAxisEndsInCRight) {
 TEST_F(AxisPush, ACountdownOf12HoldsOnTheFirstFrameAnd11More) {
     enter(random_index);
     const HandlerFrame first = step({500, 12});
-    const s16 q = record_half(rec::own_direction_quarter);
+    const s16 q = record_half(rec::own_side);
     ASSERT_TRUE(q >= 0 && q < 4);
     const u16 toward = (q & 1) != 0 ? 0x0800 : 0x0100;
     EXPECT_EQ(first, frame(random_index, 1, toward, 0, 2));
@@ -97,7 +97,7 @@ TEST_F(AxisPush, ACountdownOf0HoldsOnlyOnTheFirstFrame) {
     for (const s16 r : {3, 16 + 3, 512 + 1}) {
         enter(random_index);
         const HandlerFrame first = step({501, r});
-        const s16 q = record_half(rec::own_direction_quarter);
+        const s16 q = record_half(rec::own_side);
         const u16 away = (q & 1) != 0 ? 0x0400 : 0x0200;
         EXPECT_EQ(first, frame(random_index, 1, away, 0, 2)) << r;
         EXPECT_EQ(record_half(rec::countdown), 0) << r;
@@ -113,7 +113,7 @@ TEST_F(AxisPush, ACountdownOf0HoldsOnlyOnTheFirstFrame) {
 TEST_F(AxisPush, NoOwnQuarterDrawsOnlyTheCountdown) {
     enter(random_index, 7);
     step();
-    put_record_half(rec::own_direction_quarter, -1);
+    put_record_half(rec::own_side, -1);
     put_record_half(rec::handler_step, 0);
     keep(0x1234);
     EXPECT_EQ(call_again(func_80119330, {8}), 1u);
@@ -128,7 +128,7 @@ TEST_F(AxisPush, NoOwnQuarterDrawsOnlyTheCountdown) {
 TEST_F(AxisPush, TheCUpPushHoldsTheQuarterMaskWithCUp) {
     enter(up_index);
     EXPECT_EQ(step(), frame(up_index, 1)) << "step 0 keeps the mask only";
-    const s16 q = record_half(rec::own_direction_quarter);
+    const s16 q = record_half(rec::own_side);
     EXPECT_EQ(kept(), quarter_pad[q]);
     EXPECT_EQ(step(), frame(up_index, 1, quarter_pad[q], 0x0008));
     // Beyond the z bound the side bit of the own quadrant replaces the mask.
@@ -187,7 +187,7 @@ TEST_F(AxisPush, TheMaskedPushSpendsItsSideChoiceFrameWithoutButtons) {
     enter(masked_index);
     own_state(84);
     EXPECT_EQ(step(), frame(masked_index, 1));
-    const s16 q = record_half(rec::own_direction_quarter);
+    const s16 q = record_half(rec::own_side);
     ASSERT_EQ(kept(), quarter_pad[q]);
     masks(0, 0);
     EXPECT_EQ(step(), frame(masked_index, 1, quarter_pad[q]));
@@ -217,7 +217,7 @@ TEST_F(AxisPush, TheOriginPushHoldsTheNewMaskAtOnceAndAnswersToAnyBit) {
     own_state(84);
     EXPECT_EQ(step(), frame(origin_index, 1));
     EXPECT_EQ(kept(), eighth_pad[0]) << "toward the origin, a little left of +z";
-    const s16 q = record_half(rec::own_direction_quarter);
+    const s16 q = record_half(rec::own_side);
     ASSERT_TRUE(q >= 0 && q < 4);
     masks(0, 0);
     EXPECT_EQ(step(), frame(origin_index, 1, eighth_pad[0]));

@@ -197,7 +197,7 @@ TEST_F(ChancePress, TheHeldChordChoosesItsDirectionOnlyInStateSeventySix) {
         x.w.put_u16(x.c + rec::kept_buttons, 0x1234);
         x.enter(held_chord_index);
         EXPECT_EQ(x.step().step, 1);
-        const s16 q = static_cast<s16>(x.w.u16_at(x.c + rec::own_direction_quarter));
+        const s16 q = static_cast<s16>(x.w.u16_at(x.c + rec::own_side));
         u16 expected = 0x1234;
         if (q == 1 || q == 3) {
             expected = p[1] > p[3] ? 0x0800 : 0x0400;
@@ -260,7 +260,7 @@ TEST_F(ChancePress, InStateSeventySixTheKeptDirectionIsHeldWhereTheTargetsMaskHa
         enter(held_chord_index, 1);
         own_state(76);
         step();
-        const s16 q = static_cast<s16>(w.u16_at(c + rec::own_direction_quarter));
+        const s16 q = static_cast<s16>(w.u16_at(c + rec::own_side));
         ASSERT_TRUE(q >= 0 && q < 4);
         w.put_u16(c + rec::kept_buttons, 0x0A00);
         w.put_u32(t + actor::quarter_test_bits, masked ? quarter_pad[q] | 0x1 : ~u32{quarter_pad[q]});
@@ -277,7 +277,7 @@ TEST_F(ChancePress, TheStickPushIsAskedForUnlessBarred) {
     const Case cases[] = {{0x00, 1, 1}, {0xFD, 0, 1}, {0x02, 1, 0}, {0x00, 2, 0}, {0x00, -2, 1}};
     for (const Case& k : cases) {
         enter(push_index);
-        w.put_u8(a + actor::condition_flags, k.condition);
+        w.put_u8(a + actor::meter_flags, k.condition);
         w.put_u8(profile_at(0) + 0x27, static_cast<u8>(k.trait_27));
         // A push takes one draw: 1 pushes down.
         HandlerFrame expected = frame(0, 0, 0, 0, k.pushes);
@@ -342,7 +342,7 @@ TEST_F(ChancePress, TheSecondChanceButtonWaitsOutTheStatesTimerUnderQuickFlags) 
         enter(second_index);
         own_state(k.state);
         posture(k.pair);
-        w.put_u16(a + actor::anim_countdown, static_cast<u16>(k.anim_left));
+        w.put_u16(a + actor::animation_frames_left, static_cast<u16>(k.anim_left));
         w.put_u16(a + actor::recovery_count, static_cast<u16>(k.timer));
         target_situation(12);
         EXPECT_EQ(step({0, 0}), k.next) << k.name;

@@ -60,8 +60,8 @@ public:
     void repeat_ground(u32 mode, u32 play) {
         w.put_u32(mode_word, mode);
         w.put_u32(play_word, play);
-        w.put_u8(a + actor::role_flags, 0x08);
-        w.put_u8(t + actor::role_flags, 0x08);
+        w.put_u8(a + actor::actor_flags, 0x08);
+        w.put_u8(t + actor::actor_flags, 0x08);
     }
     void list_6(s16 id) {
         w.put_u8(list_6_count, 1);
@@ -128,7 +128,7 @@ TEST(CloseChoosers, TheRepeatLimit) {
          }, {}, none()},
         {"the target takes no part", [&](CloseScene& s) {
              repeated_group(71)(s);
-             s.w.put_u8(s.t + actor::role_flags, 0);
+             s.w.put_u8(s.t + actor::actor_flags, 0);
          }, {}, none()},
         {"the target's meter past 80", [&](CloseScene& s) {
              repeated_group(71)(s);

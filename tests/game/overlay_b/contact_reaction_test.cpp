@@ -10,6 +10,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace {
 using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u32 action_record = data_at;
 constexpr u32 profile = data_at + 0x40;
@@ -46,7 +48,7 @@ protected:
         w.put_u32(a + actor::action_record, action_record);
         w.put_u8(action_record + contact::action_contact_class, static_cast<u8>(no_class));
         w.put_u16(a + actor::next_action_id, 5);
-        w.put_u32(game::match_state::play_options, 0);
+        w.put_u32(setup::rule_flags, 0);
         w.put_halves(contact::level_thresholds, {200, 150, 100, 50});
         neighbours() = Neighbours{};
         neighbours().answers["func_8012A71C"] = {255};
@@ -377,7 +379,7 @@ protected:
         put_state(neutral_state);
         return w.call_address(0x8012FB00, {a, a, b, static_cast<u32>(mode)}) & 0xFF;
     }
-    u16 detail() const { return w.u16_at(b + actor::contact_detail_bits); }
+    u16 detail() const { return w.u16_at(b + actor::landing_flags); }
 };
 
 TEST_F(OptionTest, TheFirstTestNeedsBothActorsFlaggedUnderTheSecondOption) {
@@ -396,7 +398,7 @@ TEST_F(OptionTest, TheFirstTestNeedsBothActorsFlaggedUnderTheSecondOption) {
         {0x1800, 0x00, 0x08, 0, 0, neutral_state},
     };
     for (const auto& c : cases) {
-        w.put_u32(game::match_state::play_options, c.play);
+        w.put_u32(setup::rule_flags, c.play);
         w.put_u8(a + actor::actor_flags, c.a_flags);
         w.put_u8(b + actor::actor_flags, c.b_flags);
         EXPECT_EQ(test(0), c.result) << std::hex << c.play << " " << int{c.a_flags} << int{c.b_flags};
@@ -407,7 +409,7 @@ TEST_F(OptionTest, TheFirstTestNeedsBothActorsFlaggedUnderTheSecondOption) {
 }
 
 TEST_F(OptionTest, TheSecondTestTakesAWeakReceiverAndTheModeAddsItsBits) {
-    w.put_u32(game::match_state::play_options, 0x1);
+    w.put_u32(setup::rule_flags, 0x1);
     neighbours().answers["func_80120BA0"] = {1};
     const struct {
         s16 gauge;

@@ -259,10 +259,10 @@ TEST_F(ContactStates, TheHoldTakesBackWhatIsLeftShortOfThirtyFrames) {
         w.put_u8(x + actor::base_frames, c.base);
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
         w.put_u8(x + actor::anim_frame_mark_b, 40);
-        w.put_u16(l + actor::release_counter, 100);
+        w.put_u16(l + actor::recovery_count, 100);
         body_at(0x801313EC);
         EXPECT_EQ(state_of(l), 110) << int{c.base} - c.frame << " frames left";
-        EXPECT_EQ(w.u16_at(l + actor::release_counter), 100 - c.taken) << int{c.base} - c.frame;
+        EXPECT_EQ(w.u16_at(l + actor::recovery_count), 100 - c.taken) << int{c.base} - c.frame;
         EXPECT_EQ(step_of(x), 2);
     }
 }

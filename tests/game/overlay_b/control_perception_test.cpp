@@ -96,32 +96,32 @@ TEST_F(ControlPerception, CopiesAreBlurredInTheirDrawOrder) {
         w.put_u16(t + actor::state_id, static_cast<u16>(k.state));
         w.put_f32(c + rec::target_floor_distance, 123.5f);
         w.put_f32(c + rec::height_gap, 12.25f);
-        w.put_u16(c + rec::target_state_value, 0x7777);
+        w.put_u16(c + rec::target_state_estimate, 0x7777);
         w.pool().script(draws);
         w.call(func_8010AD24);
         EXPECT_EQ(w.pool().draws(), k.draws) << k.state;
         const auto half = [&](float v, float share, u32 n) {
             return static_cast<s16>(static_cast<s32>(reference_blur(v, share, 300, draws[n])));
         };
-        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::own_value_10)), half(200, 0.1f, 0)) << k.state;
-        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_value_10)), half(150, 0.3f, 1)) << k.state;
-        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::own_value_14)), half(80, 0.1f, 2)) << k.state;
-        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_value_14)), half(41, 0.2f, 3)) << k.state;
-        EXPECT_EQ(std::bit_cast<u32>(w.f32_at(c + rec::blurred_distance)),
+        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::own_gauge_estimate)), half(200, 0.1f, 0)) << k.state;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_gauge_estimate)), half(150, 0.3f, 1)) << k.state;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::own_meter_estimate)), half(80, 0.1f, 2)) << k.state;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_meter_estimate)), half(41, 0.2f, 3)) << k.state;
+        EXPECT_EQ(std::bit_cast<u32>(w.f32_at(c + rec::target_distance)),
                   std::bit_cast<u32>(reference_blur(123.5f, 0.2f, 300, draws[4])))
             << k.state;
         EXPECT_EQ(std::bit_cast<u32>(w.f32_at(c + rec::height_gap)),
                   std::bit_cast<u32>(reference_blur(12.25f, 0.1f, 300, draws[5])))
             << k.state;
-        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_state_value)),
+        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_state_estimate)),
                   k.state_value < 0 ? half(30, 0.3f, 6) : k.state_value)
             << k.state;
         EXPECT_EQ(w.f32_at(c + rec::target_floor_distance), 123.5f) << "the measured distance stays";
     }
     // By hand for the first: width 0.7 x 200 capped at 20, lowest draw: 190.
-    EXPECT_EQ(w.u16_at(c + rec::own_value_10), 190u);
+    EXPECT_EQ(w.u16_at(c + rec::own_gauge_estimate), 190u);
     // Truncated toward zero: 150 + 45 x 0.999 - 22.5 = 172.455.
-    EXPECT_EQ(w.u16_at(c + rec::target_value_10), 172u);
+    EXPECT_EQ(w.u16_at(c + rec::target_gauge_estimate), 172u);
 }
 
 TEST_F(ControlPerception, PosturePairBitsByTheTwoActorsPostures) {

@@ -69,8 +69,8 @@ TEST(ControlPredicates, ActingTogetherAsksInItsOrder) {
         const u32 second = OverlayBWorld::actor(2);
         const u32 c = ControlWorld::record(0);
         w.put_u16(x + actor::state_flags, k.x_flags);
-        w.put_u32(setup::mode_options, k.mode);
-        w.put_u32(setup::play_options, k.play);
+        w.put_u32(setup::match_option, k.mode);
+        w.put_u32(setup::rule_flags, k.play);
         w.put_u8(second + actor::mark_bits, k.marks);
         w.put_u16(a + actor::gauge_snapshot, static_cast<u16>(k.snapshot));
         w.put_u16(x + actor::gauge, static_cast<u16>(k.x_gauge));
@@ -78,8 +78,8 @@ TEST(ControlPredicates, ActingTogetherAsksInItsOrder) {
         w.put_u16(a + actor::option_frames, static_cast<u16>(k.option_frames));
         w.put_u8(a + actor::index, k.partner_index);
         w.put_u16(a + actor::state_flags, k.partner_flags);
-        w.put_u16(c + rec::own_value_14, static_cast<u16>(k.own_14));
-        w.put_u16(c + rec::target_situation, static_cast<u16>(k.seen));
+        w.put_u16(c + rec::own_meter_estimate, static_cast<u16>(k.own_14));
+        w.put_u16(c + rec::target_class, static_cast<u16>(k.seen));
         w.put_f32(second + actor::base_x, k.second_x);
         w.put_f32(second + actor::base_z, k.second_z);
         w.pool().script(k.draws);
@@ -101,7 +101,7 @@ TEST(ControlPredicates, TheFarSideTestByHalfQuarterAndQuadrant) {
     };
     for (const auto& k : cases) {
         ControlWorld w;
-        w.put_u32(setup::mode_options, 0x0200);
+        w.put_u32(setup::match_option, 0x0200);
         w.publish(k.index);
         const u32 a = OverlayBWorld::actor(k.index);
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.side));

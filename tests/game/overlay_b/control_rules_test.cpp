@@ -73,15 +73,15 @@ TEST(StateOneRule, RetargetPushOrEdgeHandlers) {
         const u32 c = ControlWorld::record(k.i);
         const u32 second = OverlayBWorld::actor(w.u8_at(a + actor::second_link_index));
         w.put_u16(a + actor::state_id, static_cast<u16>(k.state));
-        w.put_u8(a + actor::role_flags, k.role);
+        w.put_u8(a + actor::actor_flags, k.role);
         w.put_f32(c + rec::target_floor_distance, k.distance);
         w.put_u16(second + actor::state_id, static_cast<u16>(k.partner_state));
-        w.put_u8(second + actor::condition_flags, k.partner_condition);
-        w.put_u8(OverlayBWorld::actor(w.u8_at(second + actor::linked_index)) + actor::condition_flags,
+        w.put_u8(second + actor::meter_flags, k.partner_condition);
+        w.put_u8(OverlayBWorld::actor(w.u8_at(second + actor::linked_index)) + actor::meter_flags,
                  k.partner_target_condition);
         w.put_u16(a + actor::state_flags, k.flags);
         w.put_f32(0x80166FE0, k.z);
-        w.put_u16(c + rec::own_direction_quarter, static_cast<u16>(k.quarter));
+        w.put_u16(c + rec::own_side, static_cast<u16>(k.quarter));
         w.put_u16(c + rec::handler, unchanged);
         w.put_u16(c + rec::handler_step, 5);
         w.pool().script({});

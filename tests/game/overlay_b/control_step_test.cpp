@@ -155,8 +155,8 @@ TEST_F(ControlStep, MeasuresTheSceneIntoTheRecord) {
         w.put_u8(profile_at(0) + offset, static_cast<u8>(0x80 | offset));
     }
     step(0);
-    EXPECT_EQ(c16(rec::own_situation), 3u);
-    EXPECT_EQ(c16(rec::target_situation), 4u);
+    EXPECT_EQ(c16(rec::state_class), 3u);
+    EXPECT_EQ(c16(rec::target_class), 4u);
     // The floor offset to the target, as the distance routine gives it.
     w.call(func_8013A1A8, {a + actor::base_position, t + actor::base_position, scratch_at});
     for (u32 k = 0; k < 4; k++) {
@@ -299,8 +299,8 @@ TEST_F(ControlStep, RulesForceTheHandlerThatRuns) {
          .target_marks = 0x0001},
         {.name = "not ready for the held target", .state = 186, .target_state = 52, .target_marks = 0x0002},
     };
-    w.put_u32(setup::mode_options, 0x0400);
-    w.put_u32(setup::play_options, 0x0400);
+    w.put_u32(setup::match_option, 0x0400);
+    w.put_u32(setup::rule_flags, 0x0400);
     for (const Case& k : cases) {
         w.put_u16(a + actor::state_id, static_cast<u16>(k.state));
         w.put_u16(a + actor::sub_step, static_cast<u16>(k.sub_step));
@@ -322,10 +322,10 @@ TEST_F(ControlStep, AHeldTargetInItsWaitingStateCountsAsSituation8) {
     w.put_u16(t + actor::state_id, 49);
     w.put_u16(t + actor::state_flags, 0x0200);
     step(0);
-    EXPECT_EQ(c16(rec::target_situation), 8u);
+    EXPECT_EQ(c16(rec::target_class), 8u);
     w.put_u16(t + actor::state_flags, 0xFDFF);
     step(0);
-    EXPECT_EQ(c16(rec::target_situation), 4u);
+    EXPECT_EQ(c16(rec::target_class), 4u);
 }
 
 TEST_F(ControlStep, ACorneredTargetCallsForHandler24) {
@@ -401,7 +401,7 @@ TEST_F(ControlStep, WaitingInStatesThreeAndFourGivesUpAfter150Steps) {
 }
 
 TEST_F(ControlStep, WaitingInAGroupGivesUpAfter150Steps) {
-    w.put_u8(a + actor::role_flags, 0x08);
+    w.put_u8(a + actor::actor_flags, 0x08);
     w.put_u16(a + actor::state_flags, 0x0010);
     w.put_u16(c + rec::handler, 7);
     for (u32 n = 1; n <= 150; n++) {
@@ -412,7 +412,7 @@ TEST_F(ControlStep, WaitingInAGroupGivesUpAfter150Steps) {
     w.put_u16(c + rec::handler, 7);
     EXPECT_EQ(step(0), 7u);
     EXPECT_EQ(c16(rec::flag_wait_frames), 1u);
-    w.put_u8(a + actor::role_flags, 0xF7);
+    w.put_u8(a + actor::actor_flags, 0xF7);
     step(0);
     EXPECT_EQ(c16(rec::flag_wait_frames), 0u);
 }
@@ -476,10 +476,10 @@ TEST_F(ControlStep, TheConditionTimerCountsUnitsOfThirtyAndSixty) {
     }
     EXPECT_EQ(bytes(), (std::vector<u32>{1, 0, 0}));
     // A stopped timer or a cleared bit clears all three.
-    w.put_u16(x + actor::event_bits, 0x0001);
+    w.put_u16(x + actor::extra_flags, 0x0001);
     w.call(func_800FAF84, {2});
     EXPECT_EQ(bytes(), (std::vector<u32>{0, 0, 0}));
-    w.put_u16(x + actor::event_bits, 0xFFFE);
+    w.put_u16(x + actor::extra_flags, 0xFFFE);
     w.call(func_800FAF84, {2});
     EXPECT_EQ(bytes(), (std::vector<u32>{0, 0, 1}));
     w.put_u16(x + actor::state_flags, 0xFFDF);
@@ -631,7 +631,7 @@ TEST(ControlSetUp, LevelSkillRandomListsAndProfileValues) {
         EXPECT_EQ(w.u16_at(0x80090290 + 2 * i), k.level) << k.name;
         EXPECT_EQ(w.u16_at(c + rec::level), k.level) << k.name;
         EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::skill)), k.skill) << k.name;
-        EXPECT_EQ(w.u16_at(c + rec::setup_random), static_cast<u16>(k.setup_random)) << k.name;
+        EXPECT_EQ(w.u16_at(c + rec::special_countdown), static_cast<u16>(k.setup_random)) << k.name;
         EXPECT_EQ(w.u16_at(c + rec::control_flags), 0u) << k.name;
         EXPECT_EQ(w.u16_at(c + rec::handler), 0u) << k.name;
         EXPECT_EQ(w.u16_at(c + rec::handler_parameter), 0u) << k.name;

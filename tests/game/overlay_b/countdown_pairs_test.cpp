@@ -10,6 +10,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ namespace actor = game::actor_record;
 namespace cp = game::cue_pairs;
 namespace match = game::match_state;
 namespace st = cue_states;
+namespace setup = game::overlay_b_setup_words;
 
 // A watches (71), B counts (72).
 class Countdowns : public CuePairs {
@@ -40,10 +42,10 @@ protected:
         answer("func_8012018C", {0});
         answer("func_8013EE44", {0});
     }
-    void settings(u32 s) { w.put_u32(match::option_flags, s); }
+    void settings(u32 s) { w.put_u32(setup::rule_flags, s); }
     void able(bool on_a, bool on_b) {
-        w.put_u8(a() + actor::role_flags, on_a ? 0x08 : 0x00);
-        w.put_u8(b() + actor::role_flags, on_b ? 0x08 : 0x00);
+        w.put_u8(a() + actor::actor_flags, on_a ? 0x08 : 0x00);
+        w.put_u8(b() + actor::actor_flags, on_b ? 0x08 : 0x00);
     }
     s16 countdown() const { return half(b(), actor::recovery_count); }
 };
@@ -239,7 +241,7 @@ TEST_F(Countdowns, TheCounterLeavesByItsPostureOrIntoState51) {
         w.put_u16(b() + actor::extra_flags, c.gives_way);
         w.put_u16(b() + actor::state_flags, c.marked);
         w.put_u16(b() + actor::motion_flags, 0);
-        w.put_u16(b() + actor::cue_flags, c.own_cue);
+        w.put_u16(b() + actor::pair_step_bits, c.own_cue);
         w.put_u32(w.u32_at(a() + actor::action_record) + game::action_records::action_bits, c.partner_record_bits);
         fresh();
         w.frame(1);

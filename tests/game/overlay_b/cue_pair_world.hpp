@@ -92,7 +92,7 @@ protected:
     s32 word(u32 who, u32 field) const { return static_cast<s32>(w.u32_at(who + field)); }
     s16 step(u32 who) const { return half(who, game::actor_record::sub_step); }
     s16 state(u32 who) const { return half(who, game::actor_record::state_id); }
-    u16 cues(u32 who) const { return w.u16_at(who + game::actor_record::cue_flags); }
+    u16 cues(u32 who) const { return w.u16_at(who + game::actor_record::pair_step_bits); }
     // The animations actor `who` was given, {id, mode} in order.
     std::vector<std::vector<u32>> played(u32 who) const {
         std::vector<std::vector<u32>> out;

@@ -43,7 +43,7 @@ public:
     // helper: the team rule, the actor taking part, its skill test passing.
     void one_press_each() {
         w.put_u32(mode_word, 0x0100);
-        w.put_u8(a + actor::role_flags, 0x08);
+        w.put_u8(a + actor::actor_flags, 0x08);
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(DecisionDriver, EachFlagRunsItsDecisionInTurn) {
 TEST_F(DecisionDriver, TheFlagsAreReadAgainBeforeEachTest) {
     // The class follow-up (0x0040) ends in a draw whose entry carries 0x0100:
     // the standoff then runs in the same frame (one more skill test).
-    w.put_u8(a + actor::role_flags, 0x08);
+    w.put_u8(a + actor::actor_flags, 0x08);
     w.put_u16(0x8014D370, 0xFFFF);
     w.put_u16(0x8014D372, 141);
     w.put_u16(0x8014D374, 0x0100);
@@ -83,7 +83,7 @@ TEST_F(DecisionDriver, TheFlagsAreReadAgainBeforeEachTest) {
     // helper and the late choices with their chance tests.
     EXPECT_GT(seen.draws, 3u);
     DriverScene alone;
-    alone.w.put_u8(alone.a + actor::role_flags, 0x08);
+    alone.w.put_u8(alone.a + actor::actor_flags, 0x08);
     alone.w.put_u16(0x8014D370, 0xFFFF);
     alone.w.put_u16(0x8014D372, 141);
     alone.w.put_u16(0x8014D374, 0x0000);
@@ -154,19 +154,19 @@ TEST_F(DecisionDriver, TheDriversByte) {
 TEST_F(DecisionDriver, TheGate) {
     one_press_each();
     flags(0x0010);
-    w.put_u8(a + actor::role_flags, 0x08 | 0x02);
+    w.put_u8(a + actor::actor_flags, 0x08 | 0x02);
     EXPECT_EQ(run(func_800FB240, {0}).draws, 0u) << "bit 0x02 without its pair bit: the state-1 rule only";
     EXPECT_EQ(pressed(), 0u);
     w.put_u8(a + actor::aux_flags, 0x02);
     EXPECT_EQ(run(func_800FB240, {0}).draws, 1u) << "with it: the decisions";
     w.put_u8(a + actor::aux_flags, 0x00);
-    w.put_u8(v + actor::role_flags, 0x02);
+    w.put_u8(v + actor::actor_flags, 0x02);
     w.put_u8(v + actor::aux_flags, 0x02);
     EXPECT_EQ(run(func_800FB240, {0}).draws, 1u) << "a qualifying actor opens the gate";
 }
 
 TEST_F(DecisionDriver, TheSpecialStateCountdown) {
-    w.put_u8(a + actor::role_flags, 0x01);
+    w.put_u8(a + actor::actor_flags, 0x01);
     struct K {
         const char* name;
         s16 state, seen, countdown;
@@ -196,7 +196,7 @@ TEST_F(DecisionDriver, TheSpecialStateCountdown) {
         EXPECT_EQ(flags(), k.flags_after) << k.name;
     }
     // A qualifying actor anywhere skips the whole pre-step.
-    w.put_u8(u + actor::role_flags, 0x02);
+    w.put_u8(u + actor::actor_flags, 0x02);
     w.put_u8(u + actor::aux_flags, 0x02);
     w.put_u16(a + actor::state_id, 21);
     put(rec::seen_state, 1);
@@ -208,7 +208,7 @@ TEST_F(DecisionDriver, TheSpecialStateCountdown) {
 }
 
 TEST_F(DecisionDriver, TheEngagementCycle) {
-    w.put_u8(a + actor::role_flags, 0x01);
+    w.put_u8(a + actor::actor_flags, 0x01);
     // Actor 0 at the origin; actor 1 (its target) and actor 3 are opposers.
     const auto place = [&](u32 x, float px, float pz) {
         w.put_point(x + actor::base_position, px, 0.0f, pz);

@@ -126,7 +126,7 @@ TEST(DecisionHelpers, ThePartnerGate) {
     };
     const auto qualifying = [](u32 i) {
         return [i](ControlWorld& world) {
-            world.put_u8(OverlayBWorld::actor(i) + actor::role_flags, 0x02);
+            world.put_u8(OverlayBWorld::actor(i) + actor::actor_flags, 0x02);
             world.put_u8(OverlayBWorld::actor(i) + actor::aux_flags, 0x02);
         };
     };
@@ -138,7 +138,7 @@ TEST(DecisionHelpers, ThePartnerGate) {
         {"a lead with a qualifying actor", 0x0100, 0, 0x01, 0, qualifying(3), 1},
         {"a lead, the qualifying actor left out", 0x0100, 0, 0x01, 0,
          [](ControlWorld& world) {
-             world.put_u8(OverlayBWorld::actor(3) + actor::role_flags, 0x02);
+             world.put_u8(OverlayBWorld::actor(3) + actor::actor_flags, 0x02);
              world.put_u8(OverlayBWorld::actor(3) + actor::aux_flags, 0x02);
              world.leave_out(3);
          },
@@ -147,7 +147,7 @@ TEST(DecisionHelpers, ThePartnerGate) {
         {"team with its own aux bit", 0x0100, 0, 0x02, 0x02, nullptr, 1},
         {"team with a qualifying actor", 0x0100, 0, 0x02, 0, qualifying(1), 1},
         {"team, only half qualifying", 0x0100, 0, 0x02, 0,
-         [](ControlWorld& world) { world.put_u8(OverlayBWorld::actor(1) + actor::role_flags, 0x02); }, 0},
+         [](ControlWorld& world) { world.put_u8(OverlayBWorld::actor(1) + actor::actor_flags, 0x02); }, 0},
         {"the actor itself does not qualify", 0x0100, 0, 0x02, 0,
          [](ControlWorld& world) { world.put_u8(OverlayBWorld::actor(0) + actor::aux_flags, 0x00); }, 0},
     };
@@ -157,7 +157,7 @@ TEST(DecisionHelpers, ThePartnerGate) {
         fresh.put_u32(mode_word, k.mode);
         fresh.put_u32(play_word, k.play);
         const u32 x = OverlayBWorld::actor(0);
-        fresh.put_u8(x + actor::role_flags, k.own_role);
+        fresh.put_u8(x + actor::actor_flags, k.own_role);
         fresh.put_u8(x + actor::aux_flags, k.own_aux);
         if (k.others) {
             k.others(fresh);
@@ -264,7 +264,7 @@ TEST_F(Helpers, ThePartnerResponse) {
              h.w.put_u16(h.u + actor::state_id, 69);
              h.w.put_u16(h.a + actor::state_flags, 0x0010);
              h.w.put_u16(h.a + actor::direction_quarter, 2);
-             h.w.put_u8(h.t + actor::role_flags, 0x08);
+             h.w.put_u8(h.t + actor::actor_flags, 0x08);
              h.w.put_u16(h.t + actor::state_flags, 0x0010);
              h.w.put_u16(h.t + actor::direction_quarter, 3);  // not looked at: actor 0 is m
          }, handler(124)},
@@ -352,7 +352,7 @@ TEST_F(Helpers, TheThirdActorGate) {
 class TimedGate : public Helpers {
 protected:
     TimedGate() {
-        w.put_u8(a + actor::role_flags, 0x08);
+        w.put_u8(a + actor::actor_flags, 0x08);
         w.put_u16(a + actor::state_flags, 0x0020);
         w.put_u8(0x8016F168, 2);  // the trait
         w.put_bytes(0x8014D5D8 + 3 * 2, {1, 30});
@@ -393,10 +393,10 @@ TEST_F(TimedGate, KindZeroByTheRunningTime) {
     time(5, 0);
     w.put_u32(play_word, 0);
     w.put_u16(c + rec::control_flags, 0x1000);
-    w.put_u8(a + actor::condition_flags, 0x04);
+    w.put_u8(a + actor::meter_flags, 0x04);
     EXPECT_EQ(run(func_80101118, {0}), nothing());
     w.put_u16(c + rec::control_flags, 0);
-    w.put_u16(a + actor::event_bits, 0x0001);
+    w.put_u16(a + actor::extra_flags, 0x0001);
     EXPECT_EQ(run(func_80101118, {0}), nothing());
 }
 
@@ -429,7 +429,7 @@ TEST_F(TimedGate, KindsOneAndTwoByTheCountdown) {
 TEST_F(Helpers, TheConfirmCheckSpendsASkillTestFirst) {
     w.put_u16(c + rec::skill, 0);
     w.put_u32(mode_word, 0x0100);
-    w.put_u8(a + actor::role_flags, 0x08);
+    w.put_u8(a + actor::actor_flags, 0x08);
     EXPECT_EQ(run(func_801014C0, {0}), nothing());
     w.put_u16(c + rec::skill, 500);
     EXPECT_EQ(run(func_801014C0, {501}), nothing(1));
@@ -438,9 +438,9 @@ TEST_F(Helpers, TheConfirmCheckSpendsASkillTestFirst) {
 
 TEST_F(Helpers, TheConfirmCheckByTeams) {
     w.put_u32(mode_word, 0x0100);
-    w.put_u8(a + actor::role_flags, 0x01);
+    w.put_u8(a + actor::actor_flags, 0x01);
     // The partner (actor 1, also the target) qualifies but is the target.
-    w.put_u8(t + actor::role_flags, 0x02);
+    w.put_u8(t + actor::actor_flags, 0x02);
     w.put_u8(t + actor::aux_flags, 0x02);
     EXPECT_EQ(run(func_801014C0, {0}), nothing(1));
     w.put_u8(a + actor::linked_index, 3);
@@ -449,15 +449,15 @@ TEST_F(Helpers, TheConfirmCheckByTeams) {
     w.put_u8(a + actor::hold_flags, 0x02);
     EXPECT_EQ(run(func_801014C0, {0}), nothing(1));
     // Team actors press against close classes.
-    w.put_u8(a + actor::role_flags, 0x02);
+    w.put_u8(a + actor::actor_flags, 0x02);
     for (const s16 seen : {s16{8}, s16{9}, s16{13}, s16{10}}) {
-        w.put_u16(c + rec::target_situation, static_cast<u16>(seen));
+        w.put_u16(c + rec::target_class, static_cast<u16>(seen));
         EXPECT_EQ(run(func_801014C0, {0}), seen == 10 ? nothing(1) : pressing(1)) << seen;
     }
 }
 
 TEST_F(Helpers, TheConfirmCheckAroundTheActor) {
-    w.put_f32(c + rec::blurred_distance, 100.0f);
+    w.put_f32(c + rec::target_distance, 100.0f);
     // Only the first present actor in state 139 or 141 counts.
     w.put_u16(u + actor::state_id, 139);  // the linked actor
     w.put_u16(v + actor::state_id, 141);
@@ -466,27 +466,27 @@ TEST_F(Helpers, TheConfirmCheckAroundTheActor) {
     EXPECT_EQ(run(func_801014C0, {0}), pressing(1));
     w.put_u16(v + actor::state_id, 1);
     // An event bit of the target beyond 180 (150 with the flag) presses.
-    w.put_u16(t + actor::event_bits, 0x0001);
-    w.put_f32(c + rec::blurred_distance, 180.0f);
+    w.put_u16(t + actor::extra_flags, 0x0001);
+    w.put_f32(c + rec::target_distance, 180.0f);
     EXPECT_EQ(run(func_801014C0, {0}), nothing(1));
     w.put_u16(c + rec::control_flags, 0x1000);
     EXPECT_EQ(run(func_801014C0, {0}), pressing(1));
-    w.put_u16(t + actor::event_bits, 0);
+    w.put_u16(t + actor::extra_flags, 0);
     w.put_u16(c + rec::control_flags, 0);
     // The actor's own event bit: another actor near or marked presses.
-    w.put_u16(a + actor::event_bits, 0x0001);
+    w.put_u16(a + actor::extra_flags, 0x0001);
     w.put_point(0x80166FD8, 0.0f, 0.0f, 0.0f);
     put_at(v, 44.0f, 0.0f);
     EXPECT_EQ(run(func_801014C0, {0}), pressing(1));
     put_at(v, 46.0f, 0.0f);
     EXPECT_EQ(run(func_801014C0, {0}), nothing(1));
-    w.put_u16(v + actor::event_bits, 0x0001);
+    w.put_u16(v + actor::extra_flags, 0x0001);
     EXPECT_EQ(run(func_801014C0, {0}), pressing(1));
 }
 
 TEST_F(Helpers, TheWeightedScanStopsAtItsFirstWeight) {
     w.put_u32(mode_word, 0x10000);
-    w.put_f32(c + rec::blurred_distance, 100.0f);
+    w.put_f32(c + rec::target_distance, 100.0f);
     put_at(a, 0.0f, 0.0f);
     // Actor 2 faces the actor and targets it, actor 3 is nearer and turned away.
     put_at(u, 0.0f, 100.0f);
@@ -503,12 +503,12 @@ TEST_F(Helpers, TheWeightedScanStopsAtItsFirstWeight) {
         {8, 400, pressing(2)}, {8, 401, nothing(2)},   // halved for a close class
     };
     for (const auto& k : cases) {
-        w.put_u16(c + rec::target_situation, static_cast<u16>(k.seen));
+        w.put_u16(c + rec::target_class, static_cast<u16>(k.seen));
         EXPECT_EQ(run(func_801014C0, {0, k.draw}), k.outcome) << k.seen << " " << k.draw;
     }
     // Actor 2 out of reach: actor 3, turned away, gives 1000 (500 when close).
     put_at(u, 0.0f, 121.0f);
-    w.put_u16(c + rec::target_situation, 13);
+    w.put_u16(c + rec::target_class, 13);
     EXPECT_EQ(run(func_801014C0, {0, 500}), pressing(2));
     EXPECT_EQ(run(func_801014C0, {0, 501}), nothing(2));
     // Not targeting the actor: 400, 200 when close.
@@ -528,15 +528,15 @@ TEST_F(Helpers, TheWeightedScanStopsAtItsFirstWeight) {
     EXPECT_EQ(run(func_801014C0, {0}), nothing(1));
     // Too near the target: no chance step.
     put_at(v, 0.0f, 50.0f);
-    w.put_f32(c + rec::blurred_distance, 30.0f);
+    w.put_f32(c + rec::target_distance, 30.0f);
     EXPECT_EQ(run(func_801014C0, {0}), nothing(1));
 }
 
 TEST_F(Helpers, ThePairConfirmCheck) {
     w.put_u32(mode_word, 0x0200);
-    w.put_u8(a + actor::role_flags, 0x08);
+    w.put_u8(a + actor::actor_flags, 0x08);
     w.put_u16(a + actor::state_flags, 0x0008);
-    w.put_f32(c + rec::blurred_distance, 100.0f);
+    w.put_f32(c + rec::target_distance, 100.0f);
     put_at(a, 0.0f, 0.0f);
     // The target's partner is actor 0 itself here: make actor 3 the target.
     w.put_u8(a + actor::linked_index, 3);

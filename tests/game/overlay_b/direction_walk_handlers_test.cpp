@@ -157,8 +157,8 @@ TEST_F(DirectionWalk, TowardTheTargetsQuarterUnderFlagOneThousand) {
         x.w.put_u16(x.c + rec::countdown, 5);
         x.w.put_u16(x.c + rec::switch_target_state, 1);
         const HandlerFrame f = x.step();
-        const s16 own = static_cast<s16>(x.w.u16_at(x.c + rec::own_direction_quarter));
-        const s16 other = static_cast<s16>(x.w.u16_at(x.c + rec::target_direction_quarter));
+        const s16 own = static_cast<s16>(x.w.u16_at(x.c + rec::own_side));
+        const s16 other = static_cast<s16>(x.w.u16_at(x.c + rec::target_side));
         const u32 e = x.w.call(func_80139F68, {x.a + actor::base_position, x.t + actor::base_position}) & 7;
         EXPECT_EQ(f.held, own != other ? quarter_pad[other & 3] : eighth_pad[e]) << dz;
         EXPECT_NE(own, other) << "the quarters differ here";
@@ -355,7 +355,7 @@ TEST_F(DirectionWalk, UntilWithinTheHeldTargetsMeasureAndMargin) {
         enter(until_index);
         note_target_state();
         step();
-        const float measure = w.f32_at(c + rec::target_offset_measure);
+        const float measure = w.f32_at(c + rec::shape_measure);
         const float distance = w.f32_at(c + rec::target_floor_distance);
         const HandlerFrame f = step();
         EXPECT_EQ(f.handler, measure > distance ? 0u : until_index) << bias;
@@ -396,7 +396,7 @@ TEST_F(DirectionWalk, UntilEndsOnATargetStateChangeOrOutOfState1) {
 
 TEST_F(DirectionWalk, AwayFromACorneredTargetReadsTheCornerOfItsSide) {
     target_situation(17);
-    w.put_u16(t + actor::approach_side, 2);
+    w.put_u16(t + actor::target_quarter, 2);
     enter(cornered_index);
     const u16 pad = eighth_pad[eighth(t, a)];
     EXPECT_EQ(step(), frame(cornered_index, 1, pad));
@@ -410,10 +410,10 @@ TEST_F(DirectionWalk, AwayFromACorneredTargetReadsTheCornerOfItsSide) {
     for (const s16 side : {0, 1, 3}) {
         enter(cornered_index, 1);
         w.put_u16(c + rec::kept_buttons, pad);
-        w.put_u16(t + actor::approach_side, static_cast<u16>(side));
+        w.put_u16(t + actor::target_quarter, static_cast<u16>(side));
         EXPECT_EQ(step(), frame(0, 0)) << side;
     }
-    w.put_u16(t + actor::approach_side, 2);
+    w.put_u16(t + actor::target_quarter, 2);
     enter(cornered_index, 1);
     target_situation(6);
     EXPECT_EQ(step(), frame(0, 0));

@@ -96,7 +96,7 @@ TEST_F(EdgeRun, StepFourPushesTheStickInStatesSixAndFiftyOneUnlessBlocked) {
         enter(edge_index, 4);
         own_state(k.state);
         own_trait_27(k.trait);
-        w.put_u8(a + actor::condition_flags, k.condition);
+        w.put_u8(a + actor::meter_flags, k.condition);
         EXPECT_EQ(step(), frame(edge_index, 4)) << k.state << " " << int(k.condition);
         EXPECT_EQ(pushes(), k.pushes) << k.state << " trait " << int(k.trait) << " flags " << int(k.condition);
     }

@@ -244,7 +244,7 @@ TEST_F(EdgeTarget, TheChainsBWantsTheTargetWithinItsMeasure) {
     step();
     for (const float measure : {99.0f, 100.0f, 101.0f}) {
         put_record_half(rec::handler_step, 4);
-        w.put_f32(c + rec::target_offset_measure, measure);
+        w.put_f32(c + rec::shape_measure, measure);
         w.put_f32(c + rec::target_floor_distance, 100.0f);
         call_again(func_8011BA28);
         const u16 b = measure > 100.0f ? b_button : 0;

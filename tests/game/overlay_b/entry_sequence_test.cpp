@@ -8,6 +8,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/state_bodies.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace match = game::match_state;
 namespace bodies = game::state_bodies;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u16 own_bit = 0x0002;  // actor 0's slot bit
 
@@ -29,9 +31,9 @@ protected:
         w.put_halves(bodies::entry_slot_bits, {own_bit, 0x0001, 0x0004, 0x0008});
         w.put_halves(bodies::entry_display_bits, {0x0100, 0x0200, 0x0400, 0x0800});
         w.put_u16(match::shared_event_bits, 0);
-        w.put_u32(match::mode_options, 0);
-        w.put_u32(match::play_options, 0);
-        w.put_u8(match::control_lock_bits, 0);
+        w.put_u32(setup::match_option, 0);
+        w.put_u32(setup::rule_flags, 0);
+        w.put_u8(match::match_status, 0);
         put_state(x, 0);
         // The selection value goes to the HUD's box, not set up here: recorded only.
         for (const char* shown_by : {"func_800E9B70", "func_800E9B60"}) {
@@ -118,7 +120,7 @@ TEST_F(Entry, ARejectedIdSkipsTheThreeSecondWait) {
     EXPECT_EQ(first_call("func_800EB20C").args[0], 7u);
 
     at_step(x, 3);
-    w.put_u32(match::mode_options, 0x100);
+    w.put_u32(setup::match_option, 0x100);
     w.put_u16(x + actor::pad_index, 0);
     answer("func_800EB20C", 1);
     run();
@@ -133,13 +135,13 @@ TEST_F(Entry, ARejectedIdSkipsTheThreeSecondWait) {
 }
 
 TEST_F(Entry, TheOptionSkipsTheLoadingStepsAndWithTheLockTheActorLeaves) {
-    w.put_u32(match::mode_options, 0x100);
+    w.put_u32(setup::match_option, 0x100);
     at_step(x, 5);
     run();
     EXPECT_EQ(step_of(x), 10);
     EXPECT_TRUE(calls_of("func_80015834").empty());
 
-    w.put_u8(match::control_lock_bits, 0x40);
+    w.put_u8(match::match_status, 0x40);
     w.put_u16(match::shared_event_bits, 0x0001 << 4);
     w.put_u8(x + actor::aux_flags, 0x13);
     put_state(x, 30);
@@ -171,7 +173,7 @@ TEST_F(Entry, UnderTheOptionTheWalkInNeverLands) {
     for (const bool option : {false, true}) {
         walking(10000.0, -10000.0);
         w.put_f32(x + actor::position_y, 5.0f);
-        w.put_u32(match::play_options, option ? 0x400u : 0u);
+        w.put_u32(setup::rule_flags, option ? 0x400u : 0u);
         neighbours().calls.clear();
         run();
         EXPECT_EQ(w.f32_at(x + actor::position_y), 0.0f) << option;
@@ -180,7 +182,7 @@ TEST_F(Entry, UnderTheOptionTheWalkInNeverLands) {
     }
     // With the option the actor finishes over the arrival line.
     walking(10000.0, 10000.0);
-    w.put_u32(match::play_options, 0x400);
+    w.put_u32(setup::rule_flags, 0x400);
     run();
     EXPECT_EQ(step_of(x), 12);
     EXPECT_EQ(played(x).back(), 5724);

@@ -45,7 +45,7 @@ protected:
     EventRules() {
         for (u32 k = 0; k < 4; k++) {
             w.put_actor(k, 0.0f, 0.0f);
-            w.put_u8(a(k) + actor::role_flags, 0x08);
+            w.put_u8(a(k) + actor::actor_flags, 0x08);
             w.put_u16(rules::win_masks + 2 * k, static_cast<u16>(1u << k));
             w.put_u16(rules::loss_masks + 2 * k, static_cast<u16>(0x10u << k));
         }
@@ -67,15 +67,15 @@ protected:
         };
     }
     u32 a(u32 k) { return OverlayBWorld::actor(k); }
-    void mark(u32 k, u16 bits) { w.put_u16(a(k) + actor::event_bits, static_cast<u16>(w.u16_at(a(k) + actor::event_bits) | bits)); }
-    u16 events(u32 k) { return w.u16_at(a(k) + actor::event_bits); }
+    void mark(u32 k, u16 bits) { w.put_u16(a(k) + actor::extra_flags, static_cast<u16>(w.u16_at(a(k) + actor::extra_flags) | bits)); }
+    u16 events(u32 k) { return w.u16_at(a(k) + actor::extra_flags); }
     u32 rule(u32 mask) { return w.call(func_80123F34, {mask}) & 0xFF; }
     u32 decide(u32 mode) { return w.call(func_80124668, {mode}) & 0xFF; }
     // Every actor back in the rules and not out, as before a result.
     void all_in() {
         for (u32 k = 0; k < 4; k++) {
-            w.put_u8(a(k) + actor::role_flags, 0x08);
-            w.put_u16(a(k) + actor::event_bits, 0);
+            w.put_u8(a(k) + actor::actor_flags, 0x08);
+            w.put_u16(a(k) + actor::extra_flags, 0);
         }
     }
 
@@ -111,7 +111,7 @@ TEST_F(EventRules, EveryGeneralMaskHasItsCodeAndEvent256NoFollowUp) {
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_EQ(recorded[0].code, c.code | 0x100000);
         EXPECT_EQ(calls_of("func_8013D144").size(), c.code == 0x200000 ? 0u : 1u) << c.mask;
-        w.put_u16(a(0) + actor::event_bits, 0);
+        w.put_u16(a(0) + actor::extra_flags, 0);
     }
     EXPECT_EQ(rule(8), 0u) << "nothing marked";
     EXPECT_EQ(rule(4), 0u) << "no rule for another mask";
@@ -145,18 +145,18 @@ TEST_F(EventRules, AnEliminationWaitsForEveryDownActorToBeAccountedFor) {
     mark(1, 16);
     w.put_u8(a(1) + actor::leader_index, 0);
     // Actor 2 is down, neither replaced, in state 169 nor marked: wait.
-    w.put_u16(a(2) + actor::flag_half_a, 0x0020);
+    w.put_u16(a(2) + actor::state_flags, 0x0020);
     EXPECT_EQ(rule(16), 0u);
     EXPECT_TRUE(recorded.empty());
     EXPECT_EQ(events(1) & 16, 16);
     // Actor 3 not down but rising (level byte 2): wait too.
     w.put_u16(a(2) + actor::state_id, 169);
-    w.put_u8(a(3) + actor::level_byte, 2);
+    w.put_u8(a(3) + actor::anim_level, 2);
     EXPECT_EQ(rule(16), 0u);
-    w.put_u8(a(3) + actor::level_byte, 1);
+    w.put_u8(a(3) + actor::anim_level, 1);
     // An actor out or not in the rules is not waited for.
-    w.put_u16(a(0) + actor::flag_half_a, 0x0020);
-    w.put_u16(a(0) + actor::event_bits, 0x0001);
+    w.put_u16(a(0) + actor::state_flags, 0x0020);
+    w.put_u16(a(0) + actor::extra_flags, 0x0001);
     neighbours().calls.clear();
     EXPECT_EQ(rule(16), 0u) << "two still in: the match goes on";
     EXPECT_EQ(recorded, (std::vector<Recorded>{{{0, -1}, {1, -1, -1}, 0x10000, 0}}));
@@ -178,10 +178,10 @@ TEST_F(EventRules, TheLastEliminationEndsTheEntrantMatchOnlyWithNoEntrantsLeftAn
         w.put_u16(rules::next_entrant, static_cast<u16>(c.next));
         w.put_u16(rules::entrant_count, static_cast<u16>(c.count));
         for (u32 k = 0; k < 4; k++) {
-            w.put_u16(a(k) + actor::event_bits, (c.out_already >> k) & 1 ? 0x0001 : 0);
+            w.put_u16(a(k) + actor::extra_flags, (c.out_already >> k) & 1 ? 0x0001 : 0);
             // An actor already out lost its place in the rules when it went out.
-            w.put_u8(a(k) + actor::role_flags, (c.out_already >> k) & 1 ? 0 : 0x08);
-            w.put_u8(a(k) + actor::flags_59, 0);
+            w.put_u8(a(k) + actor::actor_flags, (c.out_already >> k) & 1 ? 0 : 0x08);
+            w.put_u8(a(k) + actor::aux_flags, 0);
         }
         mark(1, 16);
         EXPECT_EQ(rule(16), c.decided) << c.next << " " << c.count << " " << c.out_already;
@@ -216,8 +216,8 @@ TEST_F(EventRules, PuttingAnActorOutByVariant) {
     for (const Case& c : cases) {
         w.put_u32(rules::match_options, c.options);
         for (u32 k = 0; k < 4; k++) {
-            w.put_u8(a(k) + actor::flags_59, c.flags_59[k]);
-            w.put_u16(a(k) + actor::event_bits, c.out[k]);
+            w.put_u8(a(k) + actor::aux_flags, c.flags_59[k]);
+            w.put_u16(a(k) + actor::extra_flags, c.out[k]);
         }
         w.put_u16(a(3) + actor::state_id, static_cast<u16>(c.state3));
         EXPECT_EQ(w.call(func_8012444C, {0}) & 0xFF, c.result) << std::hex << c.options;
@@ -247,7 +247,7 @@ TEST_F(EventRules, TheCountRulesDecideByHowManyAreStillUp) {
         w.put_u32(rules::match_options, 0x10000);
         all_in();
         for (u32 k = 0; k < 4; k++) {
-            w.put_u16(a(k) + actor::flag_half_a, c.down[k]);
+            w.put_u16(a(k) + actor::state_flags, c.down[k]);
         }
         EXPECT_EQ(decide(0x10000), c.result);
         EXPECT_EQ(recorded, std::vector<Recorded>{c.expected});
@@ -255,10 +255,10 @@ TEST_F(EventRules, TheCountRulesDecideByHowManyAreStillUp) {
     // A down actor replaced or waiting in state 169 puts the decision off at once.
     recorded.clear();
     w.put_u32(rules::match_options, 0x400);
-    w.put_u16(a(1) + actor::flag_half_a, 0x20);
-    w.put_u8(a(1) + actor::flags_59, 0x01);
+    w.put_u16(a(1) + actor::state_flags, 0x20);
+    w.put_u8(a(1) + actor::aux_flags, 0x01);
     EXPECT_EQ(decide(0x10000), 0u);
-    w.put_u8(a(1) + actor::flags_59, 0);
+    w.put_u8(a(1) + actor::aux_flags, 0);
     w.put_u16(a(1) + actor::state_id, 169);
     EXPECT_EQ(decide(0x4000), 0u);
     EXPECT_TRUE(recorded.empty());
@@ -267,11 +267,11 @@ TEST_F(EventRules, TheCountRulesDecideByHowManyAreStillUp) {
 TEST_F(EventRules, TheTwoActorRulesCompareTheFirstAndLastActorsDownCounts) {
     w.put_u32(rules::match_options, 0x100);
     w.leave_out(2);
-    w.put_u8(a(1) + actor::role_flags, 0);
+    w.put_u8(a(1) + actor::actor_flags, 0);
     // A = actor 0, B = actor 3; neither down: the tie.
     EXPECT_EQ(decide(0x10000), 1u);
     EXPECT_EQ(recorded.back(), (Recorded{{-1, -1}, {-1, -1, -1}, 0x120800, 1}));
-    w.put_u16(a(3) + actor::flag_half_a, 0x20);
+    w.put_u16(a(3) + actor::state_flags, 0x20);
     EXPECT_EQ(decide(0x10000), 1u);
     EXPECT_EQ(recorded.back().code, 0x110000u);
     EXPECT_EQ(recorded.back().winners[0], 0) << "the side with fewer down wins";
@@ -291,13 +291,13 @@ TEST_F(EventRules, ThePairRulesWithBothSidesAtZeroRecordTwoResults) {
     EXPECT_EQ(decide(0x10000), 1u);
     EXPECT_EQ(recorded, (std::vector<Recorded>{{{0, 1}, {2, 3, -1}, 0x110000, 1}, {{2, 3}, {0, 1, -1}, 0x110000, 1}}));
     recorded.clear();
-    w.put_u16(a(0) + actor::flag_half_a, 0x20);
-    w.put_u16(a(3) + actor::flag_half_a, 0x20);
+    w.put_u16(a(0) + actor::state_flags, 0x20);
+    w.put_u16(a(3) + actor::state_flags, 0x20);
     all_in();
     EXPECT_EQ(decide(0x10000), 1u);
     EXPECT_EQ(recorded, (std::vector<Recorded>{{{-1, -1}, {-1, -1, -1}, 0x120800, 1}}));
     recorded.clear();
-    w.put_u16(a(0) + actor::flag_half_a, 0);
+    w.put_u16(a(0) + actor::state_flags, 0);
     all_in();
     EXPECT_EQ(decide(0x10000), 1u);
     EXPECT_EQ(recorded, (std::vector<Recorded>{{{0, 1}, {2, 3, -1}, 0x110000, 1}}));

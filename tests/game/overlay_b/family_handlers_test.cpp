@@ -195,7 +195,7 @@ TEST_F(Families, TheAwayRunKeepsRunningOnlyWhileTheTargetIsInStateFiftyTwo) {
     w.put_u16(c + rec::kept_buttons, 0x0A00);
     step();
     const float distance = w.f32_at(c + rec::target_floor_distance);
-    const float measure = w.f32_at(c + rec::target_offset_measure);
+    const float measure = w.f32_at(c + rec::shape_measure);
     const double margin = static_cast<double>(distance) - static_cast<double>(measure);
     const struct {
         double margin;
@@ -217,7 +217,7 @@ TEST_F(Families, TheAwayRunKeepsRunningOnlyWhileTheTargetIsInStateFiftyTwo) {
         target_state(k.target);
         enter(70, 5);
         EXPECT_EQ(step(), k.expected) << k.margin << " mask " << k.mask << " target " << k.target;
-        EXPECT_EQ(w.f32_at(c + rec::target_offset_measure), measure) << "the scene is unchanged";
+        EXPECT_EQ(w.f32_at(c + rec::shape_measure), measure) << "the scene is unchanged";
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(Families, TheAwayRunsLastSteps) {
         set_record_half(rec::state_wait_frames, 0);
         enter(70, 7);
         const HandlerFrame f = step();
-        const bool beyond = w.f32_at(c + rec::target_offset_measure) > w.f32_at(c + rec::target_floor_distance);
+        const bool beyond = w.f32_at(c + rec::shape_measure) > w.f32_at(c + rec::target_floor_distance);
         seen.insert(beyond);
         EXPECT_EQ(f, beyond ? frame(70, 7, 0x4000, 0x4000) : frame(70, 7)) << dz;
     }

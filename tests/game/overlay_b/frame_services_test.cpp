@@ -48,10 +48,10 @@ protected:
             } else {
                 w.leave_out(k);
             }
-            w.put_u16(a(k) + actor::event_bits, s.event_bits);
-            w.put_u8(a(k) + actor::role_flags, s.role);
+            w.put_u16(a(k) + actor::extra_flags, s.event_bits);
+            w.put_u8(a(k) + actor::actor_flags, s.role);
             w.put_u8(a(k) + actor::contact_block_bits, s.blocked);
-            w.put_u16(a(k) + actor::flag_half_a, s.flag_a);
+            w.put_u16(a(k) + actor::state_flags, s.flag_a);
         }
     }
     OverlayBWorld w;
@@ -98,12 +98,12 @@ TEST_F(FrameServices, InTheHeldStateTheHoldersActionNamesTheTraitTested) {
     w.put_u16(x + actor::state_id, 76);
     w.put_u8(x + actor::linked_index, 3);
     w.put_u32(holder + actor::action_record, action);
-    w.put_bytes(x + actor::traits, {50, 50, 9, 50, 50});
+    w.put_bytes(x + actor::attributes, {50, 50, 9, 50, 50});
     w.put_u8(action + 0x0C, 2);
     EXPECT_EQ(w.call(func_80122D68, {1}), 1u);
-    w.put_u8(x + actor::traits + 2, 10);
+    w.put_u8(x + actor::attributes + 2, 10);
     EXPECT_EQ(w.call(func_80122D68, {1}), 0u);
-    w.put_u8(x + actor::traits + 4, 0xF0);  // -16 as a signed trait
+    w.put_u8(x + actor::attributes + 4, 0xF0);  // -16 as a signed trait
     w.put_u8(action + 0x0C, 4);
     EXPECT_EQ(w.call(func_80122D68, {0xFFFF0001u}), 1u);
     EXPECT_TRUE(calls_of("func_8012A71C").empty());
@@ -136,7 +136,7 @@ TEST_F(FrameServices, NoContestRecordsItsCodeAndKeepsTheStandings) {
     };
     for (u32 k = 0; k < 4; k++) {
         w.put_bytes(rules::entry_of(k), {9, 8, 7, 6, 5, 4, 3, 2});
-        w.put_u16(a(k) + actor::value_10, 200);
+        w.put_u16(a(k) + actor::gauge, 200);
     }
     EXPECT_EQ(w.call(func_80122EBC), 1u);
     EXPECT_EQ(codes, (std::vector<u32>{0x100800}));

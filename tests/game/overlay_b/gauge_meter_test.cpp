@@ -515,7 +515,7 @@ TEST_F(Actors, TheFadingMarkEndsOnceTheMaximumIsDownTo247) {
 // ---- Traits and the dropping countdown ----
 
 TEST_F(Actors, TraitsAreReadAsSignedOrAsFiftyWhileHeld) {
-    w.put_bytes(at(1) + actor::traits, {10, 0xFD, 99, 0, 77});
+    w.put_bytes(at(1) + actor::attributes, {10, 0xFD, 99, 0, 77});
     const struct {
         u8 flags;
         std::vector<u32> values;
@@ -540,11 +540,11 @@ TEST_F(Actors, ATraitChangeNeverLeavesANegativeByte) {
         u8 after;
     } cases[] = {{10, -15, 0}, {10, -10, 0}, {10, 5, 15}, {10, -3, 7}, {100, 50, 0}, {100, 27, 127}, {0xF0, 20, 4}};
     for (const auto& c : cases) {
-        w.put_u8(at(2) + actor::traits + 3, c.from);
-        w.put_u8(at(2) + actor::traits + 4, 0x5A);
+        w.put_u8(at(2) + actor::attributes + 3, c.from);
+        w.put_u8(at(2) + actor::attributes + 4, 0x5A);
         w.call(func_8012A678, {at(2), 3, sx(c.delta)});
-        EXPECT_EQ(w.u8_at(at(2) + actor::traits + 3), c.after) << int{c.from} << " + " << c.delta;
-        EXPECT_EQ(w.u8_at(at(2) + actor::traits + 4), 0x5A);
+        EXPECT_EQ(w.u8_at(at(2) + actor::attributes + 3), c.after) << int{c.from} << " + " << c.delta;
+        EXPECT_EQ(w.u8_at(at(2) + actor::attributes + 4), 0x5A);
     }
 }
 

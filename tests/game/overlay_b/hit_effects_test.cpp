@@ -46,7 +46,7 @@ protected:
         w.put_f32(amount_scales + 8, scale);
         w.put_bytes(record + 0x06, {20, 4, 0xFA, 0, 0, 1, 2});  // p, own and receiver meter, -, -, i, j
         w.put_bytes(record + 0x12, {1, 2, 3, 4, 5});
-        w.put_u8(y + actor::traits + 1, 30);
+        w.put_u8(y + actor::attributes + 1, 30);
         w.put_u8(data_at + 0x0A + 1, 7);         // Y's attack trait 1
         w.put_u8(data_at + 0x40 + 0x0F + 2, 3);  // Z's defence trait 2
         set(y, actor::meter, 70);
@@ -54,7 +54,7 @@ protected:
         set(y, actor::gauge, 100);
         set(z, actor::gauge, 200);
         set(z, actor::gauge_max, 200);
-        w.put_bytes(z + actor::traits, {40, 40, 40, 40, 40});
+        w.put_bytes(z + actor::attributes, {40, 40, 40, 40, 40});
         w.put_u8(z + actor::stat_index, 4);
         w.put_u8(z + actor::attribute_slot, 0x77);
     }
@@ -92,7 +92,7 @@ TEST_F(Effects, AnActionLandsWithEveryEffect) {
     EXPECT_EQ(stat_count(4), 1u);
     EXPECT_EQ(stat_sum(4), static_cast<u32>(amount));
     EXPECT_EQ(half(z + actor::gauge_max), 200 - amount / 4);
-    EXPECT_EQ(w.bytes_at(z + actor::traits, 5), (std::vector<u8>{39, 38, 37, 36, 35}));
+    EXPECT_EQ(w.bytes_at(z + actor::attributes, 5), (std::vector<u8>{39, 38, 37, 36, 35}));
     EXPECT_EQ(w.u8_at(z + actor::attribute_slot), 0x77) << "36 < trait 2's 37";
     EXPECT_EQ(half(y + actor::meter), 74);
     EXPECT_EQ(half(z + actor::meter), 24);
@@ -154,7 +154,7 @@ TEST_F(Effects, TheHeldBitScalesTheSumAndFixesTheTraitAt50) {
 TEST_F(Effects, TheAmountScaleIsTheActingActorsSetUpClass) {
     const u32 third = OverlayBWorld::actor(2);
     w.put_u32(third + actor::action_record, record);
-    w.put_u8(third + actor::traits + 1, 30);
+    w.put_u8(third + actor::attributes + 1, 30);
     w.put_u8(data_at + 0x80 + 0x0A + 1, 7);
     set(third, actor::meter, 70);
     w.put_u32(setup_scales + 8, 3);
@@ -178,10 +178,10 @@ TEST_F(Effects, NoStrengthStillLowersTheMaximumAndTheTraits) {
     for (const auto& c : cases) {
         set(z, actor::gauge_max, c.top);
         set(z, actor::gauge, 20);
-        w.put_bytes(z + actor::traits, {40, 40, 40, 40, 40});
+        w.put_bytes(z + actor::attributes, {40, 40, 40, 40, 40});
         EXPECT_EQ(apply(), 0);
         EXPECT_EQ(half(z + actor::gauge_max), c.after) << c.top;
-        EXPECT_EQ(w.bytes_at(z + actor::traits, 5), (std::vector<u8>{39, 38, 37, 36, 35})) << c.top;
+        EXPECT_EQ(w.bytes_at(z + actor::attributes, 5), (std::vector<u8>{39, 38, 37, 36, 35})) << c.top;
         EXPECT_EQ(stat_count(4), 0u) << "an amount of 0 is not booked";
     }
 }
@@ -248,7 +248,7 @@ TEST_F(Effects, TheLowestTraitIsMarkedUnlessItIsTheFifth) {
     };
     for (const auto& c : cases) {
         fresh();
-        w.put_bytes(z + actor::traits, c.traits);
+        w.put_bytes(z + actor::attributes, c.traits);
         w.put_u8(record + 0x0C, static_cast<u8>(c.j));
         w.put_u8(z + actor::attribute_slot, 0x77);
         apply();

@@ -10,6 +10,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ namespace labels = game::hud_labels;
 namespace box = game::selection_box;
 namespace te = game::timed_event;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u32 sprite_at = data_at + 0x3000;
 constexpr u32 node_at = data_at + 0x3100;
@@ -368,7 +370,7 @@ TEST_F(Result, TheResultLineByWinnersAndTeams) {
         for (u32 i = 0; i < 4; i++) {
             w.put_u32(0x8009CE38 + 4 * i, (c.teams >> i) & 1u ? 0 : 1);
         }
-        w.put_u32(match::option_word, c.options);
+        w.put_u32(setup::match_option, c.options);
         w.put_u32(0x8009D990, c.pair);
         w.call(func_800E3A24, {7});
         EXPECT_EQ(w.string_at(banner::result_text), c.text) << c.name;
@@ -670,6 +672,27 @@ TEST_F(TimedEvent, Event8StartsItsLabelScript) {
     w.call(func_800EA74C);
     EXPECT_EQ(static_cast<s8>(w.u8_at(te::event_id)), 2);
     EXPECT_EQ(w.u32_at(0x801586EC), 0x80405500u);
+}
+
+// With timed events off, the two fills that start label scripts only end the
+// current event: no script choice is written and no script starts.
+TEST_F(TimedEvent, WithTimedEventsOffTheScriptFillsOnlyEndTheEvent) {
+    const struct {
+        const char* what;
+        zarn::GuestFunction* fill;
+    } fills[] = {{"event 8", func_800EA658}, {"event 2", func_800EA74C}};
+    for (const auto& f : fills) {
+        w.call(func_800EA5A8, {3});
+        w.put_u16(match::timed_event_shown, 0);
+        w.put_u32(0x801586EC, 0);
+        w.put_u16(te::script_choice, 0x7777);
+        w.call(f.fill);
+        EXPECT_EQ(w.u8_at(te::event_id), 0u) << f.what << ": the current event ends";
+        EXPECT_EQ(static_cast<s8>(w.u8_at(te::countdown)), 120) << f.what;
+        EXPECT_EQ(w.u16_at(te::script_choice), 0x7777u) << f.what << ": no script chosen";
+        EXPECT_EQ(w.u32_at(0x801586EC), 0u) << f.what << ": no script started";
+        w.put_u16(match::timed_event_shown, 1);
+    }
 }
 
 } // namespace

@@ -5,14 +5,15 @@
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_b/action_records.hpp"
 
+#include <gtest/gtest.h>
+
 namespace overlay_b_test {
 
 namespace assets = game::assets;
 
 namespace {
-// assumed: the archive's files lie after the overlay's image in the world's
-// cartridge, each in whole 0x2000-byte slots (one at least).
-constexpr u32 file_slot = 0x2000;
+// Files start on even offsets: bit 0 of an offset word marks a compressed file.
+constexpr u32 file_alignment = 2;
 } // namespace
 
 HudWorld::HudWorld() {
@@ -32,21 +33,43 @@ HudWorld::HudWorld() {
 }
 
 void HudWorld::put_asset(u32 id, const std::vector<u8>& bytes) {
-    const u32 start = 0x10 + next_rom_;
-    // A larger file takes as many slots as it needs, so the next file does not overwrite its end.
-    const u32 slots = bytes.empty() ? 1 : (static_cast<u32>(bytes.size()) + file_slot - 1) / file_slot;
-    next_rom_ += slots * file_slot;
-    const u32 rom_offset = assets::rom_archive_base + start;
-    auto& image = const_cast<std::vector<u8>&>(rom().bytes());
-    for (std::size_t n = 0; n < bytes.size(); n++) {
-        image.at(rom_offset + n) = bytes[n];
+    if (id < 1 || id > assets::file_count) {
+        ADD_FAILURE() << "no file id " << id;
+        return;
     }
-    put_u32(offsets_at + 4 * (id - 1), start);
-    put_u32(offsets_at + 4 * id, start + static_cast<u32>(bytes.size()));
-    put_u32(sizes_at + 4 * (id - 1), static_cast<u32>(bytes.size()));
+    files_[id] = bytes;
+    lay_out_archive();
     rom().install();
 }
 
+// The files follow one another in id order from the archive's base, so that
+// each file's end word is the next file's start; a file not placed is empty.
+// The offset words go to the guest table the kernel's loader reads, and to
+// the cartridge's own table when the cartridge reaches it.
+void HudWorld::lay_out_archive() {
+    std::vector<u8> table(assets::offset_table_bytes, 0);
+    u32 offset = 0;
+    auto word = [&](u32 k, u32 value) {
+        put_u32(offsets_at + 4 * k, value);
+        for (u32 i = 0; i < 4; i++) {
+            table[4 * k + i] = static_cast<u8>(value >> (24 - 8 * i));
+        }
+    };
+    for (u32 id = 1; id <= assets::file_count; id++) {
+        word(id - 1, offset);
+        const auto found = files_.find(id);
+        const u32 size = found == files_.end() ? 0 : static_cast<u32>(found->second.size());
+        put_u32(sizes_at + 4 * (id - 1), size);
+        if (size != 0) {
+            rom().put_rom(assets::rom_archive_base + offset, found->second);
+            offset += (size + file_alignment - 1) & ~(file_alignment - 1);
+        }
+    }
+    word(assets::file_count, offset);
+    if (rom().bytes().size() >= assets::rom_offset_table + assets::offset_table_bytes) {
+        rom().put_rom(assets::rom_offset_table, table);
+    }
+}
 void HudWorld::put_empty_action_data() {
     namespace ar = game::action_records;
     for (u32 l = 0; l < 3; l++) {

@@ -8,6 +8,7 @@
 #include "overlay_b_world.hpp"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace overlay_b_test {
@@ -26,6 +27,11 @@ public:
 
     // File id holds bytes (stored, not compressed), from the next load on.
     void put_asset(u32 id, const std::vector<u8>& bytes);
+    // Whether a file of its own was placed under the id.
+    bool has_asset(u32 id) const { return files_.contains(id); }
+    // The archive's layout again, as after the last file placed: for a
+    // cartridge that has grown to reach its own offset table since.
+    void lay_out_archive();
 
     // The game's action data the profile loaders build each actor's action
     // table from, as lists that select nothing: every table keeps only what
@@ -37,7 +43,7 @@ public:
     std::vector<std::pair<u32, u32>> list_at(u32 address, u32 limit = 512) const;
 
 private:
-    u32 next_rom_ = 0;
+    std::map<u32, std::vector<u8>> files_;
 };
 
 } // namespace overlay_b_test

@@ -106,7 +106,7 @@ TEST(PrimaryDecision, TheEarlyHelpersAndTheRepeatCheck) {
     run_cases(func_800FB918, {
         {"an early helper that presses ends the decision", [](MainScene& s) {
              s.w.put_u32(mode_word, 0x0100);
-             s.w.put_u8(s.a + actor::role_flags, 0x08);
+             s.w.put_u8(s.a + actor::actor_flags, 0x08);
          }, {0}, {0, unchanged_handler, 1}, 1},
         {"without the own flag: no repeat check", nullptr, {helper_gives_way}, approach_draw(1)},
         {"the repeat check: 28", own_flag, {helper_gives_way, 200, 400}, {0, 28, 3}},
@@ -352,7 +352,7 @@ TEST(ClassFollowUp, WithoutTheGateBitsOnly33_24Or28) {
 }
 
 TEST(ClassFollowUp, TheValuesAndTheirSteps) {
-    const auto gate = [](MainScene& s) { s.w.put_u8(s.a + actor::role_flags, 0x08); };
+    const auto gate = [](MainScene& s) { s.w.put_u8(s.a + actor::actor_flags, 0x08); };
     const auto with = [&](s16 k) {
         return [=](MainScene& s) {
             gate(s);
@@ -401,7 +401,7 @@ TEST(ClassFollowUp, TheValuesAndTheirSteps) {
 }
 
 TEST(QuarterFollowUp, Steps) {
-    const auto gate = [](MainScene& s) { s.w.put_u8(s.a + actor::role_flags, 0x08); };
+    const auto gate = [](MainScene& s) { s.w.put_u8(s.a + actor::actor_flags, 0x08); };
     const auto same = [&](s16 k) {
         return [=](MainScene& s) {
             gate(s);

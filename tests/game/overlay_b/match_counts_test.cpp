@@ -35,8 +35,8 @@ protected:
     MatchCounts() {
         for (u32 k = 0; k < 4; k++) {
             w.put_actor(k, 0.0f, 0.0f);
-            w.put_u8(a(k) + actor::role_flags, 0x08);
-            w.put_u16(a(k) + actor::value_10, 100);
+            w.put_u8(a(k) + actor::actor_flags, 0x08);
+            w.put_u16(a(k) + actor::gauge, 100);
         }
         for (const char* shown : {"func_800E9504", "func_800E9490", "func_800EA74C", "func_800E9D8C", "func_800E9E54",
                                   "func_800E91E4", "func_80015E3C"}) {
@@ -54,8 +54,8 @@ protected:
     }
     u32 a(u32 k) { return OverlayBWorld::actor(k); }
     void hold(u32 k, bool on) {
-        const u16 c = w.u16_at(a(k) + actor::flag_half_c);
-        w.put_u16(a(k) + actor::flag_half_c, static_cast<u16>(on ? c | 0x0400 : c & ~0x0400));
+        const u16 c = w.u16_at(a(k) + actor::motion_flags);
+        w.put_u16(a(k) + actor::motion_flags, static_cast<u16>(on ? c | 0x0400 : c & ~0x0400));
     }
     void hold_frames(u32 n) {
         for (u32 f = 0; f < n; f++) {
@@ -86,16 +86,16 @@ TEST_F(MatchCounts, TheCountSetUpStartsTheAreaCountAtItsTableValue) {
 }
 
 TEST_F(MatchCounts, NinetyFramesHeldMarkTheActorAndEndTheHoldCount) {
-    w.put_u16(a(2) + actor::value_10, 49);
+    w.put_u16(a(2) + actor::gauge, 49);
     hold(2, true);
     hold(3, true);
     hold_frames(1);
     EXPECT_EQ(holder(), 2) << "the first actor held";
     EXPECT_TRUE(calls_of("func_800E9504").empty());
     hold_frames(89);
-    EXPECT_EQ(w.u16_at(a(2) + actor::event_bits) & 0x0008, 0);
+    EXPECT_EQ(w.u16_at(a(2) + actor::extra_flags) & 0x0008, 0);
     hold_frames(1);
-    EXPECT_EQ(w.u16_at(a(2) + actor::event_bits) & 0x0008, 0x0008);
+    EXPECT_EQ(w.u16_at(a(2) + actor::extra_flags) & 0x0008, 0x0008);
     EXPECT_EQ(holder(), -1);
     EXPECT_EQ(w.u8_at(rules::hold_seconds_shown), 0u);
     EXPECT_EQ(clock(rules::actor_clock(2)), (std::vector<s16>{0, 0, 0}));
@@ -127,7 +127,7 @@ TEST_F(MatchCounts, AReleaseFromTwoSecondsTwentyFramesStartsEvent110) {
     };
     const Case cases[] = {{80, 49, true, 2}, {79, 49, false, 0}, {85, 50, true, 0}, {30, 10, false, 0}};
     for (const Case& c : cases) {
-        w.put_u16(a(0) + actor::value_10, static_cast<u16>(c.value));
+        w.put_u16(a(0) + actor::gauge, static_cast<u16>(c.value));
         hold(0, true);
         hold_frames(1 + c.frames_held);
         neighbours().calls.clear();
@@ -222,7 +222,7 @@ TEST_F(MatchCounts, FromMinuteTenTheLateDrawIsOneQuarterTestOnceOrAnEvenTestEver
 }
 
 TEST_F(MatchCounts, TheAreaCountsIntervalsLengthenAsTheCountRunsDown) {
-    w.put_u16(a(1) + actor::flag_half_a, 0x0020);
+    w.put_u16(a(1) + actor::state_flags, 0x0020);
     std::vector<u32> counted_at;
     u32 decided_at = 0;
     for (u32 f = 1; f <= 700 && decided_at == 0; f++) {
@@ -246,7 +246,7 @@ TEST_F(MatchCounts, TheAreaCountsIntervalsLengthenAsTheCountRunsDown) {
 }
 
 TEST_F(MatchCounts, TheAreaCountResetsWithoutAQualifyingActorAndPausesWhileAsked) {
-    w.put_u16(a(3) + actor::flag_half_a, 0x0020);
+    w.put_u16(a(3) + actor::state_flags, 0x0020);
     for (int f = 0; f < 65; f++) {
         area();
     }
@@ -259,7 +259,7 @@ TEST_F(MatchCounts, TheAreaCountResetsWithoutAQualifyingActorAndPausesWhileAsked
     EXPECT_EQ(clock(rules::count_clock), paused);
     EXPECT_EQ(w.u8_at(rules::count_remaining), 6u);
     // Down but not in the rules, or not in play: no actor qualifies.
-    w.put_u8(a(3) + actor::role_flags, 0);
+    w.put_u8(a(3) + actor::actor_flags, 0);
     neighbours().calls.clear();
     EXPECT_EQ(area(), 0u);
     EXPECT_EQ(w.u8_at(rules::count_remaining), 7u);
@@ -269,7 +269,7 @@ TEST_F(MatchCounts, TheAreaCountResetsWithoutAQualifyingActorAndPausesWhileAsked
 }
 
 TEST_F(MatchCounts, NoAreaCountWithoutASettingWithTheRuleBitOrDuringAHold) {
-    w.put_u16(a(0) + actor::flag_half_a, 0x0020);
+    w.put_u16(a(0) + actor::state_flags, 0x0020);
     w.put_u8(rules::count_remaining, 0);
     w.put_u8(rules::count_setting, 0);
     EXPECT_EQ(area(), 0u);

@@ -8,6 +8,11 @@
 #include "display_list_check.hpp"
 #include "match_world.hpp"
 
+#include "game_cartridge.hpp"
+#include "heap_view.hpp"
+#include "save_game.hpp"
+#include "scratch_files.hpp"
+
 #include "animation_data.hpp"
 
 #include "game/character_definition.hpp"
@@ -25,6 +30,8 @@
 #include "game/kernel/sound.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/driver.hpp"
+#include "game/kernel/assets.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_a/save_image.hpp"
@@ -34,13 +41,16 @@
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/threads.hpp"
+#include "zarn/game.hpp"
 #include "zarn/overlays.hpp"
+#include "zarn/save.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
@@ -62,6 +72,17 @@
 #include <unistd.h>
 
 namespace match_end_to_end_cases {
+
+// The game thread's calls of the overlay loader ('L') and the runner ('R'),
+// handed at the link to a test that watches them (the wrappers at the end of
+// this file): the hook runs the routine given to it.
+using LoopCallHook =
+    std::function<void(char kind, std::uint8_t* rdram, guest_context* ctx, zarn::GuestFunction* routine)>;
+LoopCallHook& loop_call_hook() {
+    static LoopCallHook hook;
+    return hook;
+}
+
 namespace {
 
 using namespace match_world;
@@ -78,6 +99,8 @@ constexpr u32 actor_records = 0x801671E0, actor_record_size = 0x494;
 
 // The character definitions the menus' lookup reads: index i has id 0x100 + i.
 constexpr u32 definitions_at = 0x80C00000;
+// An empty name, index list and sub-definition the menus' character data names.
+constexpr u32 character_extras_at = 0x80C50000;
 constexpr u16 id_base = 0x100;
 // The model vertex arrays the menus' colour fill writes, four of them.
 constexpr u32 vertex_arrays = 0x80C10000;
@@ -200,6 +223,7 @@ protected:
         }
         put_overlay_tables();
         put_animations();
+        put_clock_glyphs();
         // The sound driver's data lies past the synthetic image: the cartridge
         // reaches to its last block, which is all zero. The audio thread's
         // hooks are the game's own.
@@ -257,6 +281,17 @@ protected:
         for (s32 k = 0; k < st::state_count; k++) {
             w.put_u32(st::handlers + 4 * static_cast<u32>(k), k == 0 ? opening_handler : standing_handler);
         }
+        // Every weighted table the decisions draw a handler from: one entry
+        // that any draw (0..999) takes, naming the walk with no flags, then
+        // the end; a table of zeros would run on into the data behind it.
+        namespace dc = game::decision_choosers;
+        for (const u32 table :
+             {dc::primary_draw_close, dc::primary_draw_far, dc::primary_draw_facing, dc::secondary_draw_close,
+              dc::secondary_draw_far, dc::secondary_draw_facing, dc::follow_draw, dc::guard_draw_close,
+              dc::guard_draw_weak, dc::guard_draw_far, dc::range_draw_far, dc::range_draw_close, dc::state_draw,
+              dc::draw_15_close, dc::draw_d7d4, dc::draw_d7ec, dc::draw_d844, dc::draw_d860}) {
+            w.put_halves(table, {999, 1, 0, 0xFFFF});
+        }
     }
 
     // The game's animations as its start-up leaves them: the kernel tests'
@@ -268,6 +303,23 @@ protected:
         put_file(anim::descriptor_file,
                  std::vector<u8>(animation_test::descriptor_count * animation_test::descriptor_size, 0));
         animation_test::run_animation_set_up(w);
+    }
+
+    // The clock's glyphs: a 16 x 16 image of 4-bit texels each, over a
+    // palette of 16 colours they share, so that a clock node's list holds
+    // what the clock draws whatever the heap held before the match.
+    void put_clock_glyphs() {
+        namespace hud = game::hud;
+        constexpr u32 side = 16;
+        put_file(hud::glyph_palette_file, std::vector<u8>(2 * 16, 0xFF));
+        for (u32 g = 0; g < hud::glyph_count; g++) {
+            std::vector<u8> image(8 + side * side / 2, static_cast<u8>(0x11 * (g % 15 + 1)));
+            image[0] = side - 1;
+            image[1] = side - 1;
+            image[2] = 0;  // 4-bit texels
+            std::fill(image.begin() + 3, image.begin() + 8, 0);
+            put_file(hud::first_glyph_file + g, image);
+        }
     }
 
     // The menus' sections come in as the game thread's earlier descriptors bring them.
@@ -301,6 +353,10 @@ protected:
     // many entrants left. Returns the kind of match drawn.
     u32 attract_hand_over(u32 seed) {
         load_menus();
+        return attract_set_up(seed);
+    }
+    // The menus' attract set-up itself, the menus' sections in place.
+    u32 attract_set_up(u32 seed) {
         w.put_u32(words::match_option, words::option_many);
         w.put_u32(game::sdk::random_seed, seed);
         const u32 drawn = attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
@@ -325,19 +381,24 @@ protected:
         w.call(func_80146F48, {0});
     }
 
-    // The game thread's load and run of the overlay's descriptor: the loader
-    // with its nine words, then the runner, which calls the entry through the
-    // function lookup. Each frame's controller read takes the script's pads
-    // and then hands the frame to `each`, which may change them. Returns the
-    // frames run.
-    u32 play(const Script& script, u32 limit, const std::function<void(u32 frame)>& each = {}) {
-        // The cartridge's time limit for the setting the menus left.
+    // The cartridge's time limit for the setting the menus left, from the
+    // next load of the overlay on.
+    void put_time_limit() {
         namespace rules = game::match_rules;
         const s8 setting = static_cast<s8>(w.u8_at(rules::time_limit_setting));
         if (setting > 0) {
             w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, time_limit_minutes});
         }
         w.rom().install();
+    }
+
+    // The game thread's load and run of the overlay's descriptor: the loader
+    // with its nine words, then the runner, which calls the entry through the
+    // function lookup. Each frame's controller read takes the script's pads
+    // and then hands the frame to `each`, which may change them. Returns the
+    // frames run.
+    u32 play(const Script& script, u32 limit, const std::function<void(u32 frame)>& each = {}) {
+        put_time_limit();
         u32 count = 0;
         neighbours().calls.clear();
         neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
@@ -389,6 +450,38 @@ protected:
         returned.acquire();
         neighbours().watchers.erase("func_80004628");
         return count;
+    }
+
+    // Pad 1's player leaving through the pause menu once it is open, from
+    // frame `from` on: down to the third item, taken, the question turned to
+    // yes and confirmed (end code 4). Each press is one frame held, then one
+    // frame free, so that it counts as newly pressed. Run from a frame's hook.
+    struct PauseLeave {
+        u32 from;
+        bool pressed_last = false;
+        s32 confirmed_at = -1;
+    };
+    void leave_step(PauseLeave& leave, u32 f) {
+        namespace pm = game::pause_menu;
+        if (leave.confirmed_at >= 0) {
+            return;
+        }
+        if (f < leave.from || leave.pressed_last || w.u8_at(pm::slide_step) != pm::open_step) {
+            leave.pressed_last = false;
+            return;
+        }
+        const s16 question = static_cast<s16>(w.u16_at(pm::question));
+        u16 press = 0;
+        if (question == 0) {
+            press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? a_button : d_down;
+        } else if (question == 2) {
+            press = d_down;
+        } else {
+            press = a_button;
+            leave.confirmed_at = static_cast<s32>(f);
+        }
+        pad_input()[0].buttons = press;
+        leave.pressed_last = true;
     }
 
     // The graphics thread draws each requested frame: its draw list from the
@@ -492,6 +585,23 @@ protected:
     }
 };
 
+// Ends a child process that ran a match: its failures reach the parent only
+// through what it prints, so they are printed, and then `passed` when there
+// were none (status 0), else "the match failed" (status 1).
+[[noreturn]] void end_child(const char* passed) {
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int n = 0; n < result->total_part_count(); n++) {
+        const ::testing::TestPartResult& part = result->GetTestPartResult(n);
+        std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                     part.message());
+    }
+    const bool failed = ::testing::Test::HasFailure();
+    std::fprintf(stderr, "%s\n", failed ? "the match failed" : passed);
+    // The guest threads are left where they stand: no exit handlers run.
+    std::fflush(nullptr);
+    std::_Exit(failed ? 1 : 0);
+}
+
 // Runs a whole match in a child process: a trap (a routine not written, the
 // switch or break trap) or a fault ends only the child, and the test fails
 // with what the child printed, its failures included.
@@ -501,16 +611,7 @@ void in_child(Body body) {
         {
             dup2(2, 1);
             body();
-            // The child's failures reach the parent only through what it prints.
-            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-            for (int n = 0; n < result->total_part_count(); n++) {
-                const ::testing::TestPartResult& part = result->GetTestPartResult(n);
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                             part.message());
-            }
-            const bool failed = ::testing::Test::HasFailure();
-            std::fprintf(stderr, "%s\n", failed ? "the match failed" : "the match passed");
-            std::exit(failed ? 1 : 0);
+            end_child("the match passed");
         },
         ::testing::ExitedWithCode(0), "the match passed");
 }
@@ -583,7 +684,7 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
                     const u32 a = actor_records + actor_record_size * i;
                     if (static_cast<s16>(w.u16_at(a + game::actor_record::pad_index)) != game::actor_record::no_pad) {
                         in_play++;
-                        by_computer += (w.u8_at(a + game::actor_record::role_flags) & computer_role) != 0 ? 1 : 0;
+                        by_computer += (w.u8_at(a + game::actor_record::actor_flags) & computer_role) != 0 ? 1 : 0;
                     }
                 }
             }
@@ -625,9 +726,7 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
             {190, pad(0, b_button)}, {192, Pads{}},            {220, pad(0, z_button)}, {222, Pads{}},
             {300, pad(0, start)},    {302, Pads{}},
         };
-        // Each press is one frame held, then one frame free, so that it counts as newly pressed.
-        bool pressed_last = false;
-        s32 confirmed_at = -1;
+        PauseLeave leave{304};
         u32 cleared_after_confirm = 0;
         // The sound driver's music volume: the sound start-up's level (its
         // start level, clamped to the highest) before the pause, muted while
@@ -657,29 +756,15 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
             if (w.u8_at(pm::slide_step) == pm::open_step && while_open == 0xFFFF) {
                 while_open = music_volume();
             }
-            if (confirmed_at >= 0) {
-                if (static_cast<u32>(confirmed_at) + 2 == f) {
+            if (leave.confirmed_at >= 0) {
+                if (static_cast<u32>(leave.confirmed_at) + 2 == f) {
                     cleared_after_confirm = w.u32_at(words::result_word) == 0 ? 1 : 2;
                 }
                 return;
             }
-            if (f < 304 || pressed_last || w.u8_at(pm::slide_step) != pm::open_step) {
-                pressed_last = false;
-                return;
-            }
-            const s16 question = static_cast<s16>(w.u16_at(pm::question));
-            u16 press = 0;
-            if (question == 0) {
-                press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? a_button : d_down;
-            } else if (question == 2) {
-                press = d_down;
-            } else {
-                press = a_button;
-                confirmed_at = static_cast<s32>(f);
-            }
-            pad_input()[0].buttons = press;
-            pressed_last = true;
+            leave_step(leave, f);
         });
+        const s32 confirmed_at = leave.confirmed_at;
         ASSERT_GE(confirmed_at, 0) << "the pause menu never reached the question";
         // The player's stick and buttons reached the actor (its record is
         // filled from the pads after the frame's read).
@@ -741,9 +826,10 @@ TEST_F(MatchEndToEnd, AnotherSeedGivesAnotherMatch) {
 }
 
 // A character id past the definitions and a
-// mode the menus never write either let the match end or stop the program
-// with the message of the runtime's switch or break trap; the match neither
-// hangs, nor reaches a routine left to its trap, nor faults.
+// mode the menus never write either let the match end (pad 1's player pauses
+// and leaves through the pause menu) or stop the program with the message of
+// the runtime's switch or break trap; the match neither hangs, nor reaches a
+// routine left to its trap, nor faults.
 TEST_F(MatchEndToEnd, AWordOutOfItsRangeDoesNotHangTheMatch) {
     const std::pair<u32, u32> bad_words[] = {
         {words::slot(words::slot_ids, 1), 0x7FFF},
@@ -756,9 +842,9 @@ TEST_F(MatchEndToEnd, AWordOutOfItsRangeDoesNotHangTheMatch) {
             {
                 // The traps report on standard output: let the check read it.
                 dup2(2, 1);
-                play({{100, pad(0, start)}, {102, Pads{}}}, 2000);
-                std::fprintf(stderr, "the match ended\n");
-                std::exit(0);
+                PauseLeave leave{104};
+                play({{100, pad(0, start)}, {102, Pads{}}}, 2000, [&](u32 f) { leave_step(leave, f); });
+                end_child("the match ended");
             },
             [](int status) { return WIFEXITED(status); },
             "the match ended|Switch-case out of bounds|Encountered break")
@@ -766,5 +852,402 @@ TEST_F(MatchEndToEnd, AWordOutOfItsRangeDoesNotHangTheMatch) {
     }
 }
 
+// The harness itself: a match still running at the frame limit is a failure
+// of the run, which the parent sees, not an end.
+TEST_F(MatchEndToEnd, AMatchStillRunningAtTheFrameLimitFailsTheRun) {
+    one_on_one_hand_over(id_base + 3, id_base + 7);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            play({}, 50);
+            end_child("the match ended");
+        },
+        ::testing::ExitedWithCode(1), "the match was still running after 50 frames.*the match failed");
+}
+
+// ---- The game thread's own loop: the menus, an attract match, the menus again ----
+
+// Overlay A and the menus' sub-overlay as the synthetic cartridge carries them.
+namespace cart = game_cartridge;
+
+// What the game thread's loop did at one call: the loader ('L') or the
+// runner ('R'), the descriptor its nine words are, and as it returned: what
+// is mapped at the mode overlays' and the sub-overlays' load address, what
+// breaks the heap's block chain, and the hand-over words.
+struct LoopCall {
+    char kind = 0;
+    std::array<u32, 9> words{};
+    u32 descriptor = 0;  // 0: none of the table's
+    zarn::GuestFunction* entry = nullptr;
+    zarn::GuestFunction* sub_entry = nullptr;
+    bool image_loaded = false;  // the segment's bytes at its address and its BSS clear (loads only)
+    std::vector<std::string> heap_faults;
+    u32 loop_flags = 0;
+    HandOver hand_over{};
+    // The rest of the hand-over: the result records, the slot halves and the rule byte.
+    std::array<u8, 4 * 8> results{};
+    std::array<u16, 4> slot_halves{};
+    u8 rule_value = 0;
+    // The words a match's teardown leaves: the slot bytes, the grey half and the result word.
+    std::array<u8, 4> slot_bytes{};
+    u16 grey_mode = 0;
+    u32 result_word = 0;
+    std::string name() const { return std::string(1, kind) + std::to_string(descriptor); }
+};
+
+u32 rom_word(const std::vector<u8>& rom, u32 at) {
+    return static_cast<u32>(rom[at]) << 24 | static_cast<u32>(rom[at + 1]) << 16 | static_cast<u32>(rom[at + 2]) << 8 |
+           rom[at + 3];
+}
+
+class GameThreadLoop : public MatchEndToEnd {
+protected:
+    // The menus' frames before they hand an attract match over, the match's
+    // frame on which pad 1 presses A, and the menus' frames after the match.
+    static constexpr u32 menu_frames = 40, press_a_at = 300, last_menu_frames = 40;
+    // More frames than any part of the path runs.
+    static constexpr u32 part_limit = 3000;
+    zarn::test::ScratchDir data_;
+    // The frames the runs of the loop took, by the call they ran in.
+    std::vector<u32> frames_run;
+
+    // The synthetic cartridge, built once before any world of the suite: its
+    // build works in guest memory, which every machine of the process shares.
+    static std::vector<u8>& cartridge() {
+        static std::vector<u8> image;
+        return image;
+    }
+    static void SetUpTestSuite() {
+        if (cartridge().empty()) {
+            cart::GameCartridge game;
+            cartridge() = game.image();
+        }
+    }
+
+    GameThreadLoop() {
+        // The game as a game start registers it: its save memory (SRAM) lives
+        // in a data folder of the test's own.
+        save_game::register_sram_game(data_.path(), "test.game_thread_loop", "Game thread loop test");
+        // The cartridge's images of overlay A and of the menus' sub-overlay,
+        // the files they name that the world has none of, and their
+        // descriptors (1 and 3) in the main segment's table as the boot copy
+        // leaves it; descriptor 4 stays the world's match overlay.
+        const std::vector<u8>& rom = cartridge();
+        for (const cart::SegmentRange& r : {cart::overlay_a, cart::s7}) {
+            w.rom().put_rom(r.rom, std::vector<u8>(rom.begin() + r.rom, rom.begin() + r.rom_end));
+        }
+        namespace assets = game::assets;
+        for (u32 id = 1; id <= assets::file_count; id++) {
+            const u32 from = rom_word(rom, assets::rom_offset_table + 4 * (id - 1));
+            const u32 to = rom_word(rom, assets::rom_offset_table + 4 * id) & ~assets::compressed_bit;
+            if (to > from && (from & assets::compressed_bit) == 0 && !w.has_asset(id)) {
+                put_file(id, std::vector<u8>(rom.begin() + assets::rom_archive_base + from,
+                                             rom.begin() + assets::rom_archive_base + to));
+            }
+        }
+        // The kernel's start-up on the game thread reads the offset table from the cartridge.
+        w.lay_out_archive();
+        w.rom().install();
+        namespace gt = game::game_thread;
+        for (const u32 n : {1u, 3u}) {
+            for (u32 k = 0; k < 9; k++) {
+                const u32 at = gt::descriptor(n) + 4 * k;
+                w.put_u32(at, rom_word(rom, OverlayBRom::boot_rom + (at - OverlayBRom::boot_vram)));
+            }
+        }
+        // The character data the menus' start-up reads beyond the ids: every
+        // definition without a name and with empty sub-definitions, and the
+        // eleven groups of the game's data, each empty.
+        namespace def = game::character_definition;
+        w.put_u32(character_extras_at, 0);
+        for (u32 i = 0; i < chars::definition_count; i++) {
+            const u32 d = definitions_at + 64 * i;
+            w.put_u32(d + def::name, character_extras_at);
+            for (u32 sub = 0; sub < 4; sub++) {
+                w.put_u32(d + def::sub_definitions + 4 * sub, character_extras_at + 0x40);
+            }
+        }
+        for (u32 r = 0; r < chars::group_count; r++) {
+            const u32 entry = chars::group_source_table + chars::group_source_size * r;
+            w.put_u32(entry + chars::group_source_indices, character_extras_at);
+            w.put_u8(entry + chars::group_source_count, 0);
+            w.put_u32(entry + chars::group_source_name, character_extras_at + 0x10);
+        }
+        // The loop flags the main segment starts with: the intro's sub-overlay
+        // (descriptor 2) left out, so each pass runs the menus and then what they steer.
+        w.put_u32(gt::overlay_loop_flags, gt::skip_descriptor_2);
+    }
+
+    ~GameThreadLoop() override { zarn::clear_current_game(); }
+
+    std::array<u32, 9> descriptor_words(u32 n) const {
+        std::array<u32, 9> d{};
+        for (u32 k = 0; k < 9; k++) {
+            d[k] = w.u32_at(game::game_thread::descriptor(n) + 4 * k);
+        }
+        return d;
+    }
+
+    // Whether guest memory holds the segment a descriptor names, as the
+    // cartridge has it, with its BSS clear.
+    bool image_in_place(const std::array<u32, 9>& d) {
+        const std::vector<u8>& rom = w.rom().bytes();
+        for (u32 n = 0; n < d[1] - d[0]; n++) {
+            if (w.u8_at(d[2] + n) != rom[d[0] + n]) {
+                return false;
+            }
+        }
+        for (u32 a = d[7]; a < d[8]; a++) {
+            if (w.u8_at(a) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The game thread's own body on its guest thread, from its start-up
+    // through its loop: the menus run until they hand an attract match over
+    // (assumed: as the attract sequence does, by the hand-over's attract
+    // set-up, leaving with the exit word -2, which their frame step turns into
+    // the loop flags that run descriptor 4 next); the match runs until pad 1's
+    // A leaves it; the menus run again for a while, and the thread is held
+    // there. Returns the loop's calls.
+    std::vector<LoopCall> run_loop() {
+        namespace gt = game::game_thread;
+        std::vector<LoopCall> calls;
+        const std::array<std::array<u32, 9>, 4> table = {descriptor_words(1), descriptor_words(2),
+                                                         descriptor_words(3), descriptor_words(4)};
+        std::binary_semaphore held{0};
+        // The runner's call in progress (its index in calls), and its frames.
+        s32 running = -1;
+        u32 frame = 0;
+        bool menus_left = false;
+        const auto hold_thread = [&] {
+            held.release();
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::hours(1));
+            }
+        };
+        loop_call_hook() = [&](char kind, u8* rdram, guest_context* ctx, zarn::GuestFunction* routine) {
+            LoopCall c;
+            c.kind = kind;
+            const u32 stack = guest::reg_u32(ctx, guest::sp);
+            for (u32 k = 0; k < 4; k++) {
+                c.words[k] = guest::reg_u32(ctx, guest::a0 + k);
+            }
+            for (u32 k = 4; k < 9; k++) {
+                c.words[k] = guest::read_u32(rdram, stack + 0x10 + 4 * (k - 4));
+            }
+            for (u32 n = 0; n < 4; n++) {
+                c.descriptor = table[n] == c.words ? n + 1 : c.descriptor;
+            }
+            calls.push_back(c);
+            const std::size_t index = calls.size() - 1;
+            if (kind == 'R') {
+                running = static_cast<s32>(index);
+                frame = 0;
+            }
+            routine(rdram, ctx);
+            LoopCall& done = calls[index];
+            if (kind == 'R') {
+                frames_run.push_back(frame);
+                running = -1;
+                if (done.descriptor == 3) {
+                    put_time_limit();
+                }
+            }
+            done.entry = zarn::find_function(game::rom_dma::overlay_entry);
+            done.sub_entry = zarn::find_function(game::menu::init_stub);
+            done.image_loaded = kind == 'L' && image_in_place(done.words);
+            done.heap_faults = heap_view::chain_faults(w);
+            done.loop_flags = w.u32_at(gt::overlay_loop_flags);
+            done.hand_over = hand_over();
+            for (u32 n = 0; n < done.results.size(); n++) {
+                done.results[n] = w.u8_at(words::results + n);
+            }
+            for (u32 i = 0; i < 4; i++) {
+                done.slot_halves[i] = w.u16_at(words::slot_halfwords + 2 * i);
+            }
+            done.rule_value = w.u8_at(words::rule_value);
+            for (u32 i = 0; i < 4; i++) {
+                done.slot_bytes[i] = w.u8_at(game::match_loop::slot_bytes + i);
+            }
+            done.grey_mode = w.u16_at(game::match_loop::grey_mode);
+            done.result_word = w.u32_at(words::result_word);
+        };
+        neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
+            if (running < 0) {
+                return;
+            }
+            const u32 f = frame++;
+            const LoopCall& run = calls[static_cast<std::size_t>(running)];
+            pad_input() = {};
+            if (run.descriptor == 3 && !menus_left) {
+                if (f == menu_frames) {
+                    // A seed whose draw, with the counters the menus have run
+                    // to, is a match of four.
+                    u32 seed = 0x2468ACD;
+                    while (attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
+                                        static_cast<s32>(w.u32_at(game::menu_match::frame_counter))) ==
+                           single_entries_draw) {
+                        seed++;
+                    }
+                    attract_set_up(seed);
+                    w.put_u32(game::menu::exit_request, static_cast<u32>(-2));
+                    // The match's result word, which a match left through its countdown clears.
+                    w.put_u32(words::result_word, 0xF);
+                    menus_left = true;
+                }
+            } else if (run.descriptor == 3) {
+                if (f == last_menu_frames) {
+                    hold_thread();
+                }
+            } else if (run.descriptor == 4 && f == press_a_at) {
+                pad_input()[0].buttons = a_button;
+            }
+            if (f == part_limit) {
+                ADD_FAILURE() << run.name() << " was still running after " << part_limit << " frames";
+                hold_thread();
+            }
+        };
+        // The save memory's service, as a game start begins it.
+        zarn::init_saving(w.rdram());
+        vetrin::osCreateThread(w.rdram(), gt::thread_record, gt::thread_id, gt::thread_entry, 0, gt::thread_stack_top,
+                               gt::thread_priority);
+        vetrin::start_thread(w.rdram(), gt::thread_record);
+        if (!held.try_acquire_for(std::chrono::minutes(5))) {
+            ADD_FAILURE() << "the game thread did not come back to the menus";
+        }
+        neighbours().watchers.erase("func_80004628");
+        loop_call_hook() = {};
+        return calls;
+    }
+};
+
+// The game thread's own body goes from its start-up through the menus (overlay
+// A with the menus' sub-overlay) to an attract match (overlay B) left with A,
+// and back to the menus: each overlay brought in by the loader's cartridge
+// transfers and entered by the runner with its descriptor's nine words; the
+// menus' words reach the match, the match's teardown leaves its bytes clear,
+// and the heap holds together after every call.
+TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
+    in_child([&] {
+        // What the program says on standard error meanwhile, kept aside.
+        std::FILE* kept = std::tmpfile();
+        ASSERT_NE(kept, nullptr);
+        std::fflush(stderr);
+        const int err = dup(2);
+        dup2(fileno(kept), 2);
+        const std::vector<LoopCall> calls = run_loop();
+        std::fflush(stderr);
+        dup2(err, 2);
+        close(err);
+        std::string said;
+        std::rewind(kept);
+        for (int c = std::fgetc(kept); c != EOF; c = std::fgetc(kept)) {
+            said.push_back(static_cast<char>(c));
+        }
+        std::fclose(kept);
+        // Every picture's list held what it draws, the clock's glyphs too.
+        const std::size_t refused = said.find("[vosk][trap] func_8000EF44");
+        EXPECT_EQ(refused, std::string::npos) << said.substr(refused == std::string::npos ? 0 : refused, 200);
+        std::vector<std::string> names;
+        for (const LoopCall& c : calls) {
+            names.push_back(c.name());
+        }
+        // Flags 1 leave descriptor 2 out; the menus leave them at 1, so the
+        // pass goes on to the match, and the next pass to the menus.
+        ASSERT_EQ(names, (std::vector<std::string>{"L1", "L3", "R3", "L4", "R4", "L1", "L3", "R3"}));
+        for (const LoopCall& c : calls) {
+            EXPECT_EQ(c.words, descriptor_words(c.descriptor)) << c.name() << ": the descriptor's nine words in order";
+        }
+        EXPECT_EQ(calls[2].loop_flags, 1u) << "the menus' exit with a match to play";
+        EXPECT_EQ(calls[4].loop_flags, 1u) << "the match leaves the flags alone";
+        const std::array<u32, 9> a = descriptor_words(1), menus = descriptor_words(3), b = descriptor_words(4);
+        EXPECT_EQ(a[0], cart::overlay_a.rom);
+        EXPECT_EQ(a[2], cart::overlay_a.vram);
+        EXPECT_EQ(menus[0], cart::s7.rom);
+        EXPECT_EQ(menus[2], cart::s7.vram);
+        EXPECT_EQ(b[0], OverlayBRom::overlay_rom);
+        // What each load mapped, and what stayed: overlay A at the entry with
+        // no sub-overlay, then the menus' beside it; the match overlay over both.
+        const struct {
+            zarn::GuestFunction* entry;
+            zarn::GuestFunction* sub_entry;
+        } mapped[] = {{&func_800E1B90_s4, nullptr},           {&func_800E1B90_s4, &func_8011C900_s7},
+                      {&func_800E1B90_s4, &func_8011C900_s7}, {&func_800E1B90_s9, nullptr},
+                      {&func_800E1B90_s9, nullptr},           {&func_800E1B90_s4, nullptr},
+                      {&func_800E1B90_s4, &func_8011C900_s7}};
+        for (std::size_t n = 0; n + 1 < calls.size(); n++) {
+            const LoopCall& c = calls[n];
+            EXPECT_EQ(c.entry, mapped[n].entry) << "after " << c.name() << " (call " << n << ")";
+            EXPECT_EQ(c.sub_entry, mapped[n].sub_entry) << "after " << c.name() << " (call " << n << ")";
+            if (c.kind == 'L') {
+                EXPECT_TRUE(c.image_loaded) << c.name() << ": the cartridge's bytes at the load address, the BSS clear";
+            }
+            EXPECT_EQ(c.heap_faults, std::vector<std::string>{}) << "after " << c.name() << " (call " << n << ")";
+        }
+        // The runs took their frames: the menus up to the hand-over and its
+        // frame, the match up to A, its countdown and the closing fade (the
+        // last run, the menus again, is held).
+        ASSERT_EQ(frames_run.size(), 2u);
+        EXPECT_GE(frames_run[0], menu_frames + 1);
+        EXPECT_LT(frames_run[0], menu_frames + 10);
+        EXPECT_GE(frames_run[1], press_a_at + 60);
+        EXPECT_LT(frames_run[1], press_a_at + 200);
+
+        // The hand-over the menus left: the attract set-up's four computer
+        // slots of listed characters, the attract bits in the option word,
+        // the slot halves and the rule byte, the result records reset.
+        const HandOver handed = calls[2].hand_over;
+        EXPECT_EQ(handed.option & words::option_attract, words::option_attract);
+        for (u32 i = 0; i < 4; i++) {
+            EXPECT_EQ(handed.controllers[i], static_cast<u32>(words::slot_reset)) << "computer-controlled " << i;
+            EXPECT_EQ(handed.ids[i], handed.id_copies[i]) << "slot " << i;
+            EXPECT_GT(handed.id_copies[i], id_base) << i;
+            EXPECT_LT(handed.id_copies[i], id_base + chars::definition_count) << i;
+            EXPECT_LT(handed.colours[i], 4u) << i;
+        }
+        const std::array<u8, 8> reset_result = {0xFF, 50, 50, 50, 50, 50, 0, 0};
+        for (u32 i = 0; i < 4; i++) {
+            EXPECT_TRUE(std::equal(reset_result.begin(), reset_result.end(), calls[2].results.begin() + 8 * i))
+                << "result record " << i;
+            EXPECT_EQ(calls[2].slot_halves[i], 2u) << i;
+        }
+        EXPECT_EQ(calls[2].rule_value, 12u);
+        // The match overlay's load leaves the words as the menus left them.
+        EXPECT_EQ(calls[3].hand_over, handed);
+        EXPECT_EQ(calls[3].results, calls[2].results);
+        // The match's teardown: the slot bytes and the grey half cleared, the
+        // result word cleared as a match left through its countdown leaves it.
+        EXPECT_EQ(calls[3].result_word, 0xFu);
+        EXPECT_EQ(calls[4].slot_bytes, (std::array<u8, 4>{}));
+        EXPECT_EQ(calls[4].grey_mode, 0u);
+        EXPECT_EQ(calls[4].result_word, 0u);
+    });
+}
+
 } // namespace
 } // namespace match_end_to_end_cases
+
+// The game thread's loop calls, watched by a test while it has a hook set.
+extern "C" {
+void __real__Z13func_80000744PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+void __real__Z13func_80000870PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+
+void __wrap__Z13func_80000744PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    if (const auto& hook = match_end_to_end_cases::loop_call_hook()) {
+        hook('L', rdram, ctx, __real__Z13func_80000744PhP13guest_context);
+        return;
+    }
+    __real__Z13func_80000744PhP13guest_context(rdram, ctx);
+}
+
+void __wrap__Z13func_80000870PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    if (const auto& hook = match_end_to_end_cases::loop_call_hook()) {
+        hook('R', rdram, ctx, __real__Z13func_80000870PhP13guest_context);
+        return;
+    }
+    __real__Z13func_80000870PhP13guest_context(rdram, ctx);
+}
+} // extern "C"

@@ -11,6 +11,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ using namespace match_world;
 namespace ms = game::match_state;
 namespace cam = game::camera_state;
 namespace actor = game::actor_record;
+namespace setup = game::overlay_b_setup_words;
 
 u32 bits(float f) {
     return std::bit_cast<u32>(f);
@@ -247,7 +249,7 @@ TEST_F(MatchFrameFunction, ACloseUpRequestIsTakenAndMarkedOnItsFirstFrame) {
 }
 
 TEST_F(MatchFrameFunction, WithTheOptionEveryActorIsListed) {
-    w.put_u32(ms::option_word, 0x200);
+    w.put_u32(setup::match_option, 0x200);
     in_mask({3});
     std::vector<u16> list;
     neighbours().watchers["func_800EBEFC"] = [&list](const u8* rdram, const guest_context* ctx) {

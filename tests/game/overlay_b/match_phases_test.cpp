@@ -274,10 +274,10 @@ TEST_F(MatchPhases, TheEndCopiesEveryActorsStandingBackByTheByteTable) {
     const u8 traits[4][5] = {{1, 2, 3, 4, 5}, {11, 12, 13, 14, 15}, {21, 22, 23, 24, 25}, {31, 32, 33, 34, 35}};
     const u8 flags_5b[4] = {0, 1, 2, 0xFF};
     for (u32 k = 0; k < 4; k++) {
-        w.put_u16(a(k) + actor::value_10, static_cast<u16>(0x0100 + 40 * k));
-        w.put_bytes(a(k) + actor::traits, {traits[k][0], traits[k][1], traits[k][2], traits[k][3], traits[k][4]});
-        w.put_u8(a(k) + actor::flags_5B, flags_5b[k]);
-        w.put_u8(a(k) + actor::lowest_trait, static_cast<u8>(7 + k));
+        w.put_u16(a(k) + actor::gauge, static_cast<u16>(0x0100 + 40 * k));
+        w.put_bytes(a(k) + actor::attributes, {traits[k][0], traits[k][1], traits[k][2], traits[k][3], traits[k][4]});
+        w.put_u8(a(k) + actor::contact_options, flags_5b[k]);
+        w.put_u8(a(k) + actor::attribute_slot, static_cast<u8>(7 + k));
         w.put_bytes(rules::entry_of(k), {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE});
     }
     enter_end_wait(0);
@@ -297,7 +297,7 @@ TEST_F(MatchPhases, TheEndCopiesEveryActorsStandingBackByTheByteTable) {
 TEST_F(MatchPhases, KeptEntryRecordsKeepTheirBytesYetTheMatchEnds) {
     for (u32 k = 0; k < 4; k++) {
         w.put_bytes(rules::entry_of(k), {1, 2, 3, 4, 5, 6, 7, 8});
-        w.put_u16(a(k) + actor::value_10, 99);
+        w.put_u16(a(k) + actor::gauge, 99);
     }
     enter_end_wait(0);
     w.put_u16(rules::keep_entry_records, 1);
@@ -332,7 +332,7 @@ TEST_F(MatchPhases, TheFeaturedActorFollowsTheWinnerOrAPadDrivenLoser) {
         w.put_u32(rules::result_bits, c.bits);
         w.put_u32(rules::match_options, c.options);
         for (u32 k = 0; k < 4; k++) {
-            w.put_u8(a(k) + actor::role_flags, c.roles[k]);
+            w.put_u8(a(k) + actor::actor_flags, c.roles[k]);
         }
         EXPECT_EQ(static_cast<s8>(w.call(func_80127388)), c.featured) << std::hex << c.bits;
         EXPECT_EQ(static_cast<s32>(w.reg(guest::v0)), c.featured) << "returned sign-extended";
@@ -340,10 +340,10 @@ TEST_F(MatchPhases, TheFeaturedActorFollowsTheWinnerOrAPadDrivenLoser) {
     // Option 0x200 marks the first winner's partner.
     w.put_u32(rules::match_options, 0x200);
     w.put_u32(rules::result_bits, w2 | l0);
-    w.put_u16(a(3) + actor::event_bits, 0x0100);
+    w.put_u16(a(3) + actor::extra_flags, 0x0100);
     EXPECT_EQ(static_cast<s8>(w.call(func_80127388)), 2);
-    EXPECT_EQ(w.u16_at(a(3) + actor::event_bits), 0x0104u);
-    EXPECT_EQ(w.u16_at(a(2) + actor::event_bits), 0u);
+    EXPECT_EQ(w.u16_at(a(3) + actor::extra_flags), 0x0104u);
+    EXPECT_EQ(w.u16_at(a(2) + actor::extra_flags), 0u);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
             w.put_u16(rules::loss_masks + 2 * k, loss_mask(k));
             w.put_u8(rules::winner_codes + k, static_cast<u8>(0xC0 + k));
             w.put_u16(rules::loser_values + 1172 * k, static_cast<u16>(300 + k));
-            w.put_u8(a(k) + actor::role_flags, 0x08);
+            w.put_u8(a(k) + actor::actor_flags, 0x08);
         }
         w.put_f64(rules::display_scale, 1.5);
         neighbours().effects["func_800EA1A0"] = [](u8*, guest_context*) {};
@@ -65,7 +65,7 @@ protected:
 TEST_F(MatchResults, TheRecordHoldsTheClockTheFirstLosersValueAndTheBits) {
     w.put_halves(rules::match_clock, {12, 34, 5});
     w.put_u16(rules::result_count, 5);
-    w.put_u16(a(1) + actor::event_bits, 0x0004);
+    w.put_u16(a(1) + actor::extra_flags, 0x0004);
     record({2}, {0}, 0x2000);
     EXPECT_EQ(bits(), 0x2000u | win_mask(2) | loss_mask(0));
     EXPECT_EQ(w.u16_at(0x8009D998), 12u);
@@ -74,10 +74,10 @@ TEST_F(MatchResults, TheRecordHoldsTheClockTheFirstLosersValueAndTheBits) {
     EXPECT_EQ(w.u32_at(0x8009D9A0), bits());
     EXPECT_EQ(w.u16_at(0x8009DDBC), 1u);
     EXPECT_EQ(w.u8_at(0x8016EA8C), 2u);
-    EXPECT_EQ(w.u16_at(a(1) + actor::event_bits), 0u) << "the winner bit is the winners' alone";
-    EXPECT_EQ(w.u16_at(a(2) + actor::event_bits), 0x0004u);
-    EXPECT_EQ(w.u16_at(a(0) + actor::event_bits), 0x0001u);
-    EXPECT_EQ(w.u8_at(a(0) + actor::role_flags), 0u) << "no entrant: the loser leaves the rules";
+    EXPECT_EQ(w.u16_at(a(1) + actor::extra_flags), 0u) << "the winner bit is the winners' alone";
+    EXPECT_EQ(w.u16_at(a(2) + actor::extra_flags), 0x0004u);
+    EXPECT_EQ(w.u16_at(a(0) + actor::extra_flags), 0x0001u);
+    EXPECT_EQ(w.u8_at(a(0) + actor::actor_flags), 0u) << "no entrant: the loser leaves the rules";
     EXPECT_EQ(calls_of("func_800EA1A0").size(), 1u);
     record({1}, {3}, 0x2000);
     EXPECT_EQ(w.u16_at(0x8009D99C), 303u);
@@ -110,8 +110,8 @@ TEST_F(MatchResults, TheDisplayCodeIsTheDifferenceOfTheAveragesTimesTheScale) {
     };
     for (const Case& c : cases) {
         for (u32 k = 0; k < 4; k++) {
-            w.put_u16(a(k) + actor::value_10, static_cast<u16>(c.values[k]));
-            w.put_u8(a(k) + actor::role_flags, 0x08);
+            w.put_u16(a(k) + actor::gauge, static_cast<u16>(c.values[k]));
+            w.put_u8(a(k) + actor::actor_flags, 0x08);
         }
         record(c.winners, c.losers, 0x1000);
         EXPECT_EQ(display_code(), c.code);
@@ -130,7 +130,7 @@ TEST_F(MatchResults, TheDecidedEventByteTakesTheWinnersCodeOnlyForAGeneralDecidi
     };
     for (const Case& c : cases) {
         w.put_u8(0x800961CC, 0x77);
-        w.put_u16(a(1) + actor::flag_half_d, c.flag_d);
+        w.put_u16(a(1) + actor::action_entry_flags, c.flag_d);
         record({1}, {2}, c.code);
         EXPECT_EQ(w.u8_at(0x800961CC), c.expected) << std::hex << c.code;
     }
@@ -138,7 +138,7 @@ TEST_F(MatchResults, TheDecidedEventByteTakesTheWinnersCodeOnlyForAGeneralDecidi
 
 TEST_F(MatchResults, ThePairRulesMarkTheWinningSideAndTheTwoActorRulesTheMarkedActors) {
     w.put_u32(rules::match_options, 0x200);
-    w.put_u8(a(1) + actor::role_flags, 0x18);
+    w.put_u8(a(1) + actor::actor_flags, 0x18);
     record({1}, {2}, 0x1000);
     EXPECT_EQ(bits() & 0x300, 0x100u);
     record({2}, {1}, 0x1000);
@@ -146,11 +146,11 @@ TEST_F(MatchResults, ThePairRulesMarkTheWinningSideAndTheTwoActorRulesTheMarkedA
     record({2}, {}, 0x1000);
     EXPECT_EQ(bits() & 0x300, 0u) << "both a winner and a loser are needed";
     w.put_u32(rules::match_options, 0x100);
-    w.put_u8(a(0) + actor::flags_59, 0x08);
+    w.put_u8(a(0) + actor::aux_flags, 0x08);
     record({2}, {3}, 0x1000);
     EXPECT_EQ(bits() & 0xC00000, 0x800000u);
-    w.put_u8(a(1) + actor::flags_59, 0x08);
-    w.put_u8(a(0) + actor::flags_59, 0);
+    w.put_u8(a(1) + actor::aux_flags, 0x08);
+    w.put_u8(a(0) + actor::aux_flags, 0);
     record({2}, {3}, 0x1000);
     EXPECT_EQ(bits() & 0xC00000, 0x400000u);
 }
@@ -161,11 +161,11 @@ TEST_F(MatchResults, UnderTheEntrantRulesALoserWithEntrantsLeftKeepsTakingPart) 
     w.put_u16(rules::entrant_count, 5);
     w.put_u16(rules::entrant_ids + 8, 0x1234);
     record({0}, {1, 2}, 0x1000);
-    EXPECT_EQ(w.u8_at(a(1) + actor::role_flags), 0x0Cu) << "computer-controlled, still in the rules";
-    EXPECT_EQ(w.u8_at(a(1) + actor::flags_59), 0x01u);
-    EXPECT_EQ(w.u16_at(a(1) + actor::entrant_id), 0x1234u);
-    EXPECT_EQ(w.u8_at(a(2) + actor::role_flags), 0x04u) << "no entrant left";
-    EXPECT_EQ(w.u8_at(a(2) + actor::flags_59), 0u);
+    EXPECT_EQ(w.u8_at(a(1) + actor::actor_flags), 0x0Cu) << "computer-controlled, still in the rules";
+    EXPECT_EQ(w.u8_at(a(1) + actor::aux_flags), 0x01u);
+    EXPECT_EQ(w.u16_at(a(1) + actor::character_id), 0x1234u);
+    EXPECT_EQ(w.u8_at(a(2) + actor::actor_flags), 0x04u) << "no entrant left";
+    EXPECT_EQ(w.u8_at(a(2) + actor::aux_flags), 0u);
 }
 
 struct ReplacementCase {
@@ -196,16 +196,16 @@ TEST_F(MatchResults, TheEntrantReplacementByVariant) {
         w.put_u32(rules::match_options, c.options);
         w.put_u16(rules::next_entrant, static_cast<u16>(c.next));
         w.put_u16(rules::entrant_count, static_cast<u16>(c.count));
-        w.put_u8(x + actor::entrant_index, c.index);
+        w.put_u8(x + actor::setup_block_index, c.index);
         w.put_u8(x + actor::entrant_last, c.last);
-        w.put_u16(x + actor::entrant_id, 0x7777);
-        w.put_u8(x + actor::flags_59, 0);
+        w.put_u16(x + actor::character_id, 0x7777);
+        w.put_u8(x + actor::aux_flags, 0);
         w.put_u32(rules::stats_of(3) + 0x18, 0xAAAA);
         w.put_u16(rules::levels + 6, 9);
         EXPECT_EQ(w.call(func_80125900, {3}), c.result) << std::hex << c.options << " " << c.next << " " << int{c.index};
-        EXPECT_EQ(w.u8_at(x + actor::entrant_index), c.index_after);
-        EXPECT_EQ(w.u16_at(x + actor::entrant_id), c.id_after);
-        EXPECT_EQ(w.u8_at(x + actor::flags_59), c.flags_after);
+        EXPECT_EQ(w.u8_at(x + actor::setup_block_index), c.index_after);
+        EXPECT_EQ(w.u16_at(x + actor::character_id), c.id_after);
+        EXPECT_EQ(w.u8_at(x + actor::aux_flags), c.flags_after);
         if (c.result == 1) {
             EXPECT_EQ(w.u32_at(rules::stats_of(3) + 0x18), c.index_after);
         }
@@ -256,10 +256,10 @@ TEST_F(MatchResults, TheStatisticsBookEveryByteByCodeKindOfWinnerAndOut) {
     for (const StatisticsCase& c : cases) {
         w.put_u32(rules::match_options, 0x400);
         w.fill(rules::match_stats, 0, 4 * 28);
-        w.put_u8(a(1) + actor::role_flags, c.computer_winner ? 0x0C : 0x08);
-        w.put_u8(a(0) + actor::role_flags, 0x08);
-        w.put_u8(a(3) + actor::role_flags, 0x0C);
-        w.put_u16(a(1) + actor::event_bits, c.winner_out ? 0x0001 : 0);
+        w.put_u8(a(1) + actor::actor_flags, c.computer_winner ? 0x0C : 0x08);
+        w.put_u8(a(0) + actor::actor_flags, 0x08);
+        w.put_u8(a(3) + actor::actor_flags, 0x0C);
+        w.put_u16(a(1) + actor::extra_flags, c.winner_out ? 0x0001 : 0);
         for (u32 n = 0; n < 2; n++) {
             w.put_u8(data_at + n, n == 0 ? 1 : 0xFF);
         }

@@ -190,7 +190,7 @@ TEST_F(MatchStart, ProfilesLoadFromTheActorsRecordOrItsEntrantsUnderTheEntrantRu
     std::vector<u8> index;
     std::vector<u8> last;
     for (u32 i = 0; i < 4; i++) {
-        index.push_back(w.u8_at(a(i) + actor::entrant_index));
+        index.push_back(w.u8_at(a(i) + actor::setup_block_index));
         last.push_back(w.u8_at(a(i) + actor::entrant_last));
     }
     EXPECT_EQ(index, (std::vector<u8>{0, 2, 3, 6}));
@@ -203,21 +203,21 @@ TEST_F(MatchStart, UnderTheTwoActorRulesActorsTwoAndThreeCompareTheirControllerW
     w.put_u32(rules::controller_words + 8, 5);
     w.put_u32(rules::controller_words + 12, 7);
     for (u32 i = 0; i < 4; i++) {
-        w.put_u8(a(i) + actor::role_flags, 0xFF);
-        w.put_u8(a(i) + actor::flags_59, 0xFF);
+        w.put_u8(a(i) + actor::actor_flags, 0xFF);
+        w.put_u8(a(i) + actor::aux_flags, 0xFF);
     }
     w.put_u32(rules::match_options, 0x100);
     start_up();
-    EXPECT_EQ(w.u8_at(a(0) + actor::role_flags), 0u);
-    EXPECT_EQ(w.u8_at(a(1) + actor::flags_59), 0u);
-    EXPECT_EQ(w.u8_at(a(2) + actor::role_flags), 1u) << "same controller as profile 0";
-    EXPECT_EQ(w.u8_at(a(2) + actor::flags_59), 0u);
-    EXPECT_EQ(w.u8_at(a(3) + actor::role_flags), 2u) << "not the controller of profile 1";
-    EXPECT_EQ(w.u8_at(a(3) + actor::flags_59), 2u);
+    EXPECT_EQ(w.u8_at(a(0) + actor::actor_flags), 0u);
+    EXPECT_EQ(w.u8_at(a(1) + actor::aux_flags), 0u);
+    EXPECT_EQ(w.u8_at(a(2) + actor::actor_flags), 1u) << "same controller as profile 0";
+    EXPECT_EQ(w.u8_at(a(2) + actor::aux_flags), 0u);
+    EXPECT_EQ(w.u8_at(a(3) + actor::actor_flags), 2u) << "not the controller of profile 1";
+    EXPECT_EQ(w.u8_at(a(3) + actor::aux_flags), 2u);
     w.put_u32(rules::match_options, 0x20100);
     start_up();
-    EXPECT_EQ(w.u8_at(a(2) + actor::role_flags), 0u);
-    EXPECT_EQ(w.u8_at(a(3) + actor::role_flags), 0u);
+    EXPECT_EQ(w.u8_at(a(2) + actor::actor_flags), 0u);
+    EXPECT_EQ(w.u8_at(a(3) + actor::actor_flags), 0u);
 }
 
 struct ResetField {
@@ -233,11 +233,11 @@ TEST_F(MatchStart, TheResetTakesEachEntryByteIntoItsFieldOrStartsFresh) {
     // Fields the reset leaves alone or clears, seeded so a missing write shows.
     w.put_u16(x + actor::state_id, 40);
     w.put_u16(x + actor::sub_step, 3);
-    w.put_u8(x + actor::role_flags, 0xFF);
+    w.put_u8(x + actor::actor_flags, 0xFF);
     const ResetField fields[] = {
-        {actor::value_10, 2, 200, 255}, {actor::value_12, 2, 200, 255}, {actor::traits + 0, 1, 11, 50},
-        {actor::traits + 1, 1, 44, 50}, {actor::traits + 2, 1, 22, 50}, {actor::traits + 3, 1, 33, 50},
-        {actor::traits + 4, 1, 55, 50}, {actor::lowest_trait, 1, 66, 0}, {actor::gauge_snapshot, 2, 200, 255},
+        {actor::gauge, 2, 200, 255}, {actor::gauge_max, 2, 200, 255}, {actor::attributes + 0, 1, 11, 50},
+        {actor::attributes + 1, 1, 44, 50}, {actor::attributes + 2, 1, 22, 50}, {actor::attributes + 3, 1, 33, 50},
+        {actor::attributes + 4, 1, 55, 50}, {actor::attribute_slot, 1, 66, 0}, {actor::gauge_snapshot, 2, 200, 255},
     };
     w.call(func_80125B14, {2, 0xFFFF0003, 0});
     for (const ResetField& f : fields) {
@@ -245,14 +245,14 @@ TEST_F(MatchStart, TheResetTakesEachEntryByteIntoItsFieldOrStartsFresh) {
     }
     EXPECT_EQ(w.u16_at(x + actor::state_id), 0u);
     EXPECT_EQ(w.u16_at(x + actor::sub_step), 0u);
-    EXPECT_EQ(w.u8_at(x + actor::role_flags), 0xFFu);
+    EXPECT_EQ(w.u8_at(x + actor::actor_flags), 0xFFu);
     w.put_u16(x + actor::state_id, 40);
     w.call(func_80125B14, {2, 3, 1});
     for (const ResetField& f : fields) {
         EXPECT_EQ(f.width == 2 ? w.u16_at(x + f.offset) : w.u8_at(x + f.offset), f.fresh) << std::hex << f.offset;
     }
     EXPECT_EQ(w.u16_at(x + actor::state_id), 40u) << "a fresh actor keeps its state";
-    EXPECT_EQ(w.u8_at(x + actor::role_flags), 0x1Cu);
+    EXPECT_EQ(w.u8_at(x + actor::actor_flags), 0x1Cu);
 }
 
 TEST_F(MatchStart, TheResetClearsItsPlainFieldsAndPreparesTheRestOfTheActor) {
@@ -260,7 +260,7 @@ TEST_F(MatchStart, TheResetClearsItsPlainFieldsAndPreparesTheRestOfTheActor) {
     w.fill(x, 0x5A, actor::size);
     w.put_u16(rules::flag_countdowns + 2, 9);
     w.call(func_80125B14, {1, 0xFFFF0002, 0});
-    EXPECT_EQ(w.u16_at(x + actor::value_14), 50u);
+    EXPECT_EQ(w.u16_at(x + actor::meter), 50u);
     EXPECT_EQ(w.u16_at(x + actor::rest_mark), 0xFFFFu);
     EXPECT_EQ(w.u8_at(x + actor::index), 1u);
     EXPECT_EQ(w.u16_at(x + actor::pad_index), 2u);
@@ -293,8 +293,8 @@ TEST_F(MatchStart, TheSetUpResetsEveryActorFromItsEntryAndCrossesTheFlagBits) {
     std::vector<u8> flags;
     std::vector<u16> values;
     for (u32 i = 0; i < 4; i++) {
-        flags.push_back(w.u8_at(a(i) + actor::flags_5B));
-        values.push_back(w.u16_at(a(i) + actor::value_10));
+        flags.push_back(w.u8_at(a(i) + actor::contact_options));
+        values.push_back(w.u16_at(a(i) + actor::gauge));
     }
     EXPECT_EQ(flags, (std::vector<u8>{0, 2, 1, 3}));
     EXPECT_EQ(values, (std::vector<u16>{10, 11, 12, 13}));
@@ -319,9 +319,9 @@ TEST_F(MatchStart, TheOptionMasksMakeActorsComputerControlledAndMarkTheirSide) {
     w.put_u32(rules::side_masks + 12, 0x30);
     w.put_u32(rules::match_options, 0x10);
     set_up();
-    EXPECT_EQ(w.u8_at(a(1) + actor::role_flags), 0x04u);
-    EXPECT_EQ(w.u8_at(a(2) + actor::role_flags), 0u);
-    EXPECT_EQ(w.u8_at(a(3) + actor::role_flags), 0x10u);
+    EXPECT_EQ(w.u8_at(a(1) + actor::actor_flags), 0x04u);
+    EXPECT_EQ(w.u8_at(a(2) + actor::actor_flags), 0u);
+    EXPECT_EQ(w.u8_at(a(3) + actor::actor_flags), 0x10u);
 }
 
 TEST_F(MatchStart, InputNumbersAreOneBasedAndTheCountRulesGiveUnassignedActorsTheNextFree) {
@@ -354,13 +354,13 @@ TEST_F(MatchStart, UnderTheRandomOptionEveryActorInTheRulesMakesOneDraw) {
     EXPECT_EQ(pool.draws(), 4u);
     std::vector<u16> values;
     for (u32 i = 0; i < 4; i++) {
-        values.push_back(w.u16_at(a(i) + actor::value_10));
-        EXPECT_EQ(w.u16_at(a(i) + actor::value_12), values.back());
+        values.push_back(w.u16_at(a(i) + actor::gauge));
+        EXPECT_EQ(w.u16_at(a(i) + actor::gauge_max), values.back());
     }
     EXPECT_EQ(values, (std::vector<u16>{10, 20, 300 & 0xFF, 999 & 0xFF}));
     // Without the count rules nobody takes part (the start-up cleared the role bits): no draw.
     for (u32 i = 0; i < 4; i++) {
-        w.put_u8(a(i) + actor::role_flags, 0);
+        w.put_u8(a(i) + actor::actor_flags, 0);
     }
     w.put_u32(rules::match_options, 0x8000);
     pool.script({1});
@@ -380,8 +380,8 @@ TEST_F(MatchStart, TheCountRulesPlaceEveryActorFromItsRowAndLinkIt) {
         EXPECT_EQ(w.f32_at(a(i) + actor::position_z), -20.0f - static_cast<float>(i));
         EXPECT_EQ(w.u8_at(a(i) + actor::linked_index), (std::vector<u8>{2, 3, 0, 1})[i]);
         EXPECT_EQ(w.u8_at(a(i) + actor::second_link_index), i);
-        EXPECT_EQ(w.u8_at(a(i) + actor::role_flags) & 0x08, 0x08);
-        EXPECT_EQ(w.u16_at(a(i) + actor::flag_half_a) & 0x08, 0x08);
+        EXPECT_EQ(w.u8_at(a(i) + actor::actor_flags) & 0x08, 0x08);
+        EXPECT_EQ(w.u16_at(a(i) + actor::state_flags) & 0x08, 0x08);
     }
     w.put_u32(rules::match_options, 0x400);
     set_up();
@@ -398,18 +398,18 @@ TEST_F(MatchStart, TheTwoActorRulesPlaceByTheRoleBitsOfTheStartUp) {
     }
     w.put_u32(rules::match_options, 0x100);
     // The reset keeps the role bits; the start-up set them: actor 2 on side A, actor 3 aside.
-    w.put_u8(a(2) + actor::role_flags, 0x01);
-    w.put_u8(a(3) + actor::role_flags, 0x02);
+    w.put_u8(a(2) + actor::actor_flags, 0x01);
+    w.put_u8(a(3) + actor::actor_flags, 0x02);
     set_up();
     EXPECT_EQ(w.f32_at(a(0) + actor::position_x), 1.0f);
     EXPECT_EQ(w.f32_at(a(1) + actor::position_z), 3.0f);
     EXPECT_EQ(w.u8_at(a(0) + actor::linked_index), 1u);
-    EXPECT_EQ(w.u8_at(a(1) + actor::role_flags), 0x08u);
+    EXPECT_EQ(w.u8_at(a(1) + actor::actor_flags), 0x08u);
     EXPECT_EQ(w.f32_at(a(2) + actor::position_x), 32.0f);
     EXPECT_EQ(w.f32_at(a(2) + actor::position_y), 0.0f);
     EXPECT_EQ(w.f32_at(a(2) + actor::position_z), 42.0f);
     EXPECT_EQ(w.u8_at(a(2) + actor::linked_index), 0u);
-    EXPECT_EQ(w.u16_at(a(2) + actor::flag_half_a) & 0x20, 0x20);
+    EXPECT_EQ(w.u16_at(a(2) + actor::state_flags) & 0x20, 0x20);
     EXPECT_EQ(w.f32_at(a(3) + actor::position_z), 1500.0f);
     EXPECT_EQ(w.u8_at(a(3) + actor::linked_index), 0u) << "(3 & 1) ^ 1";
     // The actor aside leaves play and its side's first actor links to itself.
@@ -437,10 +437,10 @@ TEST_F(MatchStart, ThePairRulesPlaceEvenAndOddActorsAndFaceTheOddOnesByQuarter) 
     for (u32 i = 0; i < 4; i++) {
         EXPECT_EQ(w.u8_at(a(i) + actor::second_link_index), i ^ 1);
         EXPECT_EQ(w.u8_at(a(i) + actor::linked_index), ~i & 2);
-        EXPECT_EQ((w.u8_at(a(i) + actor::role_flags) & 0x08) != 0, i % 2 == 0) << i;
+        EXPECT_EQ((w.u8_at(a(i) + actor::actor_flags) & 0x08) != 0, i % 2 == 0) << i;
     }
-    EXPECT_EQ(w.u8_at(a(1) + actor::role_flags) & 0x04, 0x04) << "shares its partner's controller";
-    EXPECT_EQ(w.u8_at(a(3) + actor::role_flags) & 0x04, 0);
+    EXPECT_EQ(w.u8_at(a(1) + actor::actor_flags) & 0x04, 0x04) << "shares its partner's controller";
+    EXPECT_EQ(w.u8_at(a(3) + actor::actor_flags) & 0x04, 0);
     const u32 q = w.call(func_800F60EC, {a(1) + actor::position});
     EXPECT_EQ(w.u32_at(a(1) + actor::facing), 1000 + q);
     // An even actor faces the actor its link names.
@@ -465,8 +465,8 @@ TEST_F(MatchStart, ThePairRulesRingVariantAndAMissingFourth) {
     EXPECT_EQ(w.u8_at(a(2) + actor::second_link_index), 2u);
     EXPECT_EQ(w.u8_at(a(0) + actor::linked_index), 2u);
     EXPECT_EQ(w.u8_at(a(1) + actor::linked_index), 2u) << "no fourth: actor 1 faces actor 2";
-    EXPECT_EQ(w.u8_at(a(1) + actor::role_flags), 0x0Cu) << "takes part, and shares actor 0's controller";
-    EXPECT_EQ(w.u8_at(a(2) + actor::role_flags), 0x08u);
+    EXPECT_EQ(w.u8_at(a(1) + actor::actor_flags), 0x0Cu) << "takes part, and shares actor 0's controller";
+    EXPECT_EQ(w.u8_at(a(2) + actor::actor_flags), 0x08u);
 }
 
 TEST_F(MatchStart, TheEntrantRulesCountEntrantsAndPrepareTheStatistics) {
@@ -483,7 +483,7 @@ TEST_F(MatchStart, TheEntrantRulesCountEntrantsAndPrepareTheStatistics) {
         expected[0] = computer ? 0 : 1;
         expected[1] = computer ? 1 : 0;
         EXPECT_EQ(w.bytes_at(rules::stats_of(i), 24), expected) << i;
-        EXPECT_EQ(w.u32_at(rules::stats_of(i) + 0x18), w.u8_at(a(i) + actor::entrant_index));
+        EXPECT_EQ(w.u32_at(rules::stats_of(i) + 0x18), w.u8_at(a(i) + actor::setup_block_index));
     }
     // With entrant groups the one-entrant groups mark their actor's last entrant.
     w.put_u32(rules::match_options, 0x40400);
@@ -492,7 +492,7 @@ TEST_F(MatchStart, TheEntrantRulesCountEntrantsAndPrepareTheStatistics) {
     set_up();
     std::vector<u8> last;
     for (u32 i = 0; i < 4; i++) {
-        last.push_back(w.u8_at(a(i) + actor::flags_59) & 0x04);
+        last.push_back(w.u8_at(a(i) + actor::aux_flags) & 0x04);
     }
     EXPECT_EQ(last, (std::vector<u8>{4, 0, 4, 0}));
     EXPECT_EQ(w.u16_at(rules::entrant_count), 0u);

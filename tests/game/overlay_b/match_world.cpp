@@ -33,6 +33,7 @@ std::vector<std::pair<std::string, std::vector<std::uint32_t>>>& landed_calls() 
 namespace match_world {
 
 namespace gfx = game::graphics;
+namespace match = game::match_state;
 
 std::vector<u32>& frame_requests() {
     static std::vector<u32> requests;
@@ -101,18 +102,7 @@ constexpr u32 frame_limit = 2000;
 } // namespace
 
 void MatchFrame::put_file(u32 id, const std::vector<u8>& bytes) {
-    namespace assets = game::assets;
-    auto found = files_.find(bytes);
-    if (found == files_.end()) {
-        // A fresh slot of the cartridge, found the way the HUD world places files.
-        w.put_asset(id, bytes);
-        files_.emplace(bytes, w.u32_at(HudWorld::offsets_at + 4 * (id - 1)));
-        return;
-    }
-    // The same bytes again share the slot: a stored file is read by its start and size.
-    w.put_u32(HudWorld::offsets_at + 4 * (id - 1), found->second);
-    w.put_u32(HudWorld::sizes_at + 4 * (id - 1), static_cast<u32>(bytes.size()));
-    (void)assets::file_count;
+    w.put_asset(id, bytes);
 }
 
 // The main segment's tables the scene and figure builders read and the
@@ -276,7 +266,7 @@ MatchFrame::~MatchFrame() {
 
 void MatchFrame::put_model(u32 i, s16 id, u32 variant) {
     w.put_u32(game::hud::model_words + 4 * i, static_cast<u32>(static_cast<s32>(id)));
-    w.put_u16(game::match_state::model_id(i), static_cast<u16>(id));
+    w.put_u16(match::model_id(i), static_cast<u16>(id));
     w.put_u32(loop::variant_words + 4 * i, variant);
 }
 
@@ -303,7 +293,7 @@ void MatchFrame::run_match(const PadScript& pads, const PhaseScript& phase) {
                 ADD_FAILURE() << "the match was still running after " << frame_limit << " frames";
             }
             held_buttons().fill(frame_ % 2 == 0 ? u16{0x5000} : u16{0});
-            w.put_u8(game::match_state::match_status, game::match_state::match_ending);
+            w.put_u8(match::match_status, match::match_ending);
         }
     };
     neighbours().effects["func_801226A0"] = [this, &phase](u8* rdram, guest_context*) { phase(frame_, rdram); };

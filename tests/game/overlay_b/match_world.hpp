@@ -78,8 +78,7 @@ protected:
 private:
     void put_game_data();
     void put_venue_tables();
-    std::map<std::vector<u8>, u32> files_;
-    u32 frame_ = 0;  // bytes placed -> their start in the archive
+    u32 frame_ = 0;
 };
 
 } // namespace match_world

@@ -49,8 +49,8 @@ public:
     static u32 l() { return actor(1); }
     static u32 profile(u32 i) { return data_at + 0x40 * i; }
 
-    void held(u16 buttons) { put_u16(move_world::block + game::actor_frame_context::buttons_held, buttons); }
-    void pressed(u16 buttons) { put_u16(move_world::block + game::actor_frame_context::buttons_pressed, buttons); }
+    void held(u16 buttons) { put_u16(move_world::block + game::actor_frame_context::buttons_a, buttons); }
+    void pressed(u16 buttons) { put_u16(move_world::block + game::actor_frame_context::buttons_b, buttons); }
     void stick(s16 code) { put_u16(move_world::block + game::actor_frame_context::stick_active, static_cast<u16>(code)); }
 
     s16 half(u32 record, u32 field) const { return static_cast<s16>(u16_at(record + field)); }

@@ -242,7 +242,7 @@ protected:
     void all_hold() {
         w.put_u16(w.a() + actor::target_quarter, 1);
         w.put_u16(w.a() + actor::state_flags, 0x0008);
-        w.put_u8(w.a() + actor::role_flags, 0);
+        w.put_u8(w.a() + actor::actor_flags, 0);
         w.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x1000);
         w.put_u16(w.a() + actor::state_marks, 0);
         w.put_u16(w.a() + actor::move_style_bits, 0x0028);
@@ -259,7 +259,7 @@ TEST_F(SideMarks, TheChanceIsDrawnOnlyWhenEveryTestHolds) {
         u16 buttons;
     } cases[] = {
         {"not on a side", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::state_flags, 0x0010); }, 0x8000},
-        {"role bit", [](MoveBodyWorld& m) { m.put_u8(m.a() + actor::role_flags, 0x01); }, 0x8000},
+        {"role bit", [](MoveBodyWorld& m) { m.put_u8(m.a() + actor::actor_flags, 0x01); }, 0x8000},
         {"no profile bit", [](MoveBodyWorld& m) { m.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x0800); }, 0x8000},
         {"side not held", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x0008); }, 0x8000},
         {"weaker than the other",

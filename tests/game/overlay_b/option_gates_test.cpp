@@ -45,8 +45,8 @@ protected:
         option(0x200, 0);
     }
     void option(u32 mode, u32 play) {
-        w.put_u32(setup::mode_options, mode);
-        w.put_u32(setup::play_options, play);
+        w.put_u32(setup::match_option, mode);
+        w.put_u32(setup::rule_flags, play);
     }
     u32 first(u32 x) { return w.call(func_801431F0, {x}); }
     u32 second(u32 x) { return w.call(func_801442C4, {x}); }

@@ -91,11 +91,11 @@ TEST(GuardDecision, Steps) {
              s.w.put_u8(0x8016F168, 2);
          }), {helper_gives_way, 201, 501, 0, 500}, {0, 27, 5}},
         {"taking part: the closing 25", both(seen(5), [](OtherScene& s) {
-             s.w.put_u8(s.a + actor::role_flags, 0x08);
+             s.w.put_u8(s.a + actor::actor_flags, 0x08);
          }), {helper_gives_way, 501, 501}, {0, 25, 3}},
         {"the team rule's search includes the actor itself", both(seen(5), [](OtherScene& s) {
              s.w.put_u32(mode_word, 0x0100);
-             s.w.put_u8(s.a + actor::role_flags, 0x02);
+             s.w.put_u8(s.a + actor::actor_flags, 0x02);
              s.w.put_u8(s.a + actor::aux_flags, 0x02);
          }), {helper_gives_way, 501, 501}, {0, 25, 3}},
         {"the team rule without such an actor", both(seen(5), [](OtherScene& s) {
@@ -108,7 +108,7 @@ TEST(GuardDecision, Steps) {
              s.w.put_u32(play_word, 0x0040);
          }), {helper_gives_way, 501, 501, 501}, left(4)},
         {"pairs, an option actor: no partner sub-decision", both(both(seen(5), pairs), [](OtherScene& s) {
-             s.w.put_u8(s.a + actor::role_flags, 0x08);
+             s.w.put_u8(s.a + actor::actor_flags, 0x08);
          }), {helper_gives_way, 501, 501, 501}, {0, 25, 4}},
     });
 }

@@ -1,8 +1,10 @@
 // The match overlay's world: the overlay arrives through its loader from the
 // cartridge, its BSS is cleared, and the stand-ins answer through the lookup.
+#include "hud_world.hpp"
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
 
+#include "game/asset_file_info.hpp"
 #include "game/functions.hpp"
 #include "game/game_thread.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -10,6 +12,10 @@
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace overlay_b_world_cases {
 namespace {
@@ -114,6 +120,34 @@ TEST(OverlayBWorld, AStandInKeepsItsContractsWrites) {
     EXPECT_EQ(w.u16_at(a + actor::state_id), 51u) << "a resting posture rests";
     EXPECT_EQ(w.u16_at(a + actor::sub_step), 0u);
     EXPECT_EQ(w.u16_at(a + actor::motion_flags) & 0x0010, 0x0010);
+}
+
+// The HUD world's archive: files placed in any order load whole through the
+// kernel's loader, each by its own start and size, whatever was placed after.
+TEST(HudWorldArchive, FilesPlacedInAnyOrderLoadWhole) {
+    HudWorld w;
+    const std::vector<std::pair<u32, u32>> placed = {{0x447, 40}, {0x446, 32}, {0x449, 7}, {0x448, 3000}, {0x445, 1}};
+    std::map<u32, std::vector<u8>> files;
+    for (const auto& [id, size] : placed) {
+        std::vector<u8> bytes(size);
+        for (u32 n = 0; n < size; n++) {
+            bytes[n] = static_cast<u8>(id + 7 * n);
+        }
+        files[id] = bytes;
+        w.put_asset(id, bytes);
+    }
+    constexpr u32 into = data_at + 0x1000;
+    constexpr u32 info = data_at;
+    for (const auto& [id, bytes] : files) {
+        w.fill(into, 0xEE, 0x1000);
+        w.call(func_80003E98, {info, id, into});
+        EXPECT_EQ(w.u32_at(info + game::asset_file_info::unpacked_size), bytes.size()) << std::hex << id;
+        std::vector<u8> loaded(bytes.size());
+        for (u32 n = 0; n < bytes.size(); n++) {
+            loaded[n] = w.u8_at(into + n);
+        }
+        EXPECT_EQ(loaded, bytes) << std::hex << "file 0x" << id;
+    }
 }
 
 } // namespace

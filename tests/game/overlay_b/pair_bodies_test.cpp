@@ -206,7 +206,7 @@ TEST_F(PairBodies, TheTakeOverSwapsTheRoles) {
     EXPECT_EQ(half(l, actor::state_id), 88);
     EXPECT_EQ(half(x, actor::state_id), 89);
     EXPECT_EQ(w.u8_at(l + actor::hold_partner_index), 0);
-    EXPECT_EQ(w.u8_at(x + actor::contact_source_index), 1);
+    EXPECT_EQ(w.u8_at(x + actor::leader_index), 1);
     EXPECT_EQ(w.u32_at(l + actor::status_bits_b), 0x880u);
     EXPECT_EQ(w.u16_at(l + actor::frame_flags) & 0x0004, 0x0004);
 }

@@ -31,6 +31,8 @@ namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
 namespace hold = game::pair_hold;
 namespace context = game::actor_frame_context;
+namespace setup = game::overlay_b_setup_words;
+namespace match = game::match_state;
 
 constexpr u32 work = scratch_at + 0x100;  // the test's own points
 
@@ -379,8 +381,8 @@ TEST_F(Holding, TheCountdownEndsTheHoldWithItsAnimation) {
     };
     for (const auto& c : cases) {
         // The shared control lock: the match's held event, or the shared event bit.
-        w.put_u8(game::match_state::match_status, c.lock == 1 ? game::match_state::match_event_held : 0);
-        w.put_u16(game::match_state::shared_event_bits, c.lock == 2 ? 0x0200 : 0);
+        w.put_u8(match::match_status, c.lock == 1 ? match::match_event_held : 0);
+        w.put_u16(match::shared_event_bits, c.lock == 2 ? 0x0200 : 0);
         w.put_u32(x + actor::status_bits_b, c.bits);
         w.put_u16(x + actor::move_frames, static_cast<u16>(c.frames));
         w.put_u16(frame_context + context::buttons_b, c.pressed);
@@ -463,7 +465,7 @@ TEST_F(Decision, TheCodesAsATable) {
         w.put_u16(frame_context + context::buttons_recent_b, c.recent);
         w.put_u16(frame_context + context::buttons_a, c.held);
         w.put_u8(l + actor::actor_flags, c.partner_flags);
-        w.put_u32(game::overlay_b_setup_words::mode_options, c.options);
+        w.put_u32(setup::match_option, c.options);
         // The partner follows a granted response to an action of the first kind.
         w.put_u8(l + actor::response_bits, c.partner_follows ? hold::response_granted : 0);
         for (u32 slot : {0x95u, 222u}) {

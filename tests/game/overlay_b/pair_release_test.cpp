@@ -365,20 +365,20 @@ TEST_F(Release, TheClosingCanStartBeforeTheAnimationEnds) {
 }
 
 TEST_F(Release, ACounterOfFiveSkipsTheReplyChecksFourRunsThem) {
-    w.put_u32(setup::play_options, 0x10 | 0x100);
+    w.put_u32(setup::rule_flags, 0x10 | 0x100);
     w.put_u32(ar::record_at(0, 10) + ar::action_bits, 0x80);
     for (const u32 who : {x, l}) {
         w.put_u8(who + actor::actor_flags, 0x08);
     }
     for (const s16 counter : {s16{5}, s16{4}}) {
         at_step(l, 1, 5);
-        w.put_u16(l + actor::release_counter, static_cast<u16>(counter + 1));  // counted down by one here
+        w.put_u16(l + actor::recovery_count, static_cast<u16>(counter + 1));  // counted down by one here
         w.put_u16(l + actor::meter, 50);
         w.put_u8(l + actor::contact_block_bits, 0x08);
         w.put_u16(x + actor::pair_step_bits, 0);
         w.put_u16(l + actor::pair_step_bits, 0);
         run(func_80142814, l);
-        EXPECT_EQ(half(l, actor::release_counter), counter);
+        EXPECT_EQ(half(l, actor::recovery_count), counter);
         EXPECT_EQ(steps(x) & 0x0008, counter == 4 ? 0x0008 : 0) << counter;
     }
 }
@@ -386,7 +386,7 @@ TEST_F(Release, ACounterOfFiveSkipsTheReplyChecksFourRunsThem) {
 TEST_F(Release, ThePeriodicCheckRunsEvery31stFrameAndRestarts) {
     at_step(l, 1, 5);
     w.put_u16(pair_check_frames + 2, 0);
-    w.put_u16(l + actor::release_counter, 100);
+    w.put_u16(l + actor::recovery_count, 100);
     int checks = 0;
     for (int f = 1; f <= 62; f++) {
         neighbours() = Neighbours{};

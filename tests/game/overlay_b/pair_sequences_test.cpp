@@ -108,14 +108,14 @@ TEST_F(Sequences, TheHeldSidesCounterOnlyResetsWhileTheStickIsPushed) {
     for (const auto& c : cases) {
         at_step(l, 2, 5);
         w.put_u16(x + actor::pair_step_bits, 0);
-        w.put_u16(l + actor::release_counter, 0);
+        w.put_u16(l + actor::recovery_count, 0);
         w.put_u8(l + actor::actor_flags, c.flags);
         w.put_u16(l + actor::action_slot, 3);
         run(func_80133358, l, 0, 0, c.stick);
         EXPECT_EQ(steps(x), c.holder_bits) << c.stick << " " << int{c.flags};
         EXPECT_EQ(half(l, actor::sub_step), 2);
         if (c.stick != 0) {
-            EXPECT_EQ(w.u16_at(l + actor::release_counter), 0) << "only reset";
+            EXPECT_EQ(w.u16_at(l + actor::recovery_count), 0) << "only reset";
             EXPECT_EQ(half(l, actor::action_slot), 3);
         }
         if (c.holder_bits == 0x0002) {

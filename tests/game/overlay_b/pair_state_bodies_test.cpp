@@ -217,7 +217,7 @@ TEST_F(Positioning, TheSideMoveTakesThePositiveSideAtZero) {
         EXPECT_EQ(static_cast<s16>(w.u16_at(a + actor::step_frames)), k.side) << k.direction;
         s32 facing = -700 + k.turn;
         facing = facing < -2048 ? facing + 4096 : facing > 2047 ? facing - 4096 : facing;
-        EXPECT_EQ(static_cast<s32>(w.u32_at(a + actor::approach_facing)), facing) << k.direction;
+        EXPECT_EQ(static_cast<s32>(w.u32_at(a + actor::target_facing)), facing) << k.direction;
         EXPECT_EQ(sub_step(), 2) << "sub-step 2's work in the same frame";
     }
 }
@@ -234,14 +234,14 @@ TEST_F(Positioning, TheSideMoveWaitsForTheMoveAndTheTurnInTheSameFrame) {
         wrapped().turned = turned;
         run(func_80108F08);
         EXPECT_EQ(sub_step(), 2) << moved << turned;
-        EXPECT_EQ(w.u16_at(a + actor::cue_flags) & 1u, 0u);
+        EXPECT_EQ(w.u16_at(a + actor::pair_step_bits) & 1u, 0u);
     }
     wrapped().moved = 1;
     wrapped().turned = 1;
     run(func_80108F08);
     EXPECT_EQ(sub_step(), 3);
     EXPECT_EQ(animation(), side_animation[1]);
-    EXPECT_EQ(w.u16_at(a + actor::cue_flags) & 1u, 1u);
+    EXPECT_EQ(w.u16_at(a + actor::pair_step_bits) & 1u, 1u);
     EXPECT_EQ(w.u16_at(a + actor::state_flags) & 1u, 1u);
     EXPECT_EQ(w.u16_at(a + actor::motion_flags) & 0x100u, 0x100u);
     const int tests = wrapped().range_tests;
@@ -256,7 +256,7 @@ TEST_F(Positioning, TheWaitAnswersThePartnersCue) {
     EXPECT_EQ(w.u16_at(a + actor::state_flags) & 0x201u, 0x201u);
     run(func_80109178);
     EXPECT_EQ(sub_step(), 1);
-    w.put_u16(l + actor::cue_flags, 0x0001);
+    w.put_u16(l + actor::pair_step_bits, 0x0001);
     run(func_80109178);
     EXPECT_EQ(sub_step(), 2);
     EXPECT_EQ(animation(), partner_animation + 1);
@@ -338,7 +338,7 @@ protected:
         advance(answer);
     }
     s16 sub(u32 x) { return static_cast<s16>(w.u16_at(x + actor::sub_step)); }
-    u16 cues(u32 x) { return w.u16_at(x + actor::cue_flags); }
+    u16 cues(u32 x) { return w.u16_at(x + actor::pair_step_bits); }
     s16 animation(u32 x) { return static_cast<s16>(w.u16_at(x + actor::animation_id)); }
     std::vector<u32> codes_of(u32 x) {
         std::vector<u32> out;
@@ -355,7 +355,7 @@ protected:
         w.put_u16(lead + actor::animation_frames_left, 1);
         w.put_u16(lead + actor::animation_frame, 0);
         w.put_u8(lead + actor::byte_61, d);
-        w.put_u16(lead + actor::cue_flags, 0);
+        w.put_u16(lead + actor::pair_step_bits, 0);
         run_lead();
     }
 
@@ -368,9 +368,9 @@ TEST_F(Exchange, TheSequenceTimerRunningOutEndsWith512ForTheLeaderAnd9216ForTheA
         wrapped() = Wrapped{};
         w.put_u16(lead + actor::sub_step, 0);
         w.put_u16(answer + actor::sub_step, 0);
-        w.put_u16(lead + actor::cue_flags, 0);
-        w.put_u16(answer + actor::cue_flags, 0);
-        w.put_u8(lead + actor::condition_flags, condition);
+        w.put_u16(lead + actor::pair_step_bits, 0);
+        w.put_u16(answer + actor::pair_step_bits, 0);
+        w.put_u8(lead + actor::meter_flags, condition);
         frame();
         ASSERT_EQ(sub(lead), 2);
         ASSERT_EQ(sub(answer), 1);
@@ -398,8 +398,8 @@ TEST_F(Exchange, TheSequenceTimerRunningOutEndsWith512ForTheLeaderAnd9216ForTheA
 
 TEST_F(Exchange, FourPressesOfOneDirectionGiveNoFinisherFourDirectionsMay) {
     w.put_u32(0x8009EE18, 0x110);
-    w.put_u8(lead + actor::role_flags, 0x08);
-    w.put_u8(answer + actor::role_flags, 0x08);
+    w.put_u8(lead + actor::actor_flags, 0x08);
+    w.put_u8(answer + actor::actor_flags, 0x08);
     for (int n = 0; n < 4; n++) {
         pool.script({0});
         end_action(2);
@@ -419,6 +419,27 @@ TEST_F(Exchange, FourPressesOfOneDirectionGiveNoFinisherFourDirectionsMay) {
     EXPECT_EQ(sub(lead), 9);
     EXPECT_EQ(cues(lead) & 0x400, 0x400);
     EXPECT_EQ(animation(lead), 6406);
+}
+
+// The finisher needs the partner's first result byte below 6, the byte read
+// unsigned: 128 to 255 are large values, not negative ones.
+TEST_F(Exchange, TheFinisherNeedsThePartnersFirstResultByteBelowSix) {
+    w.put_u32(0x8009EE18, 0x110);
+    w.put_u8(lead + actor::actor_flags, 0x08);
+    w.put_u8(answer + actor::actor_flags, 0x08);
+    const struct {
+        u8 byte;
+        bool allowed;
+    } cases[] = {{0, true}, {5, true}, {6, false}, {127, false}, {128, false}, {200, false}, {255, false}};
+    for (const auto& c : cases) {
+        w.put_u8(answer + actor::attributes, c.byte);
+        w.put_u16(lead + actor::half_48, 0x000E);
+        w.put_u16(lead + actor::half_72, 0);
+        pool.script({500});
+        end_action(4);
+        EXPECT_EQ(pool.draws(), c.allowed ? 1u : 0u) << int{c.byte} << ": the chance is drawn only when allowed";
+        EXPECT_EQ(sub(lead), c.allowed ? 9 : 1) << int{c.byte};
+    }
 }
 
 TEST_F(Exchange, TheTenthActionStarts6404UnlessThePartnerIsMirrored) {
@@ -450,7 +471,7 @@ TEST_F(Exchange, TheFightBackChanceDividesByOneWhenTheCounterIsPastTheRepeats) {
     for (const Case& k : cases) {
         for (const s16 d : {k.chance, static_cast<s16>(k.chance + 1)}) {
             w.put_u16(answer + actor::sub_step, 1);
-            w.put_u16(lead + actor::cue_flags, 0x0C);
+            w.put_u16(lead + actor::pair_step_bits, 0x0C);
             w.put_u16(lead + actor::step_frames, static_cast<u16>(k.repeats));
             w.put_u16(answer + actor::glide_frames, static_cast<u16>(k.counter));
             pool.script({d});
@@ -481,8 +502,8 @@ TEST_F(Exchange, SubStepsOutsideEachSidesRangeDoOnlyThePerFrameWork) {
 TEST_F(Exchange, TheActionInputTakesTheDirectionOfThePadWithAOrB) {
     w.put_u16(lead + actor::sub_step, 2);
     w.put_u16(lead + actor::move_frames, 30);
-    w.put_u16(frame_context + fc::buttons_held, 0x0100);
-    w.put_u16(frame_context + fc::buttons_pressed, 0x4000);
+    w.put_u16(frame_context + fc::buttons_a, 0x0100);
+    w.put_u16(frame_context + fc::buttons_b, 0x4000);
     const u8 d = static_cast<u8>(w.call(func_8013F204, {0x0100}) + 1);
     set_context(lead, answer);
     w.call(func_80109254, {frame_context});
@@ -493,8 +514,8 @@ TEST_F(Exchange, TheActionInputTakesTheDirectionOfThePadWithAOrB) {
     EXPECT_EQ(sub(lead), 4);
     // A: chosen by A, and the sequence ends through sub-step 7.
     w.put_u16(lead + actor::sub_step, 2);
-    w.put_u16(lead + actor::cue_flags, 0);
-    w.put_u16(frame_context + fc::buttons_pressed, 0x8000);
+    w.put_u16(lead + actor::pair_step_bits, 0);
+    w.put_u16(frame_context + fc::buttons_b, 0x8000);
     w.call(func_80109254, {frame_context});
     EXPECT_EQ(cues(lead) & 0x0C, 0x0C);
     EXPECT_EQ(sub(lead), 7);
@@ -533,8 +554,8 @@ protected:
         w.call(body, {frame_context});
     }
     void input(u16 held, u16 pressed = 0, u16 recent = 0) {
-        w.put_u16(frame_context + fc::buttons_held, held);
-        w.put_u16(frame_context + fc::buttons_pressed, pressed);
+        w.put_u16(frame_context + fc::buttons_a, held);
+        w.put_u16(frame_context + fc::buttons_b, pressed);
         w.put_u16(frame_context + fc::buttons_recent_b, recent);
     }
     static constexpr u32 record_at = data_at + 0x800;
@@ -563,7 +584,7 @@ TEST_F(Sequence, AtTheContactFrameTheLeaderIsPlacedInOneFrameAndCuesThePartner) 
     w.put_u16(lead + actor::sub_step, 5);
     w.put_u16(lead + actor::animation_frame, 7);
     w.put_u8(lead + actor::anim_frame_mark_b, 7);
-    w.put_u8(lead + actor::anim_length, 30);
+    w.put_u8(lead + actor::base_frames, 30);
     w.put_u16(lead + actor::animation_frames_left, 5);
     w.put_u32(lead + actor::facing, 100);
     w.put_u32(answer + actor::facing, static_cast<u32>(-900));
@@ -605,7 +626,7 @@ TEST_F(Sequence, InTheSecondSequenceRBeatsLAndAnAskToAct) {
     } cases[] = {{0x0030, 3, 0x01}, {0x8010, 3, 0x01}, {0x8020, 6, 0x10}, {0x4000, 4, 0x02}, {0x0000, 2, 0x00}};
     for (const auto& k : cases) {
         w.put_u16(lead + actor::sub_step, 2);
-        w.put_u16(lead + actor::cue_flags, 0);
+        w.put_u16(lead + actor::pair_step_bits, 0);
         w.put_u16(lead + actor::move_frames, 50);
         input(0, k.pressed);
         run_lead_body(func_801086BC);
@@ -614,7 +635,7 @@ TEST_F(Sequence, InTheSecondSequenceRBeatsLAndAnAskToAct) {
     }
     // The move frames running out in the same frame as an ask: bit 0 wins.
     w.put_u16(lead + actor::sub_step, 2);
-    w.put_u16(lead + actor::cue_flags, 0);
+    w.put_u16(lead + actor::pair_step_bits, 0);
     w.put_u16(lead + actor::move_frames, 0);
     input(0, 0x8000);
     run_lead_body(func_801086BC);
@@ -650,13 +671,13 @@ TEST_F(Sequence, TheCounterChanceIsTheEntryOfTheAttemptUpToTheFifth) {
     w.put_u8(lead + actor::byte_61, 1);
     w.put_u16(lead + actor::animation_frame, 8);
     w.put_u16(lead + actor::step_frames, 3);
-    w.put_u8(answer + actor::condition_flags, 0x04);
+    w.put_u8(answer + actor::meter_flags, 0x04);
     for (const s16 before : {0, 1, 3, 4, 6}) {
         const u32 entry = before + 1 < 5 ? static_cast<u32>(before + 1) : 5;
         for (const s16 d : {static_cast<s16>(counter_chance_values[entry]),
                             static_cast<s16>(counter_chance_values[entry] + 1)}) {
             w.put_u16(answer + actor::sub_step, 4);
-            w.put_u16(answer + actor::cue_flags, 0);
+            w.put_u16(answer + actor::pair_step_bits, 0);
             w.put_u16(answer + actor::glide_frames, static_cast<u16>(before));
             w.put_u16(answer + actor::animation_frames_left, 5);
             input(static_cast<u16>(0x0100 << 1));

@@ -64,14 +64,14 @@ protected:
     // The direction choice for A (state `state`, side `side`) at position x, z from direction h.
     std::pair<u16, u32> choose(u16 state_a, u16 side, float x, float z, u16 h) {
         w.put_u16(a() + actor::state_id, state_a);
-        w.put_u16(a() + actor::approach_side, side);
+        w.put_u16(a() + actor::target_quarter, side);
         w.put_point(a() + actor::position, x, 0.0f, z);
         w.put_u16(work, h);
         const u32 r = w.call(zarn::get_function(0x80129F40), {a(), b(), work}) & 0xFF;
         return {w.u16_at(work), r};
     }
     u32 beyond(u16 side) {
-        w.put_u16(a() + actor::approach_side, side);
+        w.put_u16(a() + actor::target_quarter, side);
         return w.call(zarn::get_function(0x8012A1A0), {a(), b()});
     }
     void blocker(float x, float z, u16 bits = 0x08) {
@@ -162,12 +162,12 @@ TEST_F(Drive, TheLimitTestIsStrictAndNamesAnActorBeyondIt) {
     };
     for (const auto& c : cases) {
         point(a(), c.x, c.z);
-        w.put_u16(a() + actor::approach_side, c.side);
+        w.put_u16(a() + actor::target_quarter, c.side);
         EXPECT_EQ(w.call(zarn::get_function(0x8012A480), {a(), b(), c.h}), c.result) << c.side << " " << c.x << " " << c.z;
     }
     // An actor beyond side 0's limit on the driven way: 2.
     point(a(), 153.0f, 0.0f);
-    w.put_u16(a() + actor::approach_side, 0);
+    w.put_u16(a() + actor::target_quarter, 0);
     blocker(160.0f, 250.0f);
     EXPECT_EQ(w.call(zarn::get_function(0x8012A480), {a(), b(), 0x0100}), 2u);
     EXPECT_EQ(w.call(zarn::get_function(0x8012A480), {a(), b(), 0x0200}), 0u);
@@ -190,7 +190,7 @@ TEST_F(Drive, TheDriverStartsFromThePartnersQuarterAndTheAlternativeDirectionMar
         input(0, 0, 0, c.input);
         fresh();
         frame();
-        EXPECT_EQ(half(a(), actor::approach_side), static_cast<s16>(c.quarter));
+        EXPECT_EQ(half(a(), actor::target_quarter), static_cast<s16>(c.quarter));
         EXPECT_EQ(cues(a()) & 0x01, c.cue);
         EXPECT_EQ(played(a()), (std::vector<std::vector<u32>>{{c.id, 2}}));
         EXPECT_EQ(w.u16_at(cp::drive_direction_of(0)), c.direction);
@@ -204,14 +204,14 @@ TEST_F(Drive, TheDriverStartsFromThePartnersQuarterAndTheAlternativeDirectionMar
     input(0, 0, 0, 0x0100);
     fresh();
     frame();
-    EXPECT_EQ(half(a(), actor::approach_side), half(a(), actor::direction_quarter));
+    EXPECT_EQ(half(a(), actor::target_quarter), half(a(), actor::direction_quarter));
     EXPECT_EQ(played(a())[0][0], 5844u + 16 + 8 * (cues(a()) & 0x01));
 }
 
 TEST_F(Drive, WithCue1TheDriverTurnsAQuarterOneWayAndTheDrivenTheOtherAndTheReverseWithout) {
     for (const bool alternative : {true, false}) {
         states(st::driving, st::driven, 1, 1);
-        w.put_u16(a() + actor::cue_flags, alternative ? 0x01 : 0x00);
+        w.put_u16(a() + actor::pair_step_bits, alternative ? 0x01 : 0x00);
         w.put_u16(cp::drive_direction_of(0), 0x0800);
         w.start_animation(a(), 7000);
         w.put_u16(a() + actor::animation_frames_left, 0);
@@ -236,7 +236,7 @@ TEST_F(Drive, WithCue1TheDriverTurnsAQuarterOneWayAndTheDrivenTheOtherAndTheReve
 TEST_F(Drive, AtALimitTheDrivenActorsBitTurnsTheStopIntoTheContactEnding) {
     for (const bool contact_ending : {false, true}) {
         states(st::driving, st::driven, 2, 2);
-        w.put_u16(a() + actor::approach_side, 0);
+        w.put_u16(a() + actor::target_quarter, 0);
         w.put_u16(cp::drive_direction_of(0), 0x0100);
         w.put_point(a() + actor::velocity, 1.0f, 0.0f, 0.0f);
         w.put_point(a() + actor::position, 160.0f, 0.0f, 0.0f);
@@ -270,7 +270,7 @@ TEST_F(Drive, AThirdActorInContactAndInFrontOfTheDriverStopsBoth) {
     } cases[] = {{0, true}, {1023, true}, {-1023, true}, {1024, false}, {-1024, false}};
     for (const auto& c : cases) {
         states(st::driving, st::driven, 2, 2);
-        w.put_u16(a() + actor::approach_side, 0);
+        w.put_u16(a() + actor::target_quarter, 0);
         w.put_u16(cp::drive_direction_of(0), 0x0100);
         w.put_point(a() + actor::velocity, 0.0f, 0.0f, 0.0f);
         w.put_u32(a() + actor::facing, static_cast<u32>(wrapped(toward + c.off)));

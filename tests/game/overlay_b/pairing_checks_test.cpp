@@ -370,7 +370,7 @@ TEST_F(Pairing, TheThrowButtonPairsByThePartner) {
         w.put_u8(c + actor::actor_flags, k.role);
         w.put_u16(c + actor::motion_flags, 0x0008);
         profile_bits(c, profile::profile_bits, k.profile_bits);
-        w.put_u32(setup::play_options, k.play);
+        w.put_u32(setup::rule_flags, k.play);
         partner_at(k.gap, 0);
         w.put_u32(l + actor::facing, 1000);
         distance(k.within);
@@ -381,7 +381,7 @@ TEST_F(Pairing, TheThrowButtonPairsByThePartner) {
         const bool standing_pair = k.own_after == 69 || k.own_after == 96;
         EXPECT_EQ(half(c, actor::motion_flags), standing_pair ? 0u : 0x0008u) << k.what;
     }
-    w.put_u32(setup::play_options, 0);
+    w.put_u32(setup::rule_flags, 0);
 }
 
 // ---- Button 0x0002.

@@ -5,6 +5,7 @@
 #include "match_world.hpp"
 
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace match_world;
 namespace ms = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u16 a_button = 0x8000, d_up = 0x0800, d_down = 0x0400;
 
@@ -138,7 +140,7 @@ TEST_F(PauseMenu, TheOpeningFramesIgnoreInputAndTheSeventhTakesIt) {
 TEST_F(PauseMenu, TheCursorWrapsAndSkipsItemsNotOffered) {
     // Item 1 leads to the post step and stays unavailable while an actor is
     // held by the control; item 5 is not offered.
-    w.put_u32(ms::option_word, 0x1000);
+    w.put_u32(setup::match_option, 0x1000);
     w.call(func_800E2CA8);
     neighbours().answers["func_80122E34"] = {1};
     open(1);
@@ -189,7 +191,7 @@ TEST_F(PauseMenu, LeavingIsAskedThenConfirmed) {
 }
 
 TEST_F(PauseMenu, RestartingWithThePostStepOptionLeavesTheMatchAsItIs) {
-    w.put_u32(ms::option_word, 0x1000);
+    w.put_u32(setup::match_option, 0x1000);
     w.call(func_800E2CA8);
     w.put_u32(loop::result_word, 0x5);
     neighbours().answers["func_80122E34"] = {0};
@@ -204,13 +206,13 @@ TEST_F(PauseMenu, RestartingWithThePostStepOptionLeavesTheMatchAsItIs) {
     EXPECT_EQ(w.u32_at(loop::result_word), 0x5u);
     EXPECT_EQ(calls_of("func_80003BD4").size(), 1u);
     // Without the option item 1 restarts.
-    w.put_u32(ms::option_word, 0);
+    w.put_u32(setup::match_option, 0);
     EXPECT_EQ(step(1, a_button), loop::end_restart);
     EXPECT_EQ(calls_of("func_80122EBC").size(), 1u);
 }
 
 TEST_F(PauseMenu, TheMenuItemsResumeOrToggleTheirSettings) {
-    w.put_u32(ms::option_word, 0x0100);
+    w.put_u32(setup::match_option, 0x0100);
     w.call(func_800E2CA8);
     open(1);
     EXPECT_EQ(step(1, a_button), loop::end_resume) << "item 0";

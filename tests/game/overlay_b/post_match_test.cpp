@@ -37,7 +37,7 @@ protected:
     PostMatch() {
         for (u32 k = 0; k < 4; k++) {
             w.put_actor(k, 0.0f, 0.0f);
-            w.put_u8(a(k) + actor::role_flags, 0x08);
+            w.put_u8(a(k) + actor::actor_flags, 0x08);
         }
         neighbours().effects["func_800EA1A0"] = [](u8*, guest_context*) {};
         neighbours().watchers["func_80124B60"] = [this](const u8* rdram, const guest_context* ctx) {
@@ -135,7 +135,7 @@ TEST_F(PostMatch, TheGroupsGiveTheWinnerFromTheHighestAndTheLoserFromTheLowestLe
     // All at one level: the loser is drawn again until it differs. The last
     // result put actor 2 out: everyone back in.
     for (u32 k = 0; k < 4; k++) {
-        w.put_u16(a(k) + actor::event_bits, 0);
+        w.put_u16(a(k) + actor::extra_flags, 0);
     }
     put_levels({1, 1, 1, 1});
     run(0x10000, {2, 6, 10, 1, 999, 0, 0});
@@ -146,7 +146,7 @@ TEST_F(PostMatch, TheGroupsGiveTheWinnerFromTheHighestAndTheLoserFromTheLowestLe
 TEST_F(PostMatch, WithFewerThanTwoActorsLeftTheLoserDrawStops) {
     w.leave_out(1);
     w.leave_out(2);
-    w.put_u16(a(3) + actor::event_bits, 0x0001);
+    w.put_u16(a(3) + actor::extra_flags, 0x0001);
     put_levels({0, 0, 0, 0});
     run(0x10000, {0, 999, 0, 0});
     EXPECT_EQ(pool.draws(), 4u);
@@ -161,16 +161,16 @@ TEST_F(PostMatch, EntrantsRefillTheOutSlotsFirstThenTheLowestLevel) {
     w.put_u16(rules::next_entrant, 4);
     w.put_u16(rules::entrant_count, 7);
     put_levels({1, 0, 2, 0});
-    w.put_u16(a(1) + actor::event_bits, 0x0001);
-    w.put_u16(a(3) + actor::event_bits, 0x0001);
+    w.put_u16(a(1) + actor::extra_flags, 0x0001);
+    w.put_u16(a(3) + actor::extra_flags, 0x0001);
     // Draws: the lowest group {3} (any value), the level of entrant 6 (7 mod 3
     // = 1), the winner from {1, 2} (1 -> actor 2), the loser from {0, 3} (0 ->
     // actor 0), two time draws; code 0x10000 needs no test.
     run(0x400, {0, 7, 1, 0, 0, 0});
     EXPECT_EQ(pool.draws(), 6u);
     EXPECT_EQ(results, (std::vector<Result>{{2, 0, 0x110000}}));
-    EXPECT_EQ(w.u16_at(a(1) + actor::entrant_id), 0x204u);
-    EXPECT_EQ(w.u16_at(a(3) + actor::entrant_id), 0x206u);
+    EXPECT_EQ(w.u16_at(a(1) + actor::character_id), 0x204u);
+    EXPECT_EQ(w.u16_at(a(3) + actor::character_id), 0x206u);
     EXPECT_EQ(w.u32_at(rules::stats_of(1) + 0x18), 4u);
     EXPECT_EQ(w.u32_at(rules::stats_of(3) + 0x18), 6u);
     std::vector<s16> levels;
@@ -179,7 +179,7 @@ TEST_F(PostMatch, EntrantsRefillTheOutSlotsFirstThenTheLowestLevel) {
     }
     EXPECT_EQ(levels, (std::vector<s16>{1, 2, 2, 1}));
     EXPECT_EQ(w.u16_at(rules::next_entrant), 7u);
-    EXPECT_EQ(w.u16_at(a(1) + actor::event_bits) & 1, 0);
+    EXPECT_EQ(w.u16_at(a(1) + actor::extra_flags) & 1, 0);
 }
 
 TEST_F(PostMatch, WithoutARuleOptionNothingIsDecidedOrDrawn) {
@@ -193,7 +193,7 @@ TEST_F(PostMatch, TheGroupRoutinesOnTheirOwn) {
     const u32 table = data_at;
     put_levels({2, 0, 2, 1});
     w.leave_out(2);
-    w.put_u16(a(3) + actor::event_bits, 0x0001);
+    w.put_u16(a(3) + actor::extra_flags, 0x0001);
     w.fill(table, 0x55, 15);
     w.call(func_8012353C, {table});
     EXPECT_EQ(w.bytes_at(table, 15), (std::vector<u8>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));

@@ -132,7 +132,7 @@ TEST_F(PressBranch, TheTurningAPressWithoutTurnFlagsGoesStraightToTheButton) {
         s.install(turn_index, func_8010B610);
         s.enter(turn_index);
         s.posture(pair);
-        s.w.put_u8(s.a + actor::condition_flags, 0x04);
+        s.w.put_u8(s.a + actor::meter_flags, 0x04);
         s.target_situation(9);
         s.w.put_u16(s.c + rec::handler_parameter, 77);
         EXPECT_EQ(s.step(), frame(turn_index, 1)) << pair;
@@ -169,7 +169,7 @@ TEST_F(PressBranch, TheTurningAPressAgainstSituationNine) {
         s.install(turn_index, func_8010B610);
         s.enter(turn_index);
         s.posture(k.pair);
-        s.w.put_u8(s.a + actor::condition_flags, k.condition);
+        s.w.put_u8(s.a + actor::meter_flags, k.condition);
         s.w.put_u32(s.t + actor::facing, static_cast<u32>(k.target_facing));
         s.w.put_u32(profile_at(0) + 0x38, k.mask);
         s.target_situation(9);
@@ -205,7 +205,7 @@ TEST_F(PressBranch, TheTurningAPressAgainstSituationFourteen) {
         HandlerScene s;
         s.install(turn_index, func_8010B610);
         s.enter(turn_index);
-        s.w.put_u8(s.a + actor::condition_flags, k.condition);
+        s.w.put_u8(s.a + actor::meter_flags, k.condition);
         s.w.put_u8(cc::move_choice_flag(0), static_cast<u8>(k.own_move));
         s.w.put_u16(s.t + actor::motion_flags, k.target_motion);
         s.w.put_u32(profile_at(0) + 0x38, k.mask);

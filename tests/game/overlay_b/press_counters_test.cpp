@@ -33,7 +33,7 @@ protected:
         w.put_u16(press::press_settings + 6 * 2 + 2, static_cast<u16>(selector));
         w.put_u16(press::press_settings + 6 * 2 + 4, static_cast<u16>(level));
     }
-    s16 release() const { return static_cast<s16>(w.u16_at(a + actor::release_counter)); }
+    s16 release() const { return static_cast<s16>(w.u16_at(a + actor::recovery_count)); }
     // Every slot of the pool holds the same value, whichever the draw takes.
     void pool_all(u16 value) {
         for (u32 k = 0; k < pool::slot_count; k++) {
@@ -110,7 +110,7 @@ TEST_F(Presses, TheCountdownsLowerTheReleaseCounter) {
     w.put_u16(a + actor::state_id, 72);
     settings(1, 0);  // every counted press completes
     counter(0, 0);
-    w.put_u16(a + actor::release_counter, 3);
+    w.put_u16(a + actor::recovery_count, 3);
     EXPECT_EQ(w.call(func_8013F06C, {a, press_bit}), 0u);
     EXPECT_EQ(release(), 1) << "two on a completed press";
     EXPECT_EQ(w.call(func_8013F06C, {a, press_bit}), 0u);
@@ -120,10 +120,10 @@ TEST_F(Presses, TheCountdownsLowerTheReleaseCounter) {
 
     // The clamp sets a counter past the limit to 0 and reports nothing.
     for (const bool clamp : {false, true}) {
-        w.put_u16(a + actor::release_counter, 0);
+        w.put_u16(a + actor::recovery_count, 0);
         EXPECT_EQ(w.call(func_8013F0CC, {a, 0, clamp ? 0x101u : 0x100u}), clamp ? 0u : 1u) << clamp;
         EXPECT_EQ(release(), clamp ? 0 : -1) << clamp;
-        w.put_u16(a + actor::release_counter, 2);
+        w.put_u16(a + actor::recovery_count, 2);
         EXPECT_EQ(w.call(func_8013F0CC, {a, 0, clamp ? 1u : 0u}), 0u) << clamp;
         EXPECT_EQ(release(), 1) << clamp;
     }
@@ -140,7 +140,7 @@ TEST_F(Presses, TheChancedCountdownGivesOneBackOnAPassAndStopsAtZero) {
     } cases[] = {{1, 750, 0, 0, 1}, {1, 751, 0, 1, 0}, {2, 751, 0, 0, 1}, {0, 0, 0, 1, 0},
                  {0, 999, 0, 1, -1}, {0, 999, 1, 0, 0}, {1, 999, 1, 0, 0}};
     for (const auto& c : cases) {
-        w.put_u16(a + actor::release_counter, static_cast<u16>(c.before));
+        w.put_u16(a + actor::recovery_count, static_cast<u16>(c.before));
         pool_all(c.drawn);
         EXPECT_EQ(w.call(func_8013F15C, {a, 0, c.clamp}), c.result) << c.before << " " << c.drawn;
         EXPECT_EQ(release(), c.after) << c.before << " " << c.drawn;

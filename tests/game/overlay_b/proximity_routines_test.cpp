@@ -29,7 +29,7 @@ protected:
             w.put_actor(i, 0.0f, 40.0f * static_cast<float>(i), 0);
             w.put_u16(actor::at(i) + actor::state_flags, standing);
             w.put_u16(actor::at(i) + actor::state_id, 30);
-            w.put_u8(actor::at(i) + actor::contact_source_index, actor::no_link);
+            w.put_u8(actor::at(i) + actor::leader_index, actor::no_link);
         }
         neighbours() = Neighbours{};
     }
@@ -73,9 +73,9 @@ TEST_F(Proximity, TheSweepPushesOnlyOtherStandingActorsInPlayWithinReach) {
     EXPECT_EQ(state(3), 30);
     for (const u32 i : {1u, 2u}) {
         EXPECT_EQ(w.u32_at(actor::at(i) + actor::status_bits), 0x20400u) << i;
-        EXPECT_EQ(w.u8_at(actor::at(i) + actor::contact_source_index), 0u) << i;
+        EXPECT_EQ(w.u8_at(actor::at(i) + actor::leader_index), 0u) << i;
     }
-    EXPECT_EQ(w.u8_at(actor::at(3) + actor::contact_source_index), actor::no_link);
+    EXPECT_EQ(w.u8_at(actor::at(3) + actor::leader_index), actor::no_link);
 }
 
 TEST_F(Proximity, TheSweepSkipsActorsOutOfPlayNotStandingOrMasked) {

@@ -39,7 +39,7 @@ protected:
     // Actor j standing on side `side`, in play unless `pad` is -1.
     void put_other(u32 j, s16 side, s16 state, s16 sub_step = 0) {
         const u32 x = OverlayBWorld::actor(j);
-        w.put_u16(x + actor::approach_side, static_cast<u16>(side));
+        w.put_u16(x + actor::target_quarter, static_cast<u16>(side));
         w.put_u16(x + actor::state_id, static_cast<u16>(state));
         w.put_u16(x + actor::sub_step, static_cast<u16>(sub_step));
     }
@@ -110,7 +110,7 @@ TEST_F(QuadrantApproach, StepZeroStartsTheRunFromTheOwnPosture) {
         own_flags(k.own);
         w.put_u32(options, k.options);
         w.put_u32(settings, k.settings);
-        w.put_u8(a + actor::role_flags, k.role);
+        w.put_u8(a + actor::actor_flags, k.role);
         w.put_u8(a + actor::hold_flags, k.hold);
         enter(quadrant_index);
         set_record_half(rec::countdown, 9);
@@ -188,12 +188,12 @@ TEST_F(QuadrantApproach, AtTargetValueThirtyOneTheChanceIsDrawnBeforeThePush) {
             target_state(state);
             target_value_18(k.value);
             own_trait_27(k.trait);
-            w.put_u8(a + actor::condition_flags, k.condition);
+            w.put_u8(a + actor::meter_flags, k.condition);
             push_draws.clear();
             enter(quadrant_index, 4);
             EXPECT_EQ(step({k.draw}), frame(quadrant_index, 4, k.held, 0, k.draws)) << state << " value " << k.value;
             EXPECT_EQ(pushes(), k.pushes);
-            EXPECT_EQ(record_half(rec::target_state_value), k.value) << "perceived exactly";
+            EXPECT_EQ(record_half(rec::target_state_estimate), k.value) << "perceived exactly";
             if (k.pushes != 0) {
                 ASSERT_EQ(push_draws.size(), 1u);
                 EXPECT_EQ(push_draws[0], 8u) << "seven for the perception, one for the chance, then the push";

@@ -44,7 +44,7 @@ protected:
         w.put_u8(a + actor::linked_index, 1);
         w.put_u16(a + actor::state_id, 1);
         w.put_u16(a + actor::direction_quarter, 1);
-        w.put_u32(setup::mode_options, 0x200);
+        w.put_u32(setup::match_option, 0x200);
     }
     u32 change(u16 b_half, u16 a_half, u16 direction, u32 mode = 1) {
         return w.call(func_8014904C, {a, b_half, a_half, direction, mode});
@@ -74,7 +74,7 @@ TEST_F(Quarters, TheQuartersInputBit) {
         }
     }
     // The gates shut: always 1.
-    w.put_u32(setup::mode_options, 0);
+    w.put_u32(setup::match_option, 0);
     w.put_u16(a + actor::direction_quarter, 2);
     EXPECT_EQ(w.call(func_80149364, {a, 0x0100}), 1u);
 }

@@ -392,8 +392,8 @@ TEST(RangeChooser, TheFarRangeChoice) {
         s.w.put_u32(mode_word, 0x0200);
         s.w.put_u16(s.c + rec::control_flags, 0x0010);
         s.w.put_u16(s.a + actor::state_flags, 0x0010);  // the target's partner
-        s.w.put_u8(s.a + actor::role_flags, 0x08);
-        s.w.put_u8(s.t + actor::role_flags, 0x08);
+        s.w.put_u8(s.a + actor::actor_flags, 0x08);
+        s.w.put_u8(s.t + actor::actor_flags, 0x08);
         s.put(rec::target_quadrant, 2);  // target 1: (1 & 2) ^ 2
     };
     const auto with_class = [](s16 k) { return [=](ChooserScene& s) { s.put_class(k); }; };

@@ -351,7 +351,7 @@ TEST_F(Reach, TheThreeActorStartLinksAllThree) {
         EXPECT_EQ(w.u8_at(x + actor::linked_index), 2);
         EXPECT_EQ(w.u8_at(x + actor::aux_link_index), 3);
         EXPECT_EQ(w.u8_at(t + actor::linked_index), 3);
-        EXPECT_EQ(w.u8_at(t + actor::contact_source_index), 3);
+        EXPECT_EQ(w.u8_at(t + actor::leader_index), 3);
         EXPECT_EQ(w.u8_at(t + actor::aux_link_index), 0);
     }
 }

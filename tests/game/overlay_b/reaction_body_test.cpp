@@ -40,7 +40,7 @@ protected:
                             {6345, 6352}, {6546, 6547}, {6581, 6581}},
                            reaction_data) {
         // S, the acting actor, is actor 2.
-        w.put_u32(frame_context + game::actor_frame_context::contact_source_actor, t);
+        w.put_u32(frame_context + game::actor_frame_context::leader_actor, t);
         w.put_u32(t + actor::action_record, source_record);
         w.put_u16(x + actor::gauge, 150);
         w.put_u16(x + actor::gauge_max, 255);  // the landing keeps the gauge within it
@@ -260,7 +260,7 @@ TEST_F(Playing, ACrossedWallTurnsTheRaisedActorInItsFirstFiveFrames) {
         w.put_point(x + actor::base_position, c.x_at, 0.0f, 0.0f);
         w.put_u16(x + actor::state_flags, c.flags);
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
-        w.put_u32(setup::mode_options, c.options);
+        w.put_u32(setup::match_option, c.options);
         neighbours().answers["func_8012D340"] = {1};
         play();
         EXPECT_EQ(calls_of("func_8012D340").size(), c.asked ? 1u : 0u) << c.name;

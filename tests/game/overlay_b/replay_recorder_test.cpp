@@ -136,7 +136,7 @@ protected:
         w.put_u16(OverlayBWorld::actor(2) + actor::animation_frame, 20);
         w.put_u8(OverlayBWorld::actor(0) + actor::linked_index, 2);
         w.put_u8(OverlayBWorld::actor(0) + actor::anim_key_frame, 50);
-        w.put_u32(setup::mode_options, 0x100);
+        w.put_u32(setup::match_option, 0x100);
         w.put_u8(rc::replay_block_byte, 0);
         set_flags(replay_bits[2] | replay_bits[0] | rc::recording_off);
         set_field(rc::write_index, 10);
@@ -174,7 +174,7 @@ TEST_F(Trigger, EveryConditionOfTheTriggerMustHold) {
         {"an actor out of play", [this] { w.leave_out(2); }},
         {"an event's set-up", [this] { set_flags(flags() | rc::event_setup); }},
         {"the main segment's block byte", [this] { w.put_u8(rc::replay_block_byte, 1); }},
-        {"no replay option", [this] { w.put_u32(setup::mode_options, 0x0800); }},
+        {"no replay option", [this] { w.put_u32(setup::match_option, 0x0800); }},
         {"a shared event", [this] { w.put_u16(match::shared_event_bits, 0x0004); }},
     };
     for (const auto& c : cases) {
@@ -197,7 +197,7 @@ TEST_F(Trigger, TheFewActorsOptionCountsFlaggedActorsInPlay) {
     };
     for (const auto& c : cases) {
         arm();
-        w.put_u32(setup::mode_options, c.options);
+        w.put_u32(setup::match_option, c.options);
         for (const u32 i : c.also_flagged) {
             w.put_u8(OverlayBWorld::actor(i) + actor::actor_flags, rc::replay_actor);
         }
@@ -206,7 +206,7 @@ TEST_F(Trigger, TheFewActorsOptionCountsFlaggedActorsInPlay) {
     }
     // A flagged actor out of play is not counted.
     arm();
-    w.put_u32(setup::mode_options, 0x10400);
+    w.put_u32(setup::match_option, 0x10400);
     w.put_u8(OverlayBWorld::actor(3) + actor::actor_flags, rc::replay_actor);
     w.leave_out(3);
     record();
@@ -247,7 +247,7 @@ TEST_F(EventSetUp, EachEventKindHasItsStartAndFlags) {
         {"0x8000, partner close", 0x8000, 0, 0x0080, 595, 0x300, -135, 598},
     };
     for (const auto& c : cases) {
-        w.put_u32(setup::mode_options, c.options);
+        w.put_u32(setup::match_option, c.options);
         w.put_u16(OverlayBWorld::actor(3) + actor::extra_flags, c.partner_extra);
         w.put_u16(OverlayBWorld::actor(1) + actor::animation_frames_left, 12);
         set_field(rc::write_index, c.w);
@@ -275,14 +275,14 @@ TEST_F(EventSetUp, AnotherKindMarksTheSetUpOnlyAndTheOptionStopsIt) {
 
     set_flags(0);
     set_field(rc::repeat_count, 5);
-    w.put_u32(setup::mode_options, 0x8000);
+    w.put_u32(setup::match_option, 0x8000);
     event(2, 0, 0x1000);
     EXPECT_EQ(flags(), 0u);
     EXPECT_EQ(field(rc::repeat_count), 5);
 }
 
 TEST_F(EventSetUp, AnEventsReplayStartsBackAtAnAnimationsStart) {
-    w.put_u32(setup::mode_options, 0);
+    w.put_u32(setup::match_option, 0);
     set_field(rc::write_index, 140);
     event(0, 1, 0x2000);  // start 80, offset -135: 545
     set_flags(flags() | rc::start_pending | rc::recording_off);
@@ -299,7 +299,7 @@ TEST_F(EventSetUp, AnEventsReplayStartsBackAtAnAnimationsStart) {
 }
 
 TEST_F(EventSetUp, TheBackSearchWrapsAndGivesUpAfterOneTurn) {
-    w.put_u32(setup::mode_options, 0);
+    w.put_u32(setup::match_option, 0);
     for (u32 p = 0; p < 600; p++) {
         frame_word(2, p, 0x0010);
     }

@@ -78,7 +78,7 @@ void run(zarn::GuestFunction* body, const std::vector<Row>& rows) {
         w.put_u16(a + actor::sub_step, static_cast<u16>(row.sub_step));
         start_as(w, none);
         w.put_u32(anim::mode_word(0), no_mode);
-        w.put_u16(a + actor::anim_countdown, 5);
+        w.put_u16(a + actor::animation_frames_left, 5);
         w.arm_release();
         neighbours() = Neighbours{};
         if (row.given) {
@@ -96,10 +96,10 @@ void run(zarn::GuestFunction* body, const std::vector<Row>& rows) {
 }
 
 void frames_left(SidePlaneWorld& w, s16 n) {
-    w.put_u16(w.a() + actor::anim_countdown, static_cast<u16>(n));
+    w.put_u16(w.a() + actor::animation_frames_left, static_cast<u16>(n));
 }
 void frame(SidePlaneWorld& w, s16 n) {
-    w.put_u16(w.a() + actor::anim_frame, static_cast<u16>(n));
+    w.put_u16(w.a() + actor::animation_frame, static_cast<u16>(n));
 }
 s16 half(SidePlaneWorld& w, u32 field) {
     return static_cast<s16>(w.u16_at(w.a() + field));
@@ -143,7 +143,7 @@ TEST(SidePlaneStates, ShakingThePlane) {
              w.pressed(0x4000);
              w.put_u16(w.a() + actor::glide_frames, 1);
              w.put_u16(w.a() + actor::step_frames, 5);
-             w.put_u16(w.a() + actor::approach_side, 1);
+             w.put_u16(w.a() + actor::target_quarter, 1);
              w.put_u16(w.l() + actor::state_flags, 0x0080);
              w.put_u16(w.l() + actor::direction_quarter, 1);
          },
@@ -158,7 +158,7 @@ TEST(SidePlaneStates, ShakingThePlane) {
              w.pressed(0x4000);
              w.put_u16(w.a() + actor::glide_frames, 1);
              w.put_u16(w.a() + actor::step_frames, 5);
-             w.put_u16(w.a() + actor::approach_side, 1);
+             w.put_u16(w.a() + actor::target_quarter, 1);
              w.put_u16(w.l() + actor::state_flags, 0x0080);
              w.put_u16(w.l() + actor::direction_quarter, 2);
          },
@@ -324,7 +324,7 @@ TEST(SidePlaneStates, ClimbingDownOutside) {
          },
          plays(6493, 9, 2),
          [](SidePlaneWorld& w) {
-             EXPECT_EQ(w.u16_at(w.l() + actor::event_bits), 0x0100u);
+             EXPECT_EQ(w.u16_at(w.l() + actor::extra_flags), 0x0100u);
              EXPECT_EQ(w.u8_at(w.l() + actor::leader_index), 3u);
              EXPECT_EQ(static_cast<s32>(w.u32_at(w.a() + actor::facing)), plane_facing[0]);
              EXPECT_EQ(w.f32_at(w.a() + actor::velocity_y), -2.61f);
@@ -337,8 +337,8 @@ TEST(SidePlaneStates, ClimbingDownOutside) {
          },
          plays(6493, 8, 2),
          [](SidePlaneWorld& w) {
-             EXPECT_EQ(w.u16_at(w.a() + actor::anim_frame), 0u) << "started afresh";
-             EXPECT_EQ(w.u16_at(w.a() + actor::anim_countdown), static_cast<u16>(plane_animation_frames));
+             EXPECT_EQ(w.u16_at(w.a() + actor::animation_frame), 0u) << "started afresh";
+             EXPECT_EQ(w.u16_at(w.a() + actor::animation_frames_left), static_cast<u16>(plane_animation_frames));
          }},
         {"down the outside", 2,
          [](SidePlaneWorld& w) {
@@ -372,7 +372,7 @@ TEST(SidePlaneStates, HoldingOnUnderACountdown) {
         return Row{"the countdown", 1,
                    [=](SidePlaneWorld& w) {
                        frames_left(w, 1);
-                       w.put_u8(w.a() + actor::condition_flags, second_form ? 0x04 : 0);
+                       w.put_u8(w.a() + actor::meter_flags, second_form ? 0x04 : 0);
                        w.put_u16(w.a() + actor::press_count, 7);
                        w.pool().script({draw});
                    },
@@ -459,7 +459,7 @@ TEST(SidePlaneStates, HoldingDownTwentyOneCallsClimbsDown) {
     w.put_u16(a + actor::sub_step, 2);
     w.put_u16(a + actor::step_frames, 50);
     start_as(w, none);
-    w.put_u16(a + actor::anim_countdown, 5);
+    w.put_u16(a + actor::animation_frames_left, 5);
     w.put_u16(a + actor::state_marks, 1);  // o = 4
     w.held(0x0400);
     for (u32 n = 1; n <= 20; n++) {
@@ -475,7 +475,7 @@ TEST(SidePlaneStates, TheLeaderDrivesItsPartnerTowardASide) {
     run(func_800F9138, {
         {"turn step over the frames", 0,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.a() + actor::approach_side, 1);
+             w.put_u16(w.a() + actor::target_quarter, 1);
              w.put_u32(w.a() + actor::facing, 0);
          },
          plays(6505, 2, 1),
@@ -484,7 +484,7 @@ TEST(SidePlaneStates, TheLeaderDrivesItsPartnerTowardASide) {
          {{6505, 5}}},
         {"two frames: the whole turn", 0,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.a() + actor::approach_side, 1);
+             w.put_u16(w.a() + actor::target_quarter, 1);
              w.put_u32(w.a() + actor::facing, 100);
          },
          plays(6505, 2, 1),
@@ -492,7 +492,7 @@ TEST(SidePlaneStates, TheLeaderDrivesItsPartnerTowardASide) {
          {{6505, 2}}},
         {"one frame: the whole turn, no trap", 0,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.a() + actor::approach_side, 0);
+             w.put_u16(w.a() + actor::target_quarter, 0);
              w.put_u32(w.a() + actor::facing, 48);
          },
          plays(6505, 2, 1),
@@ -518,7 +518,7 @@ TEST(SidePlaneStates, TheLeaderDrivesItsPartnerTowardASide) {
         {"the push begins", 1,
          [](SidePlaneWorld& w) {
              frames_left(w, 1);
-             w.put_u16(w.a() + actor::approach_side, 3);
+             w.put_u16(w.a() + actor::target_quarter, 3);
              w.put_point(w.a() + actor::velocity, 5.0f, 6.0f, 7.0f);
          },
          plays(6507, 0, 2),
@@ -529,23 +529,23 @@ TEST(SidePlaneStates, TheLeaderDrivesItsPartnerTowardASide) {
          }},
         {"short of the side", 2,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.a() + actor::approach_side, 1);
+             w.put_u16(w.a() + actor::target_quarter, 1);
              w.put_f32(w.a() + actor::base_x, -200.0f);
          },
-         stays(2), [](SidePlaneWorld& w) { EXPECT_EQ(w.u16_at(w.a() + actor::cue_flags), 0u); }},
+         stays(2), [](SidePlaneWorld& w) { EXPECT_EQ(w.u16_at(w.a() + actor::pair_step_bits), 0u); }},
         {"at the side", 2,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.a() + actor::approach_side, 1);
+             w.put_u16(w.a() + actor::target_quarter, 1);
              w.put_f32(w.a() + actor::base_x, -200.5f);
          },
-         plays(6509, 6, 3), [](SidePlaneWorld& w) { EXPECT_EQ(w.u16_at(w.a() + actor::cue_flags), 1u); }},
+         plays(6509, 6, 3), [](SidePlaneWorld& w) { EXPECT_EQ(w.u16_at(w.a() + actor::pair_step_bits), 1u); }},
         {"at the side, the partner turned", 2,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.a() + actor::approach_side, 2);
+             w.put_u16(w.a() + actor::target_quarter, 2);
              w.put_f32(w.a() + actor::base_z, 201.0f);
              w.put_u8(w.l() + actor::response_bits, 0x04);
          },
-         plays(6511, 6, 4), [](SidePlaneWorld& w) { EXPECT_EQ(w.u16_at(w.a() + actor::cue_flags), 3u); }},
+         plays(6511, 6, 4), [](SidePlaneWorld& w) { EXPECT_EQ(w.u16_at(w.a() + actor::pair_step_bits), 3u); }},
         {"first ending", 3, [](SidePlaneWorld& w) { frame(w, 14); last_frame(w); }, releases(0)},
         {"second ending", 4, [](SidePlaneWorld& w) { frame(w, 45); last_frame(w); }, releases(603)},
     });
@@ -563,13 +563,13 @@ TEST(SidePlaneStates, ThePartnerFollowsTheLeader) {
          }},
         {"the leader's cue", 2,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.l() + actor::cue_flags, 1);
+             w.put_u16(w.l() + actor::pair_step_bits, 1);
              w.put_u16(w.l() + actor::animation_id, 6509);
          },
          plays(6510, 2, 3)},
         {"both cues", 2,
          [](SidePlaneWorld& w) {
-             w.put_u16(w.l() + actor::cue_flags, 3);
+             w.put_u16(w.l() + actor::pair_step_bits, 3);
              w.put_u16(w.l() + actor::animation_id, 6511);
          },
          plays(6512, 2, 4)},
@@ -586,7 +586,7 @@ TEST(SidePlaneStates, StrikingAtThePlaneHitsOncePerState) {
     w.call(func_800F9690, {frame_context});
     // The side the actor faces, as the floor boundary routine finds it.
     const u32 side = w.call(func_8013E898, {a + actor::base_position, w.u32_at(a + actor::facing), 0});
-    EXPECT_EQ(w.u16_at(a + actor::approach_side), side);
+    EXPECT_EQ(w.u16_at(a + actor::target_quarter), side);
     EXPECT_EQ(w.u16_at(a + actor::sub_step), 1u);
     EXPECT_EQ(w.animation(), 6533);
     EXPECT_EQ(w.mode(), 3u);
@@ -607,7 +607,7 @@ TEST(SidePlaneStates, StrikingAtThePlaneHitsOncePerState) {
         {7, -150.0f, 120.0f, 1, 0, 1},  // past the window: the event is withdrawn
     };
     for (const auto& f : frames) {
-        w.put_u16(a + actor::anim_frame, static_cast<u16>(f.frame));
+        w.put_u16(a + actor::animation_frame, static_cast<u16>(f.frame));
         w.put_u16(a + actor::feedback_bits, f.events_before);
         w.put_f32(a + actor::position_x, f.x);
         w.put_f32(a + actor::position_z, f.z);
@@ -619,7 +619,7 @@ TEST(SidePlaneStates, StrikingAtThePlaneHitsOncePerState) {
     }
     EXPECT_EQ(w.u16_at(a + actor::sub_step), 1u);
     w.arm_release();
-    w.put_u16(a + actor::anim_countdown, 1);
+    w.put_u16(a + actor::animation_frames_left, 1);
     w.call(func_800F9690, {frame_context});
     EXPECT_EQ(w.released(), 0);
 }
@@ -700,10 +700,10 @@ TEST(SidePlaneStates, LeapingDownOntoThePartner) {
 
 TEST(SidePlaneStates, TheHoldingPose) {
     run(func_800F9B0C, {
-        {"full meter: the second form", 0, [](SidePlaneWorld& w) { w.put_u8(w.a() + actor::condition_flags, 0x0A); },
-         plays(6526, 14, 1), [](SidePlaneWorld& w) { EXPECT_EQ(w.u8_at(w.a() + actor::condition_flags), 0x0Cu); }},
-        {"not full", 0, [](SidePlaneWorld& w) { w.put_u8(w.a() + actor::condition_flags, 0x09); },
-         plays(6526, 14, 1), [](SidePlaneWorld& w) { EXPECT_EQ(w.u8_at(w.a() + actor::condition_flags), 0x09u); }},
+        {"full meter: the second form", 0, [](SidePlaneWorld& w) { w.put_u8(w.a() + actor::meter_flags, 0x0A); },
+         plays(6526, 14, 1), [](SidePlaneWorld& w) { EXPECT_EQ(w.u8_at(w.a() + actor::meter_flags), 0x0Cu); }},
+        {"not full", 0, [](SidePlaneWorld& w) { w.put_u8(w.a() + actor::meter_flags, 0x09); },
+         plays(6526, 14, 1), [](SidePlaneWorld& w) { EXPECT_EQ(w.u8_at(w.a() + actor::meter_flags), 0x09u); }},
         {"released", 1, last_frame, releases(92)},
     });
 }

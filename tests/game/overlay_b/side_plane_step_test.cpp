@@ -31,14 +31,14 @@ protected:
     // Puts the actor into animation id as if it had been playing it.
     void playing(s16 id, s16 frames_left) {
         w.call(func_8013B744, {a, static_cast<u32>(id), 14});
-        w.put_u16(a + actor::anim_countdown, static_cast<u16>(frames_left));
+        w.put_u16(a + actor::animation_frames_left, static_cast<u16>(frames_left));
         w.put_u32(game::actor_animation::mode_word(0), 0xEE);
     }
     // A hit event 0 of the partner on the actor's side that a draw of 200
     // knocks the actor off from only when it moves (column 2: 300; column 0: 100).
     void pending_hit() {
         w.put_u16(l + actor::feedback_bits, 0x0001);
-        w.put_u16(l + actor::approach_side, static_cast<u16>(w.u16_at(a + actor::direction_quarter)));
+        w.put_u16(l + actor::target_quarter, static_cast<u16>(w.u16_at(a + actor::direction_quarter)));
         w.pool().script({200});
     }
     // Whether the step asked the hit events, and with the moving flag.
@@ -67,7 +67,7 @@ TEST_F(SidePlaneStep, HangingStillCostsMeterAndAsksTheHitEvents) {
     EXPECT_EQ(w.animation(), 6482);
     EXPECT_EQ(w.mode(), 0xEEu) << "no animation started";
     // Later frames cost nothing.
-    w.put_u16(a + actor::anim_countdown, 3);
+    w.put_u16(a + actor::animation_frames_left, 3);
     step(0);
     EXPECT_EQ(w.u16_at(a + actor::meter), 48u);
 }
@@ -80,7 +80,7 @@ TEST(SidePlaneKeeper, TheStepReturnsTheLimitsTheBoundsKeeperPushedFrom) {
     w.put_f32(a + actor::base_x, 120.0f);
     w.put_f32(a + actor::position_x, 120.0f);
     w.call(func_8013B744, {a, 6482, 14});
-    w.put_u16(a + actor::anim_countdown, 3);
+    w.put_u16(a + actor::animation_frames_left, 3);
     EXPECT_EQ(w.call(func_800F8000, {frame_context, 0}), 0x0100u) << "the x upper wall";
     EXPECT_EQ(w.f32_at(a + actor::position_x), 100.0f) << "pushed back by the whole of it";
     EXPECT_EQ(w.f32_at(a + actor::base_x), 100.0f) << "the body moves with it";
@@ -145,7 +145,7 @@ TEST_F(SidePlaneStep, TheHeldDirectionChoosesAnimationVectorAndCost) {
     for (const Case& k : cases) {
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.side));
         playing(6482, 3);
-        w.put_u8(a + actor::condition_flags, k.second_form ? 0x04 : 0x00);
+        w.put_u8(a + actor::meter_flags, k.second_form ? 0x04 : 0x00);
         w.put_u16(a + actor::meter, static_cast<u16>(k.meter));
         w.put_point(a + actor::velocity, 9.0f, 9.0f, 9.0f);
         w.put_point(a + actor::position, 0.0f, 0.0f, 0.0f);
@@ -170,13 +170,13 @@ TEST_F(SidePlaneStep, ClimbingOnUntilTheAnimationRunsOut) {
     EXPECT_EQ(w.f32_at(a + actor::position_x), -149.5f);
     // Run out in another direction: the new one started afresh.
     playing(6487, 0);
-    w.put_u16(a + actor::anim_frame, 7);
+    w.put_u16(a + actor::animation_frame, 7);
     w.put_u16(a + actor::press_count, 4);
     step(0x0400);
     EXPECT_EQ(w.animation(), 6486);
     EXPECT_EQ(w.mode(), 14u);
-    EXPECT_EQ(w.u16_at(a + actor::anim_countdown), static_cast<u16>(plane_animation_frames));
-    EXPECT_EQ(w.u16_at(a + actor::anim_frame), 0u);
+    EXPECT_EQ(w.u16_at(a + actor::animation_frames_left), static_cast<u16>(plane_animation_frames));
+    EXPECT_EQ(w.u16_at(a + actor::animation_frame), 0u);
     EXPECT_EQ(w.u16_at(a + actor::press_count), 0u);
     // The last move of a climb that empties the meter leaves the plane.
     playing(6482, 3);
@@ -190,7 +190,7 @@ TEST_F(SidePlaneStep, ClimbingOnUntilTheAnimationRunsOut) {
 class HitEvents : public ::testing::Test {
 protected:
     HitEvents() {
-        w.put_u16(l + actor::approach_side, 0);
+        w.put_u16(l + actor::target_quarter, 0);
         neighbours() = Neighbours{};
     }
     // Which events land the partner's action is what counts here, not the
@@ -199,7 +199,7 @@ protected:
     void events(u16 partner_bits, u16 own_bits, bool partner_second_form = false) {
         w.put_u16(l + actor::feedback_bits, partner_bits);
         w.put_u16(a + actor::feedback_bits, own_bits);
-        w.put_u8(l + actor::condition_flags, partner_second_form ? 0x04 : 0);
+        w.put_u8(l + actor::meter_flags, partner_second_form ? 0x04 : 0);
         w.put_u16(a + actor::state_id, 170);
         w.put_u16(a + actor::sub_step, 0);
         w.put_u16(a + actor::animation_id, 6482);
@@ -262,7 +262,7 @@ TEST_F(HitEvents, ChancesByColumnAndWhatEachEventLeads) {
 
 TEST_F(HitEvents, AnEventAimedAtAnotherSideIsLeft) {
     events(0x0001, 0);
-    w.put_u16(l + actor::approach_side, 2);
+    w.put_u16(l + actor::target_quarter, 2);
     w.pool().script({0});
     w.call(func_800FA000, {frame_context, 0});
     EXPECT_EQ(w.u16_at(l + actor::feedback_bits), 0x0001u);
@@ -326,16 +326,16 @@ TEST(SidePlaneEntry, TheMoveOntoAPlane) {
         w.put_u16(l + actor::direction_quarter, static_cast<u16>(k.partner_side));
         w.put_f32(frame_context + 0x30, k.distance);
         w.put_f32(l + actor::position_y, k.partner_height);
-        w.put_u16(a + actor::approach_side, 0x7777);
+        w.put_u16(a + actor::target_quarter, 0x7777);
         const u32 side_of_code = k.side == -2 ? w.call(func_800F5FF8, {a, k.code}) : 0;
         EXPECT_EQ(w.call(func_800F8310, {frame_context, k.code | 0x10000}), k.result) << k.name;
         EXPECT_EQ(w.u16_at(a + actor::state_id), k.result != 0 ? 171u : 0u) << k.name;
         if (k.result != 0) {
-            EXPECT_EQ(static_cast<s16>(w.u16_at(a + actor::approach_side)),
+            EXPECT_EQ(static_cast<s16>(w.u16_at(a + actor::target_quarter)),
                       k.side == -2 ? static_cast<s16>(side_of_code) : k.side)
                 << k.name;
         } else {
-            EXPECT_EQ(w.u16_at(a + actor::approach_side), 0x7777u) << k.name;
+            EXPECT_EQ(w.u16_at(a + actor::target_quarter), 0x7777u) << k.name;
         }
     }
 }

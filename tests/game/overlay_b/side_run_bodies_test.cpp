@@ -72,7 +72,7 @@ TEST_F(SideRun, AnotherSidesMaskDoesNotEndTheTurn) {
 // Every test of the run's chance action holds.
 void ready_for_the_action(MoveBodyWorld& w) {
     w.put_state(w.a(), 6, 1);
-    w.put_u8(w.a() + actor::role_flags, 0);
+    w.put_u8(w.a() + actor::actor_flags, 0);
     w.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x1000);
     w.put_u16(w.a() + actor::move_style_bits, 0x0020);
     w.put_u16(w.a() + actor::state_counter_a, 1);
@@ -93,7 +93,7 @@ TEST_F(SideRun, TheRunDrawsOnlyInTheFirstRunOnANewHoldPress) {
         {"a press of another button", nullptr, 0x0F0F},
         {"held, not pressed", [](MoveBodyWorld& m) { m.held(0xC030); }, 0x0000},
         {"frame 3", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::animation_frame, 3); }, 0x4000},
-        {"role bit", [](MoveBodyWorld& m) { m.put_u8(m.a() + actor::role_flags, 0x01); }, 0x4000},
+        {"role bit", [](MoveBodyWorld& m) { m.put_u8(m.a() + actor::actor_flags, 0x01); }, 0x4000},
         {"no profile bit", [](MoveBodyWorld& m) { m.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x0400); }, 0x4000},
         {"side not held", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x0000); }, 0x4000},
         {"already acting", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x0220); }, 0x4000},

@@ -165,8 +165,8 @@ TEST_F(SituationCodes, TheGroupStateNeedsBothOptionWordsAndTheGroupBit) {
         {0x0400, 0x0400, 0xFFEF, 0},  {0, 0, 0, 0},
     };
     for (const auto& k : cases) {
-        w.put_u32(setup::mode_options, k.mode);
-        w.put_u32(setup::play_options, k.play);
+        w.put_u32(setup::match_option, k.mode);
+        w.put_u32(setup::rule_flags, k.play);
         w.put_u16(t + actor::state_flags, k.state_flags);
         EXPECT_EQ(code(t, a), k.code) << std::hex << k.mode << " " << k.play << " " << k.state_flags;
     }

@@ -57,7 +57,7 @@ protected:
     void rate(float r) {
         neighbours().effects["func_8013DB00"] = [=](u8*, guest_context* ctx) { guest::set_f32(ctx, 0, r); };
     }
-    void target_countdown(s16 v) { w.put_u16(t + actor::anim_countdown, static_cast<u16>(v)); }
+    void target_countdown(s16 v) { w.put_u16(t + actor::animation_frames_left, static_cast<u16>(v)); }
     void timed_target(s16 sub_step = 4) {
         target_state(52);
         w.put_u16(t + actor::sub_step, static_cast<u16>(sub_step));
@@ -336,7 +336,7 @@ TEST_F(SituationGated, TheQuarterWalkPressesCDownWhereTheDirectionFitsInsideTheM
             enter(quarter_walk_index, 1);
             w.put_u16(c + rec::kept_buttons, kept);
             const HandlerFrame f = step();
-            const bool inside = w.f32_at(c + rec::target_offset_measure) > w.f32_at(c + rec::target_floor_distance);
+            const bool inside = w.f32_at(c + rec::shape_measure) > w.f32_at(c + rec::target_floor_distance);
             seen.insert(inside);
             const HandlerFrame expected = inside && kept == eighth_pad[e]
                                               ? frame(quarter_walk_index, 1, kept | 0x0004, 0x0004)

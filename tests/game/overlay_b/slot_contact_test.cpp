@@ -160,7 +160,7 @@ TEST_F(SlotContact, TheResponseIsACounterWhenFacingAndALinkOtherwise) {
         EXPECT_EQ(w.u8_at(t + actor::linked_index), linked ? 0 : actor::no_link) << c.what;
         EXPECT_EQ(w.u8_at(a + actor::linked_index), linked ? 1 : actor::no_link) << c.what;
         if (linked) {
-            EXPECT_EQ(w.u8_at(a + actor::contact_source_index), 1) << c.what;
+            EXPECT_EQ(w.u8_at(a + actor::leader_index), 1) << c.what;
             EXPECT_EQ(w.u16_at(t + actor::sub_step), 3) << c.what;
         }
     }
@@ -241,7 +241,7 @@ TEST_F(SlotContact, TheReactionLinksDropsAndSendsTheReceiverToItsState) {
         EXPECT_EQ(state(t), c.after) << c.what;
         EXPECT_EQ(w.u32_at(t + actor::contact_flags), c.contact) << c.what;
         EXPECT_EQ(w.u32_at(t + actor::status_bits), c.status) << c.what;
-        EXPECT_EQ(w.u8_at(t + actor::contact_source_index), 0) << c.what;
+        EXPECT_EQ(w.u8_at(t + actor::leader_index), 0) << c.what;
         EXPECT_EQ(w.u8_at(t + actor::linked_index), 0) << c.what;
         EXPECT_EQ(uses(), used + 1) << c.what;
     }
@@ -265,7 +265,7 @@ TEST_F(SlotContact, ASecondLinkKeepsTheReceiversLinkAndAHeldObjectFalls) {
     put_state(t, 30);
     react();
     EXPECT_EQ(w.u8_at(t + actor::linked_index), 3);
-    EXPECT_EQ(w.u8_at(t + actor::contact_source_index), 0);
+    EXPECT_EQ(w.u8_at(t + actor::leader_index), 0);
     EXPECT_EQ(w.u8_at(t + actor::stance_flags), 0) << "dropped";
     EXPECT_EQ(w.u8_at(objects::record_at(2) + objects::object_flags), objects::falls) << "and falls";
 }

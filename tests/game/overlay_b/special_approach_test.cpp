@@ -130,9 +130,9 @@ TEST_F(Special, TheDiveRaisesAGuardedPartnersCountByAThirdOfTheMark) {
         w.put_u8(x + actor::anim_frame_mark_a, c.mark);
         at_step(x, 0, 5);
         w.put_u16(l + actor::state_flags, c.l_flags);
-        w.put_u16(l + actor::release_counter, 10);
+        w.put_u16(l + actor::recovery_count, 10);
         run(func_801462B0, x);
-        EXPECT_EQ(w.u16_at(l + actor::release_counter), 10 + c.added) << int{c.mark} << " " << c.l_flags;
+        EXPECT_EQ(w.u16_at(l + actor::recovery_count), 10 + c.added) << int{c.mark} << " " << c.l_flags;
         EXPECT_EQ(half(x, actor::action_slot), 269);
     }
 }

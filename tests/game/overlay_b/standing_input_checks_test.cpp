@@ -109,7 +109,7 @@ TEST_F(InputChecks, ALayerAPressTowardAnEighthTurnsToItsQuarter) {
 TEST_F(InputChecks, ALayerBPressStepsOffOrTurns) {
     flags(c, 0x0010);
     answer("func_800F60EC", 2);
-    w.put_u32(setup::mode_options, 0);
+    w.put_u32(setup::match_option, 0);
     // Toward quarter 2's wall (its direction mask 0x0400) with the condition: a step off.
     input(0x0400, 0x0008);
     answer("func_8012D5B0", 1);
@@ -141,7 +141,7 @@ TEST_F(InputChecks, ALayerBPressStepsOffOrTurns) {
 
 TEST_F(InputChecks, TheOptionModeAsksItsPairEntriesFirst) {
     flags(c, 0x0010);
-    w.put_u32(setup::mode_options, 0x200);
+    w.put_u32(setup::match_option, 0x200);
     input(0x0400, 0x0008);
     const struct {
         const char* what;

@@ -30,6 +30,7 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 namespace match = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u32 ctx_at = 0x801588F0;
 constexpr u32 standing = 0x800EEB98;
@@ -132,8 +133,8 @@ TEST_F(Standing, TheModeBitChoosesAModeState) {
         w.put_u8(match::match_status, match::mode_bit);
         w.put_u16(a() + actor::extra_flags, c.extra);
         w.put_u16(a() + actor::state_flags, c.layers);
-        w.put_u32(match::option_flags, c.option_flags);
-        w.put_u32(match::option_word, c.option_word);
+        w.put_u32(setup::rule_flags, c.option_flags);
+        w.put_u32(setup::match_option, c.option_word);
         w.put_u16(a() + actor::target_quarter, 9);
         w.put_u32(a() + actor::facing, 1000);
         w.step(1);
@@ -159,8 +160,8 @@ TEST_F(Standing, AMovementThatChangesTheStateStoresNothingAndTriggersNothing) {
     // the movement lets the actor fall.
     w.put_u16(a() + actor::state_flags, 0x0080);
     w.put_u16(a() + actor::animation_id, static_cast<u16>(game::side_plane::hanging));
-    w.put_u16(a() + actor::anim_countdown, 5);
-    w.put_u8(a() + actor::condition_flags, game::side_plane::meter_empty);
+    w.put_u16(a() + actor::animation_frames_left, 5);
+    w.put_u8(a() + actor::meter_flags, game::side_plane::meter_empty);
     w.put_u16(game::gauge_meter::of(game::gauge_meter::meter_empty_timer, 1), 300);  // frames left of it
     walls(true, true);
     w.put_u16(a() + actor::state_flags, 0x0080);
@@ -217,7 +218,7 @@ TEST_F(Standing, TheFirstTriggerThatTakesOverEndsTheChain) {
         for (std::size_t taker = side ? 0 : 1; taker <= order.size(); taker++) {
             neighbours() = Neighbours{};
             w.put_state(1, 1);
-            w.put_u32(game::overlay_b_setup_words::mode_options, 0);
+            w.put_u32(setup::match_option, 0);
             w.put_u16(a() + actor::state_flags, ch.layers);
             if (!side) {
                 walls(true, true);
@@ -249,7 +250,7 @@ TEST_F(Standing, TheFirstTriggerThatTakesOverEndsTheChain) {
             }
         }
     }
-    w.put_u32(game::overlay_b_setup_words::mode_options, 0);
+    w.put_u32(setup::match_option, 0);
 }
 
 TEST_F(Standing, AZeroLowHalfSkipsTheEdgeTriggersOnly) {
@@ -293,11 +294,11 @@ TEST_F(Standing, IgnoredInputHidesButtonsAndDeflectionFromTheTriggers) {
         w.put_state(1, 1);
         w.input(1, 0x8030, 0x8000, 50, -60);
         if (by_option) {
-            w.put_u32(match::option_flags, 0x400);
+            w.put_u32(setup::rule_flags, 0x400);
             w.put_u16(a() + actor::state_flags, 0x0020);
             w.put_u8(a() + actor::aux_flags, 0);
         } else {
-            w.put_u32(match::option_flags, 0);
+            w.put_u32(setup::rule_flags, 0);
             w.put_u16(a() + actor::state_flags, 0);
             w.put_u8(a() + actor::aux_flags, 0x01);
         }
@@ -343,27 +344,27 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
         // The option mode's gates are shut for an actor that is not raised:
         // held long enough, it leaves for state 150.
         {"option check, long held", [](StateHandlerWorld& m, u32 a) {
-             m.put_u32(match::option_word, game::option_gates::option_mode);
+             m.put_u32(setup::match_option, game::option_gates::option_mode);
              m.put_u8(a + actor::mark_bits, game::option_gates::mark_held | game::option_gates::mark_long);
          }, 150, false, 9},
         {"option check, newly held", [](StateHandlerWorld& m, u32 a) {
-             m.put_u32(match::option_word, game::option_gates::option_mode);
+             m.put_u32(setup::match_option, game::option_gates::option_mode);
              m.put_u8(a + actor::mark_bits, 0);
          }, 1, true, 9},
         {"layer c with the option flag and the mode word", [](StateHandlerWorld& m, u32 a) {
-             m.put_u32(match::option_flags, 0x4);
-             m.put_u32(match::option_word, 0x100);
+             m.put_u32(setup::rule_flags, 0x4);
+             m.put_u32(setup::match_option, 0x100);
              m.put_u8(a + actor::actor_flags, 0x08);
              m.put_u16(a + actor::state_flags, 0x20);
          }, 137, false, 9},
         {"layer c with option 0x200", [](StateHandlerWorld& m, u32 a) {
-             m.put_u32(match::option_flags, 0x4);
-             m.put_u32(match::option_word, 0x200);
+             m.put_u32(setup::rule_flags, 0x4);
+             m.put_u32(setup::match_option, 0x200);
              m.put_u16(a + actor::state_flags, 0x20);
          }, 137, false, 9},
         {"layer c, mode word without the mode byte", [](StateHandlerWorld& m, u32 a) {
-             m.put_u32(match::option_flags, 0x4);
-             m.put_u32(match::option_word, 0x100);
+             m.put_u32(setup::rule_flags, 0x4);
+             m.put_u32(setup::match_option, 0x100);
              m.put_u16(a + actor::state_flags, 0x20);
          }, 1, true, 9},
         {"control check fails, layer a", [](StateHandlerWorld& m, u32 a) {
@@ -387,8 +388,8 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
             w.put_u16(a() + field, 0);
         }
         w.put_u8(a() + actor::actor_flags, 0);
-        w.put_u32(match::option_flags, 0);
-        w.put_u32(match::option_word, 0);
+        w.put_u32(setup::rule_flags, 0);
+        w.put_u32(setup::match_option, 0);
         w.put_u16(a() + actor::target_quarter, 9);
         c.set(w, a());
         w.step(1);

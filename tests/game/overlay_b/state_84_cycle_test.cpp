@@ -242,7 +242,7 @@ TEST_F(Cycle, UnderTheOptionLockTheLongListGives101Or102) {
 
 TEST_F(Cycle, AWeakenedActorsReactionIsTwelve) {
     w.put_u16(t + actor::move_style_bits, 0x0020);
-    w.put_u8(a + actor::condition_flags, 0x04);
+    w.put_u8(a + actor::meter_flags, 0x04);
     w.put_u8(cc::move_choice_flag(0), 1);
     w.put_u16(cc::profile_id(0), 102);
     enter(room_index, 1);
@@ -267,7 +267,7 @@ TEST_F(Cycle, TheRoomReactionStopsWhenTheActorIsBlocked) {
 // ---- The state-84 cycle ----
 
 TEST_F(Cycle, TheWaitAgainstAWeakenedTargetIsEightToTwentyOne) {
-    w.put_u8(t + actor::condition_flags, 0x04);
+    w.put_u8(t + actor::meter_flags, 0x04);
     for (const s16 r : {0, 13, 14, 27, 999}) {
         enter(cycle_index);
         own_state(84);
@@ -615,7 +615,7 @@ TEST_F(Cycle, TheRuleSwitchesNinetySixAndNinetySeven) {
         x.w.put_u32(profile_at(1) + 0x30, 0x1000);
         x.w.put_u32(x.a + actor::status_bits_b, 0x004);
         x.posture(k.pair);
-        x.w.put_u8(x.a + actor::role_flags, static_cast<u8>(x.w.u8_at(x.a + actor::role_flags) | k.own_role));
+        x.w.put_u8(x.a + actor::actor_flags, static_cast<u8>(x.w.u8_at(x.a + actor::actor_flags) | k.own_role));
         x.w.put_u8(cc::move_choice_flag(0), static_cast<u8>(k.own_move));
         x.w.put_u16(cc::profile_id(0), 1);
         x.w.put_u32(settings, k.settings);
@@ -738,7 +738,7 @@ TEST_F(Cycle, TheOwnMoveAnswer) {
         x.w.put_u16(cc::profile_id(0), static_cast<u16>(k.id));
         x.w.put_u16(x.c + rec::class_value, k.class_value);
         x.w.put_u32(x.a + actor::status_bits_b, k.w);
-        x.w.put_u8(x.a + actor::condition_flags, k.condition);
+        x.w.put_u8(x.a + actor::meter_flags, k.condition);
         // Quarter candidates for the direction keep: 2 roomier than 3, the
         // actor at the centre.
         const u32 face = x.w.call(func_80139F50, {x.w.u32_at(x.a + actor::facing)}) & 7;
@@ -794,7 +794,7 @@ TEST_F(Cycle, TheOwnMoveAnswerLeavesEverythingWhenItDoesNotAnswer) {
             x.w.put_u16(cc::profile_id(0), 83);
             x.w.put_u16(x.c + rec::class_value, k.class_value);
             x.w.put_u32(x.a + actor::status_bits_b, k.w);
-            x.w.put_u8(x.a + actor::condition_flags, k.condition);
+            x.w.put_u8(x.a + actor::meter_flags, k.condition);
             x.enter(cycle_index, 1);
             x.w.put_u16(x.a + actor::state_id, 84);
             x.w.put_u16(x.c + rec::countdown, 0);

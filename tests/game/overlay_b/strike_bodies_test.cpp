@@ -113,14 +113,14 @@ TEST_F(Strikes, ThePassCuesTheActorReachedOrItsPartnerAndRunsNoReaction) {
         w.put_u8(x + actor::contact_count, 7);
         w.put_u8(t + actor::contact_block_bits, c.block);
         put_state(t, c.state);
-        w.put_u8(t + actor::contact_source_index, 0xEE);
+        w.put_u8(t + actor::leader_index, 0xEE);
         w.put_u16(t + actor::pair_step_bits, 0);
         w.put_u16(p + actor::pair_step_bits, 0);
         reaches(2);
         body(func_80131C40);
         EXPECT_EQ(w.u16_at(t + actor::pair_step_bits), c.t_bits) << c.name;
         EXPECT_EQ(w.u16_at(p + actor::pair_step_bits), c.p_bits) << c.name;
-        EXPECT_EQ(w.u8_at(t + actor::contact_source_index), c.source) << c.name;
+        EXPECT_EQ(w.u8_at(t + actor::leader_index), c.source) << c.name;
         EXPECT_EQ(w.u8_at(x + actor::contact_count), 0) << c.name;
         EXPECT_EQ(half(x, actor::sub_step), 2) << c.name;
         EXPECT_TRUE(calls_of("func_8012EB24").empty()) << c.name << ": no reaction for a pass";

@@ -11,6 +11,7 @@
 #include "game/overlay_b/cue_pairs.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace context = game::actor_frame_context;
 namespace cp = game::cue_pairs;
 namespace match = game::match_state;
 namespace st = cue_states;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u32 ctx_at = game::actor_frame_context::address;
 
@@ -146,7 +148,7 @@ TEST_F(Swing, TheDirectionComesFromTheDpadOrTheBackAndOneNearTheOwnFacingIsRepla
         targets.clear();
         w.step(0);
         const s32 h = c.h ? *c.h : best_behind(c.facing, c.odd);
-        EXPECT_EQ(half(b(), actor::approach_side), h / 2) << c.name;
+        EXPECT_EQ(half(b(), actor::target_quarter), h / 2) << c.name;
         if ((c.flags & 0x20000000) != 0) {
             // The second reading pairs the two into 182 and 183 instead of turning.
             EXPECT_EQ(state(a()), 182) << c.name;
@@ -242,15 +244,15 @@ TEST_F(Swing, ThePositionTestChoosesItsOutcomeByGroupDirectionAndPointWithStrict
         {"neither bit of the flag word", 0x100, box, 0, -100, 0.0f, 230.0f, 0, 0, {}},
     };
     for (const PositionCase& c : cases) {
-        w.put_u16(b() + actor::cue_flags, 0);
-        w.put_u16(a() + actor::approach_side, 9);
-        w.put_u16(b() + actor::approach_side, 9);
+        w.put_u16(b() + actor::pair_step_bits, 0);
+        w.put_u16(a() + actor::target_quarter, 9);
+        w.put_u16(b() + actor::target_quarter, 9);
         w.put_u16(a() + actor::move_frames, 0);
         w.put_u32(a() + actor::turn_step, 0);
         flags(a(), c.flags);
         w.put_u16(a() + actor::state_flags, c.group);
-        w.put_u32(match::option_flags, c.settings);
-        w.put_u32(match::option_word, c.options);
+        w.put_u32(setup::rule_flags, c.settings);
+        w.put_u32(setup::match_option, c.options);
         w.put_point(a() + actor::position, 5.0f, 7.0f, 9.0f);
         point(a(), c.x, c.z);
         const u32 q = static_cast<u32>(c.h / 2);
@@ -280,14 +282,14 @@ TEST_F(Swing, ThePositionTestChoosesItsOutcomeByGroupDirectionAndPointWithStrict
         ASSERT_EQ(targets.size(), 1u) << c.name;
         EXPECT_EQ(targets[0], (std::vector<float>{c.target[0], 7.0f, c.target[1]})) << c.name;
         EXPECT_EQ(half(a(), actor::move_frames), 15) << c.name;
-        EXPECT_EQ(half(a(), actor::approach_side), static_cast<s16>(q)) << c.name;
-        EXPECT_EQ(half(b(), actor::approach_side), static_cast<s16>(q)) << c.name;
+        EXPECT_EQ(half(a(), actor::target_quarter), static_cast<s16>(q)) << c.name;
+        EXPECT_EQ(half(b(), actor::target_quarter), static_cast<s16>(q)) << c.name;
         EXPECT_EQ(word(a(), actor::turn_step), wrapped(angle - facing) / 15) << c.name;
         EXPECT_EQ(first_call("func_8013A150").args[2], 15u);
         EXPECT_EQ(first_call("func_8013A150").args[3], a() + actor::velocity);
     }
-    w.put_u32(match::option_flags, 0);
-    w.put_u32(match::option_word, 0);
+    w.put_u32(setup::rule_flags, 0);
+    w.put_u32(setup::match_option, 0);
 }
 
 // ---- The turns ----
@@ -323,7 +325,7 @@ TEST_F(Swing, TheCornerTurnOfSubStep1DividesByTheFramesLeftTakingOneForNone) {
         states(st::swing, st::swung, 1, 1);
         flags(a(), 0);
         w.put_u16(b() + actor::move_style_bits, 0x0008);
-        w.put_u16(b() + actor::approach_side, 2);
+        w.put_u16(b() + actor::target_quarter, 2);
         w.put_u32(b() + actor::facing, 100);
         w.put_f32(cp::swing_distance_of(0), 40.0f);
         w.put_u16(a() + actor::animation_frames_left, static_cast<u16>(left));
@@ -346,7 +348,7 @@ TEST_F(Swing, SubStep5MovesBothForTheMoveFramesKeepingThePartnerAtTheDistanceOfS
     w.put_point(a() + actor::velocity, 2.0f, 0.0f, 1.0f);
     w.put_u32(a() + actor::turn_step, 30);
     w.start_animation(a(), 7000);
-    w.put_u16(b() + actor::cue_flags, 0x04);
+    w.put_u16(b() + actor::pair_step_bits, 0x04);
     for (int f = 1; f <= 5; f++) {
         w.step(0);
         const int moved = f < 3 ? f : 3;
@@ -371,7 +373,7 @@ TEST_F(Swing, ASwingerCueOf4Or8Or16SendsTheSwungSideStraightToSubStep4) {
     for (const auto& c : cases) {
         states(st::swing, st::swung, 99, 0);
         w.start_animation(a(), 7000);
-        w.put_u16(b() + actor::cue_flags, c.cue);
+        w.put_u16(b() + actor::pair_step_bits, c.cue);
         fresh();
         w.step(1);
         EXPECT_EQ(step(b()), c.step) << c.cue;
@@ -393,7 +395,7 @@ TEST_F(Swing, TheSwitchTo11And12ReplacesTheSwungSidesWholeFlagWordWithTheSwinger
         flags(b(), 0xFFFF00FEu);
         w.put_u8(b() + actor::response_bits, 0x04);
         w.put_u16(b() + actor::move_style_bits, 0x1234);
-        w.put_u16(b() + actor::approach_side, 3);
+        w.put_u16(b() + actor::target_quarter, 3);
         w.put_u16(b() + actor::animation_frames_left, 0);
         fresh();
         w.step(1);
@@ -403,7 +405,7 @@ TEST_F(Swing, TheSwitchTo11And12ReplacesTheSwungSidesWholeFlagWordWithTheSwinger
         EXPECT_EQ(step(b()), 3);
         EXPECT_EQ(w.u32_at(b() + actor::status_bits_b), swinger & 0x100) << std::hex << swinger;
         EXPECT_EQ(w.u16_at(a() + actor::move_style_bits), 0x1234);
-        EXPECT_EQ(half(a(), actor::approach_side), 3);
+        EXPECT_EQ(half(a(), actor::target_quarter), 3);
         EXPECT_EQ(played(b()), (std::vector<std::vector<u32>>{{5823, 0}}));
     }
 }

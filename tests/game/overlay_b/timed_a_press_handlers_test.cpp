@@ -141,7 +141,7 @@ TEST_F(TimedAPress, TheDistanceLimitsAreStrictAndTheirOwn) {
 TEST_F(TimedAPress, HandlerTwelveWeakenedPushesTheStickUpInstead) {
     for (const u8 condition : {u8{0x04}, u8{0x00}}) {
         enter(12, 2);
-        w.put_u8(a + actor::condition_flags, condition);
+        w.put_u8(a + actor::meter_flags, condition);
         place_target(0.0f, 30.0f);
         step();
         const HandlerFrame f = step();
@@ -243,9 +243,9 @@ TEST_F(TimedAPress, StandingThePoseHandlerPressesAOrAAndB) {
     for (const auto& k : cases) {
         enter(pose_index, 1);
         w.put_u16(t + actor::meter, static_cast<u16>(k.target_meter));
-        w.put_u8(a + actor::condition_flags, k.condition);
+        w.put_u8(a + actor::meter_flags, k.condition);
         EXPECT_EQ(step(), frame(pose_index, 1, k.held)) << k.target_meter << " " << int{k.condition};
-        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_value_14)), k.target_meter);
+        EXPECT_EQ(static_cast<s16>(w.u16_at(c + rec::target_meter_estimate)), k.target_meter);
     }
     for (const s16 state : {73, 75}) {
         enter(pose_index, 1);

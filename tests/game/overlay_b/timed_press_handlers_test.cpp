@@ -35,7 +35,7 @@ protected:
     void target_animation(u8 mark, s16 elapsed, u8 length = 40) {
         w.put_u8(t + actor::anim_frame_mark_a, mark);
         w.put_u16(t + actor::animation_frame, static_cast<u16>(elapsed));
-        w.put_u8(t + actor::anim_length, length);
+        w.put_u8(t + actor::base_frames, length);
     }
     void own_state(s16 state) { w.put_u16(a + actor::state_id, static_cast<u16>(state)); }
     void target_state(s16 state) { w.put_u16(t + actor::state_id, static_cast<u16>(state)); }

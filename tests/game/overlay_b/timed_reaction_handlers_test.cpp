@@ -58,8 +58,8 @@ protected:
     // The record fields the formulas read, set as the control step leaves them.
     s16 formula(zarn::GuestFunction* f, s16 own_10, s16 target_10) {
         publish_scene();
-        w.put_u16(c + rec::own_value_10, static_cast<u16>(own_10));
-        w.put_u16(c + rec::target_value_10, static_cast<u16>(target_10));
+        w.put_u16(c + rec::own_gauge_estimate, static_cast<u16>(own_10));
+        w.put_u16(c + rec::target_gauge_estimate, static_cast<u16>(target_10));
         return static_cast<s16>(w.call(f));
     }
     void copy_traits() {
@@ -120,7 +120,7 @@ TEST_F(TimedReaction, RFromAFrameBeforeTheMark) {
     };
     for (const auto& k : cases) {
         target_state(k.target);
-        w.put_u16(t + actor::anim_frame, k.elapsed);
+        w.put_u16(t + actor::animation_frame, k.elapsed);
         w.put_u8(t + actor::anim_frame_mark_a, k.mark);
         enter(reaction_index, 1);
         EXPECT_EQ(step(), k.expected) << k.elapsed << " against " << int(k.mark);
@@ -235,7 +235,7 @@ TEST_F(TimedReaction, TheAnswerToTheTargetsSubStepFour) {
     for (const auto& k : cases) {
         set_skill(k.skill);
         w.put_u16(t + actor::sub_step, static_cast<u16>(k.sub_step));
-        w.put_u16(t + actor::cue_flags, k.cue);
+        w.put_u16(t + actor::pair_step_bits, k.cue);
         enter(cue_index);
         EXPECT_EQ(step(k.draws), k.expected) << k.sub_step << " cue " << k.cue << " skill " << k.skill;
         if (k.expected.step == 1) {
@@ -255,7 +255,7 @@ TEST_F(TimedReaction, TheAnswerToTheTargetsSubStepFour) {
 TEST_F(TimedReaction, TheStickGoesUpAfterTwoFramesWhileTheCueHolds) {
     own_state(99);
     w.put_u16(t + actor::sub_step, 4);
-    w.put_u16(t + actor::cue_flags, 0x0200);
+    w.put_u16(t + actor::pair_step_bits, 0x0200);
     enter(cue_index, 1);
     set_record_half(rec::countdown, 2);
     EXPECT_EQ(step(), frame(cue_index, 1));

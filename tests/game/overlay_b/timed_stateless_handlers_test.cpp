@@ -62,8 +62,8 @@ protected:
             w.put_u16(0x8014DB56 + 4 * k, entries[k].buttons);
         }
     }
-    void target_condition(u8 bits) { w.put_u8(t + actor::condition_flags, bits); }
-    void own_condition(u8 bits) { w.put_u8(a + actor::condition_flags, bits); }
+    void target_condition(u8 bits) { w.put_u8(t + actor::meter_flags, bits); }
+    void own_condition(u8 bits) { w.put_u8(a + actor::meter_flags, bits); }
     void delay_byte(s8 v) { w.put_u8(profile_at(0) + 0x15, static_cast<u8>(v)); }
 };
 

@@ -105,7 +105,7 @@ TEST_F(Timers, ModeZeroTakesTheWalkCountAndEachScaleUnderItsOwnBits) {
         {5, 0x0004, 0, 0x0010, 0},
     };
     for (const auto& c : cases) {
-        set(a, actor::walk_count, c.walk);
+        set(a, actor::landing_count, c.walk);
         w.put_u16(b + actor::action_entry_flags, c.b_flags);
         w.put_u32(mode_options, c.options);
         w.put_u16(a + actor::state_flags, c.state_flags);

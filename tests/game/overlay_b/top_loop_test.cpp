@@ -6,6 +6,7 @@
 
 #include "game/kernel/characters.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace match_world;
 namespace ms = game::match_state;
+namespace setup = game::overlay_b_setup_words;
 
 constexpr u16 start = 0x1000, a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
 constexpr u32 fade_frames = 31;  // the opening fade's steps and the call that hides it
@@ -266,7 +268,7 @@ TEST_F(TopLoop, OnlyTheOwnersBOrStartResumes) {
 }
 
 TEST_F(TopLoop, AttractModeLeavesOnAButtonThroughTheCountdown) {
-    w.put_u32(ms::option_word, 0x8000);
+    w.put_u32(setup::match_option, 0x8000);
     const u32 pressed_at = 40;
     // The D-pad does nothing; A, START or L on any pad ends the match, START without pausing.
     for (const u16 button : {a_button, start, u16{0x0020}}) {
@@ -392,7 +394,7 @@ TEST_F(TopLoop, ARestartRunsTheTeardownAndTheWholeSetUpAgain) {
 }
 
 TEST_F(TopLoop, ThePostStepCodeLeavesThroughTheCountdownAndRunsThePostStep) {
-    w.put_u32(ms::option_word, 0x1000);
+    w.put_u32(setup::match_option, 0x1000);
     neighbours().answers["func_80122E34"] = {0};
     w.put_u32(loop::result_word, 0x6);
     PadScript pads{{40, on_pad(0, start)}, {48, on_pad(0, d_down)}, {50, on_pad(0, a_button)},

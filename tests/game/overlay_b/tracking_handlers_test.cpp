@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(Tracking, TheCornerRunStartsWithOrWithoutCDown) {
-    w.put_u16(t + actor::approach_side, 2);
+    w.put_u16(t + actor::target_quarter, 2);
     enter(kept_corner_index);
     EXPECT_EQ(step(), frame(kept_corner_index, 1, corner_pad[2]));
     EXPECT_EQ(kept_buttons(), corner_pad[2]);
@@ -71,7 +71,7 @@ TEST_F(Tracking, TheCornerRunStartsWithOrWithoutCDown) {
 }
 
 TEST_F(Tracking, TheCornerTestByOwnState) {
-    w.put_u16(t + actor::approach_side, 2);
+    w.put_u16(t + actor::target_quarter, 2);
     const struct {
         u16 index;
         s16 own;

@@ -178,7 +178,7 @@ TEST_F(WaitMonitor, HandlerFortyOnePushesTheStickAndWaitsForState27) {
     // Barred: weakened, or profile byte 2.
     for (const bool weak : {true, false}) {
         enter(push_index);
-        w.put_u8(a + actor::condition_flags, weak ? 0x02 : 0x00);
+        w.put_u8(a + actor::meter_flags, weak ? 0x02 : 0x00);
         w.put_u8(profile_at(0) + 0x27, weak ? 0 : 2);
         EXPECT_EQ(step(), frame(0, 0)) << weak;
         EXPECT_EQ(calls_of("func_80119804").size(), 0u);
@@ -190,7 +190,7 @@ TEST_F(WaitMonitor, HandlerFortyTwoPushesUpWeakenedAndGivesUpAfterSixtyFramesBar
         HandlerScene x;
         x.install(weak_index, func_80112A64);
         x.w.put_u16(x.a + actor::pad_index, static_cast<u16>(pad));
-        x.w.put_u8(x.a + actor::condition_flags, 0x02);
+        x.w.put_u8(x.a + actor::meter_flags, 0x02);
         x.enter(weak_index);
         HandlerFrame first = frame(weak_index, 1);
         first.stick_y = 80;

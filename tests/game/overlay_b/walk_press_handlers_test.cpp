@@ -45,7 +45,7 @@ protected:
         install(120, nullptr);
         enter(120);
         step();
-        const float zone = w.f32_at(c + rec::target_offset_measure);
+        const float zone = w.f32_at(c + rec::shape_measure);
         const float distance = w.f32_at(c + rec::target_floor_distance);
         w.put_f64(offset_bias, static_cast<double>(distance - gap) - static_cast<double>(zone));
         enter(h, static_cast<s16>(k));
@@ -86,7 +86,7 @@ TEST_F(WalkPress, AtTheMeasureTheWalkEndsAndLOrRFollows) {
     enter(walk_l_index);
     offset_short_by(0.0f);
     EXPECT_EQ(step(), frame(walk_l_index, 1)) << "equal: no pad";
-    EXPECT_EQ(w.f32_at(c + rec::target_offset_measure), w.f32_at(c + rec::target_floor_distance));
+    EXPECT_EQ(w.f32_at(c + rec::shape_measure), w.f32_at(c + rec::target_floor_distance));
     EXPECT_EQ(step(), frame(walk_l_index, 2, l_button));
     EXPECT_EQ(step(), frame(0, 0));
 

@@ -121,6 +121,23 @@ TEST_F(Walls, AKindChangeTakesASecondPassThatEnds) {
     EXPECT_EQ(test_only(1u << 2), 0x0800u) << "kind 3 keeps it plain";
 }
 
+TEST_F(Walls, TheSecondPassKeepsTheFirstKindsBounds) {
+    // The reference point (60, 120) is in quarter 0 (kind 3); joint 2 at
+    // (213.5, 0) stretches the box to the centre (136.75, 60), in quarter 1
+    // (kind 4), half-extents 76.75 and 60. Kind 3's x upper bound is
+    // 213 - 76.75 = 136.25, which the centre passes; kind 4's, 214 - 76.75,
+    // it does not. Kind 3's mask holds the crossing, kind 4's does not: the
+    // second pass, on kind 3's bounds, reports it high and pushes it back.
+    stand(60.0f, 0.0f, 120.0f);
+    w.put_point(a + actor::joint_point(2), 213.5f, 0.0f, 0.0f);
+    w.put_u32(wall::wall_masks + 4 * 3, 0x0100);
+    w.put_u32(wall::wall_masks + 4 * 4, 0x0800);
+    EXPECT_EQ(test_only(1u << 2), 0x01000000u);
+    EXPECT_EQ(where(a), (std::vector<float>{60.0f, 0.0f, 120.0f})) << "a test alone moves nothing";
+    EXPECT_EQ(core(bits(2.0f), 0, 1u << 2, 1), 0x01000000u);
+    EXPECT_EQ(where(a), (std::vector<float>{60.0f - 0.25f, 0.0f, 120.0f})) << "(136.25 - 136.75) / 2 along x";
+}
+
 TEST_F(Walls, ThePushMovesBackInsideByTheDivisorAlongTheAxesAsked) {
     w.put_u16(a + actor::state_flags, 0x0008);
     const struct {

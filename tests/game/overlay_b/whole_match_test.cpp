@@ -65,8 +65,8 @@ protected:
             if (i == 1 && frame == deciding_frame) {
                 const u32 a = OverlayBWorld::actor(1);
                 guest::write_u8(rdram, a + actor::leader_index, 0);
-                guest::write_u16(rdram, a + actor::event_bits,
-                                 static_cast<u16>(guest::read_u16(rdram, a + actor::event_bits) | 0x0008));
+                guest::write_u16(rdram, a + actor::extra_flags,
+                                 static_cast<u16>(guest::read_u16(rdram, a + actor::extra_flags) | 0x0008));
             }
         };
     }
@@ -125,8 +125,8 @@ TEST_F(WholeMatch, TwoActorsPlayUntilAnEventDecidesThenTheEndWaitWritesTheStandi
     EXPECT_EQ(static_cast<s8>(w.u8_at(rules::featured_actor)), 0);
     EXPECT_EQ(w.u16_at(rules::end_display_code), static_cast<u16>((120 - 80) * 2));
     EXPECT_EQ(w.u8_at(rules::match_flags), 0x80u | 0x40u);
-    EXPECT_EQ(w.u16_at(OverlayBWorld::actor(1) + actor::event_bits) & 0x0001, 1);
-    EXPECT_EQ(w.u16_at(OverlayBWorld::actor(0) + actor::event_bits) & 0x0004, 4);
+    EXPECT_EQ(w.u16_at(OverlayBWorld::actor(1) + actor::extra_flags) & 0x0001, 1);
+    EXPECT_EQ(w.u16_at(OverlayBWorld::actor(0) + actor::extra_flags) & 0x0004, 4);
     // The standings written back from the actors the set-up built from them.
     EXPECT_EQ(w.bytes_at(rules::entry_of(0), 8), (std::vector<u8>{120, 60, 61, 62, 63, 64, 2, 5}));
     EXPECT_EQ(w.bytes_at(rules::entry_of(1), 8), (std::vector<u8>{80, 70, 71, 72, 73, 74, 1, 6}));

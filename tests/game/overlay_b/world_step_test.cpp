@@ -39,17 +39,17 @@ protected:
     WorldStep() {
         for (u32 i = 0; i < 4; i++) {
             w.put_actor(i, 100.0f * static_cast<float>(i), 0.0f);
-            w.put_u8(OverlayBWorld::actor(i) + actor::frame_limit, 255);
+            w.put_u8(OverlayBWorld::actor(i) + actor::anim_frame_mark_f, 255);
             w.put_u16(rules::input_pad + 2 * i, static_cast<u16>(i));
         }
         // The state step clears the frame bits and the repeat bit as it starts.
         neighbours().effects["func_800EE5D0"] = [this](u8* rdram, guest_context* ctx) {
             const u32 i = guest::reg_u32(ctx, guest::a0);
             const u32 a = OverlayBWorld::actor(i);
-            guest::write_u16(rdram, a + actor::flag_half_a,
-                             static_cast<u16>(guest::read_u16(rdram, a + actor::flag_half_a) & ~(a_window | a_limit)));
-            guest::write_u16(rdram, a + actor::flag_half_b,
-                             static_cast<u16>(guest::read_u16(rdram, a + actor::flag_half_b) & ~b_step_again));
+            guest::write_u16(rdram, a + actor::state_flags,
+                             static_cast<u16>(guest::read_u16(rdram, a + actor::state_flags) & ~(a_window | a_limit)));
+            guest::write_u16(rdram, a + actor::frame_flags,
+                             static_cast<u16>(guest::read_u16(rdram, a + actor::frame_flags) & ~b_step_again));
             order += static_cast<char>('0' + i);
             if (on_state_step) {
                 on_state_step(rdram, i);
@@ -58,8 +58,8 @@ protected:
         neighbours().effects["func_800FA644"] = [this](u8* rdram, guest_context* ctx) {
             const u32 i = guest::reg_u32(ctx, guest::a0);
             const u32 a = OverlayBWorld::actor(i);
-            guest::write_u16(rdram, a + actor::flag_half_b,
-                             static_cast<u16>(guest::read_u16(rdram, a + actor::flag_half_b) & ~b_step_again));
+            guest::write_u16(rdram, a + actor::frame_flags,
+                             static_cast<u16>(guest::read_u16(rdram, a + actor::frame_flags) & ~b_step_again));
             control_order += static_cast<char>('0' + i);
             if (on_control_step) {
                 on_control_step(rdram, i);
@@ -79,7 +79,7 @@ protected:
         w.put_u8(r + rules::pad_stick_x, static_cast<u8>(x));
         w.put_u8(r + rules::pad_stick_y, static_cast<u8>(y));
     }
-    u16 flags_b(u32 i) { return w.u16_at(OverlayBWorld::actor(i) + actor::flag_half_b); }
+    u16 flags_b(u32 i) { return w.u16_at(OverlayBWorld::actor(i) + actor::frame_flags); }
     std::vector<u16> history(u32 i) {
         std::vector<u16> h;
         for (u32 n = 0; n < 16; n++) {
@@ -116,7 +116,7 @@ TEST_F(WorldStep, TheFirstActorRotatesEveryFullStepAndTheResetStartsAgainAtZero)
 
 TEST_F(WorldStep, APairingLeaderGoesFirstWithItsPartnersInByteOrder) {
     const u32 leader = OverlayBWorld::actor(2);
-    w.put_u16(leader + actor::flag_half_b, b_leads);
+    w.put_u16(leader + actor::frame_flags, b_leads);
     w.put_u8(leader + actor::hold_partner_index, 3);
     w.put_u8(leader + actor::hold_second_partner_index, 0);
     step();
@@ -133,7 +133,7 @@ TEST_F(WorldStep, APairingLeaderGoesFirstWithItsPartnersInByteOrder) {
 TEST_F(WorldStep, AnActorWithoutAPadIsNeverTouched) {
     w.leave_out(1);
     const u32 a = OverlayBWorld::actor(1);
-    w.put_u16(a + actor::flag_half_b, b_leads);
+    w.put_u16(a + actor::frame_flags, b_leads);
     w.put_u8(a + actor::hold_partner_index, 0xFF);
     w.put_u8(a + actor::hold_second_partner_index, 0xFF);
     w.fill(input::at(1), 0xA5, input::size);
@@ -150,8 +150,8 @@ TEST_F(WorldStep, ABitSetAfterAnActorsStepGivesItAThirdPassStep) {
     on_state_step = [](u8* rdram, u32 i) {
         if (i == 3) {
             const u32 a = OverlayBWorld::actor(0);
-            guest::write_u16(rdram, a + actor::flag_half_b,
-                             static_cast<u16>(guest::read_u16(rdram, a + actor::flag_half_b) | b_step_again));
+            guest::write_u16(rdram, a + actor::frame_flags,
+                             static_cast<u16>(guest::read_u16(rdram, a + actor::frame_flags) | b_step_again));
         }
     };
     step();
@@ -163,8 +163,8 @@ TEST_F(WorldStep, TheStateStepRepeatsWhileItAsksForIt) {
     on_state_step = [&left](u8* rdram, u32 i) {
         if (i == 1 && left-- > 0) {
             const u32 a = OverlayBWorld::actor(1);
-            guest::write_u16(rdram, a + actor::flag_half_b,
-                             static_cast<u16>(guest::read_u16(rdram, a + actor::flag_half_b) | b_step_again));
+            guest::write_u16(rdram, a + actor::frame_flags,
+                             static_cast<u16>(guest::read_u16(rdram, a + actor::frame_flags) | b_step_again));
         }
     };
     step();
@@ -208,7 +208,7 @@ TEST_F(WorldStep, APadGivesHeldPressedAndStickFromTheRecordItsInputNumberNames) 
 TEST_F(WorldStep, ZWithACButtonSwitchesComputerControlOnAndTheControlStepRunsAtOnce) {
     const u32 a = OverlayBWorld::actor(2);
     const u32 c = control::at(2);
-    w.put_u16(c + control::handler_index, 7);
+    w.put_u16(c + control::handler, 7);
     put_pad(2, 0x0004, 0x2000, 0, 0);
     int asks = 1;
     on_control_step = [&asks, c](u8* rdram, u32 i) {
@@ -219,13 +219,13 @@ TEST_F(WorldStep, ZWithACButtonSwitchesComputerControlOnAndTheControlStepRunsAtO
         guest::write_u8(rdram, c + control::stick_y, 12);
         if (asks-- > 0) {
             const u32 x = OverlayBWorld::actor(2);
-            guest::write_u16(rdram, x + actor::flag_half_b,
-                             static_cast<u16>(guest::read_u16(rdram, x + actor::flag_half_b) | b_step_again));
+            guest::write_u16(rdram, x + actor::frame_flags,
+                             static_cast<u16>(guest::read_u16(rdram, x + actor::frame_flags) | b_step_again));
         }
     };
     step();
-    EXPECT_EQ(w.u8_at(a + actor::role_flags) & 0x04, 0x04);
-    EXPECT_EQ(w.u16_at(c + control::handler_index), 0u);
+    EXPECT_EQ(w.u8_at(a + actor::actor_flags) & 0x04, 0x04);
+    EXPECT_EQ(w.u16_at(c + control::handler), 0u);
     EXPECT_EQ(control_order, "22") << "again while flag B bit 0x0001 is set";
     const u32 in = input::at(2);
     EXPECT_EQ(w.u16_at(in + input::buttons_a), 0x8000u);
@@ -235,10 +235,10 @@ TEST_F(WorldStep, ZWithACButtonSwitchesComputerControlOnAndTheControlStepRunsAtO
     EXPECT_EQ(w.u8_at(in + input::stick_active), 1u);
     // Pressed again: back to the pad, and the control step no longer runs.
     control_order.clear();
-    w.put_u16(c + control::handler_index, 9);
+    w.put_u16(c + control::handler, 9);
     step();
-    EXPECT_EQ(w.u8_at(a + actor::role_flags) & 0x04, 0);
-    EXPECT_EQ(w.u16_at(c + control::handler_index), 9u);
+    EXPECT_EQ(w.u8_at(a + actor::actor_flags) & 0x04, 0);
+    EXPECT_EQ(w.u16_at(c + control::handler), 9u);
     EXPECT_EQ(control_order, "");
     EXPECT_EQ(w.u16_at(in + input::buttons_b), 0x2000u);
 }
@@ -258,20 +258,20 @@ TEST_F(WorldStep, TheToggleIsBarredByTheOptionGates) {
     for (const GateCase& g : gate_cases) {
         const u32 a = OverlayBWorld::actor(0);
         w.put_u32(rules::match_options, g.options);
-        w.put_u8(a + actor::role_flags, g.role);
+        w.put_u8(a + actor::actor_flags, g.role);
         put_pad(0, 0x0008, 0x2000, 0, 0);
         step();
-        EXPECT_EQ((w.u8_at(a + actor::role_flags) & 0x04) != 0, g.toggles) << std::hex << g.options << " " << int{g.role};
+        EXPECT_EQ((w.u8_at(a + actor::actor_flags) & 0x04) != 0, g.toggles) << std::hex << g.options << " " << int{g.role};
     }
     // Z alone, or a C button without Z newly pressed, does nothing.
     w.put_u32(rules::match_options, 0);
     const u32 a = OverlayBWorld::actor(0);
-    w.put_u8(a + actor::role_flags, 0);
+    w.put_u8(a + actor::actor_flags, 0);
     put_pad(0, 0x0000, 0x2000, 0, 0);
     step();
     put_pad(0, 0x2008, 0x0008, 0, 0);
     step();
-    EXPECT_EQ(w.u8_at(a + actor::role_flags), 0u);
+    EXPECT_EQ(w.u8_at(a + actor::actor_flags), 0u);
 }
 
 TEST_F(WorldStep, UnderTheEntrantRulesTheToggleMarksTheKindOfDriving) {
@@ -291,12 +291,12 @@ TEST_F(WorldStep, WithoutPadsNoPadIsReadButComputerActorsStillGetInput) {
     w.put_u16(in0 + input::buttons_a, 0x0F00);
     w.put_u16(in0 + input::stick_x, 7);
     const u32 a3 = OverlayBWorld::actor(3);
-    w.put_u8(a3 + actor::role_flags, 0x04);
+    w.put_u8(a3 + actor::actor_flags, 0x04);
     w.put_u16(control::at(3) + control::buttons_held, 0x0020);
     step();
     EXPECT_EQ(w.u16_at(in0 + input::buttons_a), 0x0F00u) << "last frame's value kept";
     EXPECT_EQ(w.u16_at(in0 + input::stick_x), 7u);
-    EXPECT_EQ(w.u8_at(OverlayBWorld::actor(0) + actor::role_flags), 0u) << "no toggle without a pad read";
+    EXPECT_EQ(w.u8_at(OverlayBWorld::actor(0) + actor::actor_flags), 0u) << "no toggle without a pad read";
     EXPECT_TRUE(calls_of("func_8013EAD0").empty());
     EXPECT_EQ(control_order, "3");
     EXPECT_EQ(w.u16_at(input::at(3) + input::buttons_a), 0x0020u);
@@ -326,21 +326,21 @@ constexpr FrameCase frame_cases[] = {
 TEST_F(WorldStep, TheFrameTestsSetTheLimitAndWindowBits) {
     for (const FrameCase& f : frame_cases) {
         const u32 a = OverlayBWorld::actor(1);
-        w.put_u16(a + actor::anim_frame, static_cast<u16>(f.anim_frame));
+        w.put_u16(a + actor::animation_frame, static_cast<u16>(f.anim_frame));
         w.put_u16(a + actor::animation_id, static_cast<u16>(f.animation));
-        w.put_u8(a + actor::frame_limit, f.limit);
-        w.put_u8(a + actor::frame_window_lo, f.window_lo);
-        w.put_u8(a + actor::frame_window_hi, f.window_hi);
+        w.put_u8(a + actor::anim_frame_mark_f, f.limit);
+        w.put_u8(a + actor::anim_hold_frame, f.window_lo);
+        w.put_u8(a + actor::anim_hold_frame_end, f.window_hi);
         on_state_step = [&f](u8* rdram, u32 i) {
             if (i == 1 && f.window_set_by_step) {
                 const u32 x = OverlayBWorld::actor(1);
-                guest::write_u16(rdram, x + actor::flag_half_a,
-                                 static_cast<u16>(guest::read_u16(rdram, x + actor::flag_half_a) | a_window));
+                guest::write_u16(rdram, x + actor::state_flags,
+                                 static_cast<u16>(guest::read_u16(rdram, x + actor::state_flags) | a_window));
             }
         };
         neighbours().calls.clear();
         step();
-        EXPECT_EQ(w.u16_at(a + actor::flag_half_a) & (a_window | a_limit), f.expected)
+        EXPECT_EQ(w.u16_at(a + actor::state_flags) & (a_window | a_limit), f.expected)
             << f.anim_frame << " " << f.animation << " " << int{f.limit};
         std::vector<u32> limit_calls;
         for (const Call& c : calls_of("func_8013C044")) {
@@ -362,8 +362,8 @@ TEST_F(WorldStep, TheHistoryRecordsAStateOnceAndAgainOnReEntry) {
     on_state_step = [](u8* rdram, u32 i) {
         if (i == 0) {
             const u32 x = OverlayBWorld::actor(0);
-            guest::write_u16(rdram, x + actor::flag_half_b,
-                             static_cast<u16>(guest::read_u16(rdram, x + actor::flag_half_b) | b_re_entered));
+            guest::write_u16(rdram, x + actor::frame_flags,
+                             static_cast<u16>(guest::read_u16(rdram, x + actor::frame_flags) | b_re_entered));
         }
     };
     step();
@@ -395,7 +395,7 @@ TEST_F(WorldStep, TheHistoryRecordsAStateOnceAndAgainOnReEntry) {
 }
 
 TEST_F(WorldStep, PadDrivenMarksFollowTheRoleBitAndTheSharedRoutinesRunInOrder) {
-    w.put_u8(OverlayBWorld::actor(1) + actor::role_flags, 0x04);
+    w.put_u8(OverlayBWorld::actor(1) + actor::actor_flags, 0x04);
     w.leave_out(3);
     w.put_u8(rules::pad_driven + 3, 9);
     step();
@@ -418,7 +418,7 @@ TEST_F(WorldStep, AnActorKeptFacingItsLinkTurnsAtMostATwelfthOfATurn) {
     w.put_actor(0, 0.0f, 0.0f, 0);
     w.put_actor(2, 0.0f, 500.0f, 0);
     w.put_u8(a + actor::linked_index, 2);
-    w.put_u16(a + actor::flag_half_c, 0x0200);
+    w.put_u16(a + actor::motion_flags, 0x0200);
     step();
     std::vector<std::vector<u32>> turns;
     for (const Call& c : calls_of("func_800F5610")) {

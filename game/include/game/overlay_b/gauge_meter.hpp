@@ -16,8 +16,7 @@ inline constexpr std::uint32_t meter_empty_timer = 0x80158A40u;   // frames left
 inline constexpr std::uint32_t meter_full_timer = 0x80158A48u;    // frames left of the full state
 inline constexpr std::uint32_t meter_hold_a_timer = 0x80158A50u;  // frames left of held state A
 inline constexpr std::uint32_t meter_hold_b_timer = 0x80158A58u;  // frames left of held state B
-inline constexpr std::uint32_t gauge_drop_frames = 0x80158A60u;   // frames condition bit 0x20 stays set
-inline constexpr std::uint32_t flag_countdown = gauge_drop_frames;
+inline constexpr std::uint32_t gauge_drop_frames = 0x80158A60u;   // frames condition bit 0x20 stays set [flag_countdown]
 inline constexpr std::uint32_t gauge_last_change = 0x8016F080u;   // size of the last recorded change
 inline constexpr std::uint32_t of(std::uint32_t array, std::int32_t index) {
     return array + 2 * static_cast<std::uint32_t>(index);

@@ -305,5 +305,8 @@ inline constexpr std::uint32_t clock_list_size = 0x8014F308u;  // f64: commands 
 inline constexpr std::uint32_t clock_node_count = 5;
 inline constexpr std::uint32_t glyph_count = 11;
 inline constexpr std::uint32_t separator_glyph = 10;
+// The archive's glyph images: glyph g's texture and the palette they share.
+inline constexpr std::uint16_t glyph_palette_file = 0x446;
+inline constexpr std::uint16_t first_glyph_file = 0x447;
 
 } // namespace game::hud

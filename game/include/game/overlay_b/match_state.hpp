@@ -12,7 +12,7 @@ namespace game::match_state {
 
 inline constexpr std::uint32_t match_phase = 0x801589D6u;      // u8: of the phase machine
 inline constexpr std::uint32_t match_status_b = 0x8016ED29u;   // u8: cleared at start-up with the next
-inline constexpr std::uint32_t match_status = 0x8016ED2Au;     // u8
+inline constexpr std::uint32_t match_status = 0x8016ED2Au;     // u8 [control_lock_bits]
 inline constexpr std::uint8_t match_ending = 0x80;
 inline constexpr std::uint8_t match_event_held = 0x40;
 inline constexpr std::uint8_t match_started = 0x01;           // in match_status_b: the start is released
@@ -20,22 +20,14 @@ inline constexpr std::uint8_t mode_bit = 0x40;                // in match_status
 inline constexpr std::uint32_t match_flags = 0x8016EA7Cu;      // u32
 inline constexpr std::uint32_t actor_mask_words = 0x8014EE38u; // u32 per actor, overlay data
 inline constexpr std::uint32_t shared_event_bits = 0x8016EE60u;  // u16
-// The option word the menus leave and the option flags word, main segment.
-inline constexpr std::uint32_t option_word = 0x8008DC00u;     // u32
-inline constexpr std::uint32_t option_flags = 0x8009EE18u;    // u32
-inline constexpr std::uint32_t play_options_lowest = option_flags + 3;  // u8: the word's lowest byte
+// The option words the menus leave are game::overlay_b_setup_words::match_option
+// and rule_flags.
 inline constexpr std::uint32_t restart_word = 0x80153F10u;     // u32
 inline constexpr std::uint32_t present_actor_count = 0x80158770u;  // u16
-inline constexpr std::uint32_t model_ids = 0x8016ECC2u;        // s16 per actor, negative: slot empty
+inline constexpr std::uint32_t model_ids = 0x8016ECC2u;        // s16 per actor, negative: slot empty [slot_start_values]
 inline constexpr std::uint32_t model_id(std::uint32_t i) {
     return model_ids + 2 * i;
 }
-// Names the actor value and rule routines give these words.
-inline constexpr std::uint32_t mode_options = option_word;
-inline constexpr std::uint32_t play_options = option_flags;
-inline constexpr std::uint32_t play_options_low = option_flags + 2;  // u16: the word's low half
-inline constexpr std::uint32_t control_lock_bits = match_status;
-inline constexpr std::uint32_t slot_start_values = model_ids;
 inline constexpr std::uint32_t settings_byte_a = 0x8009E995u;  // u8, main segment
 inline constexpr std::uint32_t settings_byte_b = 0x8009E996u;  // u8, main segment
 inline constexpr std::uint32_t settings_byte_c = 0x8009E99Au;  // u8, main segment

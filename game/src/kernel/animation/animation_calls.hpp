@@ -3,7 +3,7 @@
 // Addresses and small reads the animation files share: slots, joints, body
 // parts and the two animation tables, all indexed the way the game indexes them.
 
-#include "../graphics/graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 #include "game/anim_descriptor.hpp"
 #include "game/anim_head_entry.hpp"
 #include "game/anim_stream_slot.hpp"
@@ -16,11 +16,11 @@
 namespace game::animation {
 
 using namespace guest;
-using graphics::arg_f32;
-using graphics::bits;
-using graphics::multiply;
-using graphics::stack_arg;
-using graphics::transform_point;
+using guest_calls::arg_f32;
+using guest_calls::bits;
+using guest_calls::multiply;
+using guest_calls::stack_arg;
+using guest_calls::transform_point;
 
 // Slot, id and frame arguments are signed 16-bit; addresses wrap as the guest's do.
 GUEST_INLINE u32 slot_at(s32 slot) {

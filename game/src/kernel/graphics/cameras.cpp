@@ -2,10 +2,11 @@
 // camera matrix and the request's perspective normalisation, with an upright or
 // rolled camera and an optional horizon row for the banded clear.
 #include "game/kernel/graphics.hpp"
-#include "graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::guest_calls;
 
 namespace {
 

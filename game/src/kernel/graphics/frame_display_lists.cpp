@@ -7,12 +7,13 @@
 #include "game/os_task.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/scene_object.hpp"
-#include "graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 #include <cmath>
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::guest_calls;
 using namespace game::display_list;
 namespace node = game::draw_node;
 namespace object = game::scene_object;

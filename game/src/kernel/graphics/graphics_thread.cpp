@@ -6,10 +6,11 @@
 #include "game/kernel/graphics.hpp"
 #include "game/rsp_task_request.hpp"
 #include "zarn/low_memory.hpp"
-#include "graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::guest_calls;
 namespace request = game::frame_request;
 namespace task_request = game::rsp_task_request;
 

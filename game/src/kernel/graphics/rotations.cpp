@@ -1,10 +1,11 @@
 // Float matrix routines of the pose and object code: rotations from angles in
 // degrees, translation words, an inverse perspective and point transforms.
 #include "game/kernel/graphics.hpp"
-#include "graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::guest_calls;
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The kernel's small math routines: the scene's 4x4 product, arc tangents and
 // absolute values. Single precision unless a step says otherwise.
 #include "game/kernel/graphics.hpp"
-#include "graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::guest_calls;
 
 namespace {
 

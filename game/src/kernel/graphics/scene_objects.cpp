@@ -4,10 +4,11 @@
 #include "game/draw_node.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/scene_object.hpp"
-#include "graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::guest_calls;
 namespace node = game::draw_node;
 namespace object = game::scene_object;
 namespace vertex = game::scene_vertex;

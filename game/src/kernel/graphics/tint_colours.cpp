@@ -1,10 +1,11 @@
 // Colour slots that tint drawn nodes, and the scene tint kept in slot 0 with the
 // flag that makes texture lists apply it.
 #include "game/kernel/graphics.hpp"
-#include "graphics_calls.hpp"
+#include "game/guest_calls.hpp"
 
 using namespace guest;
 using namespace game::graphics;
+using namespace game::guest_calls;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "game/sprite_image.hpp"
 #include "zarn/guest.hpp"
 
+#include <cstdio>
+
 using namespace guest;
 using namespace game::images;
 using namespace game::kernel_calls;
@@ -131,6 +133,20 @@ void load_reusing(u8* rdram, guest_context* ctx, u32 description, u16 id, u32 fi
     }
 }
 
+// The commands of a picture's sprite list: the render state and the palette
+// load, ten for each cell (its loads and its rectangle), the closing state
+// and the end.
+constexpr u32 sprite_state_commands = 5 + 6;
+constexpr u32 cell_commands = 7 + 3;
+constexpr u32 sprite_closing_commands = 3 + 1;
+GUEST_INLINE u32 cells_along(u32 texels, s32 cell) {
+    return quot_u32(texels + static_cast<u32>(cell) - 1, static_cast<u32>(cell));
+}
+GUEST_INLINE u32 sprite_list_commands(u32 width, u32 height, s32 cell_width) {
+    return sprite_state_commands + cell_commands * cells_along(width, cell_width) * cells_along(height, sprite_cell_height) +
+           sprite_closing_commands;
+}
+
 // Gives the object its own list of bytes bytes, drawn without colour commands;
 // v0 = the list (0 when the heap could not give it).
 u32 make_list(u8* rdram, guest_context* ctx, u32 s, u32 bytes) {
@@ -226,19 +242,31 @@ void func_8000EF44(u8* rdram, guest_context* ctx) {
     const u32 texture = m != 0 ? read_u32(rdram, m + sprite::texture) : 0;
     // A picture whose texture could not be had draws nothing.
     if (texture != 0) {
+        const bool eight = has_eight_bit_texels(rdram, texture);
+        const u32 width = read_u8(rdram, texture + file::width_minus_one) + 1u;
+        const u32 height = read_u8(rdram, texture + file::height_minus_one) + 1u;
+        const s32 cell_width = eight ? sprite_cell_width_8 : sprite_cell_width_4;
+        // A picture whose commands would run past the list's block is refused:
+        // the list keeps only its end, and nothing past the block is written.
+        const u32 capacity = block_capacity(rdram, start);
+        const u32 needed = 8 * sprite_list_commands(width, height, cell_width);
+        if (capacity != 0 && needed > capacity) {
+            std::fprintf(stderr,
+                         "[vosk][trap] func_8000EF44 a %ux%u picture needs %u bytes of list, its list at 0x%08X "
+                         "holds %u: drawn empty\n",
+                         width, height, needed, start, capacity);
+            list.put(cmd_end, 0);
+            return;
+        }
         list.put(cmd_render_mode, sprite_render_mode);
         list.put(cmd_combine, sprite_combine);
         list.put(cmd_cycle_type, one_cycle);
         list.put(cmd_filtering, point_sampling);
         list.put(cmd_perspective, no_perspective);
-        const bool eight = has_eight_bit_texels(rdram, texture);
         put_palette_load(list, read_u32(rdram, m + sprite::palette), eight);
 
         const u32 cursor = frame.address(list_frame_cursor);
         write_u32(rdram, cursor, list.cursor());
-        const u32 width = read_u8(rdram, texture + file::width_minus_one) + 1u;
-        const u32 height = read_u8(rdram, texture + file::height_minus_one) + 1u;
-        const s32 cell_width = eight ? sprite_cell_width_8 : sprite_cell_width_4;
         call(rdram, ctx, func_8000E8A8,
              {cursor, physical(texture + file::texels), sprite_format, eight ? mode_8 : mode_4, width, height,
               static_cast<u32>(cell_width), static_cast<u32>(sprite_cell_height), 0, 0, width, height, x_bits,

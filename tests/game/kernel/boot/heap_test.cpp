@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace boot_test {
 namespace {
@@ -26,31 +28,7 @@ protected:
     s32 count() const { return static_cast<s32>(m.u32_at(heap::allocated_blocks)); }
 
     // The invariants every heap state keeps.
-    void expect_sound() const {
-        const std::vector<Block> all = heap_view::blocks(m);
-        u32 end = heap::arena;
-        for (const Block& b : all) {
-            EXPECT_EQ(b.address, end) << "blocks tile the arena";
-            end = b.address + b.units * heap::granule;
-        }
-        EXPECT_EQ(end, heap::arena_end);
-        s32 allocated = 0;
-        for (std::size_t i = 0; i < all.size(); i++) {
-            allocated += all[i].allocated ? 1 : 0;
-            if (i > 0) {
-                EXPECT_FALSE(!all[i].allocated && !all[i - 1].allocated) << "free neighbours are merged";
-            }
-        }
-        EXPECT_EQ(count(), allocated);
-        const std::vector<Block> free = heap_view::free_list(m);
-        std::size_t descents = 0;
-        for (std::size_t i = 0; i < free.size(); i++) {
-            EXPECT_FALSE(free[i].allocated);
-            descents += free[(i + 1) % free.size()].address <= free[i].address ? 1 : 0;
-        }
-        EXPECT_EQ(descents, 1u) << "ascending apart from the wrap";
-        EXPECT_EQ(free.size(), all.size() - static_cast<std::size_t>(allocated));
-    }
+    void expect_sound() const { EXPECT_EQ(heap_view::chain_faults(m), std::vector<std::string>{}); }
 };
 
 TEST_F(Heap, TheFirstAllocationSetsTheArenaUpAndTakesFromItsTop) {
@@ -222,6 +200,37 @@ TEST_F(Heap, AMixedRunKeepsTheListSound) {
         free(block);
     }
     EXPECT_EQ(heap_view::free_list(m), (std::vector<Block>{{heap::arena, heap::arena_units, false}}));
+}
+
+// The chain check itself names each way a heap can break.
+TEST_F(Heap, TheChainCheckNamesWhatBreaksTheChain) {
+    const u32 a = alloc(100), b = alloc(200), c = alloc(300);
+    free(b);
+    expect_sound();
+    const u32 a_header = a - hdr::size, b_header = b - hdr::size, c_header = c - hdr::size;
+    const struct {
+        const char* what;
+        u32 address, value;
+        const char* fault;
+    } cases[] = {
+        {"a size past the arena", a_header + hdr::units, 0x40000, "leaves the arena"},
+        {"a size of zero", c_header + hdr::units, 0, "leaves the arena"},
+        {"a foreign mark", a_header + hdr::magic, 0x12345678, "has the mark"},
+        {"an allocated header's word", c_header + hdr::zero, 7, "header word"},
+        {"a freed block marked allocated", b_header + hdr::magic, hdr::magic_allocated, "no free block"},
+        {"a free link to an allocated block", b_header + hdr::next, c_header, "no free block"},
+        {"the count", heap::allocated_blocks, 9, "allocation count"},
+        {"the rover", heap::rover, a_header, "the rover"},
+    };
+    for (const auto& t : cases) {
+        const u32 was = m.u32_at(t.address);
+        m.put_u32(t.address, t.value);
+        const std::vector<std::string> faults = heap_view::chain_faults(m);
+        m.put_u32(t.address, was);
+        ASSERT_FALSE(faults.empty()) << t.what;
+        EXPECT_NE(faults.front().find(t.fault), std::string::npos) << t.what << ": " << faults.front();
+    }
+    expect_sound();
 }
 
 } // namespace

@@ -266,6 +266,47 @@ TEST(SpriteList, TheFirstCallSizesTheList) {
     }
 }
 
+// A list sized by its first call holds so many commands; a picture of more
+// (an 8 x 8 8-bit picture takes 11 + 10 + 4 = 25) leaves it holding only its
+// end, says so, and writes nothing past the list's block. The heap rounds a
+// block up to its 16-byte granules.
+TEST(SpriteList, APictureThatWouldPassItsListsEndIsRefused) {
+    const struct {
+        float commands;
+        bool drawn;
+    } cases[] = {{24.0f, false}, {25.0f, true}, {16.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.commands << " commands");
+        TextureWorld w;
+        set_offset(w);
+        place_picture(w, 8, 8, true);
+        const u32 s = w.object(0);
+        w.call(func_8000EF44, {s, 0, bits(c.commands), 0});
+        ASSERT_EQ(w.allocated().size(), 1u);
+        const u32 list = w.allocated()[0];
+        const u32 block_end = list + ((static_cast<u32>(c.commands) * 8 + 15) & ~15u);
+        std::vector<u8> past(256);
+        for (u32 n = 0; n < past.size(); n++) {
+            past[n] = w.u8_at(block_end + n);
+        }
+        testing::internal::CaptureStderr();
+        w.call(func_8000EF44, {s, picture_at, bits(0.0f), bits(0.0f)});
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.drawn) {
+            EXPECT_EQ(w.commands_at(list, 11), sprite_head(true));
+            EXPECT_EQ(w.commands_at(list + 8 * 24, 1), (std::vector<Command>{{0xDF000000, 0}}));
+            EXPECT_EQ(err.find("[vosk][trap] func_8000EF44"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(w.commands_at(list, 1), (std::vector<Command>{{0xDF000000, 0}}));
+            EXPECT_NE(err.find("[vosk][trap] func_8000EF44 a 8x8 picture needs 200 bytes of list"), std::string::npos)
+                << err;
+        }
+        for (u32 n = 0; n < past.size(); n++) {
+            ASSERT_EQ(w.u8_at(block_end + n), past[n]) << "byte " << n << " past the list's block";
+        }
+    }
+}
+
 TEST(SpriteList, AListTheHeapCannotGiveIsNotWritten) {
     TextureWorld w;
     place_picture(w, 8, 8, true);

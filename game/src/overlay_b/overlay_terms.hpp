@@ -1,0 +1,67 @@
+#pragma once
+
+// The small terms the match overlay's routines are written in: bit tests,
+// halves read as signed values and stored from words, signed values widened
+// to the words the guest passes, the random pool's draws and chances, the
+// state flags of an actor, and the option words the menus hand over.
+
+#include "game/functions.hpp"
+#include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "zarn/guest.hpp"
+
+namespace game::overlay_terms {
+
+using guest::s16;
+using guest::s32;
+using guest::u16;
+using guest::u32;
+using guest::u8;
+
+GUEST_INLINE bool any(u32 value, u32 bits) {
+    return (value & bits) != 0;
+}
+GUEST_INLINE bool all(u32 value, u32 bits) {
+    return (value & bits) == bits;
+}
+
+// A signed value as a register or a guest word holds it: sign-extended.
+GUEST_INLINE u32 widened(s32 v) {
+    return static_cast<u32>(v);
+}
+
+// A half read as a signed value, and a half stored from the low 16 bits of a word.
+GUEST_INLINE s16 half(const u8* rdram, u32 address) {
+    return guest::read_s16(rdram, address);
+}
+GUEST_INLINE void set_half(u8* rdram, u32 address, s32 value) {
+    guest::write_u16(rdram, address, static_cast<u16>(value));
+}
+
+// One draw of the shared random pool, 0..999.
+GUEST_INLINE s16 draw(u8* rdram, guest_context* ctx) {
+    return static_cast<s16>(guest::call(rdram, ctx, func_8013B484));
+}
+// A chance in thousandths, taken as s16: 0 fails without a draw.
+GUEST_INLINE bool chance(u8* rdram, guest_context* ctx, s32 thousandths) {
+    return (guest::call(rdram, ctx, func_8013B4D4, {widened(static_cast<s16>(thousandths))}) & 0xFF) != 0;
+}
+// A random index below n: the remainder of a draw 0..999.
+GUEST_INLINE s32 random_below(u8* rdram, guest_context* ctx, s32 n) {
+    return guest::rem_s32(static_cast<s32>(guest::call(rdram, ctx, func_8013B484)), n);
+}
+
+// Actor x's state flags.
+GUEST_INLINE u16 flags_of(const u8* rdram, u32 x) {
+    return guest::read_u16(rdram, x + actor_record::state_flags);
+}
+
+// The option words the menus hand over: the match's mode and its rules.
+GUEST_INLINE u32 mode_options(const u8* rdram) {
+    return guest::read_u32(rdram, overlay_b_setup_words::match_option);
+}
+GUEST_INLINE u32 play_options(const u8* rdram) {
+    return guest::read_u32(rdram, overlay_b_setup_words::rule_flags);
+}
+
+} // namespace game::overlay_terms
