@@ -4,11 +4,10 @@
 // in the colour image's render target.
 
 #include "raw_rdp_frame.hpp"
+#include "texture_filter_model.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -64,33 +63,18 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 // Texel (i, j) of the 4 x 4 checker.
 std::uint16_t checker(int i, int j) { return (i + j) % 2 == 0 ? Red : Blue; }
 
-// The console's three-point filter of the 2 x 2 image (clamped) at texel
+// The console's three-point filter of the clamped 2 x 2 image at texel
 // coordinate (s, t), each channel truncated to five bits from the exact value.
-Pixel16 threePoint(const std::uint16_t (&texels)[2][2], double s, double t) {
-    const int i = static_cast<int>(std::floor(s));
-    const int j = static_cast<int>(std::floor(t));
-    const double fs = s - i;
-    const double ft = t - j;
-    auto texel = [&](int x, int y) { return Pixel16::fromWord(texels[std::clamp(y, 0, 1)][std::clamp(x, 0, 1)]); };
-    auto channel = [](const Pixel16& p, int c) {
-        return static_cast<double>(Pixel16::widen(c == 0 ? p.r : c == 1 ? p.g : p.b));
-    };
-    const Pixel16 t00 = texel(i, j), t10 = texel(i + 1, j), t01 = texel(i, j + 1), t11 = texel(i + 1, j + 1);
-    std::uint32_t out[3];
-    for (int c = 0; c < 3; c++) {
-        double v;
-        if (fs + ft < 1.0) {
-            v = channel(t00, c) + fs * (channel(t10, c) - channel(t00, c)) + ft * (channel(t01, c) - channel(t00, c));
-        } else {
-            v = channel(t11, c) + (1.0 - fs) * (channel(t01, c) - channel(t11, c)) +
-                (1.0 - ft) * (channel(t10, c) - channel(t11, c));
-        }
-        out[c] = static_cast<std::uint32_t>(std::floor(v / 8.0));
-    }
-    return {out[0], out[1], out[2], 1};
+Pixel16 threePoint(double s, double t) {
+    filter::Tile tile;
+    tile.texels = {0x0000, Red, Blue, Green};
+    tile.width = 2;
+    tile.s = {2, 0, 1};
+    tile.t = {2, 0, 1};
+    const auto color = filter::sample(tile, filter::Filter::ThreePoint, s, t);
+    return {filter::fiveBits(color[0]), filter::fiveBits(color[1]), filter::fiveBits(color[2]), 1};
 }
 
-constexpr std::uint16_t ThreePointTexels[2][2] = {{0x0000, Red}, {Blue, Green}};
 
 std::vector<Row> rows() {
     std::vector<Row> all;
@@ -129,7 +113,7 @@ std::vector<Row> rows() {
             Picture picture = filled(Black);
             for (int j = 0; j < 4; j++) {
                 for (int i = 0; i < 4; i++) {
-                    at(picture, 16 + i, 16 + j) = threePoint(ThreePointTexels, i / 4.0, j / 4.0);
+                    at(picture, 16 + i, 16 + j) = threePoint(i / 4.0, j / 4.0);
                 }
             }
             return picture;
@@ -257,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, RawRDPFrameTest, ::testing::ValuesIn(rows()),
 
 // The three pixels the console's three-point rule is known for.
 TEST(ThreePointReference, GivesTheConsolesPixels) {
-    EXPECT_EQ(threePoint(ThreePointTexels, 0.25, 0.25), (Pixel16{57 >> 3, 0, 57 >> 3, 1}));
-    EXPECT_EQ(threePoint(ThreePointTexels, 0.5, 0.5), (Pixel16{123 >> 3, 0, 123 >> 3, 1}));
-    EXPECT_EQ(threePoint(ThreePointTexels, 0.75, 0.75), (Pixel16{57 >> 3, 123 >> 3, 57 >> 3, 1}));
+    EXPECT_EQ(threePoint(0.25, 0.25), (Pixel16{57 >> 3, 0, 57 >> 3, 1}));
+    EXPECT_EQ(threePoint(0.5, 0.5), (Pixel16{123 >> 3, 0, 123 >> 3, 1}));
+    EXPECT_EQ(threePoint(0.75, 0.75), (Pixel16{57 >> 3, 123 >> 3, 57 >> 3, 1}));
 }
 
 } // namespace
