@@ -328,15 +328,18 @@ float alphaC(uint s, CombinerInputs c) {
 }
 
 // A combiner result as the console keeps it, in nine bits of 8-bit units:
-// 256 to 383 saturate to 255 and 384 to 511 read 0, so a sum past 383
-// wraps to black and a difference below 0 reads as black or, from -129 down,
-// as full.
+// 256 up to NineBitNegative saturate to 255 and the rest read 0, so a sum
+// past that wraps to black and a difference below 0 reads as black or, further
+// down, as full. Assumed: the split at bit 7 (0x180), which holds 300 as an
+// overflow and 400 as negative.
+static const uint NineBitNegative = 0x180u;
+
 float nineBits(float v) {
     if (v >= 0.0 && v <= 1.0) {
         return v;
     }
     uint n = uint(int(round(v * 255.0))) & 0x1FFu;
-    return n < 256u ? float(n) / 255.0 : (n < 384u ? 1.0 : 0.0);
+    return n < 256u ? float(n) / 255.0 : (n < NineBitNegative ? 1.0 : 0.0);
 }
 
 // One combiner cycle, (A - B) * C + D, kept in nine bits as the cycle's output is.

@@ -113,7 +113,8 @@ float alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
 }
 
 // The console holds a combiner result in nine bits of 8-bit units (two's
-// complement): 0 to 255 as they are, 256 to 383 as 255, 384 to 511 as 0.
+// complement): 0 to 255 as they are, 256 to 383 as 255 (overflow), 384 to 511
+// as 0 (negative), split at bit 7 as the renderer assumes.
 float nineBits(float v) {
     if (v >= 0.0f && v <= 1.0f) {
         return v;
