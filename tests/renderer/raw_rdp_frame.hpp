@@ -8,6 +8,8 @@
 
 #include "lanth/application.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,6 +71,23 @@ private:
     std::uint32_t miInterrupt = 0;
     std::uint32_t registers[14] = {};
     std::string log;
+};
+
+// A parameterised suite sharing one application at the original resolution:
+// set-up on lavapipe is the slow part.
+template <typename Param>
+class RawRDPSuite : public ::testing::TestWithParam<Param> {
+public:
+    static void SetUpTestSuite() {
+        UserConfiguration settings;
+        settings.resolution = UserConfiguration::Resolution::Original;
+        shared() = std::make_unique<RawRDPApplication>(settings);
+    }
+    static void TearDownTestSuite() { shared().reset(); }
+    static std::unique_ptr<RawRDPApplication>& shared() {
+        static std::unique_ptr<RawRDPApplication> application;
+        return application;
+    }
 };
 
 // Raw RDP commands, as the words the console takes.

@@ -34,6 +34,17 @@ Pixel16& at(Picture& picture, int x, int y) {
     return picture[static_cast<std::size_t>(y * RawRDPApplication::Width + x)];
 }
 
+// A picture of one colour with a square from (16, 16) whose pixel (i, j) is given.
+Picture squareOver(std::uint16_t background, int size, const std::function<Pixel16(int, int)>& pixel) {
+    Picture picture = filled(background);
+    for (int j = 0; j < size; j++) {
+        for (int i = 0; i < size; i++) {
+            at(picture, 16 + i, 16 + j) = pixel(i, j);
+        }
+    }
+    return picture;
+}
+
 // A 4 x 4 RGBA16 image of 0x2000 loaded into TMEM 0 and tile 0 set over it
 // with the given second set-tile word.
 Words load4x4(std::uint32_t tileWord) {
@@ -89,13 +100,7 @@ std::vector<Row> rows() {
         row.words = list({rdp::blackImage(), load4x4(0x00008020u), {0x2F002CF0u, 0x00000000u},
                           {0x3CFFFFFFu, 0xFFFCFC7Eu}, {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
         row.expected = [] {
-            Picture picture = filled(Black);
-            for (int y = 16; y < 32; y++) {
-                for (int x = 16; x < 32; x++) {
-                    at(picture, x, y) = Pixel16::fromWord(checker((x - 16) & 3, (y - 16) & 3));
-                }
-            }
-            return picture;
+            return squareOver(Black, 16, [](int i, int j) { return Pixel16::fromWord(checker(i & 3, j & 3)); });
         };
         all.push_back(row);
     }
@@ -109,15 +114,7 @@ std::vector<Row> rows() {
                           {0x2F002CF0u, 0x00000000u},
                           {0x3CFFFFFFu, 0xFFFCFC7Eu},
                           {0x24050050u, 0x00040040u, 0x00000000u, 0x01000100u}});
-        row.expected = [] {
-            Picture picture = filled(Black);
-            for (int j = 0; j < 4; j++) {
-                for (int i = 0; i < 4; i++) {
-                    at(picture, 16 + i, 16 + j) = threePoint(i / 4.0, j / 4.0);
-                }
-            }
-            return picture;
-        };
+        row.expected = [] { return squareOver(Black, 4, [](int i, int j) { return threePoint(i / 4.0, j / 4.0); }); };
         all.push_back(row);
     }
     {
@@ -129,12 +126,7 @@ std::vector<Row> rows() {
         row.words = list({rdp::blackImage(0x003F003Fu), load4x4(0x00000000u), {0x2F200000u, 0x00000001u},
                           {0x2404C04Cu, 0x00040040u, 0x00000000u, 0x10000400u}});
         row.expected = [] {
-            Picture picture = filled(Blue);
-            for (int y = 16; y < 20; y++) {
-                at(picture, 16, y) = Pixel16::fromWord(Red);
-                at(picture, 18, y) = Pixel16::fromWord(Red);
-            }
-            return picture;
+            return squareOver(Blue, 4, [](int i, int) { return Pixel16::fromWord(i % 2 == 0 ? Red : Blue); });
         };
         all.push_back(row);
     }
@@ -143,15 +135,7 @@ std::vector<Row> rows() {
         Row row{"CombinerWrapsInNineBits", {}, {}, {}};
         row.words = list({rdp::blackImage(), {0x2F0000F0u, 0x00000000u}, {0x3C61FEC3u, 0xFFFEFD7Eu},
                           rdp::primColor(0xC89600FFu), rdp::envColor(0xC89664FFu), {0x36080080u, 0x00040040u}});
-        row.expected = [] {
-            Picture picture = filled(Black);
-            for (int y = 16; y < 32; y++) {
-                for (int x = 16; x < 32; x++) {
-                    at(picture, x, y) = Pixel16{0, 31, 100 >> 3, 1};
-                }
-            }
-            return picture;
-        };
+        row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel16{0, 31, 100 >> 3, 1}; }); };
         all.push_back(row);
     }
     {
@@ -159,15 +143,7 @@ std::vector<Row> rows() {
         Row row{"OneCycleLODFractionIsFull", std::vector<std::uint16_t>(16, Red), {}, {}};
         row.words = list({rdp::blackImage(), load4x4(0x00000000u), {0x2F0000F0u, 0x00404040u},
                           {0x3CFF91FFu, 0xFF20FE7Fu}, {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
-        row.expected = [] {
-            Picture picture = filled(Black);
-            for (int y = 16; y < 32; y++) {
-                for (int x = 16; x < 32; x++) {
-                    at(picture, x, y) = Pixel16::fromWord(Red);
-                }
-            }
-            return picture;
-        };
+        row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel16::fromWord(Red); }); };
         all.push_back(row);
     }
     {
@@ -196,18 +172,7 @@ std::vector<Row> rows() {
     return all;
 }
 
-// One application for the suite: set-up on lavapipe is the slow part.
-std::unique_ptr<RawRDPApplication> shared;
-
-class RawRDPFrameTest : public ::testing::TestWithParam<Row> {
-public:
-    static void SetUpTestSuite() {
-        Lanth::UserConfiguration settings;
-        settings.resolution = Lanth::UserConfiguration::Resolution::Original;
-        shared = std::make_unique<RawRDPApplication>(settings);
-    }
-    static void TearDownTestSuite() { shared.reset(); }
-};
+using RawRDPFrameTest = RawRDPSuite<Row>;
 
 void expectPicture(const Picture& got, const Picture& want, const char* where) {
     ASSERT_EQ(got.size(), want.size()) << where;
@@ -225,15 +190,16 @@ void expectPicture(const Picture& got, const Picture& want, const char* where) {
 }
 
 TEST_P(RawRDPFrameTest, TheFrameIsTheConsolesPicture) {
-    ASSERT_TRUE(shared->ready()) << shared->setupLog();
+    RawRDPApplication& frame = *shared();
+    ASSERT_TRUE(frame.ready()) << frame.setupLog();
     const Row& row = GetParam();
     for (std::size_t i = 0; i < row.texels.size(); i++) {
-        shared->half(TextureAddress + 2 * static_cast<std::uint32_t>(i), row.texels[i]);
+        frame.half(TextureAddress + 2 * static_cast<std::uint32_t>(i), row.texels[i]);
     }
-    shared->run(row.words);
+    frame.run(row.words);
     const Picture want = row.expected();
-    expectPicture(shared->guestPicture(), want, "guest memory");
-    expectPicture(shared->targetPicture(), want, "render target");
+    expectPicture(frame.guestPicture(), want, "guest memory");
+    expectPicture(frame.targetPicture(), want, "render target");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RawRDPFrameTest, ::testing::ValuesIn(rows()),

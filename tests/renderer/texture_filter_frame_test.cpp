@@ -93,24 +93,15 @@ struct FilterCase {
 
 void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
 
-std::unique_ptr<RawRDPApplication> shared;
-
-class TextureFilterFrameTest : public ::testing::TestWithParam<FilterCase> {
-public:
-    static void SetUpTestSuite() {
-        Lanth::UserConfiguration settings;
-        settings.resolution = Lanth::UserConfiguration::Resolution::Original;
-        shared = std::make_unique<RawRDPApplication>(settings);
-    }
-    static void TearDownTestSuite() { shared.reset(); }
-};
+using TextureFilterFrameTest = RawRDPSuite<FilterCase>;
 
 TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
-    ASSERT_TRUE(shared->ready()) << shared->setupLog();
+    RawRDPApplication& frame = *shared();
+    ASSERT_TRUE(frame.ready()) << frame.setupLog();
     const FilterCase& c = GetParam();
     const std::vector<std::uint16_t> image = texels();
     for (std::size_t i = 0; i < image.size(); i++) {
-        shared->half(TextureAddress + 2 * static_cast<std::uint32_t>(i), image[i]);
+        frame.half(TextureAddress + 2 * static_cast<std::uint32_t>(i), image[i]);
     }
     // One cycle, texel 0 with alpha 1, no dither; perspective off.
     Words words = rdp::blackImage();
@@ -132,12 +123,12 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
         }
     }
     rdp::append(words, rdp::fullSync());
-    shared->application->userConfig.threePointFiltering = c.threePointSetting;
-    shared->run(words);
-    shared->application->userConfig.threePointFiltering = true;
+    frame.application->userConfig.threePointFiltering = c.threePointSetting;
+    frame.run(words);
+    frame.application->userConfig.threePointFiltering = true;
 
-    const std::vector<Pixel16> guest = shared->guestPicture();
-    const std::vector<Pixel16> target = shared->targetPicture();
+    const std::vector<Pixel16> guest = frame.guestPicture();
+    const std::vector<Pixel16> target = frame.targetPicture();
     ASSERT_EQ(target.size(), guest.size());
     const int tolerance = c.filter == filter::Filter::Point ? 0 : 1;
     for (int a = 0; a < 4; a++) {
