@@ -40,7 +40,21 @@ uint toByte(float c) {
     return uint(round(clamp(c * 255.0, 0.0, 255.0)));
 }
 
+// Whether a colour is exactly a 16-bit pixel's, held at the target's precision.
+bool isPixel16Color(float3 color, bool usesHDR) {
+    uint3 five = uint3(round(saturate(color) * 255.0)) >> 3;
+    uint3 widened = (five << 3) | (five >> 2);
+    float range = usesHDR ? 65535.0 : 255.0;
+    return all(uint3(round(saturate(color) * range)) == widened * uint(range / 255.0));
+}
+
+// A colour that already is a 16-bit pixel's (a fill word, a copied texel, a
+// pixel from guest memory) is written as it is: dithering it would move it a
+// step, and again at every read-back.
 uint encodeRGBA5551(float4 color, uint dither, bool usesHDR) {
+    if (isPixel16Color(color.rgb, usesHDR)) {
+        dither = 0;
+    }
     uint r = min(toByte(color.r) + dither, 255u) >> 3;
     uint g = min(toByte(color.g) + dither, 255u) >> 3;
     uint b = min(toByte(color.b) + dither, 255u) >> 3;

@@ -18,12 +18,14 @@
 static const float DecalDepthTolerance = 1.0 / 1024.0;
 // The blender reads memory coverage as full.
 static const float MemoryCoverage = 1.0;
-// Point sampling takes the texel of the coordinate plus this much. The console
+// Sampling takes the texel of the coordinate plus this much. The console
 // samples a pixel at its corner, where a 1:1 draw's coordinate lies exactly on
 // a texel edge, and the interpolated coordinate can fall a rounding error
 // short of it. Assumed: half the finest step of a rectangle's coordinates
 // (1/1024 texel), so the nudge never takes a texel the console would not.
 static const float PointSampleNudge = 1.0 / 2048.0;
+// The filter weighs texels by the coordinate's five fraction bits (s10.5).
+static const float TexelFractionSteps = 32.0;
 
 // Texture filter (other-mode H bits 12-13) and palette type (bits 14-15).
 static const uint FilterPoint = 0u;
@@ -157,33 +159,38 @@ int samplerAddress(int i, uint mode, int size) {
     return clamp(i, 0, size - 1);
 }
 
-float4 samplerTexel(TileSampling s, uint modeU, uint modeV, int2 size, int2 texel) {
-    int2 t = int2(samplerAddress(texel.x, modeU, size.x), samplerAddress(texel.y, modeV, size.y));
+// One texel of a tile whose addressing a hardware sampler reproduces (the
+// sampler index is 1 + 3 × S mode + T mode), at a texel of the decoded
+// texture. The addressing is done by hand and the texel loaded: sampling a
+// texture picked from the array at run time went wrong on the software
+// rasteriser these programs are tested on.
+float4 samplerTexel(TileSampling s, int2 texel) {
+    int2 size = max(int2(float2(s.gpu.textureWidth, s.gpu.textureHeight)), int2(1, 1));
+    uint mode = s.samplerIndex - 1u;
+    int2 t = int2(samplerAddress(texel.x, min(mode / 3u, 2u), size.x), samplerAddress(texel.y, mode % 3u, size.y));
     return gTextures[s.gpu.textureIndex].Load(int3(t, 0));
 }
 
-// A tile whose addressing a hardware sampler reproduces (the sampler index is
-// 1 + 3 × S mode + T mode). The sampler's filtering and addressing are done
-// with texel loads: sampling a texture picked from the array at run time went
-// wrong on the software rasteriser these programs are tested on.
-float4 sampleNative(TileSampling s, bool nearest, float2 st) {
-    int2 size = max(int2(float2(s.gpu.textureWidth, s.gpu.textureHeight)), int2(1, 1));
-    float2 coord = st * float2(s.gpu.tcScaleX, s.gpu.tcScaleY);
-    uint mode = s.samplerIndex - 1u;
-    uint modeU = min(mode / 3u, 2u);
-    uint modeV = mode % 3u;
-    if (nearest) {
-        float2 nudged = (st + PointSampleNudge) * float2(s.gpu.tcScaleX, s.gpu.tcScaleY);
-        return samplerTexel(s, modeU, modeV, size, int2(floor(nudged)));
+float4 tileTexel(TileSampling s, bool native, bool rawTMEM, uint tlut, int2 texel) {
+    return native ? samplerTexel(s, texel) : fetchTexel(s, rawTMEM, tlut, texel);
+}
+
+// The console's filter of the four texels around a coordinate, by weights in
+// 1/32 steps on 8-bit texels, truncated: bilinear, or the three-point triangle
+// of the nearer corner.
+float4 filterTexels(float4 t00, float4 t10, float4 t01, float4 t11, float2 f, bool threePoint) {
+    float4 a00 = round(t00 * 255.0);
+    float4 a10 = round(t10 * 255.0);
+    float4 a01 = round(t01 * 255.0);
+    float4 a11 = round(t11 * 255.0);
+    float n = TexelFractionSteps;
+    if (threePoint) {
+        float4 sum = f.x + f.y < n ? a00 * n + f.x * (a10 - a00) + f.y * (a01 - a00)
+                                   : a11 * n + (n - f.x) * (a01 - a11) + (n - f.y) * (a10 - a11);
+        return floor(sum / n) / 255.0;
     }
-    float2 base = coord - 0.5;
-    int2 i = int2(floor(base));
-    float2 f = base - floor(base);
-    float4 t00 = samplerTexel(s, modeU, modeV, size, i);
-    float4 t10 = samplerTexel(s, modeU, modeV, size, i + int2(1, 0));
-    float4 t01 = samplerTexel(s, modeU, modeV, size, i + int2(0, 1));
-    float4 t11 = samplerTexel(s, modeU, modeV, size, i + int2(1, 1));
-    return lerp(lerp(t00, t10, f.x), lerp(t01, t11, f.x), f.y);
+    float4 sum = (a00 * (n - f.x) + a10 * f.x) * (n - f.y) + (a01 * (n - f.x) + a11 * f.x) * f.y;
+    return floor(sum / (n * n)) / 255.0;
 }
 
 // The tile's texel at texture coordinate uv (texels before the shift).
@@ -192,27 +199,26 @@ float4 sampleTile(RenderParams rp, TileSampling s, float2 uv, bool copyMode) {
     uint filterMode = copyMode ? FilterPoint : bitField(rp.omH, 12u, 2u);
     bool rawTMEM = bitSet(rp.flags, 8u);
     uint tlut = bitField(rp.omH, 14u, 2u);
-    if (s.samplerIndex != 0u && !rawTMEM) {
-        return sampleNative(s, filterMode == FilterPoint, st);
-    }
+    // A sampler's tile is addressed in the decoded texture, which may be larger than the tile.
+    bool native = s.samplerIndex != 0u && !rawTMEM;
+    float2 scale = native ? float2(s.gpu.tcScaleX, s.gpu.tcScaleY) : float2(1.0, 1.0);
     if (filterMode == FilterPoint) {
-        return fetchTexel(s, rawTMEM, tlut, int2(floor(st + PointSampleNudge)));
+        return tileTexel(s, native, rawTMEM, tlut, int2(floor((st + PointSampleNudge) * scale)));
     }
-    float2 base = st - 0.5;
-    int2 i = int2(floor(base));
-    float2 f = filterMode == FilterAverage ? float2(0.5, 0.5) : base - floor(base);
-    float4 t00 = fetchTexel(s, rawTMEM, tlut, i);
-    float4 t10 = fetchTexel(s, rawTMEM, tlut, i + int2(1, 0));
-    float4 t01 = fetchTexel(s, rawTMEM, tlut, i + int2(0, 1));
-    float4 t11 = fetchTexel(s, rawTMEM, tlut, i + int2(1, 1));
-    if (bitSet(rp.flags, 4u) || filterMode == FilterAverage) {
-        return lerp(lerp(t00, t10, f.x), lerp(t01, t11, f.x), f.y);
-    }
-    // The console's three-point filter: the triangle of the nearer corner.
-    if (f.x + f.y < 1.0) {
-        return t00 + f.x * (t10 - t00) + f.y * (t01 - t00);
-    }
-    return t11 + (1.0 - f.x) * (t01 - t11) + (1.0 - f.y) * (t10 - t11);
+    // The coordinate already lies where the console samples (the pixel's
+    // corner): texel i spans [i, i + 1) and the fraction weighs its neighbours.
+    float2 p = (st + 0.5) * scale - 0.5;
+    float2 steps = floor((p + PointSampleNudge) * TexelFractionSteps);
+    float2 base = floor(steps / TexelFractionSteps);
+    float2 f = filterMode == FilterAverage ? float2(0.5, 0.5) * TexelFractionSteps
+                                           : steps - base * TexelFractionSteps;
+    int2 i = int2(base);
+    float4 t00 = tileTexel(s, native, rawTMEM, tlut, i);
+    float4 t10 = tileTexel(s, native, rawTMEM, tlut, i + int2(1, 0));
+    float4 t01 = tileTexel(s, native, rawTMEM, tlut, i + int2(0, 1));
+    float4 t11 = tileTexel(s, native, rawTMEM, tlut, i + int2(1, 1));
+    bool threePoint = !bitSet(rp.flags, 4u) && filterMode != FilterAverage;
+    return filterTexels(t00, t10, t01, t11, f, threePoint);
 }
 
 TileSampling tileSampling(RenderParams rp, uint tileIndex, uint slot) {
@@ -321,7 +327,22 @@ float alphaC(uint s, CombinerInputs c) {
     return s == 6u ? c.primLodFraction : 0.0;
 }
 
-// One combiner cycle, (A - B) * C + D, clamped as the cycle's output is.
+// A combiner result as the console keeps it, in nine bits of 8-bit units:
+// 256 up to NineBitNegative saturate to 255 and the rest read 0, so a sum
+// past that wraps to black and a difference below 0 reads as black or, further
+// down, as full. Assumed: the split at bit 7 (0x180), which holds 300 as an
+// overflow and 400 as negative.
+static const uint NineBitNegative = 0x180u;
+
+float nineBits(float v) {
+    if (v >= 0.0 && v <= 1.0) {
+        return v;
+    }
+    uint n = uint(int(round(v * 255.0))) & 0x1FFu;
+    return n < 256u ? float(n) / 255.0 : (n < NineBitNegative ? 1.0 : 0.0);
+}
+
+// One combiner cycle, (A - B) * C + D, kept in nine bits as the cycle's output is.
 float4 combineCycle(RenderParams rp, uint cycle, CombinerInputs c) {
     uint a, b, cc, d, aa, ab, ac, ad;
     if (cycle == 0u) {
@@ -345,7 +366,7 @@ float4 combineCycle(RenderParams rp, uint cycle, CombinerInputs c) {
     }
     float3 rgb = (colorA(a, c) - colorB(b, c)) * colorC(cc, c) + colorD(d, c);
     float alpha = (alphaABD(aa, c) - alphaABD(ab, c)) * alphaC(ac, c) + alphaABD(ad, c);
-    return saturate(float4(rgb, alpha));
+    return float4(nineBits(rgb.r), nineBits(rgb.g), nineBits(rgb.b), nineBits(alpha));
 }
 
 // ---- Blender ----
@@ -448,7 +469,8 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
     c.k4 = float(params.convertK4) / 255.0;
     c.k5 = float(params.convertK5) / 255.0;
     c.noise = pixelNoise(pixel, 0u);
-    c.lodFraction = 0.0;
+    // One-cycle mode has no level-of-detail stage: its LOD fraction reads full (0xFF).
+    c.lodFraction = cycle == CycleOne ? 1.0 : 0.0;
     c.primLodFraction = params.primLOD.x;
 
     // Tiles, with the level of detail choosing the pair in two-cycle mode.
@@ -505,12 +527,15 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
         alpha *= coverage;
     }
 
-    // Alpha compare.
+    // Alpha compare. Copy mode writes only the texels whose alpha is set.
     uint alphaCompare = bitField(rp.omL, 0u, 2u);
-    if (alphaCompare == 1u && alpha < params.blendColor.a) {
+    if (copyMode) {
+        if ((alphaCompare & 1u) != 0u && alpha <= 0.0) {
+            return false;
+        }
+    } else if (alphaCompare == 1u && alpha < params.blendColor.a) {
         return false;
-    }
-    if (alphaCompare == 3u && alpha < pixelNoise(pixel, 1u)) {
+    } else if (alphaCompare == 3u && alpha < pixelNoise(pixel, 1u)) {
         return false;
     }
 

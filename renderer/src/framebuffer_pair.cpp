@@ -80,7 +80,8 @@ void FramebufferPair::addDrawCall(const ProjectionDrawCall& record) {
     fillRectsOnly = fillRectsOnly == 1 && last.type == ProjectionType::Rectangle && cycle == 3 ? 1 : 0;
     drawCallCount++;
     cycleTypeCounts[cycle]++;
-    ditherCounts[(call.otherMode[1] >> 6) & 3u]++;
+    // Fill and copy modes write their words as they are: no dither (mode 3).
+    ditherCounts[cycle >= 2 ? 3u : (call.otherMode[1] >> 6) & 3u]++;
 }
 
 bool FramebufferPair::findLastProjection(std::int32_t transformIndex, std::int32_t type) const {

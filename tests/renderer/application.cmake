@@ -1,10 +1,14 @@
-# The renderer application on lavapipe, with its own window under the virtual X server.
+# The renderer application on lavapipe, with its own window under the virtual X
+# server; raw RDP command lists through it, read back from guest memory and the
+# render target.
 set(lanth_application_runtime_dir ${CMAKE_CURRENT_BINARY_DIR}/renderer/application/xdg-runtime)
 file(MAKE_DIRECTORY ${lanth_application_runtime_dir})
 file(CHMOD ${lanth_application_runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 find_package(SDL2 REQUIRED)
 zarn_add_test(lanth_application_tests
-  SOURCES application_test.cpp recording_device.cpp rhi/lavapipe_fixture.cpp
+  SOURCES application_test.cpp raw_rdp_frame.cpp raw_rdp_frame_test.cpp texture_filter_frame_test.cpp
+          recording_device.cpp
+          rhi/lavapipe_fixture.cpp
   LIBS lanth
   LABELS "lavapipe;xvfb"
   ENVIRONMENT SDL_VIDEODRIVER=x11 DISPLAY=:99 VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json

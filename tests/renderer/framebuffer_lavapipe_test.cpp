@@ -14,6 +14,7 @@
 #include "guest_machine.hpp"
 #include "lavapipe_fixture.hpp"
 #include "recording_device.hpp"
+#include "shader_program_model.hpp"
 
 #include "kestra/vulkan_texture.hpp"
 
@@ -383,6 +384,60 @@ TEST_P(FramebufferRoundTripTest, GuestMemoryRoundTripsWithoutDither) {
 
 INSTANTIATE_TEST_SUITE_P(PixelSizes, FramebufferRoundTripTest,
                          ::testing::Values(RoundTrip{2, 320}, RoundTrip{3, 64}, RoundTrip{2, 36}));
+
+// Every dither pattern the framebuffer's draws may leave (magic square,
+// Bayer, random): a pixel that already is a 16-bit pixel (a fill word, a
+// copied texel, a pixel from guest memory) reads back as it was, while a
+// colour between two 16-bit colours is still dithered, pixel by pixel as the
+// pattern says.
+TEST_F(FramebufferRoundTripTest, ReadbackDithersOnlyColoursBetweenSixteenBitPixels) {
+    constexpr std::uint32_t address = 0x100000;
+    constexpr std::uint32_t width = 16;
+    constexpr std::uint32_t rows = 4;
+    constexpr std::uint32_t sequence = 7;
+    // Bytes 61, 130, 200 lie between widened 5-bit values; alpha is full.
+    const model::Bytes between{61, 130, 200, 255};
+    for (std::uint32_t pattern = 0; pattern < 3; pattern++) {
+        SCOPED_TRACE(pattern);
+        putPattern(machine, address, width, rows, 2, 9 + pattern);
+        const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + address, width * rows * 2);
+        Framebuffer& framebuffer = manager->get(address, 2, width, rows);
+        framebuffer.ramSize = width * rows * 2;
+        std::fill(std::begin(framebuffer.ditherCounts), std::end(framebuffer.ditherCounts), 0);
+        framebuffer.ditherCounts[pattern] = 1;
+        ASSERT_EQ(framebuffer.dominantDitherMode(), pattern);
+        RenderTarget& color = target(RenderTargetKey::Color, width, rows);
+        drawFromRAM(framebuffer, color, rows);
+        {
+            RenderWorkerExecution execution(worker.get());
+            framebuffer.bufferPool.reset();
+            framebuffer.recordReadback(worker.get(), &color, width, 0, rows, 0, sequence, library());
+        }
+        framebuffer.copyReadbackToRAM(machine.rdram(), GuestMemorySize, width, 0, rows);
+        EXPECT_EQ(machine.bytes_at(Kseg0 + address, width * rows * 2), original);
+
+        {
+            RenderWorkerExecution execution(worker.get());
+            clearTo(color, kestra::RenderColor{61 / 255.0f, 130 / 255.0f, 200 / 255.0f, 1.0f});
+            framebuffer.bufferPool.reset();
+            framebuffer.recordReadback(worker.get(), &color, width, 0, rows, 0, sequence, library());
+        }
+        framebuffer.copyReadbackToRAM(machine.rdram(), GuestMemorySize, width, 0, rows);
+        std::uint32_t dithered = 0;
+        for (std::uint32_t y = 0; y < rows; y++) {
+            for (std::uint32_t x = 0; x < width; x++) {
+                const std::uint32_t index = y * width + x;
+                const std::uint32_t seed = model::initRand(sequence, index);
+                const std::uint32_t want =
+                    model::encodeRGBA5551(between, model::dither(pattern, x, y, seed), library()->usesHDR);
+                const std::uint32_t got = machine.u16_at(Kseg0 + address + index * 2);
+                EXPECT_EQ(got, want) << x << ", " << y;
+                dithered += want != model::encodeRGBA5551(between, 0, library()->usesHDR) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dithered, 0u) << "some pixels step up";
+    }
+}
 
 TEST_F(FramebufferRoundTripTest, ReadbackOfRowsWritesOnlyThoseBytes) {
     const std::uint32_t address = 0x100000;

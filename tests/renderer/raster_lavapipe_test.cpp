@@ -185,6 +185,53 @@ TEST_F(RasterLavapipe, TwoCycleCombiner) {
     expectBothMatchModel(scene);
 }
 
+// One-cycle mode runs the second cycle's selectors, and its LOD fraction
+// reads full; the same combiner in two-cycle mode runs both cycles, with no
+// LOD fraction for draws without texture LOD.
+TEST_F(RasterLavapipe, OneCycleRunsTheSecondCycleWithAFullLODFraction) {
+    // First cycle: white, alpha 1. Second: TEXEL0 x LOD_FRACTION, alpha likewise.
+    const Cycle white{6, 8, 31, 7, 6, 7, 7, 6};
+    const Cycle texelTimesLOD{1, 8, 13, 7, 1, 7, 0, 7};
+    for (const std::uint32_t cycle : {OneCycle, TwoCycle}) {
+        SCOPED_TRACE(cycle == OneCycle ? "one cycle" : "two cycles");
+        RasterScene scene = baseScene();
+        scene.description = combiner(white, texelTimesLOD);
+        scene.description.omH = cycle;
+        scene.description.flags = Smooth | ReadsTexel0 | tileModes(0, 0);
+        scene.tiles[0].masks = 4;
+        scene.tiles[0].maskt = 4;
+        expectBothMatchModel(scene);
+    }
+}
+
+// A combiner result is kept in nine bits: sums past 255 saturate up to 383
+// and read 0 beyond, differences below 0 read 0 down to -128 and full below.
+TEST_F(RasterLavapipe, CombinerResultsWrapInNineBits) {
+    struct Case {
+        const char* name;
+        Cycle cycle;
+    } cases[] = {
+        // 1 x PRIM + SHADE.
+        {"sum", {6, 8, 3, 4, 6, 7, 3, 4}},
+        // (ENV - SHADE) x LOD_FRACTION, which one-cycle mode reads as full.
+        {"difference", {5, 4, 13, 7, 5, 4, 0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterScene scene = baseScene();
+        scene.params.primColor = {0.8f, 0.55f, 0.2f, 0.9f};
+        scene.params.envColor = {0.05f, 0.3f, 0.6f, 0.1f};
+        // Shade from 0 to 1.35 (and alpha from 0.9 down) across the draw.
+        scene.shadeOrigin = {0.0f, 0.3f, 1.0f, 0.9f};
+        scene.shadeDx = {0.3f, 0.3f, -0.3f, 0.0f};
+        scene.shadeDy = {0.15f, 0.05f, -0.2f, -0.3f};
+        scene.description = combiner(c.cycle, c.cycle);
+        scene.description.omH = OneCycle;
+        scene.description.flags = Smooth;
+        expectBothMatchModel(scene);
+    }
+}
+
 TEST_F(RasterLavapipe, AlphaCompareDiscards) {
     RasterScene scene = baseScene();
     scene.description = combiner(texelTimesShade, texelTimesShade);

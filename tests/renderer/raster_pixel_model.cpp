@@ -58,6 +58,8 @@ Color texel(const RasterScene& scene, std::uint32_t tileIndex, std::uint32_t slo
 
 struct Inputs {
     Color combined{}, texel0{}, texel1{}, prim{}, shade{}, env{};
+    // 0xFF in one-cycle mode; these draws have no texture LOD in two-cycle mode.
+    float lodFraction = 0.0f;
     const RDPParamsRecord* params = nullptr;
 };
 
@@ -83,6 +85,7 @@ float colorInput(char slot, std::uint32_t s, const Inputs& in, int c) {
         if (s < 6) return pick(s)[c];
         if (s == 6) return in.params->keyScale[c];
         if (s >= 7 && s <= 12) return s == 7 ? in.combined[3] : pick(s - 7)[3];
+        if (s == 13) return in.lodFraction;
         if (s == 14) return in.params->primLOD[0];
         if (s == 15) return unit(in.params->convertK[5]);
         return 0.0f;
@@ -92,7 +95,7 @@ float colorInput(char slot, std::uint32_t s, const Inputs& in, int c) {
 
 float alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
     if (cInput) {
-        if (s == 0) return 0.0f; // LOD fraction: no LOD in these draws
+        if (s == 0) return in.lodFraction;
         if (s == 6) return in.params->primLOD[0];
         if (s == 7) return 0.0f;
     } else if (s == 0) {
@@ -107,6 +110,18 @@ float alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
     case 6: return 1.0f;
     default: return 0.0f;
     }
+}
+
+// The console holds a combiner result in nine bits of 8-bit units (two's
+// complement): 0 to 255 as they are, 256 to 383 as 255 (overflow), 384 to 511
+// as 0 (negative), split at bit 7 as the renderer assumes.
+float nineBits(float v) {
+    if (v >= 0.0f && v <= 1.0f) {
+        return v;
+    }
+    const std::int32_t units = static_cast<std::int32_t>(std::lround(v * 255.0f));
+    const std::uint32_t held = static_cast<std::uint32_t>(units) & 0x1FFu;
+    return held < 256 ? unit(held) : held < 384 ? 1.0f : 0.0f;
 }
 
 Color combine(const ShaderDescription& d, std::uint32_t cycle, const Inputs& in) {
@@ -126,7 +141,7 @@ Color combine(const ShaderDescription& d, std::uint32_t cycle, const Inputs& in)
     out[3] = (alphaInput(false, aa, in) - alphaInput(false, ab, in)) * alphaInput(true, ac, in) +
              alphaInput(false, ad, in);
     for (float& v : out) {
-        v = std::clamp(v, 0.0f, 1.0f);
+        v = nineBits(v);
     }
     return out;
 }
@@ -178,6 +193,7 @@ bool modelPixel(const RasterScene& scene, std::uint32_t x, std::uint32_t y, Colo
     in.prim = scene.params.primColor;
     in.env = scene.params.envColor;
     in.shade = shadeAt(scene, x, y);
+    in.lodFraction = cycle == 0 ? 1.0f : 0.0f;
     const float u = scene.uvOrigin[0] + static_cast<float>(x) * scene.uvDx[0] + static_cast<float>(y) * scene.uvDy[0];
     const float v = scene.uvOrigin[1] + static_cast<float>(x) * scene.uvDx[1] + static_cast<float>(y) * scene.uvDy[1];
     if (bits(d.flags, 17, 1) != 0) {

@@ -20,8 +20,10 @@ inline Bytes decodeRGBA5551(std::uint32_t word) {
 }
 
 // From 8-bit channels: c x 255 is the byte itself, and a x 65535 is 257 times it.
+// Colours that are exactly a 16-bit pixel's take no dither.
 inline std::uint32_t encodeRGBA5551(const Bytes& c, std::uint32_t dither, bool usesHDR) {
-    auto channel = [dither](std::uint32_t value) { return std::min(value + dither, 255u) >> 3; };
+    const bool exact = c[0] == widen5(c[0] >> 3) && c[1] == widen5(c[1] >> 3) && c[2] == widen5(c[2] >> 3);
+    auto channel = [dither, exact](std::uint32_t value) { return std::min(value + (exact ? 0 : dither), 255u) >> 3; };
     std::uint32_t alpha = usesHDR ? c[3] * 257 : c[3];
     std::uint32_t alphaBit = ((alpha % 8) >> 2) & 1;
     return channel(c[0]) << 11 | channel(c[1]) << 6 | channel(c[2]) << 1 | alphaBit;
