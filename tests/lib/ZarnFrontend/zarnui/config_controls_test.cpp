@@ -18,6 +18,7 @@
 #include "zarnui/toggle.hpp"
 
 #include "zarninput/binding_capture.hpp"
+#include "zarninput/events.hpp"
 #include "zarninput/player_assignment.hpp"
 #include "zarninput/player_slots.hpp"
 #include "zarninput/profiles.hpp"
@@ -457,6 +458,90 @@ TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
     EXPECT_FALSE(shown(modal->get_keep_button()));
     EXPECT_TRUE(shown(modal->get_confirm_button()));
     EXPECT_FALSE(modal->get_retry_button()->is_enabled());
+}
+
+// Escape at each step of an assignment: the modal keeps a shown, enabled and
+// focused button, and pressing it closes the modal with the committed players
+// as they were.
+TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
+    zarninput::UiServices services = zarninput::test::recording_ui_services();
+    services.close_assign_players_modal = &close_assign_players_modal;
+    zarninput::set_ui_services(services);
+    struct Step {
+        const char* name;
+        bool committed_keyboard; // a keyboard player committed before the modal opens
+        int pads_joining;        // pads that join once it is open
+        bool focus_confirm;      // the user moved to Confirm
+        bool reassign;           // "Reassign" pressed in the kept layout
+    };
+    const Step steps[] = {
+        {"nobody joined yet", false, 0, false, false},
+        {"one pad joined, the sink has the focus", false, 1, false, false},
+        {"one pad joined, the focus on Confirm", false, 1, true, false},
+        {"every player joined", false, 2, false, false},
+        {"the kept layout", true, 0, false, false},
+        {"reassigning from the kept layout", true, 0, false, true},
+        {"reassigning, a pad joined", true, 1, false, true},
+    };
+    multiplayer(2);
+    zarninput::test::VirtualPad& first = plug();
+    zarninput::test::VirtualPad& second = plug(0x2222, 0x3333, "Other Pad");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The committed players the step starts from.
+        zarninput::start_player_assignment();
+        if (step.committed_keyboard) {
+            zarninput::add_keyboard_player();
+        }
+        zarninput::commit_player_assignment();
+        zarninput::handle_assignment_event(zarninput::test::button_up(first.instance_id(), SDL_CONTROLLER_BUTTON_A));
+        const std::uint64_t committed = zarninput::get_assigned_player_count();
+        // As the controls page opens it.
+        if (!zarninput::has_minimum_players()) {
+            zarninput::start_player_assignment();
+        }
+        open_modal();
+        modal_frame();
+        if (step.reassign) {
+            press(modal->get_retry_button(), get_assign_players_context());
+            modal_frame();
+        }
+        zarninput::test::VirtualPad* pads[] = {&first, &second};
+        for (int i = 0; i < step.pads_joining; i++) {
+            join(*pads[i]);
+            modal_frame();
+        }
+        if (step.focus_confirm) {
+            context.close();
+            get_assign_players_context().open();
+            modal->get_confirm_button()->focus();
+            get_assign_players_context().close();
+            context.open();
+        }
+
+        // Escape: the input layer stops a running assignment; otherwise the
+        // key reaches the UI as the Toggle action.
+        const bool captured = zarninput::is_capturing_input();
+        zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_ESCAPE));
+        if (!captured) {
+            modal_event(Event::menu_action(MenuAction::Toggle));
+        }
+        modal_frame();
+        modal_frame();
+        EXPECT_FALSE(zarninput::is_assigning_players());
+        EXPECT_TRUE(modal->is_open());
+        Element* focused = modal_focus();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused, modal->get_keep_button());
+        EXPECT_TRUE(shown(focused));
+        EXPECT_TRUE(focused->is_enabled());
+
+        press(focused, get_assign_players_context());
+        zarninput::handle_assignment_event(zarninput::test::button_up(first.instance_id(), SDL_CONTROLLER_BUTTON_A));
+        EXPECT_FALSE(modal->is_open()) << "the press closed it";
+        EXPECT_EQ(zarninput::get_assigned_player_count(), committed) << "the committed players stay";
+    }
+    zarninput::set_ui_services(zarninput::test::recording_ui_services());
 }
 
 TEST_F(AssignPlayersTest, ServingTheCloseRequestClosesTheModalAndReRendersThePageOnce) {
