@@ -17,6 +17,7 @@
 
 #include "lanth/file_dialog.hpp"
 
+#include "zarn/mods.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
 #include "vetrin/callbacks.hpp"
@@ -454,6 +455,55 @@ TEST_F(LauncherTest, WhileTheChooserIsOpenFramesGoOnAndKeysTypedIntoItNeverReach
     // Afterwards keys work as before.
     key(SDLK_DOWN, SDL_SCANCODE_DOWN);
     EXPECT_EQ(focused(), options().get_options()[1]);
+}
+
+TEST_F(LauncherTest, ModsThatDoNotOpenAreToldOnceInABoxOverTheLauncher) {
+    const std::filesystem::path mods = data / "mods";
+    std::filesystem::create_directories(mods / "NoManifest");
+    zarn::test::write_text(mods / "broken.ltz", "not a zip");
+    // The last scan of the test leaves nothing to tell the next one.
+    struct Rescan {
+        std::filesystem::path mods;
+        ~Rescan() {
+            std::filesystem::remove_all(mods);
+            testing::internal::CaptureStdout();
+            zarn::scan_mods();
+            testing::internal::GetCapturedStdout();
+        }
+    } rescan{mods};
+    testing::internal::CaptureStdout();
+    zarn::scan_mods();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Error opening mod"), std::string::npos) << printed;
+    frame();
+    ASSERT_TRUE(shown()) << "no box over the launcher";
+    EXPECT_EQ(text_of(prompt.header_label), "Some mods could not be opened");
+    // Line feeds arrive as breaks between the text nodes.
+    std::string content;
+    for (int i = 0; i < prompt.content_label->get_base()->GetNumChildren(); i++) {
+        if (const auto* text = dynamic_cast<const Rml::ElementText*>(prompt.content_label->get_base()->GetChild(i))) {
+            content += (content.empty() ? "" : "\n") + text->GetText();
+        }
+    }
+    EXPECT_NE(content.find("NoManifest: Mod is missing a mod.json"), std::string::npos) << content;
+    EXPECT_NE(content.find("broken.ltz: "), std::string::npos) << content;
+    EXPECT_EQ(content.find("()"), std::string::npos) << content;
+    EXPECT_EQ(content.find(mods.string()), std::string::npos) << "file names, not paths: " << content;
+    // Its one button has the focus: Return closes it.
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    EXPECT_FALSE(shown());
+    frame();
+    frame();
+    EXPECT_FALSE(shown()) << "told once";
+    EXPECT_EQ(focused(), options().get_start_option());
+    // A scan that finds them again tells them again.
+    testing::internal::CaptureStdout();
+    zarn::scan_mods();
+    testing::internal::GetCapturedStdout();
+    frame();
+    EXPECT_TRUE(shown());
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
 TEST_F(LauncherTest, NavigationWrapsBothWays) {
