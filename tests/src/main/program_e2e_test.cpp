@@ -71,6 +71,8 @@ void game_entry(std::uint8_t*, guest_context*) {
 }
 
 // The dialogs' answers: the paths listed in the variable, one a line, then none.
+// A line "hold:" followed by a file name keeps the dialog open until that file
+// exists, and answers with its first line (none for a cancel).
 std::filesystem::path next_dialog_answer() {
     static std::vector<std::string> answers = [] {
         std::vector<std::string> lines;
@@ -83,9 +85,17 @@ std::filesystem::path next_dialog_answer() {
     if (answers.empty()) {
         return {};
     }
-    std::filesystem::path path = answers.front();
+    std::string line = answers.front();
     answers.erase(answers.begin());
-    return path;
+    const std::string hold = "hold:";
+    if (line.compare(0, hold.size(), hold) == 0) {
+        const std::filesystem::path release = line.substr(hold.size());
+        poll_until([&] { return std::filesystem::exists(release); }, 300);
+        std::ifstream in(release);
+        line.clear();
+        std::getline(in, line);
+    }
+    return line;
 }
 
 int run_child(int argc, char** argv) {
@@ -458,6 +468,41 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
 
+// The chooser runs beside the window: the launcher goes on drawing (its focused
+// option pulses), and what is typed meanwhile stays the chooser's.
+TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThere) {
+    copy_assets(scratch.path());
+    const fs::path release = scratch / "release";
+    ProgramRun run(self(), scratch.path(), variables({"hold:" + release.string()}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    ASSERT_TRUE(poll_until([&] { return shows_launcher(run.shot()); }, patience)) << run.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<int> rows = option_rows(run.shot());
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
+
+    press(run.window, "Return");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Shot open = run.shot();
+    ASSERT_TRUE(shows_launcher(open));
+    EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
+
+    // Down, Down, Return would open the settings.
+    press(run.window, "Down");
+    press(run.window, "Down");
+    press(run.window, "Return");
+    zarn::test::write_text(release, "");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Shot after = run.shot();
+    EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
+    EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
+    // The launcher takes keys again.
+    press(run.window, "Down");
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience));
+    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+}
+
 TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
     const fs::path program = install_program(scratch / "bin");
     const fs::path work = scratch / "work";
@@ -467,8 +512,27 @@ TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
     const std::string lines = "The program's \"assets\" folder was not found. It was looked for in:\n" +
                               (work / "assets").string() + "\n" + (scratch / "bin" / "assets").string() + "\n";
     EXPECT_TRUE(run.output_has("[qzv] " + lines)) << run.output();
-    // Shown or not, the box's text is written when it has gone.
+    // Shown or not, the box's text is written when it has gone; then the
+    // program ends instead of showing a launcher without text.
     EXPECT_TRUE(run.close_box_until("[ERROR] " + lines)) << run.output();
+    EXPECT_EQ(run.finish(), 1) << run.output();
+    EXPECT_EQ(run.output().find("calling zarn::start"), std::string::npos) << run.output();
+
+    // Started in its own folder, the one place is named once.
+    ProgramRun at_home(program, scratch / "bin", variables({}), scratch / "home.log");
+    ASSERT_TRUE(at_home.started());
+    const std::string once = "The program's \"assets\" folder was not found. It was looked for in:\n" +
+                             (scratch / "bin" / "assets").string() + "\n";
+    EXPECT_TRUE(at_home.close_box_until("[ERROR] " + once)) << at_home.output();
+    EXPECT_EQ(at_home.finish(), 1) << at_home.output();
+    // Once in the output line and once in the box's.
+    const std::string text = at_home.output();
+    const std::string folder = (scratch / "bin" / "assets").string() + "\n";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
+        count++;
+    }
+    EXPECT_EQ(count, 2u) << text;
 }
 
 // Runs the tests on the display the named variable holds, when the suite sets
