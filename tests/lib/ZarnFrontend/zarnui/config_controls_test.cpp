@@ -173,6 +173,52 @@ TEST_F(ControlsTest, TheDeviceToggleSwitchesProfilesAndHidesTheMenuInputsForTheK
                                                                   GameInput::A, 0)));
 }
 
+// The list is taller than the page: walking it with the arrow keys keeps the
+// focused row in view, down to the last row and back up to the first.
+TEST_F(ControlsTest, ArrowKeysScrollTheFocusedRowIntoView) {
+    zarninput::set_single_player_mode(true);
+    make_page();
+    const std::vector<GameInputRow*>& rows = page->get_rows();
+    ASSERT_EQ(rows.size(), 24u);
+    rows.front()->get_binding_buttons()[0]->focus();
+    frame();
+    // The box that scrolls: the nearest ancestor of the rows that clips them.
+    Rml::Element* list = rows.front()->get_base()->GetParentNode();
+    while (list != nullptr && list->GetComputedValues().overflow_y == Rml::Style::Overflow::Visible) {
+        list = list->GetParentNode();
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetScrollHeight(), list->GetClientHeight() + 64.0f) << "the rows fit: nothing to scroll";
+    const auto in_view = [&](const Rml::Element* element) {
+        const float top = element->GetAbsoluteOffset(Rml::BoxArea::Border).y;
+        const float bottom = top + element->GetBox().GetSize(Rml::BoxArea::Border).y;
+        const float view_top = list->GetAbsoluteOffset(Rml::BoxArea::Padding).y;
+        return top >= view_top - 0.5f && bottom <= view_top + list->GetClientHeight() + 0.5f;
+    };
+    const auto focused_row = [&]() -> std::size_t {
+        for (std::size_t i = 0; i < rows.size(); i++) {
+            for (const Rml::Element* at = focused(); at != nullptr; at = at->GetParentNode()) {
+                if (at == rows[i]->get_base()) {
+                    return i;
+                }
+            }
+        }
+        return rows.size();
+    };
+    for (const auto [direction, steps] : {std::pair{Rml::Input::KI_DOWN, 23}, std::pair{Rml::Input::KI_UP, 23}}) {
+        for (int step = 0; step < steps; step++) {
+            const std::size_t before = focused_row();
+            key(direction);
+            frame();
+            const std::size_t now = focused_row();
+            ASSERT_LT(now, rows.size()) << "the focus left the rows";
+            EXPECT_NE(now, before) << "the key did not move the focus";
+            EXPECT_TRUE(in_view(rows[now]->get_base())) << "row " << now << " is out of view, scrolled to " << list->GetScrollTop();
+        }
+    }
+    EXPECT_EQ(focused_row(), 0u);
+}
+
 TEST_F(ControlsTest, ABindingPressScansAndTheEndOfTheScanShowsTheStoredBinding) {
     zarninput::set_single_player_mode(true);
     make_page();
