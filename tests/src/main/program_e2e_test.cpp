@@ -145,18 +145,23 @@ void press(unsigned long window, const std::string& key) {
     std::this_thread::sleep_for(settle);
 }
 
-// The pointer rests in the screen's top left corner, where the UI takes its
-// place to be before any motion: windows of other programs coming and going
-// over this one then report no motion to it that would switch it to the mouse.
-void rest_pointer() { run_command("xdotool mousemove 0 0 2>/dev/null"); }
+// Where the pointer rests while the program starts: the screen's top left
+// corner unless a test asks for another place.
+struct Pointer {
+    int x = 0;
+    int y = 0;
+};
+void rest_pointer(Pointer at) {
+    run_command("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " 2>/dev/null");
+}
 
 // One started program with its process group: found by its windows, ended
 // with everything it started.
 class ProgramRun {
 public:
     ProgramRun(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
-               const fs::path& in_log)
-        : log(in_log), pid(start(program, folder, variables, in_log)) {}
+               const fs::path& in_log, Pointer pointer = {})
+        : log(in_log), pid(start(program, folder, variables, in_log, pointer)) {}
     ~ProgramRun() {
         if (pid > 0) {
             end_group(pid);
@@ -167,8 +172,8 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     static pid_t start(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
-                       const fs::path& log) {
-        rest_pointer();
+                       const fs::path& log, Pointer pointer) {
+        rest_pointer(pointer);
         return start_program(program.string(), folder, variables, log);
     }
     bool started() const { return pid > 0; }
@@ -291,6 +296,23 @@ int focused_option(const Shot& shot, const std::vector<int>& rows) {
     return -1;
 }
 
+// The launcher drawn with its four option rows, the way a user waits for it
+// (on a busy machine its first frames come late); the rows' middles, or none
+// when it does not come.
+std::vector<int> wait_for_options(const ProgramRun& run) {
+    std::vector<int> rows;
+    poll_until(
+        [&] {
+            const Shot shot = run.shot();
+            rows = shows_launcher(shot) ? option_rows(shot) : std::vector<int>{};
+            return rows.size() == 4;
+        },
+        patience);
+    // A moment for the first frames to settle where the focus is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return option_rows(run.shot());
+}
+
 class Program : public testing::Test {
 protected:
     std::vector<std::string> variables(const std::vector<std::string>& dialog_answers) const {
@@ -332,24 +354,18 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
         },
         patience))
         << run.output();
-    // A moment for the launcher's first frames to settle where the focus is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(wait_for_options(run).size(), 4u) << run.output();
     first = run.shot();
     const std::uint32_t background = first.at(4, 4);
     EXPECT_GT(lit_pixels(first, 420, 140, 860, 340, background), 5000) << "no logo";
     EXPECT_EQ(lit_pixels(first, 0, 0, 1280, 100, background), 0);
 
-    // "Load ROM" has the focus, or takes it with the first key when the UI was
-    // told of a pointer first; Return on it asks the dialog, which answers with
-    // the ROM of another version. The error box is closed where it shows; its
-    // text reaches the log after it.
+    // "Load ROM" has the focus; Return on it asks the dialog, which answers
+    // with the ROM of another version. The error box is closed where it shows;
+    // its text reaches the log after it.
     const std::vector<int> rows = option_rows(first);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
-    if (focused_option(first, rows) != 0) {
-        press(run.window, "Return");
-        ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 0; }, patience))
-            << "no focus on the start option";
-    }
+    ASSERT_EQ(focused_option(first, rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
                                     "This project requires the NTSC-U N64 version of the game.\n"))
@@ -387,11 +403,10 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         patience))
         << run.output();
 
-    // Down moves the focus down the options ("Load ROM" first takes it, unless
-    // it had it already) until it is on "Controls".
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<int> rows = option_rows(run.shot());
+    // The focus starts on "Load ROM"; each Down moves it one option down.
+    const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
     const auto focus_option = [&](int wanted) {
         for (int key = 0; key < 4 && focused_option(run.shot(), rows) != wanted; key++) {
             const int before = focused_option(run.shot(), rows);
@@ -400,7 +415,8 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         }
         return focused_option(run.shot(), rows) == wanted;
     };
-    ASSERT_TRUE(focus_option(1)) << "no focus on Controls";
+    press(run.window, "Down");
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) << "no focus on Controls";
     const int controls_row = rows[1];
 
     // Return opens the window on the controls page: one card per player.
@@ -468,6 +484,27 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
 
+// Wherever the pointer rests when the window opens, the launcher shows the
+// focus on "Load ROM", and every key moves it: the first Down goes to
+// "Controls", a second to "Settings", Up back to "Controls".
+TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
+    copy_assets(scratch.path());
+    for (const Pointer pointer : {Pointer{0, 0}, Pointer{100, 900}, Pointer{1200, 60}}) {
+        SCOPED_TRACE(std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
+        ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", pointer);
+        ASSERT_TRUE(run.started());
+        ASSERT_NE(run.find_window(), 0u) << run.output();
+        const std::vector<int> rows = wait_for_options(run);
+        ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+        EXPECT_EQ(focused_option(run.shot(), rows), 0);
+        for (const auto& [key, wanted] : {std::pair{"Down", 1}, std::pair{"Down", 2}, std::pair{"Up", 1}}) {
+            press(run.window, key);
+            EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == wanted; }, 10))
+                << key << ": the focus is on the row at " << highlighted_row(run.shot());
+        }
+    }
+}
+
 // The chooser runs beside the window: the launcher goes on drawing (its focused
 // option pulses), and what is typed meanwhile stays the chooser's.
 TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThere) {
@@ -476,10 +513,8 @@ TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThe
     ProgramRun run(self(), scratch.path(), variables({"hold:" + release.string()}), scratch / "program.log");
     ASSERT_TRUE(run.started());
     ASSERT_NE(run.find_window(), 0u) << run.output();
-    ASSERT_TRUE(poll_until([&] { return shows_launcher(run.shot()); }, patience)) << run.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<int> rows = option_rows(run.shot());
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
 
     press(run.window, "Return");

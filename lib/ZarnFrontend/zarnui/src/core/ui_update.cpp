@@ -203,6 +203,13 @@ void route_event(UIState& state, const SDL_Event& event, bool capturing, FrameFl
         forward(ci);
         break;
     case SDL_MOUSEMOTION: {
+        if (!state.mouse_position_known) {
+            state.mouse_position_known = true;
+            state.last_mouse_x = event.motion.x;
+            state.last_mouse_y = event.motion.y;
+            forward(ci);
+            break;
+        }
         const std::int64_t dx = event.motion.x - state.last_mouse_x;
         const std::int64_t dy = event.motion.y - state.last_mouse_y;
         if (!state.mouse_active && dx * dx + dy * dy < mouse_wake_distance * mouse_wake_distance) {
