@@ -231,12 +231,13 @@ protected:
         click(option);
         finish_rom_check();
     }
-    // A key press and release as SDL stamps them: with the ticks of now.
-    void key(SDL_Keycode code, SDL_Scancode scancode) {
+    // A key press and release as SDL stamps them: with the ticks of now
+    // unless a stamp is given, then the frame.
+    void key(SDL_Keycode code, SDL_Scancode scancode, Uint32 stamp = 0) {
         for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
             SDL_Event event{};
             event.type = type;
-            event.key.timestamp = SDL_GetTicks();
+            event.key.timestamp = stamp != 0 ? stamp : SDL_GetTicks();
             event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.key.keysym.sym = code;
             event.key.keysym.scancode = scancode;
@@ -441,13 +442,7 @@ TEST_F(LauncherTest, WhileTheChooserIsOpenFramesGoOnAndKeysTypedIntoItNeverReach
     hold_dialogs(false);
     finish_rom_check();
     // Keys stamped while it was open, handed over after it closed, are its too.
-    SDL_Event late{};
-    late.type = SDL_KEYDOWN;
-    late.key.keysym.sym = SDLK_DOWN;
-    late.key.keysym.scancode = SDL_SCANCODE_DOWN;
-    late.key.timestamp = while_open;
-    queue_event(late);
-    frame();
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN, while_open);
     frame();
     EXPECT_EQ(focused(), start);
     EXPECT_FALSE(is_context_shown(config::get_config_modal_context()));

@@ -1,6 +1,7 @@
 #include "zarninput/controller_read.hpp"
 
 #include "input_fixture.hpp"
+#include "keyboard_player_keys.hpp"
 
 #include "zarninput/player_assignment.hpp"
 
@@ -224,33 +225,15 @@ TEST_F(ControllerRead, InMultiPlayerModeEachPlayerReadsItsOwnPad) {
 }
 
 // Four players on one keyboard: each key moves or presses for its own player
-// only. Player 1 has the keyboard defaults, players 2 to 4 the keys the README
-// lists, in the order stick up, down, left, right, A, B, Z, L, R, START, C up,
-// down, left, right, D-pad up, down, left, right.
+// only. Player 1 has the keyboard defaults, players 2 to 4 the keys the README lists.
 TEST_F(ControllerRead, FourKeyboardPlayersEachMoveTheStickAndPressEveryButton) {
-    const SDL_Scancode keys[4][18] = {
-        {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_LSHIFT,
-         SDL_SCANCODE_Q, SDL_SCANCODE_E, SDL_SCANCODE_R, SDL_SCANCODE_RETURN, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
-         SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_I, SDL_SCANCODE_K, SDL_SCANCODE_J, SDL_SCANCODE_L},
-        {SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_SLASH, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE,
-         SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_P, SDL_SCANCODE_RIGHTBRACKET,
-         SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_O, SDL_SCANCODE_COMMA, SDL_SCANCODE_M, SDL_SCANCODE_PERIOD,
-         SDL_SCANCODE_0, SDL_SCANCODE_MINUS, SDL_SCANCODE_9, SDL_SCANCODE_EQUALS},
-        {SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_0,
-         SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_ENTER,
-         SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_KP_MINUS,
-         SDL_SCANCODE_HOME, SDL_SCANCODE_END, SDL_SCANCODE_DELETE, SDL_SCANCODE_PAGEDOWN},
-        {SDL_SCANCODE_Y, SDL_SCANCODE_B, SDL_SCANCODE_G, SDL_SCANCODE_H, SDL_SCANCODE_V, SDL_SCANCODE_C,
-         SDL_SCANCODE_X, SDL_SCANCODE_T, SDL_SCANCODE_U, SDL_SCANCODE_N, SDL_SCANCODE_6, SDL_SCANCODE_7,
-         SDL_SCANCODE_5, SDL_SCANCODE_8, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_1, SDL_SCANCODE_4},
-    };
     // What each input does to the console controller: a stick direction, or a button's mask.
     struct Effect {
         float x;
         float y;
         std::uint16_t buttons;
     };
-    const Effect effects[18] = {
+    const Effect effects[test::moving_inputs] = {
         {0, 1, 0},      {0, -1, 0},     {-1, 0, 0},     {1, 0, 0},      {0, 0, 0x8000}, {0, 0, 0x4000},
         {0, 0, 0x2000}, {0, 0, 0x0020}, {0, 0, 0x0010}, {0, 0, 0x1000}, {0, 0, 0x0008}, {0, 0, 0x0004},
         {0, 0, 0x0002}, {0, 0, 0x0001}, {0, 0, 0x0800}, {0, 0, 0x0400}, {0, 0, 0x0200}, {0, 0, 0x0100},
@@ -262,9 +245,9 @@ TEST_F(ControllerRead, FourKeyboardPlayersEachMoveTheStickAndPressEveryButton) {
     }
     commit_player_assignment();
     for (int player = 0; player < 4; player++) {
-        for (int input = 0; input < 18; input++) {
+        for (std::size_t input = 0; input < test::moving_inputs; input++) {
             SCOPED_TRACE("player " + std::to_string(player + 1) + " input " + std::to_string(input));
-            HeldKeys held({keys[player][input]});
+            HeldKeys held({test::keyboard_player_keys[player][input]});
             poll_keyboard();
             for (int controller = 0; controller < 4; controller++) {
                 const Read r = read(controller);

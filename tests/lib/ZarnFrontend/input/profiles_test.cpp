@@ -3,6 +3,7 @@
 #include "zarninput/input_layer.hpp"
 
 #include "input_fixture.hpp"
+#include "keyboard_player_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,29 +136,15 @@ TEST_F(Profiles, ClearingButtonsKeepsTheStickDirections) {
     }
 }
 
-// The keys keyboard players 2 to 4 start with, as the README lists them, for
-// the stick directions and the buttons in game input order.
-constexpr std::size_t moving_inputs = 18;
-const SDL_Scancode own_keys[3][moving_inputs] = {
-    {SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_SLASH, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE,
-     SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_P, SDL_SCANCODE_RIGHTBRACKET,
-     SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_O, SDL_SCANCODE_COMMA, SDL_SCANCODE_M, SDL_SCANCODE_PERIOD,
-     SDL_SCANCODE_0, SDL_SCANCODE_MINUS, SDL_SCANCODE_9, SDL_SCANCODE_EQUALS},
-    {SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_0,
-     SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_ENTER,
-     SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_HOME,
-     SDL_SCANCODE_END, SDL_SCANCODE_DELETE, SDL_SCANCODE_PAGEDOWN},
-    {SDL_SCANCODE_Y, SDL_SCANCODE_B, SDL_SCANCODE_G, SDL_SCANCODE_H, SDL_SCANCODE_V, SDL_SCANCODE_C, SDL_SCANCODE_X,
-     SDL_SCANCODE_T, SDL_SCANCODE_U, SDL_SCANCODE_N, SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_5, SDL_SCANCODE_8,
-     SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_1, SDL_SCANCODE_4},
-};
+using test::keyboard_player_keys;
+using test::moving_inputs;
 
 // Keyboard player n's own profile as it starts and resets (n from 1 to 3):
 // its own keys for the stick and the buttons, the keyboard defaults' menu keys.
 InputMappings own_profile(int player) {
     InputMappings m = test::default_profile_mappings(InputDevice::Keyboard);
     for (std::size_t i = 0; i < moving_inputs; i++) {
-        m[i] = {InputField{InputType::Keyboard, own_keys[player - 1][i]}, InputField{}};
+        m[i] = {InputField{InputType::Keyboard, keyboard_player_keys[player][i]}, InputField{}};
     }
     return m;
 }
