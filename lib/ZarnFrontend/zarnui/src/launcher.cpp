@@ -348,8 +348,8 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
     // meanwhile opens no second chooser. The chooser runs on a thread of its own
     // and the window keeps drawing; its answer comes back as a UI task.
     set_checking_rom(true);
-    const std::string id = game_id;
-    open_file_dialog([this, id, callback](bool success, const std::filesystem::path& path) {
+    const std::string rom_game_id = game_id;
+    open_file_dialog([this, rom_game_id, callback](bool success, const std::filesystem::path& path) {
         if (!success) {
             finish_rom_check(false, callback);
             return;
@@ -358,8 +358,8 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
         // check runs on a thread of its own while the UI keeps drawing. A
         // failure's box is shown from that thread, so the window stays alive
         // behind it.
-        platform::start_thread([this, path, id, callback] {
-            const zarn::RomCheckResult result = zarn::select_rom(path, id);
+        platform::start_thread([this, path, rom_game_id, callback] {
+            const zarn::RomCheckResult result = zarn::select_rom(path, rom_game_id);
             const std::string_view text = rom_failure_text(result);
             if (result != zarn::RomCheckResult::Success && !text.empty()) {
                 message_box(std::string(text).c_str());

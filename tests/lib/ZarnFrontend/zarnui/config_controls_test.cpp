@@ -205,7 +205,7 @@ TEST_F(ControlsTest, ArrowKeysScrollTheFocusedRowIntoView) {
         }
         return rows.size();
     };
-    for (const auto [direction, steps] : {std::pair{Rml::Input::KI_DOWN, 23}, std::pair{Rml::Input::KI_UP, 23}}) {
+    for (const auto& [direction, steps] : {std::pair{Rml::Input::KI_DOWN, 23}, std::pair{Rml::Input::KI_UP, 23}}) {
         for (int step = 0; step < steps; step++) {
             const std::size_t before = focused_row();
             key(direction);
@@ -552,9 +552,9 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
             press(modal->get_retry_button(), get_assign_players_context());
             modal_frame();
         }
-        zarninput::test::VirtualPad* pads[] = {&first, &second};
+        zarninput::test::VirtualPad* joining[] = {&first, &second};
         for (int i = 0; i < step.pads_joining; i++) {
-            join(*pads[i]);
+            join(*joining[i]);
             modal_frame();
         }
         if (step.focus_confirm) {
