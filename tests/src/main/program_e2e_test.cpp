@@ -393,6 +393,8 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     EXPECT_NE(text.find("[qzv] zarn::start returned"), std::string::npos) << text;
     EXPECT_EQ(text.find("assets\" folder was not found"), std::string::npos) << text;
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
+    // No controller mappings file is shipped, and its absence is no error.
+    EXPECT_EQ(text.find("Failed to load controller mappings"), std::string::npos) << text;
 }
 
 TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {

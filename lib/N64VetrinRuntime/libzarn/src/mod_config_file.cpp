@@ -56,6 +56,7 @@ bool read_mods_config(const std::filesystem::path& path, std::string& game_mode,
             std::fprintf(stderr, "The mod list \"%s\" could not be read (%s); its backup is used instead.\n",
                          path.string().c_str(), error.c_str());
         } else if (reported) {
+            // assumed: the text for a mod list that does not read and has no backup that does.
             std::fprintf(stderr,
                          "The mod list \"%s\" could not be read (%s) and has no backup that reads; every mod "
                          "starts as it is by default.\n",

@@ -55,6 +55,7 @@ constexpr std::uint32_t capture_axis_event = 0x8000;
 constexpr float stick_press = 0.5f;
 constexpr float stick_release = 0.15f;
 constexpr int mouse_wake_distance = 100;
+// assumed: the header of the box that lists the mods and packs a scan could not open.
 constexpr const char* mod_failures_header = "Some mods could not be opened";
 
 moodycamel::ConcurrentQueue<SDL_Event>& event_queue() {
