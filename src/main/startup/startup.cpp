@@ -80,10 +80,10 @@ void prime_graphics() {
 constexpr const char* missing_assets_text = "The program's \"assets\" folder was not found. It was looked for in:";
 
 // Without its assets the UI has no text at all: the user is told why, and where
-// the program looked.
-void report_missing_assets() {
+// the program looked, and the program ends. False when they are missing.
+bool report_missing_assets() {
     if (!zarnui::find_assets_folder().empty()) {
-        return;
+        return true;
     }
     std::string text = missing_assets_text;
     for (const std::filesystem::path& folder : zarnui::get_asset_folders_tried()) {
@@ -92,11 +92,13 @@ void report_missing_assets() {
     }
     std::fprintf(stderr, "[qzv] %s\n", text.c_str());
     zarnui::message_box(text.c_str());
+    return false;
 }
 
+// Looked for as the assets are; a program without one has SDL's own mappings only.
 void load_controller_database() {
-    const std::filesystem::path file = zarnui::get_program_path() / "zarncontrollerdb.txt";
-    if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
+    const std::filesystem::path file = zarnui::find_program_file(controller_database_name);
+    if (!file.empty() && SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
         std::fprintf(stderr, "Failed to load controller mappings: %s\n", SDL_GetError());
     }
 }
@@ -158,7 +160,9 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     zarnui::programconfig::set_program_name(program_name);
     zarnui::programconfig::set_program_id(program_id);
     route_standard_streams(show_console);
-    report_missing_assets();
+    if (!report_missing_assets()) {
+        return 1;
+    }
 
     install_crash_reporters();
     platform::request_timer_resolution(1);

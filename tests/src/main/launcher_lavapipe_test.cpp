@@ -10,19 +10,26 @@
 
 #include "zarn_host/startup.hpp"
 
+#include "zarnui/config_pages.hpp"
+#include "zarnui/file_dialogs.hpp"
 #include "zarnui/game_mode_menu.hpp"
 #include "zarnui/launcher.hpp"
 
 #include "lanth/file_dialog.hpp"
 
+#include "zarn/mods.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
 #include "vetrin/callbacks.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,18 +77,51 @@ zarn::GameDescriptor launcher_game(const char* id, bool enabled) {
 }
 
 // Hands out the paths the test queued; an empty path is a cancelled dialog.
-std::deque<std::filesystem::path>& dialog_answers() {
-    static std::deque<std::filesystem::path> answers;
-    return answers;
+// The dialogs run on a thread of their own, so the queue has a lock, and a
+// test may hold a dialog open until it lets it answer.
+struct DialogScript {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::filesystem::path> answers;
+    bool held = false;
+    int shown = 0;
+};
+
+DialogScript& dialog_script() {
+    static DialogScript script;
+    return script;
+}
+
+void queue_dialog_answer(const std::filesystem::path& path) {
+    std::lock_guard lock(dialog_script().mutex);
+    dialog_script().answers.push_back(path);
+}
+
+bool dialog_answers_empty() {
+    std::lock_guard lock(dialog_script().mutex);
+    return dialog_script().answers.empty();
+}
+
+void hold_dialogs(bool held) {
+    {
+        std::lock_guard lock(dialog_script().mutex);
+        dialog_script().held = held;
+    }
+    dialog_script().changed.notify_all();
 }
 
 std::filesystem::path next_dialog_answer() {
-    if (dialog_answers().empty()) {
+    DialogScript& script = dialog_script();
+    std::unique_lock lock(script.mutex);
+    script.shown++;
+    script.changed.notify_all();
+    script.changed.wait(lock, [&] { return !script.held; });
+    if (script.answers.empty()) {
         ADD_FAILURE() << "a file dialog nobody expected";
         return {};
     }
-    std::filesystem::path path = dialog_answers().front();
-    dialog_answers().pop_front();
+    std::filesystem::path path = script.answers.front();
+    script.answers.pop_front();
     return path;
 }
 
@@ -128,7 +168,12 @@ protected:
         zarn::check_all_stored_roms();
         // The frame keeps the launcher hidden once the runtime says a game started.
         vetrin::set_runtime_hooks({&zarn::is_game_started, &zarn::exit_requested, nullptr});
-        dialog_answers().clear();
+        {
+            std::lock_guard lock(dialog_script().mutex);
+            dialog_script().answers.clear();
+            dialog_script().shown = 0;
+        }
+        hold_dialogs(false);
         FakeMods::latest.clear();
         set_launcher_mod_queries(nullptr);
         set_launcher_init_callback(use_host_builder() ? LauncherCallback(&zarn_host::launcher_builder) : nullptr);
@@ -138,6 +183,12 @@ protected:
         frame();
     }
     void TearDown() override {
+        // A dialog still open answers, and its answer is taken, before the UI goes.
+        hold_dialogs(false);
+        for (int frames = 0; is_file_dialog_open() && frames < 10000; frames++) {
+            frame();
+        }
+        frame();
         boxes().clear();
         set_launcher_mod_queries(nullptr);
         Prompt::TearDown();
@@ -163,8 +214,8 @@ protected:
         frame();
         frame();
     }
-    // Frames until the ROM check the last press started has handed back its
-    // result; the number of frames drawn meanwhile.
+    // Frames until the chooser and the ROM check the last press started have
+    // handed back their result; the number of frames drawn meanwhile.
     int finish_rom_check() {
         int frames = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -173,16 +224,20 @@ protected:
             frames++;
         }
         EXPECT_FALSE(options().is_checking_rom()) << "the check did not end";
+        EXPECT_FALSE(is_file_dialog_open());
         return frames;
     }
     void choose_rom(const Element* option) {
         click(option);
         finish_rom_check();
     }
-    void key(SDL_Keycode code, SDL_Scancode scancode) {
+    // A key press and release as SDL stamps them: with the ticks of now
+    // unless a stamp is given, then the frame.
+    void key(SDL_Keycode code, SDL_Scancode scancode, Uint32 stamp = 0) {
         for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
             SDL_Event event{};
             event.type = type;
+            event.key.timestamp = stamp != 0 ? stamp : SDL_GetTicks();
             event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.key.keysym.sym = code;
             event.key.keysym.scancode = scancode;
@@ -295,10 +350,10 @@ TEST_F(LauncherTest, RomChecksShowTheirTextAndKeepTheLoadOption) {
             menu().init_game_options_menu(c.game, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
                 ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
         });
-        dialog_answers().push_back(c.rom);
+        queue_dialog_answer(c.rom);
         boxes().clear();
         choose_rom(options().get_start_option());
-        EXPECT_TRUE(dialog_answers().empty());
+        EXPECT_TRUE(dialog_answers_empty());
         EXPECT_EQ(boxes(), std::vector<std::string>{c.text});
         EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Load ROM");
         EXPECT_FALSE(options().is_rom_valid());
@@ -307,8 +362,9 @@ TEST_F(LauncherTest, RomChecksShowTheirTextAndKeepTheLoadOption) {
 }
 
 TEST_F(LauncherTest, CancelShowsNothingAndAGoodRomTurnsTheOptionIntoStart) {
-    dialog_answers().push_back({});
-    click(options().get_start_option());
+    queue_dialog_answer({});
+    choose_rom(options().get_start_option());
+    EXPECT_TRUE(dialog_answers_empty());
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Load ROM");
 
@@ -317,7 +373,7 @@ TEST_F(LauncherTest, CancelShowsNothingAndAGoodRomTurnsTheOptionIntoStart) {
     for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) {
         std::swap(swapped[i], swapped[i + 1]);
     }
-    dialog_answers().push_back(write_rom("good.v64", swapped));
+    queue_dialog_answer(write_rom("good.v64", swapped));
     choose_rom(options().get_start_option());
     EXPECT_TRUE(boxes().empty());
     EXPECT_TRUE(options().is_rom_valid());
@@ -335,24 +391,114 @@ TEST_F(LauncherTest, TheCheckOfALargeFileLeavesTheWindowDrawingAndTheOptionBusy)
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
-    dialog_answers().push_back(large);
+    queue_dialog_answer(large);
     GameOption* start = options().get_start_option();
     queue_click(centre(start));
     frame();
-    // The press came back at once: the chooser is gone, the option is busy and
-    // ignores presses, and frames keep coming while the file is read.
-    EXPECT_TRUE(dialog_answers().empty());
+    // The press came back at once: the option is busy and ignores presses,
+    // and frames keep coming while the chooser answers and the file is read.
     EXPECT_TRUE(options().is_checking_rom());
     EXPECT_TRUE(start->is_busy());
     EXPECT_TRUE(start->is_style_enabled("busy"));
+    for (int frames = 0; !dialog_answers_empty() && frames < 10000; frames++) {
+        frame();
+    }
+    ASSERT_TRUE(dialog_answers_empty());
+    while (is_file_dialog_open()) {
+        frame();
+    }
     click(start);
     const int frames = finish_rom_check();
     EXPECT_GE(frames, 2);
-    EXPECT_TRUE(dialog_answers().empty()) << "a press while busy asked again";
+    EXPECT_EQ(dialog_script().shown, 1) << "a press while busy asked again";
     EXPECT_EQ(boxes(), std::vector<std::string>{"This is not a valid ROM file."});
     EXPECT_FALSE(start->is_busy());
     EXPECT_FALSE(start->is_style_enabled("busy"));
     EXPECT_EQ(text_of(start->get_label()), "Load ROM");
+}
+
+TEST_F(LauncherTest, WhileTheChooserIsOpenFramesGoOnAndKeysTypedIntoItNeverReachTheLauncher) {
+    hold_dialogs(true);
+    queue_dialog_answer({});
+    GameOption* start = options().get_start_option();
+    ASSERT_EQ(focused(), start);
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    {
+        std::unique_lock lock(dialog_script().mutex);
+        ASSERT_TRUE(dialog_script().changed.wait_for(lock, std::chrono::seconds(30),
+                                                     [] { return dialog_script().shown == 1; }));
+    }
+    EXPECT_TRUE(is_file_dialog_open());
+    // The UI's frames go on, and what is typed meanwhile is the chooser's: a
+    // Down, Down, Return would otherwise open the settings.
+    for (const auto& [code, scancode] : {std::pair{SDLK_DOWN, SDL_SCANCODE_DOWN}, std::pair{SDLK_DOWN, SDL_SCANCODE_DOWN},
+                                         std::pair{SDLK_RETURN, SDL_SCANCODE_RETURN}}) {
+        key(code, scancode);
+        frame();
+    }
+    EXPECT_TRUE(is_file_dialog_open());
+    EXPECT_TRUE(start->is_busy());
+    const Uint32 while_open = SDL_GetTicks();
+    hold_dialogs(false);
+    finish_rom_check();
+    // Keys stamped while it was open, handed over after it closed, are its too.
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN, while_open);
+    frame();
+    EXPECT_EQ(focused(), start);
+    EXPECT_FALSE(is_context_shown(config::get_config_modal_context()));
+    EXPECT_EQ(dialog_script().shown, 1) << "no second chooser";
+    // Afterwards keys work as before.
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(focused(), options().get_options()[1]);
+}
+
+TEST_F(LauncherTest, ModsThatDoNotOpenAreToldOnceInABoxOverTheLauncher) {
+    const std::filesystem::path mods = data / "mods";
+    std::filesystem::create_directories(mods / "NoManifest");
+    zarn::test::write_text(mods / "broken.ltz", "not a zip");
+    // The last scan of the test leaves nothing to tell the next one.
+    struct Rescan {
+        std::filesystem::path mods;
+        ~Rescan() {
+            std::filesystem::remove_all(mods);
+            testing::internal::CaptureStdout();
+            zarn::scan_mods();
+            testing::internal::GetCapturedStdout();
+        }
+    } rescan{mods};
+    testing::internal::CaptureStdout();
+    zarn::scan_mods();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Error opening mod"), std::string::npos) << printed;
+    frame();
+    ASSERT_TRUE(shown()) << "no box over the launcher";
+    EXPECT_EQ(text_of(prompt.header_label), "Some mods could not be opened");
+    // Line feeds arrive as breaks between the text nodes.
+    std::string content;
+    for (int i = 0; i < prompt.content_label->get_base()->GetNumChildren(); i++) {
+        if (const auto* text = dynamic_cast<const Rml::ElementText*>(prompt.content_label->get_base()->GetChild(i))) {
+            content += (content.empty() ? "" : "\n") + text->GetText();
+        }
+    }
+    EXPECT_NE(content.find("NoManifest: Mod is missing a mod.json"), std::string::npos) << content;
+    EXPECT_NE(content.find("broken.ltz: "), std::string::npos) << content;
+    EXPECT_EQ(content.find("()"), std::string::npos) << content;
+    EXPECT_EQ(content.find(mods.string()), std::string::npos) << "file names, not paths: " << content;
+    // Its one button has the focus: Return closes it.
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    EXPECT_FALSE(shown());
+    frame();
+    frame();
+    EXPECT_FALSE(shown()) << "told once";
+    EXPECT_EQ(focused(), options().get_start_option());
+    // A scan that finds them again tells them again.
+    testing::internal::CaptureStdout();
+    zarn::scan_mods();
+    testing::internal::GetCapturedStdout();
+    frame();
+    EXPECT_TRUE(shown());
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
 TEST_F(LauncherTest, NavigationWrapsBothWays) {

@@ -71,6 +71,8 @@ void game_entry(std::uint8_t*, guest_context*) {
 }
 
 // The dialogs' answers: the paths listed in the variable, one a line, then none.
+// A line "hold:" followed by a file name keeps the dialog open until that file
+// exists, and answers with its first line (none for a cancel).
 std::filesystem::path next_dialog_answer() {
     static std::vector<std::string> answers = [] {
         std::vector<std::string> lines;
@@ -83,9 +85,17 @@ std::filesystem::path next_dialog_answer() {
     if (answers.empty()) {
         return {};
     }
-    std::filesystem::path path = answers.front();
+    std::string line = answers.front();
     answers.erase(answers.begin());
-    return path;
+    const std::string hold = "hold:";
+    if (line.compare(0, hold.size(), hold) == 0) {
+        const std::filesystem::path release = line.substr(hold.size());
+        poll_until([&] { return std::filesystem::exists(release); }, 300);
+        std::ifstream in(release);
+        line.clear();
+        std::getline(in, line);
+    }
+    return line;
 }
 
 int run_child(int argc, char** argv) {
@@ -135,18 +145,23 @@ void press(unsigned long window, const std::string& key) {
     std::this_thread::sleep_for(settle);
 }
 
-// The pointer rests in the screen's top left corner, where the UI takes its
-// place to be before any motion: windows of other programs coming and going
-// over this one then report no motion to it that would switch it to the mouse.
-void rest_pointer() { run_command("xdotool mousemove 0 0 2>/dev/null"); }
+// Where the pointer rests while the program starts: the screen's top left
+// corner unless a test asks for another place.
+struct Pointer {
+    int x = 0;
+    int y = 0;
+};
+void rest_pointer(Pointer at) {
+    run_command("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " 2>/dev/null");
+}
 
 // One started program with its process group: found by its windows, ended
 // with everything it started.
 class ProgramRun {
 public:
     ProgramRun(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
-               const fs::path& in_log)
-        : log(in_log), pid(start(program, folder, variables, in_log)) {}
+               const fs::path& in_log, Pointer pointer = {})
+        : log(in_log), pid(start(program, folder, variables, in_log, pointer)) {}
     ~ProgramRun() {
         if (pid > 0) {
             end_group(pid);
@@ -157,8 +172,8 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     static pid_t start(const fs::path& program, const fs::path& folder, const std::vector<std::string>& variables,
-                       const fs::path& log) {
-        rest_pointer();
+                       const fs::path& log, Pointer pointer) {
+        rest_pointer(pointer);
         return start_program(program.string(), folder, variables, log);
     }
     bool started() const { return pid > 0; }
@@ -281,6 +296,29 @@ int focused_option(const Shot& shot, const std::vector<int>& rows) {
     return -1;
 }
 
+// The launcher drawn with its four option rows, the way a user waits for it
+// (on a busy machine its first frames come late); the rows' middles, or none
+// when it does not come. Until the program draws, its new window shows what
+// the screen held there (an earlier run's launcher): the focused option's
+// pulse tells the program's own frames.
+std::vector<int> wait_for_options(const ProgramRun& run) {
+    poll_until(
+        [&] {
+            const Shot shot = run.shot();
+            if (!shows_launcher(shot) || option_rows(shot).size() != 4) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            const Shot later = run.shot();
+            return later.width == shot.width && later.height == shot.height &&
+                   difference(shot, later, 300, 400, 980, 760) > 0;
+        },
+        patience);
+    // A moment for the first frames to settle where the focus is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return option_rows(run.shot());
+}
+
 class Program : public testing::Test {
 protected:
     std::vector<std::string> variables(const std::vector<std::string>& dialog_answers) const {
@@ -322,24 +360,18 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
         },
         patience))
         << run.output();
-    // A moment for the launcher's first frames to settle where the focus is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(wait_for_options(run).size(), 4u) << run.output();
     first = run.shot();
     const std::uint32_t background = first.at(4, 4);
     EXPECT_GT(lit_pixels(first, 420, 140, 860, 340, background), 5000) << "no logo";
     EXPECT_EQ(lit_pixels(first, 0, 0, 1280, 100, background), 0);
 
-    // "Load ROM" has the focus, or takes it with the first key when the UI was
-    // told of a pointer first; Return on it asks the dialog, which answers with
-    // the ROM of another version. The error box is closed where it shows; its
-    // text reaches the log after it.
+    // "Load ROM" has the focus; Return on it asks the dialog, which answers
+    // with the ROM of another version. The error box is closed where it shows;
+    // its text reaches the log after it.
     const std::vector<int> rows = option_rows(first);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
-    if (focused_option(first, rows) != 0) {
-        press(run.window, "Return");
-        ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 0; }, patience))
-            << "no focus on the start option";
-    }
+    ASSERT_EQ(focused_option(first, rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
                                     "This project requires the NTSC-U N64 version of the game.\n"))
@@ -361,6 +393,8 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     EXPECT_NE(text.find("[qzv] zarn::start returned"), std::string::npos) << text;
     EXPECT_EQ(text.find("assets\" folder was not found"), std::string::npos) << text;
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
+    // No controller mappings file is shipped, and its absence is no error.
+    EXPECT_EQ(text.find("Failed to load controller mappings"), std::string::npos) << text;
 }
 
 TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
@@ -377,11 +411,10 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         patience))
         << run.output();
 
-    // Down moves the focus down the options ("Load ROM" first takes it, unless
-    // it had it already) until it is on "Controls".
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<int> rows = option_rows(run.shot());
+    // The focus starts on "Load ROM"; each Down moves it one option down.
+    const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
     const auto focus_option = [&](int wanted) {
         for (int key = 0; key < 4 && focused_option(run.shot(), rows) != wanted; key++) {
             const int before = focused_option(run.shot(), rows);
@@ -390,7 +423,8 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         }
         return focused_option(run.shot(), rows) == wanted;
     };
-    ASSERT_TRUE(focus_option(1)) << "no focus on Controls";
+    press(run.window, "Down");
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) << "no focus on Controls";
     const int controls_row = rows[1];
 
     // Return opens the window on the controls page: one card per player.
@@ -458,6 +492,60 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
 
+// Wherever the pointer rests when the window opens, the launcher shows the
+// focus on "Load ROM", and every key moves it: the first Down goes to
+// "Controls", a second to "Settings", Up back to "Controls".
+TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
+    copy_assets(scratch.path());
+    for (const Pointer pointer : {Pointer{0, 0}, Pointer{100, 900}, Pointer{1200, 60}}) {
+        SCOPED_TRACE(std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
+        ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", pointer);
+        ASSERT_TRUE(run.started());
+        ASSERT_NE(run.find_window(), 0u) << run.output();
+        const std::vector<int> rows = wait_for_options(run);
+        ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+        EXPECT_EQ(focused_option(run.shot(), rows), 0);
+        for (const auto& [key, wanted] : {std::pair{"Down", 1}, std::pair{"Down", 2}, std::pair{"Up", 1}}) {
+            press(run.window, key);
+            EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == wanted; }, 10))
+                << key << ": the focus is on the row at " << highlighted_row(run.shot());
+        }
+    }
+}
+
+// The chooser runs beside the window: the launcher goes on drawing (its focused
+// option pulses), and what is typed meanwhile stays the chooser's.
+TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThere) {
+    copy_assets(scratch.path());
+    const fs::path release = scratch / "release";
+    ProgramRun run(self(), scratch.path(), variables({"hold:" + release.string()}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
+
+    press(run.window, "Return");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Shot open = run.shot();
+    ASSERT_TRUE(shows_launcher(open));
+    EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
+
+    // Down, Down, Return would open the settings.
+    press(run.window, "Down");
+    press(run.window, "Down");
+    press(run.window, "Return");
+    zarn::test::write_text(release, "");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Shot after = run.shot();
+    EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
+    EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
+    // The launcher takes keys again.
+    press(run.window, "Down");
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience));
+    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+}
+
 TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
     const fs::path program = install_program(scratch / "bin");
     const fs::path work = scratch / "work";
@@ -467,8 +555,27 @@ TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
     const std::string lines = "The program's \"assets\" folder was not found. It was looked for in:\n" +
                               (work / "assets").string() + "\n" + (scratch / "bin" / "assets").string() + "\n";
     EXPECT_TRUE(run.output_has("[qzv] " + lines)) << run.output();
-    // Shown or not, the box's text is written when it has gone.
+    // Shown or not, the box's text is written when it has gone; then the
+    // program ends instead of showing a launcher without text.
     EXPECT_TRUE(run.close_box_until("[ERROR] " + lines)) << run.output();
+    EXPECT_EQ(run.finish(), 1) << run.output();
+    EXPECT_EQ(run.output().find("calling zarn::start"), std::string::npos) << run.output();
+
+    // Started in its own folder, the one place is named once.
+    ProgramRun at_home(program, scratch / "bin", variables({}), scratch / "home.log");
+    ASSERT_TRUE(at_home.started());
+    const std::string once = "The program's \"assets\" folder was not found. It was looked for in:\n" +
+                             (scratch / "bin" / "assets").string() + "\n";
+    EXPECT_TRUE(at_home.close_box_until("[ERROR] " + once)) << at_home.output();
+    EXPECT_EQ(at_home.finish(), 1) << at_home.output();
+    // Once in the output line and once in the box's.
+    const std::string text = at_home.output();
+    const std::string folder = (scratch / "bin" / "assets").string() + "\n";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
+        count++;
+    }
+    EXPECT_EQ(count, 2u) << text;
 }
 
 // Runs the tests on the display the named variable holds, when the suite sets

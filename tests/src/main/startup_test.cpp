@@ -13,6 +13,9 @@
 #include "zarnui/mod_menu.hpp"
 #include "zarnui/ui_update.hpp"
 
+#include "zarninput/controls_file.hpp"
+#include "zarninput/input_layer.hpp"
+#include "zarninput/profiles.hpp"
 #include "zarninput/ui_services.hpp"
 
 #include "zarn/game.hpp"
@@ -30,6 +33,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,6 +113,49 @@ TEST(Startup, TheVersionIsZeroOneZero) {
     EXPECT_EQ(version.minor, 1);
     EXPECT_EQ(version.patch, 0);
     EXPECT_EQ(version.suffix, "");
+}
+
+// With the program's declared keyboard defaults (the stick on I, K, J, L),
+// the four keyboard players still share no key that moves the stick or
+// presses a button, and player 1 has the declared keys.
+TEST(Startup, TheDeclaredKeyboardDefaultsLeaveEveryKeyboardPlayerKeysOfTheirOwn) {
+    zarninput::reset_input_layer();
+    zarn_host::declare_default_bindings();
+    zarninput::load_controls("/nonexistent-zarn-startup/controls.json");
+    std::vector<zarninput::InputMappings> players;
+    for (int player = 0; player < 4; player++) {
+        const std::int32_t profile = zarninput::get_or_add_keyboard_player_profile(player);
+        zarninput::reset_profile_to_defaults(profile, zarninput::InputDevice::Keyboard);
+        players.push_back(zarninput::get_profile_mappings(profile));
+    }
+    using zarninput::GameInput;
+    const std::pair<GameInput, SDL_Scancode> declared[] = {
+        {GameInput::Y_AXIS_POS, SDL_SCANCODE_I}, {GameInput::Y_AXIS_NEG, SDL_SCANCODE_K},
+        {GameInput::X_AXIS_NEG, SDL_SCANCODE_J}, {GameInput::X_AXIS_POS, SDL_SCANCODE_L},
+        {GameInput::DPAD_UP, SDL_SCANCODE_W},    {GameInput::DPAD_DOWN, SDL_SCANCODE_S},
+        {GameInput::DPAD_LEFT, SDL_SCANCODE_A},  {GameInput::DPAD_RIGHT, SDL_SCANCODE_D},
+    };
+    for (const auto& [input, key] : declared) {
+        EXPECT_EQ(players[0][static_cast<std::size_t>(input)][0],
+                  (zarninput::InputField{zarninput::InputType::Keyboard, key}))
+            << static_cast<int>(input);
+    }
+    constexpr std::size_t moving_inputs = 18;
+    for (int a = 0; a < 4; a++) {
+        for (std::size_t i = 0; i < moving_inputs; i++) {
+            const zarninput::InputField key = players[a][i][0];
+            ASSERT_EQ(key.input_type, zarninput::InputType::Keyboard) << a << " " << i;
+            for (int b = 0; b < 4; b++) {
+                for (std::size_t j = 0; j < moving_inputs; j++) {
+                    if (a != b || i != j) {
+                        EXPECT_NE(players[b][j][0], key) << "players " << a + 1 << ", " << b + 1 << " inputs " << i
+                                                         << ", " << j;
+                    }
+                }
+            }
+        }
+    }
+    zarninput::reset_input_layer();
 }
 
 TEST(Startup, DroppedFilesReachTheInstallerAndTheModMenuRefreshIsPlugged) {

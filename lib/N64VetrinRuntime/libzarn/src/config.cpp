@@ -1,5 +1,7 @@
 #include "zarn/config.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -22,6 +24,23 @@ ConfigValue default_of(const ConfigOption& option) {
 }
 
 } // namespace
+
+double clamp_to_range(const NumberOptionData& option, double value) {
+    if (std::isnan(value)) {
+        return option.min;
+    }
+    return std::max(option.min, std::min(value, option.max));
+}
+
+double Config::get_number_in_range(std::string_view id) const {
+    const auto* number = std::get_if<NumberOptionData>(&get_option_by_id(id).data);
+    if (number == nullptr) {
+        return 0.0;
+    }
+    const ConfigValue value = get_option_value(id);
+    const double* stored = std::get_if<double>(&value);
+    return clamp_to_range(*number, stored != nullptr ? *stored : std::nan(""));
+}
 
 Config::Config(std::string name, std::string id, bool requires_confirmation)
     : name_(std::move(name)), requires_confirmation_(requires_confirmation) {

@@ -48,12 +48,21 @@ bool read_mods_config(const std::filesystem::path& path, std::string& game_mode,
     if (!parse_first_value(stream, document, error)) {
         // A file that is there but does not read is the user's to see: it is
         // kept, and becomes the backup at the next write.
-        if (std::filesystem::exists(path)) {
+        const bool reported = std::filesystem::exists(path);
+        std::ifstream backup = open_input_file_with_backup(path, std::ios::binary);
+        std::string backup_error;
+        const bool from_backup = parse_first_value(backup, document, backup_error);
+        if (reported && from_backup) {
             std::fprintf(stderr, "The mod list \"%s\" could not be read (%s); its backup is used instead.\n",
                          path.string().c_str(), error.c_str());
+        } else if (reported) {
+            // assumed: the text for a mod list that does not read and has no backup that does.
+            std::fprintf(stderr,
+                         "The mod list \"%s\" could not be read (%s) and has no backup that reads; every mod "
+                         "starts as it is by default.\n",
+                         path.string().c_str(), error.c_str());
         }
-        std::ifstream backup = open_input_file_with_backup(path, std::ios::binary);
-        if (!parse_first_value(backup, document, error)) {
+        if (!from_backup) {
             return false;
         }
     }

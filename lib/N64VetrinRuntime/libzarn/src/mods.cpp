@@ -6,12 +6,39 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zarn {
 
 std::filesystem::path get_mods_folder() {
     return get_data_folder() / "mods";
 }
+
+namespace {
+
+struct ScanFailures {
+    std::mutex mutex;
+    ModScanFailures last;
+};
+
+ScanFailures& scan_failures() {
+    static ScanFailures failures;
+    return failures;
+}
+
+// The reason a mod did not open, with its detail where there is one.
+std::string open_failure_reason(const mods::ModOpenErrorDetails& failure) {
+    std::string reason = mods::open_error_to_string(failure.error);
+    if (!failure.error_param.empty()) {
+        reason += " (" + failure.error_param + ")";
+    }
+    return reason;
+}
+
+} // namespace
 
 void scan_mods() {
     std::vector<mods::ModOpenErrorDetails> failures;
@@ -22,11 +49,23 @@ void scan_mods() {
         // the user's choices.
         mods::mod_context().load_mods_config();
     }
+    std::vector<std::string> lines;
     for (const mods::ModOpenErrorDetails& failure : failures) {
-        std::printf("Error opening mod %s: %s (%s)\n", failure.mod_path.string().c_str(),
-                    mods::open_error_to_string(failure.error).c_str(), failure.error_param.c_str());
+        const std::string reason = open_failure_reason(failure);
+        std::printf("Error opening mod %s: %s\n", failure.mod_path.string().c_str(), reason.c_str());
+        lines.push_back(failure.mod_path.filename().string() + ": " + reason);
     }
     std::fflush(stdout);
+    ScanFailures& kept = scan_failures();
+    std::lock_guard lock(kept.mutex);
+    kept.last.scan++;
+    kept.last.lines = std::move(lines);
+}
+
+ModScanFailures get_mod_scan_failures() {
+    ScanFailures& kept = scan_failures();
+    std::lock_guard lock(kept.mutex);
+    return kept.last;
 }
 
 } // namespace zarn

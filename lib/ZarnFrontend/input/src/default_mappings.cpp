@@ -2,6 +2,7 @@
 
 #include "input_state.hpp"
 
+#include <array>
 #include <atomic>
 #include <stdexcept>
 #include <unordered_map>
@@ -66,6 +67,21 @@ MappingTable built_in_controller() {
     };
 }
 
+// Chosen by us: keyboard players 2 to 4 (players 1 to 3 from 0), one key for
+// each of the 18 game inputs that move the stick or press a button, in game
+// input order. None is a key of player 1's keyboard table (the built-in one or
+// the host's), of another of these players, nor a key the window or the menus
+// act on (Escape, Return, F, the function keys, Alt, Tab): player 2 on the keys
+// right of the letters, player 3 on the keypad and the block above the arrows,
+// player 4 on the letters in the middle and the number row.
+constexpr std::size_t keyboard_player_game_inputs = static_cast<std::size_t>(GameInput::TOGGLE_MENU);
+constexpr std::array<std::array<std::int32_t, keyboard_player_game_inputs>, 3> extra_keyboard_player_keys{{
+    // stick up, down, left, right; A, B, Z, L, R, START; C up, down, left, right; D-pad up, down, left, right
+    {47, 56, 51, 52, 229, 228, 49, 19, 48, 42, 18, 54, 16, 55, 39, 45, 38, 46},
+    {96, 90, 92, 94, 98, 99, 87, 95, 97, 88, 85, 93, 84, 86, 74, 77, 76, 78},
+    {28, 5, 10, 11, 25, 6, 27, 23, 24, 17, 35, 36, 34, 37, 31, 32, 30, 33},
+}};
+
 struct Defaults {
     MappingTable keyboard = built_in_keyboard();
     MappingTable controller = built_in_controller();
@@ -107,6 +123,17 @@ void set_default_controller_mapping(GameInput input, const InputFieldList& mappi
 
 void set_default_keyboard_mapping(GameInput input, const InputFieldList& mapping) {
     set_mapping(defaults().keyboard, input, mapping);
+}
+
+InputFieldList get_keyboard_player_default_mapping(std::int32_t player, GameInput input) {
+    const std::size_t row = game_input_index(input);
+    if (player == 0 || (player > 0 && player < keyboard_players_with_keys && row >= keyboard_player_game_inputs)) {
+        return get_default_mapping(InputDevice::Keyboard, input);
+    }
+    if (player > 0 && player < keyboard_players_with_keys) {
+        return {key(extra_keyboard_player_keys[static_cast<std::size_t>(player - 1)][row])};
+    }
+    return {};
 }
 
 void reset_default_mappings() {

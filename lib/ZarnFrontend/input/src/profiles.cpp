@@ -2,10 +2,10 @@
 
 #include "input_state.hpp"
 #include "zarninput/default_mappings.hpp"
-#include "zarninput/player_slots.hpp"
 
 #include "zarn/fnv1a.hpp"
 
+#include <charconv>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -61,6 +61,38 @@ void edit_mappings(std::int32_t profile, Edit edit) {
     if (InputProfile* p = profile_at(r, profile)) {
         edit(p->mappings);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The player whose own keyboard profile this is, -1 for any other profile.
+std::int32_t keyboard_player_of_profile(std::int32_t profile) {
+    const std::string key = get_profile(profile).key;
+    const std::string_view prefix = keyboard_player_key_prefix;
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) {
+        return -1;
+    }
+    std::int32_t player = -1;
+    const char* digits = key.data() + prefix.size();
+    const auto [end, error] = std::from_chars(digits, key.data() + key.size(), player);
+    if (error != std::errc() || end != key.data() + key.size() || player < 0 ||
+        get_keyboard_player_profile_key(player) != key) {
+        return -1;
+    }
+    return player;
+}
+
+// Every input gets the player's own default keys.
+void set_keyboard_player_defaults(std::int32_t profile, std::int32_t player) {
+    InputMappings defaults{};
+    for (std::size_t i = 0; i < game_input_count; i++) {
+        const InputFieldList list = get_keyboard_player_default_mapping(player, static_cast<GameInput>(i));
+        defaults[i][0] = !list.empty() ? list[0] : InputField{};
+        defaults[i][1] = list.size() >= 2 ? list[1] : InputField{};
+    }
+    edit_mappings(profile, [&](InputMappings& m) { m = defaults; });
 }
 
 } // namespace
@@ -184,14 +216,12 @@ void reset_bindings_to_default(std::int32_t profile, InputDevice device, GameInp
 }
 
 void reset_profile_to_defaults(std::int32_t profile, InputDevice device) {
-    if (device == InputDevice::Keyboard) {
-        const std::uint64_t players = get_assigned_player_count();
-        for (std::uint64_t player = 0; player < players && player < player_profile_count; player++) {
-            if (find_keyboard_player_profile(static_cast<std::int32_t>(player)) == profile) {
-                edit_mappings(profile, [](InputMappings& m) { m = {}; });
-                return;
-            }
-        }
+    // A keyboard player's own profile goes back to that player's keys: the
+    // keyboard defaults of player 1 would move two players with one key.
+    const std::int32_t player = device == InputDevice::Keyboard ? keyboard_player_of_profile(profile) : -1;
+    if (player >= 0) {
+        set_keyboard_player_defaults(profile, player);
+        return;
     }
     for (std::size_t i = 0; i < game_input_count; i++) {
         reset_bindings_to_default(profile, device, static_cast<GameInput>(i));
@@ -263,14 +293,11 @@ std::int32_t get_or_add_keyboard_player_profile(std::int32_t player) {
     const std::int32_t index = add_profile(get_keyboard_player_profile_key(player),
                                            get_keyboard_player_profile_name(player), InputDevice::Keyboard, false);
     if (player == 0) {
+        // The first keyboard player plays as the single player did, stick included.
         const InputMappings source = get_profile_mappings(get_keyboard_sp_profile());
-        edit_mappings(index, [&](InputMappings& m) {
-            for (std::size_t row = first_button_input; row < game_input_count; row++) {
-                m[row] = source[row];
-            }
-        });
+        edit_mappings(index, [&](InputMappings& m) { m = source; });
     } else {
-        clear_button_bindings(index);
+        set_keyboard_player_defaults(index, player);
     }
     return index;
 }

@@ -2,10 +2,7 @@
 
 #include "input_state.hpp"
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <variant>
 
 namespace zarninput {
 
@@ -17,24 +14,15 @@ std::atomic<zarn::config::Config*> general{nullptr};
 // Assumed while no general page (or no such option) exists: the dead zone the option starts with.
 constexpr double default_joystick_deadzone = 5.0;
 
-// A number value; 0 for any other.
-double number_of(const zarn::config::ConfigValue& value) {
-    const double* number = std::get_if<double>(&value);
-    return number != nullptr && !std::isnan(*number) ? *number : 0.0;
-}
-
 bool has_option(const char* id) {
     zarn::config::Config* page = general.load();
     return page != nullptr && page->has_option(id);
 }
 
+// Within the option's range, as the page shows it; 0 without the option.
 double option_number(const char* id) {
     zarn::config::Config* page = general.load();
-    return page != nullptr ? number_of(page->get_option_value(id)) : 0.0;
-}
-
-double option_percentage(const char* id) {
-    return std::clamp(option_number(id), 0.0, 100.0);
+    return page != nullptr && page->has_option(id) ? page->get_number_in_range(id) : 0.0;
 }
 
 } // namespace
@@ -56,7 +44,7 @@ zarn::config::Config* general_config() {
 }
 
 double get_joystick_deadzone() {
-    return has_option("joystick_deadzone") ? option_percentage("joystick_deadzone") : default_joystick_deadzone;
+    return has_option("joystick_deadzone") ? option_number("joystick_deadzone") : default_joystick_deadzone;
 }
 
 bool has_rumble_strength_option() {
@@ -64,7 +52,7 @@ bool has_rumble_strength_option() {
 }
 
 double get_rumble_strength() {
-    return option_percentage("rumble_strength");
+    return option_number("rumble_strength");
 }
 
 bool has_mouse_sensitivity_option() {

@@ -141,11 +141,12 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
 
     keep_button = ui.create_element<Button>(start, "Keep players", ButtonStyle::Tertiary, modal_button_size);
     keep_button->set_enabled(false);
-    keep_button->add_pressed_callback([] { zarninput::finish_player_assignment(); });
+    keep_button->add_pressed_callback([this] { request_close(&zarninput::finish_player_assignment); });
 
     retry_button = ui.create_element<Button>(end, "Retry", ButtonStyle::Warning, modal_button_size);
     retry_button->set_enabled(false);
     retry_button->add_pressed_callback([this] {
+        assignment_stopped = false;
         focus_sink->set_enabled(true);
         focus_sink->set_focusable(true);
         focus_sink->focus();
@@ -155,7 +156,7 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
 
     confirm_button = ui.create_element<Button>(end, "Confirm", ButtonStyle::Primary, modal_button_size);
     confirm_button->set_enabled(false);
-    confirm_button->add_pressed_callback([] { zarninput::commit_player_assignment(); });
+    confirm_button->add_pressed_callback([this] { request_close(&zarninput::commit_player_assignment); });
 }
 
 AssignPlayersModal::~AssignPlayersModal() {
@@ -211,6 +212,11 @@ void AssignPlayersModal::render_player_cards() {
     }
 }
 
+void AssignPlayersModal::request_close(void (*end_assignment)()) {
+    close_requested = true;
+    end_assignment();
+}
+
 void AssignPlayersModal::refresh_buttons() {
     if (zarninput::is_assigning_players()) {
         keep_button->set_display(Display::None);
@@ -220,7 +226,8 @@ void AssignPlayersModal::refresh_buttons() {
         confirm_button->set_display(Display::Flex);
     } else {
         keep_button->set_display(Display::Flex);
-        keep_button->set_enabled(zarninput::has_minimum_players());
+        // After a stop the committed players, however few, are kept by it.
+        keep_button->set_enabled(zarninput::has_minimum_players() || assignment_stopped);
         retry_button->set_enabled(true);
         retry_button->set_text("Reassign");
         if (keep_button->is_enabled()) {
@@ -255,8 +262,9 @@ void AssignPlayersModal::process_event(const Event& event) {
         }
         if (std::get<EventMenuAction>(event.variant).action == MenuAction::Back) {
             if (get_current_context().get_focused_element() == keep_button) {
-                zarninput::finish_player_assignment();
-            } else {
+                request_close(&zarninput::finish_player_assignment);
+            } else if (keep_button->is_enabled()) {
+                // Hidden and disabled while assigning, it could not hold the focus.
                 keep_button->focus();
             }
         }
@@ -278,12 +286,20 @@ void AssignPlayersModal::process_event(const Event& event) {
     }
     follow_pressed_pill(pill_was_focused && current_pill_card() != pill_card);
     if (zarninput::is_assigning_players()) {
+        saw_assigning = true;
         const bool ready = zarninput::has_minimum_pending_players();
         update_focus_sink(!ready);
         confirm_button->set_enabled(ready);
         retry_button->set_enabled(ready);
     } else {
         update_focus_sink(false);
+        // Stopped by Escape: no close comes, so the buttons of a finished
+        // assignment show, with the focus on one of them.
+        if (saw_assigning && !close_requested) {
+            saw_assigning = false;
+            assignment_stopped = true;
+            refresh_buttons();
+        }
     }
     queue_update();
 }
@@ -341,6 +357,9 @@ void open_assign_players_modal() {
     }
     context.open();
     modal->open.store(true);
+    modal->saw_assigning = false;
+    modal->close_requested = false;
+    modal->assignment_stopped = false;
     modal->set_display(Display::Block);
     modal->render_player_cards();
     modal->refresh_buttons();

@@ -133,6 +133,10 @@ void BindingButton::set_binding(const std::string& binding) {
     }
 }
 
+void BindingButton::add_focus_callback(std::function<void(bool)> callback) {
+    focus_callbacks.push_back(std::move(callback));
+}
+
 void BindingButton::add_pressed_callback(std::function<void()> callback) {
     pressed_callbacks.push_back(std::move(callback));
 }
@@ -162,6 +166,9 @@ void BindingButton::process_event(const Event& event) {
         set_style_enabled("focus", active);
         if (active) {
             queue_update();
+        }
+        for (std::size_t i = 0; i < focus_callbacks.size(); i++) {
+            focus_callbacks[i](active);
         }
         break;
     }

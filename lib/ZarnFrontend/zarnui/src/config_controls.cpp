@@ -49,11 +49,14 @@ ConfigPageControls* current_controls_page() {
 
 ScrollBuffer::ScrollBuffer(ResourceId resource, Element* in_parent, float extent)
     : Element(resource, in_parent, 0u, "div", false) {
+    // The extent above and below the row, so a row reached from either side
+    // shows whole with a margin; across it stays within the row, so the list
+    // never scrolls sideways.
     set_position(Position::Absolute);
     set_left(0.0f, Unit::Dp);
+    set_top(-extent, Unit::Dp);
     set_bottom(-extent, Unit::Dp);
     set_width(100.0f, Unit::Percent);
-    set_height(extent, Unit::Dp);
     set_pointer_events(PointerEvents::None);
 }
 
@@ -108,6 +111,9 @@ GameInputRow::GameInputRow(ResourceId resource, Element* in_parent, const GameIn
         auto* button = ui.create_element<BindingButton>(box, std::string());
         const GameInput row_input = input;
         button->add_pressed_callback([bind, row_input, k] { bind(row_input, k); });
+        // The focus lands on the row's buttons, never on the row: their focus
+        // is the row's, which keeps the row and its margin in view.
+        button->add_focus_callback([this](bool gained) { handle_event(Event::focus(gained)); });
         binding_buttons[static_cast<std::size_t>(k)] = button;
     }
     binding_buttons[0]->set_as_primary_focus(true);

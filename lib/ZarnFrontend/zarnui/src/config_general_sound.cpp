@@ -72,13 +72,13 @@ zarn::config::Config* create_sound_tab(const std::string& name) {
 
 bool has_rumble_strength_option() { return general_page().has_option("rumble_strength"); }
 
-double get_rumble_strength() { return std::get<double>(general_value("rumble_strength")); }
+double get_rumble_strength() { return general_page().get_number_in_range("rumble_strength"); }
 
 bool has_mouse_sensitivity_option() { return general_page().has_option("mouse_sensitivity"); }
 
-double get_mouse_sensitivity() { return std::get<double>(general_value("mouse_sensitivity")); }
+double get_mouse_sensitivity() { return general_page().get_number_in_range("mouse_sensitivity"); }
 
-double get_joystick_deadzone() { return std::get<double>(general_value("joystick_deadzone")); }
+double get_joystick_deadzone() { return general_page().get_number_in_range("joystick_deadzone"); }
 
 bool get_background_input_mode() { return std::get<std::uint32_t>(general_value("background_input_mode")) == 1; }
 

@@ -33,6 +33,7 @@ constexpr std::uint32_t res_auto = 2;
 constexpr std::uint32_t wm_windowed = 0;
 constexpr std::uint32_t wm_fullscreen = 1;
 constexpr std::uint32_t rr_original = 0;
+constexpr std::uint32_t msaa_none = 0;
 constexpr std::uint32_t msaa_2x = 1;
 constexpr std::uint32_t msaa_4x = 2;
 constexpr double rr_manual_min = 20.0;
@@ -225,6 +226,29 @@ void update_msaa_choices(bool sample_positions_supported, std::int32_t msaa_supp
     } else if (msaa_support == 1) {
         config.set_enum_option_disabled("msaa_option", msaa_4x, true);
     }
+}
+
+void update_msaa_option(const MsaaSetup& setup) {
+    Config& config = graphics_page();
+    if (!setup.sample_positions) {
+        config.set_option_disabled_reason("msaa_option", "Not available (missing sample positions support)");
+        config.set_option_disabled("msaa_option", true);
+    }
+    if (!setup.offers_2x) {
+        config.set_enum_option_disabled("msaa_option", msaa_2x, true);
+    }
+    if (!setup.offers_4x) {
+        config.set_enum_option_disabled("msaa_option", msaa_4x, true);
+    }
+    const std::uint32_t in_force = setup.samples == 4 ? msaa_4x : setup.samples == 2 ? msaa_2x : msaa_none;
+    std::lock_guard lock(send_mutex);
+    if (config.get_option_value("msaa_option") == ConfigValue(in_force)) {
+        return;
+    }
+    // Only this option is committed; other edits stay pending, as with F11.
+    config.set_option_value("msaa_option", in_force);
+    config.commit_option_value("msaa_option");
+    send_locked(config);
 }
 
 std::string refresh_rate_description(std::uint32_t rate) {

@@ -192,7 +192,11 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId resource, Element* in_parent, 
 
 std::string_view ConfigOptionNumber::get_type_name() { return "ConfigOptionNumber"; }
 
-void ConfigOptionNumber::update_from_config() { slider->set_value(value_as<double>(shown_value())); }
+void ConfigOptionNumber::update_from_config() {
+    // A hand-edited value past the range shows as its nearest end; the stored one stays.
+    const auto& number = std::get<zarn::config::NumberOptionData>(config->get_option(option_index).data);
+    slider->set_value(zarn::config::clamp_to_range(number, value_as<double>(shown_value())));
+}
 
 void ConfigOptionNumber::set_option_enabled() { slider->set_enabled(!config->is_option_disabled(option_index)); }
 

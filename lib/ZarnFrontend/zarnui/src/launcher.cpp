@@ -344,36 +344,30 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
         callback(false);
         return;
     }
-    open_file_dialog([&](bool success, const std::filesystem::path& path) {
+    // Busy from the chooser's opening to the end of the check, so a press
+    // meanwhile opens no second chooser. The chooser runs on a thread of its own
+    // and the window keeps drawing; its answer comes back as a UI task.
+    set_checking_rom(true);
+    const std::string rom_game_id = game_id;
+    open_file_dialog([this, rom_game_id, callback](bool success, const std::filesystem::path& path) {
         if (!success) {
-            callback(false);
+            finish_rom_check(false, callback);
             return;
         }
         // Reading and hashing a whole file takes seconds for a large one: the
-        // window is first drawn without the chooser, then the check runs on a
-        // thread of its own while the UI keeps drawing. A failure's box is shown
-        // from that thread, so the window stays alive behind it.
-        set_checking_rom(true);
-        const std::string id = game_id;
-        const auto check = [this, path, id, callback] {
-            platform::start_thread([this, path, id, callback] {
-                const zarn::RomCheckResult result = zarn::select_rom(path, id);
-                const std::string_view text = rom_failure_text(result);
-                if (result != zarn::RomCheckResult::Success && !text.empty()) {
-                    message_box(std::string(text).c_str());
-                }
-                post_ui_task([this, result, callback] { finish_rom_check(result, callback); });
-            }).detach();
-        };
-        if (!post_ui_task(check)) {
-            // No UI thread takes tasks: the check runs here, as a plain call.
-            const zarn::RomCheckResult result = zarn::select_rom(path, id);
+        // check runs on a thread of its own while the UI keeps drawing. A
+        // failure's box is shown from that thread, so the window stays alive
+        // behind it.
+        platform::start_thread([this, path, rom_game_id, callback] {
+            const zarn::RomCheckResult result = zarn::select_rom(path, rom_game_id);
             const std::string_view text = rom_failure_text(result);
             if (result != zarn::RomCheckResult::Success && !text.empty()) {
                 message_box(std::string(text).c_str());
             }
-            finish_rom_check(result, callback);
-        }
+            post_ui_task([this, result, callback] {
+                finish_rom_check(result == zarn::RomCheckResult::Success, callback);
+            });
+        }).detach();
     });
 }
 
@@ -384,7 +378,7 @@ void GameOptionsMenu::set_checking_rom(bool checking) {
     }
 }
 
-void GameOptionsMenu::finish_rom_check(zarn::RomCheckResult result, const std::function<void(bool)>& callback) {
+void GameOptionsMenu::finish_rom_check(bool success, const std::function<void(bool)>& callback) {
     // A menu the builder has replaced meanwhile is gone from the launcher.
     LauncherMenu* launcher_menu = get_launcher_menu();
     if (launcher_menu != nullptr && launcher_menu->get_game_options_menu() != this) {
@@ -393,7 +387,7 @@ void GameOptionsMenu::finish_rom_check(zarn::RomCheckResult result, const std::f
     const ContextId context = get_launcher_context();
     const bool opened = context != ContextId::null() && context.open_if_not_already();
     set_checking_rom(false);
-    callback(result == zarn::RomCheckResult::Success);
+    callback(success);
     if (opened) {
         context.close();
     }

@@ -30,6 +30,8 @@ struct GameProgram {
 
 inline constexpr const char* log_file_name = "VoskZarnmolded.log";
 inline constexpr const char* autoboot_variable = "QZV_AUTOBOOT";
+// The controller mappings SDL adds to its own, found as the assets are.
+inline constexpr const char* controller_database_name = "zarncontrollerdb.txt";
 inline constexpr const char* autoboot_default_rom = "vosk.z64";
 inline constexpr int audio_output_rate = 32000;
 

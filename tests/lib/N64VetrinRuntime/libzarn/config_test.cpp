@@ -139,6 +139,42 @@ TEST(ConfigOptions, PercentOptionIsWholePercentFromZeroToHundred) {
     EXPECT_EQ(config.get_option_value("joystick_deadzone"), ConfigValue{5.0});
 }
 
+TEST(ConfigOptions, NumbersInRangeClampWhatIsStoredOutsideItAndKeepIt) {
+    zarn::config::Config config("Test", "range_test", false);
+    config.add_percent_option("volume", "Volume", "", 40);
+    config.add_number_option("scale", "Scale", "", -2.0, 3.0, 0.25, 2, false, 1.0);
+    config.add_bool_option("flag", "Flag", "", true);
+    struct Case {
+        const char* id;
+        ConfigValue stored;
+        double used;
+    };
+    const Case cases[] = {
+        {"volume", 40.0, 40.0},
+        {"volume", 1.7976931348623157e308, 100.0},
+        {"volume", -1e9, 0.0},
+        {"volume", std::nan(""), 0.0},
+        {"volume", std::string("loud"), 0.0},
+        {"scale", 3.5, 3.0},
+        {"scale", -2.5, -2.0},
+        {"scale", 0.3, 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        config.set_option_value(c.id, c.stored);
+        EXPECT_EQ(config.get_number_in_range(c.id), c.used);
+        if (const double* number = std::get_if<double>(&c.stored); number != nullptr && !std::isnan(*number)) {
+            EXPECT_EQ(config.get_option_value(c.id), c.stored) << "the stored value stays";
+        }
+    }
+    EXPECT_EQ(config.get_number_in_range("flag"), 0.0);
+    EXPECT_THROW(config.get_number_in_range("absent"), std::out_of_range);
+    const zarn::config::NumberOptionData percent{0.0, 100.0, 1.0, 0, true, 0.0};
+    EXPECT_EQ(zarn::config::clamp_to_range(percent, 250.0), 100.0);
+    EXPECT_EQ(zarn::config::clamp_to_range(percent, -0.5), 0.0);
+    EXPECT_EQ(zarn::config::clamp_to_range(percent, 12.5), 12.5);
+}
+
 TEST(ConfigOptions, EnumEntryFromValueAndKeyShowsTheKey) {
     EnumOptionEntry plain(3, "Fullscreen");
     EXPECT_EQ(plain.value, 3u);

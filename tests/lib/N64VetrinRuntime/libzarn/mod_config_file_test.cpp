@@ -139,6 +139,7 @@ TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndKeepsTheBrokenText) {
     ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("could not be read"), std::string::npos) << message;
+    EXPECT_NE(message.find("its backup is used instead"), std::string::npos) << message;
     EXPECT_NE(message.find(file().string()), std::string::npos) << message;
     EXPECT_EQ(enabled, (std::unordered_set<std::string>{"B"}));
     EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
@@ -160,10 +161,27 @@ TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndKeepsTheBrokenText) {
     mode = "keep";
     testing::internal::CaptureStderr();
     EXPECT_FALSE(zarn::mods::read_mods_config(file(), mode, enabled, order));
-    testing::internal::GetCapturedStderr();
+    const std::string unreadable = testing::internal::GetCapturedStderr();
+    EXPECT_NE(unreadable.find("could not be read"), std::string::npos) << unreadable;
+    EXPECT_EQ(unreadable.find("backup is used"), std::string::npos) << "no backup read: " << unreadable;
+    EXPECT_NE(unreadable.find("no backup that reads"), std::string::npos) << unreadable;
     EXPECT_EQ(enabled, (std::unordered_set<std::string>{"keep"}));
     EXPECT_EQ(order, (std::vector<std::string>{"keep"}));
     EXPECT_EQ(mode, "keep");
+}
+
+TEST_F(ModsConfigTest, ABrokenFileWithoutABackupClaimsNoBackup) {
+    write_file("{\"enabled_mods\": [");
+    std::unordered_set<std::string> enabled;
+    std::vector<std::string> order;
+    std::string mode;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(zarn::mods::read_mods_config(file(), mode, enabled, order));
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(dir / "mods.json.bak"));
+    EXPECT_NE(message.find(file().string()), std::string::npos) << message;
+    EXPECT_EQ(message.find("backup is used"), std::string::npos) << message;
+    EXPECT_NE(message.find("no backup that reads"), std::string::npos) << message;
 }
 
 TEST_F(ModsConfigTest, MissingFileWithoutBackupReadsNothing) {

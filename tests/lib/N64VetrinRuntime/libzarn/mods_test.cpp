@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -66,13 +68,26 @@ TEST_F(ModsApiTest, FoldersAreMadeAndTheScanAppliesTheList) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "mods"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "mod_config"));
     std::filesystem::create_directories(dir / "mods" / "Broken");
+    zarn::test::write_text(dir / "mods" / "pack.ltz", "not a zip");
+    const std::uint64_t scans = zarn::get_mod_scan_failures().scan;
     testing::internal::CaptureStdout();
     zarn::scan_mods();
     const std::string printed = testing::internal::GetCapturedStdout();
+    // No empty brackets where the failure has no detail.
     EXPECT_NE(printed.find("Error opening mod " + (dir / "mods" / "Broken").string() +
-                           ": Mod is missing a mod.json ()"),
+                           ": Mod is missing a mod.json\n"),
               std::string::npos)
         << printed;
+    // Kept for the UI, by file name.
+    const zarn::ModScanFailures failures = zarn::get_mod_scan_failures();
+    EXPECT_EQ(failures.scan, scans + 1);
+    std::vector<std::string> lines = failures.lines;
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines.size(), 2u) << printed;
+    EXPECT_EQ(lines[0], "Broken: Mod is missing a mod.json");
+    EXPECT_EQ(lines[1].rfind("pack.ltz: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].find("()"), std::string::npos) << lines[1];
+    EXPECT_EQ(printed.find("()"), std::string::npos) << printed;
     EXPECT_EQ(detail_ids(), (std::vector<std::string>{"B", "C", "A"}));
     EXPECT_TRUE(zarn::mods::is_mod_enabled("A"));
     // Enabled by default and new to the list; listed and not enabled.

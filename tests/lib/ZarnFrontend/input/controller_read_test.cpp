@@ -1,10 +1,14 @@
 #include "zarninput/controller_read.hpp"
 
 #include "input_fixture.hpp"
+#include "keyboard_player_keys.hpp"
+
+#include "zarninput/player_assignment.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -218,6 +222,42 @@ TEST_F(ControllerRead, InMultiPlayerModeEachPlayerReadsItsOwnPad) {
     EXPECT_EQ(read(2).buttons, 0);
     EXPECT_FALSE(get_controller_button(2, SDL_CONTROLLER_BUTTON_A));
     EXPECT_FALSE(get_controller_button(200, SDL_CONTROLLER_BUTTON_A));
+}
+
+// Four players on one keyboard: each key moves or presses for its own player
+// only. Player 1 has the keyboard defaults, players 2 to 4 the keys the README lists.
+TEST_F(ControllerRead, FourKeyboardPlayersEachMoveTheStickAndPressEveryButton) {
+    // What each input does to the console controller: a stick direction, or a button's mask.
+    struct Effect {
+        float x;
+        float y;
+        std::uint16_t buttons;
+    };
+    const Effect effects[test::moving_inputs] = {
+        {0, 1, 0},      {0, -1, 0},     {-1, 0, 0},     {1, 0, 0},      {0, 0, 0x8000}, {0, 0, 0x4000},
+        {0, 0, 0x2000}, {0, 0, 0x0020}, {0, 0, 0x0010}, {0, 0, 0x1000}, {0, 0, 0x0008}, {0, 0, 0x0004},
+        {0, 0, 0x0002}, {0, 0, 0x0001}, {0, 0, 0x0800}, {0, 0, 0x0400}, {0, 0, 0x0200}, {0, 0, 0x0100},
+    };
+    set_single_player_mode(false);
+    start_player_assignment();
+    for (int player = 0; player < 4; player++) {
+        add_keyboard_player();
+    }
+    commit_player_assignment();
+    for (int player = 0; player < 4; player++) {
+        for (std::size_t input = 0; input < test::moving_inputs; input++) {
+            SCOPED_TRACE("player " + std::to_string(player + 1) + " input " + std::to_string(input));
+            HeldKeys held({test::keyboard_player_keys[player][input]});
+            poll_keyboard();
+            for (int controller = 0; controller < 4; controller++) {
+                const Read r = read(controller);
+                const Effect expected = controller == player ? effects[input] : Effect{0, 0, 0};
+                EXPECT_EQ(r.buttons, expected.buttons) << "controller " << controller + 1;
+                EXPECT_EQ(r.x, expected.x) << "controller " << controller + 1;
+                EXPECT_EQ(r.y, expected.y) << "controller " << controller + 1;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -3,10 +3,16 @@
 #include "zarninput/input_layer.hpp"
 
 #include "input_fixture.hpp"
+#include "keyboard_player_keys.hpp"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +136,19 @@ TEST_F(Profiles, ClearingButtonsKeepsTheStickDirections) {
     }
 }
 
+using test::keyboard_player_keys;
+using test::moving_inputs;
+
+// Keyboard player n's own profile as it starts and resets (n from 1 to 3):
+// its own keys for the stick and the buttons, the keyboard defaults' menu keys.
+InputMappings own_profile(int player) {
+    InputMappings m = test::default_profile_mappings(InputDevice::Keyboard);
+    for (std::size_t i = 0; i < moving_inputs; i++) {
+        m[i] = {InputField{InputType::Keyboard, keyboard_player_keys[player][i]}, InputField{}};
+    }
+    return m;
+}
+
 TEST_F(Profiles, KeyboardPlayerProfilesAreNamedAndFilledOnce) {
     EXPECT_EQ(get_keyboard_player_profile_key(0), "keyboard_mp_player_0");
     EXPECT_EQ(get_keyboard_player_profile_name(0), "Keyboard (Player 1)");
@@ -142,41 +161,92 @@ TEST_F(Profiles, KeyboardPlayerProfilesAreNamedAndFilledOnce) {
     EXPECT_EQ(profile.name, "Keyboard (Player 1)");
     EXPECT_EQ(profile.device, InputDevice::Keyboard);
     EXPECT_FALSE(profile.custom);
-    const InputMappings sp = get_profile_mappings(0);
-    for (std::size_t i = 0; i < game_input_count; i++) {
-        EXPECT_EQ(profile.mappings[i], (i < 4 ? std::array<InputField, 2>{} : sp[i])) << i;
-    }
+    // Every binding of the single player's keyboard, the stick's included.
+    EXPECT_EQ(profile.mappings, get_profile_mappings(0));
+    EXPECT_EQ(profile.mappings[0][0], (InputField{InputType::Keyboard, SDL_SCANCODE_W}));
     // Asked again: the same profile, not copied again.
     set_binding(0, GameInput::B, 0, space);
     EXPECT_EQ(get_or_add_keyboard_player_profile(0), first);
     EXPECT_NE(get_binding(first, GameInput::B, 0), space);
 
-    const std::int32_t third = get_or_add_keyboard_player_profile(2);
-    EXPECT_EQ(get_profile(third).key, "keyboard_mp_player_2");
-    EXPECT_EQ(get_profile_name(third), "Keyboard (Player 3)");
-    EXPECT_EQ(get_profile_mappings(third), InputMappings{});
+    for (int player = 1; player <= 3; player++) {
+        SCOPED_TRACE(player);
+        const std::int32_t own = get_or_add_keyboard_player_profile(player);
+        EXPECT_EQ(get_profile(own).key, "keyboard_mp_player_" + std::to_string(player));
+        EXPECT_EQ(get_profile_name(own), "Keyboard (Player " + std::to_string(player + 1) + ")");
+        EXPECT_EQ(get_profile_mappings(own), own_profile(player));
+    }
+    // Beyond the four players of the program nobody has keys to spare.
+    EXPECT_EQ(get_profile_mappings(get_or_add_keyboard_player_profile(4)), InputMappings{});
     EXPECT_TRUE(get_custom_profiles(InputDevice::Keyboard).empty());
 }
 
-TEST_F(Profiles, ACommittedKeyboardPlayersOwnProfileResetsToNothing) {
+TEST_F(Profiles, NoKeyOfOneKeyboardPlayerMovesOrPressesForAnother) {
+    std::vector<InputMappings> players;
+    for (int player = 0; player < 4; player++) {
+        players.push_back(get_profile_mappings(get_or_add_keyboard_player_profile(player)));
+    }
+    // Keys the window or the menus act on, whoever presses them.
+    const std::vector<std::int32_t> window_keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_F,
+                                                   SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,   SDL_SCANCODE_RALT,
+                                                   SDL_SCANCODE_F1,     SDL_SCANCODE_F8,     SDL_SCANCODE_F11};
+    for (int a = 0; a < 4; a++) {
+        for (std::size_t i = 0; i < moving_inputs; i++) {
+            const InputField key = players[a][i][0];
+            ASSERT_EQ(key.input_type, InputType::Keyboard) << "player " << a + 1 << " input " << i;
+            EXPECT_EQ(players[a][i][1], InputField{}) << "player " << a + 1 << " input " << i;
+            for (int b = 0; b < 4; b++) {
+                for (std::size_t j = 0; j < moving_inputs; j++) {
+                    if (a != b || i != j) {
+                        EXPECT_NE(players[b][j][0], key) << "players " << a + 1 << " and " << b + 1 << ", inputs "
+                                                         << i << " and " << j;
+                    }
+                }
+            }
+            if (a > 0) {
+                EXPECT_EQ(std::count(window_keys.begin(), window_keys.end(), key.input_id), 0)
+                    << "player " << a + 1 << " input " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Profiles, AKeyboardPlayersOwnProfileResetsToThatPlayersKeys) {
     commit_keyboard_players(2);
+    const std::int32_t first = find_keyboard_player_profile(0);
     const std::int32_t second = find_keyboard_player_profile(1);
+    ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
+    for (const std::int32_t profile : {first, second}) {
+        clear_bindings(profile, GameInput::Y_AXIS_POS);
+        clear_button_bindings(profile);
+    }
     reset_profile_to_defaults(second, InputDevice::Keyboard);
-    EXPECT_EQ(get_profile_mappings(second), InputMappings{});
+    EXPECT_EQ(get_profile_mappings(second), own_profile(1));
+    // The first keyboard player's keys are the declared keyboard defaults.
+    reset_profile_to_defaults(first, InputDevice::Keyboard);
+    EXPECT_EQ(get_profile_mappings(first), defaults_of(InputDevice::Keyboard));
     // The built-in keyboard profile is no player's own: it gets the defaults.
     clear_button_bindings(0);
     reset_profile_to_defaults(0, InputDevice::Keyboard);
     EXPECT_EQ(get_profile_mappings(0), defaults_of(InputDevice::Keyboard));
 }
 
-TEST_F(Profiles, WithOneCommittedPlayerTheSecondPlayersProfileGetsTheDefaults) {
+TEST_F(Profiles, WhoeverIsCommittedTheSecondPlayersProfileResetsToItsKeys) {
     const std::int32_t second = get_or_add_keyboard_player_profile(1);
-    commit_keyboard_players(1);
-    reset_profile_to_defaults(second, InputDevice::Keyboard);
-    EXPECT_EQ(get_profile_mappings(second), defaults_of(InputDevice::Keyboard));
+    for (const int committed : {0, 1, 2}) {
+        SCOPED_TRACE(committed);
+        commit_keyboard_players(committed);
+        clear_button_bindings(second);
+        reset_profile_to_defaults(second, InputDevice::Keyboard);
+        EXPECT_EQ(get_profile_mappings(second), own_profile(1));
+    }
     reset_profile_to_defaults(second, InputDevice::Controller);
     EXPECT_EQ(get_profile_mappings(second), defaults_of(InputDevice::Controller));
+    // A custom keyboard profile whose key only looks like a player's gets the defaults.
+    const std::int32_t lookalike = add_profile("keyboard_mp_player_01", "Mine", InputDevice::Keyboard, true);
+    reset_profile_to_defaults(lookalike, InputDevice::Keyboard);
+    EXPECT_EQ(get_profile_mappings(lookalike), defaults_of(InputDevice::Keyboard));
 }
 
 TEST_F(Profiles, PlayerTableByDeviceKind) {

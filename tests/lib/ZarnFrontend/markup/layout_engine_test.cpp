@@ -125,6 +125,43 @@ TEST_F(LayoutTest, ScrollingListLosesTheScrollbarWidth) {
     EXPECT_EQ(body->GetScrollTop(), 0.0f);
 }
 
+// A list scrolled down stays where it was when a neighbour's text grows and
+// the row of columns is measured again, the list sized to its content on the way.
+TEST_F(LayoutTest, AScrolledListKeepsItsPlaceWhenItsNeighbourGrows) {
+    ASSERT_TRUE(Rml::LoadFontFace(dejavu, true));
+    std::string entries;
+    for (int i = 0; i < 20; i++) {
+        entries += "<div class=\"entry\" id=\"e" + std::to_string(i) + "\"/>";
+    }
+    build(R"(
+        body { font-family: "DejaVu Sans"; font-size: 20px; }
+        #page { display: flex; flex-direction: column; height: 400px; width: 800px; }
+        #body { display: flex; position: relative; flex-grow: 1; flex-shrink: 1; flex-basis: auto; flex-direction: row;
+                width: 100%; }
+        #left { display: block; position: relative; height: 100%; max-height: 100%; overflow-y: auto;
+                flex: 1 1 100%; }
+        #list { display: block; width: 100%; max-height: 100%; overflow-y: scroll; }
+        .entry { height: 64px; width: 100%; }
+        #right { display: flex; flex: 1 1 100%; }
+    )",
+          "<div id=\"page\"><div id=\"body\"><div id=\"left\"><div id=\"list\">" + entries +
+              "</div></div><div id=\"right\"><p id=\"text\">Short.</p></div></div></div>");
+    Rml::Element* list = element("list");
+    ASSERT_GT(list->GetScrollHeight(), list->GetClientHeight());
+    element("e12")->ScrollIntoView({Rml::ScrollAlignment::Nearest, Rml::ScrollAlignment::Nearest});
+    const float scrolled = list->GetScrollTop();
+    ASSERT_GT(scrolled, 0.0f);
+    std::string words;
+    for (int i = 0; i < 60; i++) {
+        words += "A longer description that wraps. ";
+    }
+    element("text")->SetInnerRML(words);
+    context->Update();
+    EXPECT_EQ(list->GetScrollTop(), scrolled);
+    context->Update();
+    EXPECT_EQ(list->GetScrollTop(), scrolled);
+}
+
 TEST_F(LayoutTest, AutoOverflowShowsTheBarOnlyWhenTheContentOverflows) {
     build(R"(
         .box { height: 100px; width: 300px; overflow-y: auto; }

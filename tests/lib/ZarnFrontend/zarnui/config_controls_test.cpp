@@ -18,6 +18,7 @@
 #include "zarnui/toggle.hpp"
 
 #include "zarninput/binding_capture.hpp"
+#include "zarninput/events.hpp"
 #include "zarninput/player_assignment.hpp"
 #include "zarninput/player_slots.hpp"
 #include "zarninput/profiles.hpp"
@@ -170,6 +171,52 @@ TEST_F(ControlsTest, TheDeviceToggleSwitchesProfilesAndHidesTheMenuInputsForTheK
     EXPECT_EQ(button_text(GameInput::A, 0),
               zarninput::binding_to_string(zarninput::get_binding(zarninput::get_controller_sp_profile(),
                                                                   GameInput::A, 0)));
+}
+
+// The list is taller than the page: walking it with the arrow keys keeps the
+// focused row in view, down to the last row and back up to the first.
+TEST_F(ControlsTest, ArrowKeysScrollTheFocusedRowIntoView) {
+    zarninput::set_single_player_mode(true);
+    make_page();
+    const std::vector<GameInputRow*>& rows = page->get_rows();
+    ASSERT_EQ(rows.size(), 24u);
+    rows.front()->get_binding_buttons()[0]->focus();
+    frame();
+    // The box that scrolls: the nearest ancestor of the rows that clips them.
+    Rml::Element* list = rows.front()->get_base()->GetParentNode();
+    while (list != nullptr && list->GetComputedValues().overflow_y == Rml::Style::Overflow::Visible) {
+        list = list->GetParentNode();
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetScrollHeight(), list->GetClientHeight() + 64.0f) << "the rows fit: nothing to scroll";
+    const auto in_view = [&](const Rml::Element* element) {
+        const float top = element->GetAbsoluteOffset(Rml::BoxArea::Border).y;
+        const float bottom = top + element->GetBox().GetSize(Rml::BoxArea::Border).y;
+        const float view_top = list->GetAbsoluteOffset(Rml::BoxArea::Padding).y;
+        return top >= view_top - 0.5f && bottom <= view_top + list->GetClientHeight() + 0.5f;
+    };
+    const auto focused_row = [&]() -> std::size_t {
+        for (std::size_t i = 0; i < rows.size(); i++) {
+            for (const Rml::Element* at = focused(); at != nullptr; at = at->GetParentNode()) {
+                if (at == rows[i]->get_base()) {
+                    return i;
+                }
+            }
+        }
+        return rows.size();
+    };
+    for (const auto& [direction, steps] : {std::pair{Rml::Input::KI_DOWN, 23}, std::pair{Rml::Input::KI_UP, 23}}) {
+        for (int step = 0; step < steps; step++) {
+            const std::size_t before = focused_row();
+            key(direction);
+            frame();
+            const std::size_t now = focused_row();
+            ASSERT_LT(now, rows.size()) << "the focus left the rows";
+            EXPECT_NE(now, before) << "the key did not move the focus";
+            EXPECT_TRUE(in_view(rows[now]->get_base())) << "row " << now << " is out of view, scrolled to " << list->GetScrollTop();
+        }
+    }
+    EXPECT_EQ(focused_row(), 0u);
 }
 
 TEST_F(ControlsTest, ABindingPressScansAndTheEndOfTheScanShowsTheStoredBinding) {
@@ -457,6 +504,90 @@ TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
     EXPECT_FALSE(shown(modal->get_keep_button()));
     EXPECT_TRUE(shown(modal->get_confirm_button()));
     EXPECT_FALSE(modal->get_retry_button()->is_enabled());
+}
+
+// Escape at each step of an assignment: the modal keeps a shown, enabled and
+// focused button, and pressing it closes the modal with the committed players
+// as they were.
+TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
+    zarninput::UiServices services = zarninput::test::recording_ui_services();
+    services.close_assign_players_modal = &close_assign_players_modal;
+    zarninput::set_ui_services(services);
+    struct Step {
+        const char* name;
+        bool committed_keyboard; // a keyboard player committed before the modal opens
+        int pads_joining;        // pads that join once it is open
+        bool focus_confirm;      // the user moved to Confirm
+        bool reassign;           // "Reassign" pressed in the kept layout
+    };
+    const Step steps[] = {
+        {"nobody joined yet", false, 0, false, false},
+        {"one pad joined, the sink has the focus", false, 1, false, false},
+        {"one pad joined, the focus on Confirm", false, 1, true, false},
+        {"every player joined", false, 2, false, false},
+        {"the kept layout", true, 0, false, false},
+        {"reassigning from the kept layout", true, 0, false, true},
+        {"reassigning, a pad joined", true, 1, false, true},
+    };
+    multiplayer(2);
+    zarninput::test::VirtualPad& first = plug();
+    zarninput::test::VirtualPad& second = plug(0x2222, 0x3333, "Other Pad");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The committed players the step starts from.
+        zarninput::start_player_assignment();
+        if (step.committed_keyboard) {
+            zarninput::add_keyboard_player();
+        }
+        zarninput::commit_player_assignment();
+        zarninput::handle_assignment_event(zarninput::test::button_up(first.instance_id(), SDL_CONTROLLER_BUTTON_A));
+        const std::uint64_t committed = zarninput::get_assigned_player_count();
+        // As the controls page opens it.
+        if (!zarninput::has_minimum_players()) {
+            zarninput::start_player_assignment();
+        }
+        open_modal();
+        modal_frame();
+        if (step.reassign) {
+            press(modal->get_retry_button(), get_assign_players_context());
+            modal_frame();
+        }
+        zarninput::test::VirtualPad* joining[] = {&first, &second};
+        for (int i = 0; i < step.pads_joining; i++) {
+            join(*joining[i]);
+            modal_frame();
+        }
+        if (step.focus_confirm) {
+            context.close();
+            get_assign_players_context().open();
+            modal->get_confirm_button()->focus();
+            get_assign_players_context().close();
+            context.open();
+        }
+
+        // Escape: the input layer stops a running assignment; otherwise the
+        // key reaches the UI as the Toggle action.
+        const bool captured = zarninput::is_capturing_input();
+        zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_ESCAPE));
+        if (!captured) {
+            modal_event(Event::menu_action(MenuAction::Toggle));
+        }
+        modal_frame();
+        modal_frame();
+        EXPECT_FALSE(zarninput::is_assigning_players());
+        EXPECT_TRUE(modal->is_open());
+        Element* focused = modal_focus();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused, modal->get_keep_button());
+        EXPECT_TRUE(shown(focused));
+        EXPECT_TRUE(focused->is_enabled());
+
+        press(focused, get_assign_players_context());
+        zarninput::handle_assignment_event(zarninput::test::button_up(first.instance_id(), SDL_CONTROLLER_BUTTON_A));
+        EXPECT_FALSE(modal->is_open()) << "the press closed it";
+        EXPECT_EQ(zarninput::get_assigned_player_count(), committed) << "the committed players stay";
+    }
+    zarninput::set_ui_services(zarninput::test::recording_ui_services());
 }
 
 TEST_F(AssignPlayersTest, ServingTheCloseRequestClosesTheModalAndReRendersThePageOnce) {

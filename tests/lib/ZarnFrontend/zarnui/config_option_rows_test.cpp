@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +159,34 @@ TEST_F(Rows, SlidersShowPercentOrDecimals) {
     draw();
     EXPECT_EQ(label_text(volume->get_slider()->get_value_label()), "25%");
     EXPECT_EQ(label_text(scale->get_slider()->get_value_label()), "1.75");
+}
+
+TEST_F(Rows, AValueStoredPastTheRangeShowsItsNearestEndAndStaysStored) {
+    struct Case {
+        const char* id;
+        double stored;
+        const char* shown;
+    };
+    // The largest double is what a hand-edited number past the double range reads as.
+    const Case cases[] = {{"volume", 1.7976931348623157e308, "100%"}, {"volume", -5.0, "0%"},
+                          {"volume", std::nan(""), "0%"},            {"scale", 40.0, "3.00"},
+                          {"scale", -1.0, "0.50"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.stored));
+        config.set_option_value(c.id, c.stored);
+        auto* row = make<ConfigOptionNumber>(c.id);
+        draw();
+        EXPECT_EQ(label_text(row->get_slider()->get_value_label()), c.shown);
+        EXPECT_TRUE(changes.empty()) << "showing it changes nothing";
+        const ConfigValue kept = config.get_option_value(c.id);
+        ASSERT_TRUE(std::holds_alternative<double>(kept));
+        if (std::isnan(c.stored)) {
+            EXPECT_TRUE(std::isnan(std::get<double>(kept)));
+        } else {
+            EXPECT_EQ(std::get<double>(kept), c.stored);
+        }
+        context.get_root_element()->remove_child(row->get_resource_id(), true);
+    }
 }
 
 TEST_F(Rows, AHiddenRowIsPresentUndisplayedAndDisabledUntilShown) {

@@ -317,6 +317,42 @@ TEST_F(ConfigWindow, MsaaChoicesFollowWhatTheGpuSupports) {
     }
 }
 
+// The page offers the sample counts the device has and shows the one the
+// renderer set its targets up with, whatever was stored.
+TEST_F(ConfigWindow, MsaaShowsOnlyWhatTheDeviceOffersAndWhatTheRendererUses) {
+    const struct {
+        const char* what;
+        const char* stored;
+        config::MsaaSetup setup;
+        bool option_disabled, x2_disabled, x4_disabled;
+        std::uint32_t shown;
+    } cases[] = {
+        // A device with one and four samples and no sample positions, the stored 2X unused.
+        {"no positions, 2X stored", "MSAA2X", {false, false, true, 1}, true, true, false, 0},
+        {"no positions, 4X in use", "MSAA4X", {false, false, true, 4}, true, true, false, 2},
+        {"4X stored, none offered", "MSAA4X", {true, false, false, 1}, false, true, true, 0},
+        {"2X stored and in use", "MSAA2X", {true, true, true, 2}, false, false, false, 1},
+        {"None stored, 4X only offered", "None", {true, false, true, 1}, false, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        config::reset_config_menus();
+        store("graphics", {{"msaa_option", c.stored}});
+        load_pages();
+        zarn::config::Config& g = graphics();
+        const std::size_t msaa = index_of(g, "msaa_option");
+        config::update_msaa_option(c.setup);
+        EXPECT_EQ(g.is_option_disabled(msaa), c.option_disabled);
+        EXPECT_FALSE(g.is_enum_option_disabled(msaa, 0));
+        EXPECT_EQ(g.is_enum_option_disabled(msaa, 1), c.x2_disabled);
+        EXPECT_EQ(g.is_enum_option_disabled(msaa, 2), c.x4_disabled);
+        EXPECT_EQ(g.get_option_value("msaa_option"), ConfigValue(c.shown));
+        EXPECT_EQ(g.get_temp_option_value("msaa_option"), ConfigValue(c.shown)) << "what the row shows";
+        EXPECT_FALSE(g.has_pending_changes());
+        EXPECT_EQ(vetrin::renderer::get_graphics_config().msaa_option, c.shown) << "the runtime holds it too";
+    }
+}
+
 TEST_F(ConfigWindow, TheRefreshTextShowsTheDetectedRate) {
     load_pages();
     zarn::config::Config& g = graphics();

@@ -62,7 +62,8 @@ struct EnumOptionData {
     std::uint32_t default_value = 0;      // need not be one of the entries
 };
 
-// The model never clamps to min/max nor rounds to step: the menus' slider does.
+// The model keeps what it is given or reads; what the menus show and the
+// program uses is clamped to min/max (clamp_to_range), and the slider rounds to step.
 struct NumberOptionData {
     double min = 0.0;
     double max = 0.0;
@@ -147,6 +148,10 @@ using ConfigValueMap = std::unordered_map<std::string, ConfigValue, Fnv1aHash, s
 // values past the signed 32-bit range saturated.
 std::int32_t truncate_to_i32(double value);
 
+// A number within the option's range, NaN as the minimum: what the menus show
+// and the program uses of a value stored outside it (a hand-edited file).
+double clamp_to_range(const NumberOptionData& option, double value);
+
 // True for a name that stays one file inside its folder: not empty, not "." or
 // "..", without separators, drive colons or control characters.
 bool is_plain_file_name(std::string_view name);
@@ -216,6 +221,10 @@ public:
     ConfigValue get_option_value(std::string_view id) const;
     // Pending value; only kept with requires_confirmation, otherwise the default.
     ConfigValue get_temp_option_value(std::string_view id) const;
+    // A number option's committed value within its range (clamp_to_range), the
+    // minimum for a value that is no number; 0 for an option that is no number.
+    // Throws as get_option_by_id for an unknown id.
+    double get_number_in_range(std::string_view id) const;
 
     // Changing values.
     void add_option_change_callback(std::string_view id, OptionChangeCallback callback);

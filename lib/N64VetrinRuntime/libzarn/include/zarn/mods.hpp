@@ -20,8 +20,16 @@ namespace zarn {
 std::filesystem::path get_mods_folder();
 
 // Opens every mod of the mods folder and applies "mods.json", all under the mod
-// mutex; then prints the mods that could not be opened.
+// mutex; then prints the mods that could not be opened and keeps them for the UI.
 void scan_mods();
+
+// What the last scan could not open: one line per mod or pack, its file name,
+// ": " and the reason. scan counts the scans, 0 before the first.
+struct ModScanFailures {
+    std::uint64_t scan = 0;
+    std::vector<std::string> lines;
+};
+ModScanFailures get_mod_scan_failures();
 
 } // namespace zarn
 

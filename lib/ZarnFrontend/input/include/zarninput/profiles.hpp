@@ -65,8 +65,8 @@ void set_binding(std::int32_t profile, GameInput input, std::size_t slot, InputF
 void clear_bindings(std::int32_t profile, GameInput input);
 // Slot 0 and 1 from the first two entries of the device's default list, empty where it has none.
 void reset_bindings_to_default(std::int32_t profile, InputDevice device, GameInput input);
-// Every input to the device's defaults; the own profile of a committed keyboard
-// player resets to no bindings at all.
+// Every input to the device's defaults; with the keyboard, a keyboard player's
+// own profile to that player's keys (get_keyboard_player_default_mapping).
 void reset_profile_to_defaults(std::int32_t profile, InputDevice device);
 // Empties A to TAB_RIGHT_MENU; the stick directions keep theirs.
 void clear_button_bindings(std::int32_t profile);
@@ -81,8 +81,8 @@ void reset_player_profiles(std::int32_t keyboard_sp, std::int32_t controller_sp)
 std::string get_keyboard_player_profile_key(std::int32_t player);
 std::string get_keyboard_player_profile_name(std::int32_t player);
 std::int32_t find_keyboard_player_profile(std::int32_t player);
-// Created on first use: player 0's holds the buttons of "keyboard_sp" and no
-// stick directions, every other player's holds nothing.
+// Created on first use: player 0's holds every binding of "keyboard_sp", every
+// other player's the keys of its own (get_keyboard_player_default_mapping).
 std::int32_t get_or_add_keyboard_player_profile(std::int32_t player);
 
 } // namespace zarninput

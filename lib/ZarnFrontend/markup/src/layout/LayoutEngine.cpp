@@ -1418,11 +1418,25 @@ void LayoutEngine::Update(Context& context) {
     }
 }
 
+namespace {
+
+Vector2f max_scroll(const Element& element) {
+    return {std::max(element.GetScrollWidth() - element.GetClientWidth(), 0.0f),
+            std::max(element.GetScrollHeight() - element.GetClientHeight(), 0.0f)};
+}
+
+// Where the box is asked to scroll to, within what its layout allows now.
+void request_scroll(Element& element, Vector2f& request, Vector2f wanted) {
+    const Vector2f limit = max_scroll(element);
+    request = {std::clamp(wanted.x, 0.0f, limit.x), std::clamp(wanted.y, 0.0f, limit.y)};
+}
+
+} // namespace
+
 void LayoutEngine::ClampScroll(Element& element) {
-    const float max_x = std::max(element.GetScrollWidth() - element.GetClientWidth(), 0.0f);
-    const float max_y = std::max(element.GetScrollHeight() - element.GetClientHeight(), 0.0f);
-    element.scroll_offset_.x = std::clamp(element.scroll_offset_.x, 0.0f, max_x);
-    element.scroll_offset_.y = std::clamp(element.scroll_offset_.y, 0.0f, max_y);
+    const Vector2f limit = max_scroll(element);
+    element.scroll_offset_.x = std::clamp(element.scroll_request_.x, 0.0f, limit.x);
+    element.scroll_offset_.y = std::clamp(element.scroll_request_.y, 0.0f, limit.y);
     const Box& box = element.box_;
     const Vector2f padding = box.GetPosition(BoxArea::Padding);
     const Vector2f padding_size = box.GetSize(BoxArea::Padding);
@@ -1458,7 +1472,7 @@ void LayoutEngine::ClampScroll(Element& element) {
         const float track = length - dec - inc;
         const float extent = vertical ? element.GetScrollHeight() : element.GetScrollWidth();
         const float handle = extent > 0.0f ? track * std::min(length / extent, 1.0f) : track;
-        const float range = vertical ? max_y : max_x;
+        const float range = vertical ? limit.y : limit.x;
         const float offset = vertical ? element.scroll_offset_.y : element.scroll_offset_.x;
         const float handle_at = dec + (range > 0.0f ? (track - handle) * offset / range : 0.0f);
         const float places[4][2] = {{dec, track}, {handle_at, handle}, {0.0f, dec}, {dec + track, inc}};
@@ -1530,12 +1544,12 @@ float Element::GetScrollWidth() const { return std::max(scroll_size_.x, GetClien
 float Element::GetScrollHeight() const { return std::max(scroll_size_.y, GetClientHeight()); }
 
 void Element::SetScrollLeft(float scroll_left) {
-    scroll_offset_.x = finite_or_zero(scroll_left);
+    request_scroll(*this, scroll_request_, {finite_or_zero(scroll_left), scroll_offset_.y});
     LayoutEngine::ClampScroll(*this);
 }
 
 void Element::SetScrollTop(float scroll_top) {
-    scroll_offset_.y = finite_or_zero(scroll_top);
+    request_scroll(*this, scroll_request_, {scroll_offset_.x, finite_or_zero(scroll_top)});
     LayoutEngine::ClampScroll(*this);
 }
 
@@ -1567,8 +1581,9 @@ void Element::ScrollIntoView(ScrollIntoViewOptions options) {
             }
             return 0.0f;
         };
-        box->scroll_offset_.x += amount(options.horizontal, position.x, size.x, box->GetClientWidth());
-        box->scroll_offset_.y += amount(options.vertical, position.y, size.y, box->GetClientHeight());
+        request_scroll(*box, box->scroll_request_,
+                       {box->scroll_offset_.x + amount(options.horizontal, position.x, size.x, box->GetClientWidth()),
+                        box->scroll_offset_.y + amount(options.vertical, position.y, size.y, box->GetClientHeight())});
         LayoutEngine::ClampScroll(*box);
     }
 }

@@ -30,6 +30,8 @@ public:
 
     void set_binding(const std::string& binding);
     void add_pressed_callback(std::function<void()> callback);
+    // Told when the button gains (true) or loses the focus.
+    void add_focus_callback(std::function<void(bool)> callback);
     void set_recording(bool value);
 
     bool is_recording() const { return recording; }
@@ -54,6 +56,7 @@ private:
     Style disabled_style{no_resource_id};
     Style hover_disabled_style{no_resource_id};
     std::vector<std::function<void()>> pressed_callbacks;
+    std::vector<std::function<void(bool)>> focus_callbacks;
 };
 
 } // namespace zarnui

@@ -74,6 +74,19 @@ void update_downsampling_option(std::uint32_t resolution, zarn::config::OptionCh
 void update_msaa_option(bool sample_positions_supported);
 // The same with the renderer's MSAA support level given (0 none .. 3 eight samples).
 void update_msaa_choices(bool sample_positions_supported, std::int32_t msaa_support);
+// The antialiasing the renderer set up: whether the device has programmable
+// sample positions, whether both of its target formats take 2 and 4 samples,
+// and how many samples its targets have.
+struct MsaaSetup {
+    bool sample_positions = false;
+    bool offers_2x = false;
+    bool offers_4x = false;
+    std::uint32_t samples = 1;
+};
+// Called once by the renderer context after set-up: the page offers only the
+// choices the device has, and its value becomes the one the renderer uses (the
+// file gets it with the page's next save), so no choice shows that is not in force.
+void update_msaa_option(const MsaaSetup& setup);
 std::string refresh_rate_description(std::uint32_t rate);
 void set_detected_refresh_rate(std::uint32_t rate);
 void toggle_fullscreen();

@@ -110,9 +110,9 @@ public:
     GameOption* add_mods_option(const std::string& text);
     GameOption* add_exit_option(const std::string& text);
     void add_default_options();
-    // The file dialog, then the runtime's check; false on cancel or failure. The
-    // check starts after the next frame is drawn and runs on a thread of its own,
-    // the start option busy meanwhile; the callback runs on the UI thread.
+    // The file dialog, then the runtime's check; false on cancel or failure. Both
+    // run on threads of their own while the window keeps drawing, the start
+    // option busy meanwhile; the callback runs on the UI thread.
     void select_rom(const std::function<void(bool)>& callback);
     bool is_checking_rom() const { return checking_rom; }
 
@@ -123,7 +123,7 @@ public:
 private:
     GameOption* add_config_option(const std::string& text, const char* tab);
     void set_checking_rom(bool checking);
-    void finish_rom_check(zarn::RomCheckResult result, const std::function<void(bool)>& callback);
+    void finish_rom_check(bool success, const std::function<void(bool)>& callback);
 
     std::vector<GameOption*> options;
     GameOption* start_option = nullptr;

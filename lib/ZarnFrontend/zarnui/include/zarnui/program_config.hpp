@@ -27,8 +27,13 @@ const std::string& get_program_id();
 std::filesystem::path get_app_folder_path();
 // The working folder, as the empty relative path.
 std::filesystem::path get_program_path();
-// The folders the UI's assets are looked for in, in this order: "assets" in the
-// working folder (relative), then "assets" beside the program's executable.
+// Where a file the program ships is looked for, in this order: the name in the
+// working folder (relative), then beside the program's executable, unless that
+// is the working folder itself.
+std::vector<std::filesystem::path> get_program_file_candidates(const std::string& name);
+// The first of those that is a regular file; empty when none is.
+std::filesystem::path find_program_file(const std::string& name);
+// The folders the UI's assets are looked for in: the candidates of "assets".
 std::vector<std::filesystem::path> get_asset_folders_tried();
 // The first of those folders that exists; empty when none does.
 std::filesystem::path find_assets_folder();

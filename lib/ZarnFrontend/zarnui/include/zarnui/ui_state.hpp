@@ -93,6 +93,9 @@ public:
     bool stick_latch_y = false;
     std::int32_t last_mouse_x = 0;
     std::int32_t last_mouse_y = 0;
+    // The pointer's first report is where it rests (the window may open under
+    // it), not a move by the user: it only gives the position motions start from.
+    bool mouse_position_known = false;
     std::unique_ptr<SystemInterface_SDL> system_interface;
     RmlRenderInterface_Lanth render_interface;
     Rml::Context* main_context = nullptr;

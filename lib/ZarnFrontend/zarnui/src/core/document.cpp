@@ -173,7 +173,10 @@ bool Document::handle_navigation(Rml::Event& event) {
         return false;
     }
     event.StopPropagation();
-    result->focus();
+    // A list taller than its box follows the focus, as it does for Tab.
+    if (result->focus()) {
+        result->scroll_into_view(false);
+    }
     request_focus_refresh();
     return true;
 }

@@ -51,14 +51,35 @@ std::filesystem::path get_app_folder_path() {
 
 std::filesystem::path get_program_path() { return {}; }
 
-std::vector<std::filesystem::path> get_asset_folders_tried() {
-    std::vector<std::filesystem::path> folders{get_program_path() / "assets"};
+std::vector<std::filesystem::path> get_program_file_candidates(const std::string& name) {
+    const std::filesystem::path file(std::u8string(name.begin(), name.end()));
+    std::vector<std::filesystem::path> candidates{get_program_path() / file};
     const std::filesystem::path program_folder = platform::executable_folder();
     if (!program_folder.empty()) {
-        folders.push_back(program_folder / "assets");
+        // Started in the program's own folder, the two are one place: it is named once.
+        std::error_code error;
+        const std::filesystem::path working =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(candidates.front(), error), error);
+        const std::filesystem::path beside = program_folder / file;
+        std::error_code beside_error;
+        if (error || beside_error || working != std::filesystem::weakly_canonical(beside, beside_error)) {
+            candidates.push_back(beside);
+        }
     }
-    return folders;
+    return candidates;
 }
+
+std::filesystem::path find_program_file(const std::string& name) {
+    for (const std::filesystem::path& file : get_program_file_candidates(name)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error)) {
+            return file;
+        }
+    }
+    return {};
+}
+
+std::vector<std::filesystem::path> get_asset_folders_tried() { return get_program_file_candidates("assets"); }
 
 std::filesystem::path find_assets_folder() {
     // A program started from a desktop launcher or another folder still finds the

@@ -1,5 +1,6 @@
 #include "zarnui/renderer_context.hpp"
 
+#include "zarnui/config_pages.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/ui_state.hpp"
 
@@ -8,6 +9,7 @@
 #include "lanth/application.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/rdp.hpp"
+#include "lanth/render_target.hpp"
 #include "lanth/rsp.hpp"
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/state.hpp"
@@ -301,7 +303,16 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
     } else {
         msaa_support.store(0);
     }
-    config::update_msaa_option(programmable);
+    // The page follows what the renderer's targets offer and what it set them up with.
+    const auto both = static_cast<kestra::RenderSampleCounts>(
+        static_cast<std::uint32_t>(app->device->getSampleCountsSupported(Lanth::RenderTarget::colorFormat(app->usesHDR))) &
+        static_cast<std::uint32_t>(app->device->getSampleCountsSupported(Lanth::RenderTarget::depthFormat())));
+    config::MsaaSetup setup;
+    setup.sample_positions = programmable;
+    setup.offers_2x = has_samples(both, kestra::RenderSampleCounts::COUNT_2);
+    setup.offers_4x = has_samples(both, kestra::RenderSampleCounts::COUNT_4);
+    setup.samples = app->multisampling.sampleCount;
+    config::update_msaa_option(setup);
 }
 
 LanthContext::~LanthContext() {

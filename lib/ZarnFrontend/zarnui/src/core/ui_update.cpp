@@ -4,6 +4,8 @@
 #include "zarnui/document.hpp"
 #include "zarnui/element.hpp"
 #include "zarnui/events.hpp"
+#include "zarnui/file_dialogs.hpp"
+#include "zarnui/prompt.hpp"
 #include "zarnui/system_interface_sdl.hpp"
 #include "zarnui/ui_state.hpp"
 
@@ -14,6 +16,8 @@
 #include "zarninput/profiles.hpp"
 
 #include "vetrin/callbacks.hpp"
+
+#include "zarn/mods.hpp"
 
 #include "kestra/render_interface.hpp"
 
@@ -28,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +55,8 @@ constexpr std::uint32_t capture_axis_event = 0x8000;
 constexpr float stick_press = 0.5f;
 constexpr float stick_release = 0.15f;
 constexpr int mouse_wake_distance = 100;
+// assumed: the header of the box that lists the mods and packs a scan could not open.
+constexpr const char* mod_failures_header = "Some mods could not be opened";
 
 moodycamel::ConcurrentQueue<SDL_Event>& event_queue() {
     static moodycamel::ConcurrentQueue<SDL_Event> queue(ui_event_queue_capacity);
@@ -84,6 +91,8 @@ struct FrameState {
     std::uint32_t last_width = 0;
     std::uint32_t last_height = 0;
     bool config_logged = false;
+    // The last mod scan whose failures the user was told of (or that had none).
+    std::uint64_t reported_scan = 0;
 };
 
 FrameState frame_state;
@@ -195,6 +204,13 @@ void route_event(UIState& state, const SDL_Event& event, bool capturing, FrameFl
         forward(ci);
         break;
     case SDL_MOUSEMOTION: {
+        if (!state.mouse_position_known) {
+            state.mouse_position_known = true;
+            state.last_mouse_x = event.motion.x;
+            state.last_mouse_y = event.motion.y;
+            forward(ci);
+            break;
+        }
         const std::int64_t dx = event.motion.x - state.last_mouse_x;
         const std::int64_t dy = event.motion.y - state.last_mouse_y;
         if (!state.mouse_active && dx * dx + dy * dy < mouse_wake_distance * mouse_wake_distance) {
@@ -314,6 +330,29 @@ void show_or_hide_launcher() {
         std::fputs("[qzv][ui] game started - hiding leftover launcher context\n", stderr);
         hide_context(launcher);
     }
+}
+
+// Mods and packs the last scan could not open are told once, in a box over the
+// launcher or the configuration window, whichever the user sees first.
+void report_mod_failures() {
+    const zarn::ModScanFailures failures = zarn::get_mod_scan_failures();
+    if (failures.scan == frame_state.reported_scan) {
+        return;
+    }
+    if (failures.lines.empty()) {
+        frame_state.reported_scan = failures.scan;
+        return;
+    }
+    const bool seen = is_context_shown(get_launcher_context()) || is_context_shown(config::get_config_modal_context());
+    if (!seen || is_context_shown(get_prompt_elements().context)) {
+        return;
+    }
+    frame_state.reported_scan = failures.scan;
+    std::string text;
+    for (const std::string& line : failures.lines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    open_info_prompt(mod_failures_header, text, "OK", {}, ButtonStyle::Tertiary);
 }
 
 void draw_frame(UIState& state, kestra::RenderCommandList* command_list, kestra::RenderFramebuffer* framebuffer) {
@@ -557,6 +596,7 @@ void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuf
         }
     }
     show_or_hide_launcher();
+    report_mod_failures();
 
     std::lock_guard lock(get_ui_mutex());
     UIState* state = get_ui_state();
@@ -569,8 +609,15 @@ void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuf
     FrameFlags flags;
     SDL_Event event;
     while (event_queue().try_dequeue(event)) {
-        route_event(*state, event, capturing, flags);
-        toggle_config_menu(event, config_shown);
+        // Typed into the file chooser: the UI drops it, and a held key stops repeating.
+        const bool for_dialog = is_file_dialog_input(event);
+        route_event(*state, event, capturing || for_dialog, flags);
+        if (!for_dialog) {
+            toggle_config_menu(event, config_shown);
+        }
+    }
+    if (is_file_dialog_open()) {
+        frame_state.held_key = 0;
     }
     if (frame_state.held_key != 0 && now_ticks() >= frame_state.repeat_deadline) {
         press_key(*state, frame_state.held_key);

@@ -1,8 +1,10 @@
 // The open dialogs as the desktop's file chooser shows them, under the virtual
 // X server: a helper process finds the dialog of this process and types into
-// it as a user would.
+// it as a user would. The chooser runs on a thread of its own; its answer
+// comes as a UI task, which the test runs as the UI's frames would.
 
 #include "zarnui/file_dialogs.hpp"
+#include "zarnui/ui_update.hpp"
 
 #include "lanth/file_dialog.hpp"
 
@@ -16,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,43 +93,63 @@ protected:
         Lanth::FileDialog::setProvider(nullptr);
         Lanth::FileDialog::initialize();
     }
+    // The UI frames' task drain until the chooser has answered, for up to a minute.
+    static void await_answer() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (zarnui::is_file_dialog_open() && std::chrono::steady_clock::now() < end) {
+            zarnui::run_ui_tasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        zarnui::run_ui_tasks();
+    }
     ScratchDir dir;
 };
 
-TEST_F(GtkDialogsTest, EscapeCancels) {
-    Typist typist({key("Escape")});
-    int calls = 0;
-    bool success = true;
-    fs::path chosen = "sentinel";
-    zarnui::open_file_dialog([&](bool ok, const fs::path& path) {
-        calls++;
-        success = ok;
-        chosen = path;
-    });
-    EXPECT_EQ(typist.wait(), 0);
-    EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(success);
-    EXPECT_EQ(chosen, fs::path());
-}
-
-TEST_F(GtkDialogsTest, TypedPathIsChosenAndTheCallbackRunsOnTheCaller) {
-    write_text(dir / "game.z64", "rom");
-    Typist typist(type_path(dir / "game.z64"));
+// What a dialog answered. Shared with the callback, so that an answer coming
+// after its test gave up waiting lands here and not in a finished test's frame.
+template <typename Chosen>
+struct Answer {
     int calls = 0;
     bool success = false;
-    fs::path chosen;
+    Chosen chosen;
     std::thread::id thread;
-    zarnui::open_file_dialog([&](bool ok, const fs::path& path) {
-        calls++;
-        success = ok;
-        chosen = path;
-        thread = std::this_thread::get_id();
-    });
+};
+
+template <typename Chosen>
+auto recorder(const std::shared_ptr<Answer<Chosen>>& answer) {
+    return [answer](bool ok, const Chosen& chosen) {
+        answer->calls++;
+        answer->success = ok;
+        answer->chosen = chosen;
+        answer->thread = std::this_thread::get_id();
+    };
+}
+
+TEST_F(GtkDialogsTest, EscapeCancels) {
+    Typist typist({key("Escape")});
+    auto answer = std::make_shared<Answer<fs::path>>();
+    answer->success = true;
+    answer->chosen = "sentinel";
+    zarnui::open_file_dialog(recorder(answer));
     EXPECT_EQ(typist.wait(), 0);
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(success);
-    EXPECT_EQ(chosen, dir / "game.z64");
-    EXPECT_EQ(thread, std::this_thread::get_id());
+    await_answer();
+    EXPECT_EQ(answer->calls, 1);
+    EXPECT_FALSE(answer->success);
+    EXPECT_EQ(answer->chosen, fs::path());
+}
+
+TEST_F(GtkDialogsTest, TypedPathIsChosenAndTheCallbackRunsOnTheUiThread) {
+    write_text(dir / "game.z64", "rom");
+    Typist typist(type_path(dir / "game.z64"));
+    auto answer = std::make_shared<Answer<fs::path>>();
+    zarnui::open_file_dialog(recorder(answer));
+    EXPECT_EQ(answer->calls, 0) << "the call returns while the chooser is open";
+    EXPECT_EQ(typist.wait(), 0);
+    await_answer();
+    EXPECT_EQ(answer->calls, 1);
+    EXPECT_TRUE(answer->success);
+    EXPECT_EQ(answer->chosen, dir / "game.z64");
+    EXPECT_EQ(answer->thread, std::this_thread::get_id());
 }
 
 // Selects the two files of a folder in the open chooser, then accepts once both show as chosen.
@@ -164,30 +188,25 @@ TEST_F(GtkDialogsTest, TwoFilesComeInTheDialogsOrder) {
     write_text(dir / "a-first.nrm", "a");
     TwoFiles state{dir.path()};
     g_timeout_add(10, &choose_two, &state);
-    int calls = 0;
-    bool success = false;
-    std::vector<fs::path> chosen;
-    zarnui::open_file_dialog_multiple([&](bool ok, const std::vector<fs::path>& paths) {
-        calls++;
-        success = ok;
-        chosen = paths;
-    });
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(success);
-    EXPECT_EQ(chosen, (std::vector<fs::path>{dir / "a-first.nrm", dir / "b-second.nrm"}));
+    auto answer = std::make_shared<Answer<std::vector<fs::path>>>();
+    zarnui::open_file_dialog_multiple(recorder(answer));
+    await_answer();
+    EXPECT_EQ(answer->calls, 1);
+    EXPECT_TRUE(answer->success);
+    EXPECT_EQ(answer->chosen, (std::vector<fs::path>{dir / "a-first.nrm", dir / "b-second.nrm"}));
 }
 
 TEST_F(GtkDialogsTest, EscapeCancelsTheMultipleDialogWithAnEmptyList) {
     Typist typist({key("Escape")});
-    bool success = true;
-    std::vector<fs::path> chosen{"sentinel"};
-    zarnui::open_file_dialog_multiple([&](bool ok, const std::vector<fs::path>& paths) {
-        success = ok;
-        chosen = paths;
-    });
+    auto answer = std::make_shared<Answer<std::vector<fs::path>>>();
+    answer->success = true;
+    answer->chosen = {"sentinel"};
+    zarnui::open_file_dialog_multiple(recorder(answer));
     EXPECT_EQ(typist.wait(), 0);
-    EXPECT_FALSE(success);
-    EXPECT_TRUE(chosen.empty());
+    await_answer();
+    EXPECT_EQ(answer->calls, 1);
+    EXPECT_FALSE(answer->success);
+    EXPECT_TRUE(answer->chosen.empty());
 }
 
 } // namespace

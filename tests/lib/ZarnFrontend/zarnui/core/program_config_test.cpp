@@ -159,4 +159,38 @@ TEST(AssetPath, WithoutAWorkingFolderCopyTheFolderBesideTheProgramServes) {
     }
 }
 
+TEST(AssetPath, StartedInTheProgramsFolderItIsNamedOnce) {
+    const fs::path program_folder = fs::read_symlink("/proc/self/exe").parent_path();
+    {
+        WorkingFolder in(program_folder);
+        EXPECT_EQ(zarnui::get_asset_folders_tried(), std::vector<fs::path>{fs::path("assets")});
+        EXPECT_EQ(zarnui::get_program_file_candidates("zarncontrollerdb.txt"),
+                  std::vector<fs::path>{fs::path("zarncontrollerdb.txt")});
+    }
+    // Through a link to it, too.
+    ScratchDir work;
+    fs::create_directory_symlink(program_folder, work / "link");
+    WorkingFolder in(work / "link");
+    EXPECT_EQ(zarnui::get_asset_folders_tried().size(), 1u);
+}
+
+TEST(ProgramFile, TheWorkingFoldersCopyWinsThenTheOneBesideTheProgramAndNoneIsEmpty) {
+    ScratchDir work;
+    WorkingFolder in(work.path());
+    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "zarn-program-file-test.txt";
+    fs::remove(beside);
+    EXPECT_EQ(zarnui::get_program_file_candidates("zarn-program-file-test.txt"),
+              (std::vector<fs::path>{fs::path("zarn-program-file-test.txt"), beside}));
+    EXPECT_EQ(zarnui::find_program_file("zarn-program-file-test.txt"), fs::path());
+    zarn::test::write_text(beside, "beside");
+    EXPECT_EQ(zarnui::find_program_file("zarn-program-file-test.txt"), beside);
+    zarn::test::write_text(work / "zarn-program-file-test.txt", "here");
+    EXPECT_EQ(zarnui::find_program_file("zarn-program-file-test.txt"), fs::path("zarn-program-file-test.txt"));
+    fs::remove(beside);
+    // A folder of that name is no file.
+    fs::remove(work / "zarn-program-file-test.txt");
+    fs::create_directory(work / "zarn-program-file-test.txt");
+    EXPECT_EQ(zarnui::find_program_file("zarn-program-file-test.txt"), fs::path());
+}
+
 } // namespace

@@ -111,6 +111,16 @@ TEST_F(RendererContextTest, SetsUpTheRendererWithTheUi) {
     const std::size_t msaa = graphics->schema().options_by_id.at("msaa_option");
     EXPECT_TRUE(graphics->is_option_disabled(msaa));
     EXPECT_EQ(graphics->get_option_disabled_reason(msaa), "Not available (missing sample positions support)");
+    // lavapipe offers one and four samples: 2X, the default, is not offered and
+    // not in use, and the page shows what the renderer's targets have.
+    EXPECT_TRUE(graphics->is_enum_option_disabled(msaa, 1));
+    EXPECT_FALSE(graphics->is_enum_option_disabled(msaa, 2));
+    auto* lanth_context = dynamic_cast<zarnui::renderer::LanthContext*>(context.get());
+    ASSERT_NE(lanth_context, nullptr);
+    const std::uint32_t samples = lanth_context->get_app()->multisampling.sampleCount;
+    const std::uint32_t shown = std::get<std::uint32_t>(graphics->get_option_value("msaa_option"));
+    EXPECT_EQ(shown, samples == 4 ? 2u : samples == 2 ? 1u : 0u) << samples << " samples in use";
+    EXPECT_NE(shown, 1u) << "the unavailable 2X shows as chosen";
 
     // The texture-pack requests drain at the start of a display-list task; a
     // dummy workload clears a frame without the game.

@@ -388,6 +388,20 @@ TEST_F(UiStateTest, MouseModeNeedsAFarMotionOrAButton) {
     frame();
     EXPECT_FALSE(state().mouse_active);
 
+    // The pointer's first report is where it rests, far from the corner or
+    // not: it switches nothing, and motions count from there.
+    zarnui::queue_event(motion_event(500, 400));
+    frame();
+    EXPECT_FALSE(state().mouse_active);
+    EXPECT_FALSE(zarnui::get_cursor_visible());
+    EXPECT_EQ(state().last_mouse_x, 500);
+    zarnui::queue_event(motion_event(0, 0));
+    frame();
+    EXPECT_TRUE(state().mouse_active) << "640 px away";
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    frame();
+    ASSERT_FALSE(state().mouse_active);
+
     zarnui::queue_event(motion_event(60, 70)); // under 100 px from (0, 0)
     frame();
     EXPECT_FALSE(state().mouse_active);
@@ -569,6 +583,7 @@ TEST_F(UiStateTest, NavigationRepairsAMissingFocus) {
 
     // Switching to the mouse blurs it and marks the window element.
     id.get_rml_document()->SetAttribute("id", std::string("window"));
+    zarnui::queue_event(motion_event(0, 0)); // where the pointer rests
     zarnui::queue_event(motion_event(300, 300));
     frame();
     EXPECT_NE(focused(), element->get_base());

@@ -283,6 +283,9 @@ private:
     bool layout_shrink_ = false;
     bool layout_escapes_ = false; // holds absolute or fixed boxes placed by a block outside it
     Vector2f scroll_offset_;
+    // Where the box was last scrolled to: every layout clamps it anew into the
+    // offset, so a pass that briefly sizes the box to its content loses nothing.
+    Vector2f scroll_request_;
     Vector2f scroll_size_;    // content extent with padding
     Vector2f scrollbar_size_; // x: width of the vertical bar, y: height of the horizontal bar
     Element* scrollbars_[2] = {nullptr, nullptr}; // vertical, horizontal (non-DOM children)
