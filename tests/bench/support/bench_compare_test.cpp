@@ -197,7 +197,8 @@ protected:
         while (std::getline(table, line)) {
             std::vector<std::string> row = cells(line);
             if (!row.empty()) {
-                const std::string name = row.front();
+                // The library adds the fixed iteration count to the name.
+                const std::string name = row.front().substr(0, row.front().find('/'));
                 row.erase(row.begin());
                 printed.rows[name] = row;
             }
@@ -221,7 +222,7 @@ TEST_F(BenchTable, EachReportCallPrintsItsKindOfRowAndFailuresAreNamed) {
         ASSERT_NE(found, printed.rows.end());
         const std::vector<std::string>& row = found->second;
         ASSERT_GE(row.size(), 4u);
-        const std::string named = std::string("bench_cases: ") + c.name + ": ";
+        const std::string named = std::string("bench_cases: ") + c.name + "/";
         if (*c.failure == '\0') {
             EXPECT_EQ(row[0], c.figure);
             EXPECT_EQ(row[1], c.floor);

@@ -43,7 +43,7 @@ void bytes_up(u8* rdram, u32 destination, u32 source, u32 count) {
 }
 
 // The 0 to 3 bytes beside a run of words, between ranges apart.
-void odd_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
+inline void odd_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
     switch (count) {
     case 3:
         write_u8(rdram, destination + 2, read_u8(rdram, source + 2));
@@ -82,43 +82,56 @@ const bool wide_vectors = [] {
     return __builtin_cpu_supports("avx2") != 0;
 }();
 
-[[gnu::target("avx2")]] inline __m256i load32(const u8* at) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const u8* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
-[[gnu::target("avx2")]] inline void store32(u8* at, __m256i value) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void store32(u8* at, __m256i value) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), value);
 }
 
 // Eight joined words at once.
 template <u32 shift>
-[[gnu::target("avx2")]] inline __m256i joined_vector(const u8* source_word) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i joined_vector(const u8* source_word) {
     return _mm256_or_si256(_mm256_slli_epi32(load32(source_word), 8 * shift),
                            _mm256_srli_epi32(load32(source_word + 4), 32 - 8 * shift));
 }
 
-// Sixteen destination words per step, upwards; returns the words done. Each
-// step reads all it needs before it writes, and what it reads lies at or
-// above what it writes, so a destination below an overlapping source is safe.
+// Sixteen destination words per step, upwards, then the rest. Each step reads
+// all it needs before it writes, and what it reads lies at or above what it
+// writes, so a destination below an overlapping source is safe. When the
+// ranges lie apart, the words after the last whole vector go as one more
+// vector, overlapping the one before: a word stored twice gets the same
+// bytes, since no store touches the source. (Aligning either end costs more
+// than the stores and loads that straddle cache lines.)
 template <u32 shift>
-[[gnu::target("avx2")]] u32 joined_vectors_up(u8* destination, const u8* source_word, u32 words) {
+[[gnu::target("avx2")]] void joined_vectors_up(u8* destination, const u8* source_word, u32 words, bool apart) {
     u32 k = 0;
-    for (; k + 16 <= words; k += 16) {
+    for (; k + 32 <= words; k += 32) {
         const __m256i first = joined_vector<shift>(source_word + 4 * k);
         const __m256i second = joined_vector<shift>(source_word + 4 * k + 32);
+        const __m256i third = joined_vector<shift>(source_word + 4 * k + 64);
+        const __m256i fourth = joined_vector<shift>(source_word + 4 * k + 96);
         store32(destination + 4 * k, first);
         store32(destination + 4 * k + 32, second);
+        store32(destination + 4 * k + 64, third);
+        store32(destination + 4 * k + 96, fourth);
     }
-    if (k + 8 <= words) {
+    for (; k + 8 <= words; k += 8) {
         store32(destination + 4 * k, joined_vector<shift>(source_word + 4 * k));
-        k += 8;
     }
-    return k;
+    if (apart && k < words) {
+        store32(destination + 4 * (words - 8), joined_vector<shift>(source_word + 4 * (words - 8)));
+        return;
+    }
+    for (; k < words; k++) {
+        store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
 }
 
 // The mirror image, downwards from the top, for a destination above an
-// overlapping source; returns the words left below.
+// overlapping source.
 template <u32 shift>
-[[gnu::target("avx2")]] u32 joined_vectors_down(u8* destination, const u8* source_word, u32 words) {
+[[gnu::target("avx2")]] void joined_vectors_down(u8* destination, const u8* source_word, u32 words) {
     u32 k = words;
     for (; k >= 16; k -= 16) {
         const __m256i second = joined_vector<shift>(source_word + 4 * k - 32);
@@ -130,7 +143,10 @@ template <u32 shift>
         store32(destination + 4 * k - 32, joined_vector<shift>(source_word + 4 * k - 32));
         k -= 8;
     }
-    return k;
+    while (k > 0) {
+        k--;
+        store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
 }
 
 // Each group of four bytes reversed.
@@ -153,24 +169,18 @@ template <u32 shift>
 #endif
 
 // Whole destination words from source words whose bytes sit `shift` lanes later,
-// from the bottom up: safe for a destination below an overlapping source. When
-// the ranges lie apart, the words after the last whole vector go as one more
-// vector, overlapping the one before: a word stored twice gets the same bytes,
-// since no store touches the source. (Aligning either end costs more than the
-// stores and loads that straddle cache lines.)
+// from the bottom up: safe for a destination below an overlapping source.
 template <u32 shift>
 void joined_words_up(u8* destination, const u8* source_word, u32 words, bool apart) {
-    u32 k = 0;
 #if defined(GUEST_COPY_VECTORS)
-    if (wide_vectors && words >= 16) {
-        k = joined_vectors_up<shift>(destination, source_word, words);
-        if (apart && k < words) {
-            joined_vectors_up<shift>(destination + 4 * (words - 8), source_word + 4 * (words - 8), 8);
-            k = words;
-        }
+    if (wide_vectors && words >= 8) {
+        joined_vectors_up<shift>(destination, source_word, words, apart);
+        return;
     }
+#else
+    (void)apart;
 #endif
-    for (; k < words; k++) {
+    for (u32 k = 0; k < words; k++) {
         store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
     }
 }
@@ -178,13 +188,13 @@ void joined_words_up(u8* destination, const u8* source_word, u32 words, bool apa
 // From the top down, for a destination above an overlapping source.
 template <u32 shift>
 void joined_words_down(u8* destination, const u8* source_word, u32 words) {
-    u32 k = words;
 #if defined(GUEST_COPY_VECTORS)
-    if (wide_vectors && words >= 16) {
-        k = joined_vectors_down<shift>(destination, source_word, words);
+    if (wide_vectors && words >= 8) {
+        joined_vectors_down<shift>(destination, source_word, words);
+        return;
     }
 #endif
-    while (k > 0) {
+    for (u32 k = words; k > 0;) {
         k--;
         store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
     }
@@ -196,13 +206,29 @@ void joined_words(bool downward, bool apart, u8* destination, const u8* source_w
              : joined_words_up<shift>(destination, source_word, words, apart);
 }
 
+// Out of line, so that the moves of whole words (the common case) stay short.
+[[gnu::noinline]] void joined_words(u32 shift, bool downward, bool apart, u8* destination, const u8* source_word,
+                                    u32 words) {
+    switch (shift) {
+    case 1:
+        joined_words<1>(downward, apart, destination, source_word, words);
+        break;
+    case 2:
+        joined_words<2>(downward, apart, destination, source_word, words);
+        break;
+    default:
+        joined_words<3>(downward, apart, destination, source_word, words);
+        break;
+    }
+}
+
 // Four bytes in big-endian order become one word, and back: the same reversal.
 // Host buffers and guest memory lie apart, so the words after the last whole
 // vector go as one more vector, overlapping the one before.
 void swapped_words(u8* destination, const u8* source, std::size_t words) {
     std::size_t k = 0;
 #if defined(GUEST_COPY_VECTORS)
-    if (wide_vectors && words >= 16) {
+    if (wide_vectors && words >= 8) {
         k = swapped_vectors(destination, source, words);
         if (k < words) {
             swapped_vectors(destination + 4 * (words - 8), source + 4 * (words - 8), 8);
@@ -248,19 +274,10 @@ void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
     }
     u8* const to = host(rdram, word_destination);
     const u8* const from = host(rdram, word_source & ~3u);
-    switch (shift) {
-    case 0:
+    if (shift == 0) {
         std::memmove(to, from, 4 * std::size_t{words});
-        break;
-    case 1:
-        joined_words<1>(downward, apart, to, from, words);
-        break;
-    case 2:
-        joined_words<2>(downward, apart, to, from, words);
-        break;
-    default:
-        joined_words<3>(downward, apart, to, from, words);
-        break;
+    } else {
+        joined_words(shift, downward, apart, to, from, words);
     }
     if (downward) {
         bytes_down(rdram, destination, source, head);
