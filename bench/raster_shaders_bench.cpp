@@ -2,7 +2,8 @@
 // lavapipe, with the uber pipeline of its switches and with its specialised
 // pipeline. Each iteration records the draws, submits them and waits; the
 // specialised pipeline draws the same picture and is the uber pipeline's floor,
-// measured in the same run: the medians of 300 rounds each, with their tails.
+// measured in the same run: the medians of 30 rounds each, the rounds taken
+// in turn (a round takes a good part of a second on lavapipe).
 //
 // And the first use of a description the raster shader cache has not seen: the
 // time from its submission to its specialised pipeline being there (the uber
@@ -110,10 +111,8 @@ void RasterDraws(benchmark::State& state) {
     }
     zarn::bench::report_against_floor(state, "p50_uberMs", zarn::bench::tail_of(uberMs).p50,
                                       zarn::bench::tail_of(specialisedMs).p50);
-    zarn::bench::report_frame_tail(state, "uberMs", uberMs);
-    zarn::bench::report_frame_tail(state, "specialisedMs", specialisedMs);
 }
-BENCHMARK(RasterDraws)->Unit(benchmark::kMillisecond)->Iterations(zarn::bench::frame_tail_frames);
+BENCHMARK(RasterDraws)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The scene's description with the low bits of its first combiner word varied:
 // a description no cache has built yet for every n below 512.

@@ -52,19 +52,23 @@ def positive(value):
     return finite(value) and value > 0
 
 
+def tail_keys(counters):
+    """The tails' counts: "<what>_samples" or "<what>_frames" beside "<what>_p50"."""
+    return [(key, key[:-len(suffix)], suffix) for key in counters for suffix in ("_samples", "_frames")
+            if key.endswith(suffix) and key[:-len(suffix)] + "_p50" in counters]
+
+
 def tail_cells(counters, failures):
     cells = []
-    for key, count in counters.items():
-        for suffix, least, label in (("_samples", TAIL_SAMPLES, "n"), ("_frames", FRAME_TAIL_FRAMES, "frames")):
-            if not key.endswith(suffix):
-                continue
-            what = key[:-len(suffix)]
-            if count < least:
-                if suffix == "_frames":
-                    failures.append(f"{what}: {int(count)} frames, fewer than {least}")
-                continue
-            cells.append(" ".join([what] + [f"{p}={number(counters.get(what + '_' + p))}" for p in ("p50", "p99", "max")]
-                                  + [f"{label}={int(count)}"]))
+    for key, what, suffix in tail_keys(counters):
+        count = counters[key]
+        least, label = (FRAME_TAIL_FRAMES, "frames") if suffix == "_frames" else (TAIL_SAMPLES, "n")
+        if count < least:
+            if suffix == "_frames":
+                failures.append(f"{what}: {int(count)} frames, fewer than {least}")
+            continue
+        cells.append(" ".join([what] + [f"{p}={number(counters.get(what + '_' + p))}" for p in ("p50", "p99", "max")]
+                              + [f"{label}={int(count)}"]))
     return "; ".join(cells) if cells else "-"
 
 
@@ -74,10 +78,9 @@ def row(run):
     counters = {k: v for k, v in run.items() if isinstance(v, (int, float)) and not isinstance(v, bool) and k not in FIXED}
     if run.get("error_occurred"):
         failures.append("skipped: " + str(run.get("error_message", "")))
-    tail_keys = {key[:-len(suffix)] + part for key in counters for suffix in ("_samples", "_frames") if key.endswith(suffix)
-                 for part in (suffix, "_p50", "_p99", "_max")}
+    of_tails = {what + part for _, what, suffix in tail_keys(counters) for part in (suffix, "_p50", "_p99", "_max")}
     tail = tail_cells(counters, failures)
-    counters = {k: v for k, v in counters.items() if k not in tail_keys}
+    counters = {k: v for k, v in counters.items() if k not in of_tails}
     floors = [k[len("floor_"):] for k in counters if k.startswith("floor_") and k[len("floor_"):] in counters]
     budgets = [k[len("budget_"):] for k in counters if k.startswith("budget_") and k[len("budget_"):] in counters]
     others = [k for k in counters if k.startswith("also_")]

@@ -11,8 +11,16 @@
 
 namespace zarn::bench {
 
+// Built for the processor it runs on, as the C library's own copies are: the
+// compiler makes the plain loop its wide byte shuffles where there are some.
+#if defined(__x86_64__)
+#define ZARN_BENCH_PLAIN_FOR_THIS_PROCESSOR [[gnu::target_clones("avx2", "default")]]
+#else
+#define ZARN_BENCH_PLAIN_FOR_THIS_PROCESSOR
+#endif
+
 // Whole words of `bytes` (a multiple of 4), each reversed.
-inline void plain_swapped_copy(std::uint8_t* destination, const std::uint8_t* source, std::size_t bytes) {
+ZARN_BENCH_PLAIN_FOR_THIS_PROCESSOR inline void plain_swapped_copy(std::uint8_t* destination, const std::uint8_t* source, std::size_t bytes) {
     for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
         std::uint32_t word;
         std::memcpy(&word, source + i, 4);

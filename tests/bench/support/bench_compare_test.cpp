@@ -104,6 +104,12 @@ const std::vector<Case>& cases() {
              zarn::bench::report_frames_against_budget(s, "frame_ms", samples(frame_tail_frames), 1000);
          },
          "p50_frame_ms=151", "budget 1000", "0.151", "frame_ms p50=151 p99=298 max=300 frames=300", ""},
+        {"CountsOfFramesBesideATail",
+         [](benchmark::State& s) {
+             zarn::bench::report_frames_against_budget(s, "frame_ms", samples(frame_tail_frames), 1000);
+             s.counters["warm_up_frames"] = 4;
+         },
+         "p50_frame_ms=151", "budget 1000", "0.151", "frame_ms p50=151 p99=298 max=300 frames=300", ""},
         {"FrameTailOfTooFewFrames",
          [](benchmark::State& s) {
              zarn::bench::report_against_budget(s, "p50_ms", 150, 1000);
