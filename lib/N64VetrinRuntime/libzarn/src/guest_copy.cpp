@@ -104,7 +104,8 @@ template <u32 shift>
 // bytes, since no store touches the source. (Aligning either end costs more
 // than the stores and loads that straddle cache lines.)
 template <u32 shift>
-[[gnu::target("avx2")]] void joined_vectors_up(u8* destination, const u8* source_word, u32 words, bool apart) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void joined_vectors_up(u8* destination, const u8* source_word,
+                                                                          u32 words, bool apart) {
     u32 k = 0;
     for (; k + 32 <= words; k += 32) {
         const __m256i first = joined_vector<shift>(source_word + 4 * k);
@@ -131,7 +132,8 @@ template <u32 shift>
 // The mirror image, downwards from the top, for a destination above an
 // overlapping source.
 template <u32 shift>
-[[gnu::target("avx2")]] void joined_vectors_down(u8* destination, const u8* source_word, u32 words) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void joined_vectors_down(u8* destination, const u8* source_word,
+                                                                            u32 words) {
     u32 k = words;
     for (; k >= 16; k -= 16) {
         const __m256i second = joined_vector<shift>(source_word + 4 * k - 32);
@@ -146,6 +148,25 @@ template <u32 shift>
     while (k > 0) {
         k--;
         store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
+}
+
+// The vector moves for each shift, in one function of their own.
+[[gnu::target("avx2"), gnu::noinline]] void joined_vectors(u32 shift, bool downward, bool apart, u8* destination,
+                                                          const u8* source_word, u32 words) {
+    switch (shift) {
+    case 1:
+        downward ? joined_vectors_down<1>(destination, source_word, words)
+                 : joined_vectors_up<1>(destination, source_word, words, apart);
+        break;
+    case 2:
+        downward ? joined_vectors_down<2>(destination, source_word, words)
+                 : joined_vectors_up<2>(destination, source_word, words, apart);
+        break;
+    default:
+        downward ? joined_vectors_down<3>(destination, source_word, words)
+                 : joined_vectors_up<3>(destination, source_word, words, apart);
+        break;
     }
 }
 
@@ -171,15 +192,7 @@ template <u32 shift>
 // Whole destination words from source words whose bytes sit `shift` lanes later,
 // from the bottom up: safe for a destination below an overlapping source.
 template <u32 shift>
-void joined_words_up(u8* destination, const u8* source_word, u32 words, bool apart) {
-#if defined(GUEST_COPY_VECTORS)
-    if (wide_vectors && words >= 8) {
-        joined_vectors_up<shift>(destination, source_word, words, apart);
-        return;
-    }
-#else
-    (void)apart;
-#endif
+void joined_words_up(u8* destination, const u8* source_word, u32 words) {
     for (u32 k = 0; k < words; k++) {
         store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
     }
@@ -188,12 +201,6 @@ void joined_words_up(u8* destination, const u8* source_word, u32 words, bool apa
 // From the top down, for a destination above an overlapping source.
 template <u32 shift>
 void joined_words_down(u8* destination, const u8* source_word, u32 words) {
-#if defined(GUEST_COPY_VECTORS)
-    if (wide_vectors && words >= 8) {
-        joined_vectors_down<shift>(destination, source_word, words);
-        return;
-    }
-#endif
     for (u32 k = words; k > 0;) {
         k--;
         store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
@@ -201,23 +208,22 @@ void joined_words_down(u8* destination, const u8* source_word, u32 words) {
 }
 
 template <u32 shift>
-void joined_words(bool downward, bool apart, u8* destination, const u8* source_word, u32 words) {
+void joined_words(bool downward, u8* destination, const u8* source_word, u32 words) {
     downward ? joined_words_down<shift>(destination, source_word, words)
-             : joined_words_up<shift>(destination, source_word, words, apart);
+             : joined_words_up<shift>(destination, source_word, words);
 }
 
-// Out of line, so that the moves of whole words (the common case) stay short.
-[[gnu::noinline]] void joined_words(u32 shift, bool downward, bool apart, u8* destination, const u8* source_word,
-                                    u32 words) {
+// Word by word, out of line so that the moves of whole words stay short.
+[[gnu::noinline]] void joined_words(u32 shift, bool downward, u8* destination, const u8* source_word, u32 words) {
     switch (shift) {
     case 1:
-        joined_words<1>(downward, apart, destination, source_word, words);
+        joined_words<1>(downward, destination, source_word, words);
         break;
     case 2:
-        joined_words<2>(downward, apart, destination, source_word, words);
+        joined_words<2>(downward, destination, source_word, words);
         break;
     default:
-        joined_words<3>(downward, apart, destination, source_word, words);
+        joined_words<3>(downward, destination, source_word, words);
         break;
     }
 }
@@ -241,9 +247,8 @@ void swapped_words(u8* destination, const u8* source, std::size_t words) {
     }
 }
 
-} // namespace
-
-void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
+// Ranges that overlap or lie close, a few bytes, or nothing to do.
+[[gnu::noinline]] void move_near(u8* rdram, u32 destination, u32 source, u32 count) {
     if (count == 0 || destination == source) {
         return;
     }
@@ -254,21 +259,14 @@ void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
         downward ? bytes_down(rdram, destination, source, count) : bytes_up(rdram, destination, source, count);
         return;
     }
-    // Apart by more than the range and the word read past its end, either way.
-    const bool apart = (to_offset > from_offset ? to_offset - from_offset : from_offset - to_offset) >= u64{count} + 8;
     const u32 head = (0u - destination) & 3u;
     const u32 words = (count - head) / 4;
     const u32 tail = count - head - 4 * words;
     const u32 word_destination = destination + head;
     const u32 word_source = source + head;
     const u32 shift = word_source & 3u;
-    // Ranges apart take their odd bytes first: a byte load right after a run of
-    // vector stores waits for them.
     if (downward) {
         bytes_down(rdram, word_destination + 4 * words, word_source + 4 * words, tail);
-    } else if (apart) {
-        odd_bytes(rdram, destination, source, head);
-        odd_bytes(rdram, word_destination + 4 * words, word_source + 4 * words, tail);
     } else {
         bytes_up(rdram, destination, source, head);
     }
@@ -276,13 +274,50 @@ void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
     const u8* const from = host(rdram, word_source & ~3u);
     if (shift == 0) {
         std::memmove(to, from, 4 * std::size_t{words});
+#if defined(GUEST_COPY_VECTORS)
+    } else if (wide_vectors && words >= 8) {
+        joined_vectors(shift, downward, false, to, from, words);
+#endif
     } else {
-        joined_words(shift, downward, apart, to, from, words);
+        joined_words(shift, downward, to, from, words);
     }
     if (downward) {
         bytes_down(rdram, destination, source, head);
-    } else if (!apart) {
+    } else {
         bytes_up(rdram, word_destination + 4 * words, word_source + 4 * words, tail);
+    }
+}
+
+} // namespace
+
+void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
+    const u64 to_offset = host_offset(destination);
+    const u64 from_offset = host_offset(source);
+    const u64 distance = to_offset > from_offset ? to_offset - from_offset : from_offset - to_offset;
+    // Apart by more than the range and the word read past its end, either way:
+    // the common case, kept short. The odd bytes go first, since a byte load
+    // right after a run of vector stores waits for them.
+    if (distance < u64{count} + 8 || count < bytewise_below) {
+        move_near(rdram, destination, source, count);
+        return;
+    }
+    const u32 head = (0u - destination) & 3u;
+    const u32 words = (count - head) / 4;
+    const u32 word_destination = destination + head;
+    const u32 word_source = source + head;
+    odd_bytes(rdram, destination, source, head);
+    odd_bytes(rdram, word_destination + 4 * words, word_source + 4 * words, count - head - 4 * words);
+    u8* const to = host(rdram, word_destination);
+    const u8* const from = host(rdram, word_source & ~3u);
+    const u32 shift = word_source & 3u;
+    if (shift == 0) {
+        std::memcpy(to, from, 4 * std::size_t{words});
+#if defined(GUEST_COPY_VECTORS)
+    } else if (wide_vectors && words >= 8) {
+        joined_vectors(shift, false, true, to, from, words);
+#endif
+    } else {
+        joined_words(shift, false, to, from, words);
     }
 }
 
