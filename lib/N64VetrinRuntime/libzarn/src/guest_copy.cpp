@@ -247,6 +247,20 @@ void swapped_words(u8* destination, const u8* source, std::size_t words) {
     }
 }
 
+// The destination's whole words from the source words their bytes sit
+// `shift` lanes into.
+inline void whole_words(u32 shift, bool downward, bool apart, u8* destination, const u8* source_word, u32 words) {
+    if (shift == 0) {
+        std::memmove(destination, source_word, 4 * std::size_t{words});
+#if defined(GUEST_COPY_VECTORS)
+    } else if (wide_vectors && words >= 8) {
+        joined_vectors(shift, downward, apart, destination, source_word, words);
+#endif
+    } else {
+        joined_words(shift, downward, destination, source_word, words);
+    }
+}
+
 // Ranges that overlap or lie close, a few bytes, or nothing to do.
 [[gnu::noinline]] void move_near(u8* rdram, u32 destination, u32 source, u32 count) {
     if (count == 0 || destination == source) {
@@ -270,17 +284,7 @@ void swapped_words(u8* destination, const u8* source, std::size_t words) {
     } else {
         bytes_up(rdram, destination, source, head);
     }
-    u8* const to = host(rdram, word_destination);
-    const u8* const from = host(rdram, word_source & ~3u);
-    if (shift == 0) {
-        std::memmove(to, from, 4 * std::size_t{words});
-#if defined(GUEST_COPY_VECTORS)
-    } else if (wide_vectors && words >= 8) {
-        joined_vectors(shift, downward, false, to, from, words);
-#endif
-    } else {
-        joined_words(shift, downward, to, from, words);
-    }
+    whole_words(shift, downward, false, host(rdram, word_destination), host(rdram, word_source & ~3u), words);
     if (downward) {
         bytes_down(rdram, destination, source, head);
     } else {
@@ -307,18 +311,7 @@ void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
     const u32 word_source = source + head;
     odd_bytes(rdram, destination, source, head);
     odd_bytes(rdram, word_destination + 4 * words, word_source + 4 * words, count - head - 4 * words);
-    u8* const to = host(rdram, word_destination);
-    const u8* const from = host(rdram, word_source & ~3u);
-    const u32 shift = word_source & 3u;
-    if (shift == 0) {
-        std::memcpy(to, from, 4 * std::size_t{words});
-#if defined(GUEST_COPY_VECTORS)
-    } else if (wide_vectors && words >= 8) {
-        joined_vectors(shift, false, true, to, from, words);
-#endif
-    } else {
-        joined_words(shift, false, to, from, words);
-    }
+    whole_words(word_source & 3u, false, true, host(rdram, word_destination), host(rdram, word_source & ~3u), words);
 }
 
 void copy_to_guest(u8* rdram, u32 address, const void* source, std::size_t size) {
