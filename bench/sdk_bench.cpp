@@ -31,10 +31,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t stack_top = 0x81F00000u;
 constexpr std::uint32_t copy_area = 0x80200000u;
 constexpr std::uint32_t matrices = 0x80600000u;
-// A copy's destination starts this far past a whole page after its source's
-// end: half a page, so that no store to one range and load of the other fall
-// at the same place of their pages, a distance no real copy keeps either.
-constexpr std::uint32_t page = 4096;
+// A copy's destination starts half a page past the first page boundary after
+// its source's end, so that no byte of one range sits at the same place of its
+// page as the byte of the other it is copied from or to: between areas whole
+// pages apart the processor takes the stores to one for loads of the other and
+// waits, which no copy the game makes would meet at every byte.
+constexpr std::uint32_t page = 4096; // the host's page
 constexpr std::uint32_t destination_past_source = page / 2;
 
 using zarn::bench::Machine;
