@@ -6,7 +6,7 @@
 // overlay loader copying the overlay from ROM in its 512-byte transfers, the
 // overlay registered and the lookup giving its entry, against the 16.7 ms of
 // the frame it stalls. And ROM reads into guest memory at every destination
-// offset, against memcpy of the same bytes.
+// offset, against the same bytes placed by the lane rule in plain host code.
 #include "game/functions.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "vetrin/message_queue.hpp"
@@ -22,6 +22,7 @@
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
 #include "support/game_sections.hpp"
+#include "support/plain_lane_copy.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -98,12 +98,7 @@ struct PlainSaveBuffer {
     void write(const std::uint8_t* guest_words, u32 offset, u32 count) {
         {
             std::lock_guard lock(mutex);
-            for (u32 i = 0; i < count; i += 4) {
-                std::uint32_t word;
-                std::memcpy(&word, guest_words + i, 4);
-                word = __builtin_bswap32(word);
-                std::memcpy(bytes.data() + offset + i, &word, 4);
-            }
+            zarn::bench::plain_swapped_copy(bytes.data() + offset, guest_words, count);
             writes++;
         }
         changed.notify_one();
@@ -237,7 +232,6 @@ void BM_RomReadIntoGuest(benchmark::State& state) {
         state.SkipWithError("the ROM image is too small");
         return;
     }
-    std::uint8_t* host = guest::word_ptr(m.rdram, destination & ~3u) + (destination & 3u);
     const int batch = static_cast<int>(std::max<u32>(1, 16384 / length));
     double guest_ns = 1e300;
     double host_ns = 1e300;
@@ -247,7 +241,7 @@ void BM_RomReadIntoGuest(benchmark::State& state) {
             benchmark::ClobberMemory();
         }));
         host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
-            std::memcpy(host, rom + 0x1001, length);
+            zarn::bench::plain_copy_to_guest(m.rdram, destination, rom + 0x1001, length);
             benchmark::ClobberMemory();
         }));
     }

@@ -1,7 +1,7 @@
 // Interpreting one synthetic F3DEX2 frame (10,000 triangles, 300 state
-// changes, one full sync) through the renderer core: milliseconds per frame
-// against the 16.7 ms frame budget (no plainer host code does the same work),
-// and heap allocations per warm frame.
+// changes, one full sync) through the renderer core: the median milliseconds
+// of 300 frames against the 16.7 ms frame budget (no plainer host code does
+// the same work), with their tail, and heap allocations per warm frame.
 
 #include "display_list_fixture.hpp"
 #include "lanth/workload_queue.hpp"
@@ -86,8 +86,7 @@ void BM_F3DEX2Frame(benchmark::State& run) {
         }
         queue.finishWorkload();
     }
-    double frameSeconds = 0.0;
-    std::uint64_t frames = 0;
+    std::vector<double> frameMs;
     allocations = 0;
     for (auto _ : run) {
         counting = true;
@@ -96,14 +95,12 @@ void BM_F3DEX2Frame(benchmark::State& run) {
         const auto end = std::chrono::steady_clock::now();
         counting = false;
         queue.finishWorkload();
-        frameSeconds += std::chrono::duration<double>(end - start).count();
-        frames++;
+        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    const double ms = frameSeconds * 1000.0 / static_cast<double>(frames);
-    zarn::bench::report_against_budget(run, "ms_per_frame", ms, zarn::bench::frame_budget_ms);
+    zarn::bench::report_frames_against_budget(run, "ms_per_frame", frameMs, zarn::bench::frame_budget_ms);
     zarn::bench::report_figure(run, "allocations_per_frame",
-                               static_cast<double>(allocations.load()) / static_cast<double>(frames));
+                               static_cast<double>(allocations.load()) / static_cast<double>(frameMs.size()));
 }
-BENCHMARK(BM_F3DEX2Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F3DEX2Frame)->Iterations(zarn::bench::frame_tail_frames)->Unit(benchmark::kMillisecond);
 
 } // namespace

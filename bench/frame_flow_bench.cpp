@@ -2,7 +2,8 @@
 // pairs (200 rectangle draws each) is processed on the workload thread, then
 // the present thread blits the VI's picture into a real swap chain of an X11
 // window (lavapipe, the virtual X server on DISPLAY). Wall time from handing
-// the workload over to the present being shown, against a 60 Hz frame.
+// the workload over to the present being shown: the median of 300 frames
+// against a 60 Hz frame, with their tail.
 #include "lanth/present_queue.hpp"
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_worker.hpp"
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,7 +29,6 @@ constexpr std::uint32_t SecondAddress = 0x200000;
 constexpr std::uint32_t DrawsPerPair = 200;
 constexpr std::uint32_t WindowWidth = 640;
 constexpr std::uint32_t WindowHeight = 480;
-constexpr double FrameBudgetMs = 1000.0 / 60.0;
 
 // A 320 x 240 16-bit picture whose first row is at ColorAddress.
 Lanth::VI visiblePicture() {
@@ -173,17 +174,19 @@ void BM_TwoPairWorkloadToPresent(benchmark::State& state) {
         state.SkipWithError("no Vulkan device, X display or swap chain");
         return;
     }
-    double total = 0.0;
+    std::vector<double> frameMs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         flow.frame();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total += seconds;
+        frameMs.push_back(seconds * 1000.0);
         state.SetIterationTime(seconds);
     }
-    const double perFrameMs = state.iterations() > 0 ? total * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
-    zarn::bench::report_against_budget(state, "frame_ms", perFrameMs, FrameBudgetMs);
+    zarn::bench::report_frames_against_budget(state, "frame_ms", frameMs, zarn::bench::frame_budget_ms);
 }
-BENCHMARK(BM_TwoPairWorkloadToPresent)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoPairWorkloadToPresent)
+    ->UseManualTime()
+    ->Iterations(zarn::bench::frame_tail_frames)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,18 +1,18 @@
 // Guest-memory transfers of framebuffers. The word swap of a 640 x 480 32-bit
-// image against a plain copy of the same bytes, and the manager's RAM check of
+// image against the same words reversed by plain host code, and the manager's RAM check of
 // four 320 x 240 16-bit framebuffers against hashing the same bytes with XXH3
 // directly. Subject and reference are timed side by side in every iteration.
 #include "lanth/framebuffer_manager.hpp"
 #include "lanth/word_swap.hpp"
 
 #include "support/bench_compare.hpp"
+#include "support/plain_lane_copy.hpp"
 
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -46,7 +46,8 @@ void BM_SwapWords640x480x4(benchmark::State& state) {
         const double t = seconds([&] { Lanth::readConsoleBytes(memory.data(), memory.size(), 0x100000,
                                                                destination.data(), size); });
         benchmark::DoNotOptimize(destination.data());
-        const double reference = seconds([&] { std::memcpy(destination.data(), memory.data() + 0x100000, size); });
+        const double reference =
+            seconds([&] { zarn::bench::plain_swapped_copy(destination.data(), memory.data() + 0x100000, size); });
         benchmark::DoNotOptimize(destination.data());
         subjectTotal += t;
         referenceTotal += reference;

@@ -1,6 +1,7 @@
 // Recording and executing one frame of the framebuffer renderer: 10 pairs of
 // 200 rectangle draws each (2,000 draws) into a 640 x 480 target with the
-// uber pipelines, CPU time per frame against a 60 Hz frame's 16.7 ms.
+// uber pipelines, CPU time per frame: the median of 300 frames against a 60 Hz
+// frame's 16.7 ms, with their tail.
 #include "lanth/framebuffer_renderer.hpp"
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_target_manager.hpp"
@@ -15,12 +16,12 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr std::uint32_t Pairs = 10;
 constexpr std::uint32_t DrawsPerPair = 200;
-constexpr double FrameBudgetMs = 1000.0 / 60.0;
 
 struct Gpu : bench::LavapipeLibrary {
     Gpu() {
@@ -79,7 +80,7 @@ void BM_RecordAndExecuteTenPairs(benchmark::State& state) {
     params.rasterShaderCache = gpu.cache.get();
     params.resolutionScale[0] = 2.0f;
     params.resolutionScale[1] = 2.0f;
-    double total = 0.0;
+    std::vector<double> frameMs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         gpu.renderer->beginFramebufferPair(gpu.worker.get(), 0, 1.0f, kestra::RenderMultisampling());
@@ -99,12 +100,14 @@ void BM_RecordAndExecuteTenPairs(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gpu.worker->execute();
         gpu.worker->wait();
-        total += seconds;
+        frameMs.push_back(seconds * 1000.0);
         state.SetIterationTime(seconds);
     }
-    const double perFrameMs = state.iterations() > 0 ? total * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
-    zarn::bench::report_against_budget(state, "frame_cpu_ms", perFrameMs, FrameBudgetMs);
+    zarn::bench::report_frames_against_budget(state, "frame_cpu_ms", frameMs, zarn::bench::frame_budget_ms);
 }
-BENCHMARK(BM_RecordAndExecuteTenPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordAndExecuteTenPairs)
+    ->UseManualTime()
+    ->Iterations(zarn::bench::frame_tail_frames)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

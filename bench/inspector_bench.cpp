@@ -1,16 +1,19 @@
 // Picking under the mouse on a right click: 10,000 triangles of a 3D frame,
-// 100 draw calls of 100 triangles, every one tried until its first hit.
-// Budget: under 1 ms per pick.
-// One inspector frame of the Debugger tab over 2,000 draw calls, their pair
-// and projection open and one call opened with its details. Budget: well
-// under a 60 Hz frame (16.7 ms).
+// 100 draw calls of 100 triangles, every one tried until its first hit, in us
+// per pick (no yardstick). One inspector frame of the Debugger tab over 2,000
+// draw calls, their pair and projection open and one call opened with its
+// details, against a 60 Hz frame (16.7 ms).
 
 #include "lanth/debugger_inspector.hpp"
 #include "lanth/framebuffer_manager.hpp"
 #include "lanth/line_plot.hpp"
 
+#include "support/bench_compare.hpp"
+
 #include <benchmark/benchmark.h>
 #include <imgui.h>
+
+#include <chrono>
 
 namespace {
 
@@ -112,10 +115,14 @@ void BM_DebuggerFrameTwoThousandCalls(benchmark::State& state) {
     };
     inspector.selectionPending = true;
     frame();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(ImGui::GetDrawData());
     }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "ms_per_frame", ms, zarn::bench::frame_budget_ms);
     Lanth::LinePlot::destroyContext(plots);
     ImGui::DestroyContext(context);
 }

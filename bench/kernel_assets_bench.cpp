@@ -1,6 +1,7 @@
-// The archive's LZSS decoder: unpacked bytes per second, against a plain host
-// decoder of the same stream into a buffer of the same size, measured in the
-// same run.
+// The archive's LZSS decoder: time per unpacked MB, against a plain host
+// decoder of the same stream from the same guest bytes into the same guest
+// bytes, each byte by the lane rule, measured in the same run; both results
+// are checked against the data.
 #include "game/functions.hpp"
 #include "lzss_encoder.hpp"
 #include "lzss_reference.hpp"
@@ -53,16 +54,27 @@ void BM_LzssUnpack(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double guest_seconds = seconds_since(start);
+    const auto unpacked = [&] {
+        std::vector<std::uint8_t> bytes(size);
+        guest::copy_from_guest(m.rdram, destination_area, bytes.data(), size);
+        return bytes;
+    };
+    if (unpacked() != data) {
+        state.SkipWithError("the game's decoder disagrees with the data");
+        return;
+    }
 
-    std::vector<std::uint8_t> host_destination(size);
+    guest::fill_guest(m.rdram, destination_area, 0, size);
     const Clock::time_point reference_start = Clock::now();
     for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
-        zarn::test::lzss_plain_decode(file.data(), file.size(), host_destination.data(),
-                                      static_cast<std::uint32_t>(size));
+        zarn::test::lzss_plain_decode_with(
+            [&](std::size_t at) { return guest::read_u8(m.rdram, source_area + static_cast<std::uint32_t>(at)); },
+            [&](std::uint32_t at, std::uint8_t b) { guest::write_u8(m.rdram, destination_area + at, b); },
+            static_cast<std::uint32_t>(size));
         benchmark::ClobberMemory();
     }
     const double host_seconds = seconds_since(reference_start);
-    if (host_destination != data) {
+    if (unpacked() != data) {
         state.SkipWithError("the plain decoder disagrees with the data");
         return;
     }

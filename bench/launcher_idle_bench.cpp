@@ -7,6 +7,7 @@
 #include "program_window.hpp"
 
 #include "kestra/vulkan_interface.hpp"
+#include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -183,9 +184,7 @@ void BM_IdleLauncher(benchmark::State& state) {
             state.SkipWithError("the plain present loop did not run");
             break;
         }
-        state.counters["cores"] = cores.process;
-        state.counters["floor_cores"] = floor_cores;
-        state.counters["ratio_to_floor"] = floor_cores > 0.0 ? cores.process / floor_cores : 0.0;
+        zarn::bench::report_against_floor(state, "cores", cores.process, floor_cores);
         // The thread that pumps the window's events, which waits for them.
         state.counters["main_thread_cores"] = cores.main_thread;
     }

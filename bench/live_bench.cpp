@@ -1,8 +1,9 @@
 // Generated code of three kernels as compiled MIPS code has them (checksum,
 // word copy, 4x4 single-precision matrix product; live_kernels.s), timed side
-// by side with the same kernels in C built here at -O2 and with the reference
-// interpreter running the same words. The floor is the kernel in C; the
-// interpreter's time stands beside it.
+// by side with the same kernels in C built here at -O2 over the same guest
+// bytes (their results into guest memory beside the generated code's, and
+// compared with them), and with the reference interpreter running the same
+// words. The floor is the kernel in C; the interpreter's time stands beside it.
 #include "live_kernels.hpp"
 #include "program_context.hpp"
 #include "support/bench_compare.hpp"
@@ -32,6 +33,9 @@ constexpr std::uint32_t words = 4096;
 constexpr std::uint32_t matrix_a = 0x80400000u;
 constexpr std::uint32_t matrix_b = 0x80400040u;
 constexpr std::uint32_t matrix_c = 0x80400080u;
+// Where the kernels in C put their results.
+constexpr std::uint32_t c_destination = 0x80500000u;
+constexpr std::uint32_t c_matrix = 0x804000C0u;
 constexpr std::uint32_t products = 256;
 
 // ---- The kernels in C ----
@@ -81,17 +85,12 @@ struct Kernels {
         }
         output = generator.finish();
         std::mt19937 rng(7);
-        host_source.resize(words);
-        host_destination.resize(words);
         for (std::uint32_t i = 0; i < words; i++) {
-            host_source[i] = static_cast<std::uint32_t>(rng());
-            write_u32(machine.rdram, source + 4 * i, host_source[i]);
+            write_u32(machine.rdram, source + 4 * i, static_cast<std::uint32_t>(rng()));
         }
-        for (int i = 0; i < 16; i++) {
-            a[i] = static_cast<float>(i % 5) * 0.5f - 1.0f;
-            b[i] = static_cast<float>(i % 7) * 0.25f + 0.5f;
-            write_f32(machine.rdram, matrix_a + 4 * i, a[i]);
-            write_f32(machine.rdram, matrix_b + 4 * i, b[i]);
+        for (std::uint32_t i = 0; i < 16; i++) {
+            write_f32(machine.rdram, matrix_a + 4 * i, static_cast<float>(i % 5) * 0.5f - 1.0f);
+            write_f32(machine.rdram, matrix_b + 4 * i, static_cast<float>(i % 7) * 0.25f + 0.5f);
         }
         for (std::uint32_t at = 0; at < program.image.size(); at += 4) {
             code.push_back(program.word_at(program_base + at));
@@ -102,14 +101,18 @@ struct Kernels {
         return output.function_addresses[n64zarn_test::function_index(context, name)];
     }
 
+    // Guest words as the kernels in C take them: a guest word is a host word.
+    std::uint32_t* words_at(std::uint32_t address) {
+        return reinterpret_cast<std::uint32_t*>(word_ptr(machine.rdram, address));
+    }
+    float* floats_at(std::uint32_t address) { return reinterpret_cast<float*>(word_ptr(machine.rdram, address)); }
+    bool same_bytes(std::uint32_t one, std::uint32_t other, std::uint32_t bytes) {
+        return std::memcmp(word_ptr(machine.rdram, one), word_ptr(machine.rdram, other), bytes) == 0;
+    }
+
     N64Zarn::Context context;
     N64Zarn::LiveGeneratorOutput output;
     zarn::bench::Machine machine;
-    std::vector<std::uint32_t> host_source;
-    std::vector<std::uint32_t> host_destination;
-    float a[16];
-    float b[16];
-    float c[16];
     std::vector<std::uint32_t> code;
 };
 
@@ -163,7 +166,7 @@ void BM_LiveChecksum(benchmark::State& state) {
                            set_reg(ctx, a0, source);
                            set_reg(ctx, a1, words);
                        },
-                       [&] { in_c = checksum_c(kernels().host_source.data(), words); },
+                       [&] { in_c = checksum_c(kernels().words_at(source), words); },
                        [&](Kernels& k) { return reg_u32(&k.machine.ctx, v0) == in_c; }});
 }
 BENCHMARK(BM_LiveChecksum)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -177,11 +180,11 @@ void BM_LiveCopyWords(benchmark::State& state) {
                        },
                        [] {
                            Kernels& k = kernels();
-                           copy_words_c(k.host_destination.data(), k.host_source.data(), words);
+                           copy_words_c(k.words_at(c_destination), k.words_at(source), words);
                        },
                        [](Kernels& k) {
-                           return read_u32(k.machine.rdram, destination + 4 * (words - 1)) ==
-                                  k.host_destination[words - 1];
+                           return k.same_bytes(destination, source, 4 * words) &&
+                                  k.same_bytes(c_destination, source, 4 * words);
                        }});
 }
 BENCHMARK(BM_LiveCopyWords)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -196,16 +199,9 @@ void BM_LiveMatmul4(benchmark::State& state) {
                        },
                        [] {
                            Kernels& k = kernels();
-                           matmul4_c(k.c, k.a, k.b, products);
+                           matmul4_c(k.floats_at(c_matrix), k.floats_at(matrix_a), k.floats_at(matrix_b), products);
                        },
-                       [](Kernels& k) {
-                           for (int i = 0; i < 16; i++) {
-                               if (std::memcmp(&k.c[i], k.machine.rdram + (matrix_c + 4 * i - 0x80000000u), 4) != 0) {
-                                   return false;
-                               }
-                           }
-                           return true;
-                       }});
+                       [](Kernels& k) { return k.same_bytes(c_matrix, matrix_c, 64); }});
 }
 BENCHMARK(BM_LiveMatmul4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,7 @@
 // The transfer screen's two steps a player repeats: a title record swap
 // (func_80154D3C with a record picked) and a grid cursor move
-// (func_801555C8). Reported in ns: the swap against the floor of moving its two
-// 128-byte records with memcpy, the move against the 16.7 ms of a 60 Hz frame.
+// (func_801555C8). Reported in ns, each against the 16.7 ms of the 60 Hz frame
+// it is made in (the swap's menu work beside its records has no host floor).
 #include "game/functions.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 
 namespace {
 
@@ -28,7 +27,6 @@ namespace item = game::menu_item;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 items_at = 0x80C40000u;
-constexpr double frame_ns = 1e9 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -55,25 +53,9 @@ Machine& machine() {
     return m;
 }
 
-double floor_ns(u8* rdram) {
-    u8 buffer[title::size];
-    u8* a = guest::word_ptr(rdram, title::at(1));
-    u8* b = guest::word_ptr(rdram, title::at(9));
-    const int rounds = 100000;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < rounds; i++) {
-        std::memcpy(buffer, a, title::size);
-        std::memcpy(a, b, title::size);
-        std::memcpy(b, buffer, title::size);
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / rounds;
-}
-
 void BM_TitleRecordSwap(benchmark::State& state) {
     Machine& m = machine();
     u8* r = m.rdram;
-    const double floor = floor_ns(r);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         guest::write_u32(r, titles::picked, 1);
@@ -84,7 +66,7 @@ void BM_TitleRecordSwap(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "ns_per_swap", ns, floor);
+    zarn::bench::report_against_budget(state, "ns_per_swap", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_TitleRecordSwap);
 
@@ -101,7 +83,7 @@ void BM_TransferGridMove(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ns_per_move", ns, frame_ns);
+    zarn::bench::report_against_budget(state, "ns_per_move", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_TransferGridMove);
 

@@ -1,12 +1,15 @@
 // Placing a mod's code: a 1 MiB section of 2,000 functions with one absolute
 // word per function is read from its files, parsed, copied into guest memory
-// and relocated, against the floor of copying the same MiB with memcpy and
-// adding the same 2,000 relocated words, timed side by side in every iteration.
+// and relocated, against the floor of reading the same files, placing the same
+// MiB into guest memory by the lane rule in plain host code and adding the
+// same 2,000 relocated words there, timed side by side in every iteration.
 #include "memory_mod_files.hpp"
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
+#include "support/plain_lane_copy.hpp"
 #include "symbol_file_writer.hpp"
 
+#include "zarn/guest.hpp"
 #include "zarn/mod_context.hpp"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +32,9 @@ namespace {
 constexpr std::uint32_t section_bytes = 1u << 20;
 constexpr std::uint32_t function_count = 2000;
 constexpr std::uint32_t section_vram = 0x80400000u;
+constexpr std::uint32_t placed_at = 0x81000000u;
+// Where the floor places its copy.
+constexpr std::uint32_t floor_placed_at = 0x81200000u;
 
 template <typename Work>
 double seconds(Work&& work) {
@@ -68,35 +74,40 @@ void BM_PlaceModCode(benchmark::State& state) {
     zarn::mods::ModManifest manifest;
     manifest.mod_id = "bench";
     manifest.file_handle = std::make_unique<zarn::test::MemoryModFiles>(mod_files());
+    zarn::test::MemoryModFiles floor_files(mod_files());
     context.add_opened_mod(std::move(manifest), zarn::config::Config{}, {}, {}, {});
     zarn::mods::ModHandle& mod = zarn::mods::ModContextTestAccess::handle(context, 0);
     const zarn::SectionMap game_sections;
-    std::vector<std::uint8_t> source(section_bytes, 0x5A);
-    std::vector<std::uint8_t> destination(section_bytes);
     double place_total = 0;
     double copy_total = 0;
     for (auto _ : state) {
         std::uint32_t size = 0;
         std::string detail;
         const double t = seconds([&] {
-            if (context.load_mod_code_files(machine.rdram, game_sections, mod, 0x81000000u, true, size, detail) !=
+            if (context.load_mod_code_files(machine.rdram, game_sections, mod, placed_at, true, size, detail) !=
                 zarn::mods::CodeModLoadError::Good) {
                 state.SkipWithError("placing failed");
             }
         });
         copy_total += seconds([&] {
-            std::memcpy(destination.data(), source.data(), section_bytes);
+            zarn::mods::ModFileRead read;
+            benchmark::DoNotOptimize(floor_files.read_file("mod_syms.bin", read));
+            const std::vector<std::uint8_t> binary = floor_files.read_file("mod_binary.bin", read);
+            zarn::bench::plain_copy_to_guest(machine.rdram, floor_placed_at, binary.data(), binary.size());
             const std::uint32_t function_size = (section_bytes / function_count) & ~3u;
             for (std::uint32_t i = 0; i < function_count; i++) {
-                std::uint32_t word;
-                std::memcpy(&word, destination.data() + i * function_size + 8, 4);
-                word += 0x81000000u - section_vram;
-                std::memcpy(destination.data() + i * function_size + 8, &word, 4);
+                const std::uint32_t at = floor_placed_at + i * function_size + 8;
+                guest::write_u32(machine.rdram, at, guest::read_u32(machine.rdram, at) + placed_at - section_vram);
             }
-            benchmark::DoNotOptimize(destination.data());
+            benchmark::ClobberMemory();
         });
         place_total += t;
         state.SetIterationTime(t);
+    }
+    if (std::memcmp(guest::word_ptr(machine.rdram, placed_at), guest::word_ptr(machine.rdram, floor_placed_at),
+                    section_bytes) != 0) {
+        state.SkipWithError("the floor placed other words than the mod's code");
+        return;
     }
     const double megabytes = static_cast<double>(state.iterations()) * section_bytes / (1 << 20);
     zarn::bench::report_against_floor(state, "ms_per_MiB", place_total * 1e3 / megabytes, copy_total * 1e3 / megabytes);

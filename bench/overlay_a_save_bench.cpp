@@ -1,7 +1,8 @@
 // The checksum refresh every save-memory write starts with: all 13 blocks of
 // the save image summed afresh and stored, timed side by side in every
 // iteration with the floor: the same 13 sums (each byte shifted by its
-// position's low four bits, plus the position) over a host copy of the bytes.
+// position's low four bits, plus the position) over the same guest bytes,
+// read by the lane rule, the results checked against the stored checksums.
 #include "game/functions.hpp"
 #include "game/overlay_a/save_memory.hpp"
 #include "zarn/guest.hpp"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <vector>
 
 namespace {
 
@@ -31,26 +31,25 @@ constexpr u32 blocks[13][2] = {{0x0000, 0x5164}, {0x5180, 0x007C}, {0x5200, 0x03
 
 struct Setup {
     zarn::bench::Machine m;
-    std::vector<std::uint8_t> host; // the same bytes, for the reference
     std::uint32_t sums[13] = {};
 };
 
-// The blocks' sums over the host copy, blocks back to back.
+// The blocks' sums over the guest image, each byte read at its lane.
 void host_sums(Setup& s) {
-    const std::uint8_t* bytes = s.host.data();
     for (u32 k = 0; k < 13; k++) {
         std::uint32_t sum = 0;
+        const u32 block = image + blocks[k][0];
         for (u32 position = 0; position < blocks[k][1]; position++) {
-            sum += position + (static_cast<std::uint32_t>(bytes[position]) << (position & 15u));
+            const std::uint32_t byte = guest::read_u8(s.m.rdram, block + position);
+            sum += position + (byte << (position & 15u));
         }
         s.sums[k] = sum;
-        bytes += blocks[k][1];
     }
 }
 
 Setup& setup() {
     static Setup s = [] {
-        Setup fresh{zarn::bench::new_machine(stack_top), {}};
+        Setup fresh{zarn::bench::new_machine(stack_top)};
         guest::write_u32(fresh.m.rdram, memory::image, image);
         for (u32 k = 0; k < 13; k++) {
             const u32 entry = memory::block_entry(k);
@@ -62,11 +61,6 @@ Setup& setup() {
         for (u32 i = 0; i < memory::image_size; i++) {
             state = state * 1664525u + 1013904223u;
             guest::write_u8(fresh.m.rdram, image + i, static_cast<std::uint8_t>(state >> 24));
-        }
-        for (const auto& b : blocks) {
-            for (u32 i = 0; i < b[1]; i++) {
-                fresh.host.push_back(guest::read_u8(fresh.m.rdram, image + b[0] + i));
-            }
         }
         return fresh;
     }();
@@ -99,7 +93,11 @@ void BM_ChecksumRefreshOfAWrite(benchmark::State& state) {
     }
     const double runs = static_cast<double>(state.iterations());
     zarn::bench::report_against_floor(state, "us_per_refresh", subject / runs * 1e6, reference / runs * 1e6);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.host.size()));
+    std::int64_t summed = 0;
+    for (const auto& b : blocks) {
+        summed += b[1];
+    }
+    state.SetBytesProcessed(state.iterations() * summed);
 }
 BENCHMARK(BM_ChecksumRefreshOfAWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -2,8 +2,8 @@
 // files loaded through the game's heap and asset loader from a synthetic
 // cartridge, a schema list of 250 selected entries read from the packed
 // stream, the fixed and derived lists, the variants and the presence and
-// feature bits. Reported in milliseconds per build against a host memcpy of
-// the 80 KB the build loads, timed in the same run.
+// feature bits. Reported in milliseconds per build; no host code does the
+// build's work, so the row has no floor.
 #include "game/functions.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_b/action_records.hpp"
@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -36,7 +35,6 @@ constexpr u32 schema_at = 0x80510000u;
 constexpr u32 stream_at = 0x80520000u;
 constexpr u32 tables = 8;
 constexpr u32 selected = 250;
-constexpr u32 loaded_bytes = ar::record_buffer_size + ar::index_buffer_size;
 
 void put_entries(guest::u8* r, u32 at, const std::vector<std::vector<s16>>& entries) {
     for (const std::vector<s16>& e : entries) {
@@ -118,18 +116,7 @@ void BM_ActionTableBuild(benchmark::State& state) {
     }
     const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
                             static_cast<double>(state.iterations());
-
-    std::vector<u8> from(loaded_bytes, 0x5A);
-    std::vector<u8> to(loaded_bytes);
-    const Clock::time_point copy_start = Clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
-        std::memcpy(to.data(), from.data(), loaded_bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    const double copy_ms = std::chrono::duration<double, std::milli>(Clock::now() - copy_start).count() /
-                           static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "ms_per_build", build_ms, copy_ms);
+    zarn::bench::report_figure(state, "ms_per_build", build_ms);
 }
 BENCHMARK(BM_ActionTableBuild);
 

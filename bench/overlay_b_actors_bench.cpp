@@ -1,7 +1,7 @@
 // The helpers the state step and the standing states call for every actor of
 // a frame: the distance and direction to the partner, the side of the floor,
 // the distance list and the zone list, for four actors in play; reported in
-// ns per frame and as a share of a 150 us budget for the whole overlay.
+// ns per frame against the 16.7 ms frame.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/neighbour_lists.hpp"
@@ -27,7 +27,6 @@ constexpr u32 outputs = 0x80400000u;
 constexpr u32 distance_lists = 0x80401000u;
 constexpr u32 reach_lists = 0x80402000u;
 constexpr u32 actors = 4;
-constexpr double overlay_budget_ns = 150000.0;
 
 struct Placed {
     float x, z;
@@ -72,7 +71,7 @@ void BM_StateStepHelpers(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "ns_per_frame", ns, overlay_budget_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_StateStepHelpers);
 

@@ -2,8 +2,8 @@
 // each in a typical step, entered as a switch leaves it, with the control
 // context published as the control step publishes it; and the timed
 // reaction's answer at sub-step 2 (its two chance tests and the weighted
-// lookup). ns per call against a copy of the 108-byte control record timed
-// in the same run.
+// lookup). ns per call; no host code does a handler's work, so the rows have
+// no floor.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -175,17 +175,8 @@ void run_typical(benchmark::State& state, const Typical& h) {
         benchmark::ClobberMemory();
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(calls);
-    std::array<u8, rec::size> copy{};
-    const Clock::time_point floor_start = Clock::now();
-    for (u32 n = 0; n < calls; n++) {
-        std::memcpy(copy.data(), r + guest::host_offset(c), rec::size);
-        benchmark::DoNotOptimize(copy);
-        benchmark::ClobberMemory();
-    }
-    const double floor =
-        std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() / static_cast<double>(calls);
     std::memcpy(r + guest::host_offset(c), saved.data(), rec::size);
-    zarn::bench::report_against_floor(state, "ns_per_call", ns, floor);
+    zarn::bench::report_figure(state, "ns_per_call", ns);
 }
 
 #define TYPICAL(name, ...)                                                   \

@@ -31,7 +31,6 @@ namespace overlap = game::zone_overlap;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 all_joints_box = 0xFFFFE;
 
 struct Placed {
@@ -122,7 +121,7 @@ void BM_ZoneOverlapFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_ZoneOverlapFrame);
 
@@ -139,7 +138,7 @@ void BM_WallConstraintFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_WallConstraintFrame);
 

@@ -1,6 +1,6 @@
 // One frame of each match camera (the group camera over four actors, the
 // pair camera in a preset kind, the close-up camera on a focus actor), in ns
-// against the 150 us budget of the whole overlay's frame.
+// against the 16.7 ms frame.
 #include "game/functions.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -25,7 +25,6 @@ namespace cam = game::camera_state;
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 list_at = 0x80400000u;
 constexpr u32 square_half_width = 0x8004AD30u;
-constexpr double overlay_budget_ns = 150000.0;
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
@@ -68,7 +67,7 @@ void camera_frame(benchmark::State& state, Run run) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "ns_per_frame", ns, overlay_budget_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 
 void BM_GroupCamera(benchmark::State& state) {

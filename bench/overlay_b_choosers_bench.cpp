@@ -1,7 +1,7 @@
 // The computer player's choosers: every class range and distance chooser
 // once for its class at a close and a far distance, and both close chains
-// end to end, ns per call against a copy of the control record (108 bytes)
-// in the same run; the four main decisions on a long path, ns per call, and
+// end to end, ns per call (no host code does a chooser's work: no floor);
+// the four main decisions on a long path, ns per call, and
 // the four together as a share of a frame; the decision driver with every
 // flag set, and four actors' control steps deciding through handler 0 as a
 // share of a frame.
@@ -18,9 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <chrono>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -105,15 +103,7 @@ void BM_Choosers(benchmark::State& state) {
     }
     const double calls = 2.0 * chooser_count * static_cast<double>(state.iterations());
     const double guest_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
-    std::array<guest::u8, rec::size> copy{};
-    const Clock::time_point floor_start = Clock::now();
-    for (benchmark::IterationCount k = 0; k < 2 * chooser_count * state.iterations(); k++) {
-        std::memcpy(copy.data(), guest::word_ptr(m.rdram, c), rec::size);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() / calls;
-    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, floor_ns);
+    zarn::bench::report_figure(state, "ns_per_call", guest_ns);
 }
 BENCHMARK(BM_Choosers);
 
@@ -137,15 +127,7 @@ void BM_CloseChains(benchmark::State& state) {
     }
     const double calls = 2.0 * static_cast<double>(state.iterations());
     const double guest_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
-    std::array<guest::u8, rec::size> copy{};
-    const Clock::time_point floor_start = Clock::now();
-    for (benchmark::IterationCount k = 0; k < 2 * state.iterations(); k++) {
-        std::memcpy(copy.data(), guest::word_ptr(m.rdram, c), rec::size);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() / calls;
-    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, floor_ns);
+    zarn::bench::report_figure(state, "ns_per_call", guest_ns);
 }
 BENCHMARK(BM_CloseChains);
 

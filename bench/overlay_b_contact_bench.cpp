@@ -28,7 +28,6 @@ namespace frame = game::actor_frame_context;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 profiles = 0x80400000u;
 constexpr u32 joint_radii = 0x8016EEF0u;
 
@@ -93,7 +92,7 @@ void BM_ReachAndReactionFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_ReachAndReactionFrame);
 

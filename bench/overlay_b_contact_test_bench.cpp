@@ -1,9 +1,9 @@
 // The contact test at its worst and a strike's contact sub-step. The test of
 // kind 11 runs its joint walk against three candidates, nineteen joints each,
-// every one in its base range and out of joint reach, in ns per call against
-// a host loop of the same circle tests. The high strike's contact sub-step
+// every one in its base range and out of joint reach, in ns per call (no host
+// code does the game's walk: no floor). The high strike's contact sub-step
 // tests three candidates by its segments and keeps the actors apart, in ns
-// per frame against a memcpy of one actor record.
+// per frame against the 16.7 ms frame.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -16,9 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -32,7 +32,6 @@ namespace contact = game::contact;
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 action = 0x80400000u;
 constexpr u32 lists = 0x80400100u;
-constexpr u32 joints = 19;
 constexpr int batch = 2000;
 constexpr float joint_radius = 4.0f;
 
@@ -106,56 +105,21 @@ void candidates_flagged(u8* r, u16 flags) {
     }
 }
 
-// The same circle tests in host code: the base test, then each joint of
-// actor 0 against each candidate's base point and joint 5.
-struct HostPoint {
-    float x, z;
-};
-bool host_walk(const std::array<HostPoint, 20>& own, const std::array<HostPoint, 3>& bases,
-               const std::array<HostPoint, 3>& fifths) {
-    const auto within = [](HostPoint p, HostPoint q, float r) {
-        const float dx = p.x - q.x, dz = p.z - q.z;
-        return std::sqrt(dx * dx + dz * dz) <= r;
-    };
-    for (u32 c = 0; c < 3; c++) {
-        if (!within(own[1], bases[c], 180.0f)) {
-            continue;
-        }
-        for (u32 j = 1; j <= joints; j++) {
-            if (within(own[j], bases[c], 2 * joint_radius) || within(own[j], fifths[c], 2 * joint_radius)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void BM_ContactTestKind11(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
     candidates_flagged(m.rdram, 0x0208);
-    std::array<HostPoint, 20> own{};
-    std::array<HostPoint, 3> bases{}, fifths{};
-    for (u32 c = 0; c < 3; c++) {
-        bases[c] = fifths[c] = {place_x(c + 1), place_z(c + 1)};
-    }
-    double guest_ns = 1e30, host_ns = 1e30;
+    double guest_ns = 1e30;
     u32 result = 0;
-    bool host_result = false;
     for (auto _ : state) {
         guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
                                 result = guest::call(m.rdram, &m.ctx, func_8012D8E0, {actor::at(0), 11});
                             }));
-        host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
-                               benchmark::DoNotOptimize(own);
-                               host_result = host_walk(own, bases, fifths);
-                               benchmark::DoNotOptimize(host_result);
-                           }));
     }
-    if (result != 0xFFFFFFFFu || host_result) {
+    if (result != 0xFFFFFFFFu) {
         state.SkipWithError("a candidate was reached");
         return;
     }
-    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, host_ns);
+    zarn::bench::report_figure(state, "ns_per_call", guest_ns);
 }
 BENCHMARK(BM_ContactTestKind11);
 
@@ -163,23 +127,18 @@ void BM_StrikeContactSubStep(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
     const u32 x = actor::at(0);
     candidates_flagged(m.rdram, 0x0008);
-    std::array<u8, actor::size> copy{};
-    double guest_ns = 1e30, copy_ns = 1e30;
+    double guest_ns = 1e30;
     for (auto _ : state) {
         guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
                                 guest::write_u16(m.rdram, x + actor::sub_step, 1);
                                 guest::call(m.rdram, &m.ctx, func_801311E8, {frame::address});
                             }));
-        copy_ns = std::min(copy_ns, zarn::bench::batch_ns(batch, [&] {
-                              std::memcpy(copy.data(), guest::word_ptr(m.rdram, actor::at(1)), actor::size);
-                              benchmark::DoNotOptimize(copy);
-                          }));
     }
     if (guest::read_s16(m.rdram, x + actor::sub_step) != 1) {
         state.SkipWithError("the strike reached a candidate");
         return;
     }
-    zarn::bench::report_against_floor(state, "ns_per_frame", guest_ns, copy_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", guest_ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_StrikeContactSubStep);
 

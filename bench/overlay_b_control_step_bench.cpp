@@ -1,8 +1,6 @@
 // The computer player's control step for four actors a frame with a handler
-// that only presses a button: ns per frame against a memcpy of the four
-// actor and control records timed in the same run, as a share of the 16.7 ms
-// frame, and the heap allocations made over 10,000 steps (there must be
-// none).
+// that only presses a button: ns per frame against the 16.7 ms frame, and the
+// heap allocations made over 10,000 steps (there must be none).
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -19,9 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -36,7 +32,6 @@ constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
 constexpr u32 profiles = 0x80420000u;
 constexpr u32 handler_at = 0x80480000u;
-constexpr double frame_ns = 1e9 / 60.0;
 constexpr int counted_steps = 10000;
 
 using zarn::bench::allocation_count::allocations;
@@ -111,18 +106,6 @@ void BM_ControlStepFrame(benchmark::State& state) {
     const double step_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                            static_cast<double>(state.iterations());
 
-    // The floor: copying the records the step reads and writes.
-    std::vector<guest::u8> copy(actors * (actor::size + rec::size));
-    const Clock::time_point floor_start = Clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
-        std::memcpy(copy.data(), guest::word_ptr(m.rdram, actor::table), actors * actor::size);
-        std::memcpy(copy.data() + actors * actor::size, guest::word_ptr(m.rdram, rec::table), actors * rec::size);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
-                            static_cast<double>(state.iterations());
-
     allocations = 0;
     counting = true;
     for (int n = 0; n < counted_steps; n++) {
@@ -130,8 +113,7 @@ void BM_ControlStepFrame(benchmark::State& state) {
     }
     counting = false;
 
-    zarn::bench::report_against_floor(state, "ns_per_frame", step_ns, floor_ns);
-    state.counters["share_of_16_7_ms"] = step_ns / frame_ns;
+    zarn::bench::report_against_budget(state, "ns_per_frame", step_ns, zarn::bench::frame_budget_ns);
     state.counters["allocations_per_10000_steps"] = static_cast<double>(allocations.load());
     if (allocations.load() != 0) {
         state.SkipWithError("the control step allocated");

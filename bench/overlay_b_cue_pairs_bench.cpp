@@ -1,8 +1,8 @@
 // Two cue pair frames: a carry frame (the holder's carry step with its D-pad
 // move, range test, turn and placing, then the held actor's struggle with
 // its press count and positioning), and one frame of the aimed swing's turn
-// with the partner kept at its distance. Each in nanoseconds against a host
-// memcpy of the two actor records (2 x 0x494 bytes), timed in the same run.
+// with the partner kept at its distance. Each in nanoseconds against the
+// 16.7 ms frame.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
@@ -18,8 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -73,20 +71,6 @@ void set_context(u8* r, u32 i, u16 held, u16 pressed) {
     guest::write_u16(r, frame::address + frame::stick_active, 0);
 }
 
-double copy_ns() {
-    std::vector<u8> from(2 * actor::size, 0x5A);
-    std::vector<u8> to(2 * actor::size);
-    double best = 1e30;
-    for (int k = 0; k < batches; k++) {
-        best = std::min(best, zarn::bench::batch_ns(batch, [&] {
-            std::memcpy(to.data(), from.data(), to.size());
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }));
-    }
-    return best;
-}
-
 // The holder walking up-right and turning, the held actor pressing.
 void carry_frame(zarn::bench::Machine& m) {
     u8* r = m.rdram;
@@ -122,7 +106,7 @@ void BM_CarryFrame(benchmark::State& state) {
     for (auto _ : state) {
         best = std::min(best, zarn::bench::batch_ns(batch, [&] { carry_frame(m); }));
     }
-    zarn::bench::report_against_floor(state, "ns_per_frame", best, copy_ns());
+    zarn::bench::report_against_budget(state, "ns_per_frame", best, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_CarryFrame)->Iterations(batches);
 
@@ -136,7 +120,7 @@ void BM_SwingTurnFrame(benchmark::State& state) {
     for (auto _ : state) {
         best = std::min(best, zarn::bench::batch_ns(batch, [&] { swing_frame(m); }));
     }
-    zarn::bench::report_against_floor(state, "ns_per_frame", best, copy_ns());
+    zarn::bench::report_against_budget(state, "ns_per_frame", best, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_SwingTurnFrame)->Iterations(batches);
 

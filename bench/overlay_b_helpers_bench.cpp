@@ -1,7 +1,8 @@
 // One round of the helpers a frame of four actors leans on most: for each
 // actor 50 calls each of the floor distance with its record, the zone radius
 // toward another actor and the angle difference, made through the guest call
-// helper; the floor is the same maths in plain host code, timed in the same run.
+// helper, in ns per round (no host code works the game's helpers from its
+// tables: no floor).
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 
 namespace {
 
@@ -31,8 +31,6 @@ constexpr u32 zones = 0x80400000u;
 constexpr u32 records = 0x80401000u;
 constexpr u32 actors = 4;
 constexpr u32 calls_per_actor = 50;
-using zarn::bench::radians_to_units;
-using zarn::bench::units_to_radians;
 
 struct HostActor {
     float x, z;
@@ -69,38 +67,6 @@ zarn::bench::Machine& machine() {
     return m;
 }
 
-s32 host_difference(s32 a, s32 b) {
-    s32 d = a - b;
-    if (d > 2048) {
-        d -= 4096;
-    } else if (d < -2048) {
-        d += 4096;
-    }
-    return d;
-}
-
-float host_zone_radius(const HostActor& z, float px, float pz) {
-    const float dx = px - z.x;
-    const float dz = pz - z.z;
-    const float theta = static_cast<float>(units_to_radians * host_difference(0, z.facing));
-    const float c = std::cos(theta);
-    const float s = std::sin(theta);
-    const float lx = s * dz + c * dx;
-    const float lz = c * dz - s * dx;
-    if (lx == 0.0f) {
-        return z.rz;
-    }
-    if (lz == 0.0f) {
-        return z.rx;
-    }
-    const float t = lz / lx;
-    const float rx2 = z.rx * z.rx;
-    const float rz2 = z.rz * z.rz;
-    const float x2 = rz2 / (t * t + rz2 / rx2);
-    const double rest = (1.0 - static_cast<double>(x2 / rx2)) * static_cast<double>(rz2);
-    return std::sqrt(static_cast<float>(rest) + x2);
-}
-
 void BM_HelperRound(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
     const Clock::time_point start = Clock::now();
@@ -122,27 +88,7 @@ void BM_HelperRound(benchmark::State& state) {
     const double guest_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                             static_cast<double>(state.iterations());
 
-    // The floor: the same distances, radii and differences in host code.
-    float sink = 0.0f;
-    const Clock::time_point floor_start = Clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); k++) {
-        for (u32 i = 0; i < actors; i++) {
-            const HostActor& self = placed[i];
-            const HostActor& other = placed[(i + 1) % actors];
-            for (u32 n = 0; n < calls_per_actor; n++) {
-                const float dx = other.x - self.x;
-                const float dz = other.z - self.z;
-                const float distance = std::sqrt(dz * dz + dx * dx);
-                const auto angle = static_cast<s32>(radians_to_units * static_cast<double>(std::atan2(dx, dz)));
-                const float reach = host_zone_radius(self, other.x, other.z);
-                sink += distance + reach + static_cast<float>(host_difference(angle, self.facing));
-                benchmark::DoNotOptimize(sink);
-            }
-        }
-    }
-    const double floor_ns = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
-                            static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "ns_per_round", guest_ns, floor_ns);
+    zarn::bench::report_figure(state, "ns_per_round", guest_ns);
 }
 BENCHMARK(BM_HelperRound);
 

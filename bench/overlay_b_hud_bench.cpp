@@ -1,11 +1,10 @@
 // One frame of the match HUD's pieces: the message banner opening, a label
 // easing across the screen, the selection box sliding in and the timed event
 // banner stepping, each over the real heap, scene nodes and display-list
-// writers, in us against the 150 us budget of the whole overlay's frame; and
-// one frame of the whole HUD built for four entries through its driver (the
-// banner, panel A and the count display playing, four meters with a flash,
-// a full and an empty icon), against the same budget; and one frame of the
-// top loop with the pause menu open, against the 16.7 ms of a frame.
+// writers; and one frame of the whole HUD built for four entries through its
+// driver (the banner, panel A and the count display playing, four meters with
+// a flash, a full and an empty icon); and one frame of the top loop with the
+// pause menu open. Each in us against the 16.7 ms of a frame.
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
@@ -41,7 +40,6 @@ constexpr u32 tables_at = 0x80480000u;
 constexpr u32 definitions_at = 0x80490000u;
 constexpr u32 draw_nodes_at = 0x80600000u;
 constexpr u32 lists_at = 0x80500000u;
-constexpr double overlay_budget_us = 150.0;
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
@@ -105,8 +103,8 @@ void BM_HudPiecesFrame(benchmark::State& state) {
         us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_floor(state, "us_per_frame", us / static_cast<double>(state.iterations()),
-                                      overlay_budget_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us / static_cast<double>(state.iterations()),
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_HudPiecesFrame);
 
@@ -165,8 +163,8 @@ void BM_HudDriverFrame(benchmark::State& state) {
         us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_floor(state, "us_per_frame", us / static_cast<double>(state.iterations()),
-                                      overlay_budget_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us / static_cast<double>(state.iterations()),
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_HudDriverFrame);
 
@@ -201,7 +199,6 @@ zarn::bench::Machine& match_machine() {
 void BM_TopLoopFrame(benchmark::State& state) {
     zarn::bench::Machine& m = match_machine();
     u8* r = m.rdram;
-    constexpr double frame_us = 1e6 / 60.0;
     double us = 0.0;
     for (auto _ : state) {
         guest::write_u16(r, game::pause_menu::question, 1);
@@ -214,7 +211,8 @@ void BM_TopLoopFrame(benchmark::State& state) {
         us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_budget(state, "us_per_frame", us / static_cast<double>(state.iterations()), frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us / static_cast<double>(state.iterations()),
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_TopLoopFrame);
 

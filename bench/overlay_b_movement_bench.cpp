@@ -1,8 +1,8 @@
 // One frame of the movement body for an actor in its moving sub-step: the
 // animation chooser and setter, the response decision (its contact step,
 // situation test and posture step) and the action choices it hands the
-// frame to, in ns per frame against a memcpy of one actor record (0x494
-// bytes) timed in the same run. The written neighbours run over tables
+// frame to, in ns per frame against the 16.7 ms frame. The written
+// neighbours run over tables
 // placed here (every animation 255 frames long, walls far outside the
 // actors, zones apart as no contact); the actor holds no button, stands on
 // no side and touches no one, so the frame runs every test and enters no
@@ -23,8 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace {
 
@@ -100,25 +98,17 @@ void place(u8* r) {
 
 void BM_MovementFrame(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
-    std::array<u8, actor::size> from{};
-    std::array<u8, actor::size> to{};
     double body = 1e300;
-    double copy = 1e300;
     for (auto _ : state) {
         for (int b = 0; b < batches; b++) {
             body = std::min(body, zarn::bench::batch_ns(batch, [&] {
                 place(m.rdram);
                 guest::call(m.rdram, &m.ctx, func_8011CD90, {fc::address});
             }));
-            copy = std::min(copy, zarn::bench::batch_ns(batch, [&] {
-                std::memcpy(to.data(), from.data(), to.size());
-                benchmark::DoNotOptimize(to.data());
-                from[0]++;
-            }));
         }
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_floor(state, "ns_per_frame", body, copy);
+    zarn::bench::report_against_budget(state, "ns_per_frame", body, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_MovementFrame);
 

@@ -27,7 +27,6 @@ namespace input = game::actor_input_record;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_us = 1e6 / 60.0;
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
@@ -80,7 +79,7 @@ void BM_MovesAndInputFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_MovesAndInputFrame);
 

@@ -40,7 +40,6 @@ namespace posing = zarn::bench::posing;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 render_nodes_at = 0x80740000u;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr s16 window = 20;  // ring positions recorded for the playback
 
 struct Moving {
@@ -137,7 +136,8 @@ void BM_ObjectStepsFrame(benchmark::State& state) {
         guest::call(m.rdram, &m.ctx, func_8014B9A8);
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_floor(state, "us_per_frame", per_frame_us(state, start), frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start),
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_ObjectStepsFrame);
 
@@ -149,7 +149,8 @@ void BM_RecorderFrame(benchmark::State& state) {
         guest::call(m.rdram, &m.ctx, func_8013CAA4);
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_floor(state, "us_per_frame", per_frame_us(state, start), frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start),
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_RecorderFrame);
 
@@ -168,7 +169,8 @@ void BM_PlaybackFrame(benchmark::State& state) {
         guest::call(r, &m.ctx, func_8013D35C);
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_floor(state, "us_per_frame", per_frame_us(state, start), frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start),
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_PlaybackFrame);
 

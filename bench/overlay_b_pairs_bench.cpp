@@ -31,7 +31,6 @@ namespace hold = game::pair_hold;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 profiles = 0x80400000u;
 constexpr u32 leading_state = 84;
 constexpr u16 turn_buttons = 0x0100;
@@ -95,7 +94,7 @@ void BM_TurningHoldFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_TurningHoldFrame);
 

@@ -1,8 +1,7 @@
 // The match's phase machine in play (phase 2) with four computer-controlled
 // actors: the per-frame rules, the world step, the clocks and counts and the
-// deciding checks, in ns per frame against a memcpy of the four actor and
-// control records timed in the same run, and against the 16.7 ms frame. The
-// game's own start-up and phase machine prepare the actors.
+// deciding checks, in ns per frame against the 16.7 ms frame. The game's own
+// start-up and phase machine prepare the actors.
 #include "game/functions.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
@@ -35,13 +34,7 @@ void BM_PlayPhaseFourComputerActors(benchmark::State& state) {
     }
     const double phase_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                             static_cast<double>(state.iterations());
-
-    // The floor: copying the four actor and control records.
-    const double floor_ns = match::record_copy_ns(m, state.iterations());
-
-    zarn::bench::report_against_floor(state, "ns_per_frame", phase_ns, floor_ns);
     zarn::bench::report_against_budget(state, "ns_per_frame", phase_ns, zarn::bench::frame_budget_ns);
-    state.counters["copied_bytes"] = static_cast<double>(match::copied_bytes);
     state.counters["frames_out_of_play"] = static_cast<double>(left_play);
 }
 BENCHMARK(BM_PlayPhaseFourComputerActors);

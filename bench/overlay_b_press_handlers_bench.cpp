@@ -2,8 +2,7 @@
 // handler of a family once per actor, each at the next of its steps in turn,
 // with the control context published for that actor as the control step
 // publishes it; ns per frame as a share of the 16.7 ms frame. And the
-// state-84 cycle through whole visits of the state against a copy of the
-// control record.
+// state-84 cycle through whole visits of the state, against the same frame.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
@@ -18,9 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -214,8 +211,7 @@ BENCHMARK(BM_ApproachReactionAndWaitHandlers);
 
 // The state-84 cycle through whole visits of the state, 24 frames each
 // (wait, choice, the kept buttons applied), one actor, its ability bits
-// changing from visit to visit; ns per frame against a copy of the 108-byte
-// control record timed in the same run.
+// changing from visit to visit; ns per frame against the 16.7 ms frame.
 void BM_StateCycleVisit(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
     guest::u8* r = m.rdram;
@@ -250,17 +246,8 @@ void BM_StateCycleVisit(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     cycle_time = Clock::now() - start;
-    std::array<guest::u8, rec::size> copy{};
-    const Clock::time_point floor_start = Clock::now();
-    for (u32 n = 0; n < frames; n++) {
-        std::memcpy(copy.data(), r + guest::host_offset(c), rec::size);
-        benchmark::DoNotOptimize(copy);
-        benchmark::ClobberMemory();
-    }
-    const double floor = std::chrono::duration<double, std::nano>(Clock::now() - floor_start).count() /
-                         static_cast<double>(frames);
     const double ns = std::chrono::duration<double, std::nano>(cycle_time).count() / static_cast<double>(frames);
-    zarn::bench::report_against_floor(state, "ns_per_frame", ns, floor);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_StateCycleVisit);
 

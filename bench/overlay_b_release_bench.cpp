@@ -32,7 +32,6 @@ namespace profile = game::profile_record;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_us = 1e6 / 60.0;
 
 // Holders 0 and 2, held actors 1 and 3, all in sub-step 1 with the counters
 // in the reply checks' window.
@@ -89,7 +88,7 @@ void BM_ReleasingPairsFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_ReleasingPairsFrame);
 

@@ -1,7 +1,7 @@
 // The computer player's index-keyed opener at its angle-judged step: the
 // wrapped difference between the way to the target and the target's facing,
 // the eighth of the facing and the table look-up, on every call; ns per call
-// against a host copy of the 108-byte control record.
+// (no host code does the handler's work: no floor).
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -15,9 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <chrono>
-#include <cstring>
 
 namespace {
 
@@ -61,27 +59,18 @@ zarn::bench::Machine& machine() {
 void BM_OpenerAngleRule(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
     const u32 c = rec::at(0);
-    std::array<guest::u8, rec::size> copy{};
     double handler_ns = 0.0;
-    double copy_ns = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (int n = 0; n < calls; n++) {
             guest::write_u16(m.rdram, c + rec::handler_step, 4);
             guest::call(m.rdram, &m.ctx, func_80118338);
         }
-        const Clock::time_point middle = Clock::now();
-        for (int n = 0; n < calls; n++) {
-            std::memcpy(copy.data(), guest::word_ptr(m.rdram, c), rec::size);
-            benchmark::DoNotOptimize(copy);
-        }
-        const Clock::time_point end = Clock::now();
-        handler_ns += std::chrono::duration<double, std::nano>(middle - start).count();
-        copy_ns += std::chrono::duration<double, std::nano>(end - middle).count();
+        handler_ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         benchmark::ClobberMemory();
     }
     const double per = static_cast<double>(state.iterations()) * calls;
-    zarn::bench::report_against_floor(state, "ns_per_call", handler_ns / per, copy_ns / per);
+    zarn::bench::report_figure(state, "ns_per_call", handler_ns / per);
 }
 BENCHMARK(BM_OpenerAngleRule);
 

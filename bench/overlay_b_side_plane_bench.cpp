@@ -25,7 +25,6 @@ namespace fc = game::actor_frame_context;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_ns = 1e9 / 60.0;
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
@@ -92,7 +91,7 @@ void BM_SidePlaneFrame(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "ns_per_frame", ns, frame_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_SidePlaneFrame);
 

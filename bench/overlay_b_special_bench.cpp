@@ -30,7 +30,6 @@ namespace profile = game::profile_record;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_us = 1e6 / 60.0;
 
 // Every actor gliding in sub-step 2 of state 132, past its mark, with frames left.
 void reset_actors(u8* r) {
@@ -85,7 +84,7 @@ void BM_SpecialApproachFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_SpecialApproachFrame);
 

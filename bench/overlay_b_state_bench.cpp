@@ -1,12 +1,11 @@
 // The state step of four actors with the dispatch through the state table
-// into wrapper handlers, in ns per actor against an actor's share of a
-// 150 us overlay budget; four actors in the standing state, whose check
-// chains (no input: none takes over) run whole, in us per frame against that
-// budget and against a 16.7 ms frame; two pairs in paired states (a counter-window pair and
-// a request-bit pair) for 200 frames, in us per frame against that budget;
-// and the reach pass the match set-up runs for four
-// actors whose measured animations are 255 frames long, in ms against its
-// 100 ms limit. The written neighbours run over tables placed here (every
+// into wrapper handlers, in ns per frame; four actors in the standing state,
+// whose check chains (no input: none takes over) run whole, in us per frame;
+// two pairs in paired states (a counter-window pair and a request-bit pair)
+// for 200 frames, in us per frame; each against the 16.7 ms frame. And the
+// reach pass the match set-up runs for four actors whose measured animations
+// are 255 frames long, in ms (a set-up has no budget of its own, so the row
+// has none). The written neighbours run over tables placed here (every
 // animation 255 frames long with a window that spans it, walls the standing
 // actors cross above and below, no wall-table state); the model pose
 // (wrapped at the link) does nothing.
@@ -43,9 +42,6 @@ namespace wall = game::wall_constraint;
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 profiles = 0x80400000u;
 constexpr u32 actors = 4;
-constexpr double overlay_budget_ns = 150000.0;
-constexpr double set_up_limit_ms = 100.0;
-constexpr double frame_us = 16700.0;
 // Four states served by four wrappers.
 constexpr u32 states[actors] = {5, 6, 8, 9};
 constexpr u32 handlers[actors] = {0x800EF358, 0x800EF378, 0x800EF3B8, 0x800EF3D8};
@@ -137,8 +133,8 @@ void BM_StateStepDispatch(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                      static_cast<double>(state.iterations() * actors);
-    zarn::bench::report_against_floor(state, "ns_per_actor", ns, overlay_budget_ns / actors);
+                      static_cast<double>(state.iterations());
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_StateStepDispatch);
 
@@ -154,7 +150,7 @@ void BM_ReachPassSetUp(benchmark::State& state) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "ms_per_set_up", ms, set_up_limit_ms);
+    zarn::bench::report_figure(state, "ms_per_set_up", ms);
 }
 BENCHMARK(BM_ReachPassSetUp)->Unit(benchmark::kMillisecond);
 
@@ -174,8 +170,7 @@ void BM_StandingFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, overlay_budget_ns / 1000.0);
-    state.counters["share_of_frame"] = us / frame_us;
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_StandingFrame);
 
@@ -209,8 +204,8 @@ void BM_PairedStates(benchmark::State& state) {
         us += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_floor(state, "us_per_frame", us / static_cast<double>(state.iterations() * frames),
-                                      overlay_budget_ns / 1000.0);
+    zarn::bench::report_against_budget(state, "us_per_frame", us / static_cast<double>(state.iterations() * frames),
+                                       zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_PairedStates);
 

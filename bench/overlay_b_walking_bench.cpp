@@ -38,7 +38,6 @@ namespace wall = game::wall_constraint;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 head_table_at = 0x80500000u;
 constexpr u32 descriptors_at = 0x80510000u;
 constexpr u32 inputs[actors] = {0x0800, 0x0900, 0x0200, 0x0600};
@@ -129,7 +128,7 @@ void BM_WalkingStepFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_WalkingStepFrame);
 

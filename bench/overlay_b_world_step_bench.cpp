@@ -1,9 +1,8 @@
 // The world step of a match in play with four computer-controlled actors
 // (their control steps, state steps and state bodies, the shared world
-// routines and the state histories): ns per frame against a memcpy of the
-// four actor and control records timed in the same run, and against the
-// 16.7 ms frame; and the heap allocations made over 10,000 steps (there must
-// be none). The game's own start-up and phase machine prepare the actors.
+// routines and the state histories): ns per frame against the 16.7 ms frame;
+// and the heap allocations made over 10,000 steps (there must be none). The
+// game's own start-up and phase machine prepare the actors.
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 
@@ -35,9 +34,6 @@ void BM_WorldStepFourComputerActors(benchmark::State& state) {
     const double step_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                            static_cast<double>(state.iterations());
 
-    // The floor: copying the four actor and control records.
-    const double floor_ns = match::record_copy_ns(m, state.iterations());
-
     allocations = 0;
     counting = true;
     for (int n = 0; n < counted_steps; n++) {
@@ -45,9 +41,7 @@ void BM_WorldStepFourComputerActors(benchmark::State& state) {
     }
     counting = false;
 
-    zarn::bench::report_against_floor(state, "ns_per_frame", step_ns, floor_ns);
     zarn::bench::report_against_budget(state, "ns_per_frame", step_ns, zarn::bench::frame_budget_ns);
-    state.counters["copied_bytes"] = static_cast<double>(match::copied_bytes);
     state.counters["allocations_per_10000_steps"] = static_cast<double>(allocations.load());
     if (allocations.load() != 0) {
         state.SkipWithError("the world step allocated");

@@ -3,7 +3,8 @@
 // 32-byte pak write per serial transfer as the game sends them. Reported as
 // bytes written by the process (the kernel's count of write calls, which
 // includes the ".bak" copies) and card file writes per note, against the floor
-// of the 8 KiB payload written once through the same backup scheme. The
+// of the whole card image written once through the same backup scheme, the
+// least a note's save can write. The
 // note is saved as the game saves it, with the save thread writing the card
 // back, and once without a save thread, where every transfer writes the card
 // itself (how each transfer cost before the save thread took the write-back).
@@ -136,14 +137,18 @@ struct Console {
     }
 };
 
-// The floor: the 8 KiB payload written once through the backup scheme; the
-// bytes the process passed to write calls for it.
-std::uint64_t payload_written_once(const fs::path& folder) {
-    const fs::path path = folder / "payload.bin";
-    const std::vector<char> payload(payload_size, 0x5A);
+// The floor: the card image written once through the backup scheme, over a
+// card file already there as the note's save finds one; the bytes the process
+// passed to write calls for it.
+std::uint64_t card_written_once(const fs::path& folder) {
+    const fs::path path = folder / "card.bin";
+    const std::vector<char> card(zarn::pak_image_size, 0x5A);
+    if (!fs::exists(path)) {
+        std::ofstream(path, std::ios::binary).write(card.data(), static_cast<std::streamsize>(card.size()));
+    }
     const std::uint64_t before = bytes_written();
     std::ofstream out = zarn::open_output_file_with_backup(path, std::ios::out | std::ios::binary);
-    out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+    out.write(card.data(), static_cast<std::streamsize>(card.size()));
     benchmark::DoNotOptimize(zarn::finalize_output_file_with_backup(path, out));
     return bytes_written() - before;
 }
@@ -180,7 +185,7 @@ void save_notes(benchmark::State& state, bool save_thread) {
         zarn::join_save_thread();
         bytes += bytes_written() - before;
         write_backs += zarn::pak_stats().write_backs - write_backs_before;
-        floor_bytes += payload_written_once(console.folder);
+        floor_bytes += card_written_once(console.folder);
         saves++;
         state.ResumeTiming();
     }
@@ -202,16 +207,16 @@ void BM_PakNoteSaveWithoutSaveThread(benchmark::State& state) {
 BENCHMARK(BM_PakNoteSaveWithoutSaveThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor on its own: its time, and its bytes.
-void BM_PayloadWrittenOnce(benchmark::State& state) {
+void BM_CardWrittenOnce(benchmark::State& state) {
     Console console;
     std::uint64_t bytes = 0;
     std::uint64_t saves = 0;
     for (auto _ : state) {
-        bytes += payload_written_once(console.folder);
+        bytes += card_written_once(console.folder);
         saves++;
     }
     zarn::bench::report_figure(state, "disk_bytes_per_save", per_save(bytes, saves));
 }
-BENCHMARK(BM_PayloadWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CardWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -1,8 +1,8 @@
 // The preset lookup the renderer runs for every draw call of every workload:
 // 10,000 draw calls over 100 distinct keys, against 100 draw-call presets.
-// Budget: 0.5 ms per 10,000 cached lookups. The floor is hashing each key's
-// 84 bytes, which every lookup must do; the first resolution of 100 keys
-// (matching each against all presets) shows what the cache saves.
+// Beside it, its own row, the hashing of each key's 84 bytes, which every
+// lookup must do; the first resolution of 100 keys (matching each against all
+// presets) shows what the cache saves. Each row's time alone, no ratio.
 
 #include "lanth/presets.hpp"
 

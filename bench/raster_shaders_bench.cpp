@@ -2,7 +2,8 @@
 // lavapipe, with the uber pipeline of its switches and with its specialised
 // pipeline. Each iteration records the draws, submits them and waits; the
 // specialised pipeline draws the same picture and is the uber pipeline's floor,
-// measured in the same run.
+// measured in the same run: the medians of 30 rounds each, the rounds taken
+// in turn (a round takes a good part of a second on lavapipe).
 //
 // And the first use of a description the raster shader cache has not seen: the
 // time from its submission to its specialised pipeline being there (the uber
@@ -102,17 +103,16 @@ struct Setup {
 
 void RasterDraws(benchmark::State& state) {
     Setup setup;
-    double uberTotal = 0.0;
-    double specialisedTotal = 0.0;
+    std::vector<double> uberMs;
+    std::vector<double> specialisedMs;
     for (auto _ : state) {
-        uberTotal += setup.seconds(setup.uberPipeline);
-        specialisedTotal += setup.seconds(setup.specialised->pipeline.get());
+        uberMs.push_back(setup.seconds(setup.uberPipeline) * 1000.0);
+        specialisedMs.push_back(setup.seconds(setup.specialised->pipeline.get()) * 1000.0);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    zarn::bench::report_against_floor(state, "uberMs", uberTotal * 1000.0 / iterations,
-                                      specialisedTotal * 1000.0 / iterations);
+    zarn::bench::report_against_floor(state, "p50_uberMs", zarn::bench::tail_of(uberMs).p50,
+                                      zarn::bench::tail_of(specialisedMs).p50);
 }
-BENCHMARK(RasterDraws)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RasterDraws)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The scene's description with the low bits of its first combiner word varied:
 // a description no cache has built yet for every n below 512.

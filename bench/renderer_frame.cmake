@@ -1,13 +1,13 @@
 # The game's frame through the renderer context, send_dl to present, into an
-# X11 window of the virtual X server, against one clear and one triangle
-# presented with the raw Vulkan calls.
+# X11 window of the virtual X server, against the same frame's geometry drawn
+# and presented with the raw Vulkan calls.
 if(NOT WIN32)
   find_package(X11 REQUIRED)
   find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
   set(bench_frame_shader_dir ${CMAKE_CURRENT_BINARY_DIR}/renderer_frame_shaders)
   file(MAKE_DIRECTORY ${bench_frame_shader_dir})
   set(bench_frame_shader_headers)
-  foreach(shader floor_triangle.vert floor_triangle.frag)
+  foreach(shader floor_frame.vert floor_frame.frag)
     string(REPLACE "." "_" shader_name ${shader})
     set(header ${bench_frame_shader_dir}/${shader}.h)
     add_custom_command(OUTPUT ${header}

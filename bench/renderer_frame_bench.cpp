@@ -3,17 +3,20 @@
 // update_screen, timed until the present of that frame is through (its GPU
 // work done), at native and at four times the resolution. Two images take
 // turns as the game's double buffer does, so that every screen update
-// presents. The floor, measured in the same run: one clear and one triangle
-// recorded, submitted, presented and waited for with the raw Vulkan calls.
+// presents. The floor, measured in the same run: the same frame drawn with
+// the raw Vulkan calls at the same resolution (its two fills, the shaded
+// triangle and the three textured rectangles of the frame's textures), scaled
+// down as the renderer's downsampling does, blitted into the window's swap
+// chain, presented and waited for. The medians of 300 frames each, in
+// milliseconds, with their tails.
 // Beside it a 3D frame as a match draws one: the depth image cleared, then
 // 500 textured, depth-tested triangles in 40 runs of one texture each, at
-// native resolution against the 60 Hz frame. p50 and p99 of 300 frames each,
-// in milliseconds.
+// native resolution against the 60 Hz frame, with its median and tail of 300
+// frames.
 //
 // Runs in the build folder (its assets folder has the UI's fonts), on
 // lavapipe unless VK_ICD_FILENAMES names another driver, into windows of the X
 // server on DISPLAY.
-
 #include "zarnui/config_pages.hpp"
 #include "zarnui/primary_font.hpp"
 #include "zarnui/program_config.hpp"
@@ -36,8 +39,8 @@
 
 #include "platform/threads.hpp"
 
-#include "floor_triangle.frag.h"
-#include "floor_triangle.vert.h"
+#include "floor_frame.frag.h"
+#include "floor_frame.vert.h"
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
 
@@ -161,16 +164,6 @@ struct Samples {
     std::vector<double> milliseconds;
     // Distinct textures the last frame's draws sampled.
     std::size_t textures = 0;
-
-    double percentile(double p) const {
-        if (milliseconds.empty()) {
-            return 0.0;
-        }
-        std::vector<double> sorted = milliseconds;
-        std::sort(sorted.begin(), sorted.end());
-        const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(sorted.size())));
-        return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-    }
 };
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -260,12 +253,15 @@ Samples gameFrames(Scene scene, std::uint32_t resolution, std::uint32_t downsamp
     return samples;
 }
 
-// One clear and one triangle into a swap chain of an X window of its own,
-// with the raw API calls; the device and the swap chain come from the render
-// interface.
+// The frame's geometry in framebuffer pixels, drawn with the raw API calls
+// into a colour target of the renderer's resolution, in a window of its own;
+// the device and the swap chain come from the render interface.
 class RawFloor {
 public:
-    RawFloor() {
+    // scale: rendered pixels per framebuffer pixel on each axis; downsample:
+    // the factor the picture is scaled down by before it is shown.
+    RawFloor(std::uint32_t scaleFactor, std::uint32_t downsampleFactor)
+        : scale(scaleFactor), downsample(downsampleFactor) {
         setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
         display = XOpenDisplay(nullptr);
         if (display == nullptr) {
@@ -310,13 +306,16 @@ public:
             vkDestroyCommandPool(vk, pool, nullptr);
             vkDestroyPipeline(vk, pipeline, nullptr);
             vkDestroyPipelineLayout(vk, layout, nullptr);
-            for (VkFramebuffer framebuffer : framebuffers) {
-                vkDestroyFramebuffer(vk, framebuffer, nullptr);
-            }
-            for (VkImageView view : views) {
-                vkDestroyImageView(vk, view, nullptr);
-            }
+            vkDestroyDescriptorPool(vk, descriptorPool, nullptr);
+            vkDestroyDescriptorSetLayout(vk, setLayout, nullptr);
+            vkDestroySampler(vk, sampler, nullptr);
+            vkDestroyFramebuffer(vk, framebuffer, nullptr);
             vkDestroyRenderPass(vk, renderPass, nullptr);
+            for (Image& image : images) {
+                vkDestroyImageView(vk, image.view, nullptr);
+                vkDestroyImage(vk, image.image, nullptr);
+                vkFreeMemory(vk, image.memory, nullptr);
+            }
         }
         swapChain.reset();
         queue.reset();
@@ -332,7 +331,7 @@ public:
 
     bool ready() const { return pipeline != VK_NULL_HANDLE; }
 
-    // Acquire, record, submit, present and wait for the GPU.
+    // Acquire, record the frame, submit, present and wait for the GPU.
     void frame() {
         std::uint32_t index = 0;
         vkAcquireNextImageKHR(vk, chain->vk, UINT64_MAX, acquired, VK_NULL_HANDLE, &index);
@@ -340,25 +339,23 @@ public:
         VkCommandBufferBeginInfo begin = kestra::vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
         begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
         vkBeginCommandBuffer(commands, &begin);
-        VkClearValue clear{};
-        clear.color = {{0.1f, 0.2f, 0.3f, 1.0f}};
-        VkRenderPassBeginInfo pass = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
-        pass.renderPass = renderPass;
-        pass.framebuffer = framebuffers[index];
-        pass.renderArea.extent = extent;
-        pass.clearValueCount = 1;
-        pass.pClearValues = &clear;
-        vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
-        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-        const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
-                                  0.0f, 1.0f};
-        const VkRect2D scissor{{0, 0}, extent};
-        vkCmdSetViewport(commands, 0, 1, &viewport);
-        vkCmdSetScissor(commands, 0, 1, &scissor);
-        vkCmdDraw(commands, 3, 1, 0, 0);
-        vkCmdEndRenderPass(commands);
+        draw();
+        VkImage shown = images[target].image;
+        VkExtent2D shownExtent = images[target].extent;
+        if (downsample > 1) {
+            transition(images[downsampled].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            blit(shown, shownExtent, images[downsampled].image, images[downsampled].extent);
+            transition(images[downsampled].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                       VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+            shown = images[downsampled].image;
+            shownExtent = images[downsampled].extent;
+        }
+        VkImage presented = chain->textures[index]->vk;
+        transition(presented, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        blit(shown, shownExtent, presented, {chain->width, chain->height});
+        transition(presented, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
         vkEndCommandBuffer(commands);
-        const VkPipelineStageFlags stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+        const VkPipelineStageFlags stage = VK_PIPELINE_STAGE_TRANSFER_BIT;
         VkSubmitInfo submit = kestra::vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
         submit.waitSemaphoreCount = 1;
         submit.pWaitSemaphores = &acquired;
@@ -380,61 +377,348 @@ public:
     }
 
 private:
+    struct Image {
+        VkImage image = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        VkImageView view = VK_NULL_HANDLE;
+        VkExtent2D extent{};
+    };
+    // What the shaders take of one draw.
+    struct Draw {
+        float points[8];
+        float uvs[8];
+        float color[4];
+        float textured;
+    };
+    static constexpr VkFormat Format = VK_FORMAT_R8G8B8A8_UNORM;
+    static constexpr std::size_t Textures = 3;
+
+    float x(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameWidth - 1.0f; }
+    float y(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameHeight - 1.0f; }
+    VkRect2D pixels(int left, int top, int right, int bottom) const {
+        return {{static_cast<std::int32_t>(left * scale), static_cast<std::int32_t>(top * scale)},
+                {static_cast<std::uint32_t>(right - left) * scale, static_cast<std::uint32_t>(bottom - top) * scale}};
+    }
+
+    // The frame's draws in its colour target, left ready to be read.
+    void draw() {
+        VkClearValue border{};
+        const std::uint32_t rgb = frame::Border.rgb();
+        border.color = {{static_cast<float>(rgb >> 16) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                         static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f}};
+        VkRenderPassBeginInfo pass = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        pass.renderPass = renderPass;
+        pass.framebuffer = framebuffer;
+        pass.renderArea.extent = images[target].extent;
+        pass.clearValueCount = 1;
+        pass.pClearValues = &border;
+        vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        // The fill inside the smaller scissor.
+        VkClearAttachment inside{};
+        inside.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+        inside.clearValue = colorOf(frame::Inside.rgb());
+        VkClearRect insideRect{};
+        insideRect.rect = pixels(frame::ScissorEdge, frame::ScissorEdge, frame::FrameWidth - frame::ScissorEdge,
+                                 frame::FrameHeight - frame::ScissorEdge);
+        insideRect.layerCount = 1;
+        vkCmdClearAttachments(commands, 1, &inside, 1, &insideRect);
+
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        const VkExtent2D extent = images[target].extent;
+        const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
+                                  0.0f, 1.0f};
+        const VkRect2D scissor{{0, 0}, extent};
+        vkCmdSetViewport(commands, 0, 1, &viewport);
+        vkCmdSetScissor(commands, 0, 1, &scissor);
+        // The shaded triangle.
+        Draw triangle{};
+        const float corners[6] = {x(40), y(40), x(140), y(40), x(40), y(140)};
+        std::copy(std::begin(corners), std::end(corners), triangle.points);
+        const VkClearValue shade = colorOf(frame::ShadeRGB);
+        std::copy(std::begin(shade.color.float32), std::end(shade.color.float32), triangle.color);
+        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[0], 0, nullptr);
+        vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                           sizeof triangle, &triangle);
+        vkCmdDraw(commands, 3, 1, 0, 0);
+        // The three textured rectangles, each of its own texture.
+        const int rectangles[Textures][4] = {
+            {frame::BlockLeft, frame::BlockTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
+            {frame::TileLeft, frame::TileTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
+            {frame::IndexLeft, frame::IndexTop, 16 * frame::SmallTexel, 4 * frame::SmallTexel},
+        };
+        for (std::size_t t = 0; t < Textures; t++) {
+            const int left = rectangles[t][0], top = rectangles[t][1];
+            const int right = left + rectangles[t][2], bottom = top + rectangles[t][3];
+            Draw rectangle{{x(left), y(top), x(right), y(top), x(left), y(bottom), x(right), y(bottom)},
+                           {0, 0, 1, 0, 0, 1, 1, 1},
+                           {0, 0, 0, 0},
+                           1.0f};
+            vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[t], 0, nullptr);
+            vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                               sizeof rectangle, &rectangle);
+            vkCmdDraw(commands, 6, 1, 0, 0);
+        }
+        vkCmdEndRenderPass(commands);
+    }
+
+    static VkClearValue colorOf(std::uint32_t rgb) {
+        VkClearValue value{};
+        value.color = {{static_cast<float>(rgb >> 16) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                        static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f}};
+        return value;
+    }
+
+    void transition(VkImage image, VkImageLayout from, VkImageLayout to) {
+        VkImageMemoryBarrier barrier = kestra::vulkanRecord<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT;
+        barrier.oldLayout = from;
+        barrier.newLayout = to;
+        barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.image = image;
+        barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
+                             nullptr, 0, nullptr, 1, &barrier);
+    }
+
+    void blit(VkImage from, VkExtent2D fromExtent, VkImage to, VkExtent2D toExtent) {
+        VkImageBlit region{};
+        region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.srcOffsets[1] = {static_cast<std::int32_t>(fromExtent.width), static_cast<std::int32_t>(fromExtent.height), 1};
+        region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.dstOffsets[1] = {static_cast<std::int32_t>(toExtent.width), static_cast<std::int32_t>(toExtent.height), 1};
+        vkCmdBlitImage(commands, from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                       &region, VK_FILTER_LINEAR);
+    }
+
+    std::uint32_t memoryType(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
+        VkPhysicalDeviceMemoryProperties properties{};
+        vkGetPhysicalDeviceMemoryProperties(physicalDevice, &properties);
+        for (std::uint32_t i = 0; i < properties.memoryTypeCount; i++) {
+            if ((allowed & (1u << i)) != 0 && (properties.memoryTypes[i].propertyFlags & wanted) == wanted) {
+                return i;
+            }
+        }
+        return 0;
+    }
+
+    Image makeImage(VkExtent2D extent, VkImageUsageFlags usage) {
+        Image made;
+        made.extent = extent;
+        VkImageCreateInfo info = kestra::vulkanRecord<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+        info.imageType = VK_IMAGE_TYPE_2D;
+        info.format = Format;
+        info.extent = {extent.width, extent.height, 1};
+        info.mipLevels = 1;
+        info.arrayLayers = 1;
+        info.samples = VK_SAMPLE_COUNT_1_BIT;
+        info.tiling = VK_IMAGE_TILING_OPTIMAL;
+        info.usage = usage;
+        info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        vkCreateImage(vk, &info, nullptr, &made.image);
+        VkMemoryRequirements requirements{};
+        vkGetImageMemoryRequirements(vk, made.image, &requirements);
+        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+        allocate.allocationSize = requirements.size;
+        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+        vkAllocateMemory(vk, &allocate, nullptr, &made.memory);
+        vkBindImageMemory(vk, made.image, made.memory, 0);
+        VkImageViewCreateInfo view = kestra::vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+        view.image = made.image;
+        view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+        view.format = Format;
+        view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCreateImageView(vk, &view, nullptr, &made.view);
+        return made;
+    }
+
+    // The texels of the frame's three textures in RGBA8, as the console widens them.
+    static std::vector<std::uint8_t> texels(std::size_t t, std::uint32_t& width, std::uint32_t& height) {
+        width = t == 2 ? 16 : 4;
+        height = 4;
+        std::vector<std::uint8_t> bytes;
+        for (std::uint32_t ty = 0; ty < height; ty++) {
+            for (std::uint32_t tx = 0; tx < width; tx++) {
+                const int q = frame::quadrant(static_cast<int>(tx), static_cast<int>(ty), static_cast<int>(width),
+                                              static_cast<int>(height));
+                const std::uint32_t rgb = (t == 0 ? frame::BlockTexels : t == 1 ? frame::TileTexels : frame::PaletteTexels)[q].rgb();
+                bytes.insert(bytes.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                           static_cast<std::uint8_t>(rgb), 0xFF});
+            }
+        }
+        return bytes;
+    }
+
+    // The textures' texels copied in once, through a buffer the host writes.
+    void uploadTextures() {
+        std::vector<std::uint8_t> all;
+        std::vector<VkBufferImageCopy> copies;
+        for (std::size_t t = 0; t < Textures; t++) {
+            std::uint32_t width = 0, height = 0;
+            const std::vector<std::uint8_t> bytes = texels(t, width, height);
+            VkBufferImageCopy copy{};
+            copy.bufferOffset = all.size();
+            copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+            copy.imageExtent = {width, height, 1};
+            copies.push_back(copy);
+            all.insert(all.end(), bytes.begin(), bytes.end());
+            images.push_back(makeImage({width, height}, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT));
+        }
+        VkBufferCreateInfo bufferInfo = kestra::vulkanRecord<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+        bufferInfo.size = all.size();
+        bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+        VkBuffer staging = VK_NULL_HANDLE;
+        vkCreateBuffer(vk, &bufferInfo, nullptr, &staging);
+        VkMemoryRequirements requirements{};
+        vkGetBufferMemoryRequirements(vk, staging, &requirements);
+        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+        allocate.allocationSize = requirements.size;
+        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
+        vkAllocateMemory(vk, &allocate, nullptr, &stagingMemory);
+        vkBindBufferMemory(vk, staging, stagingMemory, 0);
+        void* mapped = nullptr;
+        vkMapMemory(vk, stagingMemory, 0, all.size(), 0, &mapped);
+        std::memcpy(mapped, all.data(), all.size());
+        vkUnmapMemory(vk, stagingMemory);
+
+        VkCommandBufferBeginInfo begin = kestra::vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+        vkBeginCommandBuffer(commands, &begin);
+        for (std::size_t t = 0; t < Textures; t++) {
+            const VkImage image = images[images.size() - Textures + t].image;
+            transition(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            vkCmdCopyBufferToImage(commands, staging, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copies[t]);
+            transition(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        }
+        vkEndCommandBuffer(commands);
+        VkSubmitInfo submit = kestra::vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+        submit.commandBufferCount = 1;
+        submit.pCommandBuffers = &commands;
+        vkQueueSubmit(nativeQueue, 1, &submit, fence);
+        vkWaitForFences(vk, 1, &fence, VK_TRUE, UINT64_MAX);
+        vkResetFences(vk, 1, &fence);
+        vkDestroyBuffer(vk, staging, nullptr);
+        vkFreeMemory(vk, stagingMemory, nullptr);
+    }
+
     void build() {
         auto* vulkanDevice = static_cast<kestra::VulkanDevice*>(device.get());
         auto* vulkanQueue = static_cast<kestra::VulkanCommandQueue*>(queue.get());
         chain = static_cast<kestra::VulkanSwapChain*>(swapChain.get());
         vk = vulkanDevice->vk;
+        physicalDevice = vulkanDevice->physicalDevice;
         nativeQueue = vulkanQueue->queue->queue;
-        extent = {chain->width, chain->height};
+
+        VkCommandPoolCreateInfo poolInfo = kestra::vulkanRecord<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+        poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+        poolInfo.queueFamilyIndex = vulkanQueue->familyIndex;
+        vkCreateCommandPool(vk, &poolInfo, nullptr, &pool);
+        VkCommandBufferAllocateInfo allocateInfo = kestra::vulkanRecord<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+        allocateInfo.commandPool = pool;
+        allocateInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        allocateInfo.commandBufferCount = 1;
+        vkAllocateCommandBuffers(vk, &allocateInfo, &commands);
+        VkSemaphoreCreateInfo semaphoreInfo = kestra::vulkanRecord<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
+        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &acquired);
+        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &rendered);
+        VkFenceCreateInfo fenceInfo = kestra::vulkanRecord<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
+        vkCreateFence(vk, &fenceInfo, nullptr, &fence);
+
+        // The colour target at the renderer's resolution, and the picture scaled down from it.
+        const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
+        target = images.size();
+        images.push_back(
+            makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT));
+        if (downsample > 1) {
+            downsampled = images.size();
+            images.push_back(makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
+                                       VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT));
+        }
+        uploadTextures();
 
         VkAttachmentDescription attachment{};
-        attachment.format = chain->pickedSurfaceFormat.format;
+        attachment.format = Format;
         attachment.samples = VK_SAMPLE_COUNT_1_BIT;
         attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
         attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
         attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
         attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+        attachment.finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
         const VkAttachmentReference reference{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
         VkSubpassDescription subpass{};
         subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
         subpass.colorAttachmentCount = 1;
         subpass.pColorAttachments = &reference;
-        VkSubpassDependency dependency{};
-        dependency.srcSubpass = VK_SUBPASS_EXTERNAL;
-        dependency.srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        dependency.dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        dependency.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        VkSubpassDependency dependencies[2]{};
+        dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
+        dependencies[0].srcStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
+        dependencies[0].srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+        dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+        dependencies[0].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        dependencies[1].srcSubpass = 0;
+        dependencies[1].dstSubpass = VK_SUBPASS_EXTERNAL;
+        dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+        dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        dependencies[1].dstStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
+        dependencies[1].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
         VkRenderPassCreateInfo passInfo = kestra::vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
         passInfo.attachmentCount = 1;
         passInfo.pAttachments = &attachment;
         passInfo.subpassCount = 1;
         passInfo.pSubpasses = &subpass;
-        passInfo.dependencyCount = 1;
-        passInfo.pDependencies = &dependency;
+        passInfo.dependencyCount = 2;
+        passInfo.pDependencies = dependencies;
         vkCreateRenderPass(vk, &passInfo, nullptr, &renderPass);
+        VkFramebufferCreateInfo framebufferInfo = kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
+        framebufferInfo.renderPass = renderPass;
+        framebufferInfo.attachmentCount = 1;
+        framebufferInfo.pAttachments = &images[target].view;
+        framebufferInfo.width = renderedExtent.width;
+        framebufferInfo.height = renderedExtent.height;
+        framebufferInfo.layers = 1;
+        vkCreateFramebuffer(vk, &framebufferInfo, nullptr, &framebuffer);
 
-        for (const std::unique_ptr<kestra::VulkanTexture>& texture : chain->textures) {
-            VkImageViewCreateInfo viewInfo = kestra::vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-            viewInfo.image = texture->vk;
-            viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-            viewInfo.format = attachment.format;
-            viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-            VkImageView view = VK_NULL_HANDLE;
-            vkCreateImageView(vk, &viewInfo, nullptr, &view);
-            views.push_back(view);
-            VkFramebufferCreateInfo framebufferInfo = kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
-            framebufferInfo.renderPass = renderPass;
-            framebufferInfo.attachmentCount = 1;
-            framebufferInfo.pAttachments = &views.back();
-            framebufferInfo.width = extent.width;
-            framebufferInfo.height = extent.height;
-            framebufferInfo.layers = 1;
-            VkFramebuffer framebuffer = VK_NULL_HANDLE;
-            vkCreateFramebuffer(vk, &framebufferInfo, nullptr, &framebuffer);
-            framebuffers.push_back(framebuffer);
+        // The textures as the frame samples them: the nearest texel, clamped.
+        VkSamplerCreateInfo samplerInfo = kestra::vulkanRecord<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
+        samplerInfo.magFilter = VK_FILTER_NEAREST;
+        samplerInfo.minFilter = VK_FILTER_NEAREST;
+        samplerInfo.addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+        samplerInfo.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+        samplerInfo.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+        vkCreateSampler(vk, &samplerInfo, nullptr, &sampler);
+        VkDescriptorSetLayoutBinding binding{};
+        binding.binding = 0;
+        binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        binding.descriptorCount = 1;
+        binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+        VkDescriptorSetLayoutCreateInfo setLayoutInfo = kestra::vulkanRecord<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+        setLayoutInfo.bindingCount = 1;
+        setLayoutInfo.pBindings = &binding;
+        vkCreateDescriptorSetLayout(vk, &setLayoutInfo, nullptr, &setLayout);
+        const VkDescriptorPoolSize poolSize{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, Textures};
+        VkDescriptorPoolCreateInfo descriptorPoolInfo = kestra::vulkanRecord<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+        descriptorPoolInfo.maxSets = Textures;
+        descriptorPoolInfo.poolSizeCount = 1;
+        descriptorPoolInfo.pPoolSizes = &poolSize;
+        vkCreateDescriptorPool(vk, &descriptorPoolInfo, nullptr, &descriptorPool);
+        for (std::size_t t = 0; t < Textures; t++) {
+            VkDescriptorSetAllocateInfo setInfo = kestra::vulkanRecord<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+            setInfo.descriptorPool = descriptorPool;
+            setInfo.descriptorSetCount = 1;
+            setInfo.pSetLayouts = &setLayout;
+            vkAllocateDescriptorSets(vk, &setInfo, &sets[t]);
+            const VkDescriptorImageInfo imageInfo{sampler, images[images.size() - Textures + t].view,
+                                                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+            VkWriteDescriptorSet write = kestra::vulkanRecord<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+            write.dstSet = sets[t];
+            write.descriptorCount = 1;
+            write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+            write.pImageInfo = &imageInfo;
+            vkUpdateDescriptorSets(vk, 1, &write, 0, nullptr);
         }
 
         const auto shaderModule = [this](const std::uint32_t* code, std::size_t bytes) {
@@ -445,9 +729,14 @@ private:
             vkCreateShaderModule(vk, &info, nullptr, &module);
             return module;
         };
-        VkShaderModule vertex = shaderModule(floor_triangle_vert, sizeof floor_triangle_vert);
-        VkShaderModule fragment = shaderModule(floor_triangle_frag, sizeof floor_triangle_frag);
+        VkShaderModule vertex = shaderModule(floor_frame_vert, sizeof floor_frame_vert);
+        VkShaderModule fragment = shaderModule(floor_frame_frag, sizeof floor_frame_frag);
+        const VkPushConstantRange pushRange{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(Draw)};
         VkPipelineLayoutCreateInfo layoutInfo = kestra::vulkanRecord<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+        layoutInfo.setLayoutCount = 1;
+        layoutInfo.pSetLayouts = &setLayout;
+        layoutInfo.pushConstantRangeCount = 1;
+        layoutInfo.pPushConstantRanges = &pushRange;
         vkCreatePipelineLayout(vk, &layoutInfo, nullptr, &layout);
         VkPipelineShaderStageCreateInfo stages[2] = {
             kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO),
@@ -495,23 +784,10 @@ private:
         vkCreateGraphicsPipelines(vk, VK_NULL_HANDLE, 1, &pipelineInfo, nullptr, &pipeline);
         vkDestroyShaderModule(vk, vertex, nullptr);
         vkDestroyShaderModule(vk, fragment, nullptr);
-
-        VkCommandPoolCreateInfo poolInfo = kestra::vulkanRecord<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
-        poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
-        poolInfo.queueFamilyIndex = vulkanQueue->familyIndex;
-        vkCreateCommandPool(vk, &poolInfo, nullptr, &pool);
-        VkCommandBufferAllocateInfo allocateInfo = kestra::vulkanRecord<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
-        allocateInfo.commandPool = pool;
-        allocateInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-        allocateInfo.commandBufferCount = 1;
-        vkAllocateCommandBuffers(vk, &allocateInfo, &commands);
-        VkSemaphoreCreateInfo semaphoreInfo = kestra::vulkanRecord<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
-        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &acquired);
-        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &rendered);
-        VkFenceCreateInfo fenceInfo = kestra::vulkanRecord<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
-        vkCreateFence(vk, &fenceInfo, nullptr, &fence);
     }
 
+    std::uint32_t scale;
+    std::uint32_t downsample;
     Display* display = nullptr;
     Window window = 0;
     std::unique_ptr<kestra::RenderInterface> renderInterface;
@@ -520,11 +796,17 @@ private:
     std::unique_ptr<kestra::RenderSwapChain> swapChain;
     kestra::VulkanSwapChain* chain = nullptr;
     VkDevice vk = VK_NULL_HANDLE;
+    VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
     VkQueue nativeQueue = VK_NULL_HANDLE;
-    VkExtent2D extent{};
+    std::vector<Image> images;
+    std::size_t target = 0;
+    std::size_t downsampled = 0;
     VkRenderPass renderPass = VK_NULL_HANDLE;
-    std::vector<VkImageView> views;
-    std::vector<VkFramebuffer> framebuffers;
+    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    VkSampler sampler = VK_NULL_HANDLE;
+    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
+    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
+    VkDescriptorSet sets[Textures] = {};
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkPipeline pipeline = VK_NULL_HANDLE;
     VkCommandPool pool = VK_NULL_HANDLE;
@@ -534,90 +816,74 @@ private:
     VkFence fence = VK_NULL_HANDLE;
 };
 
-const Samples& floorFrames() {
-    static const Samples samples = [] {
-        Samples made;
-        RawFloor floor;
-        if (!floor.ready()) {
-            return made;
-        }
-        for (int i = 0; i < WarmUpFrames; i++) {
-            floor.frame();
-        }
-        for (int i = 0; i < Frames; i++) {
-            const auto start = std::chrono::steady_clock::now();
-            floor.frame();
-            made.milliseconds.push_back(millisecondsSince(start));
-        }
-        return made;
-    }();
-    return samples;
-}
+// The frames of one resolution setting and their floor, each measured once.
+struct Measured {
+    Samples frames;
+    Samples floor;
+};
 
-// Each scene's frames at each resolution are measured once, for both of its rows.
-const Samples& framesAt(Scene scene, std::uint32_t resolution, std::uint32_t downsample) {
-    static std::map<std::tuple<Scene, std::uint32_t, std::uint32_t>, Samples> measured;
-    const auto key = std::make_tuple(scene, resolution, downsample);
+// resolution and downsample as the graphics page has them: 0, 0 is native;
+// 1, 2 is twice the resolution at a downsampling of 2: four times the pixels
+// of each axis rendered, shown at half that.
+const Measured& measuredAt(std::uint32_t resolution, std::uint32_t downsample) {
+    static std::map<std::pair<std::uint32_t, std::uint32_t>, Measured> measured;
+    const auto key = std::make_pair(resolution, downsample);
     auto found = measured.find(key);
     if (found == measured.end()) {
-        found = measured.emplace(key, gameFrames(scene, resolution, downsample)).first;
+        Measured made;
+        made.frames = gameFrames(Scene::GameFrame, resolution, downsample);
+        const std::uint32_t shown = downsample < 2 ? 1 : downsample;
+        RawFloor floor(resolution == 0 ? shown : 2 * shown, shown);
+        if (floor.ready()) {
+            for (int i = 0; i < WarmUpFrames; i++) {
+                floor.frame();
+            }
+            for (int i = 0; i < Frames; i++) {
+                const auto start = std::chrono::steady_clock::now();
+                floor.frame();
+                made.floor.milliseconds.push_back(millisecondsSince(start));
+            }
+        }
+        found = measured.emplace(key, std::move(made)).first;
     }
     return found->second;
 }
 
-// The frames' time at a percentile, in milliseconds, as the run's one
-// iteration; false when nothing was measured.
-bool timePercentile(benchmark::State& state, const Samples& frames, double percentile, double& figure) {
-    if (frames.milliseconds.empty()) {
-        return false;
-    }
-    figure = frames.percentile(percentile);
-    for (auto _ : state) {
-        state.SetIterationTime(figure / 1000.0);
-    }
-    return true;
-}
-
-// resolution and downsample as the graphics page has them: 0, 0 is native;
-// 1, 2 is twice the resolution at a downsampling of 2, four times the pixels
-// of each axis rendered.
-void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample,
-                                 double percentile) {
-    const Samples& floor = floorFrames();
-    double figure = 0.0;
-    if (floor.milliseconds.empty() || !timePercentile(state, framesAt(Scene::GameFrame, resolution, downsample),
-                                                      percentile, figure)) {
+void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample) {
+    const Measured& m = measuredAt(resolution, downsample);
+    if (m.floor.milliseconds.empty() || m.frames.milliseconds.empty()) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
     }
-    zarn::bench::report_against_floor(state, percentile < 90.0 ? "p50_ms" : "p99_ms", figure,
-                                      floor.percentile(percentile));
+    const double median = zarn::bench::tail_of(m.frames.milliseconds).p50;
+    for (auto _ : state) {
+        state.SetIterationTime(median / 1000.0);
+    }
+    zarn::bench::report_against_floor(state, "p50_ms", median, zarn::bench::tail_of(m.floor.milliseconds).p50);
+    zarn::bench::report_frame_tail(state, "frame_ms", m.frames.milliseconds);
+    zarn::bench::report_frame_tail(state, "floor_frame_ms", m.floor.milliseconds);
 }
-BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, native_p50, 0, 0, 50.0)
+BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, native, 0, 0)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, native_p99, 0, 0, 99.0)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times_p50, 1, 2, 50.0)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times_p99, 1, 2, 99.0)
+BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times, 1, 2)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 3D frame at native resolution: no host code does the same work, so
 // the row stands against the 60 Hz frame.
-void BM_DepthFrameSendDlToPresent(benchmark::State& state, double percentile) {
-    const Samples& frames = framesAt(Scene::Textured3D, 0, 0);
-    double figure = 0.0;
-    if (!timePercentile(state, frames, percentile, figure)) {
+void BM_DepthFrameSendDlToPresent(benchmark::State& state) {
+    static const Samples frames = gameFrames(Scene::Textured3D, 0, 0);
+    if (frames.milliseconds.empty()) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
     }
-    zarn::bench::report_against_budget(state, percentile < 90.0 ? "p50_ms" : "p99_ms", figure,
-                                       zarn::bench::frame_budget_ms);
+    const double median = zarn::bench::tail_of(frames.milliseconds).p50;
+    for (auto _ : state) {
+        state.SetIterationTime(median / 1000.0);
+    }
+    zarn::bench::report_frames_against_budget(state, "ms", frames.milliseconds, zarn::bench::frame_budget_ms);
     zarn::bench::report_side_figure(state, "textures", static_cast<double>(frames.textures));
 }
-BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures_p50, 50.0)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures_p99, 99.0)
+BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // ROM validation of a 32 MiB image against the floor doing the same work with
 // plain host code, timed side by side in every iteration: for the stored copy,
-// reading the file and hashing it with raw XXH3; for a byte-swapped ROM, reading
-// it, swapping its byte pairs, hashing it and writing the copy.
+// reading the file whole with one read into a buffer and hashing it with raw
+// XXH3; for a byte-swapped ROM, reading it, swapping its byte pairs, hashing it
+// and writing the copy as the runtime must (a temporary file synced, then
+// renamed over the copy).
 #include "zarn/game.hpp"
 #include "zarn/rom.hpp"
 
@@ -11,13 +13,17 @@
 #include <xxhash.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -78,28 +84,48 @@ Fixture& fixture() {
     return instance;
 }
 
-std::vector<std::uint8_t> read_whole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(fs::file_size(path));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
+// A file read whole with one read into a buffer nothing else touched first.
+struct WholeFile {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+WholeFile read_whole(const fs::path& path) {
+    WholeFile file;
+    file.size = fs::file_size(path);
+    file.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(file.size);
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        if (std::fread(file.bytes.get(), 1, file.size, in) != file.size) {
+            file.size = 0;
+        }
+        std::fclose(in);
+    }
+    return file;
 }
 
 // The floor of the check: the file read whole into memory, then one XXH3 pass.
 void read_and_hash(const fs::path& path) {
-    const std::vector<std::uint8_t> bytes = read_whole(path);
-    benchmark::DoNotOptimize(XXH3_64bits(bytes.data(), bytes.size()));
+    const WholeFile file = read_whole(path);
+    benchmark::DoNotOptimize(XXH3_64bits(file.bytes.get(), file.size));
 }
 
-// The floor of a pick: read, byte pairs swapped, hashed, the copy written.
+// The floor of a pick: read, byte pairs swapped, hashed, the copy written to a
+// temporary file, synced and renamed over the copy.
 void read_swap_hash_and_store(const fs::path& path, const fs::path& copy) {
-    std::vector<std::uint8_t> bytes = read_whole(path);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    WholeFile file = read_whole(path);
+    std::uint8_t* bytes = file.bytes.get();
+    for (std::size_t i = 0; i + 1 < file.size; i += 2) {
         std::swap(bytes[i], bytes[i + 1]);
     }
-    benchmark::DoNotOptimize(XXH3_64bits(bytes.data(), bytes.size()));
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    benchmark::DoNotOptimize(XXH3_64bits(bytes, file.size));
+    fs::path temp = copy;
+    temp += ".temp";
+    if (std::FILE* out = std::fopen(temp.c_str(), "wb")) {
+        std::fwrite(bytes, 1, file.size, out);
+        std::fflush(out);
+        ::fsync(::fileno(out));
+        std::fclose(out);
+        fs::rename(temp, copy);
+    }
 }
 
 double seconds(const std::function<void()>& work) {

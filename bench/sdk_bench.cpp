@@ -1,7 +1,8 @@
 // The SDK routines the whole game leans on: block copy against memmove over the
-// same guest bytes, sine and cosine against the host library, the 4x4 product
-// against a host loop. Each benchmark times its reference in the same run and
-// reports the ratio.
+// same guest bytes; the 4x4 product against a host loop of the same products
+// over the same guest matrices, into guest memory; sine and cosine in ns per
+// call (no host code works their polynomials from the game's tables, so they
+// have no floor).
 #include "game/functions.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
@@ -28,9 +29,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t stack_top = 0x81F00000u;
-constexpr std::uint32_t source_area = 0x80200000u;
-constexpr std::uint32_t destination_area = 0x80400000u;
+constexpr std::uint32_t copy_area = 0x80200000u;
 constexpr std::uint32_t matrices = 0x80600000u;
+// A copy's destination starts half a page past the first page boundary after
+// its source's end, so that no byte of one range sits at the same place of its
+// page as the byte of the other it is copied from or to: between areas whole
+// pages apart the processor takes the stores to one for loads of the other and
+// waits, which no copy the game makes would meet at every byte.
+constexpr std::uint32_t page = 4096; // the host's page
+constexpr std::uint32_t destination_past_source = page / 2;
 
 using zarn::bench::Machine;
 
@@ -69,28 +76,24 @@ double nanoseconds_since(Clock::time_point start, benchmark::IterationCount iter
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(iterations);
 }
 
-// Reference: the same number of host operations, timed after the guest loop.
-template <typename Op>
-double reference_ns(benchmark::IterationCount iterations, Op op) {
-    const Clock::time_point start = Clock::now();
-    for (benchmark::IterationCount i = 0; i < iterations; i++) {
-        op(i);
-    }
-    return nanoseconds_since(start, iterations);
-}
-
 // Arguments: length in bytes, then the source's and the destination's offsets
-// from a word boundary. Each iteration times one batch of guest copies and one
-// of memmove over the same guest-memory bytes at the same alignment, in turn;
-// the quickest batch of each is reported.
+// from a word boundary. Source and destination lie in one guest area, the
+// destination after the source. Each iteration times one batch of guest
+// copies and one of memmove over the same guest-memory bytes at the same
+// alignment, in turn; the quickest batch of each is reported.
 void BM_BlockCopy(benchmark::State& state) {
     Machine& m = machine();
     const auto length = static_cast<std::uint32_t>(state.range(0));
-    const std::uint32_t source = source_area + static_cast<std::uint32_t>(state.range(1));
-    const std::uint32_t destination = destination_area + static_cast<std::uint32_t>(state.range(2));
+    const std::uint32_t source = copy_area + static_cast<std::uint32_t>(state.range(1));
+    const std::uint32_t destination = copy_area + (length + page - 1) / page * page + destination_past_source +
+                                      static_cast<std::uint32_t>(state.range(2));
     std::uint8_t* host_source = reinterpret_cast<std::uint8_t*>(guest::word_ptr(m.rdram, source & ~3u)) + (source & 3u);
     std::uint8_t* host_destination =
         reinterpret_cast<std::uint8_t*>(guest::word_ptr(m.rdram, destination & ~3u)) + (destination & 3u);
+    // Bytes of their own in both ranges, as a real copy has.
+    for (std::uint32_t i = 0; i < destination + length - copy_area; i += 4) {
+        guest::write_u32(m.rdram, copy_area + i, i * 2654435761u);
+    }
     const int batch = static_cast<int>(std::max<std::uint32_t>(1, 16384 / length));
     double guest_ns = 1e300;
     double host_ns = 1e300;
@@ -125,7 +128,7 @@ std::vector<float> angles() {
     return values;
 }
 
-void trig_benchmark(benchmark::State& state, zarn::GuestFunction* func, float (*host)(float)) {
+void trig_benchmark(benchmark::State& state, zarn::GuestFunction* func) {
     Machine& m = machine();
     const std::vector<float> x = angles();
     std::size_t i = 0;
@@ -134,50 +137,64 @@ void trig_benchmark(benchmark::State& state, zarn::GuestFunction* func, float (*
         benchmark::DoNotOptimize(guest::call_f32(m.rdram, &m.ctx, func, x[i]));
         i = (i + 1) & 1023;
     }
-    const double guest_ns = nanoseconds_since(start, state.iterations());
-    const double host_ns = reference_ns(state.iterations(), [&](benchmark::IterationCount n) {
-        benchmark::DoNotOptimize(host(x[static_cast<std::size_t>(n) & 1023]));
-    });
-    zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, host_ns);
+    zarn::bench::report_figure(state, "ns_per_call", nanoseconds_since(start, state.iterations()));
 }
 
 void BM_Sine(benchmark::State& state) {
-    trig_benchmark(state, func_800312B0, [](float v) { return std::sin(v); });
+    trig_benchmark(state, func_800312B0);
 }
 BENCHMARK(BM_Sine);
 
 void BM_Cosine(benchmark::State& state) {
-    trig_benchmark(state, func_80030060, [](float v) { return std::cos(v); });
+    trig_benchmark(state, func_80030060);
 }
 BENCHMARK(BM_Cosine);
 
-void BM_MatrixProduct(benchmark::State& state) {
-    Machine& m = machine();
+// The floor: the same sixteen sums of products in the same order, from the
+// same guest matrices into a host array, then written out to guest memory as
+// the routine does (the output may be an input).
+void host_product(std::uint8_t* rdram, std::uint32_t left, std::uint32_t right, std::uint32_t out) {
     float a[16];
     float b[16];
     for (std::uint32_t k = 0; k < 16; k++) {
-        a[k] = static_cast<float>(k) * 0.25f - 1.0f;
-        b[k] = 2.0f - static_cast<float>(k) * 0.125f;
-        guest::write_f32(m.rdram, matrices + 4 * k, a[k]);
-        guest::write_f32(m.rdram, matrices + 64 + 4 * k, b[k]);
+        a[k] = guest::read_f32(rdram, left + 4 * k);
+        b[k] = guest::read_f32(rdram, right + 4 * k);
     }
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        guest::call(m.rdram, &m.ctx, func_800335E0, {matrices, matrices + 64, matrices + 128});
-        benchmark::ClobberMemory();
-    }
-    const double guest_ns = nanoseconds_since(start, state.iterations());
-    float out[16];
-    const double host_ns = reference_ns(state.iterations(), [&](benchmark::IterationCount) {
-        for (int i = 0; i < 4; i++) {
-            for (int j = 0; j < 4; j++) {
-                out[4 * i + j] = ((a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j]) + a[4 * i + 2] * b[8 + j]) +
-                                 a[4 * i + 3] * b[12 + j];
-            }
+    float product[16];
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 4; j++) {
+            product[4 * i + j] =
+                ((a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j]) + a[4 * i + 2] * b[8 + j]) + a[4 * i + 3] * b[12 + j];
         }
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    });
+    }
+    for (std::uint32_t k = 0; k < 16; k++) {
+        guest::write_f32(rdram, out + 4 * k, product[k]);
+    }
+}
+
+void BM_MatrixProduct(benchmark::State& state) {
+    Machine& m = machine();
+    for (std::uint32_t k = 0; k < 16; k++) {
+        guest::write_f32(m.rdram, matrices + 4 * k, static_cast<float>(k) * 0.25f - 1.0f);
+        guest::write_f32(m.rdram, matrices + 64 + 4 * k, 2.0f - static_cast<float>(k) * 0.125f);
+    }
+    constexpr int batch = 256;
+    double guest_ns = 1e300;
+    double host_ns = 1e300;
+    for (auto _ : state) {
+        guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
+            guest::call(m.rdram, &m.ctx, func_800335E0, {matrices, matrices + 64, matrices + 128});
+            benchmark::ClobberMemory();
+        }));
+        host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
+            host_product(m.rdram, matrices, matrices + 64, matrices + 192);
+            benchmark::ClobberMemory();
+        }));
+    }
+    if (std::memcmp(guest::word_ptr(m.rdram, matrices + 128), guest::word_ptr(m.rdram, matrices + 192), 64) != 0) {
+        state.SkipWithError("the host product differs from the routine's");
+        return;
+    }
     zarn::bench::report_against_floor(state, "ns_per_call", guest_ns, host_ns);
 }
 BENCHMARK(BM_MatrixProduct);

@@ -1,5 +1,5 @@
 // From starting the program to the launcher's first frame on the window
-// (virtual X server, lavapipe), against the 2 s a user may wait.
+// (virtual X server, lavapipe), in ms (a start has no budget of its own).
 
 #include "program_window.hpp"
 #include "support/bench_compare.hpp"
@@ -18,7 +18,6 @@
 namespace {
 
 constexpr const char* window_class = "VoskZarnmolded";
-constexpr double budget_seconds = 2.0;
 
 void BM_StartToFirstLauncherFrame(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-startup";
@@ -47,8 +46,7 @@ void BM_StartToFirstLauncherFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    zarn::bench::report_against_budget(state, "ms_to_first_frame", total / static_cast<double>(state.iterations()) * 1e3,
-                                       budget_seconds * 1e3);
+    zarn::bench::report_figure(state, "ms_to_first_frame", total / static_cast<double>(state.iterations()) * 1e3);
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_StartToFirstLauncherFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

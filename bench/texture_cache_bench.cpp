@@ -1,6 +1,7 @@
 // The texture path. Hashing a 32x32 16-bit texture (2 KiB of TMEM with its
-// format tail) against a raw XXH3 of the same 2 KiB, timed side by side in
-// every iteration; and one upload batch of 64 decoded textures through the
+// format tail) against raw streaming XXH3 of the same 2 KiB and the same tail,
+// timed side by side in every iteration, the two hashes checked equal; and one
+// upload batch of 64 decoded textures through the
 // "Lanth Texture" thread, from queueing to the last texture in the table.
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
@@ -15,6 +16,8 @@
 #include "support/texture_cache_gpu.hpp"
 
 #include <benchmark/benchmark.h>
+// The streaming state on the stack, as the hasher keeps it.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include <chrono>
@@ -54,6 +57,20 @@ void BM_HashTexture32x32RGBA16(benchmark::State& state) {
     static const Tmem tmem;
     const Lanth::LoadTile tile = rgba16Tile();
     constexpr int batch = 1000;
+    // The format tail: width, height, palette address, line, size and format.
+    const std::uint8_t tail[12] = {32, 0, 32, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(tile.line), 0, tile.siz,
+                                   tile.fmt};
+    const auto raw = [&] {
+        XXH3_state_t running;
+        XXH3_64bits_reset(&running);
+        XXH3_64bits_update(&running, tmem.bytes, 2048);
+        XXH3_64bits_update(&running, tail, sizeof tail);
+        return XXH3_64bits_digest(&running);
+    };
+    if (raw() != Lanth::TMEMHasher::hash(tmem.bytes, tile, 32, 32, 0, 5)) {
+        state.SkipWithError("the raw hash is not the hasher's");
+        return;
+    }
     double subjectTotal = 0;
     double referenceTotal = 0;
     for (auto _ : state) {
@@ -64,7 +81,7 @@ void BM_HashTexture32x32RGBA16(benchmark::State& state) {
         });
         referenceTotal += seconds([&] {
             for (int i = 0; i < batch; i++) {
-                benchmark::DoNotOptimize(XXH3_64bits(tmem.bytes, 2048));
+                benchmark::DoNotOptimize(raw());
             }
         });
         subjectTotal += t;

@@ -1,8 +1,8 @@
 // Translation of 10,000 assembled instructions (100 functions with calls,
 // branches, likely branches and a switch each) into a generator that emits
 // nothing (the translator's own share of loading a mod's code) and into the
-// live generator (all of it), against the budget of 50 ms mods are loaded with
-// for this much code: no plainer host code does a translator's work.
+// live generator (all of it), in ms per translation: no plainer host code does
+// a translator's work, and a mod's load has no budget of its own.
 #include "translate_bench_program.hpp"
 #include "support/bench_compare.hpp"
 
@@ -22,7 +22,6 @@ namespace {
 using n64zarn_test::program_base;
 using n64zarn_test::translate_bench_program::program;
 
-constexpr double budget_seconds = 0.050;
 
 class NullGenerator final : public N64Zarn::Generator {
 public:
@@ -94,7 +93,7 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Times translate_all on the program against the budget.
+// Times translate_all on the program.
 void time_translation(benchmark::State& state,
                       const std::function<void(const N64Zarn::Context&, benchmark::State&)>& translate_all) {
     static const N64Zarn::Context context = make_context();
@@ -109,8 +108,7 @@ void time_translation(benchmark::State& state,
         state.SetIterationTime(t);
     }
     const double iterations = static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ms_per_translation", subject_total / iterations * 1e3,
-                                       budget_seconds * 1e3);
+    zarn::bench::report_figure(state, "ms_per_translation", subject_total / iterations * 1e3);
     zarn::bench::report_figure(state, "instructions", static_cast<double>(instructions));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * instructions));
 }

@@ -1,6 +1,7 @@
 // A general page getter (the rumble strength the "VI Thread" reads each
 // retrace) while another thread keeps editing the page, in nanoseconds per
-// read, next to an atomic load of a double as the floor.
+// read; beside it, as its own row without a ratio, an atomic load of a double
+// while another thread stores it.
 #include "zarnui/config_pages.hpp"
 
 #include "zarn/rom.hpp"

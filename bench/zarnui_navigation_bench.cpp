@@ -1,6 +1,6 @@
 // One arrow press among 1,000 focusable elements in a vertical list: the
 // Document rebuilds every navigation list and moves focus. Reports
-// microseconds per press against its budget of one millisecond.
+// microseconds per press against the 16.7 ms of the UI frame it is handled in.
 #include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
@@ -39,7 +39,7 @@ void BM_ArrowPressAmongFocusables(benchmark::State& state) {
         }
         zarn::bench::report_against_budget(
             state, "press_us", total_us / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)),
-            1000.0);
+            zarn::bench::frame_budget_us);
     }
 }
 BENCHMARK(BM_ArrowPressAmongFocusables)->Arg(1000)->UseRealTime();

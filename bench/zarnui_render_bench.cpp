@@ -1,6 +1,7 @@
 // The UI render interface recording a frame of 2,000 textured quads (one
 // 64 x 64 texture) into an offscreen B8G8R8A8 target on lavapipe: the CPU time
-// from start to end against the 16.7 ms of a 60 Hz frame, and the ring buffers
+// from start to end, the median of 300 frames against the 16.7 ms of a 60 Hz
+// frame with their tail, and the ring buffers
 // replaced once warm (none expected). The GPU's run of each frame is waited
 // for outside the timed part.
 //
@@ -27,7 +28,6 @@ using namespace kestra;
 constexpr int quads = 2000;
 constexpr std::uint32_t width = 640;
 constexpr std::uint32_t height = 480;
-constexpr double frame_budget_ms = 16.7;
 
 // The UI's render interface goes before the device it was made on.
 struct Gpu : zarn::bench::OffscreenTarget {
@@ -85,21 +85,22 @@ void BM_UiFrameOf2000TexturedQuads(benchmark::State& state) {
     }
     const std::uint32_t vertex_capacity = impl.get_vertex_ring().capacity;
     const std::uint32_t index_capacity = impl.get_index_ring().capacity;
-    double total_ms = 0;
-    std::int64_t frames = 0;
+    std::vector<double> frame_ms;
     int growths = 0;
     for (auto _ : state) {
         const double ms = frame();
         state.SetIterationTime(ms / 1000.0);
-        total_ms += ms;
-        frames++;
+        frame_ms.push_back(ms);
         growths += impl.get_vertex_ring().capacity != vertex_capacity || impl.get_index_ring().capacity != index_capacity;
     }
-    zarn::bench::report_against_budget(state, "cpu_ms", total_ms / static_cast<double>(frames), frame_budget_ms);
+    zarn::bench::report_frames_against_budget(state, "cpu_ms", frame_ms, zarn::bench::frame_budget_ms);
     state.counters["ring_growths_once_warm"] = growths;
     state.counters["warm_up_frames"] = warm_frames;
     gpu.ui.reset();
 }
-BENCHMARK(BM_UiFrameOf2000TexturedQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrameOf2000TexturedQuads)
+    ->UseManualTime()
+    ->Iterations(zarn::bench::frame_tail_frames)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

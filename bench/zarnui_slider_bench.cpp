@@ -1,9 +1,8 @@
 // A slider whose handle is held down and dragged back and forth across its
 // 400 dp track, one pixel per pointer event: the markup layer's drag, the
 // value step with the handle's place and the value text, and the UI frame's
-// pass that writes the text. Against writing the same handle offset and value
-// text straight to two markup elements in the same run, the floor. Reports
-// microseconds per pointer event against it.
+// pass that writes the text. Reports microseconds per pointer event; no plainer
+// code does the markup layer's drag, so the row has no floor.
 #include "support/bench_compare.hpp"
 #include "support/ui_bench_host.hpp"
 
@@ -16,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -40,8 +38,6 @@ void BM_SliderDragPerPointerEvent(benchmark::State& state) {
     slider->set_precision(2);
     std::int64_t changes = 0;
     slider->add_value_changed_callback([&](double) { changes++; });
-    auto* raw_handle = id.create_element<zarnui::Element>(id.get_root_element(), 0u, "div", false)->get_base();
-    auto* raw_text = id.create_element<zarnui::Element>(id.get_root_element(), 0u, "div", true)->get_base();
     id.process_updates();
     host.main->Update();
 
@@ -58,34 +54,25 @@ void BM_SliderDragPerPointerEvent(benchmark::State& state) {
     int x = start;
     int direction = 1;
     double drag_us = 0;
-    double raw_us = 0;
     std::int64_t events = 0;
-    char text[32];
     for (auto _ : state) {
         x += direction;
         if (x >= right || x <= left) {
             direction = -direction;
         }
-        Clock::time_point begin = Clock::now();
+        const Clock::time_point begin = Clock::now();
         id.close();
         host.main->ProcessMouseMove(x, y, 0);
         id.open();
         id.process_updates();
         drag_us += microseconds_since(begin);
-
-        begin = Clock::now();
-        const double ratio = static_cast<double>(x - left) / static_cast<double>(right - left);
-        raw_handle->SetProperty(Rml::PropertyId::Left, Rml::Property(static_cast<float>(ratio * 100.0), Rml::Unit::PERCENT));
-        std::snprintf(text, sizeof text, "%.*f", 2, ratio * 100.0);
-        raw_text->SetInnerRML(text);
-        raw_us += microseconds_since(begin);
         events++;
     }
     id.close();
     host.main->ProcessMouseButtonUp(0, 0);
     id.open();
     const double n = static_cast<double>(events > 0 ? events : 1);
-    zarn::bench::report_against_floor(state, "drag_us_per_pointer_event", drag_us / n, raw_us / n);
+    zarn::bench::report_figure(state, "drag_us_per_pointer_event", drag_us / n);
     zarn::bench::report_figure(state, "value_changes_per_event", static_cast<double>(changes) / n);
     id.close();
 }

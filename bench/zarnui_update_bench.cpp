@@ -1,6 +1,7 @@
 // The UI's frame hook with a shown context of 500 elements (labels in focusable
 // boxes) on lavapipe: the CPU time of update_hook (queued changes, layout,
-// drawing into the frame's list) against the 16.7 ms of a 60 Hz frame. One
+// drawing into the frame's list), the median of 300 frames against the 16.7 ms
+// of a 60 Hz frame with their tail. One
 // queued key press per frame keeps the input routing in the measured work. The
 // GPU's run of each frame is waited for outside the timed part.
 //
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,7 +36,6 @@ using namespace kestra;
 constexpr int elements = 500;
 constexpr std::uint32_t width = 1280;
 constexpr std::uint32_t height = 720;
-constexpr double frame_budget_ms = 16.7;
 
 struct Gpu : zarn::bench::OffscreenTarget {
     Gpu() : OffscreenTarget(width, height) {}
@@ -92,17 +93,18 @@ void BM_UpdateHookWith500Elements(benchmark::State& state) {
     for (int warm = 0; warm < 10; warm++) {
         frame();
     }
-    double total_ms = 0;
-    std::int64_t frames = 0;
+    std::vector<double> frame_ms;
     for (auto _ : state) {
         const double ms = frame();
         state.SetIterationTime(ms / 1000.0);
-        total_ms += ms;
-        frames++;
+        frame_ms.push_back(ms);
     }
-    zarn::bench::report_against_budget(state, "cpu_ms", total_ms / static_cast<double>(frames), frame_budget_ms);
+    zarn::bench::report_frames_against_budget(state, "cpu_ms", frame_ms, zarn::bench::frame_budget_ms);
     zarnui::shutdown_hook();
 }
-BENCHMARK(BM_UpdateHookWith500Elements)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateHookWith500Elements)
+    ->UseManualTime()
+    ->Iterations(zarn::bench::frame_tail_frames)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,17 +19,13 @@
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 
-#include <benchmark/benchmark.h>
-
 #include "bench_machine.hpp"
 #include "game_sections.hpp"
 #include "overlay_b_machine.hpp"
 #include "overlay_b_posing.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -206,22 +202,6 @@ inline Machine& in_play() {
         return fresh;
     }();
     return m;
-}
-
-// The floor of a frame: the four actor and control records copied, in ns
-// per copy over as many copies as the run's frames.
-inline constexpr u32 copied_bytes = actors * (actor::size + control::size);
-inline double record_copy_ns(Machine& m, std::int64_t copies) {
-    std::vector<u8> copy(copied_bytes);
-    const auto start = std::chrono::steady_clock::now();
-    for (std::int64_t k = 0; k < copies; k++) {
-        std::memcpy(copy.data(), guest::word_ptr(m.rdram, actor::table), actors * actor::size);
-        std::memcpy(copy.data() + actors * actor::size, guest::word_ptr(m.rdram, control::table), actors * control::size);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-           static_cast<double>(copies);
 }
 
 } // namespace zarn::bench::match

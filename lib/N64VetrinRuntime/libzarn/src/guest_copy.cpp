@@ -6,10 +6,10 @@
 // where the one-byte lane rule (address XOR 3) puts it.
 #include "zarn/guest.hpp"
 
-// Byte shuffles move sixteen bytes at a time where the processor has them;
+// Wide vector moves where the processor has them, chosen once at run time;
 // elsewhere the words go one by one.
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #define GUEST_COPY_VECTORS 1
 #endif
 
@@ -42,6 +42,23 @@ void bytes_up(u8* rdram, u32 destination, u32 source, u32 count) {
     }
 }
 
+// The 0 to 3 bytes beside a run of words, between ranges apart.
+inline void odd_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
+    switch (count) {
+    case 3:
+        write_u8(rdram, destination + 2, read_u8(rdram, source + 2));
+        [[fallthrough]];
+    case 2:
+        write_u8(rdram, destination + 1, read_u8(rdram, source + 1));
+        [[fallthrough]];
+    case 1:
+        write_u8(rdram, destination, read_u8(rdram, source));
+        break;
+    default:
+        break;
+    }
+}
+
 void bytes_down(u8* rdram, u32 destination, u32 source, u32 count) {
     for (u32 i = count; i-- > 0;) {
         write_u8(rdram, destination + i, read_u8(rdram, source + i));
@@ -49,171 +66,180 @@ void bytes_down(u8* rdram, u32 destination, u32 source, u32 count) {
 }
 
 // Destination word k (word aligned) is the four guest bytes that start `shift`
-// bytes (1 to 3) into source word k: the end of that word and the start of the next.
-u32 joined_word(const u8* source_word, u32 shift_bits) {
-    return (load_word(source_word) << shift_bits) | (load_word(source_word + 4) >> (32 - shift_bits));
+// bytes (1 to 3) into source word k: the end of that word and the start of the
+// next. A word holds its guest bytes most significant first, so the join is two
+// shifts of whole words.
+template <u32 shift>
+u32 joined_word(const u8* source_word) {
+    return (load_word(source_word) << (8 * shift)) | (load_word(source_word + 4) >> (32 - 8 * shift));
 }
 
 #if defined(GUEST_COPY_VECTORS)
-// The same join as byte moves inside each 32-bit lane: a host word keeps its
-// least significant byte first, so byte i of a destination word is byte
-// i - shift of source word k, or byte i + 4 - shift of source word k + 1.
-struct JoinMasks {
-    alignas(16) std::int8_t from_word[16];
-    alignas(16) std::int8_t from_next[16];
-};
+// Read once at start-up; a copy made before that takes the word loops, which
+// give the same bytes.
+const bool wide_vectors = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
-constexpr JoinMasks join_masks_for(u32 shift) {
-    JoinMasks m{};
-    for (u32 lane = 0; lane < 16; lane += 4) {
-        for (u32 i = 0; i < 4; i++) {
-            const bool own = i >= shift;
-            m.from_word[lane + i] = own ? static_cast<std::int8_t>(lane + i - shift) : std::int8_t{-128};
-            m.from_next[lane + i] = own ? std::int8_t{-128} : static_cast<std::int8_t>(lane + i + 4 - shift);
-        }
-    }
-    return m;
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const u8* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store32(u8* at, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), value);
 }
 
-constexpr JoinMasks join_masks[4] = {{}, join_masks_for(1), join_masks_for(2), join_masks_for(3)};
+// Eight joined words at once.
+template <u32 shift>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i joined_vector(const u8* source_word) {
+    return _mm256_or_si256(_mm256_slli_epi32(load32(source_word), 8 * shift),
+                           _mm256_srli_epi32(load32(source_word + 4), 32 - 8 * shift));
+}
+
+// Sixteen destination words per step, upwards, then the rest. Each step reads
+// all it needs before it writes, and what it reads lies at or above what it
+// writes, so a destination below an overlapping source is safe. When the
+// ranges lie apart, the words after the last whole vector go as one more
+// vector, overlapping the one before: a word stored twice gets the same
+// bytes, since no store touches the source. (Aligning either end costs more
+// than the stores and loads that straddle cache lines.)
+template <u32 shift>
+[[gnu::target("avx2"), gnu::always_inline]] inline void joined_vectors_up(u8* destination, const u8* source_word,
+                                                                          u32 words, bool apart) {
+    u32 k = 0;
+    for (; k + 32 <= words; k += 32) {
+        const __m256i first = joined_vector<shift>(source_word + 4 * k);
+        const __m256i second = joined_vector<shift>(source_word + 4 * k + 32);
+        const __m256i third = joined_vector<shift>(source_word + 4 * k + 64);
+        const __m256i fourth = joined_vector<shift>(source_word + 4 * k + 96);
+        store32(destination + 4 * k, first);
+        store32(destination + 4 * k + 32, second);
+        store32(destination + 4 * k + 64, third);
+        store32(destination + 4 * k + 96, fourth);
+    }
+    for (; k + 8 <= words; k += 8) {
+        store32(destination + 4 * k, joined_vector<shift>(source_word + 4 * k));
+    }
+    if (apart && k < words) {
+        store32(destination + 4 * (words - 8), joined_vector<shift>(source_word + 4 * (words - 8)));
+        return;
+    }
+    for (; k < words; k++) {
+        store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
+}
+
+// The mirror image, downwards from the top, for a destination above an
+// overlapping source.
+template <u32 shift>
+[[gnu::target("avx2"), gnu::always_inline]] inline void joined_vectors_down(u8* destination, const u8* source_word,
+                                                                            u32 words) {
+    u32 k = words;
+    for (; k >= 16; k -= 16) {
+        const __m256i second = joined_vector<shift>(source_word + 4 * k - 32);
+        const __m256i first = joined_vector<shift>(source_word + 4 * k - 64);
+        store32(destination + 4 * k - 32, second);
+        store32(destination + 4 * k - 64, first);
+    }
+    if (k >= 8) {
+        store32(destination + 4 * k - 32, joined_vector<shift>(source_word + 4 * k - 32));
+        k -= 8;
+    }
+    while (k > 0) {
+        k--;
+        store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
+}
+
+// The vector moves for each shift, in one function of their own.
+[[gnu::target("avx2"), gnu::noinline]] void joined_vectors(u32 shift, bool downward, bool apart, u8* destination,
+                                                          const u8* source_word, u32 words) {
+    switch (shift) {
+    case 1:
+        downward ? joined_vectors_down<1>(destination, source_word, words)
+                 : joined_vectors_up<1>(destination, source_word, words, apart);
+        break;
+    case 2:
+        downward ? joined_vectors_down<2>(destination, source_word, words)
+                 : joined_vectors_up<2>(destination, source_word, words, apart);
+        break;
+    default:
+        downward ? joined_vectors_down<3>(destination, source_word, words)
+                 : joined_vectors_up<3>(destination, source_word, words, apart);
+        break;
+    }
+}
 
 // Each group of four bytes reversed.
-alignas(16) constexpr std::int8_t word_reversal[16] = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12};
-
-bool has_byte_shuffles() {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return supported;
-}
-
-__m128i load16(const u8* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-void store16(u8* at, __m128i value) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
-}
-
-[[gnu::target("ssse3")]] __m128i joined_words_shuffled(const u8* source_word, __m128i from_word, __m128i from_next) {
-    return _mm_or_si128(_mm_shuffle_epi8(load16(source_word), from_word),
-                        _mm_shuffle_epi8(load16(source_word + 4), from_next));
-}
-
-__m128i mask(const std::int8_t* bytes) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-}
-
-// Sixteen destination bytes per step, upwards. Each step reads before it
-// writes, and what it reads lies at or above what it writes, so a destination
-// below an overlapping source is safe.
-[[gnu::target("ssse3")]] void joined_vectors_up(u8* destination, const u8* source_word, u32 shift, std::size_t vectors) {
-    const __m128i from_word = mask(join_masks[shift].from_word);
-    const __m128i from_next = mask(join_masks[shift].from_next);
-    for (const u8* const end = source_word + 16 * (vectors & ~std::size_t{1}); source_word != end;
-         source_word += 32, destination += 32) {
-        const __m128i first = joined_words_shuffled(source_word, from_word, from_next);
-        const __m128i second = joined_words_shuffled(source_word + 16, from_word, from_next);
-        store16(destination, first);
-        store16(destination + 16, second);
+[[gnu::target("avx2")]] std::size_t swapped_vectors(u8* destination, const u8* source, std::size_t words) {
+    const __m256i reversal = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+                                              5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    std::size_t k = 0;
+    for (; k + 16 <= words; k += 16) {
+        const __m256i first = _mm256_shuffle_epi8(load32(source + 4 * k), reversal);
+        const __m256i second = _mm256_shuffle_epi8(load32(source + 4 * k + 32), reversal);
+        store32(destination + 4 * k, first);
+        store32(destination + 4 * k + 32, second);
     }
-    if ((vectors & 1) != 0) {
-        store16(destination, joined_words_shuffled(source_word, from_word, from_next));
+    if (k + 8 <= words) {
+        store32(destination + 4 * k, _mm256_shuffle_epi8(load32(source + 4 * k), reversal));
+        k += 8;
     }
+    return k;
 }
-
-// The mirror image, downwards from the ends, for a destination above an
-// overlapping source.
-[[gnu::target("ssse3")]] void joined_vectors_down(u8* destination_end, const u8* source_word_end, u32 shift,
-                                                  std::size_t vectors) {
-    const __m128i from_word = mask(join_masks[shift].from_word);
-    const __m128i from_next = mask(join_masks[shift].from_next);
-    for (const u8* const end = source_word_end - 16 * (vectors & ~std::size_t{1}); source_word_end != end;
-         source_word_end -= 32, destination_end -= 32) {
-        const __m128i second = joined_words_shuffled(source_word_end - 16, from_word, from_next);
-        const __m128i first = joined_words_shuffled(source_word_end - 32, from_word, from_next);
-        store16(destination_end - 16, second);
-        store16(destination_end - 32, first);
-    }
-    if ((vectors & 1) != 0) {
-        store16(destination_end - 16, joined_words_shuffled(source_word_end - 16, from_word, from_next));
-    }
-}
-
-[[gnu::target("ssse3")]] void swapped_vectors(u8* destination, const u8* source, std::size_t vectors) {
-    const __m128i reversal = mask(word_reversal);
-    for (const u8* const end = source + 16 * (vectors & ~std::size_t{1}); source != end;
-         source += 32, destination += 32) {
-        const __m128i first = _mm_shuffle_epi8(load16(source), reversal);
-        const __m128i second = _mm_shuffle_epi8(load16(source + 16), reversal);
-        store16(destination, first);
-        store16(destination + 16, second);
-    }
-    if ((vectors & 1) != 0) {
-        store16(destination, _mm_shuffle_epi8(load16(source), reversal));
-    }
-}
-
 #endif
-
-// Words to the next 16-byte boundary of the host destination (stores that
-// straddle cache lines cost more than the few words done one by one).
-u32 words_to_boundary(const u8* at) {
-    return static_cast<u32>((0u - reinterpret_cast<std::uintptr_t>(at)) & 15u) / 4;
-}
 
 // Whole destination words from source words whose bytes sit `shift` lanes later,
 // from the bottom up: safe for a destination below an overlapping source.
-void joined_words_up(u8* destination, const u8* source_word, u32 shift, u32 words) {
-    const u32 bits = 8 * shift;
-    u32 k = 0;
-#if defined(GUEST_COPY_VECTORS)
-    if (has_byte_shuffles() && words >= 8) {
-        for (const u32 aligned = words_to_boundary(destination); k < aligned; k++) {
-            store_word(destination + 4 * k, joined_word(source_word + 4 * k, bits));
-        }
-        const u32 vectors = (words - k) / 4;
-        joined_vectors_up(destination + 4 * k, source_word + 4 * k, shift, vectors);
-        k += 4 * vectors;
-    }
-#endif
-    for (; k < words; k++) {
-        store_word(destination + 4 * k, joined_word(source_word + 4 * k, bits));
+template <u32 shift>
+void joined_words_up(u8* destination, const u8* source_word, u32 words) {
+    for (u32 k = 0; k < words; k++) {
+        store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
     }
 }
 
 // From the top down, for a destination above an overlapping source.
-void joined_words_down(u8* destination, const u8* source_word, u32 shift, u32 words) {
-    const u32 bits = 8 * shift;
-    u32 k = words;
-#if defined(GUEST_COPY_VECTORS)
-    if (has_byte_shuffles() && words >= 8) {
-        for (const u32 aligned = words - (4 - words_to_boundary(destination + 4 * words)) % 4; k > aligned;) {
-            k--;
-            store_word(destination + 4 * k, joined_word(source_word + 4 * k, bits));
-        }
-        const u32 vectors = k / 4;
-        joined_vectors_down(destination + 4 * k, source_word + 4 * k, shift, vectors);
-        k -= 4 * vectors;
-    }
-#endif
-    while (k > 0) {
+template <u32 shift>
+void joined_words_down(u8* destination, const u8* source_word, u32 words) {
+    for (u32 k = words; k > 0;) {
         k--;
-        store_word(destination + 4 * k, joined_word(source_word + 4 * k, bits));
+        store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
+}
+
+template <u32 shift>
+void joined_words(bool downward, u8* destination, const u8* source_word, u32 words) {
+    downward ? joined_words_down<shift>(destination, source_word, words)
+             : joined_words_up<shift>(destination, source_word, words);
+}
+
+// Word by word, out of line so that the moves of whole words stay short.
+[[gnu::noinline]] void joined_words(u32 shift, bool downward, u8* destination, const u8* source_word, u32 words) {
+    switch (shift) {
+    case 1:
+        joined_words<1>(downward, destination, source_word, words);
+        break;
+    case 2:
+        joined_words<2>(downward, destination, source_word, words);
+        break;
+    default:
+        joined_words<3>(downward, destination, source_word, words);
+        break;
     }
 }
 
 // Four bytes in big-endian order become one word, and back: the same reversal.
+// Host buffers and guest memory lie apart, so the words after the last whole
+// vector go as one more vector, overlapping the one before.
 void swapped_words(u8* destination, const u8* source, std::size_t words) {
     std::size_t k = 0;
 #if defined(GUEST_COPY_VECTORS)
-    if (has_byte_shuffles() && words >= 8) {
-        for (const std::size_t aligned = words_to_boundary(destination); k < aligned; k++) {
-            store_word(destination + 4 * k, __builtin_bswap32(load_word(source + 4 * k)));
+    if (wide_vectors && words >= 8) {
+        k = swapped_vectors(destination, source, words);
+        if (k < words) {
+            swapped_vectors(destination + 4 * (words - 8), source + 4 * (words - 8), 8);
+            k = words;
         }
-        const std::size_t vectors = (words - k) / 4;
-        swapped_vectors(destination + 4 * k, source + 4 * k, vectors);
-        k += 4 * vectors;
     }
 #endif
     for (; k < words; k++) {
@@ -221,14 +247,28 @@ void swapped_words(u8* destination, const u8* source, std::size_t words) {
     }
 }
 
-} // namespace
+// The destination's whole words from the source words their bytes sit
+// `shift` lanes into.
+inline void whole_words(u32 shift, bool downward, bool apart, u8* destination, const u8* source_word, u32 words) {
+    if (shift == 0) {
+        std::memmove(destination, source_word, 4 * std::size_t{words});
+#if defined(GUEST_COPY_VECTORS)
+    } else if (wide_vectors && words >= 8) {
+        joined_vectors(shift, downward, apart, destination, source_word, words);
+#endif
+    } else {
+        joined_words(shift, downward, destination, source_word, words);
+    }
+}
 
-void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
+// Ranges that overlap or lie close, a few bytes, or nothing to do.
+[[gnu::noinline]] void move_near(u8* rdram, u32 destination, u32 source, u32 count) {
     if (count == 0 || destination == source) {
         return;
     }
-    const u64 gap = host_offset(destination) - host_offset(source);
-    const bool downward = host_offset(destination) > host_offset(source) && gap < count;
+    const u64 to_offset = host_offset(destination);
+    const u64 from_offset = host_offset(source);
+    const bool downward = to_offset > from_offset && to_offset - from_offset < count;
     if (count < bytewise_below) {
         downward ? bytes_down(rdram, destination, source, count) : bytes_up(rdram, destination, source, count);
         return;
@@ -239,24 +279,39 @@ void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
     const u32 word_destination = destination + head;
     const u32 word_source = source + head;
     const u32 shift = word_source & 3u;
-    auto middle = [&] {
-        if (shift == 0) {
-            std::memmove(host(rdram, word_destination), host(rdram, word_source), 4 * std::size_t{words});
-        } else if (downward) {
-            joined_words_down(host(rdram, word_destination), host(rdram, word_source & ~3u), shift, words);
-        } else {
-            joined_words_up(host(rdram, word_destination), host(rdram, word_source & ~3u), shift, words);
-        }
-    };
     if (downward) {
         bytes_down(rdram, word_destination + 4 * words, word_source + 4 * words, tail);
-        middle();
-        bytes_down(rdram, destination, source, head);
     } else {
         bytes_up(rdram, destination, source, head);
-        middle();
+    }
+    whole_words(shift, downward, false, host(rdram, word_destination), host(rdram, word_source & ~3u), words);
+    if (downward) {
+        bytes_down(rdram, destination, source, head);
+    } else {
         bytes_up(rdram, word_destination + 4 * words, word_source + 4 * words, tail);
     }
+}
+
+} // namespace
+
+void move_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
+    const u64 to_offset = host_offset(destination);
+    const u64 from_offset = host_offset(source);
+    const u64 distance = to_offset > from_offset ? to_offset - from_offset : from_offset - to_offset;
+    // Apart by more than the range and the word read past its end, either way:
+    // the common case, kept short. The odd bytes go first, since a byte load
+    // right after a run of vector stores waits for them.
+    if (distance < u64{count} + 8 || count < bytewise_below) {
+        move_near(rdram, destination, source, count);
+        return;
+    }
+    const u32 head = (0u - destination) & 3u;
+    const u32 words = (count - head) / 4;
+    const u32 word_destination = destination + head;
+    const u32 word_source = source + head;
+    odd_bytes(rdram, destination, source, head);
+    odd_bytes(rdram, word_destination + 4 * words, word_source + 4 * words, count - head - 4 * words);
+    whole_words(word_source & 3u, false, true, host(rdram, word_destination), host(rdram, word_source & ~3u), words);
 }
 
 void copy_to_guest(u8* rdram, u32 address, const void* source, std::size_t size) {

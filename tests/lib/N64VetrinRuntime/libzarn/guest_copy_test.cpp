@@ -43,17 +43,23 @@ void check_move(const GuestMachine& m, std::uint32_t source, std::uint32_t desti
 }
 
 // Separate ranges in both orders, every source and destination offset 0 to 3,
-// every length.
+// every length: far apart, and touching or a few bytes apart (where whole
+// vectors may or may not overlap the words beside them).
 TEST(GuestCopies, MoveBytesBetweenRangesFollowsTheLaneRule) {
     GuestMachine m;
     int mismatches = 0;
     for (std::uint32_t length : lengths) {
-        const std::uint32_t apart = (length + guard + 15) & ~15u;
-        for (std::uint32_t offsets = 0; offsets < 16; offsets++) {
-            const std::uint32_t low = window + guard + (offsets & 3u);
-            const std::uint32_t high = window + guard + apart + (offsets >> 2);
-            check_move(m, low, high, length, mismatches);
-            check_move(m, high, low, length, mismatches);
+        std::vector<std::uint32_t> distances = {(length + guard + 15) & ~15u};
+        for (std::uint32_t gap = 0; gap <= 12; gap++) {
+            distances.push_back(length + 3 + gap);
+        }
+        for (const std::uint32_t apart : distances) {
+            for (std::uint32_t offsets = 0; offsets < 16; offsets++) {
+                const std::uint32_t low = window + guard + (offsets & 3u);
+                const std::uint32_t high = window + guard + apart + (offsets >> 2);
+                check_move(m, low, high, length, mismatches);
+                check_move(m, high, low, length, mismatches);
+            }
         }
     }
     EXPECT_EQ(mismatches, 0);
