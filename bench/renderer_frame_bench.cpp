@@ -883,7 +883,8 @@ void BM_DepthFrameSendDlToPresent(benchmark::State& state) {
     zarn::bench::report_frames_against_budget(state, "ms", frames.milliseconds, zarn::bench::frame_budget_ms);
     zarn::bench::report_side_figure(state, "textures", static_cast<double>(frames.textures));
 }
-BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures)
+BENCHMARK(BM_DepthFrameSendDlToPresent)
+    ->Name("BM_DepthFrameSendDlToPresent/native_500_triangles_40_textures")
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
