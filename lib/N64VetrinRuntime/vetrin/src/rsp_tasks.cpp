@@ -103,16 +103,22 @@ void serve_screen_update(renderer::RendererContext& context, const ScreenUpdateA
     context.update_screen();
 }
 
-// Serves one batch in order; of its screen updates only the last is shown.
+// Serves one batch in order. Of its screen updates and of its placeholder
+// frames only the last of each is served, in its place: an older one would be
+// replaced before anyone saw it, and serving every one lets a renderer slower
+// than the retrace fall ever further behind. Exit ends the batch at once.
 void serve_batch(renderer::RendererContext& context, const std::vector<GfxAction>& batch,
                  renderer::GraphicsConfig& kept) {
     std::size_t last_screen = batch.size();
+    std::size_t last_dummy = batch.size();
     for (std::size_t i = 0; i < batch.size(); i++) {
         if (std::holds_alternative<ScreenUpdateAction>(batch[i])) {
             last_screen = i;
+        } else if (std::holds_alternative<DummyWorkloadAction>(batch[i])) {
+            last_dummy = i;
         }
     }
-    for (std::size_t i = 0; i < batch.size(); i++) {
+    for (std::size_t i = 0; i < batch.size() && !exit_requested(); i++) {
         const GfxAction& action = batch[i];
         if (const auto* task = std::get_if<SpTaskAction>(&action)) {
             serve_task(context, *task);
@@ -126,7 +132,9 @@ void serve_batch(renderer::RendererContext& context, const std::vector<GfxAction
                 kept = current;
             }
         } else if (const auto* dummy = std::get_if<DummyWorkloadAction>(&action)) {
-            context.send_dummy_workload(dummy->framebuffer);
+            if (i == last_dummy) {
+                context.send_dummy_workload(dummy->framebuffer);
+            }
         }
     }
 }
