@@ -147,29 +147,41 @@ Cores cores_of(pid_t pid, std::chrono::seconds time = measured) {
     }
 }
 
+// The program from the build folder with a fresh data folder; its id, or -1.
+pid_t start_idle_program(const std::filesystem::path& data) {
+    std::filesystem::remove_all(data);
+    return zarn::test::start_program(std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded", ZARN_BUILD_DIR,
+                                     {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
+}
+
+// The program's window, once it shows the launcher; 0 when it did not within a minute.
+unsigned long launcher_window(pid_t pid) {
+    unsigned long found = 0;
+    zarn::test::poll_until(
+        [&] {
+            for (const unsigned long window : zarn::test::group_windows(pid)) {
+                if (zarn::test::window_width(window) == width &&
+                    zarn::test::shows_launcher(zarn::test::screenshot(window))) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        60);
+    return found;
+}
+
 void BM_IdleLauncher(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-idle";
-    const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
     for (auto _ : state) {
-        std::filesystem::remove_all(data);
-        const pid_t pid = zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()},
-                                                    "/dev/null");
+        const pid_t pid = start_idle_program(data);
         if (pid <= 0) {
             state.SkipWithError("the program did not start");
             break;
         }
         // Its own window, whatever else the display shows.
-        const bool shown = zarn::test::poll_until(
-            [pid] {
-                for (const unsigned long window : zarn::test::group_windows(pid)) {
-                    if (zarn::test::window_width(window) == width &&
-                        zarn::test::shows_launcher(zarn::test::screenshot(window))) {
-                        return true;
-                    }
-                }
-                return false;
-            },
-            60);
+        const bool shown = launcher_window(pid) != 0;
         std::this_thread::sleep_for(settle);
         const Cores cores = shown ? cores_of(pid) : Cores{};
         zarn::test::end_group(pid);
@@ -201,24 +213,6 @@ void BM_IdleLauncher(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLauncher)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The program's window, once it shows the launcher; 0 when it did not within a minute.
-unsigned long launcher_window(pid_t pid) {
-    unsigned long found = 0;
-    zarn::test::poll_until(
-        [&] {
-            for (const unsigned long window : zarn::test::group_windows(pid)) {
-                if (zarn::test::window_width(window) == width &&
-                    zarn::test::shows_launcher(zarn::test::screenshot(window))) {
-                    found = window;
-                    return true;
-                }
-            }
-            return false;
-        },
-        60);
-    return found;
-}
-
 // A click on the launcher's "Controls" option, the second row: true once the
 // configuration window covers the launcher.
 bool open_configuration_window(unsigned long window) {
@@ -242,11 +236,8 @@ bool open_configuration_window(unsigned long window) {
 // it takes over half a minute.
 void idle_window(benchmark::State& state, bool configuration) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-rest";
-    const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
     for (auto _ : state) {
-        std::filesystem::remove_all(data);
-        const pid_t pid = zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()},
-                                                    "/dev/null");
+        const pid_t pid = start_idle_program(data);
         if (pid <= 0) {
             state.SkipWithError("the program did not start");
             break;

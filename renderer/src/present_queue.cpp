@@ -340,9 +340,6 @@ bool PresentQueue::keepComposed() {
     desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
     desc.width = composedWidth;
     desc.height = composedHeight;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
     desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
     desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
     composedTexture = ext.device->createTexture(desc);

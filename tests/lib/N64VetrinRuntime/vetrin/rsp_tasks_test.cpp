@@ -92,6 +92,21 @@ protected:
         vetrin::test::wait_or_die(entered_, "the held frame");
     }
     void release_gfx_thread() { release_.signal(); }
+    // The calls of the batch served after the held frame (called from before),
+    // once its last call is there; a placeholder frame of its own marks its end.
+    std::vector<std::string> served_batch(std::size_t before, const std::string& last) {
+        if (!renderer.wait_for(last, before)) {
+            ADD_FAILURE() << "no " << last;
+            return {};
+        }
+        vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80725800u});
+        if (!renderer.wait_for("dummy 0x80725800", before)) {
+            ADD_FAILURE() << "the batch did not end";
+            return {};
+        }
+        const std::vector<std::string> calls = renderer.calls();
+        return std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before) + 1, calls.end() - 1);
+    }
 
     vetrin::test::FakeRenderer renderer;
     vetrin::test::FakeRuntime runtime;
@@ -160,13 +175,7 @@ TEST_F(GfxThread, OnlyTheLastScreenUpdateOfABatchIsShownInItsPlace) {
             start_task(machine, task_record);
         }
         release_gfx_thread();
-        ASSERT_TRUE(renderer.wait_for(c.served.back(), before));
-        // Let the batch finish before reading it.
-        vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80725800u});
-        ASSERT_TRUE(renderer.wait_for("dummy 0x80725800", before));
-        std::vector<std::string> calls = renderer.calls();
-        std::vector<std::string> batch(calls.begin() + static_cast<std::ptrdiff_t>(before) + 1, calls.end() - 1);
-        EXPECT_EQ(batch, c.served);
+        EXPECT_EQ(served_batch(before, c.served.back()), c.served);
         EXPECT_EQ(renderer.screens().back(), later);
     }
 }
@@ -186,12 +195,8 @@ TEST_F(GfxThread, OnlyTheLastPlaceholderFrameOfABatchIsDrawnInItsPlace) {
     vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80200000u});
     vetrin::post_gfx_action(vetrin::ScreenUpdateAction{0.0, second});
     release_gfx_thread();
-    ASSERT_TRUE(renderer.wait_for("screen origin=0x2", before));
-    vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80725800u});
-    ASSERT_TRUE(renderer.wait_for("dummy 0x80725800", before));
-    std::vector<std::string> calls = renderer.calls();
-    std::vector<std::string> batch(calls.begin() + static_cast<std::ptrdiff_t>(before) + 1, calls.end() - 1);
-    EXPECT_THAT(batch, ElementsAre("update_config 0 -> 0", "dummy 0x80200000", "screen origin=0x2"));
+    EXPECT_THAT(served_batch(before, "screen origin=0x2"),
+                ElementsAre("update_config 0 -> 0", "dummy 0x80200000", "screen origin=0x2"));
 }
 
 TEST_F(GfxThread, ExitEndsTheBatchBeingServed) {

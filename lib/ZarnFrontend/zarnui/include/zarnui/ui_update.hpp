@@ -64,8 +64,9 @@ void run_ui_tasks();
 void close_ui_tasks();
 void open_ui_tasks();
 
-// The frame state of a fresh process: no held key, no size given, the hint and
-// the menu's log line not yet written, the queues empty and open (tests).
+// The frame state of a fresh process: no held key, no size given, the cursor
+// hidden, the hint and the menu's log line not yet written, the queues empty
+// and open (tests).
 void reset_ui_frame_state();
 
 } // namespace zarnui

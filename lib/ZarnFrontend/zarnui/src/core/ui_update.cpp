@@ -427,6 +427,7 @@ void open_ui_tasks() {
 
 void reset_ui_frame_state() {
     frame_state = FrameState{};
+    cursor_visible.store(false);
     close_ui_tasks();
     open_ui_tasks();
     SDL_Event discarded;

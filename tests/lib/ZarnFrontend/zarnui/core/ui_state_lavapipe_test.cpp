@@ -191,18 +191,26 @@ protected:
         target.finish();
     }
 
+    // A new context with a 40 px label reading "Zarn" at its top left; left closed.
+    ContextId make_label(Element** made) {
+        const ContextId id = zarnui::create_context();
+        id.open();
+        Element* label = id.create_element<Element>(id.get_root_element(), 0, "div", true);
+        label->set_font_size(40, Unit::Px);
+        label->set_color(zarnui::ThemeColor::Primary);
+        label->set_text("Zarn");
+        id.close();
+        *made = label;
+        return id;
+    }
+
     Rml::Element* focused() { return zarnui::get_ui_state()->main_context->GetFocusElement(); }
     zarnui::UIState& state() { return *zarnui::get_ui_state(); }
 };
 
 TEST_F(UiStateTest, ShownLabelIsDrawnByFramesOnAnotherThread) {
-    const ContextId id = zarnui::create_context();
-    id.open();
-    Element* label = id.create_element<Element>(id.get_root_element(), 0, "div", true);
-    label->set_font_size(40, Unit::Px);
-    label->set_color(zarnui::ThemeColor::Primary);
-    label->set_text("Zarn");
-    id.close();
+    Element* label = nullptr;
+    const ContextId id = make_label(&label);
 
     // With a game running the launcher stays hidden.
     menus.game_started = true;
@@ -245,13 +253,8 @@ TEST_F(UiStateTest, ShownLabelIsDrawnByFramesOnAnotherThread) {
 // or input came, and then only where its pixels differ. The frame drawn is
 // the one prepared, inside that rectangle.
 TEST_F(UiStateTest, APreparedFrameSaysWhetherAndWhereTheWindowMustBeDrawnAgain) {
-    const ContextId id = zarnui::create_context();
-    id.open();
-    Element* label = id.create_element<Element>(id.get_root_element(), 0, "div", true);
-    label->set_font_size(40, Unit::Px);
-    label->set_color(zarnui::ThemeColor::Primary);
-    label->set_text("Zarn");
-    id.close();
+    Element* label = nullptr;
+    const ContextId id = make_label(&label);
     menus.game_started = true;
     zarnui::show_context(id);
 
