@@ -23,7 +23,8 @@ namespace Lanth {
 
 namespace {
 
-// The console's retrace rate, for a display whose own rate is not known.
+// assumed: the UI's frame rate on a display whose own rate is not known, the
+// console's retrace rate.
 constexpr std::uint32_t unknownDisplayRate = 60;
 
 bool environmentSet(const char* name) {
