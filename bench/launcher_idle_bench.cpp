@@ -1,10 +1,14 @@
 // The launcher standing still (virtual X server, lavapipe): the processor time
 // the program's threads take per second, against the plainest program that
 // keeps a window of the same size showing a cleared picture 60 times a second
-// on the same driver, and the main thread's share.
+// on the same driver, and the main thread's share. Then the idle launcher and
+// the idle configuration window, each over half a minute against what an idle
+// window may take.
 
 #include "program_group.hpp"
 #include "program_window.hpp"
+
+#include "support/bench_compare.hpp"
 
 #include "kestra/vulkan_interface.hpp"
 #include "support/bench_compare.hpp"
@@ -36,6 +40,10 @@ constexpr int width = 1280;
 constexpr int height = 960;
 constexpr auto settle = std::chrono::seconds(2);
 constexpr auto measured = std::chrono::seconds(3);
+// A window at rest: measured long enough for whatever it does now and then.
+constexpr auto rest_measured = std::chrono::seconds(30);
+// The most of one core an idle window may take.
+constexpr double idle_budget_cores = 0.25;
 
 // User and system time of every thread of the process (or of one thread, given
 // its id as well), in seconds.
@@ -64,12 +72,12 @@ struct Cores {
     double main_thread = 0.0;
 };
 
-// Cores taken by the process, and by its main thread, over the measured time.
-Cores cores_of(pid_t pid) {
+// Cores taken by the process, and by its main thread, over the time.
+Cores cores_of(pid_t pid, std::chrono::seconds time = measured) {
     const double before = process_seconds(pid);
     const double main_before = process_seconds(pid, pid);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(measured);
+    std::this_thread::sleep_for(time);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return {(process_seconds(pid) - before) / wall, (process_seconds(pid, pid) - main_before) / wall};
 }
@@ -140,29 +148,41 @@ Cores cores_of(pid_t pid) {
     }
 }
 
+// The program from the build folder with a fresh data folder; its id, or -1.
+pid_t start_idle_program(const std::filesystem::path& data) {
+    std::filesystem::remove_all(data);
+    return zarn::test::start_program(std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded", ZARN_BUILD_DIR,
+                                     {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
+}
+
+// The program's window, once it shows the launcher; 0 when it did not within a minute.
+unsigned long launcher_window(pid_t pid) {
+    unsigned long found = 0;
+    zarn::test::poll_until(
+        [&] {
+            for (const unsigned long window : zarn::test::group_windows(pid)) {
+                if (zarn::test::window_width(window) == width &&
+                    zarn::test::shows_launcher(zarn::test::screenshot(window))) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        60);
+    return found;
+}
+
 void BM_IdleLauncher(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-idle";
-    const std::string program = std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded";
     for (auto _ : state) {
-        std::filesystem::remove_all(data);
-        const pid_t pid = zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()},
-                                                    "/dev/null");
+        const pid_t pid = start_idle_program(data);
         if (pid <= 0) {
             state.SkipWithError("the program did not start");
             break;
         }
         // Its own window, whatever else the display shows.
-        const bool shown = zarn::test::poll_until(
-            [pid] {
-                for (const unsigned long window : zarn::test::group_windows(pid)) {
-                    if (zarn::test::window_width(window) == width &&
-                        zarn::test::shows_launcher(zarn::test::screenshot(window))) {
-                        return true;
-                    }
-                }
-                return false;
-            },
-            60);
+        const bool shown = launcher_window(pid) != 0;
         std::this_thread::sleep_for(settle);
         const Cores cores = shown ? cores_of(pid) : Cores{};
         zarn::test::end_group(pid);
@@ -191,5 +211,59 @@ void BM_IdleLauncher(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_IdleLauncher)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A click on the launcher's "Controls" option, the second row: true once the
+// configuration window covers the launcher.
+bool open_configuration_window(unsigned long window) {
+    const zarn::test::RedirectedWindow view(window);
+    const zarn::test::Shot launcher = view.shot();
+    const std::vector<int> rows = zarn::test::option_rows(launcher);
+    if (rows.size() < 2) {
+        return false;
+    }
+    zarn::test::run_command("xdotool mousemove --window " + std::to_string(window) + " " +
+                            std::to_string(width / 2) + " " + std::to_string(rows[1]) + " click 1 2>/dev/null");
+    return zarn::test::poll_until(
+        [&] {
+            const zarn::test::Shot now = view.shot();
+            return now.width == launcher.width && zarn::test::difference(launcher, now, 60, 60, 1220, 900) > 100000;
+        },
+        30);
+}
+
+// The program at rest on the launcher or in the configuration window: the cores
+// it takes over half a minute.
+void idle_window(benchmark::State& state, bool configuration) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-rest";
+    for (auto _ : state) {
+        const pid_t pid = start_idle_program(data);
+        if (pid <= 0) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        const unsigned long window = launcher_window(pid);
+        const bool ready = window != 0 && (!configuration || open_configuration_window(window));
+        std::this_thread::sleep_for(settle);
+        const Cores cores = ready ? cores_of(pid, rest_measured) : Cores{};
+        zarn::test::end_group(pid);
+        if (!ready) {
+            state.SkipWithError(window == 0 ? "no launcher within 60 s" : "no configuration window");
+            break;
+        }
+        zarn::bench::report_against_budget(state, "cores", cores.process, idle_budget_cores);
+        zarn::bench::report_side_figure(state, "main_thread_cores", cores.main_thread);
+    }
+    std::filesystem::remove_all(data);
+}
+
+void BM_IdleLauncherAtRest(benchmark::State& state) {
+    idle_window(state, false);
+}
+BENCHMARK(BM_IdleLauncherAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_IdleConfigurationWindowAtRest(benchmark::State& state) {
+    idle_window(state, true);
+}
+BENCHMARK(BM_IdleConfigurationWindowAtRest)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -445,6 +445,10 @@ void Application::updateScreen() {
         });
     }
     screenUpdateProfiler.logAndRestart();
+    state->updateScreen(currentVI(), false);
+}
+
+VI Application::currentVI() const {
     VI vi;
     vi.status = *core.viStatus;
     vi.origin = *core.viOrigin & 0xFFFFFF;
@@ -460,7 +464,7 @@ void Application::updateScreen() {
     vi.vBurst = *core.viVBurst;
     vi.xScale = *core.viXScale;
     vi.yScale = *core.viYScale;
-    state->updateScreen(vi, false);
+    return vi;
 }
 
 void Application::updateMultisampling() {

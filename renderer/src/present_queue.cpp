@@ -23,6 +23,10 @@ namespace Lanth {
 
 namespace {
 
+// assumed: the UI's frame rate on a display whose own rate is not known, the
+// console's retrace rate.
+constexpr std::uint32_t unknownDisplayRate = 60;
+
 bool environmentSet(const char* name) {
     return std::getenv(name) != nullptr;
 }
@@ -133,7 +137,8 @@ PresentQueue::~PresentQueue() {
     viRenderer.reset();
     drawSemaphores.clear();
     acquireSemaphore.reset();
-    swapChainFramebuffers.clear();
+    composedFramebuffer.reset();
+    composedTexture.reset();
     luminanceBuffer.reset();
 }
 
@@ -226,6 +231,166 @@ void PresentQueue::topUpSemaphores() {
     }
 }
 
+bool PresentQueue::keepSwapChain(bool& swapChainValid, std::uint32_t& lastDisplayRate, bool displayTiming) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    bool resized = false;
+    bool refresh = false;
+    if (chain->needsResize() || !swapChainValid) {
+        kestra::RenderCommandList* list = ext.presentWorker->commandList.get();
+        list->begin();
+        list->end();
+        ext.presentWorker->execute();
+        ext.presentWorker->wait();
+        swapChainValid = chain->resize();
+        // New textures hold nothing yet.
+        staleAreas.clear();
+        if (swapChainValid) {
+            std::lock_guard lock(shared.sharedMutex);
+            if (chain->getWidth() != shared.swapChainWidth || chain->getHeight() != shared.swapChainHeight) {
+                shared.swapChainWidth = chain->getWidth();
+                shared.swapChainHeight = chain->getHeight();
+                shared.swapChainChanged = true;
+            }
+        }
+        if (swapChainValid) {
+            topUpSemaphores();
+        }
+        refresh = true;
+        resized = true;
+    } else if (ext.appWindow != nullptr && ext.appWindow->detectWindowMoved()) {
+        refresh = true;
+    }
+    if (refresh && ext.appWindow != nullptr) {
+        ext.appWindow->detectRefreshRate();
+        std::lock_guard lock(shared.sharedMutex);
+        shared.swapChainRate = std::min(ext.appWindow->getRefreshRate(), lastDisplayRate);
+    }
+    if (displayTiming) {
+        std::uint32_t rate = chain->getRefreshRate();
+        rate = rate == 0 ? 0xFFFFFFFFu : rate;
+        if (rate != lastDisplayRate) {
+            std::lock_guard lock(shared.sharedMutex);
+            shared.swapChainRate = std::min(rate, ext.appWindow != nullptr ? ext.appWindow->getRefreshRate() : rate);
+            lastDisplayRate = rate;
+        }
+    }
+    return resized;
+}
+
+std::chrono::nanoseconds PresentQueue::framePeriod() {
+    std::uint32_t rate;
+    {
+        std::lock_guard lock(ext.sharedResources->sharedMutex);
+        rate = ext.sharedResources->swapChainRate;
+    }
+    if (rate == 0 || rate > 1000) {
+        rate = unknownDisplayRate;
+    }
+    return std::chrono::nanoseconds(1000000000LL / rate);
+}
+
+void PresentQueue::copyToSwapTexture(kestra::RenderCommandList* list, std::uint32_t textureIndex,
+                                     const kestra::RenderRect& changed) {
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(composedWidth),
+                                   static_cast<std::int32_t>(composedHeight)};
+    if (!chain->keepsContents() || staleAreas.size() != chain->getTextureCount()) {
+        staleAreas.assign(chain->getTextureCount(), whole);
+    }
+    const auto empty = [](const kestra::RenderRect& r) { return r.right <= r.left || r.bottom <= r.top; };
+    const auto joined = [&](const kestra::RenderRect& a, const kestra::RenderRect& b) {
+        if (empty(a)) {
+            return b;
+        }
+        if (empty(b)) {
+            return a;
+        }
+        return kestra::RenderRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                                  std::max(a.bottom, b.bottom)};
+    };
+    // What this texture lacks: what changed since it was last shown, and now.
+    const kestra::RenderRect area = joined(staleAreas[textureIndex], changed);
+    for (std::size_t i = 0; i < staleAreas.size(); i++) {
+        staleAreas[i] = i == textureIndex ? kestra::RenderRect{} : joined(staleAreas[i], changed);
+    }
+    if (empty(area)) {
+        return;
+    }
+    if (area.left <= 0 && area.top <= 0 && area.right >= whole.right && area.bottom >= whole.bottom) {
+        list->copyTexture(chain->getTexture(textureIndex), composedTexture.get());
+        return;
+    }
+    const kestra::RenderBox box{area.left, area.top, 0, area.right, area.bottom, 1};
+    list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(chain->getTexture(textureIndex)),
+                            kestra::RenderTextureCopyLocation::Subresource(composedTexture.get()),
+                            static_cast<std::uint32_t>(area.left), static_cast<std::uint32_t>(area.top), 0, &box);
+}
+
+bool PresentQueue::keepComposed() {
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    if (composedTexture != nullptr && composedWidth == chain->getWidth() && composedHeight == chain->getHeight()) {
+        return false;
+    }
+    composedFramebuffer.reset();
+    composedTexture.reset();
+    composedWidth = chain->getWidth();
+    composedHeight = chain->getHeight();
+    staleAreas.clear();
+    kestra::RenderTextureDesc desc;
+    desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+    desc.width = composedWidth;
+    desc.height = composedHeight;
+    desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
+    desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
+    composedTexture = ext.device->createTexture(desc);
+    const kestra::RenderTexture* attachment = composedTexture.get();
+    kestra::RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = &attachment;
+    framebufferDesc.colorAttachmentsCount = 1;
+    composedFramebuffer = ext.device->createFramebuffer(framebufferDesc);
+    return true;
+}
+
+void PresentQueue::remember(const Present& entry) {
+    lastShown.vi = entry.vi;
+    lastShown.rdramImage = entry.rdramImage;
+    lastShown.framebufferOperations.clear();
+    lastShown.candidateAddress = entry.candidateAddress;
+    lastShown.hasCandidate = entry.hasCandidate;
+    lastShown.paused = entry.paused;
+    lastShown.presentId = entry.presentId;
+    lastShown.workloadId = entry.workloadId;
+}
+
+void PresentQueue::presentForUI(bool& swapChainValid, std::uint32_t& lastDisplayRate, bool displayTiming) {
+    const zarnui::PrepareHook prepare = zarnui::get_prepare_hook();
+    if (prepare == nullptr) {
+        return;
+    }
+    std::unique_lock presenting(presentMutex);
+    const bool resized = keepSwapChain(swapChainValid, lastDisplayRate, displayTiming);
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    if (chain->isEmpty() || !running.load()) {
+        return;
+    }
+    kestra::RenderRect damage;
+    const bool changed = prepare(chain->getWidth(), chain->getHeight(), &damage);
+    bool inspectorOpen;
+    {
+        std::lock_guard lock(inspectorMutex);
+        inspectorOpen = inspector != nullptr;
+    }
+    if (resized || inspectorOpen) {
+        // The whole window again.
+        damage = kestra::RenderRect{0, 0, static_cast<std::int32_t>(chain->getWidth()),
+                                    static_cast<std::int32_t>(chain->getHeight())};
+    }
+    if (changed || resized || inspectorOpen) {
+        present(lastShown, swapChainValid, &damage);
+    }
+}
+
 void PresentQueue::threadLoop() {
     Thread::setCurrentThreadName("Lanth Present");
     SharedQueueResources& shared = *ext.sharedResources;
@@ -237,14 +402,29 @@ void PresentQueue::threadLoop() {
     const bool displayTiming = capabilities.displayTiming;
     bool swapChainValid = !chain->needsResize();
     std::uint32_t lastDisplayRate = 0xFFFFFFFFu;
+    // Without a new entry the UI still gets a frame on every display refresh,
+    // drawn only when it changed.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextFrame = Clock::now() + framePeriod();
     while (running.load()) {
         std::uint32_t index;
         bool skip;
         {
             std::unique_lock lock(cursorMutex);
-            cursorCondition.wait(lock, [&] { return writeCursor != readCursor || !running.load(); });
+            const bool arrived = cursorCondition.wait_until(
+                lock, nextFrame, [&] { return writeCursor != readCursor || !running.load(); });
             if (!running.load()) {
                 break;
+            }
+            if (!arrived) {
+                lock.unlock();
+                presentForUI(swapChainValid, lastDisplayRate, displayTiming);
+                // On the display's beat; a frame that took longer starts it anew.
+                nextFrame += framePeriod();
+                if (nextFrame <= Clock::now()) {
+                    nextFrame = Clock::now() + framePeriod();
+                }
+                continue;
             }
             index = readCursor;
             readCursor = (index + 1) & (Size - 1);
@@ -258,45 +438,7 @@ void PresentQueue::threadLoop() {
             }
         }
         std::unique_lock presenting(presentMutex);
-        bool refresh = false;
-        if (chain->needsResize() || !swapChainValid) {
-            kestra::RenderCommandList* list = ext.presentWorker->commandList.get();
-            list->begin();
-            list->end();
-            ext.presentWorker->execute();
-            ext.presentWorker->wait();
-            swapChainValid = chain->resize();
-            swapChainFramebuffers.clear();
-            if (swapChainValid) {
-                std::lock_guard lock(shared.sharedMutex);
-                if (chain->getWidth() != shared.swapChainWidth || chain->getHeight() != shared.swapChainHeight) {
-                    shared.swapChainWidth = chain->getWidth();
-                    shared.swapChainHeight = chain->getHeight();
-                    shared.swapChainChanged = true;
-                }
-            }
-            if (swapChainValid) {
-                topUpSemaphores();
-            }
-            refresh = true;
-        } else if (ext.appWindow != nullptr && ext.appWindow->detectWindowMoved()) {
-            refresh = true;
-        }
-        if (refresh && ext.appWindow != nullptr) {
-            ext.appWindow->detectRefreshRate();
-            std::lock_guard lock(shared.sharedMutex);
-            shared.swapChainRate = std::min(ext.appWindow->getRefreshRate(), lastDisplayRate);
-        }
-        if (displayTiming) {
-            std::uint32_t rate = chain->getRefreshRate();
-            rate = rate == 0 ? 0xFFFFFFFFu : rate;
-            if (rate != lastDisplayRate) {
-                std::lock_guard lock(shared.sharedMutex);
-                shared.swapChainRate =
-                    std::min(rate, ext.appWindow != nullptr ? ext.appWindow->getRefreshRate() : rate);
-                lastDisplayRate = rate;
-            }
-        }
+        keepSwapChain(swapChainValid, lastDisplayRate, displayTiming);
         if (chain->isEmpty()) {
             skip = true;
         }
@@ -321,6 +463,7 @@ void PresentQueue::threadLoop() {
             presentIdCondition.notify_all();
         } else {
             present(entry, swapChainValid);
+            remember(entry);
         }
         if (!entry.paused) {
             if (!entry.framebufferOperations.empty()) {
@@ -331,6 +474,7 @@ void PresentQueue::threadLoop() {
             std::lock_guard lock(cursorMutex);
             releaseCursor = (releaseCursor + 1) & (Size - 1);
         }
+        nextFrame = Clock::now() + framePeriod();
     }
     // Leave no acquire pending.
     std::uint32_t textureIndex = 0;
@@ -420,7 +564,8 @@ void PresentQueue::writeLuminance(const Present& entry, std::uint32_t shownAddre
     luminanceBuffer->unmap();
 }
 
-void PresentQueue::present(Present& entry, bool& swapChainValid) {
+void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::RenderRect* uiDamage) {
+    const bool again = uiDamage != nullptr;
     SharedQueueResources& shared = *ext.sharedResources;
     RenderWorker* worker = ext.presentWorker;
     kestra::RenderSwapChain* chain = ext.swapChain;
@@ -508,7 +653,7 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
             }
         }
         if (fb != nullptr && shown != nullptr) {
-            if (shown->presentSelected != 0) {
+            if (shown->presentSelected != 0 && !again) {
                 std::lock_guard lock(shared.interpolationMutex);
                 frames = static_cast<std::int32_t>(counters.count);
             } else {
@@ -548,7 +693,7 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                     }
                 }
             }
-            if (!entry.paused && VIHistory::differs(viHistory.current(), entry.vi)) {
+            if (!entry.paused && !again && VIHistory::differs(viHistory.current(), entry.vi)) {
                 viHistory.pushVI(entry.vi, fb->width);
             }
         } else {
@@ -590,21 +735,13 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                 target = &found;
             }
             ramUploadTextures.resetUsage();
-            if (!entry.paused && VIHistory::differs(viHistory.current(), entry.vi)) {
+            if (!entry.paused && !again && VIHistory::differs(viHistory.current(), entry.vi)) {
                 viHistory.pushVI(entry.vi, scratchFramebuffer.width);
             }
         }
     }
 
-    if (swapChainFramebuffers.empty()) {
-        for (std::uint32_t t = 0; t < chain->getTextureCount(); t++) {
-            const kestra::RenderTexture* attachment = chain->getTexture(t);
-            kestra::RenderFramebufferDesc desc;
-            desc.colorAttachments = &attachment;
-            desc.colorAttachmentsCount = 1;
-            swapChainFramebuffers.push_back(ext.device->createFramebuffer(desc));
-        }
-    }
+    const bool freshPicture = keepComposed();
     static std::uint32_t loopNumber = 0;
     loopNumber++;
     if (on.presentLog && (loopNumber % 60) == 1) {
@@ -657,7 +794,8 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                 }
             }
         } else {
-            next = frames == 1 ? counters.count : 1;
+            // A frame drawn again for the UI shows nothing new of the game.
+            next = again ? 0 : frames == 1 ? counters.count : 1;
         }
 
         const bool draw = i < frames && swapChainValid;
@@ -672,7 +810,7 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                 kestra::RenderCommandList* list = worker->commandList.get();
                 list->begin();
                 kestra::RenderTexture* swapTexture = chain->getTexture(textureIndex);
-                kestra::RenderTextureBarrier toWrite{swapTexture, kestra::RenderTextureLayout::RENDER_TARGET};
+                kestra::RenderTextureBarrier toWrite{composedTexture.get(), kestra::RenderTextureLayout::RENDER_TARGET};
                 list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
                 kestra::RenderTexture* source = nullptr;
                 std::uint32_t sourceWidth = 0;
@@ -692,10 +830,20 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                 }
                 statistics.count(source != nullptr, kind, acquireMilliseconds);
                 shownTexture = source;
-                kestra::RenderFramebuffer* framebuffer = swapChainFramebuffers[textureIndex].get();
+                // The picture is drawn whole, or for the UI alone only where the UI changed.
+                const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(composedWidth),
+                                               static_cast<std::int32_t>(composedHeight)};
+                const bool wholeArea = !again || freshPicture ||
+                                       (uiDamage->left <= 0 && uiDamage->top <= 0 && uiDamage->right >= whole.right &&
+                                        uiDamage->bottom >= whole.bottom);
+                const kestra::RenderRect area = wholeArea ? whole : *uiDamage;
+                const bool drawsArea = area.right > area.left && area.bottom > area.top;
+                kestra::RenderFramebuffer* framebuffer = composedFramebuffer.get();
                 list->setFramebuffer(framebuffer);
-                list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), nullptr, 0);
-                if (source != nullptr) {
+                if (drawsArea) {
+                    list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), &area, 1);
+                }
+                if (source != nullptr && drawsArea) {
                     kestra::RenderTextureBarrier toRead{source, kestra::RenderTextureLayout::SHADER_READ};
                     list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
                     VIRenderer::RenderParams params;
@@ -712,15 +860,28 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
                     params.filtering = filtering;
                     params.vi = &entry.vi;
                     params.removeBlackBorders = removeBlackBorders;
+                    params.clip = area;
                     viRenderer->render(params);
                 }
                 if (zarnui::UpdateHook hook = zarnui::get_update_hook()) {
+                    // A whole frame has the UI drawn whole.
+                    if (wholeArea) {
+                        if (const zarnui::PrepareHook prepare = zarnui::get_prepare_hook()) {
+                            prepare(composedWidth, composedHeight, nullptr);
+                        }
+                    }
                     hook(list, framebuffer);
                 }
                 std::lock_guard inspectorLock(inspectorMutex);
                 if (inspector != nullptr) {
                     inspector->draw(list);
                 }
+                const kestra::RenderTextureBarrier toCopy[] = {
+                    {composedTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
+                    {swapTexture, kestra::RenderTextureLayout::COPY_DEST},
+                };
+                list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
+                copyToSwapTexture(list, textureIndex, drawsArea ? area : kestra::RenderRect{});
                 bool captured = false;
                 captureLuminance(list, textureIndex, captured);
                 kestra::RenderTextureBarrier toPresent{swapTexture, kestra::RenderTextureLayout::PRESENT};
@@ -746,7 +907,7 @@ void PresentQueue::present(Present& entry, bool& swapChainValid) {
             }
             shared.interpolationCondition.notify_all();
         }
-        if (i == 0) {
+        if (i == 0 && !again) {
             {
                 std::lock_guard lock(presentIdMutex);
                 presentedId = std::max(presentedId, entry.presentId);

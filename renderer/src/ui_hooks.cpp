@@ -15,4 +15,8 @@ __attribute__((weak)) UpdateHook get_update_hook() {
     return nullptr;
 }
 
+__attribute__((weak)) PrepareHook get_prepare_hook() {
+    return nullptr;
+}
+
 } // namespace zarnui

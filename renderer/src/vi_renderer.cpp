@@ -2,6 +2,7 @@
 
 #include "lanth/shader_library.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,15 @@ void VIRenderer::render(const RenderParams& params) {
     kestra::RenderRect scissor;
     computeOutputRect(*params.swapChain, *params.vi, params.resolutionScale, params.downsampleMultiplier,
                       params.removeBlackBorders, viewport, scissor);
+    if (params.clip) {
+        scissor.left = std::max(scissor.left, params.clip->left);
+        scissor.top = std::max(scissor.top, params.clip->top);
+        scissor.right = std::min(scissor.right, params.clip->right);
+        scissor.bottom = std::min(scissor.bottom, params.clip->bottom);
+        if (scissor.right <= scissor.left || scissor.bottom <= scissor.top) {
+            return;
+        }
+    }
     kestra::RenderCommandList* list = params.commandList;
     list->setViewports(&viewport, 1);
     list->setScissors(&scissor, 1);

@@ -287,6 +287,10 @@ void WorkloadQueue::configure(const UserConfiguration& user, const EmulatorConfi
     configuration.postBlendNoiseNegative = emulator.postBlendNoiseNegative ? 1 : 0;
 }
 
+bool WorkloadQueue::keepsDeviceBusy(bool idleWorkActive, kestra::RenderDeviceType type) {
+    return idleWorkActive && type != kestra::RenderDeviceType::CPU;
+}
+
 void WorkloadQueue::updateWorkloadConfiguration(const Workload& workload, WorkloadConfiguration& configuration) {
     SharedQueueResources& shared = *ext.sharedResources;
     std::lock_guard lock(shared.sharedMutex);
@@ -324,7 +328,9 @@ void WorkloadQueue::updateWorkloadConfiguration(const Workload& workload, Worklo
     if (shared.userConfigChanged) {
         {
             std::lock_guard idleLock(idleMutex);
-            idleActive = shared.userConfig.idleWorkActive ? 1 : 0;
+            const kestra::RenderDeviceType type =
+                ext.device != nullptr ? ext.device->getDescription().type : kestra::RenderDeviceType::UNKNOWN;
+            idleActive = keepsDeviceBusy(shared.userConfig.idleWorkActive, type) ? 1 : 0;
         }
         idleCondition.notify_all();
     }

@@ -16,11 +16,14 @@
 #include "vi_fixture.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,21 +31,28 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace Lanth::test {
 namespace {
 
-// The per-frame hook this program's UI layer installs: the frames' recorder
-// while a test runs, none otherwise.
+// The per-frame hooks this program's UI layer installs: the frames' recorder
+// (and, for some tests, a UI that says when it changed) while a test runs,
+// none otherwise.
 std::atomic<zarnui::UpdateHook> installedUpdateHook{nullptr};
+std::atomic<zarnui::PrepareHook> installedPrepareHook{nullptr};
 
 } // namespace
 } // namespace Lanth::test
 
 zarnui::UpdateHook zarnui::get_update_hook() {
     return Lanth::test::installedUpdateHook.load();
+}
+
+zarnui::PrepareHook zarnui::get_prepare_hook() {
+    return Lanth::test::installedPrepareHook.load();
 }
 
 namespace Lanth::test {
@@ -112,7 +122,28 @@ SharedQueueResources* hookShared = nullptr;
 std::mutex hookMutex;
 std::vector<HookRecord> hookRecords;
 
-void recordFrame(kestra::RenderCommandList*, kestra::RenderFramebuffer*) {
+// What the present thread asked of the UI, in order: "prepare" (the UI said
+// unchanged), "prepare changed", "draw".
+std::vector<std::string> uiCalls;
+// Prepares still to answer "changed"; below 0, every one does.
+std::atomic<int> uiChanges{0};
+
+// What a UI drawing in the prepared clip shows there: the colour of the frame.
+kestra::RenderRect uiClip;
+std::atomic<bool> uiPaints{false};
+const kestra::RenderColor uiColors[] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+
+void recordFrame(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer) {
+    if (uiPaints) {
+        std::lock_guard lock(hookMutex);
+        const kestra::RenderRect clip = uiClip.right > uiClip.left
+                                            ? uiClip
+                                            : kestra::RenderRect{0, 0, static_cast<std::int32_t>(framebuffer->getWidth()),
+                                                                 static_cast<std::int32_t>(framebuffer->getHeight())};
+        if (clip.right > clip.left && clip.bottom > clip.top) {
+            list->clearColor(0, uiColors[hookRecords.size() % 3], &clip, 1);
+        }
+    }
     std::uint32_t presented;
     {
         std::lock_guard lock(hookShared->interpolationMutex);
@@ -120,6 +151,26 @@ void recordFrame(kestra::RenderCommandList*, kestra::RenderFramebuffer*) {
     }
     std::lock_guard lock(hookMutex);
     hookRecords.push_back({hookQueue->shownTexture, presented});
+    uiCalls.push_back("draw");
+}
+
+// A change covers the window's top left quarter.
+bool prepareUi(std::uint32_t width, std::uint32_t height, kestra::RenderRect* damage) {
+    int left = uiChanges.load();
+    bool changed = left < 0;
+    while (left > 0 && !(changed = uiChanges.compare_exchange_weak(left, left - 1))) {
+    }
+    const kestra::RenderRect quarter{0, 0, static_cast<std::int32_t>(width / 2), static_cast<std::int32_t>(height / 2)};
+    if (damage != nullptr) {
+        *damage = changed ? quarter : kestra::RenderRect{};
+    }
+    {
+        std::lock_guard lock(hookMutex);
+        uiClip = damage != nullptr ? *damage : kestra::RenderRect{};
+    }
+    std::lock_guard lock(hookMutex);
+    uiCalls.push_back(changed ? "prepare changed" : "prepare");
+    return changed;
 }
 
 // Reports its chain empty, as a minimised window's is.
@@ -175,12 +226,17 @@ protected:
         {
             std::lock_guard lock(hookMutex);
             hookRecords.clear();
+            uiCalls.clear();
         }
+        uiChanges = 0;
+        uiPaints = false;
+        uiClip = kestra::RenderRect{};
         installedUpdateHook = recordFrame;
     }
     void TearDown() override {
         queue.reset();
         installedUpdateHook = nullptr;
+        installedPrepareHook = nullptr;
         shared.reset();
         emptyChain.reset();
         swapChain.reset();
@@ -229,6 +285,33 @@ protected:
     std::vector<HookRecord> records() {
         std::lock_guard lock(hookMutex);
         return hookRecords;
+    }
+    // The window's pixel as the X server has it, 0xRRGGBB.
+    std::uint32_t windowPixel(int x, int y) {
+        XSync(window->display, False);
+        XImage* image = XGetImage(window->display, window->window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return 0xFFFFFFFFu;
+        }
+        const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return pixel;
+    }
+    std::vector<std::string> calls() {
+        std::lock_guard lock(hookMutex);
+        return uiCalls;
+    }
+    std::size_t prepares() {
+        const std::vector<std::string> all = calls();
+        return static_cast<std::size_t>(std::count_if(all.begin(), all.end(),
+                                                      [](const std::string& c) { return c.rfind("prepare", 0) == 0; }));
+    }
+    // A 320 x 240 picture the VI shows, with its own target.
+    RenderTarget& shownFramebuffer() {
+        shared->framebufferManager.get(ColorAddress, 2, 320, 240);
+        RenderTarget& own = shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Color});
+        own.resize(worker.get(), 320, 240);
+        return own;
     }
 
     std::unique_ptr<X11Window> window;
@@ -343,6 +426,91 @@ TEST_F(PresentFlowTest, AnEmptyChainSkipsEveryEntryAndPublishesTheIds) {
     }
     EXPECT_EQ(queue->presentedId, 3u);
     EXPECT_TRUE(records().empty());
+}
+
+// The window when no new picture comes: on every display refresh the UI
+// prepares its frame, and only a UI that changed has the last picture drawn
+// again under it, at once, without moving the ids or counters.
+TEST_F(PresentFlowTest, WithoutNewPicturesOnlyAChangedUIDrawsTheLastPictureAgain) {
+    installedPrepareHook = prepareUi;
+    RenderTarget& own = shownFramebuffer();
+    start();
+    queue->waitForPresentId(push(visibleVI()));
+    ASSERT_TRUE(eventually([&] { return records().size() == 1; }));
+    EXPECT_EQ(records()[0].shown, own.getResolvedTexture());
+    ASSERT_TRUE(eventually([&] { return prepares() >= 5; })) << "the UI gets its frames";
+    EXPECT_EQ(records().size(), 1u) << "an unchanged UI draws nothing";
+
+    uiChanges = 1;
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; }));
+    EXPECT_EQ(records()[1].shown, own.getResolvedTexture()) << "the same picture under the UI";
+    EXPECT_EQ(queue->presentedId, 1u);
+    ASSERT_TRUE(eventually([&] { return prepares() >= 10; }));
+    const std::vector<std::string> order = calls();
+    const auto changed = std::find(order.begin(), order.end(), "prepare changed");
+    ASSERT_NE(changed, order.end());
+    ASSERT_NE(changed + 1, order.end());
+    EXPECT_EQ(changed[1], "draw") << "the change is drawn on that very refresh";
+    EXPECT_EQ(std::count(order.begin(), order.end(), "draw"), 2);
+}
+
+// A frame for the UI alone draws only where the UI changed; the rest of the
+// window keeps what the frame before it showed.
+TEST_F(PresentFlowTest, AFrameForTheUIAloneRedrawsOnlyWhereTheUIChanged) {
+    installedPrepareHook = prepareUi;
+    uiPaints = true;
+    start();
+    queue->waitForPresentId(push(VI()));
+    ASSERT_TRUE(eventually([&] { return records().size() == 1; }));
+    constexpr int inside[2] = {Width / 4, Height / 4};
+    constexpr int outside[2] = {Width * 3 / 4, Height * 3 / 4};
+    ASSERT_TRUE(eventually([&] { return windowPixel(outside[0], outside[1]) == 0xFF0000u; }))
+        << std::hex << windowPixel(outside[0], outside[1]);
+    EXPECT_EQ(windowPixel(inside[0], inside[1]), 0xFF0000u);
+
+    uiChanges = 1;
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return windowPixel(inside[0], inside[1]) == 0x00FF00u; }))
+        << std::hex << windowPixel(inside[0], inside[1]);
+    EXPECT_EQ(windowPixel(outside[0], outside[1]), 0xFF0000u) << "kept outside the change";
+    // Twice more, so that every texture of the chain has had the change.
+    for (const std::uint32_t color : {0x0000FFu, 0xFF0000u}) {
+        const std::size_t drawn = records().size();
+        uiChanges = 1;
+        ASSERT_TRUE(eventually([&] { return records().size() == drawn + 1; }));
+        ASSERT_TRUE(eventually([&] { return windowPixel(inside[0], inside[1]) == color; }))
+            << std::hex << windowPixel(inside[0], inside[1]);
+        EXPECT_EQ(windowPixel(outside[0], outside[1]), 0xFF0000u) << "kept outside the change";
+    }
+}
+
+TEST_F(PresentFlowTest, AResizedWindowIsDrawnAgainWithoutANewPicture) {
+    installedPrepareHook = prepareUi;
+    start();
+    queue->waitForPresentId(push(VI()));
+    ASSERT_TRUE(eventually([&] { return records().size() == 1; }));
+    window->resize(Width * 2, Height);
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; }));
+    std::lock_guard lock(shared->sharedMutex);
+    EXPECT_EQ(shared->swapChainWidth, Width * 2);
+}
+
+// A UI that changes all the time is drawn at the display's rate, not faster.
+TEST_F(PresentFlowTest, AChangingUIIsDrawnAtTheDisplaysRate) {
+    installedPrepareHook = prepareUi;
+    {
+        std::lock_guard lock(shared->sharedMutex);
+        shared->swapChainRate = 30;
+    }
+    uiChanges = -1;
+    start();
+    queue->waitForPresentId(push(VI()));
+    ASSERT_TRUE(eventually([&] { return records().size() >= 2; }));
+    const std::size_t before = records().size();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::size_t drawn = records().size() - before;
+    EXPECT_GE(drawn, 30u);
+    EXPECT_LE(drawn, 90u);
 }
 
 class WorkloadProcessingTest : public FramebufferGpuTest {

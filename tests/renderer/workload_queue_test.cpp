@@ -80,6 +80,27 @@ TEST(WorkloadQueueRing, WaitingForAnIdEndsWhenTheQueueStops) {
     EXPECT_TRUE(returned.load());
 }
 
+TEST(WorkloadIdle, OnlyARealGPUIsKeptBusyAndOnlyWithTheSettingOn) {
+    struct Case {
+        bool setting;
+        kestra::RenderDeviceType type;
+        bool busy;
+    };
+    const Case cases[] = {
+        {true, kestra::RenderDeviceType::DISCRETE, true},
+        {true, kestra::RenderDeviceType::INTEGRATED, true},
+        {true, kestra::RenderDeviceType::VIRTUAL, true},
+        {true, kestra::RenderDeviceType::UNKNOWN, true},
+        {true, kestra::RenderDeviceType::CPU, false},
+        {false, kestra::RenderDeviceType::DISCRETE, false},
+        {false, kestra::RenderDeviceType::CPU, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WorkloadQueue::keepsDeviceBusy(c.setting, c.type), c.busy)
+            << c.setting << " " << static_cast<int>(c.type);
+    }
+}
+
 TEST(WorkloadConfiguration, UserSettingsBecomeTheWorkloadsScaleAspectAndRate) {
     using UC = UserConfiguration;
     struct Case {

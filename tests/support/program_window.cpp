@@ -154,6 +154,21 @@ int difference(const Shot& a, const Shot& b, int left, int top, int right, int b
     return changed;
 }
 
+std::vector<int> option_rows(const Shot& shot) {
+    std::vector<int> rows;
+    int band_start = -1;
+    for (int y = 440; y <= 760; y++) {
+        const bool text = y < 760 && lit_pixels(shot, 400, y, 880, y + 1, shot.at(4, 4)) > 0;
+        if (text && band_start < 0) {
+            band_start = y;
+        } else if (!text && band_start >= 0) {
+            rows.push_back((band_start + y - 1) / 2);
+            band_start = -1;
+        }
+    }
+    return rows;
+}
+
 bool class_window_shows_launcher(const char* class_name) {
     const std::vector<unsigned long> windows = class_windows(class_name);
     return windows.size() == 1 && shows_launcher(screenshot(windows.front()));

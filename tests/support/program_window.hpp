@@ -67,6 +67,9 @@ int difference(const Shot& a, const Shot& b, int left, int top, int right, int b
 inline bool shows_launcher(const Shot& shot) {
     return shot.width == 1280 && shot.height == 960 && lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
 }
+// The middles of the launcher's option rows, top down: the bands of rows with
+// text in the option column.
+std::vector<int> option_rows(const Shot& shot);
 // The one window of the class shows the launcher.
 bool class_window_shows_launcher(const char* class_name);
 

@@ -12,6 +12,7 @@
 #include "lanth/timer.hpp"
 #include "lanth/user_configuration.hpp"
 #include "lanth/user_paths.hpp"
+#include "lanth/vi.hpp"
 
 #include "kestra/render_interface.hpp"
 
@@ -128,6 +129,8 @@ public:
     SetupResult setup(std::uint32_t threadId);
     void processDisplayLists(std::uint8_t* rdram, std::uint32_t startAddress, std::uint32_t endAddress, bool hle);
     void updateScreen();
+    // The VI registers as the next screen update reads them.
+    VI currentVI() const;
     void updateMultisampling();
     void updateUserConfig(bool discardFramebuffers);
     void updateEnhancementConfig();

@@ -5,7 +5,9 @@
 // the thread takes entries in order, skips one when a newer one waits, keeps
 // the swap chain, waits until the workload behind the entry was rendered and
 // shows it (present): the framebuffer operations, the source choice, one
-// output frame or several interpolated ones, the VI blit, the UI, pacing.
+// output frame or several interpolated ones, the VI blit, the UI, pacing. On a
+// display refresh without a new entry the UI alone may ask for the last
+// picture to be drawn again; an unchanged window costs no drawing.
 
 #include "lanth/framebuffer.hpp"
 #include "lanth/framebuffer_operation.hpp"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -88,8 +91,10 @@ public:
     // A queue without its thread (the renderer state's own) retires the entry
     // at the read cursor at once.
     void finishPresent();
-    // Shows one entry.
-    void present(Present& entry, bool& swapChainValid);
+    // Shows one entry. With uiDamage it is the entry shown last, drawn once
+    // more for the UI, only inside that rectangle (one frame, no interpolation
+    // counters or ids moved).
+    void present(Present& entry, bool& swapChainValid, const kestra::RenderRect* uiDamage = nullptr);
 
     PresentQueueContext ext;
     std::array<Present, Size> presents;
@@ -113,7 +118,16 @@ public:
     ScratchTexturePool operationTextures;
     // Every visible frame is rebuilt from the RDRAM copy.
     std::atomic<bool> presentFromRAM{false};
-    std::vector<std::unique_ptr<kestra::RenderFramebuffer>> swapChainFramebuffers;
+    // The window's picture: every frame is drawn here (one for the UI alone
+    // only where it changed), then what the swap chain's texture lacks of it
+    // is copied there.
+    std::unique_ptr<kestra::RenderTexture> composedTexture;
+    std::unique_ptr<kestra::RenderFramebuffer> composedFramebuffer;
+    std::uint32_t composedWidth = 0;
+    std::uint32_t composedHeight = 0;
+    // Per swap-chain texture, where it differs from the picture (when the
+    // chain keeps its textures' contents; else each is copied whole).
+    std::vector<kestra::RenderRect> staleAreas;
     std::unique_ptr<kestra::RenderCommandSemaphore> acquireSemaphore;
     std::vector<std::unique_ptr<kestra::RenderCommandSemaphore>> drawSemaphores;
     std::unique_ptr<VIRenderer> viRenderer;
@@ -134,9 +148,29 @@ public:
     // The 54-byte header of a top-down 32-bit bitmap.
     static std::array<std::uint8_t, 54> bitmapHeader(std::int32_t width, std::int32_t height);
 
+    // The entry shown last (without its framebuffer operations), which a frame
+    // for the UI alone shows again.
+    Present lastShown;
+
 private:
     void threadLoop();
     void topUpSemaphores();
+    // Resizes the swap chain when it needs it and follows the display's rate;
+    // true when it resized.
+    bool keepSwapChain(bool& swapChainValid, std::uint32_t& lastDisplayRate, bool displayTiming);
+    // One refresh of the display.
+    std::chrono::nanoseconds framePeriod();
+    void remember(const Present& entry);
+    // Makes the picture's texture the swap chain's size; true when it was made anew.
+    bool keepComposed();
+    // Brings the swap chain's texture up to date from the picture, changed
+    // where given this frame.
+    void copyToSwapTexture(kestra::RenderCommandList* list, std::uint32_t textureIndex,
+                           const kestra::RenderRect& changed);
+    // A display refresh without a new entry: the UI prepares its frame, and the
+    // last picture is drawn again under it when the UI changed (or the window
+    // was resized, or the inspector is open).
+    void presentForUI(bool& swapChainValid, std::uint32_t& lastDisplayRate, bool displayTiming);
     void captureLuminance(kestra::RenderCommandList* list, std::uint32_t textureIndex, bool& captured);
     void writeLuminance(const Present& entry, std::uint32_t shownAddress);
     std::uint32_t luminanceCount = 0;

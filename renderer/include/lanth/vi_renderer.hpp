@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Lanth {
 
@@ -41,6 +42,8 @@ public:
         UserConfiguration::Filtering filtering = UserConfiguration::Filtering::Nearest;
         const VI* vi = nullptr;
         bool removeBlackBorders = false;
+        // Drawn only inside it, when given.
+        std::optional<kestra::RenderRect> clip;
     };
 
     // The picture's reference size in framebuffer pixels: 320 x 240, or the

@@ -101,6 +101,11 @@ public:
     // at the read cursor at once.
     void finishWorkload();
 
+    // Whether the idle thread keeps the device busy: with "High Performance
+    // State" on, on a real GPU. A software device has no clock to hold up;
+    // the work would only take the processor from the rest of the program.
+    static bool keepsDeviceBusy(bool idleWorkActive, kestra::RenderDeviceType type);
+
     // The user configuration turned into one workload's settings.
     static void configure(const UserConfiguration& user, const EmulatorConfiguration& emulator,
                           const ConfigurationInputs& inputs, WorkloadConfiguration& configuration);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -59,7 +61,12 @@ struct AudioOutput {
     AudioRunTotals totals;
     AudioClock clock = nullptr;
     std::optional<bool> log;
+    // The gain the last buffer ended at; a new volume is reached across the next buffer.
+    double gain = 1.0;
 };
+
+// Main Volume in percent, set from the UI thread.
+std::atomic<double> main_volume{100.0};
 
 AudioOutput& output() {
     static AudioOutput instance;
@@ -133,7 +140,38 @@ void account(const std::int16_t* samples, std::size_t count, std::uint64_t level
     w.last_report = now;
 }
 
+std::int16_t scaled(std::int16_t sample, double gain) {
+    return static_cast<std::int16_t>(std::lround(static_cast<double>(sample) * gain));
+}
+
+// Applies Main Volume to the staged frames. A change is ramped across this
+// buffer, so that the sound neither clicks nor waits for a later buffer.
+void apply_volume(AudioOutput& o, std::size_t frames) {
+    const double target = main_volume.load(std::memory_order_relaxed) / 100.0;
+    const double start = o.gain;
+    o.gain = target;
+    if (start == 1.0 && target == 1.0) {
+        return;
+    }
+    for (std::size_t k = 0; k < frames; k++) {
+        const double gain =
+            start == target ? target
+                            : start + (target - start) * static_cast<double>(k + 1) / static_cast<double>(frames);
+        o.staging[2 * k] = scaled(o.staging[2 * k], gain);
+        o.staging[2 * k + 1] = scaled(o.staging[2 * k + 1], gain);
+    }
+}
+
 } // namespace
+
+void set_main_volume(double percent) {
+    // A hand-edited settings file may hold anything: what is used stays in range.
+    main_volume.store(percent >= 0.0 ? std::min(percent, 100.0) : 0.0, std::memory_order_relaxed);
+}
+
+double get_main_volume() {
+    return main_volume.load(std::memory_order_relaxed);
+}
 
 void reset_audio(std::uint32_t rate) {
     AudioOutput& o = output();
@@ -182,6 +220,7 @@ void queue_samples(const std::int16_t* samples, std::size_t count) {
         o.staging[2 * k] = samples[2 * k + 1];
         o.staging[2 * k + 1] = samples[2 * k];
     }
+    apply_volume(o, frames);
     const std::uint64_t level = queued_frames();
     if (o.device != 0) {
         SDL_QueueAudio(o.device, o.staging.data(), static_cast<std::uint32_t>(frames * bytes_per_frame));

@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 namespace zarn_host {
@@ -103,12 +104,28 @@ void load_controller_database() {
     }
 }
 
+// The audio output plays at the sound page's Main Volume: its stored value from
+// the start, a change at once.
+void follow_main_volume(zarn::config::Config& sound) {
+    const auto apply = [&sound] {
+        const zarn::config::ConfigValue value = sound.get_option_value("main_volume");
+        if (const double* percent = std::get_if<double>(&value)) {
+            set_main_volume(*percent);
+        }
+    };
+    sound.add_option_change_callback(
+        "main_volume", [apply](const zarn::config::ConfigValue&, const zarn::config::ConfigValue&,
+                               zarn::config::OptionChangeContext) { apply(); });
+    apply();
+}
+
 void create_config_pages() {
     zarnui::config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
     zarnui::config::create_graphics_tab("Graphics");
     zarnui::config::create_controls_tab("Controls");
-    zarnui::config::create_sound_tab("Sound");
+    zarn::config::Config* sound = zarnui::config::create_sound_tab("Sound");
     zarnui::config::finalize();
+    follow_main_volume(*sound);
 }
 
 // Dropped paths arrive from the input layer as UTF-16.

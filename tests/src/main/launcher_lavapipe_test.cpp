@@ -534,7 +534,8 @@ TEST_F(LauncherTest, ASecondOptionsMenuDestroysTheFirst) {
     in_launcher([&] {
         menu().init_game_options_menu(game_id, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Left);
     });
-    EXPECT_NE(&options(), first);
+    // A new menu: the allocator may well put it where the first one was.
+    EXPECT_NE(options().get_resource_id(), first_id);
     EXPECT_EQ(options().get_base()->GetParentNode()->GetNumChildren(), first_children);
     get_launcher_context().open();
     bool reachable = true;

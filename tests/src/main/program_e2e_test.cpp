@@ -268,23 +268,6 @@ int highlighted_row(const Shot& shot) {
     return first < 0 ? -1 : (first + last) / 2;
 }
 
-// The middles of the launcher's option rows, top down: the bands of rows with
-// text in the option column.
-std::vector<int> option_rows(const Shot& shot) {
-    std::vector<int> rows;
-    int band_start = -1;
-    for (int y = 440; y <= 760; y++) {
-        const bool text = y < 760 && lit_pixels(shot, 400, y, 880, y + 1, shot.at(4, 4)) > 0;
-        if (text && band_start < 0) {
-            band_start = y;
-        } else if (!text && band_start >= 0) {
-            rows.push_back((band_start + y - 1) / 2);
-            band_start = -1;
-        }
-    }
-    return rows;
-}
-
 // Which option row the focus is on, -1 for none.
 int focused_option(const Shot& shot, const std::vector<int>& rows) {
     const int highlighted = highlighted_row(shot);

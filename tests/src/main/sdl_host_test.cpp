@@ -21,9 +21,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +127,7 @@ protected:
     }
     void TearDown() override {
         zarn_host::close_audio();
+        zarn_host::set_main_volume(100);
         vetrin::set_audio_callbacks(nullptr);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -174,6 +179,65 @@ TEST_F(DiskAudio, TheSameRateIsKeptAndANewRateReopens) {
     EXPECT_EQ(state.output_rate, 22050u);
     EXPECT_THAT(log, HasSubstr("freq=22050 driver=disk (had_device=1)\n"));
     EXPECT_THAT(log, HasSubstr("have.freq=22050 have.samples=512\n"));
+}
+
+// Main Volume on what reaches the device. Buffers of one audio task's output
+// are queued back to back from guest memory, the volume changed between them:
+// the buffer after a change moves to the new level without a jump, and from the
+// one after it every sample is the game's scaled by the volume.
+TEST_F(DiskAudio, MainVolumeScalesWhatReachesTheDeviceFromTheNextBuffer) {
+    constexpr std::size_t frames = 184;
+    constexpr std::uint32_t buffer = 0x80100000u;
+    zarn::test::GuestMachine machine;
+    // Never silent, and no two samples alike.
+    std::vector<std::int16_t> sound(2 * frames);
+    for (std::size_t k = 0; k < frames; k++) {
+        sound[2 * k] = static_cast<std::int16_t>(1000 + 97 * k);
+        sound[2 * k + 1] = static_cast<std::int16_t>(-2000 - 89 * static_cast<int>(k));
+        machine.put_u16(buffer + 4 * static_cast<std::uint32_t>(k), static_cast<std::uint16_t>(sound[2 * k]));
+        machine.put_u16(buffer + 4 * static_cast<std::uint32_t>(k) + 2, static_cast<std::uint16_t>(sound[2 * k + 1]));
+    }
+    testing::internal::CaptureStderr();
+    zarn_host::reset_audio(32000);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(zarn_host::audio_output_state().device, 0u);
+
+    // Each step: the volume set, then two buffers.
+    const double steps[] = {100, 50, 0, 100};
+    for (const double percent : steps) {
+        zarn_host::set_main_volume(percent);
+        vetrin::audio_queue_buffer(machine.rdram(), buffer, 4 * frames);
+        vetrin::audio_queue_buffer(machine.rdram(), buffer, 4 * frames);
+    }
+    ASSERT_TRUE(eventually([] { return zarn_host::get_frames_remaining() == 0; }));
+    zarn_host::close_audio();
+
+    const std::vector<std::uint8_t> bytes = zarn::test::read_bytes(file);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    ASSERT_NE(first, samples.end()) << "nothing but silence in " << bytes.size() << " bytes";
+    const std::size_t start = static_cast<std::size_t>(first - samples.begin());
+    ASSERT_GE(samples.size(), start + std::size(steps) * 4 * frames);
+    double before = 1.0;
+    for (std::size_t step = 0; step < std::size(steps); step++) {
+        SCOPED_TRACE(testing::Message() << "Main Volume " << steps[step] << " %");
+        const double gain = steps[step] / 100.0;
+        const std::int16_t* change = &samples[start + step * 4 * frames];
+        const std::int16_t* steady = change + 2 * frames;
+        double last_gain = before;
+        for (std::size_t i = 0; i < 2 * frames; i++) {
+            EXPECT_LE(std::abs(steady[i] - sound[i] * gain), 1.0) << "sample " << i << " of the buffer after";
+            // The gain a sample of the changing buffer was played at: between the
+            // two levels, and never far from the one before it.
+            const double played = static_cast<double>(change[i]) / sound[i];
+            EXPECT_GE(played, std::min(before, gain) - 0.002) << "sample " << i << " of the changing buffer";
+            EXPECT_LE(played, std::max(before, gain) + 0.002) << "sample " << i << " of the changing buffer";
+            EXPECT_LE(std::abs(played - last_gain), 0.02) << "a jump at sample " << i << " of the changing buffer";
+            last_gain = played;
+        }
+        before = gain;
+    }
 }
 
 // A starved queue: each buffer that comes after the device has played

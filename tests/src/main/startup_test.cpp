@@ -7,7 +7,10 @@
 #include "scratch_files.hpp"
 #include "zip_writer.hpp"
 
+#include "zarn_host/audio_output.hpp"
 #include "zarn_host/startup.hpp"
+
+#include "zarnui/config_pages.hpp"
 
 #include "zarnui/launcher.hpp"
 #include "zarnui/mod_menu.hpp"
@@ -56,6 +59,14 @@ std::vector<std::uint8_t> synthetic_rom() {
 
 void synthetic_entry(std::uint8_t*, guest_context*) {
     std::fputs("[test] synthetic entry ran\n", stderr);
+    zarn::quit();
+}
+
+// What the audio output plays at, at the start and once the sound page changed.
+void volume_entry(std::uint8_t*, guest_context*) {
+    std::fprintf(stderr, "[test] volume at the start %g\n", zarn_host::get_main_volume());
+    zarnui::config::get_config("sound").set_option_value("main_volume", 70.0);
+    std::fprintf(stderr, "[test] volume after the change %g\n", zarn_host::get_main_volume());
     zarn::quit();
 }
 
@@ -220,7 +231,7 @@ protected:
         std::filesystem::remove_all(root, ignored);
     }
 
-    [[noreturn]] void run(const char* autoboot, bool close_streams) {
+    [[noreturn]] void run(const char* autoboot, bool close_streams, zarn::GuestFunction* entry = synthetic_entry) {
         if (chdir(work.c_str()) != 0) {
             std::_Exit(90);
         }
@@ -235,7 +246,9 @@ protected:
             close(STDERR_FILENO);
         }
         const char* argv[] = {"VoskZarnmolded"};
-        std::_Exit(zarn_host::run_program(1, argv, synthetic_program()));
+        zarn_host::GameProgram program = synthetic_program();
+        program.descriptor.entry_func = entry;
+        std::_Exit(zarn_host::run_program(1, argv, program));
     }
     std::filesystem::path log_file() const { return data / "VoskZarnmolded" / "VoskZarnmolded.log"; }
 
@@ -285,6 +298,14 @@ TEST_F(ProgramRun, AByteSwappedRomBootsTheGameAndTheProgramEndsWithZero) {
     EXPECT_EXIT(run("game.v64", false), testing::ExitedWithCode(0),
                 "\\[test\\] synthetic entry ran(.|\n)*\\[qzv\\] zarn::start returned");
     EXPECT_EQ(zarn::test::read_bytes(data / "VoskZarnmolded" / "test.startup.z64"), synthetic_rom());
+}
+
+TEST_F(ProgramRun, TheAudioOutputPlaysAtTheSoundPagesMainVolume) {
+    zarn::test::write_bytes(work / "game.z64", synthetic_rom());
+    std::filesystem::create_directories(data / "VoskZarnmolded");
+    zarn::test::write_text(data / "VoskZarnmolded" / "sound.json", "{\"main_volume\": 30}");
+    EXPECT_EXIT(run("game.z64", false, volume_entry), testing::ExitedWithCode(0),
+                "\\[test\\] volume at the start 30\n\\[test\\] volume after the change 70\n");
 }
 
 } // namespace

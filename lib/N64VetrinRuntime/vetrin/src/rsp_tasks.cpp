@@ -31,8 +31,15 @@ constexpr int task_failure_line = 412;
 constexpr std::array<std::uint32_t, 2> watched_regions = {0x800807C0u, 0x80083900u};
 constexpr std::uint32_t watched_words = 12;
 
+// The gfx thread wakes a thousand times a second to look at the exit flag: its
+// waits go to sleep at once instead of spinning first, or an idle program
+// would keep a processor busy.
+struct SleepingWaits : moodycamel::ConcurrentQueueDefaultTraits {
+    static const int MAX_SEMA_SPINS = 0;
+};
+
 struct TaskState {
-    moodycamel::BlockingConcurrentQueue<GfxAction> gfx_actions{192};
+    moodycamel::BlockingConcurrentQueue<GfxAction, SleepingWaits> gfx_actions{192};
     // A null task ends the SP task thread.
     moodycamel::BlockingConcurrentQueue<OSTask*> sp_tasks{192};
     std::atomic<std::int32_t> setup_result{0};
@@ -103,16 +110,22 @@ void serve_screen_update(renderer::RendererContext& context, const ScreenUpdateA
     context.update_screen();
 }
 
-// Serves one batch in order; of its screen updates only the last is shown.
+// Serves one batch in order. Of its screen updates and of its placeholder
+// frames only the last of each is served, in its place: an older one would be
+// replaced before anyone saw it, and serving every one lets a renderer slower
+// than the retrace fall ever further behind. Exit ends the batch at once.
 void serve_batch(renderer::RendererContext& context, const std::vector<GfxAction>& batch,
                  renderer::GraphicsConfig& kept) {
     std::size_t last_screen = batch.size();
+    std::size_t last_dummy = batch.size();
     for (std::size_t i = 0; i < batch.size(); i++) {
         if (std::holds_alternative<ScreenUpdateAction>(batch[i])) {
             last_screen = i;
+        } else if (std::holds_alternative<DummyWorkloadAction>(batch[i])) {
+            last_dummy = i;
         }
     }
-    for (std::size_t i = 0; i < batch.size(); i++) {
+    for (std::size_t i = 0; i < batch.size() && !exit_requested(); i++) {
         const GfxAction& action = batch[i];
         if (const auto* task = std::get_if<SpTaskAction>(&action)) {
             serve_task(context, *task);
@@ -126,7 +139,9 @@ void serve_batch(renderer::RendererContext& context, const std::vector<GfxAction
                 kept = current;
             }
         } else if (const auto* dummy = std::get_if<DummyWorkloadAction>(&action)) {
-            context.send_dummy_workload(dummy->framebuffer);
+            if (i == last_dummy) {
+                context.send_dummy_workload(dummy->framebuffer);
+            }
         }
     }
 }

@@ -158,6 +158,10 @@ public:
     virtual RenderWindow getWindow() const = 0;
     virtual bool isEmpty() const = 0;
     virtual std::uint32_t getRefreshRate() const = 0;
+    // Whether a texture keeps what was drawn into it from one present to the
+    // next (where the window is not covered), so that the next frame need only
+    // bring up to date what changed since.
+    virtual bool keepsContents() const { return false; }
 };
 
 class RenderCommandList {

@@ -72,6 +72,9 @@ public:
     RenderWindow getWindow() const override;
     bool isEmpty() const override;
     std::uint32_t getRefreshRate() const override;
+    // Presentation only reads the images; what a covered part lost comes back
+    // with the window system's expose.
+    bool keepsContents() const override { return true; }
 
 private:
     void releaseTextures();

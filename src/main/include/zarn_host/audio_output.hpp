@@ -2,8 +2,9 @@
 
 // The host's audio output: one SDL device fed by queuing 16-bit stereo frames,
 // reopened when the game changes its rate. Without a device a simulated queue
-// drains at the requested rate, so the game's pacing holds without sound. All
-// of it runs on one thread at a time (start-up, then the guest audio thread).
+// drains at the requested rate, so the game's pacing holds without sound. The
+// samples are played at Main Volume. All of it but the volume's setter runs on
+// one thread at a time (start-up, then the guest audio thread).
 
 #include "vetrin/callbacks.hpp"
 
@@ -24,6 +25,12 @@ void queue_samples(const std::int16_t* samples, std::size_t count);
 std::size_t get_frames_remaining();
 // Closes the device; the simulated queue takes over.
 void close_audio();
+
+// Main Volume, 0 to 100 percent (outside it, the nearer end), from any thread.
+// The next buffer queued moves to it across its length; every later one is
+// scaled by percent / 100.
+void set_main_volume(double percent);
+double get_main_volume();
 
 // The audio table's three slots.
 vetrin::AudioCallbacks audio_output_callbacks();

@@ -52,6 +52,9 @@ public:
     }
     void update_screen() override {
         const ViRegisters registers = *renderer::get_vi_registers();
+        if (owner_.on_screen) {
+            owner_.on_screen(registers);
+        }
         owner_.record_screen(registers);
         owner_.record("screen origin=" + hex(registers.origin));
     }

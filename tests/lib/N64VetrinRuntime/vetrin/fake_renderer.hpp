@@ -39,6 +39,7 @@ public:
     // Run on the gfx thread inside the calls.
     std::function<void(const OSTask&)> on_send_dl;
     std::function<void(std::uint32_t)> on_dummy;
+    std::function<void(const ViRegisters&)> on_screen;
     // What update_config answers.
     std::atomic<bool> config_changes{true};
     // The renderer's VI block at each update_screen.

@@ -13,10 +13,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +92,21 @@ protected:
         vetrin::test::wait_or_die(entered_, "the held frame");
     }
     void release_gfx_thread() { release_.signal(); }
+    // The calls of the batch served after the held frame (called from before),
+    // once its last call is there; a placeholder frame of its own marks its end.
+    std::vector<std::string> served_batch(std::size_t before, const std::string& last) {
+        if (!renderer.wait_for(last, before)) {
+            ADD_FAILURE() << "no " << last;
+            return {};
+        }
+        vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80725800u});
+        if (!renderer.wait_for("dummy 0x80725800", before)) {
+            ADD_FAILURE() << "the batch did not end";
+            return {};
+        }
+        const std::vector<std::string> calls = renderer.calls();
+        return std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before) + 1, calls.end() - 1);
+    }
 
     vetrin::test::FakeRenderer renderer;
     vetrin::test::FakeRuntime runtime;
@@ -155,15 +175,137 @@ TEST_F(GfxThread, OnlyTheLastScreenUpdateOfABatchIsShownInItsPlace) {
             start_task(machine, task_record);
         }
         release_gfx_thread();
-        ASSERT_TRUE(renderer.wait_for(c.served.back(), before));
-        // Let the batch finish before reading it.
-        vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80725800u});
-        ASSERT_TRUE(renderer.wait_for("dummy 0x80725800", before));
-        std::vector<std::string> calls = renderer.calls();
-        std::vector<std::string> batch(calls.begin() + static_cast<std::ptrdiff_t>(before) + 1, calls.end() - 1);
-        EXPECT_EQ(batch, c.served);
+        EXPECT_EQ(served_batch(before, c.served.back()), c.served);
         EXPECT_EQ(renderer.screens().back(), later);
     }
+}
+
+TEST_F(GfxThread, OnlyTheLastPlaceholderFrameOfABatchIsDrawnInItsPlace) {
+    start();
+    const std::size_t before = renderer.calls().size();
+    hold_gfx_thread();
+    // Two retraces before the game starts, and a settings change between them.
+    vetrin::ViRegisters first{};
+    first.origin = 1;
+    vetrin::ViRegisters second{};
+    second.origin = 2;
+    vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80100000u});
+    vetrin::post_gfx_action(vetrin::ScreenUpdateAction{0.0, first});
+    vetrin::queue_update_config();
+    vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80200000u});
+    vetrin::post_gfx_action(vetrin::ScreenUpdateAction{0.0, second});
+    release_gfx_thread();
+    EXPECT_THAT(served_batch(before, "screen origin=0x2"),
+                ElementsAre("update_config 0 -> 0", "dummy 0x80200000", "screen origin=0x2"));
+}
+
+TEST_F(GfxThread, ExitEndsTheBatchBeingServed) {
+    moodycamel::LightweightSemaphore drawing;
+    moodycamel::LightweightSemaphore drawn;
+    renderer.on_send_dl = [&](const OSTask&) {
+        drawing.signal();
+        vetrin::test::wait_or_die(drawn, "the test's release");
+    };
+    start();
+    hold_gfx_thread();
+    // One batch: a graphics task, then a retrace's placeholder frame and screen update.
+    put_task(machine, task_record, vetrin::task_type_graphics, 0x80123450u);
+    start_task(machine, task_record);
+    vetrin::post_gfx_action(vetrin::DummyWorkloadAction{0x80100000u});
+    vetrin::post_gfx_action(vetrin::ScreenUpdateAction{0.0, vetrin::ViRegisters{}});
+    release_gfx_thread();
+    vetrin::test::wait_or_die(drawing, "the graphics task");
+    runtime.request_exit();
+    drawn.signal();
+    stop();
+    EXPECT_THAT(renderer.calls(),
+                ElementsAre("create dev=0", "dummy 0x80700000", "send_dl 0x80123450", "shutdown", "destroy"));
+}
+
+// What the VI thread posts before the game starts: a placeholder frame and a
+// screen update on every 1/60 s deadline counted from its start. The update's
+// origin numbers it, so that the renderer can tell when it was posted.
+class PlaceholderRetrace {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    PlaceholderRetrace() : thread_([this] { run(); }) {}
+    ~PlaceholderRetrace() { stop(); }
+    PlaceholderRetrace(const PlaceholderRetrace&) = delete;
+    PlaceholderRetrace& operator=(const PlaceholderRetrace&) = delete;
+
+    void stop() {
+        running_ = false;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    Clock::time_point posted(std::uint32_t number) const {
+        return Clock::time_point(Clock::duration(posted_[number].load(std::memory_order_acquire)));
+    }
+
+private:
+    static constexpr std::uint32_t most = 2000;
+
+    void run() {
+        const Clock::time_point start = Clock::now();
+        for (std::uint32_t n = 1; running_ && n < most; n++) {
+            std::this_thread::sleep_until(start + n * std::chrono::nanoseconds(1000000000 / 60));
+            vetrin::post_gfx_action(vetrin::DummyWorkloadAction{n % 2 != 0 ? 0x80700000u : 0x80725800u});
+            vetrin::ViRegisters registers{};
+            registers.origin = n;
+            const Clock::time_point now = Clock::now();
+            posted_[n].store(now.time_since_epoch().count(), std::memory_order_release);
+            const double now_ms = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+            vetrin::post_gfx_action(vetrin::ScreenUpdateAction{now_ms, registers});
+        }
+    }
+
+    std::atomic<bool> running_{true};
+    std::array<std::atomic<Clock::rep>, most> posted_{};
+    std::thread thread_;
+};
+
+// A renderer that needs 25 ms for a frame against the retrace's 16.7 ms: what
+// the window shows is never much older than the latest retrace, however long
+// the program runs, and Exit does not wait for frames nobody will see.
+TEST_F(GfxThread, ARendererSlowerThanTheRetraceShowsACurrentStateAndExitsAtOnce) {
+    using Clock = PlaceholderRetrace::Clock;
+    using namespace std::chrono_literals;
+    renderer.on_dummy = [](std::uint32_t) { std::this_thread::sleep_for(25ms); };
+    // Written on the gfx thread, read once it has ended.
+    std::vector<std::pair<Clock::time_point, std::uint32_t>> shown;
+    renderer.on_screen = [&](const vetrin::ViRegisters& registers) {
+        shown.emplace_back(Clock::now(), registers.origin);
+    };
+    start();
+    PlaceholderRetrace retrace;
+    std::this_thread::sleep_for(10s);
+    const Clock::time_point exit_pressed = Clock::now();
+    stop();
+    const Clock::duration exit_took = Clock::now() - exit_pressed;
+    retrace.stop();
+
+    EXPECT_LT(exit_took, 1s) << std::chrono::duration<double>(exit_took).count() << " s";
+    // About one a frame; far fewer would mean the window stood still.
+    ASSERT_GE(shown.size(), 100u);
+    // How old each state was when the window showed it, and how long the
+    // window went without a new one.
+    Clock::duration oldest{0};
+    std::uint32_t oldest_number = 0;
+    Clock::duration longest_still{0};
+    for (std::size_t i = 0; i < shown.size(); i++) {
+        const Clock::duration age = shown[i].first - retrace.posted(shown[i].second);
+        if (age > oldest) {
+            oldest = age;
+            oldest_number = shown[i].second;
+        }
+        const Clock::time_point replaced = i + 1 < shown.size() ? shown[i + 1].first : exit_pressed;
+        longest_still = std::max(longest_still, replaced - shown[i].first);
+    }
+    EXPECT_LT(oldest, 100ms) << "retrace " << oldest_number << " was "
+                             << std::chrono::duration<double, std::milli>(oldest).count() << " ms old when shown";
+    EXPECT_LT(longest_still, 1s) << std::chrono::duration<double>(longest_still).count() << " s without a new state";
 }
 
 TEST_F(GfxThread, SettingsChangesAreAppliedAgainstTheKeptCopy) {

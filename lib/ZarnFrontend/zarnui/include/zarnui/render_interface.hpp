@@ -1,7 +1,9 @@
 #pragma once
 
 // Draws the markup layer through the render hardware interface: geometry goes
-// into two per-frame upload rings and is drawn into the frame's command list;
+// into two per-frame upload rings and is drawn into the frame's command list,
+// either at once or from a frame recorded before, which tells where it would
+// draw anything else than the frame drawn before it and can be drawn there only;
 // UI textures (font atlases, SVG renders, images handed in by name) are
 // uploaded on a private copy queue. With 8-sample support the UI is drawn
 // multisampled, resolved and blended over the frame.
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -84,6 +87,19 @@ public:
 
     void start(kestra::RenderCommandList* list, std::uint32_t width, std::uint32_t height);
     void end(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer);
+    // Between these two the geometry is kept instead of drawn (textures are
+    // still made and released at once).
+    void start_recording(std::uint32_t width, std::uint32_t height);
+    void end_recording();
+    // Whether the recorded frame draws anything else than the frame drawn last
+    // (its size and every draw's geometry, texture, transform, translation and
+    // scissor), and the window's rectangle where their pixels may differ.
+    bool recorded_change(kestra::RenderRect& damage) const;
+    // Draws the recorded frame into the list, as start, the draws and end
+    // would, inside the clip only; it is then the frame drawn last.
+    void replay(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
+                const kestra::RenderRect& clip);
+    std::size_t recorded_draws() const { return recorded.size(); }
     void queue_image_from_bytes(const std::string& name, const std::vector<char>& bytes);
     void release_image(const std::string& name);
     void take_queued_images();
@@ -99,7 +115,23 @@ public:
     std::size_t retired_count() const { return retired_textures.size() + stale_buffers.size(); }
 
 private:
+    struct RecordedDraw {
+        std::vector<Rml::Vertex> vertices;
+        std::vector<int> indices;
+        Rml::TextureHandle texture = 0;
+        Rml::Vector2f translation;
+        Rml::Matrix4f combined;
+        kestra::RenderRect scissor;
+    };
+
     void update_combined();
+    kestra::RenderRect current_scissor(std::int32_t width, std::int32_t height) const;
+    // The window pixels a recorded draw covers, inside its scissor.
+    kestra::RenderRect bounds_of(const RecordedDraw& kept) const;
+    static bool same_draw(const RecordedDraw& a, const RecordedDraw& b);
+    void draw(const Rml::Vertex* vertices, int num_vertices, const int* indices, int num_indices,
+              Rml::TextureHandle texture_handle, const Rml::Vector2f& translation, const Rml::Matrix4f& matrix,
+              const kestra::RenderRect& scissor);
 
     kestra::RenderInterface* render_interface;
     kestra::RenderDevice* device;
@@ -139,6 +171,17 @@ private:
     std::unique_ptr<kestra::RenderBuffer> staging_buffer;
     std::uint64_t staging_capacity = 0;
     kestra::RenderCommandList* list = nullptr;
+    bool recording = false;
+    std::uint32_t recorded_width = 0;
+    std::uint32_t recorded_height = 0;
+    std::vector<RecordedDraw> recorded;
+    // The frame drawn last, against which a recording is compared.
+    std::vector<RecordedDraw> drawn;
+    std::uint32_t drawn_width = 0;
+    std::uint32_t drawn_height = 0;
+    bool drawn_valid = false;
+    // While a replay runs: the clip of the multisampled UI's composite.
+    std::optional<kestra::RenderRect> composite_clip;
     moodycamel::ConcurrentQueue<ImageFromBytes> image_queue{image_queue_capacity};
     std::unordered_map<std::string, ImageFromBytes> images;
 };
@@ -157,6 +200,12 @@ public:
     RmlRenderInterface_Lanth_impl* get_impl() { return impl.get(); }
     void start(kestra::RenderCommandList* list, std::uint32_t width, std::uint32_t height);
     void end(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer);
+    void start_recording(std::uint32_t width, std::uint32_t height);
+    void end_recording();
+    // False (nothing changed) before create.
+    bool recorded_change(kestra::RenderRect& damage) const;
+    void replay(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
+                const kestra::RenderRect& clip);
     // Any thread.
     void queue_image_from_bytes(const std::string& name, const std::vector<char>& bytes);
     void release_image(const std::string& name);

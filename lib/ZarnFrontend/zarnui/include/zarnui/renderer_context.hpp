@@ -4,13 +4,16 @@
 // application, maps the graphics settings into the renderer's user
 // configuration, installs the UI's hooks before the renderer is set up, reports
 // the multisample levels the GPU can use, and applies the texture-pack requests
-// the mod menu queues. Driven only from the "Gfx Thread".
+// the mod menu queues. Placeholder frames are drawn once per frame buffer, and
+// a screen update that would show the same placeholder picture again is not
+// passed on. Driven only from the "Gfx Thread".
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/renderer_context.hpp"
 
 #include "lanth/replacement_map.hpp"
 #include "lanth/user_configuration.hpp"
+#include "lanth/vi.hpp"
 
 #include "kestra/render_types.hpp"
 
@@ -104,12 +107,22 @@ public:
 
 private:
     void process_texture_pack_actions();
+    bool holds_placeholder(std::uint32_t address) const;
 
     std::uint32_t setup_result = 0;
     std::uint32_t chosen_api = 0;
     std::unique_ptr<Lanth::Application> app;
     TexturePackSets texture_packs;
     std::uint32_t last_refresh_rate = 0;
+    // The frame buffers (as the renderer addresses them) that hold the
+    // placeholder picture drawn here, with nothing drawn into them since: a
+    // placeholder frame for one of them costs nothing.
+    std::vector<std::uint32_t> placeholder_frames;
+    // The VI of the last screen update handed on, and whether it showed one of them.
+    Lanth::VI shown_vi;
+    bool showing_placeholder = false;
+    // The renderer's own connection to the window's display.
+    void* own_display = nullptr;
 };
 
 std::unique_ptr<vetrin::renderer::RendererContext> create_render_context(std::uint8_t* rdram,

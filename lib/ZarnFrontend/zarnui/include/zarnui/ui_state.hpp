@@ -111,8 +111,9 @@ UIState* get_ui_state();
 void set_sdl_window(SDL_Window* window);
 SDL_Window* get_sdl_window();
 
-// Puts the three hooks below where get_init_hook, get_update_hook and
-// get_shutdown_hook (lanth/ui_hooks.hpp) find them.
+// Puts the init and shutdown hooks below and the frame's prepare and update
+// hooks (zarnui/ui_update.hpp) where get_init_hook, get_update_hook,
+// get_shutdown_hook and get_prepare_hook (lanth/ui_hooks.hpp) find them.
 void install_renderer_hooks();
 
 void init_hook(kestra::RenderInterface* render_interface, kestra::RenderDevice* device);

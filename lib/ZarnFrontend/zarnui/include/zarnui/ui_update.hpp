@@ -15,6 +15,7 @@
 namespace kestra {
 class RenderCommandList;
 class RenderFramebuffer;
+struct RenderRect;
 } // namespace kestra
 
 namespace zarnui {
@@ -24,6 +25,15 @@ inline constexpr std::size_t ui_event_queue_capacity = 1024;
 
 // Any thread.
 void queue_event(const SDL_Event& event);
+// The UI's frame for a target of that size up to its drawing (events, tasks,
+// queued changes, layout), keeping what it would draw: true when the window
+// must be drawn again for the UI (it draws anything else than the frame drawn
+// last, or input came since). With damage, the rectangle where its pixels
+// differ goes there, and the prepared frame is drawn inside it only; without,
+// it is drawn whole.
+bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect* damage);
+// Draws the prepared frame into the list (preparing a whole one first when
+// none is prepared for the framebuffer's size).
 void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuffer* framebuffer);
 bool get_cursor_visible();
 // True when the last keyboard, controller or mouse input came from a controller.
@@ -54,8 +64,9 @@ void run_ui_tasks();
 void close_ui_tasks();
 void open_ui_tasks();
 
-// The frame state of a fresh process: no held key, no size given, the hint and
-// the menu's log line not yet written, the queues empty and open (tests).
+// The frame state of a fresh process: no held key, no size given, the cursor
+// hidden, the hint and the menu's log line not yet written, the queues empty
+// and open (tests).
 void reset_ui_frame_state();
 
 } // namespace zarnui

@@ -4,6 +4,8 @@
 
 #include "ui_shaders.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -78,6 +80,39 @@ std::unique_ptr<RenderPipeline> create_pipeline(RenderDevice& device, const Rend
     desc.inputElements = elements;
     desc.inputElementsCount = 3;
     return device.createGraphicsPipeline(desc);
+}
+
+RenderRect intersect_rects(const RenderRect& a, const RenderRect& b) {
+    RenderRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) {
+        return RenderRect{};
+    }
+    return r;
+}
+
+// The smallest rectangle around both; an empty one adds nothing.
+RenderRect union_rects(const RenderRect& a, const RenderRect& b) {
+    const auto empty = [](const RenderRect& r) { return r.right <= r.left || r.bottom <= r.top; };
+    if (empty(a)) {
+        return b;
+    }
+    if (empty(b)) {
+        return a;
+    }
+    return RenderRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                      std::max(a.bottom, b.bottom)};
+}
+
+// Pixels to clip space, y down.
+Rml::Matrix4f projection_for(std::uint32_t width, std::uint32_t height) {
+    Rml::Matrix4f projection = Rml::Matrix4f::Identity();
+    projection(0, 0) = 2.0f / static_cast<float>(width);
+    projection(1, 1) = -2.0f / static_cast<float>(height);
+    projection(2, 2) = 0.0001f;
+    projection(0, 3) = -1.0f;
+    projection(1, 3) = 1.0f;
+    return projection;
 }
 
 void run_and_wait(RenderCommandQueue& queue, RenderCommandList& list, RenderCommandFence& fence) {
@@ -234,12 +269,7 @@ void RmlRenderInterface_Lanth_impl::start(RenderCommandList* in_list, std::uint3
 
     target_width = static_cast<std::int32_t>(width);
     target_height = static_cast<std::int32_t>(height);
-    projection = Rml::Matrix4f::Identity();
-    projection(0, 0) = 2.0f / static_cast<float>(width);
-    projection(1, 1) = -2.0f / static_cast<float>(height);
-    projection(2, 2) = 0.0001f;
-    projection(0, 3) = -1.0f;
-    projection(1, 3) = 1.0f;
+    projection = projection_for(width, height);
     update_combined();
 
     stale_buffers.clear();
@@ -257,12 +287,39 @@ void RmlRenderInterface_Lanth_impl::start(RenderCommandList* in_list, std::uint3
     }
 }
 
+RenderRect RmlRenderInterface_Lanth_impl::current_scissor(std::int32_t width, std::int32_t height) const {
+    return scissor_enabled ? RenderRect{scissor_x, scissor_y, scissor_x + scissor_width, scissor_y + scissor_height}
+                           : RenderRect{0, 0, width, height};
+}
+
 void RmlRenderInterface_Lanth_impl::RenderGeometry(Rml::Vertex* vertices, int num_vertices, int* indices,
                                                    int num_indices, Rml::TextureHandle texture_handle,
                                                    const Rml::Vector2f& translation) {
-    if (list == nullptr || num_vertices <= 0 || num_indices <= 0) {
+    if (num_vertices <= 0 || num_indices <= 0) {
         return;
     }
+    if (recording) {
+        RecordedDraw& kept = recorded.emplace_back();
+        kept.vertices.assign(vertices, vertices + num_vertices);
+        kept.indices.assign(indices, indices + num_indices);
+        kept.texture = texture_handle;
+        kept.translation = translation;
+        kept.combined = combined;
+        kept.scissor = current_scissor(static_cast<std::int32_t>(recorded_width),
+                                       static_cast<std::int32_t>(recorded_height));
+        return;
+    }
+    if (list == nullptr) {
+        return;
+    }
+    draw(vertices, num_vertices, indices, num_indices, texture_handle, translation, combined,
+         current_scissor(target_width, target_height));
+}
+
+void RmlRenderInterface_Lanth_impl::draw(const Rml::Vertex* vertices, int num_vertices, const int* indices,
+                                         int num_indices, Rml::TextureHandle texture_handle,
+                                         const Rml::Vector2f& translation, const Rml::Matrix4f& matrix,
+                                         const RenderRect& scissor) {
     if (textures.count(texture_handle) == 0 && (texture_handle == 0 || texture_handle == 1)) {
         // Untextured geometry samples opaque white; handle 1 draws nothing visible.
         const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -295,10 +352,6 @@ void RmlRenderInterface_Lanth_impl::RenderGeometry(Rml::Vertex* vertices, int nu
     const RenderViewport viewport{0.0f, 0.0f, static_cast<float>(target_width), static_cast<float>(target_height),
                                   0.0f, 1.0f};
     list->setViewports(&viewport, 1);
-    const RenderRect scissor = scissor_enabled
-                                   ? RenderRect{scissor_x, scissor_y, scissor_x + scissor_width,
-                                                scissor_y + scissor_height}
-                                   : RenderRect{0, 0, target_width, target_height};
     list->setScissors(&scissor, 1);
 
     const RenderIndexBufferView index_view{RenderBufferReference(index_ring.buffer.get(), offsets[1]), index_bytes,
@@ -317,11 +370,107 @@ void RmlRenderInterface_Lanth_impl::RenderGeometry(Rml::Vertex* vertices, int nu
     list->setGraphicsDescriptorSet(entry.set.get(), 1);
 
     PushConstants push;
-    std::memcpy(push.matrix, combined.data(), sizeof(push.matrix));
+    std::memcpy(push.matrix, matrix.data(), sizeof(push.matrix));
     push.translation[0] = translation.x;
     push.translation[1] = translation.y;
     list->setGraphicsPushConstants(0, &push, 0, sizeof(push));
     list->drawIndexedInstanced(static_cast<std::uint32_t>(num_indices), 1, 0, 0, 0);
+}
+
+void RmlRenderInterface_Lanth_impl::start_recording(std::uint32_t width, std::uint32_t height) {
+    recorded.clear();
+    recording = true;
+    recorded_width = width;
+    recorded_height = height;
+    projection = projection_for(width, height);
+    update_combined();
+}
+
+void RmlRenderInterface_Lanth_impl::end_recording() { recording = false; }
+
+RenderRect RmlRenderInterface_Lanth_impl::bounds_of(const RecordedDraw& kept) const {
+    float low[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float high[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    const Rml::Matrix4f& m = kept.combined;
+    for (const Rml::Vertex& vertex : kept.vertices) {
+        const float x = vertex.position.x + kept.translation.x;
+        const float y = vertex.position.y + kept.translation.y;
+        const float w = m(3, 0) * x + m(3, 1) * y + m(3, 3);
+        if (!(w > 0.0f)) {
+            // Behind the eye: where it lands is not worth working out.
+            return RenderRect{0, 0, static_cast<std::int32_t>(recorded_width),
+                              static_cast<std::int32_t>(recorded_height)};
+        }
+        const float ndc[2] = {(m(0, 0) * x + m(0, 1) * y + m(0, 3)) / w, (m(1, 0) * x + m(1, 1) * y + m(1, 3)) / w};
+        const float pixel[2] = {(ndc[0] + 1.0f) * 0.5f * static_cast<float>(recorded_width),
+                                (1.0f - ndc[1]) * 0.5f * static_cast<float>(recorded_height)};
+        for (int axis = 0; axis < 2; axis++) {
+            low[axis] = std::min(low[axis], pixel[axis]);
+            high[axis] = std::max(high[axis], pixel[axis]);
+        }
+    }
+    // A pixel more on each side for the edges' rounding.
+    const RenderRect box{static_cast<std::int32_t>(std::floor(low[0])) - 1,
+                         static_cast<std::int32_t>(std::floor(low[1])) - 1,
+                         static_cast<std::int32_t>(std::ceil(high[0])) + 1,
+                         static_cast<std::int32_t>(std::ceil(high[1])) + 1};
+    return intersect_rects(box, kept.scissor);
+}
+
+bool RmlRenderInterface_Lanth_impl::same_draw(const RecordedDraw& a, const RecordedDraw& b) {
+    return a.texture == b.texture && a.vertices.size() == b.vertices.size() && a.indices == b.indices &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Rml::Vertex)) == 0 &&
+           a.translation.x == b.translation.x && a.translation.y == b.translation.y && a.combined == b.combined &&
+           std::memcmp(&a.scissor, &b.scissor, sizeof(RenderRect)) == 0;
+}
+
+bool RmlRenderInterface_Lanth_impl::recorded_change(RenderRect& damage) const {
+    const RenderRect whole{0, 0, static_cast<std::int32_t>(recorded_width), static_cast<std::int32_t>(recorded_height)};
+    if (!drawn_valid || drawn_width != recorded_width || drawn_height != recorded_height ||
+        drawn.size() != recorded.size()) {
+        damage = whole;
+        return true;
+    }
+    damage = RenderRect{};
+    bool changed = false;
+    for (std::size_t i = 0; i < recorded.size(); i++) {
+        if (same_draw(recorded[i], drawn[i])) {
+            continue;
+        }
+        changed = true;
+        damage = union_rects(damage, union_rects(bounds_of(recorded[i]), bounds_of(drawn[i])));
+    }
+    damage = intersect_rects(damage, whole);
+    return changed;
+}
+
+void RmlRenderInterface_Lanth_impl::replay(RenderCommandList* in_list, RenderFramebuffer* framebuffer,
+                                           const RenderRect& clip) {
+    if (recorded.empty()) {
+        // Nothing shown: nothing to draw.
+        drawn.swap(recorded);
+        drawn_width = recorded_width;
+        drawn_height = recorded_height;
+        drawn_valid = true;
+        return;
+    }
+    start(in_list, recorded_width, recorded_height);
+    composite_clip = clip;
+    for (const RecordedDraw& kept : recorded) {
+        const RenderRect scissor = intersect_rects(kept.scissor, clip);
+        if (scissor.right <= scissor.left || scissor.bottom <= scissor.top) {
+            continue;
+        }
+        draw(kept.vertices.data(), static_cast<int>(kept.vertices.size()), kept.indices.data(),
+             static_cast<int>(kept.indices.size()), kept.texture, kept.translation, kept.combined, scissor);
+    }
+    end(in_list, framebuffer);
+    composite_clip.reset();
+    // What the window shows now.
+    drawn.swap(recorded);
+    drawn_width = recorded_width;
+    drawn_height = recorded_height;
+    drawn_valid = true;
 }
 
 bool RmlRenderInterface_Lanth_impl::create_texture(Rml::TextureHandle handle, const std::uint8_t* rgba,
@@ -465,7 +614,8 @@ void RmlRenderInterface_Lanth_impl::end(RenderCommandList* in_list, RenderFrameb
         const RenderViewport viewport{0.0f, 0.0f, static_cast<float>(target_width),
                                       static_cast<float>(target_height), 0.0f, 1.0f};
         in_list->setViewports(&viewport, 1);
-        const RenderRect scissor{0, 0, target_width, target_height};
+        const RenderRect whole{0, 0, target_width, target_height};
+        const RenderRect scissor = composite_clip ? intersect_rects(*composite_clip, whole) : whole;
         in_list->setScissors(&scissor, 1);
         const RenderVertexBufferView view{RenderBufferReference(screen_triangle.get(), 0), 3 * vertex_size};
         in_list->setVertexBuffers(0, &view, 1, &vertex_slot);
@@ -504,6 +654,33 @@ void RmlRenderInterface_Lanth::start(RenderCommandList* list, std::uint32_t widt
 void RmlRenderInterface_Lanth::end(RenderCommandList* list, RenderFramebuffer* framebuffer) {
     if (impl) {
         impl->end(list, framebuffer);
+    }
+}
+
+void RmlRenderInterface_Lanth::start_recording(std::uint32_t width, std::uint32_t height) {
+    if (impl) {
+        impl->start_recording(width, height);
+    }
+}
+
+void RmlRenderInterface_Lanth::end_recording() {
+    if (impl) {
+        impl->end_recording();
+    }
+}
+
+bool RmlRenderInterface_Lanth::recorded_change(RenderRect& damage) const {
+    if (!impl) {
+        damage = RenderRect{};
+        return false;
+    }
+    return impl->recorded_change(damage);
+}
+
+void RmlRenderInterface_Lanth::replay(RenderCommandList* list, RenderFramebuffer* framebuffer,
+                                      const RenderRect& clip) {
+    if (impl) {
+        impl->replay(list, framebuffer, clip);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/state.hpp"
 #include "lanth/texture_cache.hpp"
+#include "lanth/vi.hpp"
 
 #include "vetrin/events.hpp"
 
@@ -36,6 +37,8 @@ namespace {
 using Lanth::UserConfiguration;
 
 constexpr std::uint32_t segment_mask = 0x3FFFFFF;
+// How the renderer addresses a colour image in guest memory.
+constexpr std::uint32_t color_image_mask = 0xFFFFFF;
 constexpr std::uint64_t hud_aspect_target_bits = 0x3FFC71C71C71C71Cull; // 16/9
 constexpr std::uint32_t fill_cycle_other_mode_high = 0x382C30;
 
@@ -250,8 +253,9 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
 
     Lanth::Application::Core core;
     core.window.window = reinterpret_cast<std::uintptr_t>(window.window);
-    // A window handle alone makes no surface here: the display comes from the SDL window.
-    core.window.display = window.window != nullptr ? sdl_window_display() : nullptr;
+    // A window handle alone makes no surface here: the display is the SDL window's.
+    own_display = window.window != nullptr ? open_window_display() : nullptr;
+    core.window.display = own_display != nullptr ? own_display : (window.window != nullptr ? sdl_window_display() : nullptr);
     core.header = core_blocks.header.data();
     core.rdram = rdram;
     core.dmem = core_blocks.dmem.data();
@@ -293,6 +297,8 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
 
     if (setup_result != 0) {
         app.reset();
+        close_window_display(own_display);
+        own_display = nullptr;
         return;
     }
     app->setFullScreen(config.wm_option == 1);
@@ -318,6 +324,7 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
 LanthContext::~LanthContext() {
     texture_packs = TexturePackSets{};
     app.reset();
+    close_window_display(own_display);
 }
 
 bool LanthContext::valid() { return app != nullptr; }
@@ -327,7 +334,16 @@ std::int32_t LanthContext::get_chosen_api() { return static_cast<std::int32_t>(c
 bool LanthContext::update_config(const vetrin::renderer::GraphicsConfig& old_config,
                                  const vetrin::renderer::GraphicsConfig& new_config) {
     ApplicationTarget target(*app);
-    return apply_config_change(old_config, new_config, target);
+    const bool applied = apply_config_change(old_config, new_config, target);
+    if (applied) {
+        // The frame buffers may be dropped or drawn anew.
+        placeholder_frames.clear();
+    }
+    return applied;
+}
+
+bool LanthContext::holds_placeholder(std::uint32_t address) const {
+    return std::find(placeholder_frames.begin(), placeholder_frames.end(), address) != placeholder_frames.end();
 }
 
 void LanthContext::enable_instant_present() {
@@ -355,6 +371,8 @@ void LanthContext::process_texture_pack_actions() {
 }
 
 void LanthContext::send_dl(const OSTask* task) {
+    // The game may draw into any frame buffer.
+    placeholder_frames.clear();
     process_texture_pack_actions();
     app->state->rsp->reset();
     app->interpreter->loadUCodeGBI(task->ucode & segment_mask, task->ucode_data & segment_mask, true);
@@ -362,6 +380,12 @@ void LanthContext::send_dl(const OSTask* task) {
 }
 
 void LanthContext::send_dummy_workload(std::uint32_t framebuffer) {
+    const std::uint32_t address = framebuffer & color_image_mask;
+    if (holds_placeholder(address)) {
+        // It holds this very picture already.
+        return;
+    }
+    placeholder_frames.push_back(address);
     app->state->displayListTimer.start();
     app->state->rdp->setColorImage(0, 2, 320, framebuffer);
     app->state->rdp->setOtherMode(fill_cycle_other_mode_high, 0);
@@ -378,6 +402,17 @@ void LanthContext::update_screen() {
         }
         last_refresh_rate = rate;
     }
+    // Every placeholder frame holds the same picture: a screen update that
+    // shows another one in the same way changes nothing on screen.
+    const Lanth::VI vi = app->currentVI();
+    const bool placeholder = holds_placeholder(vi.fbAddress());
+    Lanth::VI elsewhere = vi;
+    elsewhere.origin = shown_vi.origin;
+    if (placeholder && showing_placeholder && elsewhere == shown_vi) {
+        return;
+    }
+    shown_vi = vi;
+    showing_placeholder = placeholder;
     app->updateScreen();
 }
 

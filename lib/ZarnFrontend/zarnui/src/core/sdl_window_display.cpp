@@ -5,6 +5,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
 namespace zarnui {
 
 void* sdl_window_display() {
@@ -23,6 +27,26 @@ void* sdl_window_display() {
     }
 #endif
     return nullptr;
+}
+
+void* open_window_display() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto* shared = static_cast<Display*>(sdl_window_display());
+    if (shared != nullptr) {
+        return XOpenDisplay(XDisplayString(shared));
+    }
+#endif
+    return nullptr;
+}
+
+void close_window_display(void* display) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (display != nullptr) {
+        XCloseDisplay(static_cast<Display*>(display));
+    }
+#else
+    (void)display;
+#endif
 }
 
 } // namespace zarnui

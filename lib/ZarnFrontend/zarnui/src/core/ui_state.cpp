@@ -31,6 +31,7 @@ struct HookSlots {
     InitHook init = nullptr;
     UpdateHook update = nullptr;
     ShutdownHook shutdown = nullptr;
+    PrepareHook prepare = nullptr;
 };
 
 HookSlots& hook_slots() {
@@ -156,11 +157,13 @@ void install_renderer_hooks() {
     slots.init = init_hook;
     slots.update = update_hook;
     slots.shutdown = shutdown_hook;
+    slots.prepare = prepare_hook;
 }
 
 InitHook get_init_hook() { return hook_slots().init; }
 UpdateHook get_update_hook() { return hook_slots().update; }
 ShutdownHook get_shutdown_hook() { return hook_slots().shutdown; }
+PrepareHook get_prepare_hook() { return hook_slots().prepare; }
 
 void init_hook(kestra::RenderInterface* render_interface, kestra::RenderDevice* device) {
     // The hook runs inside the renderer's set-up, which has no way to hear of a

@@ -93,6 +93,13 @@ struct FrameState {
     bool config_logged = false;
     // The last mod scan whose failures the user was told of (or that had none).
     std::uint64_t reported_scan = 0;
+    // The frame prepared for the next draw: its size and the part of the
+    // window it is drawn into; whether input came since the last draw.
+    bool prepared = false;
+    std::uint32_t prepared_width = 0;
+    std::uint32_t prepared_height = 0;
+    kestra::RenderRect prepared_clip;
+    bool input_since_draw = false;
 };
 
 FrameState frame_state;
@@ -355,12 +362,15 @@ void report_mod_failures() {
     open_info_prompt(mod_failures_header, text, "OK", {}, ButtonStyle::Tertiary);
 }
 
-void draw_frame(UIState& state, kestra::RenderCommandList* command_list, kestra::RenderFramebuffer* framebuffer) {
+// Lays the shown contexts out and keeps what they draw (nothing when none is shown).
+void record_frame(UIState& state, std::uint32_t width, std::uint32_t height) {
     std::vector<ContextId> shown;
     for (const ShownContext& entry : state.shown_contexts) {
         shown.push_back(entry.id);
     }
+    state.render_interface.start_recording(width, height);
     if (shown.empty()) {
+        state.render_interface.end_recording();
         return;
     }
     if (std::find(shown.begin(), shown.end(), get_launcher_context()) != shown.end()) {
@@ -371,11 +381,8 @@ void draw_frame(UIState& state, kestra::RenderCommandList* command_list, kestra:
         id.process_updates();
         id.close();
     }
-    const std::uint32_t width = framebuffer->getWidth();
-    const std::uint32_t height = framebuffer->getHeight();
     Rml::Context& main = *state.main_context;
     main.SetDensityIndependentPixelRatio(static_cast<float>(height / 1080.0));
-    state.render_interface.start(command_list, width, height);
     if (width != frame_state.last_width || height != frame_state.last_height) {
         main.SetDimensions(Rml::Vector2i(static_cast<int>(width), static_cast<int>(height)));
         frame_state.last_width = width;
@@ -383,7 +390,7 @@ void draw_frame(UIState& state, kestra::RenderCommandList* command_list, kestra:
     }
     main.Update();
     main.Render();
-    state.render_interface.end(command_list, framebuffer);
+    state.render_interface.end_recording();
 }
 
 // Searches a subtree in tab order: hidden or unfocusable elements are skipped
@@ -459,6 +466,7 @@ void open_ui_tasks() {
 
 void reset_ui_frame_state() {
     frame_state = FrameState{};
+    cursor_visible.store(false);
     close_ui_tasks();
     open_ui_tasks();
     SDL_Event discarded;
@@ -587,12 +595,12 @@ Rml::Element* find_autofocus_element(Rml::Element* document) {
     return nullptr;
 }
 
-void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuffer* framebuffer) {
+bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect* damage) {
     apply_background_input_hint();
     {
         std::lock_guard lock(get_ui_mutex());
         if (get_ui_state() == nullptr) {
-            return;
+            return false;
         }
     }
     show_or_hide_launcher();
@@ -601,14 +609,18 @@ void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuf
     std::lock_guard lock(get_ui_mutex());
     UIState* state = get_ui_state();
     if (state == nullptr) {
-        return;
+        return false;
     }
     run_ui_tasks();
     const bool config_shown = is_context_shown(config::get_config_modal_context());
     const bool capturing = zarninput::is_capturing_input();
     FrameFlags flags;
     SDL_Event event;
+    // A window event (uncovered, resized, shown) asks for all of it again.
+    bool window_event = false;
     while (event_queue().try_dequeue(event)) {
+        frame_state.input_since_draw = true;
+        window_event = window_event || event.type == SDL_WINDOWEVENT;
         // Typed into the file chooser: the UI drops it, and a held key stops repeating.
         const bool for_dialog = is_file_dialog_input(event);
         route_event(*state, event, capturing || for_dialog, flags);
@@ -628,7 +640,43 @@ void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuf
     }
     state->update_input_mode(flags.mouse_activity, flags.nav);
     state->update_focus(flags.mouse_activity, flags.nav);
-    draw_frame(*state, command_list, framebuffer);
+    record_frame(*state, width, height);
+    kestra::RenderRect change;
+    const bool differs = state->render_interface.recorded_change(change);
+    const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    if (window_event) {
+        change = whole;
+    }
+    frame_state.prepared = true;
+    frame_state.prepared_width = width;
+    frame_state.prepared_height = height;
+    frame_state.prepared_clip = damage != nullptr ? change : whole;
+    if (damage != nullptr) {
+        *damage = change;
+    }
+    return differs || frame_state.input_since_draw;
+}
+
+void update_hook(kestra::RenderCommandList* command_list, kestra::RenderFramebuffer* framebuffer) {
+    {
+        std::lock_guard lock(get_ui_mutex());
+        if (get_ui_state() == nullptr) {
+            return;
+        }
+    }
+    const std::uint32_t width = framebuffer->getWidth();
+    const std::uint32_t height = framebuffer->getHeight();
+    if (!frame_state.prepared || frame_state.prepared_width != width || frame_state.prepared_height != height) {
+        prepare_hook(width, height, nullptr);
+    }
+    std::lock_guard lock(get_ui_mutex());
+    UIState* state = get_ui_state();
+    if (state == nullptr || !frame_state.prepared) {
+        return;
+    }
+    state->render_interface.replay(command_list, framebuffer, frame_state.prepared_clip);
+    frame_state.prepared = false;
+    frame_state.input_since_draw = false;
 }
 
 } // namespace zarnui

@@ -648,6 +648,56 @@ TEST_F(RendererFrameTest, ACPUDrawnFramebufferIsOnScreenAfterTheNextScreenUpdate
     frame.shutdownClean();
 }
 
+// Before the game starts the retrace sends a placeholder frame and a screen
+// update on every tick, the two placeholder frame buffers in turn: each is
+// drawn once, and once one is shown, a screen update that shows the same
+// picture from either leaves the screen alone. Once the game draws, or the
+// settings change, a placeholder frame is drawn again.
+TEST_F(RendererFrameTest, PlaceholderFramesAreDrawnOnceAndTheirPictureIsNotShownAgain) {
+    FrameContext frame(Native);
+    ASSERT_TRUE(frame.ready());
+    constexpr std::uint32_t placeholders[2] = {0x80700000u, 0x80725800u};
+    Lanth::State& state = *frame.app().state;
+    const auto tick = [&](int n) {
+        const std::uint32_t framebuffer = placeholders[n % 2];
+        frame.context->send_dummy_workload(framebuffer);
+        showColorImage(framebuffer & 0xFFFFFFu);
+        frame.context->update_screen();
+        frame.waitForQueues();
+    };
+    const std::uint64_t workloads = state.workloadId;
+    const std::uint64_t presents = state.presentId;
+    tick(0);
+    tick(1);
+    EXPECT_EQ(state.workloadId, workloads + 2) << "each placeholder frame buffer drawn once";
+    EXPECT_EQ(state.presentId, presents + 1) << "the second shows the same picture";
+    for (int n = 2; n < 8; n++) {
+        tick(n);
+    }
+    EXPECT_EQ(state.workloadId, workloads + 2) << "nothing drawn again";
+    EXPECT_EQ(state.presentId, presents + 1) << "nothing new shown";
+
+    // The game's frame, then a placeholder again: drawn and shown anew.
+    frame.runFrame();
+    const std::uint64_t after_game = state.workloadId;
+    const std::uint64_t shown_game = state.presentId;
+    tick(0);
+    EXPECT_EQ(state.workloadId, after_game + 1);
+    EXPECT_EQ(state.presentId, shown_game + 1) << "the placeholder replaces the game's picture";
+    tick(0);
+    EXPECT_EQ(state.workloadId, after_game + 1);
+    EXPECT_EQ(state.presentId, shown_game + 1);
+
+    // Changed settings may drop the frame buffers.
+    const vetrin::renderer::GraphicsConfig before = vetrin::renderer::get_graphics_config();
+    vetrin::renderer::GraphicsConfig changed = before;
+    changed.ar_option = 1;
+    ASSERT_TRUE(frame.context->update_config(before, changed));
+    tick(0);
+    EXPECT_EQ(state.workloadId, after_game + 2);
+    frame.shutdownClean();
+}
+
 TEST_F(RendererFrameTest, ACPUWriteBeforeTheNextDisplayListIsUnderItsDraws) {
     FrameContext frame(Native);
     ASSERT_TRUE(frame.ready());

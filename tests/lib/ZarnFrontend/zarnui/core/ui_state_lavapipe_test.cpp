@@ -16,6 +16,8 @@
 
 #include "vetrin/callbacks.hpp"
 
+#include "kestra/render_types.hpp"
+
 #include "RmlUi/Core.h"
 #include "RmlUi/Debugger.h"
 
@@ -24,7 +26,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -187,18 +191,26 @@ protected:
         target.finish();
     }
 
+    // A new context with a 40 px label reading "Zarn" at its top left; left closed.
+    ContextId make_label(Element** made) {
+        const ContextId id = zarnui::create_context();
+        id.open();
+        Element* label = id.create_element<Element>(id.get_root_element(), 0, "div", true);
+        label->set_font_size(40, Unit::Px);
+        label->set_color(zarnui::ThemeColor::Primary);
+        label->set_text("Zarn");
+        id.close();
+        *made = label;
+        return id;
+    }
+
     Rml::Element* focused() { return zarnui::get_ui_state()->main_context->GetFocusElement(); }
     zarnui::UIState& state() { return *zarnui::get_ui_state(); }
 };
 
 TEST_F(UiStateTest, ShownLabelIsDrawnByFramesOnAnotherThread) {
-    const ContextId id = zarnui::create_context();
-    id.open();
-    Element* label = id.create_element<Element>(id.get_root_element(), 0, "div", true);
-    label->set_font_size(40, Unit::Px);
-    label->set_color(zarnui::ThemeColor::Primary);
-    label->set_text("Zarn");
-    id.close();
+    Element* label = nullptr;
+    const ContextId id = make_label(&label);
 
     // With a game running the launcher stays hidden.
     menus.game_started = true;
@@ -234,6 +246,87 @@ TEST_F(UiStateTest, ShownLabelIsDrawnByFramesOnAnotherThread) {
     EXPECT_EQ(zarnui::get_ui_state(), nullptr);
     EXPECT_FALSE(zarnui::is_context_shown(id));
     EXPECT_FALSE(zarnui::is_context_capturing_input());
+}
+
+// Before a frame for the UI alone the present thread asks the UI to prepare
+// its frame: the window is drawn again only when what the UI draws changed,
+// or input came, and then only where its pixels differ. The frame drawn is
+// the one prepared, inside that rectangle.
+TEST_F(UiStateTest, APreparedFrameSaysWhetherAndWhereTheWindowMustBeDrawnAgain) {
+    Element* label = nullptr;
+    const ContextId id = make_label(&label);
+    menus.game_started = true;
+    zarnui::show_context(id);
+
+    ui_test::Frame target(*UiEnvironment::device_, 200, 80);
+    // The lit pixels' columns.
+    struct Lit {
+        int count = 0;
+        int right = -1;
+    };
+    const auto lit = [&] {
+        Lit found;
+        for (int y = 0; y < target.height; y++) {
+            for (int x = 0; x < target.width; x++) {
+                if (target.at(x, y).a != 0) {
+                    found.count++;
+                    found.right = std::max(found.right, x);
+                }
+            }
+        }
+        return found;
+    };
+    const auto draw = [&] {
+        target.begin();
+        zarnui::update_hook(target.list.get(), target.framebuffer.get());
+        target.finish();
+        return lit();
+    };
+    const auto empty = [](const kestra::RenderRect& r) { return r.right <= r.left || r.bottom <= r.top; };
+
+    kestra::RenderRect damage;
+    ASSERT_TRUE(zarnui::prepare_hook(200, 80, &damage)) << "nothing drawn yet";
+    EXPECT_EQ(damage.left, 0);
+    EXPECT_EQ(damage.right, 200);
+    EXPECT_EQ(damage.bottom, 80);
+    const Lit first = draw();
+    ASSERT_GT(first.count, 100);
+
+    EXPECT_FALSE(zarnui::prepare_hook(200, 80, &damage)) << "nothing changed";
+    EXPECT_TRUE(empty(damage));
+    EXPECT_FALSE(zarnui::prepare_hook(200, 80, &damage)) << "asked again";
+
+    id.open();
+    label->set_text("Zarn Zarn");
+    id.close();
+    ASSERT_TRUE(zarnui::prepare_hook(200, 80, &damage)) << "new text";
+    ASSERT_FALSE(empty(damage));
+    // The text stands at the top left and grows to the right.
+    EXPECT_LE(damage.left, 1);
+    EXPECT_LE(damage.top, 1);
+    EXPECT_LT(damage.bottom, 80);
+    // Drawn only inside the damage: the frame cleared before it shows the new
+    // text there and nothing elsewhere.
+    const Lit longer = draw();
+    EXPECT_GT(longer.right, first.right);
+    EXPECT_LT(longer.right, damage.right);
+
+    EXPECT_FALSE(zarnui::prepare_hook(200, 80, &damage));
+    zarnui::queue_event(motion_event(3, 3));
+    EXPECT_TRUE(zarnui::prepare_hook(200, 80, &damage)) << "input came";
+    EXPECT_TRUE(empty(damage)) << "but nothing looks different";
+    draw();
+
+    zarnui::hide_context(id);
+    ASSERT_TRUE(zarnui::prepare_hook(200, 80, &damage)) << "the context hidden";
+    EXPECT_FALSE(empty(damage));
+    EXPECT_EQ(draw().count, 0);
+    EXPECT_FALSE(zarnui::prepare_hook(200, 80, &damage)) << "still hidden";
+
+    // Another size is another frame, whole.
+    zarnui::show_context(id);
+    EXPECT_TRUE(zarnui::prepare_hook(160, 80, &damage));
+    EXPECT_EQ(damage.right, 160);
 }
 
 TEST_F(UiStateTest, ShowAndHideKeepOrRestoreFocus) {
