@@ -691,7 +691,8 @@ TEST_F(RendererFrameTest, PlaceholderFramesAreDrawnOnceAndTheirPictureIsNotShown
     // Changed settings may drop the frame buffers.
     const vetrin::renderer::GraphicsConfig before = vetrin::renderer::get_graphics_config();
     vetrin::renderer::GraphicsConfig changed = before;
-    changed.ar_option = 1;
+    // The graphics page may have sent its own settings when the context came up.
+    changed.ar_option = before.ar_option == 0 ? 1 : 0;
     ASSERT_TRUE(frame.context->update_config(before, changed));
     tick(0);
     EXPECT_EQ(state.workloadId, after_game + 2);
