@@ -475,6 +475,36 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
 
+// Escape in "Assign Players" before anyone joined stops the assignment and
+// leaves the window open with the focus on "Keep players": Return on it closes
+// the window, the controls page undimmed again.
+TEST_F(Program, EscapeBeforeAnyoneJoinedLeavesAWayOutOfAssignPlayers) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    press(run.window, "Down");
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) << "no focus on Controls";
+    Shot page = run.shot();
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
+
+    page = run.shot();
+    press(run.window, "Down");
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, page, 340, 350, 940, 600, 20000)) << "no assignment window";
+    press(run.window, "Escape");
+    const Shot stopped = run.shot();
+    EXPECT_GT(difference(page, stopped, 340, 350, 940, 600), 20000) << "Escape closed the assignment window";
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, stopped, 340, 350, 940, 600, 20000)) << "Return on Keep players did not close it";
+    EXPECT_TRUE(poll_until([&] { return run.shot().at(700, 780) == page.at(700, 780); }, patience))
+        << "the controls page stayed dimmed";
+    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+}
+
 // Wherever the pointer rests when the window opens, the launcher shows the
 // focus on "Load ROM", and every key moves it: the first Down goes to
 // "Controls", a second to "Settings", Up back to "Controls".
