@@ -48,6 +48,8 @@ using namespace zarn::test;
 
 constexpr const char* child_variable = "ZARN_E2E_PROGRAM";
 constexpr const char* dialog_variable = "ZARN_E2E_DIALOG";
+// Set: the program asks the desktop's own file chooser instead of the scripted one.
+constexpr const char* desktop_chooser_variable = "ZARN_E2E_DESKTOP_CHOOSER";
 constexpr const char* game_name = "E2E TEST";
 // Long enough for a machine busy with other tests; each wait ends as soon as
 // what it waits for is there.
@@ -99,7 +101,9 @@ std::filesystem::path next_dialog_answer() {
 }
 
 int run_child(int argc, char** argv) {
-    Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>(&next_dialog_answer));
+    if (std::getenv(desktop_chooser_variable) == nullptr) {
+        Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>(&next_dialog_answer));
+    }
     zarn_host::GameProgram program{};
     zarn::GameDescriptor& game = program.descriptor;
     game.rom_hash = zarn::rom_digest(rom(0x33));
@@ -554,6 +558,59 @@ TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThe
     EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
     EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
     // The launcher takes keys again.
+    press(run.window, "Down");
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience));
+    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+}
+
+// The same with the desktop's own chooser, as a user has it: while it is open
+// the launcher goes on drawing, and neither what is typed into the chooser nor
+// what the launcher's window receives meanwhile (where the pointer gives the
+// keyboard to the window under it) reaches the launcher; Escape cancels the
+// chooser and the launcher takes keys again.
+TEST_F(Program, TheDesktopsFileChooserLeavesTheWindowDrawingAndKeepsItsKeys) {
+    copy_assets(scratch.path());
+    std::vector<std::string> settings = variables({});
+    for (const char* folder : {"config", "cache"}) {
+        fs::create_directories(scratch / folder);
+    }
+    settings.insert(settings.end(), {std::string(desktop_chooser_variable) + "=1", "GSETTINGS_BACKEND=memory",
+                                     "NO_AT_BRIDGE=1", "XDG_CONFIG_HOME=" + (scratch / "config").string(),
+                                     "XDG_CACHE_HOME=" + (scratch / "cache").string()});
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
+
+    press(run.window, "Return");
+    unsigned long chooser = 0;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            const std::vector<unsigned long> others = run.boxes();
+            chooser = others.empty() ? 0 : others.front();
+            return chooser != 0;
+        },
+        patience))
+        << "no chooser\n" << run.output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Shot open = run.shot();
+    ASSERT_TRUE(shows_launcher(open));
+    EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
+
+    // Down, Down, Return would open the settings.
+    press(run.window, "Down");
+    press(run.window, "Down");
+    press(run.window, "Return");
+    const std::string to_chooser = "xdotool windowfocus --sync " + std::to_string(chooser) + " key --delay 100 ";
+    run_command(to_chooser + "Down Down 2>/dev/null");
+    run_command(to_chooser + "Escape 2>/dev/null");
+    EXPECT_TRUE(poll_until([&] { return run.boxes().empty(); }, patience)) << "Escape did not close the chooser";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Shot after = run.shot();
+    EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
+    EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
     press(run.window, "Down");
     EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience));
     EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
