@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -306,6 +307,32 @@ std::vector<int> wait_for_options(const ProgramRun& run) {
     return option_rows(run.shot());
 }
 
+// From the launcher's start: Down to "Controls", Return on it opens the
+// configuration window on the controls page, Down and Return on "Assign
+// players" open the assignment window. The controls page as it showed before
+// that window; an empty picture when a step did not come.
+Shot open_assign_players(const ProgramRun& run, const std::vector<int>& rows) {
+    press(run.window, "Down");
+    if (!poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) {
+        ADD_FAILURE() << "no focus on Controls";
+        return {};
+    }
+    const Shot launcher = run.shot();
+    press(run.window, "Return");
+    if (!changes(run, launcher, 60, 60, 1220, 900, 100000)) {
+        ADD_FAILURE() << "no configuration window";
+        return {};
+    }
+    const Shot page = run.shot();
+    press(run.window, "Down");
+    press(run.window, "Return");
+    if (!changes(run, page, 340, 350, 940, 600, 20000)) {
+        ADD_FAILURE() << "no assignment window";
+        return {};
+    }
+    return page;
+}
+
 class Program : public testing::Test {
 protected:
     std::vector<std::string> variables(const std::vector<std::string>& dialog_answers) const {
@@ -410,20 +437,12 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         }
         return focused_option(run.shot(), rows) == wanted;
     };
-    press(run.window, "Down");
-    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) << "no focus on Controls";
     const int controls_row = rows[1];
 
-    // Return opens the window on the controls page: one card per player.
-    Shot page = run.shot();
-    press(run.window, "Return");
-    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
-
+    // Controls opens the window on the controls page, one card per player;
     // "Assign players", a key joins the keyboard, Right twice reaches Confirm.
-    page = run.shot();
-    press(run.window, "Down");
-    press(run.window, "Return");
-    ASSERT_TRUE(changes(run, page, 340, 350, 940, 600, 20000)) << "no assignment window";
+    Shot page = open_assign_players(run, rows);
+    ASSERT_GT(page.width, 0);
     const Shot assigning = run.shot();
     press(run.window, "space");
     ASSERT_TRUE(changes(run, assigning, 345, 405, 460, 520, 500)) << "the keyboard did not join";
@@ -489,16 +508,8 @@ TEST_F(Program, EscapeBeforeAnyoneJoinedLeavesAWayOutOfAssignPlayers) {
     ASSERT_NE(run.find_window(), 0u) << run.output();
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
-    press(run.window, "Down");
-    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) << "no focus on Controls";
-    Shot page = run.shot();
-    press(run.window, "Return");
-    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
-
-    page = run.shot();
-    press(run.window, "Down");
-    press(run.window, "Return");
-    ASSERT_TRUE(changes(run, page, 340, 350, 940, 600, 20000)) << "no assignment window";
+    const Shot page = open_assign_players(run, rows);
+    ASSERT_GT(page.width, 0);
     press(run.window, "Escape");
     const Shot stopped = run.shot();
     EXPECT_GT(difference(page, stopped, 340, 350, 940, 600), 20000) << "Escape closed the assignment window";
@@ -530,44 +541,53 @@ TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
     }
 }
 
-// The chooser runs beside the window: the launcher goes on drawing (its focused
-// option pulses), and what is typed meanwhile stays the chooser's.
-TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThere) {
-    copy_assets(scratch.path());
-    const fs::path release = scratch / "release";
-    ProgramRun run(self(), scratch.path(), variables({"hold:" + release.string()}), scratch / "program.log");
-    ASSERT_TRUE(run.started());
+// From the launcher's start on "Load ROM": Return on it opens the chooser;
+// once opened() has seen it, the window goes on drawing (its focused option
+// pulses) and Down, Down, Return, which would open the settings, reach the
+// launcher's window; once close() has ended the chooser, the launcher shows
+// with the focus where it was and takes keys again.
+void expect_chooser_beside_the_window(ProgramRun& run, const std::function<bool()>& opened,
+                                      const std::function<void()>& close) {
     ASSERT_NE(run.find_window(), 0u) << run.output();
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
 
     press(run.window, "Return");
+    ASSERT_TRUE(opened()) << "no chooser\n" << run.output();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const Shot open = run.shot();
     ASSERT_TRUE(shows_launcher(open));
     EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
 
-    // Down, Down, Return would open the settings.
     press(run.window, "Down");
     press(run.window, "Down");
     press(run.window, "Return");
-    zarn::test::write_text(release, "");
+    close();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Shot after = run.shot();
     EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
     EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
-    // The launcher takes keys again.
     press(run.window, "Down");
     EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience));
     EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
 }
 
-// The same with the desktop's own chooser, as a user has it: while it is open
-// the launcher goes on drawing, and neither what is typed into the chooser nor
-// what the launcher's window receives meanwhile (where the pointer gives the
-// keyboard to the window under it) reaches the launcher; Escape cancels the
-// chooser and the launcher takes keys again.
+// The chooser runs beside the window, and what is typed meanwhile stays the
+// chooser's.
+TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThere) {
+    copy_assets(scratch.path());
+    const fs::path release = scratch / "release";
+    ProgramRun run(self(), scratch.path(), variables({"hold:" + release.string()}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    expect_chooser_beside_the_window(
+        run, [] { return true; }, [&] { zarn::test::write_text(release, ""); });
+}
+
+// The same with the desktop's own chooser, as a user has it: neither what is
+// typed into the chooser nor what the launcher's window receives meanwhile
+// (where the pointer gives the keyboard to the window under it) reaches the
+// launcher; Escape cancels the chooser.
 TEST_F(Program, TheDesktopsFileChooserLeavesTheWindowDrawingAndKeepsItsKeys) {
     copy_assets(scratch.path());
     std::vector<std::string> settings = variables({});
@@ -579,41 +599,23 @@ TEST_F(Program, TheDesktopsFileChooserLeavesTheWindowDrawingAndKeepsItsKeys) {
                                      "XDG_CACHE_HOME=" + (scratch / "cache").string()});
     ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
     ASSERT_TRUE(run.started());
-    ASSERT_NE(run.find_window(), 0u) << run.output();
-    const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
-    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
-
-    press(run.window, "Return");
     unsigned long chooser = 0;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            const std::vector<unsigned long> others = run.boxes();
-            chooser = others.empty() ? 0 : others.front();
-            return chooser != 0;
-        },
-        patience))
-        << "no chooser\n" << run.output();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const Shot open = run.shot();
-    ASSERT_TRUE(shows_launcher(open));
-    EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
-
-    // Down, Down, Return would open the settings.
-    press(run.window, "Down");
-    press(run.window, "Down");
-    press(run.window, "Return");
-    const std::string to_chooser = "xdotool windowfocus --sync " + std::to_string(chooser) + " key --delay 100 ";
-    run_command(to_chooser + "Down Down 2>/dev/null");
-    run_command(to_chooser + "Escape 2>/dev/null");
-    EXPECT_TRUE(poll_until([&] { return run.boxes().empty(); }, patience)) << "Escape did not close the chooser";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const Shot after = run.shot();
-    EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
-    EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
-    press(run.window, "Down");
-    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience));
-    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+    const auto opened = [&] {
+        return poll_until(
+            [&] {
+                const std::vector<unsigned long> others = run.boxes();
+                chooser = others.empty() ? 0 : others.front();
+                return chooser != 0;
+            },
+            patience);
+    };
+    const auto close = [&] {
+        const std::string to_chooser = "xdotool windowfocus --sync " + std::to_string(chooser) + " key --delay 100 ";
+        run_command(to_chooser + "Down Down 2>/dev/null");
+        run_command(to_chooser + "Escape 2>/dev/null");
+        EXPECT_TRUE(poll_until([&] { return run.boxes().empty(); }, patience)) << "Escape did not close the chooser";
+    };
+    expect_chooser_beside_the_window(run, opened, close);
 }
 
 TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {

@@ -82,6 +82,15 @@ protected:
         zarninput::handle_assignment_event(zarninput::test::button_down(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
         zarninput::handle_assignment_event(zarninput::test::button_up(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
     }
+    // Four players: a pad joins as player 1 and the keyboard as player 2, committed.
+    void commit_pad_and_keyboard() {
+        multiplayer(4);
+        zarninput::test::VirtualPad& pad = plug();
+        zarninput::start_player_assignment();
+        join(pad);
+        zarninput::add_keyboard_player();
+        zarninput::commit_player_assignment();
+    }
     static std::vector<GameInput> row_inputs(const ConfigPageControls* p) {
         std::vector<GameInput> out;
         for (const GameInputRow* row : p->get_rows()) {
@@ -303,12 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Players, ControlsCardLayout,
                                          CardLayout{6, 2, 2}, CardLayout{8, 2, 0}));
 
 TEST_F(ControlsTest, EditProfileOpensTheMappingsOfADevicePlayerOnly) {
-    multiplayer(4);
-    zarninput::test::VirtualPad& pad = plug();
-    zarninput::start_player_assignment();
-    join(pad);
-    zarninput::add_keyboard_player();
-    zarninput::commit_player_assignment();
+    commit_pad_and_keyboard();
     make_page();
     ASSERT_EQ(page->get_player_cards().size(), 4u);
 
@@ -379,12 +383,7 @@ TEST_F(ResetToDefaults, TheSinglePlayersKeyboardGetsTheKeyboardDefaults) {
 // Player 2 on the keyboard gets the keys of their own the README lists, and
 // the menu keys every player shares.
 TEST_F(ResetToDefaults, AKeyboardPlayersOwnProfileGetsThatPlayersKeys) {
-    multiplayer(4);
-    zarninput::test::VirtualPad& pad = plug();
-    zarninput::start_player_assignment();
-    join(pad);
-    zarninput::add_keyboard_player();
-    zarninput::commit_player_assignment();
+    commit_pad_and_keyboard();
     make_page();
     page->get_player_cards()[1]->edit_profile_callback(1);
     page_frame();
