@@ -286,22 +286,9 @@ int focused_option(const Shot& shot, const std::vector<int>& rows) {
 
 // The launcher drawn with its four option rows, the way a user waits for it
 // (on a busy machine its first frames come late); the rows' middles, or none
-// when it does not come. Until the program draws, its new window shows what
-// the screen held there (an earlier run's launcher): the focused option's
-// pulse tells the program's own frames.
+// when it does not come.
 std::vector<int> wait_for_options(const ProgramRun& run) {
-    poll_until(
-        [&] {
-            const Shot shot = run.shot();
-            if (!shows_launcher(shot) || option_rows(shot).size() != 4) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            const Shot later = run.shot();
-            return later.width == shot.width && later.height == shot.height &&
-                   difference(shot, later, 300, 400, 980, 760) > 0;
-        },
-        patience);
+    poll_until([&] { return draws_launcher([&] { return run.shot(); }); }, patience);
     // A moment for the first frames to settle where the focus is.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return option_rows(run.shot());
