@@ -155,14 +155,15 @@ pid_t start_idle_program(const std::filesystem::path& data) {
                                      {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
 }
 
-// The program's window, once it shows the launcher; 0 when it did not within a minute.
+// The program's window, once the program draws the launcher in it (not the
+// picture an earlier run left on the screen); 0 when it did not within a minute.
 unsigned long launcher_window(pid_t pid) {
     unsigned long found = 0;
     zarn::test::poll_until(
         [&] {
             for (const unsigned long window : zarn::test::group_windows(pid)) {
                 if (zarn::test::window_width(window) == width &&
-                    zarn::test::shows_launcher(zarn::test::screenshot(window))) {
+                    zarn::test::draws_launcher([&] { return zarn::test::screenshot(window); })) {
                     found = window;
                     return true;
                 }
@@ -212,8 +213,10 @@ void BM_IdleLauncher(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLauncher)->Iterations(1)->Unit(benchmark::kSecond);
 
-// A click on the launcher's "Controls" option, the second row: true once the
-// configuration window covers the launcher.
+// A click on the launcher's "Controls" option, the second row, the pointer
+// brought there from the window's corner (it may rest on the row already, left
+// there by an earlier run): true once the configuration window covers the
+// launcher.
 bool open_configuration_window(unsigned long window) {
     const zarn::test::RedirectedWindow view(window);
     const zarn::test::Shot launcher = view.shot();
@@ -221,8 +224,9 @@ bool open_configuration_window(unsigned long window) {
     if (rows.size() < 2) {
         return false;
     }
-    zarn::test::run_command("xdotool mousemove --window " + std::to_string(window) + " " +
-                            std::to_string(width / 2) + " " + std::to_string(rows[1]) + " click 1 2>/dev/null");
+    const std::string move = "mousemove --window " + std::to_string(window) + " ";
+    zarn::test::run_command("xdotool " + move + "5 5 sleep 0.3 " + move + std::to_string(width / 2) + " " +
+                            std::to_string(rows[1]) + " sleep 0.3 click 1 2>/dev/null");
     return zarn::test::poll_until(
         [&] {
             const zarn::test::Shot now = view.shot();

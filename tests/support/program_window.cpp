@@ -169,6 +169,17 @@ std::vector<int> option_rows(const Shot& shot) {
     return rows;
 }
 
+bool draws_launcher(const std::function<Shot()>& look) {
+    const Shot shot = look();
+    if (!shows_launcher(shot) || option_rows(shot).size() != 4) {
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const Shot later = look();
+    return later.width == shot.width && later.height == shot.height &&
+           difference(shot, later, 300, 400, 980, 760) > 0;
+}
+
 bool class_window_shows_launcher(const char* class_name) {
     const std::vector<unsigned long> windows = class_windows(class_name);
     return windows.size() == 1 && shows_launcher(screenshot(windows.front()));

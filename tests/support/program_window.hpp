@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,11 @@ inline bool shows_launcher(const Shot& shot) {
 // The middles of the launcher's option rows, top down: the bands of rows with
 // text in the option column.
 std::vector<int> option_rows(const Shot& shot);
+// The launcher drawn by the program itself: its four option rows, and the
+// focused option's pulse between two looks 400 ms apart. Until the program
+// draws, its new window shows what the screen held there (an earlier run's
+// launcher), which does not pulse.
+bool draws_launcher(const std::function<Shot()>& look);
 // The one window of the class shows the launcher.
 bool class_window_shows_launcher(const char* class_name);
 

@@ -452,23 +452,35 @@ TEST_F(LauncherTest, WhileTheChooserIsOpenFramesGoOnAndKeysTypedIntoItNeverReach
     EXPECT_EQ(focused(), options().get_options()[1]);
 }
 
+// A mod folder without a manifest and a texture pack that is no zip in the data
+// folder's "mods"; gone, and scanned away, when it ends, so that the last scan
+// of a test leaves nothing to tell the next one.
+class BrokenMods {
+public:
+    explicit BrokenMods(const std::filesystem::path& data) : mods(data / "mods") {
+        std::filesystem::create_directories(mods / "NoManifest");
+        zarn::test::write_text(mods / "broken.ltz", "not a zip");
+    }
+    ~BrokenMods() {
+        std::filesystem::remove_all(mods);
+        scan();
+    }
+    BrokenMods(const BrokenMods&) = delete;
+    BrokenMods& operator=(const BrokenMods&) = delete;
+    // A scan of the mods folder; what it printed.
+    static std::string scan() {
+        testing::internal::CaptureStdout();
+        zarn::scan_mods();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    const std::filesystem::path mods;
+};
+
 TEST_F(LauncherTest, ModsThatDoNotOpenAreToldOnceInABoxOverTheLauncher) {
-    const std::filesystem::path mods = data / "mods";
-    std::filesystem::create_directories(mods / "NoManifest");
-    zarn::test::write_text(mods / "broken.ltz", "not a zip");
-    // The last scan of the test leaves nothing to tell the next one.
-    struct Rescan {
-        std::filesystem::path mods;
-        ~Rescan() {
-            std::filesystem::remove_all(mods);
-            testing::internal::CaptureStdout();
-            zarn::scan_mods();
-            testing::internal::GetCapturedStdout();
-        }
-    } rescan{mods};
-    testing::internal::CaptureStdout();
-    zarn::scan_mods();
-    const std::string printed = testing::internal::GetCapturedStdout();
+    BrokenMods broken(data.path());
+    const std::filesystem::path& mods = broken.mods;
+    const std::string printed = BrokenMods::scan();
     EXPECT_NE(printed.find("Error opening mod"), std::string::npos) << printed;
     frame();
     ASSERT_TRUE(shown()) << "no box over the launcher";
@@ -493,12 +505,47 @@ TEST_F(LauncherTest, ModsThatDoNotOpenAreToldOnceInABoxOverTheLauncher) {
     EXPECT_FALSE(shown()) << "told once";
     EXPECT_EQ(focused(), options().get_start_option());
     // A scan that finds them again tells them again.
-    testing::internal::CaptureStdout();
-    zarn::scan_mods();
-    testing::internal::GetCapturedStdout();
+    BrokenMods::scan();
     frame();
     EXPECT_TRUE(shown());
     key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+}
+
+// A scan while the configuration window is open, the launcher hidden under it
+// (mods dropped on the window there): the box shows over the window, and once
+// it is closed the window is still the one shown.
+TEST_F(LauncherTest, ModsThatDoNotOpenAreToldInABoxOverTheConfigurationWindow) {
+    // The pages the UI's frame reads, and the window.
+    struct Pages {
+        Pages() {
+            config::reset_config_menus();
+            config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
+            config::create_sound_tab("Sound");
+            config::finalize();
+            config::init_modal();
+        }
+        ~Pages() {
+            hide_all_contexts();
+            config::reset_config_menus();
+        }
+    } pages;
+    hide_all_contexts();
+    config::open_config_modal();
+    frame();
+    ASSERT_TRUE(is_context_shown(config::get_config_modal_context()));
+    ASSERT_FALSE(is_context_shown(get_launcher_context()));
+    ASSERT_FALSE(shown());
+
+    BrokenMods broken(data.path());
+    BrokenMods::scan();
+    frame();
+    ASSERT_TRUE(shown()) << "no box over the configuration window";
+    EXPECT_EQ(text_of(prompt.header_label), "Some mods could not be opened");
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(is_context_shown(config::get_config_modal_context()));
+    EXPECT_FALSE(is_context_shown(get_launcher_context()));
 }
 
 TEST_F(LauncherTest, NavigationWrapsBothWays) {

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -48,6 +49,8 @@ using namespace zarn::test;
 
 constexpr const char* child_variable = "ZARN_E2E_PROGRAM";
 constexpr const char* dialog_variable = "ZARN_E2E_DIALOG";
+// Set: the program asks the desktop's own file chooser instead of the scripted one.
+constexpr const char* desktop_chooser_variable = "ZARN_E2E_DESKTOP_CHOOSER";
 constexpr const char* game_name = "E2E TEST";
 // Long enough for a machine busy with other tests; each wait ends as soon as
 // what it waits for is there.
@@ -99,7 +102,9 @@ std::filesystem::path next_dialog_answer() {
 }
 
 int run_child(int argc, char** argv) {
-    Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>(&next_dialog_answer));
+    if (std::getenv(desktop_chooser_variable) == nullptr) {
+        Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>(&next_dialog_answer));
+    }
     zarn_host::GameProgram program{};
     zarn::GameDescriptor& game = program.descriptor;
     game.rom_hash = zarn::rom_digest(rom(0x33));
@@ -281,25 +286,38 @@ int focused_option(const Shot& shot, const std::vector<int>& rows) {
 
 // The launcher drawn with its four option rows, the way a user waits for it
 // (on a busy machine its first frames come late); the rows' middles, or none
-// when it does not come. Until the program draws, its new window shows what
-// the screen held there (an earlier run's launcher): the focused option's
-// pulse tells the program's own frames.
+// when it does not come.
 std::vector<int> wait_for_options(const ProgramRun& run) {
-    poll_until(
-        [&] {
-            const Shot shot = run.shot();
-            if (!shows_launcher(shot) || option_rows(shot).size() != 4) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            const Shot later = run.shot();
-            return later.width == shot.width && later.height == shot.height &&
-                   difference(shot, later, 300, 400, 980, 760) > 0;
-        },
-        patience);
+    poll_until([&] { return draws_launcher([&] { return run.shot(); }); }, patience);
     // A moment for the first frames to settle where the focus is.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return option_rows(run.shot());
+}
+
+// From the launcher's start: Down to "Controls", Return on it opens the
+// configuration window on the controls page, Down and Return on "Assign
+// players" open the assignment window. The controls page as it showed before
+// that window; an empty picture when a step did not come.
+Shot open_assign_players(const ProgramRun& run, const std::vector<int>& rows) {
+    press(run.window, "Down");
+    if (!poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) {
+        ADD_FAILURE() << "no focus on Controls";
+        return {};
+    }
+    const Shot launcher = run.shot();
+    press(run.window, "Return");
+    if (!changes(run, launcher, 60, 60, 1220, 900, 100000)) {
+        ADD_FAILURE() << "no configuration window";
+        return {};
+    }
+    const Shot page = run.shot();
+    press(run.window, "Down");
+    press(run.window, "Return");
+    if (!changes(run, page, 340, 350, 940, 600, 20000)) {
+        ADD_FAILURE() << "no assignment window";
+        return {};
+    }
+    return page;
 }
 
 class Program : public testing::Test {
@@ -406,20 +424,12 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         }
         return focused_option(run.shot(), rows) == wanted;
     };
-    press(run.window, "Down");
-    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, 10)) << "no focus on Controls";
     const int controls_row = rows[1];
 
-    // Return opens the window on the controls page: one card per player.
-    Shot page = run.shot();
-    press(run.window, "Return");
-    ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
-
+    // Controls opens the window on the controls page, one card per player;
     // "Assign players", a key joins the keyboard, Right twice reaches Confirm.
-    page = run.shot();
-    press(run.window, "Down");
-    press(run.window, "Return");
-    ASSERT_TRUE(changes(run, page, 340, 350, 940, 600, 20000)) << "no assignment window";
+    Shot page = open_assign_players(run, rows);
+    ASSERT_GT(page.width, 0);
     const Shot assigning = run.shot();
     press(run.window, "space");
     ASSERT_TRUE(changes(run, assigning, 345, 405, 460, 520, 500)) << "the keyboard did not join";
@@ -475,6 +485,28 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
 
+// Escape in "Assign Players" before anyone joined stops the assignment and
+// leaves the window open with the focus on "Keep players": Return on it closes
+// the window, the controls page undimmed again.
+TEST_F(Program, EscapeBeforeAnyoneJoinedLeavesAWayOutOfAssignPlayers) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    const Shot page = open_assign_players(run, rows);
+    ASSERT_GT(page.width, 0);
+    press(run.window, "Escape");
+    const Shot stopped = run.shot();
+    EXPECT_GT(difference(page, stopped, 340, 350, 940, 600), 20000) << "Escape closed the assignment window";
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, stopped, 340, 350, 940, 600, 20000)) << "Return on Keep players did not close it";
+    EXPECT_TRUE(poll_until([&] { return run.shot().at(700, 780) == page.at(700, 780); }, patience))
+        << "the controls page stayed dimmed";
+    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+}
+
 // Wherever the pointer rests when the window opens, the launcher shows the
 // focus on "Load ROM", and every key moves it: the first Down goes to
 // "Controls", a second to "Settings", Up back to "Controls".
@@ -496,37 +528,81 @@ TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
     }
 }
 
-// The chooser runs beside the window: the launcher goes on drawing (its focused
-// option pulses), and what is typed meanwhile stays the chooser's.
-TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThere) {
-    copy_assets(scratch.path());
-    const fs::path release = scratch / "release";
-    ProgramRun run(self(), scratch.path(), variables({"hold:" + release.string()}), scratch / "program.log");
-    ASSERT_TRUE(run.started());
+// From the launcher's start on "Load ROM": Return on it opens the chooser;
+// once opened() has seen it, the window goes on drawing (its focused option
+// pulses) and Down, Down, Return, which would open the settings, reach the
+// launcher's window; once close() has ended the chooser, the launcher shows
+// with the focus where it was and takes keys again.
+void expect_chooser_beside_the_window(ProgramRun& run, const std::function<bool()>& opened,
+                                      const std::function<void()>& close) {
     ASSERT_NE(run.find_window(), 0u) << run.output();
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
 
     press(run.window, "Return");
+    ASSERT_TRUE(opened()) << "no chooser\n" << run.output();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const Shot open = run.shot();
     ASSERT_TRUE(shows_launcher(open));
     EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
 
-    // Down, Down, Return would open the settings.
     press(run.window, "Down");
     press(run.window, "Down");
     press(run.window, "Return");
-    zarn::test::write_text(release, "");
+    close();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Shot after = run.shot();
     EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
     EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
-    // The launcher takes keys again.
     press(run.window, "Down");
     EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 1; }, patience));
     EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+}
+
+// The chooser runs beside the window, and what is typed meanwhile stays the
+// chooser's.
+TEST_F(Program, WhileTheFileChooserIsOpenTheWindowDrawsAndKeysTypedIntoItStayThere) {
+    copy_assets(scratch.path());
+    const fs::path release = scratch / "release";
+    ProgramRun run(self(), scratch.path(), variables({"hold:" + release.string()}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    expect_chooser_beside_the_window(
+        run, [] { return true; }, [&] { zarn::test::write_text(release, ""); });
+}
+
+// The same with the desktop's own chooser, as a user has it: neither what is
+// typed into the chooser nor what the launcher's window receives meanwhile
+// (where the pointer gives the keyboard to the window under it) reaches the
+// launcher; Escape cancels the chooser.
+TEST_F(Program, TheDesktopsFileChooserLeavesTheWindowDrawingAndKeepsItsKeys) {
+    copy_assets(scratch.path());
+    std::vector<std::string> settings = variables({});
+    for (const char* folder : {"config", "cache"}) {
+        fs::create_directories(scratch / folder);
+    }
+    settings.insert(settings.end(), {std::string(desktop_chooser_variable) + "=1", "GSETTINGS_BACKEND=memory",
+                                     "NO_AT_BRIDGE=1", "XDG_CONFIG_HOME=" + (scratch / "config").string(),
+                                     "XDG_CACHE_HOME=" + (scratch / "cache").string()});
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    unsigned long chooser = 0;
+    const auto opened = [&] {
+        return poll_until(
+            [&] {
+                const std::vector<unsigned long> others = run.boxes();
+                chooser = others.empty() ? 0 : others.front();
+                return chooser != 0;
+            },
+            patience);
+    };
+    const auto close = [&] {
+        const std::string to_chooser = "xdotool windowfocus --sync " + std::to_string(chooser) + " key --delay 100 ";
+        run_command(to_chooser + "Down Down 2>/dev/null");
+        run_command(to_chooser + "Escape 2>/dev/null");
+        EXPECT_TRUE(poll_until([&] { return run.boxes().empty(); }, patience)) << "Escape did not close the chooser";
+    };
+    expect_chooser_beside_the_window(run, opened, close);
 }
 
 TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,6 +69,19 @@ void volume_entry(std::uint8_t*, guest_context*) {
     std::fprintf(stderr, "[test] volume at the start %g\n", zarn_host::get_main_volume());
     zarnui::config::get_config("sound").set_option_value("main_volume", 70.0);
     std::fprintf(stderr, "[test] volume after the change %g\n", zarn_host::get_main_volume());
+    zarn::quit();
+}
+
+// A controller no mapping SDL ships names, and the mapping a test gives it.
+constexpr const char* made_up_controller = "05000000e2e20000e2e2000001000000";
+constexpr const char* made_up_mapping =
+    "05000000e2e20000e2e2000001000000,Made Up Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,";
+
+// The mapping SDL has for the made-up controller, as the game's start sees it.
+void mapping_entry(std::uint8_t*, guest_context*) {
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(made_up_controller));
+    std::fprintf(stderr, "[test] mapping: %s\n", mapping != nullptr ? mapping : "none");
+    SDL_free(mapping);
     zarn::quit();
 }
 
@@ -298,6 +313,17 @@ TEST_F(ProgramRun, AByteSwappedRomBootsTheGameAndTheProgramEndsWithZero) {
     EXPECT_EXIT(run("game.v64", false), testing::ExitedWithCode(0),
                 "\\[test\\] synthetic entry ran(.|\n)*\\[qzv\\] zarn::start returned");
     EXPECT_EQ(zarn::test::read_bytes(data / "VoskZarnmolded" / "test.startup.z64"), synthetic_rom());
+}
+
+// The controller mappings file is read where the program's files are found,
+// the working folder first; without one nothing is said about it.
+TEST_F(ProgramRun, TheControllerMappingsFileIsReadWhereFoundAndItsAbsenceIsNoError) {
+    zarn::test::write_bytes(work / "game.z64", synthetic_rom());
+    EXPECT_EXIT(run("game.z64", false, mapping_entry), testing::ExitedWithCode(0),
+                "\\[test\\] mapping: none\n");
+    zarn::test::write_text(work / zarn_host::controller_database_name, std::string(made_up_mapping) + "\n");
+    EXPECT_EXIT(run("game.z64", false, mapping_entry), testing::ExitedWithCode(0),
+                "\\[test\\] mapping: 05000000e2e20000e2e2000001000000,Made Up Pad,");
 }
 
 TEST_F(ProgramRun, TheAudioOutputPlaysAtTheSoundPagesMainVolume) {

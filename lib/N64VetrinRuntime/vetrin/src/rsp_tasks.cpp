@@ -2,6 +2,7 @@
 
 #include "csv_log.hpp"
 #include "env_switches.hpp"
+#include "sleeping_waits.hpp"
 #include "platform/threads.hpp"
 #include "vetrin/error.hpp"
 #include "vetrin/renderer_context.hpp"
@@ -31,15 +32,9 @@ constexpr int task_failure_line = 412;
 constexpr std::array<std::uint32_t, 2> watched_regions = {0x800807C0u, 0x80083900u};
 constexpr std::uint32_t watched_words = 12;
 
-// The gfx thread wakes a thousand times a second to look at the exit flag: its
-// waits go to sleep at once instead of spinning first, or an idle program
-// would keep a processor busy.
-struct SleepingWaits : moodycamel::ConcurrentQueueDefaultTraits {
-    static const int MAX_SEMA_SPINS = 0;
-};
-
 struct TaskState {
-    moodycamel::BlockingConcurrentQueue<GfxAction, SleepingWaits> gfx_actions{192};
+    // The gfx thread wakes a thousand times a second to look at the exit flag.
+    moodycamel::BlockingConcurrentQueue<GfxAction, detail::SleepingWaits> gfx_actions{192};
     // A null task ends the SP task thread.
     moodycamel::BlockingConcurrentQueue<OSTask*> sp_tasks{192};
     std::atomic<std::int32_t> setup_result{0};

@@ -1,5 +1,7 @@
 #include "vetrin/threads.hpp"
 
+#include "sleeping_waits.hpp"
+
 #include "vetrin/scheduler.hpp"
 #include "zarn/fnv1a.hpp"
 #include "zarn/guest.hpp"
@@ -88,7 +90,8 @@ void map_changed(ThreadMap& map) {
 }
 
 struct Cleanup {
-    moodycamel::BlockingConcurrentQueue<OmbraThreadContext*> queue{192};
+    // Its thread wakes a hundred times a second to look at the stop request.
+    moodycamel::BlockingConcurrentQueue<OmbraThreadContext*, detail::SleepingWaits> queue{192};
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> freed{0};

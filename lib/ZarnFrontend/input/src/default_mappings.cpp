@@ -67,7 +67,7 @@ MappingTable built_in_controller() {
     };
 }
 
-// Chosen by us: keyboard players 2 to 4 (players 1 to 3 from 0), one key for
+// assumed: the keys of keyboard players 2 to 4 (players 1 to 3 from 0), one key for
 // each of the 18 game inputs that move the stick or press a button, in game
 // input order. None is a key of player 1's keyboard table (the built-in one or
 // the host's), of another of these players, nor a key the window or the menus

@@ -268,12 +268,23 @@ private:
 
 // A renderer that needs 25 ms for a frame against the retrace's 16.7 ms: what
 // the window shows is never much older than the latest retrace, however long
-// the program runs, and Exit does not wait for frames nobody will see.
+// the program runs, and Exit does not wait for frames nobody will see. A busy
+// machine can keep the renderer's frame from ending on time (its 25 ms sleep
+// then lasts 100 ms and more); what a frame overran while a state waited to be
+// shown is the machine's doing, not the gfx thread's, and is not counted in
+// that state's age.
 TEST_F(GfxThread, ARendererSlowerThanTheRetraceShowsACurrentStateAndExitsAtOnce) {
     using Clock = PlaceholderRetrace::Clock;
     using namespace std::chrono_literals;
-    renderer.on_dummy = [](std::uint32_t) { std::this_thread::sleep_for(25ms); };
-    // Written on the gfx thread, read once it has ended.
+    constexpr Clock::duration frame_time = 25ms;
+    // Written on the gfx thread, read once it has ended: when each frame was
+    // begun and ended, and when each state was shown.
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> drawn;
+    renderer.on_dummy = [&](std::uint32_t) {
+        const Clock::time_point begun = Clock::now();
+        std::this_thread::sleep_for(frame_time);
+        drawn.emplace_back(begun, Clock::now());
+    };
     std::vector<std::pair<Clock::time_point, std::uint32_t>> shown;
     renderer.on_screen = [&](const vetrin::ViRegisters& registers) {
         shown.emplace_back(Clock::now(), registers.origin);
@@ -289,22 +300,38 @@ TEST_F(GfxThread, ARendererSlowerThanTheRetraceShowsACurrentStateAndExitsAtOnce)
     EXPECT_LT(exit_took, 1s) << std::chrono::duration<double>(exit_took).count() << " s";
     // About one a frame; far fewer would mean the window stood still.
     ASSERT_GE(shown.size(), 100u);
+    // How long the frames drawn between the two times ran past their 25 ms.
+    const auto overrun_between = [&](Clock::time_point from, Clock::time_point to) {
+        Clock::duration total{0};
+        for (const auto& [begun, ended] : drawn) {
+            const Clock::duration over = (ended - begun) - frame_time;
+            if (ended > from && begun < to && over > Clock::duration::zero()) {
+                total += std::min(over, std::min(ended, to) - std::max(begun, from));
+            }
+        }
+        return total;
+    };
     // How old each state was when the window showed it, and how long the
     // window went without a new one.
     Clock::duration oldest{0};
+    Clock::duration oldest_overrun{0};
     std::uint32_t oldest_number = 0;
     Clock::duration longest_still{0};
     for (std::size_t i = 0; i < shown.size(); i++) {
-        const Clock::duration age = shown[i].first - retrace.posted(shown[i].second);
+        const Clock::time_point posted = retrace.posted(shown[i].second);
+        const Clock::duration overrun = overrun_between(posted, shown[i].first);
+        const Clock::duration age = shown[i].first - posted - overrun;
         if (age > oldest) {
             oldest = age;
+            oldest_overrun = overrun;
             oldest_number = shown[i].second;
         }
         const Clock::time_point replaced = i + 1 < shown.size() ? shown[i + 1].first : exit_pressed;
         longest_still = std::max(longest_still, replaced - shown[i].first);
     }
-    EXPECT_LT(oldest, 100ms) << "retrace " << oldest_number << " was "
-                             << std::chrono::duration<double, std::milli>(oldest).count() << " ms old when shown";
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    EXPECT_LT(oldest, 100ms) << "retrace " << oldest_number << " was " << ms(oldest) << " ms old when shown, besides "
+                             << ms(oldest_overrun) << " ms the renderer's frames overran meanwhile";
     EXPECT_LT(longest_still, 1s) << std::chrono::duration<double>(longest_still).count() << " s without a new state";
 }
 

@@ -2,6 +2,7 @@
 // layer: SDL virtual joysticks as controllers, the built-in profiles, and
 // "controls.json" in a scratch data folder.
 #include "input_fixture.hpp"
+#include "keyboard_player_keys.hpp"
 #include "scratch_files.hpp"
 #include "widget_fixture.hpp"
 
@@ -80,6 +81,15 @@ protected:
     void join(zarninput::test::VirtualPad& pad) {
         zarninput::handle_assignment_event(zarninput::test::button_down(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
         zarninput::handle_assignment_event(zarninput::test::button_up(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
+    }
+    // Four players: a pad joins as player 1 and the keyboard as player 2, committed.
+    void commit_pad_and_keyboard() {
+        multiplayer(4);
+        zarninput::test::VirtualPad& pad = plug();
+        zarninput::start_player_assignment();
+        join(pad);
+        zarninput::add_keyboard_player();
+        zarninput::commit_player_assignment();
     }
     static std::vector<GameInput> row_inputs(const ConfigPageControls* p) {
         std::vector<GameInput> out;
@@ -302,12 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Players, ControlsCardLayout,
                                          CardLayout{6, 2, 2}, CardLayout{8, 2, 0}));
 
 TEST_F(ControlsTest, EditProfileOpensTheMappingsOfADevicePlayerOnly) {
-    multiplayer(4);
-    zarninput::test::VirtualPad& pad = plug();
-    zarninput::start_player_assignment();
-    join(pad);
-    zarninput::add_keyboard_player();
-    zarninput::commit_player_assignment();
+    commit_pad_and_keyboard();
     make_page();
     ASSERT_EQ(page->get_player_cards().size(), 4u);
 
@@ -340,6 +345,56 @@ TEST_F(ControlsTest, EditProfileOpensTheMappingsOfADevicePlayerOnly) {
     page_frame();
     EXPECT_TRUE(shown(page->get_wrappers()[1]));
     EXPECT_EQ(page->get_profile_index(), zarninput::get_player_profile(0, InputDevice::Controller));
+}
+
+// "Reset to defaults" on the page, after every binding of the shown profile was
+// cleared: what it gives back, shown on the rows at once.
+class ResetToDefaults : public ControlsTest {
+protected:
+    void clear_and_reset() {
+        for (std::size_t i = 0; i < zarninput::game_input_count; i++) {
+            zarninput::clear_bindings(page->get_profile_index(), static_cast<GameInput>(i));
+        }
+        press(page->get_reset_button());
+    }
+    void expect_shown(const zarninput::InputMappings& expected) {
+        for (const GameInputRow* row : page->get_rows()) {
+            const std::size_t i = static_cast<std::size_t>(row->get_input());
+            for (std::size_t slot = 0; slot < zarninput::bindings_per_input; slot++) {
+                SCOPED_TRACE(zarninput::get_game_input_name(row->get_input()) + " slot " + std::to_string(slot));
+                const InputField& field = expected[i][slot];
+                EXPECT_EQ(zarninput::get_binding(page->get_profile_index(), row->get_input(), slot), field);
+                EXPECT_EQ(row->get_binding_buttons()[slot]->get_binding(),
+                          field.input_type == InputType::None ? std::string() : zarninput::binding_to_string(field));
+            }
+        }
+    }
+};
+
+TEST_F(ResetToDefaults, TheSinglePlayersKeyboardGetsTheKeyboardDefaults) {
+    zarninput::set_single_player_mode(true);
+    make_page();
+    press(page->get_device_toggle());
+    ASSERT_EQ(page->get_profile_index(), zarninput::get_keyboard_sp_profile());
+    clear_and_reset();
+    expect_shown(zarninput::test::default_profile_mappings(InputDevice::Keyboard));
+}
+
+// Player 2 on the keyboard gets the keys of their own the README lists, and
+// the menu keys every player shares.
+TEST_F(ResetToDefaults, AKeyboardPlayersOwnProfileGetsThatPlayersKeys) {
+    commit_pad_and_keyboard();
+    make_page();
+    page->get_player_cards()[1]->edit_profile_callback(1);
+    page_frame();
+    ASSERT_TRUE(page->is_editing());
+    ASSERT_EQ(page->get_profile_index(), zarninput::find_keyboard_player_profile(1));
+    clear_and_reset();
+    zarninput::InputMappings own = zarninput::test::default_profile_mappings(InputDevice::Keyboard);
+    for (std::size_t i = 0; i < zarninput::test::moving_inputs; i++) {
+        own[i] = {InputField{InputType::Keyboard, zarninput::test::keyboard_player_keys[1][i]}, InputField{}};
+    }
+    expect_shown(own);
 }
 
 TEST_F(ControlsTest, MarkBindingsChangedReRendersOnceAndOnlyWhenAPageExists) {
@@ -513,21 +568,26 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
     zarninput::UiServices services = zarninput::test::recording_ui_services();
     services.close_assign_players_modal = &close_assign_players_modal;
     zarninput::set_ui_services(services);
+    enum class Moved { Nowhere, Confirm, Retry };
     struct Step {
         const char* name;
         bool committed_keyboard; // a keyboard player committed before the modal opens
         int pads_joining;        // pads that join once it is open
-        bool focus_confirm;      // the user moved to Confirm
+        bool keyboard_joins;     // then a key joins the keyboard
+        Moved focus;             // where the user moved the focus
         bool reassign;           // "Reassign" pressed in the kept layout
     };
     const Step steps[] = {
-        {"nobody joined yet", false, 0, false, false},
-        {"one pad joined, the sink has the focus", false, 1, false, false},
-        {"one pad joined, the focus on Confirm", false, 1, true, false},
-        {"every player joined", false, 2, false, false},
-        {"the kept layout", true, 0, false, false},
-        {"reassigning from the kept layout", true, 0, false, true},
-        {"reassigning, a pad joined", true, 1, false, true},
+        {"nobody joined yet", false, 0, false, Moved::Nowhere, false},
+        {"one pad joined, the sink has the focus", false, 1, false, Moved::Nowhere, false},
+        {"one pad joined, the focus on Confirm", false, 1, false, Moved::Confirm, false},
+        {"one pad joined, the focus on Retry", false, 1, false, Moved::Retry, false},
+        {"the keyboard joined", false, 0, true, Moved::Nowhere, false},
+        {"every player joined", false, 2, false, Moved::Nowhere, false},
+        {"a pad and the keyboard joined, the focus on Confirm", false, 1, true, Moved::Confirm, false},
+        {"the kept layout", true, 0, false, Moved::Nowhere, false},
+        {"reassigning from the kept layout", true, 0, false, Moved::Nowhere, true},
+        {"reassigning, a pad joined", true, 1, false, Moved::Nowhere, true},
     };
     multiplayer(2);
     zarninput::test::VirtualPad& first = plug();
@@ -557,10 +617,16 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
             join(*joining[i]);
             modal_frame();
         }
-        if (step.focus_confirm) {
+        if (step.keyboard_joins) {
+            zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_SPACE));
+            modal_frame();
+        }
+        if (step.focus != Moved::Nowhere) {
             context.close();
             get_assign_players_context().open();
-            modal->get_confirm_button()->focus();
+            Button* target = step.focus == Moved::Confirm ? modal->get_confirm_button() : modal->get_retry_button();
+            ASSERT_TRUE(target->is_enabled());
+            target->focus();
             get_assign_players_context().close();
             context.open();
         }

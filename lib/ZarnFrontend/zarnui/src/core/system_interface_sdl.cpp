@@ -126,6 +126,9 @@ bool SystemInterface_SDL::translate_sdl_event(Rml::Context& context, const SDL_E
     case SDL_MOUSEMOTION:
         return context.ProcessMouseMove(event.motion.x, event.motion.y, key_modifiers());
     case SDL_MOUSEBUTTONDOWN: {
+        // The press tells where the pointer is: a window may open under a
+        // pointer that then stays put, so no motion ever told the context.
+        context.ProcessMouseMove(event.button.x, event.button.y, key_modifiers());
         const bool result = context.ProcessMouseButtonDown(mouse_button(event.button.button), key_modifiers());
         // Keeps motion coming while a drag leaves the window.
         SDL_CaptureMouse(SDL_TRUE);

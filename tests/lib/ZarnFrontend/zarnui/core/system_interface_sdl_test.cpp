@@ -163,10 +163,12 @@ protected:
         event.motion.y = y;
         send(event);
     }
-    void button(Uint32 type, Uint8 sdl_button) {
+    void button(Uint32 type, Uint8 sdl_button, int x = 50, int y = 50) {
         SDL_Event event{};
         event.type = type;
         event.button.button = sdl_button;
+        event.button.x = x;
+        event.button.y = y;
         send(event);
     }
 
@@ -236,6 +238,18 @@ TEST_F(SdlInterfaceTest, ButtonsMapAndAPressCapturesTheMouse) {
         EXPECT_EQ(recorder.of("mousedown").back().button, expected[i]) << "SDL button " << int(sdl_buttons[i]);
         EXPECT_EQ(recorder.of("mouseup").back().button, expected[i]);
     }
+}
+
+TEST_F(SdlInterfaceTest, APressWithoutAMotionBeforeItLandsWhereThePointerIs) {
+    // The window opened under a pointer that stayed put: no motion came.
+    ASSERT_EQ(context->GetHoverElement(), nullptr);
+    button(SDL_MOUSEBUTTONDOWN, 1, 30, 40);
+    button(SDL_MOUSEBUTTONUP, 1, 30, 40);
+    ASSERT_NE(context->GetHoverElement(), nullptr);
+    EXPECT_EQ(context->GetHoverElement(), context->GetElementAtPoint({30.0f, 40.0f}));
+    ASSERT_EQ(recorder.of("mousedown").size(), 1u);
+    EXPECT_EQ(recorder.of("mousedown")[0].button, 0);
+    EXPECT_EQ(recorder.of("mouseup").size(), 1u);
 }
 
 TEST_F(SdlInterfaceTest, WheelAwayFromTheUserScrollsBackWindowEventsReachTheContext) {
