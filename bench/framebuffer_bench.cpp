@@ -53,7 +53,8 @@ void BM_SwapWords640x480x4(benchmark::State& state) {
         referenceTotal += reference;
         state.SetIterationTime(t);
     }
-    zarn::bench::report_against_floor(state, "swap_seconds", subjectTotal, referenceTotal);
+    const double swaps = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_swap", subjectTotal / swaps * 1e6, referenceTotal / swaps * 1e6);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_SwapWords640x480x4)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -88,7 +89,9 @@ void BM_CheckRAMChangesFour320x240(benchmark::State& state) {
         referenceTotal += reference;
         state.SetIterationTime(t);
     }
-    zarn::bench::report_against_floor(state, "check_seconds", subjectTotal, referenceTotal);
+    const double checks = static_cast<double>(state.iterations());
+    zarn::bench::report_against_floor(state, "us_per_check", subjectTotal / checks * 1e6,
+                                      referenceTotal / checks * 1e6);
 }
 BENCHMARK(BM_CheckRAMChangesFour320x240)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
