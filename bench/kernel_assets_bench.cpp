@@ -1,10 +1,10 @@
 // The archive's LZSS decoder: time per unpacked MB, against a plain host
 // decoder of the same stream from the same guest bytes into the same guest
-// bytes, each byte by the lane rule, measured in the same run; both results
-// are checked against the data.
+// bytes, each byte by the lane rule and each match read back from the output
+// as the game's decoder reads it, measured in the same run; both results are
+// checked against the data.
 #include "game/functions.hpp"
 #include "lzss_encoder.hpp"
-#include "lzss_reference.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 
@@ -40,6 +40,32 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The floor. The window is the output's last 4,096 bytes (zeros before its
+// start, its write position 18 bytes before its end at the first byte): a match
+// at window position p copies from the newest output byte that went there.
+void plain_decode_in_guest(std::uint8_t* rdram, std::uint32_t file, std::uint32_t to, std::uint32_t size) {
+    std::uint32_t in = file + 4;
+    std::uint32_t out = 0;
+    while (out < size) {
+        const std::uint32_t flags = guest::read_u8(rdram, in++);
+        for (int item = 0; item < 8 && out < size; item++) {
+            if (((flags >> item) & 1u) != 0) {
+                guest::write_u8(rdram, to + out++, guest::read_u8(rdram, in++));
+                continue;
+            }
+            const std::uint32_t b0 = guest::read_u8(rdram, in++);
+            const std::uint32_t b1 = guest::read_u8(rdram, in++);
+            const std::uint32_t position = b0 | ((b1 & 0xF0u) << 4);
+            const std::uint32_t length = (b1 & 0x0Fu) + 3;
+            const std::uint32_t behind = (out - position - 18) & 4095u;
+            const std::uint32_t back = behind == 0 ? 4096 : behind;
+            for (std::uint32_t k = 0; k < length && out < size; k++, out++) {
+                guest::write_u8(rdram, to + out, out >= back ? guest::read_u8(rdram, to + out - back) : 0);
+            }
+        }
+    }
+}
+
 // Argument: unpacked size in KiB.
 void BM_LzssUnpack(benchmark::State& state) {
     Machine& m = machine();
@@ -67,10 +93,7 @@ void BM_LzssUnpack(benchmark::State& state) {
     guest::fill_guest(m.rdram, destination_area, 0, size);
     const Clock::time_point reference_start = Clock::now();
     for (benchmark::IterationCount i = 0; i < state.iterations(); i++) {
-        zarn::test::lzss_plain_decode_with(
-            [&](std::size_t at) { return guest::read_u8(m.rdram, source_area + static_cast<std::uint32_t>(at)); },
-            [&](std::uint32_t at, std::uint8_t b) { guest::write_u8(m.rdram, destination_area + at, b); },
-            static_cast<std::uint32_t>(size));
+        plain_decode_in_guest(m.rdram, source_area, destination_area, static_cast<std::uint32_t>(size));
         benchmark::ClobberMemory();
     }
     const double host_seconds = seconds_since(reference_start);
