@@ -35,7 +35,6 @@ using Clock = std::chrono::steady_clock;
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 piece = 0x80400000u;
 constexpr u32 group_offsets = 0x80400100u;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -158,7 +157,7 @@ void BM_DecodeAndBlendPose(benchmark::State& state) {
     const double host_us = std::chrono::duration<double, std::micro>(Clock::now() - host_start).count() /
                            static_cast<double>(state.iterations());
 
-    zarn::bench::report_against_budget(state, "us_per_pose", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_pose", us, zarn::bench::frame_budget_us);
     zarn::bench::report_figure(state, "host_matrices_us", host_us);
     state.counters["joint1_rx"] = guest::read_f32(m.rdram, joint::address(0, 1) + joint::rotation);
 }

@@ -232,7 +232,7 @@ void BM_RomReadIntoGuest(benchmark::State& state) {
         state.SkipWithError("the ROM image is too small");
         return;
     }
-    const int batch = static_cast<int>(std::max<u32>(1, 16384 / length));
+    const int batch = zarn::bench::batch_of_bytes(length);
     double guest_ns = 1e300;
     double host_ns = 1e300;
     for (auto _ : state) {

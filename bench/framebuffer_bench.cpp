@@ -1,7 +1,9 @@
 // Guest-memory transfers of framebuffers. The word swap of a 640 x 480 32-bit
 // image against the same words reversed by plain host code, and the manager's RAM check of
 // four 320 x 240 16-bit framebuffers against hashing the same bytes with XXH3
-// directly. Subject and reference are timed side by side in every iteration.
+// directly. Subject and reference are timed side by side in every iteration,
+// the quickest of each kept: on a shared machine a pass that lost the
+// processor part way is slower, never faster, than the work it timed.
 #include "lanth/framebuffer_manager.hpp"
 #include "lanth/word_swap.hpp"
 
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -40,8 +43,8 @@ void BM_SwapWords640x480x4(benchmark::State& state) {
     const std::vector<std::uint8_t> memory = guestMemory();
     const std::size_t size = 640 * 480 * 4;
     std::vector<std::uint8_t> destination(size);
-    double subjectTotal = 0.0;
-    double referenceTotal = 0.0;
+    double subjectBest = 1e300;
+    double referenceBest = 1e300;
     for (auto _ : state) {
         const double t = seconds([&] { Lanth::readConsoleBytes(memory.data(), memory.size(), 0x100000,
                                                                destination.data(), size); });
@@ -49,11 +52,11 @@ void BM_SwapWords640x480x4(benchmark::State& state) {
         const double reference =
             seconds([&] { zarn::bench::plain_swapped_copy(destination.data(), memory.data() + 0x100000, size); });
         benchmark::DoNotOptimize(destination.data());
-        subjectTotal += t;
-        referenceTotal += reference;
+        subjectBest = std::min(subjectBest, t);
+        referenceBest = std::min(referenceBest, reference);
         state.SetIterationTime(t);
     }
-    zarn::bench::report_against_floor(state, "swap_seconds", subjectTotal, referenceTotal);
+    zarn::bench::report_against_floor(state, "us_per_swap", subjectBest * 1e6, referenceBest * 1e6);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_SwapWords640x480x4)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -67,8 +70,8 @@ void BM_CheckRAMChangesFour320x240(benchmark::State& state) {
         framebuffer.ramSize = 320 * 240 * 2;
     }
     std::vector<Lanth::Framebuffer*> changed;
-    double subjectTotal = 0.0;
-    double referenceTotal = 0.0;
+    double subjectBest = 1e300;
+    double referenceBest = 1e300;
     std::uint32_t round = 0;
     for (auto _ : state) {
         // One framebuffer drawn by the CPU each round.
@@ -84,11 +87,11 @@ void BM_CheckRAMChangesFour320x240(benchmark::State& state) {
             }
         });
         benchmark::DoNotOptimize(hashes);
-        subjectTotal += t;
-        referenceTotal += reference;
+        subjectBest = std::min(subjectBest, t);
+        referenceBest = std::min(referenceBest, reference);
         state.SetIterationTime(t);
     }
-    zarn::bench::report_against_floor(state, "check_seconds", subjectTotal, referenceTotal);
+    zarn::bench::report_against_floor(state, "us_per_check", subjectBest * 1e6, referenceBest * 1e6);
 }
 BENCHMARK(BM_CheckRAMChangesFour320x240)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -35,7 +35,6 @@ constexpr u32 lists = 0x80610000u;
 constexpr u32 frame = 0x80620000u;
 constexpr u32 cursor_word = 0x80620010u;
 constexpr u32 node_total = 600;
-constexpr double budget_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -101,7 +100,7 @@ void build_frame(Machine& m, u32 parity) {
 void report(benchmark::State& state, Clock::time_point start) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, budget_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
     state.counters["nodes_drawn"] = guest::read_s16(machine().rdram, gfx::draw_count);
 }
 

@@ -2,7 +2,7 @@
 // 100 draw calls of 100 triangles, every one tried until its first hit, in us
 // per pick (no yardstick). One inspector frame of the Debugger tab over 2,000
 // draw calls, their pair and projection open and one call opened with its
-// details, against a 60 Hz frame (16.7 ms).
+// details, against a 60 Hz frame (16.7 ms): the median and tail of 300 frames.
 
 #include "lanth/debugger_inspector.hpp"
 #include "lanth/framebuffer_manager.hpp"
@@ -14,6 +14,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -115,17 +116,17 @@ void BM_DebuggerFrameTwoThousandCalls(benchmark::State& state) {
     };
     inspector.selectionPending = true;
     frame();
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> frame_ms;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         frame();
         benchmark::DoNotOptimize(ImGui::GetDrawData());
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ms_per_frame", ms, zarn::bench::frame_budget_ms);
+    zarn::bench::report_frames_against_budget(state, "ms_per_frame", frame_ms, zarn::bench::frame_budget_ms);
     Lanth::LinePlot::destroyContext(plots);
     ImGui::DestroyContext(context);
 }
-BENCHMARK(BM_DebuggerFrameTwoThousandCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DebuggerFrameTwoThousandCalls)->Iterations(zarn::bench::frame_tail_frames)->Unit(benchmark::kMillisecond);
 
 } // namespace

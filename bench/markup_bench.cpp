@@ -17,7 +17,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr int rows = 100; // five elements each
 
 // A settings page as the UI builds them: rows of a label, a description with a
@@ -80,7 +79,7 @@ void BM_BuildDocumentFromMarkup(benchmark::State& state) {
 
     const double per_document_us = total_us / static_cast<double>(state.iterations());
     state.counters["elements"] = elements;
-    zarn::bench::report_against_budget(state, "us_per_document", per_document_us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_document", per_document_us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_BuildDocumentFromMarkup)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -128,7 +127,7 @@ void time_change_against_full(benchmark::State& state, Rml::Context* context, co
         state.ResumeTiming();
     }
     const double iterations = static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, names.change, change_total_us / iterations, frame_us);
+    zarn::bench::report_against_budget(state, names.change, change_total_us / iterations, zarn::bench::frame_budget_us);
     zarn::bench::report_figure(state, names.full, full_total_us / iterations);
 }
 
@@ -229,7 +228,7 @@ void BM_RenderUnchangedDocument(benchmark::State& state) {
         state.SetIterationTime(us / 1e6);
     }
     const double iterations = static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", total_us / iterations, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", total_us / iterations, zarn::bench::frame_budget_us);
     state.counters["meshes_first_frames"] = static_cast<double>(built_first);
     state.counters["meshes_built_per_frame"] = static_cast<double>(drawing.compiled - built_first) / iterations;
     state.counters["draws_per_frame"] = static_cast<double>(drawing.draws - draws_before) / iterations;
@@ -282,7 +281,7 @@ void BM_MouseMoveOverThousandElements(benchmark::State& state) {
     }
     const double per_move_us = total_us / static_cast<double>(state.iterations());
     state.counters["elements"] = elements;
-    zarn::bench::report_against_budget(state, "us_per_move", per_move_us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_move", per_move_us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_MouseMoveOverThousandElements)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

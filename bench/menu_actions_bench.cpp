@@ -34,7 +34,6 @@ constexpr u32 descriptions = 0x80A00000u;
 constexpr u32 items = 0x80A10000u;
 constexpr u32 screen = 5;
 constexpr u32 chain_steps = 8; // commands before the last one
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -82,7 +81,7 @@ void BM_MenuCommandChain(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_chain", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_chain", us, zarn::bench::frame_budget_us);
     state.counters["commands_per_chain"] =
         static_cast<double>(commands) / static_cast<double>(state.iterations());
     state.counters["result"] = last;

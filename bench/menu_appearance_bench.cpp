@@ -28,7 +28,6 @@ constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 items_at = 0x80C40000u;
 constexpr u32 descriptions_at = 0x80C48000u;
 constexpr u32 slots_at = 0x80C50000u;
-constexpr double frame_ns = 1e9 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -78,7 +77,7 @@ void BM_AppearanceListFrame(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_AppearanceListFrame);
 

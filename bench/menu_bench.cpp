@@ -45,7 +45,6 @@ constexpr u32 descriptions = 0x80A00000u;
 constexpr u32 vertices = 0x80A40000u;
 constexpr u32 text_panels = 0x80A60000u;
 constexpr u32 node_pool = 0x80B00000u;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 item_total = 384;
 
 using zarn::bench::Machine;
@@ -127,7 +126,7 @@ void BM_MenuFrame(benchmark::State& state) {
     vertex_count = (guest::read_u32(m.rdram, draw::vertex_write) -
                     (guest::read_u32(m.rdram, draw::vertex_pool) + parity * draw::vertex_half)) /
                    16;
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
     state.counters["list_bytes"] = list_bytes;
     state.counters["list_share"] = static_cast<double>(list_bytes) / draw::list_half;
     state.counters["vertices"] = vertex_count;

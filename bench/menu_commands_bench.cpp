@@ -38,7 +38,6 @@ constexpr u32 script_at = scratch + 0x20000;
 constexpr u32 events_at = scratch + 0x21000;
 constexpr u32 choice_data = scratch + 0x30000;
 constexpr u32 event_count = 12;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr s32 demo_script = 0x81;
 
 using zarn::bench::Machine;
@@ -97,7 +96,7 @@ void measure(benchmark::State& state, Setup setup, EachFrame each_frame) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_call", us, zarn::bench::frame_budget_us);
 }
 
 // The cursor moves down each frame through eight choices and wraps.

@@ -27,7 +27,6 @@ namespace item = game::menu_item;
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 items_at = 0x80C40000u;
 constexpr u32 sprite_slots_at = 0x80C60000u; // the kernel's text sprite slots: all free
-constexpr double frame_ns = 1e9 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -72,7 +71,7 @@ void BM_EntryKeyboardAppend(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_EntryKeyboardAppend);
 

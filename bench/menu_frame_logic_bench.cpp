@@ -38,7 +38,6 @@ constexpr u32 items = 0x80A10000u;
 constexpr u32 shared_items = 0x80A20000u; // the shared panel's, whose cursor frame follows the item
 constexpr u32 screen = 5;
 constexpr u32 item_count = 4;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -83,7 +82,7 @@ void BM_MenuLogicFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
     state.counters["edited"] = guest::read_u16(m.rdram, items + item::target_x);
     state.counters["cursor"] = guest::read_u16(m.rdram, panel::at(screen) + panel::selected);
 }

@@ -48,7 +48,6 @@ constexpr u32 records = 0x80C10000u;
 constexpr u32 empty_lists = 0x80C2F000u;
 constexpr u32 panel_items = 0x80C40000u;
 constexpr u32 list_length = 40;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -111,7 +110,7 @@ void BM_HandOverOfAFortyCharacterMatch(benchmark::State& state) {
     for (u32 i = 0; i < list_length; i++) {
         listed += guest::read_u16(m.rdram, 0x800B0FC0u + 2 * i) != 0x00FF ? 1 : 0;
     }
-    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_call", us, zarn::bench::frame_budget_us);
     state.counters["listed"] = listed;
 }
 BENCHMARK(BM_HandOverOfAFortyCharacterMatch);
@@ -126,7 +125,7 @@ void BM_SlotFillAndDerivation(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_call", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_SlotFillAndDerivation);
 
@@ -156,7 +155,7 @@ void BM_LayoutAndConfirmationFrame(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_us * 1000.0);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_LayoutAndConfirmationFrame);
 
@@ -182,7 +181,7 @@ void BM_CursorFrameAndSharedPanelHiding(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_us * 1000.0);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_CursorFrameAndSharedPanelHiding);
 

@@ -37,7 +37,6 @@ constexpr u32 block = 0x80400000u;
 constexpr u32 heads = 0x80410000u;
 constexpr u32 paths = 0x80420000u;
 constexpr u32 path_points = 64;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -136,7 +135,7 @@ void run(benchmark::State& state, s32 mode) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
     // What the last frame left: slot 1's request and distance along its path.
     const u32 s = block + ms::size;
     state.counters["slot1_request"] = static_cast<double>(guest::read_s16(r, s + ms::next_request));

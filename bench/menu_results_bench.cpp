@@ -26,7 +26,6 @@ namespace words = game::overlay_b_setup_words;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 entrants = 30;
-constexpr double frame_us = 1e6 / 60.0;
 
 void BM_DecidedMatchOfThirtyEntrants(benchmark::State& state) {
     zarn::bench::Machine m = zarn::bench::new_machine(stack_top);
@@ -53,7 +52,7 @@ void BM_DecidedMatchOfThirtyEntrants(benchmark::State& state) {
         eliminations += guest::read_u8(r, rec + game::elimination_record::made_side_0) +
                         guest::read_u8(r, rec + game::elimination_record::made_side_1);
     }
-    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_call", us, zarn::bench::frame_budget_us);
     state.counters["eliminations"] = eliminations;
 }
 BENCHMARK(BM_DecidedMatchOfThirtyEntrants);

@@ -30,7 +30,6 @@ constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 definition_table = 0x800411B0u; // character index -> definition, its u16 id at +4
 constexpr u32 definitions = 0x80C00000u;
 constexpr u32 row = 0x80C50000u; // the week's ten slot codes
-constexpr double frame_us = 1e6 / 60.0;
 
 void put_season(u8* r) {
     // Every definition present; the index lookup walks them all.
@@ -139,7 +138,7 @@ void BM_BlockScheduleAndAWeekOfPicks(benchmark::State& state) {
     for (u32 n = 0; n < season::week_matches; n++) {
         placed += guest::read_u16(r, season::record(n) + season::record_ids) != 0 ? 1 : 0;
     }
-    zarn::bench::report_against_budget(state, "us_per_week", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_week", us, zarn::bench::frame_budget_us);
     state.counters["matches_filled"] = placed;
 }
 BENCHMARK(BM_BlockScheduleAndAWeekOfPicks);
@@ -167,7 +166,7 @@ void BM_CardBuildOfAction62C(benchmark::State& state) {
     for (u32 n = 0; n < season::week_matches; n++) {
         filled += guest::read_u16(r, season::record(n) + season::record_ids) != 0 ? 1 : 0;
     }
-    zarn::bench::report_against_budget(state, "us_per_card", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_card", us, zarn::bench::frame_budget_us);
     state.counters["matches_filled"] = filled;
 }
 BENCHMARK(BM_CardBuildOfAction62C);

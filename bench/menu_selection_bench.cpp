@@ -35,7 +35,6 @@ namespace entry = game::selection_entry;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 definitions = 0x80C00000u;
-constexpr double frame_us = 1e6 / 60.0;
 constexpr u32 first_locked = 55;
 
 using zarn::bench::Machine;
@@ -79,7 +78,7 @@ Machine& machine() {
 void report(benchmark::State& state, Clock::time_point start) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_call", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_call", us, zarn::bench::frame_budget_us);
 }
 
 void BM_GroupStepWithNothingToPick(benchmark::State& state) {

@@ -34,7 +34,6 @@ namespace row = game::character_menu_record;
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 layouts_at = 0x80A80000u;
 constexpr u32 pair_count = 24; // the scan walks them all before the end record
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -81,7 +80,7 @@ void BM_AttractScreenPrepareAndPose(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_screen", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_screen", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_AttractScreenPrepareAndPose);
 

@@ -34,7 +34,6 @@ constexpr u32 descriptors_at = 0x80A10000u;
 constexpr u32 list_buffer_at = 0x80A20000u;
 constexpr u32 layer_lists_at = 0x80A30000u;
 constexpr u32 set = 2;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -118,7 +117,7 @@ void BM_BackgroundFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_BackgroundFrame);
 

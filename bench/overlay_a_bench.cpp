@@ -32,7 +32,6 @@ constexpr u32 text_slots = 0x80400000u;
 constexpr u32 images = 0x80410000u;
 constexpr u32 requests = 85;
 constexpr u32 first_id = 1001;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -68,7 +67,7 @@ void BM_CacheHitsAndAgeingPass(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_CacheHitsAndAgeingPass);
 
@@ -93,7 +92,7 @@ void emitter_run(benchmark::State& state, zarn::GuestFunction* emitter, std::ini
     }
     const double emitter_seconds = seconds_since(start);
     const double runs = static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_call", emitter_seconds * 1e6 / runs, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_call", emitter_seconds * 1e6 / runs, zarn::bench::frame_budget_us);
     zarn::bench::report_figure(state, "commands", commands);
     zarn::bench::report_figure(state, "ns_per_command", emitter_seconds * 1e9 / (runs * commands));
 }

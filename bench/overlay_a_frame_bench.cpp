@@ -42,7 +42,6 @@ constexpr u32 statuses = 0x80640000u;
 constexpr u32 fades = 0x80631000u;
 constexpr u32 defs = 0x80630000u; // picture definitions, all blank
 constexpr u32 step_count = 4;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -97,7 +96,7 @@ void BM_OverlayAFrameWithS6(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_OverlayAFrameWithS6);
 

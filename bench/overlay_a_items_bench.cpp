@@ -40,7 +40,6 @@ constexpr u32 record_block = data + 0x9000;
 constexpr u32 slot_at = data + 0xC000;
 constexpr u32 category_count = 129;
 constexpr u32 per_category = 4;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -127,7 +126,7 @@ void BM_ModelDescriptionOfAFullItemList(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_description", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_description", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_ModelDescriptionOfAFullItemList);
 

@@ -2,7 +2,7 @@
 // the save image summed afresh and stored, timed side by side in every
 // iteration with the floor: the same 13 sums (each byte shifted by its
 // position's low four bits, plus the position) over the same guest bytes,
-// read by the lane rule, the results checked against the stored checksums.
+// taken from their guest words, the results checked against the stored checksums.
 #include "game/functions.hpp"
 #include "game/overlay_a/save_memory.hpp"
 #include "zarn/guest.hpp"
@@ -34,14 +34,23 @@ struct Setup {
     std::uint32_t sums[13] = {};
 };
 
-// The blocks' sums over the guest image, each byte read at its lane.
+// The blocks' sums over the guest image, its bytes taken from whole guest
+// words (the blocks start on words), the rest one by one at their lanes.
 void host_sums(Setup& s) {
     for (u32 k = 0; k < 13; k++) {
         std::uint32_t sum = 0;
         const u32 block = image + blocks[k][0];
-        for (u32 position = 0; position < blocks[k][1]; position++) {
-            const std::uint32_t byte = guest::read_u8(s.m.rdram, block + position);
-            sum += position + (byte << (position & 15u));
+        const u32 length = blocks[k][1];
+        u32 position = 0;
+        for (; position + 4 <= length; position += 4) {
+            const std::uint32_t word = guest::read_u32(s.m.rdram, block + position);
+            for (u32 b = 0; b < 4; b++) {
+                const std::uint32_t byte = (word >> (24 - 8 * b)) & 0xFFu;
+                sum += position + b + (byte << ((position + b) & 15u));
+            }
+        }
+        for (; position < length; position++) {
+            sum += position + (static_cast<std::uint32_t>(guest::read_u8(s.m.rdram, block + position)) << (position & 15u));
         }
         s.sums[k] = sum;
     }

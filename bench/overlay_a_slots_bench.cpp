@@ -35,7 +35,6 @@ constexpr u32 block = 0x80400000u;
 constexpr u32 heads = 0x80410000u;
 constexpr u32 paths = 0x80420000u;
 constexpr u32 backdrop = 0x80428000u;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -110,7 +109,7 @@ void BM_SlotFrameUnderS6(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_SlotFrameUnderS6);
 

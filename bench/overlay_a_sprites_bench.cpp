@@ -29,7 +29,6 @@ namespace field = game::sprite_record;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 node_pool = 0x80900000u;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -92,7 +91,7 @@ void BM_SpriteStepAndBillboards(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_SpriteStepAndBillboards);
 

@@ -49,7 +49,6 @@ using zarn::bench::posing::actors;
 using zarn::bench::posing::first_id;
 using zarn::bench::posing::frames;
 using zarn::bench::posing::f64;
-constexpr double frame_us = 1e6 / 60.0;
 
 // The helper library's data and the head turn's constants.
 void place_overlay_data(Machine& m) {
@@ -120,7 +119,7 @@ void BM_AnimationStep(benchmark::State& state) {
     const double pose_us = std::chrono::duration<double, std::micro>(Clock::now() - floor_start).count() /
                            static_cast<double>(state.iterations());
     zarn::bench::report_against_floor(state, "us_per_frame", step_us, pose_us);
-    state.counters["share_of_frame"] = step_us / frame_us;
+    state.counters["share_of_frame"] = step_us / zarn::bench::frame_budget_us;
     state.counters["overlay_share_of_posing"] = pose_us != 0.0 ? (step_us - pose_us) / pose_us : 0.0;
 }
 BENCHMARK(BM_AnimationStep);

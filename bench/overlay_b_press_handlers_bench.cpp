@@ -33,7 +33,6 @@ namespace cc = game::control_context;
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 actors = 4;
 constexpr u32 profiles = 0x80420000u;
-constexpr double frame_ns = 1e9 / 60.0;
 
 struct Placed {
     float x, z;
@@ -159,7 +158,7 @@ void run_family(benchmark::State& state, const std::vector<Handler>& family) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 
 // Press-and-branch, chosen-button, walk-and-press, timed A-press and timed
@@ -278,7 +277,7 @@ void BM_ExchangeFrame(benchmark::State& state) {
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ns_per_frame", ns, frame_ns);
+    zarn::bench::report_against_budget(state, "ns_per_frame", ns, zarn::bench::frame_budget_ns);
 }
 BENCHMARK(BM_ExchangeFrame);
 

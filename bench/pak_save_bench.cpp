@@ -191,6 +191,8 @@ void save_notes(benchmark::State& state, bool save_thread) {
     }
     zarn::bench::report_against_floor(state, "disk_bytes_per_save", per_save(bytes, saves), per_save(floor_bytes, saves));
     zarn::bench::report_tail(state, "transfer_us", console.stalls_us);
+    // At most twenty notes: the guest thread's time per note has a median, no tail.
+    zarn::bench::report_side_figure(state, "p50_note_ms", zarn::bench::tail_of(notes_ms).p50);
     zarn::bench::report_tail(state, "note_ms", notes_ms);
     zarn::bench::report_figure(state, "file_writes_per_save",
                                static_cast<double>(write_backs) / static_cast<double>(saves));

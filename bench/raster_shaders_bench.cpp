@@ -158,6 +158,8 @@ void FirstUsePipelineCompile(benchmark::State& state) {
     }
     const double iterations = static_cast<double>(state.iterations());
     zarn::bench::report_against_floor(state, "compile_ms", compileTotal / iterations, directTotal / iterations);
+    // Twenty first uses give the wait's median, no tail.
+    zarn::bench::report_side_figure(state, "p50_frame_wait_us", zarn::bench::tail_of(frameWaitsUs).p50);
     zarn::bench::report_tail(state, "frame_wait_us", frameWaitsUs);
 }
 BENCHMARK(FirstUsePipelineCompile)->Unit(benchmark::kMillisecond)->Iterations(20);

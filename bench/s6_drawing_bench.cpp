@@ -44,7 +44,6 @@ constexpr u32 fades = 0x80631000u;
 constexpr u32 requests = 0x80632000u;
 constexpr u32 glyphs = 0x80633000u;
 constexpr u32 captions = 24;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -124,7 +123,7 @@ void BM_DrawingFrame(benchmark::State& state) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
     const u32 bytes = guest::read_u32(r, dr::list_pointer) - block;
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
     zarn::bench::report_figure(state, "peak_bytes_per_half", bytes);
     zarn::bench::report_figure(state, "half_bytes", dr::list_half);
 }

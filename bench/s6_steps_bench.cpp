@@ -36,7 +36,6 @@ constexpr u32 slot_block = 0x80400000u;
 constexpr u32 node_pool = 0x80500000u;
 constexpr u32 pictures = 0x80480000u;
 constexpr u32 step_count = 8;
-constexpr double frame_us = 1e6 / 60.0;
 
 using zarn::bench::Machine;
 
@@ -97,7 +96,7 @@ void BM_StepFrame(benchmark::State& state) {
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_StepFrame);
 

@@ -94,7 +94,7 @@ void BM_BlockCopy(benchmark::State& state) {
     for (std::uint32_t i = 0; i < destination + length - copy_area; i += 4) {
         guest::write_u32(m.rdram, copy_area + i, i * 2654435761u);
     }
-    const int batch = static_cast<int>(std::max<std::uint32_t>(1, 16384 / length));
+    const int batch = zarn::bench::batch_of_bytes(length);
     double guest_ns = 1e300;
     double host_ns = 1e300;
     for (auto _ : state) {

@@ -27,7 +27,6 @@ using namespace kestra;
 
 constexpr std::uint32_t outputWidth = 1280;
 constexpr std::uint32_t outputHeight = 960;
-constexpr double frameMilliseconds = 1000.0 / 60.0;
 
 struct Setup : bench::LavapipeLibrary {
     Setup() {
@@ -86,7 +85,7 @@ void measureFrames(benchmark::State& state, Frame&& frame) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double milliseconds = seconds * 1000.0 / static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ms_per_frame", milliseconds, frameMilliseconds);
+    zarn::bench::report_against_budget(state, "ms_per_frame", milliseconds, zarn::bench::frame_budget_ms);
 }
 
 void BM_BoxFilter2x(benchmark::State& state) {

@@ -27,7 +27,6 @@ using namespace kestra;
 
 constexpr std::uint32_t Vertices = 10000;
 constexpr std::uint32_t Draws = 300;
-constexpr double frameMilliseconds = 1000.0 / 60.0;
 
 struct Setup : bench::LavapipeLibrary {
     Setup() {
@@ -133,7 +132,7 @@ void BM_WorkloadFillUploadProcess(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double milliseconds = seconds * 1000.0 / static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ms_per_frame", milliseconds, frameMilliseconds);
+    zarn::bench::report_against_budget(state, "ms_per_frame", milliseconds, zarn::bench::frame_budget_ms);
 }
 BENCHMARK(BM_WorkloadFillUploadProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

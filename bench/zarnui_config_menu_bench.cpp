@@ -26,7 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double frame_budget_us = 1e6 / 60.0;
 
 void BM_IdleOptionsPageInModalPerFrame(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -69,7 +68,7 @@ void BM_IdleOptionsPageInModalPerFrame(benchmark::State& state) {
             frames++;
         }
         const double per_frame = update_us / static_cast<double>(frames > 0 ? frames : 1);
-        zarn::bench::report_against_budget(state, "update_us_per_frame", per_frame, frame_budget_us);
+        zarn::bench::report_against_budget(state, "update_us_per_frame", per_frame, zarn::bench::frame_budget_us);
         id.close();
     }
     zarninput::reset_input_layer();

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double frame_budget_us = 1e6 / 60.0;
 
 void set_up_input(bool single_player) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -41,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 void report(benchmark::State& state, Clock::time_point start) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_frame", us, frame_budget_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", us, zarn::bench::frame_budget_us);
 }
 
 void BM_IdleControlsPageFrame(benchmark::State& state) {

@@ -24,7 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double frame_budget_ms = 1e3 / 60.0;
 constexpr int mod_count = 200;
 
 void BM_RebuildModList(benchmark::State& state) {
@@ -69,7 +68,7 @@ void BM_RebuildModList(benchmark::State& state) {
             rebuilds++;
         }
         const double per_rebuild = total_ms / static_cast<double>(rebuilds > 0 ? rebuilds : 1);
-        zarn::bench::report_against_budget(state, "ms_per_rebuild", per_rebuild, frame_budget_ms);
+        zarn::bench::report_against_budget(state, "ms_per_rebuild", per_rebuild, zarn::bench::frame_budget_ms);
         context.close();
     }
     zarn::mods::reset_mods();

@@ -2,7 +2,8 @@
 """The table of scripts/bench.sh, from the results folder it fills.
 
 For each benchmark program the folder holds "<name>.json" (its runs),
-"<name>.log" and "<name>.exit" (its exit status). The table's columns, from
+"<name>.log" and "<name>.exit" (its exit status; 124 when it ran
+past bench.sh's time limit). The table's columns, from
 the counters of bench/support/bench_compare.hpp:
   benchmark  the run's name
   figure     "<what>=<value>": the figure with a floor or a budget, else the
@@ -121,7 +122,9 @@ def main(folder, filtered=False):
         exit_file = folder / f"{program}.exit"
         status = exit_file.read_text().strip() if exit_file.exists() else "0"
         if status != "0":
-            failed.append(f"{program}: exited with status {status} (see {folder / (program + '.log')})")
+            # timeout(1)'s status: the program ran past bench.sh's limit.
+            late = " (ran past the time limit)" if status == "124" else ""
+            failed.append(f"{program}: exited with status {status}{late} (see {folder / (program + '.log')})")
         runs = []
         try:
             runs = json.loads((folder / f"{program}.json").read_text()).get("benchmarks", [])

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,13 @@ inline void report_frames_against_budget(benchmark::State& state, const std::str
                                          const std::vector<double>& frames, double budget) {
     report_against_budget(state, "p50_" + what, tail_of(frames).p50, budget);
     report_frame_tail(state, what, frames);
+}
+
+// How many copies of `bytes` bytes a batch of batch_ns makes: a mebibyte in
+// all, so that the two clock reads around a batch (tens of ns on a virtual
+// machine) stay well under a percent of it, for the subject and its floor alike.
+inline int batch_of_bytes(std::uint64_t bytes) {
+    return static_cast<int>(std::max<std::uint64_t>(1, (std::uint64_t{1} << 20) / std::max<std::uint64_t>(bytes, 1)));
 }
 
 // One batch of op timed, in ns per op. Taking the quickest of many short

@@ -45,6 +45,7 @@ struct Case {
     const char* ratio;
     const char* tail;
     const char* failure; // a part of the reason the table gives; "" when the row passes
+    const char* more = "-"; // the figures printed beside the row's main one
 };
 
 const std::vector<Case>& cases() {
@@ -60,7 +61,20 @@ const std::vector<Case>& cases() {
              zarn::bench::report_against_floor(s, "ns", 8, 4);
              zarn::bench::report_side_figure(s, "bytes", 64);
          },
-         "ns=8", "4", "2", "-", ""},
+         "ns=8", "4", "2", "-", "", "bytes=64"},
+        {"FiguresBesideABudget",
+         [](benchmark::State& s) {
+             zarn::bench::report_against_budget(s, "us_per_switch", 40, 16000);
+             zarn::bench::report_figure(s, "overlay_bytes", 1024);
+             zarn::bench::report_figure(s, "entries", 2);
+         },
+         "us_per_switch=40", "budget 16000", "0.0025", "-", "", "overlay_bytes=1024 entries=2"},
+        {"LaterLoneFiguresStandBeside",
+         [](benchmark::State& s) {
+             zarn::bench::report_figure(s, "ms_per_build", 4);
+             zarn::bench::report_figure(s, "bytes", 512);
+         },
+         "ms_per_build=4", "-", "-", "-", "", "bytes=512"},
         {"FloorAndBudget",
          [](benchmark::State& s) {
              zarn::bench::report_against_floor(s, "ns_per_frame", 10, 5);
@@ -234,6 +248,8 @@ TEST_F(BenchTable, EachReportCallPrintsItsKindOfRowAndFailuresAreNamed) {
             EXPECT_EQ(row[1], c.floor);
             EXPECT_EQ(row[2], c.ratio);
             EXPECT_EQ(row[3], c.tail);
+            ASSERT_GE(row.size(), 5u);
+            EXPECT_EQ(row[4], c.more);
             EXPECT_EQ(printed.failures.find(named), std::string::npos);
         } else {
             EXPECT_EQ(row[0].rfind("FAILED: ", 0), 0u) << row[0];
@@ -271,12 +287,17 @@ TEST_F(BenchTable, ARowWithoutReportsPrintsItsTime) {
 TEST_F(BenchTable, AProgramThatFailedOrLeftNoResultsIsNamed) {
     const std::vector<Case> one = {cases().front()};
     run_program("bench_crashed", one, 134);
+    run_program("bench_late", one, 124);
     std::ofstream(folder / "bench_silent.exit") << "0\n";
     run_program("bench_fine", one);
     const Printed printed = print();
     EXPECT_EQ(printed.status, 1);
     EXPECT_NE(printed.failures.find("bench_crashed: exited with status 134"), std::string::npos) << printed.failures;
     EXPECT_NE(printed.failures.find("bench_silent: printed no figure"), std::string::npos) << printed.failures;
+    EXPECT_NE(printed.failures.find("bench_late: exited with status 124 (ran past the time limit)"), std::string::npos)
+        << printed.failures;
+    EXPECT_EQ(printed.failures.find("bench_crashed: exited with status 134 (ran past"), std::string::npos)
+        << printed.failures;
     EXPECT_EQ(printed.failures.find("bench_fine"), std::string::npos) << printed.failures;
 }
 

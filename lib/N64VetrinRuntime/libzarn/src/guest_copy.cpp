@@ -82,6 +82,14 @@ const bool wide_vectors = [] {
     return __builtin_cpu_supports("avx2") != 0;
 }();
 
+// Sixteen words a move where the processor has them: a source vector is then
+// loaded once, and the words one further come from it and the next by a lane
+// shift, so the loads cost what a plain copy's do.
+const bool widest_vectors = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+}();
+
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const u8* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -148,6 +156,83 @@ template <u32 shift>
     while (k > 0) {
         k--;
         store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
+}
+
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i load64(const u8* at) {
+    return _mm512_loadu_si512(at);
+}
+[[gnu::target("avx512f"), gnu::always_inline]] inline void store64(u8* at, __m512i value) {
+    _mm512_storeu_si512(at, value);
+}
+
+// Sixteen joined words from source words k to k + 15 and k + 1 to k + 16.
+template <u32 shift>
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i joined_vector(__m512i words, __m512i next_words) {
+    // The all-lanes masks (zero where no lane is masked) leave no undefined lanes.
+    return _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, words, 8 * shift),
+                           _mm512_maskz_srli_epi32(0xFFFF, next_words, 32 - 8 * shift));
+}
+
+// The same from two vectors in a row, words k to k + 15 and k + 16 to k + 31:
+// the words one further are a lane shift of the two.
+template <u32 shift>
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i joined_in_row(__m512i words, __m512i next) {
+    return joined_vector<shift>(words, _mm512_maskz_alignr_epi32(0xFFFF, next, words, 1));
+}
+
+// joined_vectors_up with sixteen words a vector, for at least sixteen words. A
+// step reads the vectors after the ones it writes before writing, and the
+// first one it writes from was read by the step before, so the same order
+// holds. Four vectors a step keep the loop's own work out of the way.
+template <u32 shift>
+[[gnu::target("avx512f"), gnu::always_inline]] inline void joined_widest_up(u8* destination, const u8* source_word,
+                                                                           u32 words, bool apart) {
+    u32 k = 0;
+    __m512i current = load64(source_word);
+    for (; k + 80 <= words; k += 64) {
+        const __m512i second = load64(source_word + 4 * k + 64);
+        const __m512i third = load64(source_word + 4 * k + 128);
+        const __m512i fourth = load64(source_word + 4 * k + 192);
+        const __m512i next = load64(source_word + 4 * k + 256);
+        store64(destination + 4 * k, joined_in_row<shift>(current, second));
+        store64(destination + 4 * k + 64, joined_in_row<shift>(second, third));
+        store64(destination + 4 * k + 128, joined_in_row<shift>(third, fourth));
+        store64(destination + 4 * k + 192, joined_in_row<shift>(fourth, next));
+        current = next;
+    }
+    for (; k + 32 <= words; k += 16) {
+        const __m512i next = load64(source_word + 4 * k + 64);
+        store64(destination + 4 * k, joined_in_row<shift>(current, next));
+        current = next;
+    }
+    if (k + 16 <= words) {
+        store64(destination + 4 * k, joined_vector<shift>(current, load64(source_word + 4 * k + 4)));
+        k += 16;
+    }
+    if (apart && k < words) {
+        const u32 last = words - 16;
+        store64(destination + 4 * last,
+                joined_vector<shift>(load64(source_word + 4 * last), load64(source_word + 4 * last + 4)));
+        return;
+    }
+    for (; k < words; k++) {
+        store_word(destination + 4 * k, joined_word<shift>(source_word + 4 * k));
+    }
+}
+
+[[gnu::target("avx512f"), gnu::noinline]] void joined_widest_up(u32 shift, bool apart, u8* destination,
+                                                              const u8* source_word, u32 words) {
+    switch (shift) {
+    case 1:
+        joined_widest_up<1>(destination, source_word, words, apart);
+        break;
+    case 2:
+        joined_widest_up<2>(destination, source_word, words, apart);
+        break;
+    default:
+        joined_widest_up<3>(destination, source_word, words, apart);
+        break;
     }
 }
 
@@ -253,6 +338,8 @@ inline void whole_words(u32 shift, bool downward, bool apart, u8* destination, c
     if (shift == 0) {
         std::memmove(destination, source_word, 4 * std::size_t{words});
 #if defined(GUEST_COPY_VECTORS)
+    } else if (widest_vectors && !downward && words >= 16) {
+        joined_widest_up(shift, apart, destination, source_word, words);
     } else if (wide_vectors && words >= 8) {
         joined_vectors(shift, downward, apart, destination, source_word, words);
 #endif

@@ -20,9 +20,11 @@ constexpr std::uint32_t window = 0x80100000u;
 constexpr std::uint32_t guard = 64;
 
 // Every length class the word loops have: below a word, around the vector
-// steps (16 and 32 bytes), around whole kilobytes, up to 64 KiB.
-const std::uint32_t lengths[] = {1,   2,   3,   4,   5,   7,    8,    9,    11,   15,   16,    17,    31,    32,
-                                 33,  35,  47,  63,  64,  65,   100,  255,  256,  257,  1023,  1024,  1025,  4099,
+// steps (16, 32, 64 and 128 bytes, and the 320 a four-vector step needs),
+// around whole kilobytes, up to 64 KiB.
+const std::uint32_t lengths[] = {1,    2,    3,    4,    5,    7,    8,     9,     11,    15,    16,   17,
+                                 31,   32,   33,   35,   47,   63,   64,    65,    100,   127,   128,  129,
+                                 191,  255,  256,  257,  319,  320,  321,   383,   1023,  1024,  1025, 4099,
                                  32768, 65535, 65536};
 
 // One move against a plain byte array in guest order: the destination holds
@@ -71,7 +73,7 @@ TEST(GuestCopies, MoveBytesOverOverlapsKeepsTheSourceBytes) {
     GuestMachine m;
     int mismatches = 0;
     const int distances[] = {1, 2, 3, 4, 5, 7, 8, 13, 16, 31, 33, 100, 4097};
-    const std::uint32_t overlap_lengths[] = {8, 9, 17, 33, 64, 65, 1024, 1027, 65536};
+    const std::uint32_t overlap_lengths[] = {8, 9, 17, 33, 64, 65, 129, 321, 1024, 1027, 65536};
     for (int distance : distances) {
         for (int sign : {1, -1}) {
             for (std::uint32_t offset = 0; offset < 4; offset++) {
