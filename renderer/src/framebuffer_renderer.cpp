@@ -127,6 +127,63 @@ void appendTriangleRows(const float* a, const float* b, const float* c, std::vec
     }
 }
 
+// The pixels a fill-mode draw's loaded-vertex triangles cover. Each triangle
+// keeps the part in front of the eye; one that turns away from a culling draw
+// covers nothing.
+void appendLoadedTriangleRows(const DrawData& data, const RSPViewport* viewport, std::uint32_t first,
+                              std::uint32_t count, bool culls, std::vector<FixedRect>& rows) {
+    constexpr float NearW = 1.0f / 65536.0f;
+    for (std::uint32_t t = 0; t < count; t++) {
+        const std::size_t at = static_cast<std::size_t>(first) + 3 * static_cast<std::size_t>(t);
+        if (at + 3 > data.triIndices.size()) {
+            break;
+        }
+        std::uint32_t v[3];
+        bool known = true;
+        for (int k = 0; k < 3; k++) {
+            v[k] = data.triIndices[at + k];
+            known = known && v[k] < data.clipPositions.size() && v[k] < data.screenPositions.size();
+        }
+        if (!known) {
+            continue;
+        }
+        // One plane cuts a triangle into at most four corners.
+        float4 corners[4];
+        int n = 0;
+        for (int k = 0; k < 3 && known; k++) {
+            const float4& p = data.clipPositions[v[k]];
+            const float4& q = data.clipPositions[v[(k + 1) % 3]];
+            if (p.w > NearW) {
+                corners[n++] = data.screenPositions[v[k]];
+            }
+            if ((p.w > NearW) != (q.w > NearW)) {
+                if (viewport == nullptr) {
+                    known = false;
+                    break;
+                }
+                const float s = (p.w - NearW) / (p.w - q.w);
+                const float4 cut{p.x + (q.x - p.x) * s, p.y + (q.y - p.y) * s, p.z + (q.z - p.z) * s, NearW};
+                corners[n++] = screenPosition(cut, *viewport);
+            }
+        }
+        if (!known) {
+            continue;
+        }
+        for (int k = 1; k + 1 < n; k++) {
+            const float4& a = corners[0];
+            const float4& b = corners[k];
+            const float4& c = corners[k + 1];
+            if (culls && turnsAway(a, b, c)) {
+                continue;
+            }
+            const float pa[2] = {a.x, a.y};
+            const float pb[2] = {b.x, b.y};
+            const float pc[2] = {c.x, c.y};
+            appendTriangleRows(pa, pb, pc, rows);
+        }
+    }
+}
+
 } // namespace
 
 PixelRect FramebufferRenderer::scaleRect(const FixedRect& rect, const float scale[2], std::int32_t nativeWidth,
@@ -442,20 +499,27 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                     value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
                 }
                 setFloat4(draw.clearValue, value);
-                // A fill-mode triangle fills its own pixels; a rectangle clears its rectangle.
+                // Fill-mode triangles fill their own pixels; a rectangle clears its rectangle.
                 thread_local std::vector<FixedRect> rows;
                 rows.clear();
                 FixedRect bounds = call.rect;
-                if (projection.type == ProjectionType::Triangle) {
-                    const std::vector<float>& positions = data.rdpPositions;
-                    bounds.reset();
-                    for (std::uint32_t t = 0; t < call.triangleCount; t++) {
-                        const std::size_t at = (static_cast<std::size_t>(entry.rdpIndexStart) + 3 * t) * 4;
-                        if (at + 12 > positions.size()) {
-                            break;
+                const bool triangles = projection.type == ProjectionType::Triangle || projection.is3D();
+                if (triangles) {
+                    if (projection.is3D()) {
+                        const RSPViewport* viewport = v < data.viewports.size() ? &data.viewports[v] : nullptr;
+                        appendLoadedTriangleRows(data, viewport, entry.triIndexStart, call.triangleCount,
+                                                 (call.geometryMode & call.cullBothMask) != 0, rows);
+                    } else {
+                        const std::vector<float>& positions = data.rdpPositions;
+                        for (std::uint32_t t = 0; t < call.triangleCount; t++) {
+                            const std::size_t at = (static_cast<std::size_t>(entry.rdpIndexStart) + 3 * t) * 4;
+                            if (at + 12 > positions.size()) {
+                                break;
+                            }
+                            appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], rows);
                         }
-                        appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], rows);
                     }
+                    bounds.reset();
                     for (const FixedRect& row : rows) {
                         bounds.merge(row);
                     }
@@ -476,11 +540,13 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                     rect.bottom = std::min(rect.bottom, scissor.bottom);
                     return rect;
                 };
-                if (projection.type == ProjectionType::Triangle) {
+                if (triangles) {
+                    // A triangle keeps no rectangle's alignment; loaded vertices keep their viewport's.
+                    const std::uint16_t rowOrigin = projection.is3D() ? originU : NoAnchor;
                     draw.fillRectStart = static_cast<std::uint32_t>(fillRects.size());
                     for (const FixedRect& row : rows) {
-                        const PixelRect rect = clip(scaleRect(row, scale, W0, fillStretch, O, fillAdjust,
-                                                              call.rectLeftOrigin, call.rectRightOrigin));
+                        const PixelRect rect =
+                            clip(scaleRect(row, scale, W0, fillStretch, O, fillAdjust, rowOrigin, rowOrigin));
                         if (rect.left < rect.right && rect.top < rect.bottom) {
                             fillRects.push_back(kestra::RenderRect{rect.left, rect.top, rect.right, rect.bottom});
                         }
