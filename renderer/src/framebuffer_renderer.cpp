@@ -83,16 +83,23 @@ void setFloat4(float destination[4], const float4& value) {
 // the same span, in game pixels (10.2). The console fills each row from the
 // pixel under its left edge to the pixel under its right edge, both included,
 // with the edges taken at the row's top (the first row's at the top vertex).
-void appendTriangleRows(const float* a, const float* b, const float* c, std::vector<FixedRect>& rows) {
+// Only the rows and columns of `limit` (the scissor, 10.2) are filled, so a
+// triangle reaching far off the screen costs no more than one on it.
+void appendTriangleRows(const float* a, const float* b, const float* c, const FixedRect& limit,
+                        std::vector<FixedRect>& rows) {
     const float* v[3] = {a, b, c};
     const float top = std::min({a[1], b[1], c[1]});
     const float bottom = std::max({a[1], b[1], c[1]});
-    if (!(bottom > top) || !std::isfinite(top) || !std::isfinite(bottom)) {
+    if (!(bottom > top) || !std::isfinite(top) || !std::isfinite(bottom) || limit.isEmpty()) {
         return;
     }
     const std::size_t first = rows.size();
-    const auto firstRow = static_cast<std::int32_t>(std::floor(top));
-    const auto endRow = static_cast<std::int32_t>(std::ceil(bottom));
+    const auto firstRow =
+        static_cast<std::int32_t>(std::max(std::floor(top), static_cast<float>(limit.top(0))));
+    const auto endRow =
+        static_cast<std::int32_t>(std::min(std::ceil(bottom), static_cast<float>(limit.bottom(1))));
+    const float leftmost = static_cast<float>(limit.left(0) - 1);
+    const float rightmost = static_cast<float>(limit.right(1) + 1);
     for (std::int32_t row = firstRow; row < endRow; row++) {
         const float y = std::clamp(static_cast<float>(row), top, bottom);
         float left = INFINITY;
@@ -112,11 +119,11 @@ void appendTriangleRows(const float* a, const float* b, const float* c, std::vec
             left = std::min(left, x);
             right = std::max(right, x);
         }
-        if (!(right >= left)) {
+        if (!(right >= left) || right < leftmost || left > rightmost) {
             continue;
         }
-        const auto x0 = static_cast<std::int32_t>(std::floor(left));
-        const auto x1 = static_cast<std::int32_t>(std::floor(right)) + 1;
+        const auto x0 = static_cast<std::int32_t>(std::floor(std::max(left, leftmost)));
+        const auto x1 = static_cast<std::int32_t>(std::floor(std::min(right, rightmost))) + 1;
         FixedRect span(x0 * 4, row * 4, x1 * 4, (row + 1) * 4);
         if (rows.size() > first && rows.back().ulx == span.ulx && rows.back().lrx == span.lrx &&
             rows.back().lry == span.uly) {
@@ -131,7 +138,7 @@ void appendTriangleRows(const float* a, const float* b, const float* c, std::vec
 // keeps the part in front of the eye; one that turns away from a culling draw
 // covers nothing.
 void appendLoadedTriangleRows(const DrawData& data, const RSPViewport* viewport, std::uint32_t first,
-                              std::uint32_t count, bool culls, std::vector<FixedRect>& rows) {
+                              std::uint32_t count, bool culls, const FixedRect& limit, std::vector<FixedRect>& rows) {
     constexpr float NearW = 1.0f / 65536.0f;
     for (std::uint32_t t = 0; t < count; t++) {
         const std::size_t at = static_cast<std::size_t>(first) + 3 * static_cast<std::size_t>(t);
@@ -179,7 +186,7 @@ void appendLoadedTriangleRows(const DrawData& data, const RSPViewport* viewport,
             const float pa[2] = {a.x, a.y};
             const float pb[2] = {b.x, b.y};
             const float pc[2] = {c.x, c.y};
-            appendTriangleRows(pa, pb, pc, rows);
+            appendTriangleRows(pa, pb, pc, limit, rows);
         }
     }
 }
@@ -505,10 +512,11 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                 FixedRect bounds = call.rect;
                 const bool triangles = projection.type == ProjectionType::Triangle || projection.is3D();
                 if (triangles) {
+                    const FixedRect& limit = call.scissorRect.isNull() ? S : call.scissorRect;
                     if (projection.is3D()) {
                         const RSPViewport* viewport = v < data.viewports.size() ? &data.viewports[v] : nullptr;
                         appendLoadedTriangleRows(data, viewport, entry.triIndexStart, call.triangleCount,
-                                                 (call.geometryMode & call.cullBothMask) != 0, rows);
+                                                 (call.geometryMode & call.cullBothMask) != 0, limit, rows);
                     } else {
                         const std::vector<float>& positions = data.rdpPositions;
                         for (std::uint32_t t = 0; t < call.triangleCount; t++) {
@@ -516,7 +524,8 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                             if (at + 12 > positions.size()) {
                                 break;
                             }
-                            appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], rows);
+                            appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], limit,
+                                               rows);
                         }
                     }
                     bounds.reset();

@@ -487,6 +487,26 @@ protected:
         return found;
     }
 
+    // The fill of the triangle (10, 10), (10, 20), (20, 20) in red at scale 2:
+    // one rectangle a row, columns 10 to y on rows 10 to 19, and outside it the
+    // target keeps the black it had.
+    void expectTheTrianglesRows(const RenderTarget& color) {
+        ASSERT_EQ(renderer->fillRects.size(), 10u);
+        for (int row = 10; row < 20; row++) {
+            const kestra::RenderRect& rect = renderer->fillRects[static_cast<std::size_t>(row - 10)];
+            EXPECT_EQ(rect.left, 20) << row;
+            EXPECT_EQ(rect.top, 2 * row) << row;
+            EXPECT_EQ(rect.right, 2 * row + 2) << row;
+            EXPECT_EQ(rect.bottom, 2 * row + 2) << row;
+        }
+        const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
+        const auto red = [&texels](int x, int y) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4]; };
+        EXPECT_EQ(red(20, 20), 255);
+        EXPECT_EQ(red(39, 39), 255);
+        EXPECT_EQ(red(40, 20), 0) << "right of the first row";
+        EXPECT_EQ(red(100, 100), 0);
+    }
+
     RenderTargetManager targetManager;
     std::unique_ptr<FramebufferStorageCache> storageCache;
 };
@@ -576,21 +596,7 @@ TEST_F(FramebufferRendererExecutionTest, AFillModeTriangleClearsItsRowsNotTheCal
     const auto clears = named(execute(), "clearColor");
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].count, 10u);
-    ASSERT_EQ(renderer->fillRects.size(), 10u);
-    for (int row = 10; row < 20; row++) {
-        const kestra::RenderRect& rect = renderer->fillRects[static_cast<std::size_t>(row - 10)];
-        EXPECT_EQ(rect.left, 20) << row;
-        EXPECT_EQ(rect.top, 2 * row) << row;
-        EXPECT_EQ(rect.right, 2 * row + 2) << row;
-        EXPECT_EQ(rect.bottom, 2 * row + 2) << row;
-    }
-    // Outside the triangle the target keeps what it had.
-    const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
-    const auto red = [&texels](int x, int y) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4]; };
-    EXPECT_EQ(red(20, 20), 255);
-    EXPECT_EQ(red(39, 39), 255);
-    EXPECT_EQ(red(40, 20), 0) << "right of the first row";
-    EXPECT_EQ(red(100, 100), 0);
+    expectTheTrianglesRows(color);
 }
 
 // Fill-mode triangles over loaded vertices fill their own rows too, taken from
@@ -601,7 +607,8 @@ TEST_F(FramebufferRendererExecutionTest, AFillModeTriangleClearsItsRowsNotTheCal
 //   the other order are culled and cover nothing;
 // - a triangle with a corner behind the eye covers only what lies in front:
 //   A (20, 30) and B (20, 90) in front, C behind (w = -1), so its visible part
-//   runs from A-B to the left, not towards C's naive projection (160, 180).
+//   runs from A-B to the left and up without end, not towards C's naive
+//   projection (160, 180); it is filled inside the scissor only.
 // A rectangle left over from an earlier draw plays no part.
 TEST_F(FramebufferRendererExecutionTest, FillModeTrianglesOverLoadedVerticesClearTheirRowsNotTheCallsRectangle) {
     params.resolutionScale[1] = 2.0f;
@@ -643,20 +650,7 @@ TEST_F(FramebufferRendererExecutionTest, FillModeTrianglesOverLoadedVerticesClea
     const auto clears = named(execute(), "clearColor");
     ASSERT_EQ(clears.size(), 1u) << "the culled triangle clears nothing";
     EXPECT_EQ(clears[0].count, 10u);
-    ASSERT_EQ(renderer->fillRects.size(), 10u);
-    for (int row = 10; row < 20; row++) {
-        const kestra::RenderRect& rect = renderer->fillRects[static_cast<std::size_t>(row - 10)];
-        EXPECT_EQ(rect.left, 20) << row;
-        EXPECT_EQ(rect.top, 2 * row) << row;
-        EXPECT_EQ(rect.right, 2 * row + 2) << row;
-        EXPECT_EQ(rect.bottom, 2 * row + 2) << row;
-    }
-    std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
-    const auto red = [&texels](int x, int y) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4]; };
-    EXPECT_EQ(red(20, 20), 255);
-    EXPECT_EQ(red(39, 39), 255);
-    EXPECT_EQ(red(40, 20), 0) << "right of the first row";
-    EXPECT_EQ(red(100, 100), 0);
+    expectTheTrianglesRows(color);
 
     pair().reset();
     pair().scissorUnion = pixels(0, 0, 320, 240);
@@ -666,7 +660,10 @@ TEST_F(FramebufferRendererExecutionTest, FillModeTrianglesOverLoadedVerticesClea
         clearTo(color, kestra::RenderColor{0.0f, 0.0f, 0.0f, 1.0f});
     }
     ASSERT_EQ(named(execute(), "clearColor").size(), 1u);
-    texels = readTexture(color.texture.get(), 640, 480);
+    // Its visible part reaches millions of rows above the screen; only the scissor's are filled.
+    EXPECT_LE(renderer->fillRects.size(), 240u);
+    const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
+    const auto red = [&texels](int x, int y) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4]; };
     // Game (10, 50) lies between the rays from A and B (at x 10 they span y 19.3 to 83.6).
     EXPECT_EQ(red(20, 100), 255);
     EXPECT_EQ(red(40, 120), 255) << "the pixel under the edge A-B";
