@@ -139,6 +139,8 @@ void appendTriangleRows(const float* a, const float* b, const float* c, const Fi
 // covers nothing.
 void appendLoadedTriangleRows(const DrawData& data, const RSPViewport* viewport, std::uint32_t first,
                               std::uint32_t count, bool culls, const FixedRect& limit, std::vector<FixedRect>& rows) {
+    // Assumed: the triangle is cut just in front of the eye, at this w, not at
+    // the RSP's near plane.
     constexpr float NearW = 1.0f / 65536.0f;
     for (std::uint32_t t = 0; t < count; t++) {
         const std::size_t at = static_cast<std::size_t>(first) + 3 * static_cast<std::size_t>(t);
