@@ -83,16 +83,23 @@ void setFloat4(float destination[4], const float4& value) {
 // the same span, in game pixels (10.2). The console fills each row from the
 // pixel under its left edge to the pixel under its right edge, both included,
 // with the edges taken at the row's top (the first row's at the top vertex).
-void appendTriangleRows(const float* a, const float* b, const float* c, std::vector<FixedRect>& rows) {
+// Only the rows and columns of `limit` (the scissor, 10.2) are filled, so a
+// triangle reaching far off the screen costs no more than one on it.
+void appendTriangleRows(const float* a, const float* b, const float* c, const FixedRect& limit,
+                        std::vector<FixedRect>& rows) {
     const float* v[3] = {a, b, c};
     const float top = std::min({a[1], b[1], c[1]});
     const float bottom = std::max({a[1], b[1], c[1]});
-    if (!(bottom > top) || !std::isfinite(top) || !std::isfinite(bottom)) {
+    if (!(bottom > top) || !std::isfinite(top) || !std::isfinite(bottom) || limit.isEmpty()) {
         return;
     }
     const std::size_t first = rows.size();
-    const auto firstRow = static_cast<std::int32_t>(std::floor(top));
-    const auto endRow = static_cast<std::int32_t>(std::ceil(bottom));
+    const auto firstRow =
+        static_cast<std::int32_t>(std::max(std::floor(top), static_cast<float>(limit.top(0))));
+    const auto endRow =
+        static_cast<std::int32_t>(std::min(std::ceil(bottom), static_cast<float>(limit.bottom(1))));
+    const float leftmost = static_cast<float>(limit.left(0) - 1);
+    const float rightmost = static_cast<float>(limit.right(1) + 1);
     for (std::int32_t row = firstRow; row < endRow; row++) {
         const float y = std::clamp(static_cast<float>(row), top, bottom);
         float left = INFINITY;
@@ -112,17 +119,76 @@ void appendTriangleRows(const float* a, const float* b, const float* c, std::vec
             left = std::min(left, x);
             right = std::max(right, x);
         }
-        if (!(right >= left)) {
+        if (!(right >= left) || right < leftmost || left > rightmost) {
             continue;
         }
-        const auto x0 = static_cast<std::int32_t>(std::floor(left));
-        const auto x1 = static_cast<std::int32_t>(std::floor(right)) + 1;
+        const auto x0 = static_cast<std::int32_t>(std::floor(std::max(left, leftmost)));
+        const auto x1 = static_cast<std::int32_t>(std::floor(std::min(right, rightmost))) + 1;
         FixedRect span(x0 * 4, row * 4, x1 * 4, (row + 1) * 4);
         if (rows.size() > first && rows.back().ulx == span.ulx && rows.back().lrx == span.lrx &&
             rows.back().lry == span.uly) {
             rows.back().lry = span.lry;
         } else {
             rows.push_back(span);
+        }
+    }
+}
+
+// The pixels a fill-mode draw's loaded-vertex triangles cover. Each triangle
+// keeps the part in front of the eye; one that turns away from a culling draw
+// covers nothing.
+void appendLoadedTriangleRows(const DrawData& data, const RSPViewport* viewport, std::uint32_t first,
+                              std::uint32_t count, bool culls, const FixedRect& limit, std::vector<FixedRect>& rows) {
+    // Assumed: the triangle is cut just in front of the eye, at this w, not at
+    // the RSP's near plane.
+    constexpr float NearW = 1.0f / 65536.0f;
+    for (std::uint32_t t = 0; t < count; t++) {
+        const std::size_t at = static_cast<std::size_t>(first) + 3 * static_cast<std::size_t>(t);
+        if (at + 3 > data.triIndices.size()) {
+            break;
+        }
+        std::uint32_t v[3];
+        bool known = true;
+        for (int k = 0; k < 3; k++) {
+            v[k] = data.triIndices[at + k];
+            known = known && v[k] < data.clipPositions.size() && v[k] < data.screenPositions.size();
+        }
+        if (!known) {
+            continue;
+        }
+        // One plane cuts a triangle into at most four corners.
+        float4 corners[4];
+        int n = 0;
+        for (int k = 0; k < 3 && known; k++) {
+            const float4& p = data.clipPositions[v[k]];
+            const float4& q = data.clipPositions[v[(k + 1) % 3]];
+            if (p.w > NearW) {
+                corners[n++] = data.screenPositions[v[k]];
+            }
+            if ((p.w > NearW) != (q.w > NearW)) {
+                if (viewport == nullptr) {
+                    known = false;
+                    break;
+                }
+                const float s = (p.w - NearW) / (p.w - q.w);
+                const float4 cut{p.x + (q.x - p.x) * s, p.y + (q.y - p.y) * s, p.z + (q.z - p.z) * s, NearW};
+                corners[n++] = screenPosition(cut, *viewport);
+            }
+        }
+        if (!known) {
+            continue;
+        }
+        for (int k = 1; k + 1 < n; k++) {
+            const float4& a = corners[0];
+            const float4& b = corners[k];
+            const float4& c = corners[k + 1];
+            if (culls && turnsAway(a, b, c)) {
+                continue;
+            }
+            const float pa[2] = {a.x, a.y};
+            const float pb[2] = {b.x, b.y};
+            const float pc[2] = {c.x, c.y};
+            appendTriangleRows(pa, pb, pc, limit, rows);
         }
     }
 }
@@ -442,20 +508,29 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                     value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
                 }
                 setFloat4(draw.clearValue, value);
-                // A fill-mode triangle fills its own pixels; a rectangle clears its rectangle.
+                // Fill-mode triangles fill their own pixels; a rectangle clears its rectangle.
                 thread_local std::vector<FixedRect> rows;
                 rows.clear();
                 FixedRect bounds = call.rect;
-                if (projection.type == ProjectionType::Triangle) {
-                    const std::vector<float>& positions = data.rdpPositions;
-                    bounds.reset();
-                    for (std::uint32_t t = 0; t < call.triangleCount; t++) {
-                        const std::size_t at = (static_cast<std::size_t>(entry.rdpIndexStart) + 3 * t) * 4;
-                        if (at + 12 > positions.size()) {
-                            break;
+                const bool triangles = projection.type == ProjectionType::Triangle || projection.is3D();
+                if (triangles) {
+                    const FixedRect& limit = call.scissorRect.isNull() ? S : call.scissorRect;
+                    if (projection.is3D()) {
+                        const RSPViewport* viewport = v < data.viewports.size() ? &data.viewports[v] : nullptr;
+                        appendLoadedTriangleRows(data, viewport, entry.triIndexStart, call.triangleCount,
+                                                 (call.geometryMode & call.cullBothMask) != 0, limit, rows);
+                    } else {
+                        const std::vector<float>& positions = data.rdpPositions;
+                        for (std::uint32_t t = 0; t < call.triangleCount; t++) {
+                            const std::size_t at = (static_cast<std::size_t>(entry.rdpIndexStart) + 3 * t) * 4;
+                            if (at + 12 > positions.size()) {
+                                break;
+                            }
+                            appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], limit,
+                                               rows);
                         }
-                        appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], rows);
                     }
+                    bounds.reset();
                     for (const FixedRect& row : rows) {
                         bounds.merge(row);
                     }
@@ -476,11 +551,13 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                     rect.bottom = std::min(rect.bottom, scissor.bottom);
                     return rect;
                 };
-                if (projection.type == ProjectionType::Triangle) {
+                if (triangles) {
+                    // A triangle keeps no rectangle's alignment; loaded vertices keep their viewport's.
+                    const std::uint16_t rowOrigin = projection.is3D() ? originU : NoAnchor;
                     draw.fillRectStart = static_cast<std::uint32_t>(fillRects.size());
                     for (const FixedRect& row : rows) {
-                        const PixelRect rect = clip(scaleRect(row, scale, W0, fillStretch, O, fillAdjust,
-                                                              call.rectLeftOrigin, call.rectRightOrigin));
+                        const PixelRect rect =
+                            clip(scaleRect(row, scale, W0, fillStretch, O, fillAdjust, rowOrigin, rowOrigin));
                         if (rect.left < rect.right && rect.top < rect.bottom) {
                             fillRects.push_back(kestra::RenderRect{rect.left, rect.top, rect.right, rect.bottom});
                         }

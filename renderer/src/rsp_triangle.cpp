@@ -100,15 +100,8 @@ void RSP::drawIndexedTri(std::uint32_t a, std::uint32_t b, std::uint32_t c, std:
 
     bool widens = true;
     if ((mode & cullBothMask) != 0) {
-        const float4& s0 = data.screenPositions[ordered[0]];
-        const float4& s1 = data.screenPositions[ordered[1]];
-        const float4& s2 = data.screenPositions[ordered[2]];
-        const float e1x = s1.x - s0.x;
-        const float e1y = s1.y - s0.y;
-        const float e2x = s2.x - s0.x;
-        const float e2y = s2.y - s0.y;
-        const float cross = e1y * e2x - e2y * e1x;
-        widens = !(cross < 0.0f || std::isnan(cross));
+        widens = !turnsAway(data.screenPositions[ordered[0]], data.screenPositions[ordered[1]],
+                            data.screenPositions[ordered[2]]);
     }
     const FixedRect& scissor = state->rdp->currentScissor();
     if (widens && !scissor.isNull()) {

@@ -333,9 +333,7 @@ void finishVertices(RSP& rsp, DrawData& data, std::uint32_t count) {
         const float4 position{data.positions[3 * v], data.positions[3 * v + 1], data.positions[3 * v + 2], 1.0f};
         const float4 p = position * rsp.modelViewProjection;
         data.clipPositions.push_back(p);
-        data.screenPositions.push_back(float4{p.x / p.w * viewport.scale.x + viewport.translate.x,
-                                              -p.y / p.w * viewport.scale.y + viewport.translate.y,
-                                              p.z / p.w * viewport.scale.z + viewport.translate.z, 0.0f});
+        data.screenPositions.push_back(screenPosition(p, viewport));
     }
 }
 

@@ -487,6 +487,26 @@ protected:
         return found;
     }
 
+    // The fill of the triangle (10, 10), (10, 20), (20, 20) in red at scale 2:
+    // one rectangle a row, columns 10 to y on rows 10 to 19, and outside it the
+    // target keeps the black it had.
+    void expectTheTrianglesRows(const RenderTarget& color) {
+        ASSERT_EQ(renderer->fillRects.size(), 10u);
+        for (int row = 10; row < 20; row++) {
+            const kestra::RenderRect& rect = renderer->fillRects[static_cast<std::size_t>(row - 10)];
+            EXPECT_EQ(rect.left, 20) << row;
+            EXPECT_EQ(rect.top, 2 * row) << row;
+            EXPECT_EQ(rect.right, 2 * row + 2) << row;
+            EXPECT_EQ(rect.bottom, 2 * row + 2) << row;
+        }
+        const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
+        const auto red = [&texels](int x, int y) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4]; };
+        EXPECT_EQ(red(20, 20), 255);
+        EXPECT_EQ(red(39, 39), 255);
+        EXPECT_EQ(red(40, 20), 0) << "right of the first row";
+        EXPECT_EQ(red(100, 100), 0);
+    }
+
     RenderTargetManager targetManager;
     std::unique_ptr<FramebufferStorageCache> storageCache;
 };
@@ -576,21 +596,81 @@ TEST_F(FramebufferRendererExecutionTest, AFillModeTriangleClearsItsRowsNotTheCal
     const auto clears = named(execute(), "clearColor");
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].count, 10u);
-    ASSERT_EQ(renderer->fillRects.size(), 10u);
-    for (int row = 10; row < 20; row++) {
-        const kestra::RenderRect& rect = renderer->fillRects[static_cast<std::size_t>(row - 10)];
-        EXPECT_EQ(rect.left, 20) << row;
-        EXPECT_EQ(rect.top, 2 * row) << row;
-        EXPECT_EQ(rect.right, 2 * row + 2) << row;
-        EXPECT_EQ(rect.bottom, 2 * row + 2) << row;
+    expectTheTrianglesRows(color);
+}
+
+// Fill-mode triangles over loaded vertices fill their own rows too, taken from
+// the vertices' screen positions through the projection's viewport (game
+// pixel x = 160 + 160 x/w, y = 120 - 120 y/w), at scale 2:
+// - (10, 10), (10, 20), (20, 20), counter-clockwise with y up, covers columns
+//   10 to y on rows 10 to 19 under back-face culling, and the same corners in
+//   the other order are culled and cover nothing;
+// - a triangle with a corner behind the eye covers only what lies in front:
+//   A (20, 30) and B (20, 90) in front, C behind (w = -1), so its visible part
+//   runs from A-B to the left and up without end, not towards C's naive
+//   projection (160, 180); it is filled inside the scissor only.
+// A rectangle left over from an earlier draw plays no part.
+TEST_F(FramebufferRendererExecutionTest, FillModeTrianglesOverLoadedVerticesClearTheirRowsNotTheCallsRectangle) {
+    params.resolutionScale[1] = 2.0f;
+    params.targetHeight = 480;
+    pair().scissorUnion = pixels(0, 0, 320, 240);
+    DrawData& data = workload->drawData;
+    const RSPViewport viewport{{160.0f, 120.0f, 1.0f}, {160.0f, 120.0f, 0.0f}};
+    data.viewports = {viewport};
+    const auto vertex = [&data](float x, float y, float w) {
+        data.clipPositions.push_back(float4{x, y, 0.0f, w});
+        data.screenPositions.push_back(float4{x / w * 160.0f + 160.0f, -y / w * 120.0f + 120.0f, 0.0f, 0.0f});
+        return static_cast<std::uint32_t>(data.clipPositions.size() - 1);
+    };
+    const auto at = [&vertex](float x, float y) { return vertex((x - 160.0f) / 160.0f, (120.0f - y) / 120.0f, 1.0f); };
+    const std::uint32_t a = at(10, 10);
+    const std::uint32_t b = at(10, 20);
+    const std::uint32_t c = at(20, 20);
+    const std::uint32_t frontA = at(20, 30);
+    const std::uint32_t frontB = at(20, 90);
+    const std::uint32_t behind = vertex(0.0f, 0.5f, -1.0f);
+    data.triIndices = {a, b, c, a, c, b, frontA, frontB, behind};
+    constexpr std::uint32_t CullBack = 0x2000, CullBoth = 0x3000;
+    const auto addFill = [&](std::uint32_t firstIndex, std::uint32_t geometryMode) {
+        ProjectionDrawCall& fill = addDraw(ProjectionType::Perspective, 0, pixels(0, 0, 320, 240));
+        fill.call.otherMode[1] = 3u << 20;
+        fill.call.rect = pixels(0, 0, 320, 240);
+        fill.call.fillColor = 0xF801F801u;
+        fill.call.geometryMode = geometryMode;
+        fill.call.cullBothMask = CullBoth;
+        fill.triIndexStart = firstIndex;
+    };
+    addFill(0, CullBack);
+    addFill(3, CullBack);
+    RenderTarget& color = targetManager.get(RenderTargetKey{0x100000, NativeWidth, 2, RenderTargetKey::Color});
+    {
+        RenderWorkerExecution execution(worker.get());
+        clearTo(color, kestra::RenderColor{0.0f, 0.0f, 0.0f, 1.0f});
     }
-    // Outside the triangle the target keeps what it had.
+    const auto clears = named(execute(), "clearColor");
+    ASSERT_EQ(clears.size(), 1u) << "the culled triangle clears nothing";
+    EXPECT_EQ(clears[0].count, 10u);
+    expectTheTrianglesRows(color);
+
+    pair().reset();
+    pair().scissorUnion = pixels(0, 0, 320, 240);
+    addFill(6, 0);
+    {
+        RenderWorkerExecution execution(worker.get());
+        clearTo(color, kestra::RenderColor{0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    ASSERT_EQ(named(execute(), "clearColor").size(), 1u);
+    // Its visible part reaches millions of rows above the screen; only the scissor's are filled.
+    EXPECT_LE(renderer->fillRects.size(), 240u);
     const std::vector<std::uint8_t> texels = readTexture(color.texture.get(), 640, 480);
     const auto red = [&texels](int x, int y) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4]; };
-    EXPECT_EQ(red(20, 20), 255);
-    EXPECT_EQ(red(39, 39), 255);
-    EXPECT_EQ(red(40, 20), 0) << "right of the first row";
-    EXPECT_EQ(red(100, 100), 0);
+    // Game (10, 50) lies between the rays from A and B (at x 10 they span y 19.3 to 83.6).
+    EXPECT_EQ(red(20, 100), 255);
+    EXPECT_EQ(red(40, 120), 255) << "the pixel under the edge A-B";
+    EXPECT_EQ(red(50, 100), 0) << "right of A-B";
+    EXPECT_EQ(red(20, 190), 0) << "below the ray from B";
+    EXPECT_EQ(red(200, 200), 0) << "inside the corners' naive projection";
+    EXPECT_EQ(red(320, 300), 0);
 }
 
 // Rectangles drawn by the uber pipeline: each draw's description reaches the

@@ -2,6 +2,10 @@
 
 #include "lanth/raster_shader.hpp"
 
+#include "kestra/vulkan_descriptor_set_layout.hpp"
+#include "kestra/vulkan_device.hpp"
+#include "kestra/vulkan_pipeline_layout.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +141,36 @@ TEST_F(RasterLavapipe, AllUberAndDitherPipelinesExist) {
     EXPECT_NE(uber().ditherSubtractPipeline, nullptr);
     EXPECT_NE(uber().ditherSubtractOnlyPipeline, nullptr);
     EXPECT_NE(uber().pipelineLayout, nullptr);
+}
+
+// Without descriptor indexing the raster layout's two texture arrays share
+// what the device's per-stage limits leave after the other sets and the
+// colour attachments; asked for 8,192 each they get no more than the shaders'
+// capacity, and the pipeline layout the raster pipelines use holds exactly it.
+TEST_F(RasterLavapipe, TheTextureArraysHoldAllTheDeviceLeavesTheRasterLayout) {
+    VulkanDevice& device = SharedLavapipeEnvironment::vulkan();
+    ASSERT_FALSE(device.getCapabilities().descriptorIndexing);
+    const VkPhysicalDeviceLimits& limits = device.physicalDeviceProperties.limits;
+    RasterTexturesDescriptorSet textures(nullptr, LibraryEnvironment::library(), device.getCapabilities().raytracing);
+    RasterSamplersDescriptorSet samplers(nullptr, 0);
+    RasterFramebufferDescriptorSet framebuffer(nullptr);
+    std::vector<RenderDescriptorRange> asked(samplers.desc.descriptorRanges,
+                                             samplers.desc.descriptorRanges + samplers.desc.descriptorRangesCount);
+    ASSERT_EQ(asked.size(), 1u);
+    asked[0].count = 8192;
+    RenderDescriptorSetDesc wide = samplers.desc;
+    wide.descriptorRanges = asked.data();
+    const RenderDescriptorSetDesc layout[] = {textures.desc, wide, wide, framebuffer.desc};
+    std::vector<std::uint32_t> counts;
+    vulkanFixedBoundlessCounts(layout, 4, limits, counts);
+    EXPECT_EQ(counts[1], RasterTextureCapacity);
+    EXPECT_EQ(counts[2], RasterTextureCapacity);
+
+    const auto& native = static_cast<const VulkanPipelineLayout&>(*uber().pipelineLayout);
+    ASSERT_EQ(native.descriptorSetLayouts.size(), 4u);
+    for (std::size_t set = 1; set <= 2; set++) {
+        EXPECT_EQ(native.descriptorSetLayouts[set]->setBindings.back().descriptorCount, RasterTextureCapacity) << set;
+    }
 }
 
 TEST_F(RasterLavapipe, PrimitiveColourPassesThrough) {
