@@ -40,6 +40,11 @@ function(zarn_precompile_headers target)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
+  zarn_precompiled_header_launcher(${target})
+endfunction()
+
+# The compiler cache's settings for a target that builds or uses a precompiled header.
+function(zarn_precompiled_header_launcher target)
   if(ZARN_CCACHE_ENVIRONMENT)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${ZARN_CCACHE_PCH_WRAPPER};${CCACHE_PROGRAM}")
