@@ -1,0 +1,1 @@
+// Owner of the benchmarks' shared precompiled headers (bench/CMakeLists.txt).
