@@ -1,1 +1,0 @@
-// Owner of the benchmarks' shared precompiled headers (bench/CMakeLists.txt).

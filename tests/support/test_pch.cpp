@@ -1,1 +1,0 @@
-// Owner of the test programs' shared precompiled header (tests/CMakeLists.txt).
