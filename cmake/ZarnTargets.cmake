@@ -43,7 +43,8 @@ function(zarn_precompile_headers target)
   zarn_precompiled_header_launcher(${target})
 endfunction()
 
-# The compiler cache's settings for a target that builds or uses a precompiled header.
+# The compiler cache's settings for a target that builds or uses a precompiled
+# header of its own headers (cached per checkout, see above).
 function(zarn_precompiled_header_launcher target)
   if(ZARN_CCACHE_ENVIRONMENT)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
@@ -51,37 +52,42 @@ function(zarn_precompiled_header_launcher target)
   endif()
 endfunction()
 
-# An object library that only builds a precompiled header for other targets to reuse
-# (PRECOMPILE_HEADERS_REUSE_FROM): HEADERS, then those the LIBRARIES precompile for
-# themselves, at the flags of an executable's sources in the calling folder. The
-# targets reusing it compile with the same flags; their include folders and
-# definitions may differ where the headers do not read them.
+# An object library that only builds a precompiled header of system HEADERS (a
+# test framework's, the standard library's) for other targets to reuse, at the
+# flags of an executable's sources in the calling folder; LIBRARIES give their
+# include folders and definitions. Holding no header of the tree, it is the same
+# in every checkout, and so cached for all of them: objects built on it hit in
+# another checkout too. The compiler writes a different file each time it makes
+# one, and the objects built on it are cached by its bytes.
 function(zarn_shared_precompiled_header name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;LIBRARIES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBRARIES" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
   add_library(${name} OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/precompiled_header.cpp)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   zarn_warnings(${name})
-  set(headers ${ARG_HEADERS})
-  foreach(library ${ARG_LIBRARIES})
-    if(TARGET ${library})
-      get_target_property(library_headers ${library} PRECOMPILE_HEADERS)
-      if(library_headers)
-        list(APPEND headers ${library_headers})
-      endif()
-    endif()
-  endforeach()
-  target_precompile_headers(${name} PRIVATE ${headers})
-  zarn_precompiled_header_launcher(${name})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  zarn_shared_precompiled_header_launcher(${name})
 endfunction()
 
-# A target takes the precompiled header of the first of the OWNERS (made by
-# zarn_shared_precompiled_header) that it links all the LIBRARIES of, given as
-# "owner:library,library" ("owner:" for none); a target compiled under a
-# sanitizer, by its own options or a library it links, takes none.
-function(zarn_reuse_precompiled_header target)
+function(zarn_shared_precompiled_header_launcher target)
+  if(ZARN_CCACHE_ENVIRONMENT)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# TARGET takes the precompiled header OWNER made (zarn_shared_precompiled_header),
+# unless it compiles under a sanitizer, by its own options or a library it links.
+# Sets <target>_reused in the caller.
+function(zarn_reuse_precompiled_header target owner)
+  set(${target}_reused OFF PARENT_SCOPE)
+  if(NOT TARGET ${owner})
+    return()
+  endif()
   get_target_property(options ${target} COMPILE_OPTIONS)
   get_target_property(libraries ${target} LINK_LIBRARIES)
   foreach(library ${libraries})
@@ -90,35 +96,12 @@ function(zarn_reuse_precompiled_header target)
       list(APPEND options ${interface})
     endif()
   endforeach()
-  set(${target}_reused OFF PARENT_SCOPE)
   if("${options}" MATCHES "-fsanitize")
     return()
   endif()
-  foreach(choice ${ARGN})
-    string(REPLACE ":" ";" choice "${choice}")
-    list(GET choice 0 owner)
-    set(needed "")
-    list(LENGTH choice parts)
-    if(parts GREATER 1)
-      list(GET choice 1 needed)
-      string(REPLACE "," ";" needed "${needed}")
-    endif()
-    if(NOT TARGET ${owner})
-      continue()
-    endif()
-    set(linked ON)
-    foreach(library ${needed})
-      if(NOT library IN_LIST libraries)
-        set(linked OFF)
-      endif()
-    endforeach()
-    if(linked)
-      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
-      zarn_precompiled_header_launcher(${target})
-      set(${target}_reused ON PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+  zarn_shared_precompiled_header_launcher(${target})
+  set(${target}_reused ON PARENT_SCOPE)
 endfunction()
 
 # Libraries whose objects must all be linked: translated functions override the
