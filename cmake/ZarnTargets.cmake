@@ -44,11 +44,16 @@ function(zarn_precompile_headers target)
 endfunction()
 
 # The compiler cache's settings for a target that builds or uses a precompiled
-# header of its own headers (cached per checkout, see above).
+# header: one of the tree's own headers is cached per checkout (see above), one of
+# system headers only (SHARED) for every checkout.
 function(zarn_precompiled_header_launcher target)
+  cmake_parse_arguments(ARG "SHARED" "" "" ${ARGN})
   if(ZARN_CCACHE_ENVIRONMENT)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${ZARN_CCACHE_PCH_WRAPPER};${CCACHE_PROGRAM}")
+    set(launcher ${ZARN_CCACHE_ENVIRONMENT} CCACHE_SLOPPINESS=pch_defines,time_macros)
+    if(NOT ARG_SHARED)
+      list(APPEND launcher ${ZARN_CCACHE_PCH_WRAPPER})
+    endif()
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher};${CCACHE_PROGRAM}")
   endif()
 endfunction()
 
@@ -70,14 +75,7 @@ function(zarn_shared_precompiled_header name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   zarn_warnings(${name})
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
-  zarn_shared_precompiled_header_launcher(${name})
-endfunction()
-
-function(zarn_shared_precompiled_header_launcher target)
-  if(ZARN_CCACHE_ENVIRONMENT)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
-  endif()
+  zarn_precompiled_header_launcher(${name} SHARED)
 endfunction()
 
 # TARGET takes the precompiled header OWNER made (zarn_shared_precompiled_header),
@@ -100,7 +98,7 @@ function(zarn_reuse_precompiled_header target owner)
     return()
   endif()
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
-  zarn_shared_precompiled_header_launcher(${target})
+  zarn_precompiled_header_launcher(${target} SHARED)
   set(${target}_reused ON PARENT_SCOPE)
 endfunction()
 
