@@ -79,7 +79,8 @@ function(zarn_shared_precompiled_header name)
 endfunction()
 
 # TARGET takes the precompiled header OWNER made (zarn_shared_precompiled_header),
-# unless it compiles under a sanitizer, by its own options or a library it links.
+# unless it compiles under a sanitizer or with -pthread (which defines a macro the
+# header reads), by its own options or those of a library it links.
 # Sets <target>_reused in the caller.
 function(zarn_reuse_precompiled_header target owner)
   set(${target}_reused OFF PARENT_SCOPE)
@@ -94,7 +95,7 @@ function(zarn_reuse_precompiled_header target owner)
       list(APPEND options ${interface})
     endif()
   endforeach()
-  if("${options}" MATCHES "-fsanitize")
+  if("${options}" MATCHES "-fsanitize|-pthread")
     return()
   endif()
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
