@@ -95,7 +95,6 @@ function(zarn_fuzz_finish)
   list(REMOVE_DUPLICATES folders)
   string(REPLACE ";" "|" folders "${folders}")
   set(fuzz_build ${CMAKE_BINARY_DIR}/fuzz-build)
-  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 
   include(ExternalProject)
   ExternalProject_Add(zarn_fuzz
@@ -115,8 +114,10 @@ function(zarn_fuzz_finish)
       -DZARN_BUILD_TESTS=OFF
       -DZARN_BUILD_BENCHMARKS=OFF
       -DZARN_ONLY_FOLDERS=${folders}
-    # Keeps to the machine's load next to the main build's own jobs.
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${fuzz_build} --target zarn_fuzz_targets -- -l ${cores}
+    # It starts with the main build (its folder is listed first) and runs its own
+    # jobs beside the main build's: held back by the machine's load, it would run
+    # alone once the main build ends.
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${fuzz_build} --target zarn_fuzz_targets
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_CONFIGURE OFF)

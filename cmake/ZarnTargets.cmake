@@ -40,10 +40,67 @@ function(zarn_precompile_headers target)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
+  zarn_precompiled_header_launcher(${target})
+endfunction()
+
+# The compiler cache's settings for a target that builds or uses a precompiled
+# header: one of the tree's own headers is cached per checkout (see above), one of
+# system headers only (SHARED) for every checkout.
+function(zarn_precompiled_header_launcher target)
+  cmake_parse_arguments(ARG "SHARED" "" "" ${ARGN})
   if(ZARN_CCACHE_ENVIRONMENT)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${ZARN_CCACHE_ENVIRONMENT};CCACHE_SLOPPINESS=pch_defines,time_macros;${ZARN_CCACHE_PCH_WRAPPER};${CCACHE_PROGRAM}")
+    set(launcher ${ZARN_CCACHE_ENVIRONMENT} CCACHE_SLOPPINESS=pch_defines,time_macros)
+    if(NOT ARG_SHARED)
+      list(APPEND launcher ${ZARN_CCACHE_PCH_WRAPPER})
+    endif()
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher};${CCACHE_PROGRAM}")
   endif()
+endfunction()
+
+# An object library that only builds a precompiled header of system HEADERS (a
+# test framework's, the standard library's) for other targets to reuse, at the
+# flags of an executable's sources in the calling folder; LIBRARIES give their
+# include folders and definitions. Holding no header of the tree, it is the same
+# in every checkout, and so cached for all of them: objects built on it hit in
+# another checkout too. The compiler writes a different file each time it makes
+# one, and the objects built on it are cached by its bytes.
+function(zarn_shared_precompiled_header name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBRARIES" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  add_library(${name} OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/precompiled_header.cpp)
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  zarn_warnings(${name})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  zarn_precompiled_header_launcher(${name} SHARED)
+endfunction()
+
+# TARGET takes the precompiled header OWNER made (zarn_shared_precompiled_header),
+# unless it compiles under a sanitizer or with -pthread (which defines a macro the
+# header reads), by its own options or those of a library it links.
+# Sets <target>_reused in the caller.
+function(zarn_reuse_precompiled_header target owner)
+  set(${target}_reused OFF PARENT_SCOPE)
+  if(NOT TARGET ${owner})
+    return()
+  endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  foreach(library ${libraries})
+    if(TARGET ${library})
+      get_target_property(interface ${library} INTERFACE_COMPILE_OPTIONS)
+      list(APPEND options ${interface})
+    endif()
+  endforeach()
+  if("${options}" MATCHES "-fsanitize|-pthread")
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+  zarn_precompiled_header_launcher(${target} SHARED)
+  set(${target}_reused ON PARENT_SCOPE)
 endfunction()
 
 # Libraries whose objects must all be linked: translated functions override the

@@ -7,6 +7,10 @@ build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 
 [ -n "${ZARN_SKIP_SETUP:-}" ] || "$root/scripts/setup.sh"
 
+# ZARN_WINDOWS_STEP=build only configures and builds, =test only runs what was built;
+# unset, both (scripts/test.sh builds beside the native tests and runs these after them).
+step="${ZARN_WINDOWS_STEP:-}"
+
 # What the Windows tests need; the rest waits for libraries with mingw packages.
 folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;renderer/rhi;game"
 # Game tests that stand in for single SDK entries, which a weak fallback file here cannot allow,
@@ -14,17 +18,20 @@ folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;r
 # menu and S6 tests overlay A's); the match overlay's world has not been run under Wine yet.
 test_folders="game/kernel;game/game_thread;game/sdk/devices;game/sdk/serial;game/overlay_a;game/figures;game/scene;game/menu;game/s6;game/overlay_b"
 
-# The native build's optimisation, without debug information.
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/windows-x86_64-mingw.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DZARN_BUILD_BENCHMARKS=OFF \
-  -DZARN_ONLY_FOLDERS="$folders" -DZARN_LEFT_OUT_TEST_FOLDERS="$test_folders" >/dev/null
-left_out="$(cat "$build/left-out-folders.txt")"
-if [ -n "$left_out" ]; then
-  echo "test-windows: left out of the Windows build: ${left_out//;/, } (tests of ${test_folders//;/, })"
+if [ "$step" != test ]; then
+  # The native build's optimisation, without debug information.
+  cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/windows-x86_64-mingw.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DZARN_BUILD_BENCHMARKS=OFF \
+    -DZARN_ONLY_FOLDERS="$folders" -DZARN_LEFT_OUT_TEST_FOLDERS="$test_folders" >/dev/null
+  left_out="$(cat "$build/left-out-folders.txt")"
+  if [ -n "$left_out" ]; then
+    echo "test-windows: left out of the Windows build: ${left_out//;/, } (tests of ${test_folders//;/, })"
+  fi
+  cmake --build "$build"
 fi
-cmake --build "$build"
+[ "$step" = build ] && exit 0
 
 # Headless Wine with a prefix of its own; one server for the whole run.
 wine_bin=/usr/lib/wine

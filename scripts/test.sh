@@ -15,13 +15,18 @@ cmake --build "$build"
 # there), started here on the first free number from 100 and named in
 # ZARN_FONTS_DISPLAY. Only the servers started here are stopped.
 xvfb_pids=()
-stop_xvfb() {
+windows_build=""
+stop_started() {
+  if [ -n "$windows_build" ]; then
+    kill -- "-$windows_build" 2>/dev/null || true
+    wait "$windows_build" 2>/dev/null || true
+  fi
   for pid in "${xvfb_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
 }
-trap stop_xvfb EXIT
+trap stop_started EXIT
 xvfb_running() {
   local lock="/tmp/.X$1-lock"
   [ -f "$lock" ] && kill -0 "$(tr -d ' ' <"$lock")" 2>/dev/null && [ -S "/tmp/.X11-unix/X$1" ]
@@ -48,10 +53,29 @@ if start_xvfb "$fonts_display" -fp /usr/share/fonts/X11/misc,built-ins; then
   export ZARN_FONTS_DISPLAY=":$fonts_display"
 fi
 
+# The same runtime core built for Windows, its tests under Wine after the native
+# ones (ZARN_SKIP_WINDOWS=1 skips it). It is built beside the native tests, at the
+# scheduler's idle priority: it takes only the processor time that they leave
+# unused (their waits for windows, the GPU driver and child programs), so the
+# tests run as they would alone. Its own process group, stopped with this script.
+windows_log="$build/windows-build.log"
+if [ -z "${ZARN_SKIP_WINDOWS:-}" ]; then
+  ZARN_SKIP_SETUP=1 ZARN_WINDOWS_STEP=build setsid chrt --idle 0 "$root/scripts/test-windows.sh" \
+    >"$windows_log" 2>&1 </dev/null &
+  windows_build=$!
+fi
+
 jobs="$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
-# The same runtime core built for Windows, its tests under Wine (ZARN_SKIP_WINDOWS=1 skips it).
-if [ -z "${ZARN_SKIP_WINDOWS:-}" ]; then
-  ZARN_SKIP_SETUP=1 "$root/scripts/test-windows.sh"
+if [ -n "$windows_build" ]; then
+  windows_status=0
+  wait "$windows_build" || windows_status=$?
+  windows_build=""
+  cat "$windows_log"
+  if [ "$windows_status" -ne 0 ]; then
+    echo "test.sh: the Windows build failed (status $windows_status)" >&2
+    exit "$windows_status"
+  fi
+  ZARN_SKIP_SETUP=1 ZARN_WINDOWS_STEP=test "$root/scripts/test-windows.sh"
 fi

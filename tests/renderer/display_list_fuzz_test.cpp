@@ -123,22 +123,39 @@ TEST(DisplayListFuzzTest, GeneratedListsRunCleanForAFixedTime) {
     EXPECT_GT(lanthFuzzTriangles, inputs / 100);
 }
 
-TEST(DisplayListFuzzTest, GeneratedListsRunThroughTheWorkloadThreadOnLavapipe) {
+// The 300 lists, each rendered before the next, in shards that CTest runs side
+// by side: shard k renders lists k*50 to k*50+49 of the one generated sequence,
+// making and dropping the lists before them, so every shard renders the lists
+// an unsharded run would. Shard 0 runs first and leaves the driver's compiled
+// pipelines in its shader cache for the others (tests/renderer/display_lists.cmake).
+constexpr std::uint64_t Lists = 300;
+constexpr std::uint64_t Shards = 6;
+
+class DisplayListFuzzGpuTest : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(DisplayListFuzzGpuTest, GeneratedListsRunThroughTheWorkloadThreadOnLavapipe) {
     if (!lanthFuzzUseGPU(true)) {
         GTEST_SKIP() << "no Vulkan device";
     }
-    // Lists the other case does not make, each rendered before the next.
+    // Lists the other case does not make.
     Generator generator(0xC0FFEE77u);
-    constexpr std::uint64_t Lists = 300;
+    const std::uint64_t first = GetParam() * Lists / Shards;
+    const std::uint64_t last = (GetParam() + 1) * Lists / Shards;
+    for (std::uint64_t i = 0; i < first; i++) {
+        generator.input(true);
+    }
     const std::uint64_t before = lanthFuzzRenderedWorkloads;
     const std::uint64_t trianglesBefore = lanthFuzzTriangles;
-    for (std::uint64_t i = 0; i < Lists; i++) {
+    for (std::uint64_t i = first; i < last; i++) {
         const std::vector<std::uint8_t> input = generator.input(true);
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
     lanthFuzzUseGPU(false);
-    EXPECT_EQ(lanthFuzzRenderedWorkloads - before, Lists);
-    EXPECT_GT(lanthFuzzTriangles - trianglesBefore, Lists / 100);
+    EXPECT_EQ(lanthFuzzRenderedWorkloads - before, last - first);
+    // The lists reach the emitters in every shard.
+    EXPECT_GT(lanthFuzzTriangles - trianglesBefore, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, DisplayListFuzzGpuTest, ::testing::Range<std::uint64_t>(0, Shards));
 
 } // namespace

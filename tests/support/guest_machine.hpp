@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zarn/guest.hpp"
+#include "zarn/guest_string.hpp"
 #include "zarn/sections.hpp"
 
 #include <cstdint>

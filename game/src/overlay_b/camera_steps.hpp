@@ -11,6 +11,7 @@
 #include "zarn/guest.hpp"
 
 #include <cstddef>
+#include <iterator>
 
 namespace game::camera_steps {
 

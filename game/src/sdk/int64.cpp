@@ -3,6 +3,8 @@
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 
+#include <bit>
+
 
 using namespace guest;
 

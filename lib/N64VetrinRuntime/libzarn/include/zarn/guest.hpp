@@ -4,19 +4,20 @@
 // guest registers. Words are host words at their own address; halfwords sit at
 // address XOR 2 and bytes at address XOR 3.
 
-#include "zarn/device_registers.hpp"
+// It is parsed by every translated source, so it takes only what the accessors
+// need: the float conversions use the compiler's built-ins, not <cmath>, and the
+// section table, the device register file and guest strings have headers of
+// their own (zarn/sections.hpp, zarn/device_registers.hpp, zarn/guest_string.hpp).
+
+#include "zarn/device_access.hpp"
+#include "zarn/function_lookup.hpp"
 #include "zarn/guest_context.hpp"
-#include "zarn/sections.hpp"
 #include "zarn/traps.hpp"
 
-#include <bit>
-#include <cfenv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <string>
 
 #define GUEST_INLINE inline __attribute__((always_inline))
 
@@ -206,19 +207,6 @@ GUEST_INLINE void zero_words(u8* rdram, u32 address, u32 bytes) {
     std::memset(rdram + host_offset(address), 0, bytes & ~3u);
 }
 
-// A zero-terminated guest string, at most max_length bytes.
-inline std::string read_string(const u8* rdram, u32 address, std::size_t max_length = 4096) {
-    std::string text;
-    for (std::size_t i = 0; i < max_length; i++) {
-        char c = static_cast<char>(read_u8(rdram, static_cast<u32>(address + i)));
-        if (c == '\0') {
-            break;
-        }
-        text.push_back(c);
-    }
-    return text;
-}
-
 // ---- General registers ----
 
 GUEST_INLINE u32 reg_u32(const guest_context* ctx, unsigned reg) {
@@ -377,42 +365,42 @@ GUEST_INLINE bool fits_l(double value) {
 }
 
 GUEST_INLINE s32 trunc_w(double value) {
-    double t = std::trunc(value);
+    double t = __builtin_trunc(value);
     return fits_w(t) ? static_cast<s32>(t) : invalid_w;
 }
 GUEST_INLINE s32 round_w(double value) {
     // Nearest, ties to even, whatever the current mode.
-    double r = value - std::remainder(value, 1.0);
+    double r = value - __builtin_remainder(value, 1.0);
     if (__builtin_isnan(value) || __builtin_isinf(value)) {
         return invalid_w;
     }
     return fits_w(r) ? static_cast<s32>(r) : invalid_w;
 }
 GUEST_INLINE s32 floor_w(double value) {
-    double r = std::floor(value);
+    double r = __builtin_floor(value);
     return fits_w(r) ? static_cast<s32>(r) : invalid_w;
 }
 GUEST_INLINE s32 ceil_w(double value) {
-    double r = std::ceil(value);
+    double r = __builtin_ceil(value);
     return fits_w(r) ? static_cast<s32>(r) : invalid_w;
 }
 // cvt.w rounds by the thread's current rounding mode.
 GUEST_INLINE s32 cvt_w(double value) {
-    double r = std::nearbyint(value);
+    double r = __builtin_nearbyint(value);
     return fits_w(r) ? static_cast<s32>(r) : invalid_w;
 }
 GUEST_INLINE s64 trunc_l(double value) {
-    double t = std::trunc(value);
+    double t = __builtin_trunc(value);
     return fits_l(t) ? static_cast<s64>(t) : invalid_l;
 }
 GUEST_INLINE s64 cvt_l(double value) {
-    double r = std::nearbyint(value);
+    double r = __builtin_nearbyint(value);
     return fits_l(r) ? static_cast<s64>(r) : invalid_l;
 }
 // A truncation whose NaN and out-of-range results are INT32_MIN, as the game's
 // fixed-point matrix conversion gives them.
 GUEST_INLINE s32 trunc_w_min(double value) {
-    double t = std::trunc(value);
+    double t = __builtin_trunc(value);
     return fits_w(t) ? static_cast<s32>(t) : INT32_MIN;
 }
 // Float to unsigned word as compiled code converts it: from the step (2^31) on

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zarn/fnv1a.hpp"
+#include "zarn/function_lookup.hpp"
 #include "zarn/guest_context.hpp"
 
 #include <cstdint>
@@ -45,12 +46,6 @@ std::size_t registered_section_count();
 
 // Rebuilds the lookup at each game start; the overlay bookkeeping fills it.
 void init_function_map();
-
-// Host function of a guest address; a miss ends the process.
-GuestFunction* get_function(std::uint32_t vram);
-void set_function(std::uint32_t vram, GuestFunction* func);
-// The same lookup without the fatal end, for callers that handle a miss.
-GuestFunction* find_function(std::uint32_t vram);
 
 std::uint32_t get_section_vram(std::uint16_t position);
 std::pair<const SectionReloc*, std::size_t> get_section_relocs(std::uint16_t position);
