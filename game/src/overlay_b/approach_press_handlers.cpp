@@ -31,12 +31,12 @@ constexpr s32 re_aim_frames = 32;
 // match_options and the settings word
 constexpr u32 team_rules = 0x200;
 constexpr u32 team_off = 0x40;
-// role_flags
+// actor_flags
 constexpr u8 option_actor = 0x08;
 // state_flags
 constexpr u16 team_ready = 0x0010;
 constexpr u16 target_ready = 0x0008;
-// event_bits
+// extra_flags
 constexpr u16 stopped = 0x0001;
 constexpr u8 b_only = 0x01;
 

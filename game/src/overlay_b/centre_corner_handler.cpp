@@ -3,6 +3,7 @@
 // centre by the target's position, or toward the corner the second linked
 // actor's quarter names, and returns when the own states break off.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,6 +16,7 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+namespace ar = game::action_records;
 
 namespace {
 
@@ -22,7 +24,6 @@ constexpr u16 c_left = 0x0002;
 constexpr s16 corner_parameter = 5;
 constexpr s16 kind_parameter = 74;
 constexpr s16 kind_animation = 2507;
-constexpr u32 action_flags = 0x1C;
 constexpr u32 joint_action = 0x0200;
 constexpr u32 move_group = 0x1E00;
 constexpr u32 action_entry_size = 4;
@@ -54,7 +55,7 @@ Found action_test(const u8* rdram, const Scene& s, u32 m) {
             continue;
         }
         const u32 record = cc::action_records + 0x4480 * i + 32 * static_cast<u32>(static_cast<s32>(id));
-        if (any(read_u32(rdram, record + action_flags), m)) {
+        if (any(read_u32(rdram, record + ar::action_bits), m)) {
             return {true, id};
         }
     }

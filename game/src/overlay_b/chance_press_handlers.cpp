@@ -36,7 +36,7 @@ constexpr s16 pushing = 76;
 // state_flags
 constexpr u16 ready_bit = 0x0008;
 constexpr u16 cornered = 0x0080;
-// condition_flags
+// meter_flags
 constexpr u8 no_push = 0x02;
 constexpr u16 quick_flags = 0xEE40;
 

@@ -10,6 +10,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
 #include "game/overlay_b/zone_record.hpp"
 
@@ -28,6 +29,7 @@ namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace control = game::control;
 namespace geo = game::plane_geometry;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -39,9 +41,9 @@ constexpr u16 in_group = 0x0010;
 constexpr u16 timed_bit = 0x0020;
 // move_style_bits that keep state 3 from counting
 constexpr u16 style_moving = 0x0028;
-// role_flags
+// actor_flags
 constexpr u8 takes_part = 0x08;
-// event_bits
+// extra_flags
 constexpr u16 timer_stopped = 0x0001;
 // state_marks of the target in state 52
 constexpr u16 mark_bit_1 = 0x0002;
@@ -64,8 +66,6 @@ constexpr s16 most_skill = 990;
 constexpr s32 setup_random_range = 8;
 constexpr u32 special_action = 236;
 constexpr s16 special_base = 2507;
-constexpr u32 profile_first_action = 0x1C;
-constexpr u32 profile_second_action = 0x20;
 
 // The waiting state whose held bit makes the target count as held.
 constexpr s16 target_waiting = 49;
@@ -260,12 +260,12 @@ void func_800FA350(u8* rdram, guest_context* ctx) {
         write_u16(rdram, cc::handler_histories + 2 * h, 0);
     }
     const u32 profile = read_u32(rdram, actor::at(i) + actor::profile_record);
-    write_u16(rdram, cc::profile_id(i), read_u16(rdram, profile + profile_first_action));
+    write_u16(rdram, cc::profile_id(i), read_u16(rdram, profile + profile::marked_action_a));
     const s16 kind = read_s16(rdram, cc::action_kind(i, special_action));
     const s16 kind_base = read_s16(rdram, cc::animation_bases + 2 * static_cast<u32>(static_cast<s32>(kind)));
     write_u16(rdram, cc::profile_value_20(i),
               kind_base == special_base ? static_cast<u16>(special_action)
-                                        : read_u16(rdram, profile + profile_second_action));
+                                        : read_u16(rdram, profile + profile::marked_action_b));
     call(rdram, ctx, func_80107558, {i});
 }
 

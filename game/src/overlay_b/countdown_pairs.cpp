@@ -58,7 +58,7 @@ constexpr u16 both_able = 0x0400;
 // extra_flags
 constexpr u16 gives_way = 0x0001;
 constexpr u16 holds_on = 0x0002;
-// role_flags
+// actor_flags
 constexpr u8 able = 0x08;
 // action record flags (+0x1C)
 constexpr u32 turned_action = 0x100000;

@@ -28,7 +28,7 @@ constexpr u32 wide_switch = 0x20000;
 // the settings word
 constexpr u32 quick_match = 0x04;
 constexpr u32 raised_chances = 0x100;
-constexpr u8 rule_actor = 0x08;   // role_flags
+constexpr u8 rule_actor = 0x08;   // actor_flags
 constexpr u8 resting = 0x01;      // aux_flags
 constexpr u16 low_layer = 0x0008; // state_flags
 constexpr u16 high_layer = 0x0020;

@@ -3,6 +3,7 @@
 // the timed gate, the two confirm checks that weigh the actors around, and
 // the confirm press itself.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
@@ -24,6 +25,7 @@ namespace cc = game::control_context;
 namespace control = game::control;
 namespace geo = game::plane_geometry;
 namespace setup = game::overlay_b_setup_words;
+namespace ar = game::action_records;
 
 namespace {
 
@@ -36,7 +38,7 @@ constexpr u32 group_rules = 0x10000;
 constexpr u32 pairs_held_back = 0x0040;
 constexpr u32 team_play = 0x0100;
 constexpr u32 many_play = 0x0400;
-// role_flags
+// actor_flags
 constexpr u8 role_lead = 0x01;
 constexpr u8 role_team = 0x02;
 constexpr u8 takes_part = 0x08;
@@ -372,7 +374,7 @@ void func_80100E54(u8* rdram, guest_context* ctx) {
         const auto i = static_cast<u32>(index_of(rdram, linked));
         const auto slot = static_cast<u32>(static_cast<s32>(read_s16(rdram, linked + actor::action_slot)));
         const u32 record = cc::action_records + 0x4480 * i + 32 * slot;
-        result = any(read_u32(rdram, record + 0x1C), 0x0600) ? 1 : 0;
+        result = any(read_u32(rdram, record + ar::action_bits), 0x0600) ? 1 : 0;
     }
     set_reg(ctx, v0, result);
 }

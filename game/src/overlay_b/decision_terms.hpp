@@ -86,11 +86,7 @@ inline constexpr guest::u32 trait_24 = 0x8016F169u;  // a
 inline constexpr guest::u32 trait_25 = 0x8016F0B2u;  // b
 inline constexpr guest::u32 trait_26 = 0x8016F168u;  // t
 inline constexpr guest::u32 trait_27 = 0x8016F14Au;  // g
-// ActorProfile words the decisions test.
-inline constexpr guest::u32 profile_traits = 0x30;
-inline constexpr guest::u32 profile_moves = 0x34;
-inline constexpr guest::u32 profile_moves_b = 0x38;
-inline constexpr guest::u32 trait_flag = 0x04;  // profile_traits
+inline constexpr guest::u32 trait_flag = 0x04;  // profile_bits
 
 // Handler h among the five newest of actor a's handler history.
 GUEST_INLINE bool recent(const guest::u8* rdram, guest::u32 a, guest::s16 handler) {

@@ -5,6 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -14,6 +15,7 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -22,7 +24,6 @@ constexpr u16 button_r = 0x0010;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 // The profile's move mask: the corner run.
-constexpr u32 move_mask = 0x34;
 constexpr u32 corner_run_move = 0x04;
 constexpr u8 stick_blocked = 0x02;
 constexpr s16 kept_a_index = 55;
@@ -137,7 +138,7 @@ void func_8011413C(u8* rdram, guest_context* ctx) {
     case 0:
         if (!target_open(rdram, s)) {
             switch_to(rdram, 0);
-        } else if (any(profile_word(rdram, s.a, move_mask), corner_run_move)) {
+        } else if (any(profile_word(rdram, s.a, profile::action_feature_bits), corner_run_move)) {
             if ((call(rdram, ctx, func_80114470) & 0xFF) == 0) {
                 switch_to(rdram, 0);
             }

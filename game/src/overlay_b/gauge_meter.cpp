@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
@@ -18,6 +19,7 @@ namespace actor = game::actor_record;
 namespace gm = game::gauge_meter;
 namespace match = game::match_state;
 namespace setup = game::overlay_b_setup_words;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -237,7 +239,7 @@ void func_8012A92C(u8* rdram, guest_context* ctx) {
     const bool slow = (read_u8(rdram, a + actor::contact_options) & slow_tick) != 0;
     const s16 threshold = slow ? gm::slow_tick_calls : gm::tick_calls;
     const u32 profile = read_u32(rdram, a + actor::profile_record);
-    const s8 amount = read_s8(rdram, profile + (slow ? gm::slow_tick_amount : gm::tick_amount));
+    const s8 amount = read_s8(rdram, profile + (slow ? profile::slow_tick_amount : profile::tick_amount));
     if (n >= threshold) {
         set_timer(rdram, gm::gauge_tick_count, a, 0);
         call(rdram, ctx, func_8012A740, {a, static_cast<u32>(s32{amount}), 1});

@@ -2,7 +2,7 @@
 // the lying with its stay-down count and get-up attempts, the return to a
 // state by the recovery kind, and the limit contact of a struck actor.
 #include "game/functions.hpp"
-#include "game/overlay_b/action_tables.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
@@ -15,7 +15,7 @@ using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
-namespace actions = game::action_tables;
+namespace ar = game::action_records;
 namespace setup = game::overlay_b_setup_words;
 
 namespace {
@@ -397,7 +397,7 @@ void func_800F0E90(u8* rdram, guest_context* ctx) {
     case 7: {
         s32 id = 5941;
         if (side_bit(rdram, a) == 0) {
-            const u32 flags = read_u32(rdram, read_u32(rdram, b + actor::action_record) + actions::flags);
+            const u32 flags = read_u32(rdram, read_u32(rdram, b + actor::action_record) + ar::action_bits);
             id = (flags & 0x10) != 0 ? 5939 : 5940;
         }
         play(rdram, ctx, a, id, 6);

@@ -6,6 +6,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -17,6 +18,7 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace geo = game::plane_geometry;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -176,7 +178,7 @@ bool far_by_class(u8* rdram, guest_context* ctx, const Scene& x, bool primary, s
         call(rdram, ctx, func_80102E54);
     } else if (v == 15) {
         call(rdram, ctx, func_80102F50);
-    } else if (any(profile_word(rdram, x.a, profile_traits), trait_flag) && chance(rdram, ctx, profile_chance)) {
+    } else if (any(profile_word(rdram, x.a, profile::profile_bits), trait_flag) && chance(rdram, ctx, profile_chance)) {
         set_handler(rdram, ctx, 4);
     } else {
         return false;
@@ -496,7 +498,7 @@ void func_800FD4CC(u8* rdram, guest_context* ctx) {
                 if (decided(rdram, ctx, func_8010229C)) {
                     return;
                 }
-            } else if (any(profile_word(rdram, x.a, profile_moves), mask) && decided(rdram, ctx, func_80105B08)) {
+            } else if (any(profile_word(rdram, x.a, profile::action_feature_bits), mask) && decided(rdram, ctx, func_80105B08)) {
                 return;
             }
         }

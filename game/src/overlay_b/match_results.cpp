@@ -38,14 +38,14 @@ constexpr u32 side_a_won = 0x100;
 constexpr u32 side_b_won = 0x200;
 constexpr u32 first_marked = 0x800000;
 constexpr u32 second_marked = 0x400000;
-// event_bits
+// extra_flags
 constexpr u16 out = 0x0001;
 constexpr u16 won = 0x0004;
-// role_flags
+// actor_flags
 constexpr u8 computer = 0x04;
 constexpr u8 takes_part = 0x08;
 constexpr u8 side_marked = 0x10;
-// flags_59
+// aux_flags
 constexpr u8 replaced = 0x01;
 constexpr u8 last_entrant = 0x04;
 constexpr u8 marked = 0x08;

@@ -31,7 +31,7 @@ constexpr u32 random_values = 0x8000;
 // rule_settings
 constexpr u32 kept_settings = 0xFFFFF8C4u;
 constexpr u32 ring_variant = 0x40;
-// role_flags
+// actor_flags
 constexpr u8 side_a = 0x01;
 constexpr u8 side_b = 0x02;
 constexpr u8 computer = 0x04;
@@ -42,7 +42,7 @@ constexpr u8 fresh_role_kept = 0x1C;
 constexpr u16 placed_aside = 0x0020;
 constexpr u16 in_rules = 0x0008;
 constexpr u16 quarter_facing = 0x0010;
-// flags_59
+// aux_flags
 constexpr u8 last_entrant = 0x04;
 constexpr u8 other_side = 0x02;
 

@@ -3,6 +3,7 @@
 // repeats or ends; the following side plays the answers, counters with the
 // right pad direction at the right frame, and can break free.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
@@ -15,14 +16,13 @@ using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
+namespace ar = game::action_records;
 
 namespace {
 
 // The paired animation table: s16 by row 0..5 and actor column.
 constexpr u32 paired_animations = 0x80158930u;
 constexpr u32 counter_chances = 0x8014D950u;  // s16 by attempt 0..5
-constexpr u32 record_flags = 0x1C;            // u32 of the action record
-constexpr u32 record_hit = 0x04;              // s16 of the action record
 
 // The flag word (+0x34).
 constexpr u32 f_first = 0x01;
@@ -51,10 +51,10 @@ GUEST_INLINE void set_flags(u8* rdram, u32 x, u32 bits) {
     write_u32(rdram, x + actor::status_bits_b, flags(rdram, x) | bits);
 }
 GUEST_INLINE u32 record_word(const u8* rdram, u32 x) {
-    return read_u32(rdram, read_u32(rdram, x + actor::action_record) + record_flags);
+    return read_u32(rdram, read_u32(rdram, x + actor::action_record) + ar::action_bits);
 }
 GUEST_INLINE s16 record_hit_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, read_u32(rdram, x + actor::action_record) + record_hit);
+    return read_s16(rdram, read_u32(rdram, x + actor::action_record) + ar::pairing_kind);
 }
 GUEST_INLINE void replay(u8* rdram, guest_context* ctx, u32 x, u32 id, u32 mode) {
     call(rdram, ctx, func_8013B87C, {x, static_cast<u32>(static_cast<s32>(static_cast<s16>(id))), mode});

@@ -3,10 +3,11 @@
 // the leader alone), a variant may replace the action, the animations start
 // and the two actors are linked.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
-#include "game/overlay_b/actor_profile.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
 
 #include "entry_steps.hpp"
@@ -20,8 +21,9 @@ using namespace game::state_entry;
 namespace actor = game::actor_record;
 namespace actions = game::action_tables;
 namespace context = game::actor_frame_context;
-namespace profile = game::actor_profile;
+namespace profile = game::profile_record;
 namespace anim = game::action_animation;
+namespace ar = game::action_records;
 
 namespace {
 
@@ -158,11 +160,11 @@ void func_800F6FDC_s9(u8* rdram, guest_context* ctx) {
         write_u8(rdram, x + actor::response_bits, static_cast<u8>(read_u8(rdram, x + actor::response_bits) & 0xF8));
     }
     const u32 record = read_u32(rdram, a + actor::action_record);
-    s16 k = read_s16(rdram, record + actions::pairing_kind);
-    const u32 record_flags = read_u32(rdram, record + actions::flags);
+    s16 k = read_s16(rdram, record + ar::pairing_kind);
+    const u32 record_flags = read_u32(rdram, record + ar::action_bits);
 
     if (k == 0 && position == held_position) {
-        if ((read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::traits) & profile::long_hold) != 0) {
+        if ((read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & profile::long_hold) != 0) {
             write_u32(rdram, a + actor::status_bits_b,
                       (read_u32(rdram, b + actor::status_bits_b) & partner_hold_bit) | hold_bits);
             pair_state(rdram, ctx, a, 94, b, 95);
@@ -214,7 +216,7 @@ void func_800F6FDC_s9(u8* rdram, guest_context* ctx) {
         k = static_cast<s16>(77 + rem_s32(static_cast<s32>(call(rdram, ctx, func_8013B484)), 4));
     }
     call(rdram, ctx, func_800F653C, {a, own, widened(k)});
-    if ((read_u32(rdram, read_u32(rdram, a + actor::action_record) + actions::flags) & replacement_bits) != 0) {
+    if ((read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits) & replacement_bits) != 0) {
         if ((read_u16(rdram, a + actor::state_flags) & leader_layer) != 0) {
             anim::play(rdram, ctx, a, a, anim::own, 3);
             anim::play(rdram, ctx, b, a, anim::partner, 3);

@@ -3,7 +3,7 @@
 // counter window that turns an action round, and the actions a leader's
 // request bits choose.
 #include "game/functions.hpp"
-#include "game/overlay_b/action_tables.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
@@ -13,7 +13,7 @@
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
-namespace actions = game::action_tables;
+namespace ar = game::action_records;
 
 namespace {
 
@@ -36,7 +36,7 @@ GUEST_INLINE s16 kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 which)
     return static_cast<s16>(call(rdram, ctx, func_8013CA68, {x, which}));
 }
 GUEST_INLINE u32 action_flags(const u8* rdram, u32 x) {
-    return read_u32(rdram, read_u32(rdram, x + actor::action_record) + actions::flags);
+    return read_u32(rdram, read_u32(rdram, x + actor::action_record) + ar::action_bits);
 }
 GUEST_INLINE void effect_points(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     call(rdram, ctx, func_8014C0B8, {a, b, 0});

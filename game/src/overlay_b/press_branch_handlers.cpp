@@ -27,7 +27,7 @@ constexpr s16 recovering = 51;
 constexpr s16 a_pressing = 83;
 constexpr s16 l_pressing = 118;
 
-// condition_flags
+// meter_flags
 constexpr u8 weakened = 0x04;
 constexpr u8 second_mask = 0x08;
 // motion_flags of the target

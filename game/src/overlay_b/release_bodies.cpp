@@ -71,7 +71,7 @@ GUEST_INLINE bool ran_out(const PairFrame& p) {
 }
 // A's attribute byte named by the holder's action record.
 GUEST_INLINE s8 reply_attribute(const u8* rdram, u32 a, u32 l) {
-    const s8 k = read_s8(rdram, read_u32(rdram, l + actor::action_record) + 0x0C);
+    const s8 k = read_s8(rdram, read_u32(rdram, l + actor::action_record) + ar::receiver_trait);
     return read_s8(rdram, a + actor::attributes + static_cast<u32>(static_cast<s32>(k)));
 }
 GUEST_INLINE bool granted(const PairFrame& p, u32 n) {

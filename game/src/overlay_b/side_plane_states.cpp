@@ -4,6 +4,7 @@
 // the pair that drives an actor toward a side, striking at the plane,
 // leaping down onto the partner and the holding pose.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -18,6 +19,7 @@ using namespace game::side_plane;
 namespace actor = game::actor_record;
 namespace fc = game::actor_frame_context;
 namespace match = game::match_state;
+namespace ar = game::action_records;
 using game::side_plane_calls::advance;
 using game::side_plane_calls::chance;
 using game::side_plane_calls::enter;
@@ -653,7 +655,7 @@ void func_800F9808(u8* rdram, guest_context* ctx) {
         if (mark(rdram, a)) {
             release(rdram, ctx, 0);
         } else if (frames_left(rdram, a) < 1) {
-            meter(rdram, ctx, a, read_s8(rdram, read_u32(rdram, a + actor::action_record) + 0x18));
+            meter(rdram, ctx, a, read_s8(rdram, read_u32(rdram, a + actor::action_record) + ar::meter_step));
             call(rdram, ctx, func_800F6744, {a, 35});
             call(rdram, ctx, func_8012018C, {a, a, a});
             call(rdram, ctx, func_800F76E8, {a});

@@ -43,7 +43,7 @@ GUEST_INLINE bool measured(u8* rdram, guest_context* ctx, zarn::GuestFunction* m
     return (call(rdram, ctx, measure, {pair}) & 0xFF) != 0;
 }
 
-GUEST_INLINE s16 anim_countdown(const u8* rdram, u32 x) {
+GUEST_INLINE s16 frames_left(const u8* rdram, u32 x) {
     return read_s16(rdram, x + actor::animation_frames_left);
 }
 
@@ -93,7 +93,7 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
         }
         const SidePair now = side_pair(rdram, data::first_side_pair);
         if (t == timed_situation) {
-            set_step(rdram, s, anim_countdown(rdram, s.t) > now.count ? 1 : 2);
+            set_step(rdram, s, frames_left(rdram, s.t) > now.count ? 1 : 2);
         } else if (t == valued_situation && half(rdram, s.c + rec::target_state_estimate) > now.count) {
             set_step(rdram, s, 2);
         } else {
@@ -106,7 +106,7 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
             const float gap = side_axis_gap(rdram, ctx, table_u16(rdram, data::quarter_buttons, pair.side));
             if (above_bound(rdram, gap, data::side_run_axis_near)) {
                 switch_to(rdram, 0);
-            } else if (!(anim_countdown(rdram, s.t) > pair.count)) {
+            } else if (!(frames_left(rdram, s.t) > pair.count)) {
                 set_step(rdram, s, 2);
             }
         } else if (t == valued_situation) {

@@ -3,7 +3,7 @@
 // state's triggers offered every frame, and the countdown of the mode-bit
 // path that marks the match flags for the actor the match names.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_profile.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
@@ -15,7 +15,7 @@ using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
-namespace profile = game::actor_profile;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -91,7 +91,7 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
         animation = own_animation(rdram, ctx, a);
     } else {
         const u32 second = read_u32(rdram, block + context::second_link_actor);
-        s32 v = (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::traits) & 0x200) != 0 ? 2 : 0;
+        s32 v = (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & 0x200) != 0 ? 2 : 0;
         const u32 beyond = actor::linked(read_s8(rdram, second + actor::linked_index));
         if (!has_byte(rdram, beyond, actor::meter_flags, second_mark)) {
             v += has_byte(rdram, second, actor::meter_flags, second_mark) ? 1 : 0;

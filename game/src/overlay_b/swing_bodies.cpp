@@ -27,7 +27,7 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-// flags_34 of the swinger.
+// status_bits_b of the swinger.
 constexpr u32 needs_weakened = 0x1;
 constexpr u32 admits_corner = 0x4;
 constexpr u32 second_set = 0x100;
@@ -43,7 +43,7 @@ constexpr u16 swung_style = 34;
 constexpr u16 corner_style = 0x40;
 constexpr u16 aside_style = 0x02;
 constexpr u16 corner_turn = 0x08;
-constexpr u8 weakened = 0x04;  // condition_flags
+constexpr u8 weakened = 0x04;  // meter_flags
 constexpr u8 answers = 0x04;   // response_bits
 
 constexpr s32 half_turn = 2048;

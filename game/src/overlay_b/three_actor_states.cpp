@@ -3,7 +3,6 @@
 // the fourth link; a held actor shifts onto its reference point while a
 // third actor takes part.
 #include "game/functions.hpp"
-#include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
@@ -13,7 +12,6 @@
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
-namespace actions = game::action_tables;
 
 namespace {
 

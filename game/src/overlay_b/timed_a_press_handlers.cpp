@@ -33,7 +33,7 @@ constexpr s8 stick_up = 80;
 constexpr s16 weak_target_value = 10;
 constexpr s8 last_counts = 2;
 
-// condition_flags
+// meter_flags
 constexpr u8 weakened = 0x04;
 // state_flags
 constexpr u16 timed_bit = 0x0020;

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -16,6 +17,7 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -27,8 +29,7 @@ constexpr u16 pad_right = 0x0100;
 constexpr u16 whole_pad = 0x0F00;
 constexpr u8 stick_up = 80;
 constexpr u32 reach_slot = 12;
-constexpr u32 delay_profile_byte = 0x15;
-// condition_flags
+// meter_flags
 constexpr u8 quick_press = 0x04;
 constexpr u8 hold_on = 0x04;
 constexpr u8 hold_done = 0x08;
@@ -49,7 +50,7 @@ void func_801158C0(u8* rdram, guest_context* ctx) {
     case 0: {
         s32 base = 15, spread = 7;
         if (!any(read_u8(rdram, s.t + actor::meter_flags), quick_press)) {
-            const s32 k = quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + delay_profile_byte), 3);
+            const s32 k = quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + profile::rank), 3);
             base = table_u16(rdram, data::press_delay_bases, k);
             spread = table_u16(rdram, data::press_delay_spreads, k);
             if (chance(rdram, ctx, 100)) {

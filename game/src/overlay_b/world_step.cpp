@@ -33,7 +33,7 @@ constexpr u16 leads_pair = 0x0004;
 constexpr u16 re_entered = 0x0010;
 // flag half C
 constexpr u16 faces_link = 0x0200;
-// role_flags
+// actor_flags
 constexpr u8 computer = 0x04;
 constexpr u8 sides = 0x03;
 
