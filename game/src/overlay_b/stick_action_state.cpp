@@ -99,6 +99,9 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
         animation = static_cast<s16>(6461 + v);
         call(rdram, ctx, func_800F6744, {a, 80});
     }
+    // The second link counts only when its index names one of the four
+    // actors: with any other index the test is skipped rather than run on
+    // whatever lies where that index would point.
     const s8 second_index = read_s8(rdram, a + actor::second_link_index);
     if (!b_layer && second_index >= 0 && second_index < static_cast<s8>(actor::count) &&
         second_index != read_s8(rdram, a + actor::index)) {
