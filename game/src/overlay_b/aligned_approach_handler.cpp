@@ -6,10 +6,12 @@
 #include "game/overlay_b/control_handlers.hpp"
 
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::control_handler;
+using game::overlay_terms::magnitude;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 
@@ -26,11 +28,6 @@ constexpr u16 own_posture = 0x0008;
 constexpr u16 target_posture = 0x0020;
 constexpr u16 target_guard = 0x0001;
 
-GUEST_INLINE float magnitude(guest_context* ctx, u8* rdram, float x) {
-    set_f32(ctx, 12, x);
-    call(rdram, ctx, func_80139E64);
-    return reg_f32(ctx, 0);
-}
 GUEST_INLINE bool beyond(const u8* rdram, float value, u32 limit) {
     return static_cast<double>(value) > read_f64(rdram, limit);
 }
@@ -48,8 +45,8 @@ bool may_run(u8* rdram, guest_context* ctx, const Scene& s) {
     }
     const float tx = read_f32(rdram, cc::target_point);
     const float tz = read_f32(rdram, cc::target_point_z);
-    if (beyond(rdram, magnitude(ctx, rdram, tx), data::square_half_width) &&
-        beyond(rdram, magnitude(ctx, rdram, tz), data::square_half_width)) {
+    if (beyond(rdram, magnitude(rdram, ctx, tx), data::square_half_width) &&
+        beyond(rdram, magnitude(rdram, ctx, tz), data::square_half_width)) {
         switch_to(rdram, 0);
         return false;
     }
@@ -74,7 +71,7 @@ void align(u8* rdram, guest_context* ctx, const Scene& s) {
     }
     const float mine = read_f32(rdram, along_z ? cc::actor_point_z : cc::actor_point);
     const float theirs = read_f32(rdram, along_z ? cc::target_point_z : cc::target_point);
-    const float gap = magnitude(ctx, rdram, mine - theirs);
+    const float gap = magnitude(rdram, ctx, mine - theirs);
     if (within(rdram, gap, along_z ? data::z_gap_near : data::x_gap_near)) {
         advance(rdram, s);
     } else if (within(rdram, gap, along_z ? data::z_gap_far : data::x_gap_far)) {

@@ -32,9 +32,6 @@ constexpr u32 swing_push = 0x80153DA8u;
 GUEST_INLINE void advance(const PairFrame& p) {
     p.go(static_cast<s16>(p.step() + 1));
 }
-GUEST_INLINE u32 own_index(const PairFrame& p) {
-    return static_cast<u32>(static_cast<s32>(read_s8(p.rdram, p.context + frame::actor_index)));
-}
 // S: the action entry of slot, its kind's animation in mode, the next action.
 void set_up(const PairFrame& p, s32 slot, u32 mode) {
     call(p.rdram, p.ctx, func_800F653C, {p.a, own_index(p), static_cast<u32>(slot)});

@@ -11,9 +11,12 @@
 #include "game/overlay_b/control_handlers.hpp"
 
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::control_handler {
+
+using overlay_terms::magnitude;
 
 // The profile byte +0x27 the control step copied.
 inline constexpr guest::u32 trait_27 = control_context::trait_copies[9];
@@ -31,9 +34,6 @@ GUEST_INLINE bool target_open(const guest::u8* rdram, const Scene& s) {
     return any(flag_half_a(rdram, s.t), 0x0020) && state != 122 && state != 159;
 }
 
-GUEST_INLINE float magnitude_f(guest::u8* rdram, guest_context* ctx, float x) {
-    return guest::call_f32(rdram, ctx, func_80139E64, x);
-}
 
 // The direction from point p toward point q.
 GUEST_INLINE guest::u32 direction_between(guest::u8* rdram, guest_context* ctx, guest::u32 p, guest::u32 q) {

@@ -47,7 +47,7 @@ struct Found {
     s16 action;
 };
 Found action_test(const u8* rdram, const Scene& s, u32 m) {
-    const u32 i = index_of(rdram, s.a);
+    const u32 i = index_arg(rdram, s.a);
     for (u32 n = 0; n < data::manoeuvre_action_count; n++) {
         const u32 entry = data::manoeuvre_actions + action_entry_size * n;
         const s16 id = read_s16(rdram, entry);
@@ -94,7 +94,7 @@ s32 go_on_chance(const u8* rdram, const Scene& s) {
         if (!f.found) {
             return 0;
         }
-        return f.action == read_s16(rdram, cc::profile_value_20(index_of(rdram, s.a))) ? 1000 : 150;
+        return f.action == read_s16(rdram, cc::profile_value_20(index_arg(rdram, s.a))) ? 1000 : 150;
     }
     if (corner) {
         return 150;
@@ -129,7 +129,7 @@ void decide(u8* rdram, guest_context* ctx, const Scene& s) {
         return;
     }
     if (parameter(rdram, s) == kind_parameter) {
-        const s16 kind = read_s16(rdram, data::manoeuvre_kinds + 0x448 * index_of(rdram, s.a));
+        const s16 kind = read_s16(rdram, data::manoeuvre_kinds + 0x448 * index_arg(rdram, s.a));
         if (read_s16(rdram, cc::animation_bases + 2 * static_cast<u32>(static_cast<s32>(kind))) == kind_animation) {
             advance(rdram, s);
             return;
@@ -186,7 +186,7 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
             break;
         }
         const s16 k = second_quarter(rdram);
-        if (!any(index_of(rdram, s.a), 0x02) == !any(static_cast<u32>(static_cast<s32>(k)), 0x02)) {
+        if (!any(index_arg(rdram, s.a), 0x02) == !any(static_cast<u32>(static_cast<s32>(k)), 0x02)) {
             set_step(rdram, s, 1);
         }
         const u32 corner = data::manoeuvre_corners + 8 * static_cast<u32>(static_cast<s32>(k));
@@ -214,7 +214,7 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
 // target's partner flagged.
 void func_8011A5E4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const u32 target_index = index_of(rdram, s.t);
+    const u32 target_index = index_arg(rdram, s.t);
     u32 result = 0;
     if (any(read_u32(rdram, data::match_options), pair_rules) && !any(read_u32(rdram, data::settings_word), free_rules) &&
         half(rdram, s.c + rec::target_quadrant) == (any(target_index, 0x02) ? 0 : 2) &&

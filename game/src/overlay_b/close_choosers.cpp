@@ -20,9 +20,6 @@ namespace profile = game::profile_record;
 
 namespace {
 
-GUEST_INLINE u32 own_index(const u8* rdram, const Scene& x) {
-    return widened(index_of(rdram, x.a));
-}
 GUEST_INLINE s8 driven(const u8* rdram, const Scene& x) {
     return read_s8(rdram, cc::move_choice_flag(own_index(rdram, x)));
 }

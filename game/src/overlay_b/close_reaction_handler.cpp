@@ -51,7 +51,7 @@ GUEST_INLINE bool nearer(u8* rdram, guest_context* ctx, u32 x, u32 limit) {
 // Far from the target: the partner or another actor near.
 bool someone_near(u8* rdram, guest_context* ctx, const Scene& s) {
     const u32 options = read_u32(rdram, data::match_options);
-    const u32 target_index = index_of(rdram, s.t);
+    const u32 target_index = index_arg(rdram, s.t);
     const u32 partner = actor::at(target_index ^ 1);
     if (any(options, team_rules) && any(read_u16(rdram, s.a + actor::state_flags), team_posture) &&
         any(read_u16(rdram, partner + actor::state_flags), team_posture) &&
@@ -61,7 +61,7 @@ bool someone_near(u8* rdram, guest_context* ctx, const Scene& s) {
     if (!any(options, crowd_rules)) {
         return false;
     }
-    const u32 own_index = index_of(rdram, s.a);
+    const u32 own_index = index_arg(rdram, s.a);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 x = actor::at(i);
         if (read_s16(rdram, x + actor::pad_index) == actor::no_pad || i == own_index || i == target_index) {

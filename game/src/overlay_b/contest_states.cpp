@@ -144,7 +144,7 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
         const u16 p = pressed(rdram);
         if (has(rdram, a, actor::pair_step_bits, choice_without_press)) {
             set_flags(rdram, a, actor::pair_step_bits, choice_made);
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 185});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 185});
             advance(rdram, a);
         } else if (p < button_b) {
             set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) - 1);
@@ -153,7 +153,7 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
             }
         } else {
             set_flags(rdram, a, actor::pair_step_bits, choice_made);
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), (p & button_a) != 0 ? 183u : 184u});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), (p & button_a) != 0 ? 183u : 184u});
             advance(rdram, a);
         }
         break;
@@ -202,7 +202,7 @@ void func_800F3598(u8* rdram, guest_context* ctx) {
             }
         }
         if (has(rdram, b, actor::pair_step_bits, time_out) || has(rdram, a, actor::pair_step_bits, matched)) {
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 182});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 182});
             call(rdram, ctx, func_800F67DC, {a, 0});
             call(rdram, ctx, func_800F6964, {a});
             call(rdram, ctx, func_800F5138, {a, 116, b, 117});

@@ -22,6 +22,8 @@ using overlay_terms::chance;
 using overlay_terms::draw;
 using overlay_terms::half;
 using overlay_terms::set_half;
+using overlay_terms::state_of;
+using overlay_terms::index_arg;
 namespace rec = actor_control_record;
 namespace actor = actor_record;
 
@@ -63,9 +65,6 @@ GUEST_INLINE void keep(guest::u8* rdram, const Scene& s, guest::u32 buttons) {
     guest::write_u16(rdram, s.c + rec::kept_buttons, static_cast<guest::u16>(buttons));
 }
 
-GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
-    return half(rdram, x + actor::state_id);
-}
 GUEST_INLINE guest::s16 sub_step_of(const guest::u8* rdram, guest::u32 x) {
     return half(rdram, x + actor::sub_step);
 }
@@ -75,14 +74,11 @@ GUEST_INLINE guest::s16 target_class(const guest::u8* rdram, const Scene& s) {
 GUEST_INLINE guest::u16 control_flags(const guest::u8* rdram, const Scene& s) {
     return guest::read_u16(rdram, s.c + rec::control_flags);
 }
-GUEST_INLINE guest::u32 index_of(const guest::u8* rdram, guest::u32 x) {
-    return static_cast<guest::u32>(static_cast<guest::s32>(guest::read_s8(rdram, x + actor::index)));
-}
 GUEST_INLINE bool choosing_own_move(const guest::u8* rdram, const Scene& s) {
-    return guest::read_s8(rdram, control_context::move_choice_flag(index_of(rdram, s.a))) != 0;
+    return guest::read_s8(rdram, control_context::move_choice_flag(index_arg(rdram, s.a))) != 0;
 }
 GUEST_INLINE float slot_reach(const guest::u8* rdram, const Scene& s, guest::u32 slot) {
-    return guest::read_f32(rdram, control_context::move_slot(index_of(rdram, s.a), slot) +
+    return guest::read_f32(rdram, control_context::move_slot(index_arg(rdram, s.a), slot) +
                                       control_context::move_slot_reach);
 }
 
@@ -162,11 +158,11 @@ GUEST_INLINE guest::u32 profile_word(const guest::u8* rdram, guest::u32 x, guest
     return guest::read_u32(rdram, guest::read_u32(rdram, x + actor::profile_record) + offset);
 }
 GUEST_INLINE guest::s16 own_profile_id(const guest::u8* rdram, const Scene& s) {
-    return guest::read_s16(rdram, control_context::profile_id(index_of(rdram, s.a)));
+    return guest::read_s16(rdram, control_context::profile_id(index_arg(rdram, s.a)));
 }
 // Whether move m of the controlled actor is a flagged move.
 GUEST_INLINE bool flagged_move(const guest::u8* rdram, const Scene& s, guest::s32 m) {
-    return any(guest::read_u8(rdram, control_context::move_flag_byte(index_of(rdram, s.a), static_cast<guest::u32>(m))),
+    return any(guest::read_u8(rdram, control_context::move_flag_byte(index_arg(rdram, s.a), static_cast<guest::u32>(m))),
                control_context::flagged_move);
 }
 GUEST_INLINE bool option_lock(const guest::u8* rdram) {

@@ -104,7 +104,7 @@ void answer(u8* rdram, guest_context* ctx, const Scene& s) {
     const u32 w = read_u32(rdram, s.a + actor::status_bits_b);
     if (any(w, 0x001)) {
         const s16 r = draw(rdram, ctx);
-        const auto t = static_cast<s16>(call(rdram, ctx, func_8010A7BC, {index_of(rdram, s.a)}));
+        const auto t = static_cast<s16>(call(rdram, ctx, func_8010A7BC, {index_arg(rdram, s.a)}));
         if (r < read_s16(rdram, data::switch_chances - 2 * static_cast<u32>(static_cast<s32>(t)))) {
             if (choosing_own_move(rdram, s)) {
                 const s16 id = own_profile_id(rdram, s);
@@ -125,7 +125,7 @@ void answer(u8* rdram, guest_context* ctx, const Scene& s) {
             return;
         }
     } else {
-        const auto v = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_of(rdram, s.t)}));
+        const auto v = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_arg(rdram, s.t)}));
         const s16 skill = half(rdram, s.c + rec::skill);
         const s32 c = v == 2 ? quot_s32(skill, 2) : v >= 3 ? skill : 0;
         if (chance(rdram, ctx, c)) {

@@ -55,8 +55,8 @@ GUEST_INLINE bool partner_fits(const u8* rdram, const Scene& s, u32 x) {
 // An actor in play besides the two, standing, not resting, on the low layer
 // (and, when asked, a partner that fits the controlled actor's layer).
 bool ready_actor(const u8* rdram, const Scene& s, bool fitting) {
-    const u32 own = index_of(rdram, s.a);
-    const u32 other = index_of(rdram, s.t);
+    const u32 own = index_arg(rdram, s.a);
+    const u32 other = index_arg(rdram, s.t);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 x = actor::at(i);
         if (read_s16(rdram, x + actor::pad_index) != actor::no_pad && i != own && i != other &&

@@ -26,6 +26,8 @@ using overlay_terms::mode_options;
 using overlay_terms::play_options;
 using overlay_terms::random_below;
 using overlay_terms::widened;
+using overlay_terms::state_of;
+using overlay_terms::index_of;
 
 // A product of two words as the guest's multiply leaves its low word.
 GUEST_INLINE guest::s32 product(guest::s32 a, guest::s32 b) {
@@ -35,14 +37,12 @@ GUEST_INLINE guest::s32 product(guest::s32 a, guest::s32 b) {
 using control::Scene;
 using control::scene;
 
-GUEST_INLINE guest::s32 index_of(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_s8(rdram, x + actor_record::index);
+// The current actor's index as a call passes it.
+GUEST_INLINE guest::u32 own_index(const guest::u8* rdram, const Scene& x) {
+    return overlay_terms::index_arg(rdram, x.a);
 }
 GUEST_INLINE guest::u32 actor_at(guest::s32 i) {
     return actor_record::at(static_cast<guest::u32>(i));
-}
-GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_s16(rdram, x + actor_record::state_id);
 }
 GUEST_INLINE bool present(const guest::u8* rdram, guest::u32 x) {
     return guest::read_s16(rdram, x + actor_record::pad_index) != actor_record::no_pad;

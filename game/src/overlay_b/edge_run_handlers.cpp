@@ -96,7 +96,7 @@ void line_up(u8* rdram, guest_context* ctx, const Scene& s) {
     if (static_cast<double>(d) <= read_f64(rdram, upto)) {
         hold(rdram, s, below);
     }
-    if (read_f64(rdram, from) > static_cast<double>(magnitude_f(rdram, ctx, d))) {
+    if (read_f64(rdram, from) > static_cast<double>(magnitude(rdram, ctx, d))) {
         set_step(rdram, s, 1);
     }
 }

@@ -163,7 +163,7 @@ void func_8011B854(u8* rdram, guest_context* ctx) {
     case 0:
         if (state_of(rdram, s.t) == 123) {
             const u16 left = read_u16(rdram, s.t + actor::animation_frames_left);
-            const u16 uses = read_u16(rdram, cc::move_slot(index_of(rdram, s.a), 0) + cc::move_slot_uses);
+            const u16 uses = read_u16(rdram, cc::move_slot(index_arg(rdram, s.a), 0) + cc::move_slot_uses);
             set_half(rdram, s.c + rec::countdown, static_cast<u16>(left - 6 - uses));
             advance(rdram, s);
         } else {
@@ -310,7 +310,7 @@ void func_8011BC94(u8* rdram, guest_context* ctx) {
         case 1:
             if (count_down(rdram, s) < 0) {
                 switch_to(rdram, 0);
-            } else if ((call(rdram, ctx, func_8014416C, {index_of(rdram, s.a)}) & 0xFF) != 0) {
+            } else if ((call(rdram, ctx, func_8014416C, {index_arg(rdram, s.a)}) & 0xFF) != 0) {
                 press(rdram, s, c_up);
                 hold(rdram, s, side_table(rdram, data::quarter_buttons_c, k));
             }

@@ -21,6 +21,7 @@
 using namespace guest;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
+using game::overlay_terms::or_byte;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
@@ -62,9 +63,6 @@ GUEST_INLINE void advance(u8* rdram, u32 a) {
 }
 GUEST_INLINE u16 shared(const u8* rdram) {
     return read_u16(rdram, match::shared_event_bits);
-}
-GUEST_INLINE void set_byte_bits(u8* rdram, u32 address, u8 set) {
-    write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | set));
 }
 GUEST_INLINE u16 slot_bits(const u8* rdram, u32 index) {
     return read_u16(rdram, bodies::entry_slot_bits + 2 * index);
@@ -109,9 +107,9 @@ void place(u8* rdram, guest_context* ctx, u32 context, u32 a, u32 index) {
     }
     if (any(mode_options(rdram), skip_loading)) {
         write_u16(rdram, a + actor::meter, 100);
-        set_byte_bits(rdram, a + actor::meter_flags, 0x04);
-        set_byte_bits(rdram, a + actor::aux_flags, 0x02);
-        set_byte_bits(rdram, a + actor::actor_flags, 0x04);
+        or_byte(rdram, a + actor::meter_flags, 0x04);
+        or_byte(rdram, a + actor::aux_flags, 0x02);
+        or_byte(rdram, a + actor::actor_flags, 0x04);
     }
     call(rdram, ctx, func_8013B744, {a, stance(rdram, ctx, context, 5), 0});
     call(rdram, ctx, func_8013DB00, {a, 0, 2});
@@ -263,7 +261,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800EB20C, {0xFFFFFFFFu});
             release_slot(rdram, index);
             if (any(mode_options(rdram), keeps_entry)) {
-                set_byte_bits(rdram, a + actor::aux_flags, 0x10);
+                or_byte(rdram, a + actor::aux_flags, 0x10);
             }
         }
         break;

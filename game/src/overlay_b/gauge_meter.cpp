@@ -15,6 +15,7 @@
 
 using namespace guest;
 using game::overlay_terms::chance;
+using game::overlay_terms::index_of;
 namespace actor = game::actor_record;
 namespace gm = game::gauge_meter;
 namespace match = game::match_state;
@@ -30,9 +31,6 @@ constexpr u8 fading_gauge = 0x02;   // actor_flags and aux_flags of func_8012B39
 constexpr u8 slow_tick = 0x02;      // contact_options
 constexpr s16 fading_limit = 247;
 
-GUEST_INLINE s32 index_of(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::index);
-}
 GUEST_INLINE u32 slot_of(const u8* rdram, u32 array, u32 a) {
     return gm::of(array, index_of(rdram, a));
 }

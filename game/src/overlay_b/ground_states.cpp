@@ -52,7 +52,7 @@ GUEST_INLINE bool lying_kind(u32 kind) {
     return kind >= 20 && kind <= 47;
 }
 GUEST_INLINE void sound(u8* rdram, guest_context* ctx, u32 a) {
-    call(rdram, ctx, func_80015E3C, {index_of(rdram, a), landing_sound_code});
+    call(rdram, ctx, func_80015E3C, {index_arg(rdram, a), landing_sound_code});
 }
 GUEST_INLINE bool counted_out(u8* rdram, guest_context* ctx, u32 a) {
     return (call(rdram, ctx, func_8013F06C, {a, pressed(rdram)}) & 0xFF) != 0;
@@ -210,7 +210,7 @@ void func_800F0A28(u8* rdram, guest_context* ctx) {
     case 0: {
         set_flags(rdram, a, actor::state_flags, 0x0001);
         set_byte(rdram, a, actor::contact_options, 0x02);
-        call(rdram, ctx, func_8001424C, {index_of(rdram, a)});
+        call(rdram, ctx, func_8001424C, {index_arg(rdram, a)});
         const u16 f = read_u16(rdram, a + actor::landing_flags);
         if ((f & land_short) != 0) {
             play(rdram, ctx, a, 6341, 3);

@@ -22,6 +22,11 @@ using guest::u8;
 using overlay_terms::widened;
 using overlay_terms::half;
 using overlay_terms::set_half;
+using overlay_terms::triggered;
+using overlay_terms::angle_sum;
+using overlay_terms::angle_difference;
+using overlay_terms::magnitude;
+using overlay_terms::index_arg;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 
@@ -54,9 +59,6 @@ GUEST_INLINE void hide_input(u8* rdram) {
     guest::write_u16(rdram, block + context::stick_active, 0);
 }
 
-GUEST_INLINE u32 index_of(const u8* rdram, u32 a) {
-    return widened(guest::read_s8(rdram, a + actor::index));
-}
 GUEST_INLINE s16 sub_step(const u8* rdram, u32 a) {
     return guest::read_s16(rdram, a + actor::sub_step);
 }
@@ -120,18 +122,6 @@ GUEST_INLINE void separate(u8* rdram, guest_context* ctx, u32 a, float d) {
 // The actor another actor's body reaches, -1 for none.
 GUEST_INLINE s32 reached(u8* rdram, guest_context* ctx, u32 a) {
     return static_cast<guest::s8>(guest::call(rdram, ctx, func_80138900, {a, 0, 0xFFFFFFFFu}) & 0xFF);
-}
-GUEST_INLINE bool triggered(u32 v0) {
-    return (v0 & 0xFF) != 0;
-}
-GUEST_INLINE u32 angle_sum(u8* rdram, guest_context* ctx, u32 x, u32 y) {
-    return guest::call(rdram, ctx, func_80139EB0, {x, y});
-}
-GUEST_INLINE s32 angle_difference(u8* rdram, guest_context* ctx, u32 x, u32 y) {
-    return static_cast<s32>(guest::call(rdram, ctx, func_80139F9C, {x, y}));
-}
-GUEST_INLINE s32 magnitude(u8* rdram, guest_context* ctx, s32 x) {
-    return static_cast<s32>(guest::call(rdram, ctx, func_80139E50, {widened(x)}));
 }
 
 } // namespace game::handler_steps

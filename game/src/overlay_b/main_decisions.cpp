@@ -43,9 +43,6 @@ GUEST_INLINE bool stance_held(const u8* rdram, u32 x) {
 GUEST_INLINE bool target_down(const u8* rdram, const Scene& x) {
     return any(flags_of(rdram, x.t), 0x0001);
 }
-GUEST_INLINE u32 own_index(const u8* rdram, const Scene& x) {
-    return widened(index_of(rdram, x.a));
-}
 // The point of actor y within the band, measured from the current actor's point.
 GUEST_INLINE bool within(u8* rdram, guest_context* ctx, u32 y, u32 band) {
     call(rdram, ctx, func_8013A1A8, {cc::actor_point, y + actor::base_position, 0});

@@ -15,6 +15,7 @@
 using namespace guest;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
+using game::overlay_terms::or_half;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
@@ -66,9 +67,6 @@ GUEST_INLINE s16 input_of(const u8* rdram, u32 i) {
 }
 GUEST_INLINE void set_byte(u8* rdram, u32 address, u8 bits) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | bits));
-}
-GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 GUEST_INLINE void place(u8* rdram, u32 a, u32 table, u32 i) {
     write_f32(rdram, a + actor::position_x, read_f32(rdram, table + 8 * i));

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -15,6 +16,7 @@ using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace codes = game::direction_codes;
+using game::overlay_terms::or_byte;
 
 namespace {
 
@@ -45,9 +47,6 @@ void to_option_state(const PairFrame& p, u32 mode) {
     p.plays(p.a, closing_animation, mode);
     enter(p, option_state);
     p.go(option_sub_step);
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
 }
 
 } // namespace

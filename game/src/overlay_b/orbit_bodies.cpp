@@ -8,6 +8,7 @@
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/walking_step.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -17,6 +18,10 @@ using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
+using game::overlay_terms::or_half;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::steps_of;
+using game::overlay_terms::set_steps;
 
 namespace {
 
@@ -26,18 +31,6 @@ constexpr u32 all_boxes = 0xFFFFE;
 constexpr s32 orbit_turn = 14;
 constexpr s32 orbit_limit = 1536;
 
-GUEST_INLINE u16 steps_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::pair_step_bits);
-}
-GUEST_INLINE void set_steps(u8* rdram, u32 a, u16 bits) {
-    write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(steps_of(rdram, a) | bits));
-}
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
-}
 GUEST_INLINE void advance(const PairFrame& p) {
     p.go(static_cast<s16>(p.step() + 1));
 }

@@ -41,9 +41,6 @@ GUEST_INLINE bool close_class(s16 v) {
 GUEST_INLINE s32 times(s16 value, float scale) {
     return trunc_w_s(static_cast<float>(value) * scale);
 }
-GUEST_INLINE u32 own_index(const u8* rdram, const Scene& x) {
-    return widened(index_of(rdram, x.a));
-}
 // The pair rule's partner check applies: pairs, not held back, the actor no option actor.
 GUEST_INLINE bool pair_partner_rule(const u8* rdram, const Scene& x) {
     return any(mode_options(rdram), 0x0200) && !any(play_options(rdram), 0x0040) && !any(role_of(rdram, x.a), 0x08);

@@ -1,9 +1,10 @@
 #pragma once
 
-// The small terms the match overlay's routines are written in: bit tests,
-// halves read as signed values and stored from words, signed values widened
-// to the words the guest passes, the random pool's draws and chances, the
-// state flags of an actor, and the option words the menus hand over.
+// The small terms the match overlay's routines are written in: bit tests
+// and bits set in guest memory, halves read as signed values and stored from
+// words, signed values widened to the words the guest passes, a routine's
+// yes, the random pool's draws and chances, the angle routines, an actor's
+// state, facing and flags, and the option words the menus hand over.
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -23,6 +24,19 @@ GUEST_INLINE bool any(u32 value, u32 bits) {
 }
 GUEST_INLINE bool all(u32 value, u32 bits) {
     return (value & bits) == bits;
+}
+
+// Bits set in a half and in a byte of guest memory.
+GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
+    guest::write_u16(rdram, at, static_cast<u16>(guest::read_u16(rdram, at) | bits));
+}
+GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
+    guest::write_u8(rdram, at, static_cast<u8>(guest::read_u8(rdram, at) | bits));
+}
+
+// A routine's yes: callers read only the low byte of v0.
+GUEST_INLINE bool triggered(u32 v0) {
+    return (v0 & 0xFF) != 0;
 }
 
 // A signed value as a register or a guest word holds it: sign-extended.
@@ -51,6 +65,44 @@ GUEST_INLINE s32 random_below(u8* rdram, guest_context* ctx, s32 n) {
     return guest::rem_s32(static_cast<s32>(guest::call(rdram, ctx, func_8013B484)), n);
 }
 
+// The overlay's angle routines: the sum wrapped into -2048..2047, the
+// difference wrapped into -2048..2048, and the magnitudes of an angle and of
+// a float.
+GUEST_INLINE s32 angle_sum(u8* rdram, guest_context* ctx, s32 a, s32 b) {
+    return static_cast<s32>(guest::call(rdram, ctx, func_80139EB0, {static_cast<u32>(a), static_cast<u32>(b)}));
+}
+GUEST_INLINE s32 angle_difference(u8* rdram, guest_context* ctx, s32 a, s32 b) {
+    return static_cast<s32>(guest::call(rdram, ctx, func_80139F9C, {static_cast<u32>(a), static_cast<u32>(b)}));
+}
+GUEST_INLINE s32 magnitude(u8* rdram, guest_context* ctx, s32 a) {
+    return static_cast<s32>(guest::call(rdram, ctx, func_80139E50, {static_cast<u32>(a)}));
+}
+GUEST_INLINE float magnitude(u8* rdram, guest_context* ctx, float x) {
+    return guest::call_f32(rdram, ctx, func_80139E64, x);
+}
+
+// Actor x's own slot 0..3 as its record holds it (signed), and as the guest
+// passes it in a register (sign-extended).
+GUEST_INLINE s32 index_of(const u8* rdram, u32 x) {
+    return guest::read_s8(rdram, x + actor_record::index);
+}
+GUEST_INLINE u32 index_arg(const u8* rdram, u32 x) {
+    return widened(index_of(rdram, x));
+}
+
+// Actor x's state, facing and pair step bits.
+GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
+    return guest::read_s16(rdram, x + actor_record::state_id);
+}
+GUEST_INLINE s32 facing_of(const u8* rdram, u32 x) {
+    return guest::read_s32(rdram, x + actor_record::facing);
+}
+GUEST_INLINE u16 steps_of(const u8* rdram, u32 x) {
+    return guest::read_u16(rdram, x + actor_record::pair_step_bits);
+}
+GUEST_INLINE void set_steps(u8* rdram, u32 x, u16 bits) {
+    or_half(rdram, x + actor_record::pair_step_bits, bits);
+}
 // Actor x's state flags.
 GUEST_INLINE u16 flags_of(const u8* rdram, u32 x) {
     return guest::read_u16(rdram, x + actor_record::state_flags);

@@ -44,6 +44,10 @@ GUEST_INLINE PairFrame pair_frame(u8* rdram, guest_context* ctx) {
     return {rdram, ctx, context, read_u32(rdram, context + game::actor_frame_context::current_actor),
             read_u32(rdram, context + game::actor_frame_context::linked_actor)};
 }
+// The current actor's index as the frame block holds it, sign-extended for a call.
+GUEST_INLINE u32 own_index(const PairFrame& p) {
+    return static_cast<u32>(static_cast<s32>(read_s8(p.rdram, p.context + game::actor_frame_context::actor_index)));
+}
 
 // Leading actor A beside B: true on the frame the glide ends, the hold time
 // then in A's move_frames.

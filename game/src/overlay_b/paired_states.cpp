@@ -145,7 +145,7 @@ void func_800F248C(u8* rdram, guest_context* ctx) {
     keep_pair(rdram, ctx, a, partner(rdram));
     switch (sub_step(rdram, a)) {
     case 0:
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), widened(half(rdram, a + actor::action_slot) + 1)});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), widened(half(rdram, a + actor::action_slot) + 1)});
         play(rdram, ctx, a, kind_animation(rdram, ctx, a, 0), 3);
         advance(rdram, a);
         break;
@@ -222,7 +222,7 @@ void func_800F2B4C(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         const u32 m = read_u32(rdram, a + actor::pairing_bits);
-        u32 owner = index_of(rdram, a);
+        u32 owner = index_arg(rdram, a);
         s32 action = requested_action(m);
         if (action != 0) {
             owner = widened(read_s8(rdram, block + context::linked_index_copy));
@@ -351,7 +351,7 @@ void func_800F4054(u8* rdram, guest_context* ctx) {
             action = 142;
             write_u32(rdram, a + actor::status_bits_b, read_u32(rdram, a + actor::status_bits_b) | second_action_mark);
         }
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), action});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), action});
         play(rdram, ctx, a, kind_animation(rdram, ctx, a, 0), 2);
         call(rdram, ctx, func_800F67DC, {a, 0});
         call(rdram, ctx, func_800F6964, {a});

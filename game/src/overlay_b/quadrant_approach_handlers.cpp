@@ -164,11 +164,11 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
 // the quadrant.
 void func_8011505C(u8* rdram, guest_context* ctx) {
     const s16 side = reg_s16(ctx, a0);
-    const u32 own = index_of(rdram, read_u32(rdram, cc::controlled_actor));
+    const u32 own = index_arg(rdram, read_u32(rdram, cc::controlled_actor));
     u32 free = 1;
     for (u32 j = 0; j < actor::count && free != 0; j++) {
         const u32 x = actor::at(j);
-        if (half(rdram, x + actor::pad_index) == actor::no_pad || index_of(rdram, x) == own ||
+        if (half(rdram, x + actor::pad_index) == actor::no_pad || index_arg(rdram, x) == own ||
             half(rdram, x + actor::target_quarter) != side) {
             continue;
         }
@@ -199,7 +199,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
             if (pair_rules_free(rdram, s)) {
                 set_step(rdram, s, 2);
             } else if (any(read_u8(rdram, s.a + actor::hold_flags), held_by_second_b) &&
-                       (call(rdram, ctx, func_8014416C, {index_of(rdram, s.a)}) & 0xFF) != 0 &&
+                       (call(rdram, ctx, func_8014416C, {index_arg(rdram, s.a)}) & 0xFF) != 0 &&
                        (half(rdram, read_u32(rdram, cc::second_actor) + actor::gauge) < 128 ||
                         half(rdram, read_u32(rdram, cc::second_target) + actor::gauge) <= 127) &&
                        chance(rdram, ctx, 200)) {
@@ -267,7 +267,7 @@ void func_80116D04(u8* rdram, guest_context* ctx) {
     const bool on_z = q == 1 || q == 3;
     const float own = read_f32(rdram, on_z ? cc::actor_point_z : cc::actor_point);
     const float theirs = read_f32(rdram, on_z ? cc::target_point_z : cc::target_point);
-    const float gap = magnitude_f(rdram, ctx, own - theirs);
+    const float gap = magnitude(rdram, ctx, own - theirs);
     switch (step_of(rdram, s)) {
     case 0:
         if (state_of(rdram, s.a) != 1) {

@@ -7,6 +7,7 @@
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 #include "single_contact_steps.hpp"
 
@@ -20,6 +21,7 @@ using game::single_contact::status_b;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
 using game::guest_calls::bits;
+using game::overlay_terms::state_of;
 
 namespace {
 
@@ -38,9 +40,6 @@ constexpr s32 held_facing = 227;
 
 GUEST_INLINE void or_status_b(u8* rdram, u32 a, u32 bits_to_set) {
     write_u32(rdram, a + actor::status_bits_b, status_b(rdram, a) | bits_to_set);
-}
-GUEST_INLINE s16 state_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::state_id);
 }
 GUEST_INLINE s16 step_of(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::sub_step);

@@ -19,6 +19,9 @@
 
 using namespace guest;
 using game::overlay_terms::play_options;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::steps_of;
+using game::overlay_terms::set_steps;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -44,15 +47,6 @@ constexpr u16 special_tried = 0x0400;
 constexpr u16 decided = 0x021F;
 constexpr u16 decided_or_special = 0x031F;
 
-GUEST_INLINE u16 steps_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::pair_step_bits);
-}
-GUEST_INLINE void set_steps(u8* rdram, u32 a, u16 bits) {
-    write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(steps_of(rdram, a) | bits));
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
-}
 GUEST_INLINE u32 bits_of(const u8* rdram, u32 a) {
     return read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
 }

@@ -58,7 +58,7 @@ float side_axis_gap(u8* rdram, guest_context* ctx, u16 pad) {
     } else {
         return 0.0f;
     }
-    return magnitude_f(rdram, ctx, read_f32(rdram, own) - read_f32(rdram, theirs));
+    return magnitude(rdram, ctx, read_f32(rdram, own) - read_f32(rdram, theirs));
 }
 
 // The run's last steps: A (or the whole pad) in state 3 until state 4 or 131.
@@ -165,7 +165,7 @@ void func_801173C8(u8* rdram, guest_context* ctx) {
 // to its edge at its rate, less the count a0 and the actor's own move.
 void func_801175D4(u8* rdram, guest_context* ctx) {
     const s8 n = reg_s8(ctx, a0);
-    const u32 actor_index = index_of(rdram, read_u32(rdram, cc::controlled_actor));
+    const u32 actor_index = index_arg(rdram, read_u32(rdram, cc::controlled_actor));
     const u32 slot = cc::move_slot(actor_index, estimate_slot);
     const s32 lead = n + static_cast<s32>(read_u16(rdram, slot + cc::move_slot_uses));
     const s32 h = quot_s32(static_cast<s32>(call(rdram, ctx, func_80139F68, {cc::actor_point, cc::target_point})), 2);

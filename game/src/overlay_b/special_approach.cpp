@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_record.hpp"
 
 #include "approach_contact_steps.hpp"
+#include "overlay_terms.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -17,6 +18,7 @@ using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace ar = game::action_records;
+using game::overlay_terms::or_half;
 
 namespace {
 
@@ -41,9 +43,6 @@ GUEST_INLINE u8 link_of(const u8* rdram, u32 a) {
 }
 GUEST_INLINE void or_link(u8* rdram, u32 a, u8 bits) {
     write_u8(rdram, a + actor::link_flags, static_cast<u8>(link_of(rdram, a) | bits));
-}
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
 }
 GUEST_INLINE u32 target_slot(const PairFrame& p) {
     return contact_target_index + read_u8(p.rdram, p.context + frame::actor_index);

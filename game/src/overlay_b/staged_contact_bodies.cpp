@@ -10,6 +10,7 @@
 #include "game/overlay_b/state_bodies.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "single_contact_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -21,6 +22,7 @@ namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
 namespace geo = game::plane_geometry;
 using game::guest_calls::bits;
+using game::overlay_terms::index_of;
 
 namespace {
 
@@ -31,9 +33,6 @@ constexpr s16 release_frames = 30;
 constexpr u16 walk_bits = 0x6000;
 constexpr float push_wide = 8.0f;
 
-GUEST_INLINE s32 index_of(const u8* rdram, u32 x) {
-    return read_s8(rdram, x + actor::index);
-}
 GUEST_INLINE void entry(u8* rdram, guest_context* ctx, u32 x, s32 slot) {
     call(rdram, ctx, func_800F653C, {x, static_cast<u32>(index_of(rdram, x)), static_cast<u32>(slot)});
 }

@@ -52,7 +52,7 @@ void func_800F0138(u8* rdram, guest_context* ctx) {
     set_flags(rdram, a, actor::state_flags, input_off);
     if (sub_step(rdram, a) == 0) {
         clear_flags(rdram, a, actor::action_entry_flags, 0x0080);
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 232});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 232});
         clear_flags(rdram, a, actor::motion_flags, 0x0001);
         play(rdram, ctx, a, static_cast<s16>(call(rdram, ctx, func_8013CA68, {a, 0})), 2);
         call(rdram, ctx, func_80140570, {a, 0, 0});

@@ -55,7 +55,7 @@ void trio_member(u8* rdram, guest_context* ctx, bool first) {
         call(rdram, ctx, func_8013867C, {block});
         s16 id = 0;
         if (first) {
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), t.action});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), t.action});
             id = static_cast<s16>(call(rdram, ctx, func_8013CA68, {a, t.member}));
         } else {
             id = static_cast<s16>(call(rdram, ctx, func_8013CA68, {third(rdram), t.member}));

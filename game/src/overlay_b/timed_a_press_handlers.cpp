@@ -164,7 +164,7 @@ void func_8010DAB8(u8* rdram, guest_context* ctx) {
         k += d >= 1024 ? 2 : 0;
     }
     const auto move = static_cast<u32>(static_cast<s32>(read_s16(rdram, data::facing_test_moves + 2 * k)));
-    const u32 i = index_of(rdram, s.a);
+    const u32 i = index_arg(rdram, s.a);
     if (any(read_u8(rdram, cc::move_flag_byte(i, move)), cc::seventh_list_move)) {
         set_reg(ctx, v0, 1);
         return;

@@ -126,7 +126,7 @@ void func_8011949C(u8* rdram, guest_context* ctx) {
 // value, scaled by the own value over the target's, each by fifties.
 void func_8011964C(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    auto h = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_of(rdram, s.t)}));
+    auto h = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_arg(rdram, s.t)}));
     if (h >= 6) {
         h = data::answer_chance_last;
     }

@@ -116,7 +116,7 @@ void func_80115C94(u8* rdram, guest_context*) {
     const float x = own_x(rdram);
     const float z = own_z(rdram);
     u16 pad = 0;
-    if (index_of(rdram, s.a) == 2) {
+    if (index_arg(rdram, s.a) == 2) {
         switch (q) {
         case 0: pad = below_bound(rdram, x, data::side_walk_x) ? pad_down : pad_left; break;
         case 1: pad = below_bound(rdram, z, data::side_walk_z) ? pad_left : pad_down; break;

@@ -114,7 +114,7 @@ void func_80113CEC(u8* rdram, guest_context* ctx) {
         const s32 d =
             angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
         if (d >= turned_away) {
-            const u32 slot = cc::move_slot(index_of(rdram, s.a), turn_slot);
+            const u32 slot = cc::move_slot(index_arg(rdram, s.a), turn_slot);
             const auto uses = static_cast<double>(read_s16(rdram, slot + cc::move_slot_uses));
             const auto reach = static_cast<float>(static_cast<double>(read_f32(rdram, slot + cc::move_slot_reach)) +
                                                   read_f64(rdram, data::turn_reach_per_use) * uses);
@@ -145,7 +145,7 @@ void func_80113E54(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0: {
         const s16 q = half(rdram, s.c + rec::own_side);
-        const bool second_pair = any(index_of(rdram, s.a), 0x02);
+        const bool second_pair = any(index_arg(rdram, s.a), 0x02);
         const u16 pad = along_z(q) ? (second_pair ? 0x0800 : 0x0400) : (second_pair ? 0x0100 : 0x0200);
         keep(rdram, s, pad);
         const s16 r = draw(rdram, ctx);
@@ -171,7 +171,7 @@ void func_80113FB8(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const u32 second = second_actor(rdram);
     const u32 second_point = second + actor::base_position;
-    if ((call(rdram, ctx, func_8014416C, {index_of(rdram, second)}) & 0xFF) != 0 ||
+    if ((call(rdram, ctx, func_8014416C, {index_arg(rdram, second)}) & 0xFF) != 0 ||
         !any(flag_half_a(rdram, second), 0x0010)) {
         switch_to(rdram, 0);
         return;
@@ -214,7 +214,7 @@ void func_801155CC(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0:
         hold(rdram, s, c_down);
-        if (half(rdram, cc::handler_history(index_of(rdram, s.a)) + 2) == handed_from) {
+        if (half(rdram, cc::handler_history(index_arg(rdram, s.a)) + 2) == handed_from) {
             hold(rdram, s, kept(rdram, s) | c_down);
         }
         set_step(rdram, s, 1);

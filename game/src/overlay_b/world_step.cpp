@@ -16,6 +16,7 @@
 
 using namespace guest;
 using game::overlay_terms::any;
+using game::overlay_terms::or_half;
 namespace actor = game::actor_record;
 namespace input = game::actor_input_record;
 namespace control = game::actor_control_record;
@@ -52,9 +53,6 @@ constexpr s16 unrecorded_states[] = {1, 51};
 
 GUEST_INLINE u16 flags_b(const u8* rdram, u32 a) {
     return read_u16(rdram, a + actor::frame_flags);
-}
-GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 
 void step_actor(u8* rdram, guest_context* ctx, u32 i) {
