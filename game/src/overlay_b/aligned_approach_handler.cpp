@@ -1,6 +1,7 @@
 // The control handler that lines the computer player up with the target on
 // one axis inside the square about the centre and then presses A.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -14,10 +15,10 @@ using namespace game::control_handler;
 using game::overlay_terms::magnitude;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
 constexpr u16 pad_up = 0x0800;
 constexpr u16 pad_down = 0x0400;
 constexpr u16 pad_left = 0x0200;

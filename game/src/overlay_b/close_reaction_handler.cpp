@@ -2,6 +2,7 @@
 // someone is near or the target is close, a reaction to the target's
 // situation after a skill test, and one more once the actor stands again.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -13,13 +14,13 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_l;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
-constexpr u16 button_l = 0x0020;
-constexpr u16 button_r = 0x0010;
 constexpr s16 reacting = 82;
 constexpr s16 pressing_sub_step = 2;
 constexpr s32 facing_width = 170;

@@ -2,6 +2,7 @@
 // chance of a finishing repetition, and the two sides of the timed button
 // contest between the actors of a pair.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
@@ -11,6 +12,8 @@
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
 
 namespace {
 
@@ -31,7 +34,6 @@ constexpr s16 repeat_penalty = 15;
 
 // Contest flags of pair_step_bits.
 constexpr u16 choice_made = 0x02, time_out = 0x04, matched = 0x08, choice_without_press = 0x10;
-constexpr u16 button_a = 0x8000, button_b = 0x4000;
 constexpr s16 contest_time = 90, short_contest_time = 30;
 constexpr u8 shortened = 0x04;  // meter_flags of the second actor
 

@@ -3,6 +3,7 @@
 // while the state lasts; and the short wait in state 90 or 94 with its
 // answer (the stick, A and B, handler 18, or B with a move of five).
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,10 +17,10 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
+using game::actor_input_record::button_b;
 
 namespace {
 
-constexpr u16 button_b = 0x4000;
 constexpr u16 buttons_a_b = 0xC000;
 constexpr u8 stick_up = 80;
 constexpr u16 handler_18 = 18;

@@ -2,6 +2,7 @@
 // area on the target's side (or round by a corner), press C down there and
 // then follow its own states, pressing A, R or the whole pad as they come.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,11 +17,11 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_r = 0x0010;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 // The profile's move mask: the corner run.

@@ -3,6 +3,7 @@
 // target (C left, then the own states 57 and 1), then B and state 108, a run
 // away with C down and B, or an answer to the target's facing.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,11 +16,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
 constexpr u16 c_down = 0x0004;
 constexpr u16 c_left = 0x0002;
 constexpr u16 lead_handler = 86;

@@ -3,6 +3,7 @@
 // its end, the line-up on the quarter's angle with A, and the closing of
 // the gap on the axis of a shared quarter with A.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,11 +16,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_r = 0x0010;
 constexpr u16 c_up_down = 0x000C;
 constexpr u16 c_down = 0x0004;
 constexpr s16 reacting_index = 58;

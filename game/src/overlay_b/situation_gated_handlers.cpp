@@ -4,6 +4,7 @@
 // along the target's quarter with A once the direction fits, and to the
 // corner of the target's quadrant.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,10 +17,10 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr s16 timed_situation = 13;

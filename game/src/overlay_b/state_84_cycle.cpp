@@ -3,6 +3,7 @@
 // chance (L at once, buttons or the stick kept for the rest of the state, or
 // another handler); and the answer with the profile's own move.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,13 +17,13 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_l;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
 constexpr u16 buttons_a_b = 0xC000;
-constexpr u16 button_l = 0x0020;
 constexpr u16 c_down = 0x0004;
 constexpr u16 c_right = 0x0001;
 constexpr u8 stick_up = 80;

@@ -4,6 +4,7 @@
 // suits handler 13, then presses A (or A and B) standing and R at a low
 // count.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -17,12 +18,12 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace setup = game::overlay_b_setup_words;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
 constexpr u16 buttons_a_b = 0xC000;
-constexpr u16 button_r = 0x0010;
 
 constexpr s16 facing_situation = 5;
 constexpr s16 a_pressing = 83;

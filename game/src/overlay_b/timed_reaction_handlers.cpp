@@ -3,6 +3,7 @@
 // sub-step (A, the stick or B with drawn buttons, by two chances of their
 // own) and the target's sub-step 4 in the own state 99.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,10 +17,10 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_r = 0x0010;
 constexpr u8 stick_up = 80;
 constexpr u16 cue_bit = 0x0200;
 constexpr s32 value_step = 50;

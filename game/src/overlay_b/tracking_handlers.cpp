@@ -3,6 +3,7 @@
 // target's side, a B turn, a timed side walk, legs toward the second actor,
 // a turn round the target and a side step beside the target's facing.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,10 +16,10 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_b;
 
 namespace {
 
-constexpr u16 button_b = 0x4000;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr s16 kept_corner_index = 49;
