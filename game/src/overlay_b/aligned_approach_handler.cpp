@@ -13,6 +13,8 @@
 using namespace guest;
 using namespace game::control_handler;
 using game::overlay_terms::magnitude;
+using game::overlay_terms::above;
+using game::overlay_terms::below;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 using game::actor_input_record::button_a;
@@ -29,13 +31,6 @@ constexpr u16 own_posture = 0x0008;
 constexpr u16 target_posture = 0x0020;
 constexpr u16 target_guard = 0x0001;
 
-GUEST_INLINE bool beyond(const u8* rdram, float value, u32 limit) {
-    return static_cast<double>(value) > read_f64(rdram, limit);
-}
-GUEST_INLINE bool within(const u8* rdram, float value, u32 limit) {
-    return read_f64(rdram, limit) > static_cast<double>(value);
-}
-
 // False when the handler may not run this call (it switched, or the target
 // is beyond the square's far z).
 bool may_run(u8* rdram, guest_context* ctx, const Scene& s) {
@@ -46,12 +41,12 @@ bool may_run(u8* rdram, guest_context* ctx, const Scene& s) {
     }
     const float tx = read_f32(rdram, cc::target_point);
     const float tz = read_f32(rdram, cc::target_point_z);
-    if (beyond(rdram, magnitude(rdram, ctx, tx), data::square_half_width) &&
-        beyond(rdram, magnitude(rdram, ctx, tz), data::square_half_width)) {
+    if (above(rdram, magnitude(rdram, ctx, tx), data::square_half_width) &&
+        above(rdram, magnitude(rdram, ctx, tz), data::square_half_width)) {
         switch_to(rdram, 0);
         return false;
     }
-    return !beyond(rdram, tz, data::square_far_z);
+    return !above(rdram, tz, data::square_far_z);
 }
 
 // Walks along the axis of the own quarter until the gap on it is small.
@@ -73,9 +68,9 @@ void align(u8* rdram, guest_context* ctx, const Scene& s) {
     const float mine = read_f32(rdram, along_z ? cc::actor_point_z : cc::actor_point);
     const float theirs = read_f32(rdram, along_z ? cc::target_point_z : cc::target_point);
     const float gap = magnitude(rdram, ctx, mine - theirs);
-    if (within(rdram, gap, along_z ? data::z_gap_near : data::x_gap_near)) {
+    if (below(rdram, gap, along_z ? data::z_gap_near : data::x_gap_near)) {
         advance(rdram, s);
-    } else if (within(rdram, gap, along_z ? data::z_gap_far : data::x_gap_far)) {
+    } else if (below(rdram, gap, along_z ? data::z_gap_far : data::x_gap_far)) {
         if (along_z) {
             hold(rdram, s, mine > theirs ? pad_down : pad_up);
         } else {

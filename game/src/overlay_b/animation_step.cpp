@@ -21,7 +21,6 @@ using game::overlay_terms::widened;
 
 namespace {
 
-
 GUEST_INLINE float clamped(const u8* rdram, float value, u32 above, u32 below, float limit) {
     if (static_cast<double>(value) > read_f64(rdram, above)) {
         value = limit;

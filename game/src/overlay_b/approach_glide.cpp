@@ -26,6 +26,9 @@ using game::guest_calls::bits;
 using game::overlay_terms::angle_sum;
 using game::overlay_terms::angle_difference;
 using game::overlay_terms::magnitude;
+using game::overlay_terms::or_half;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::clear_half;
 
 namespace {
 
@@ -116,16 +119,6 @@ GUEST_INLINE bool lifts(s16 state) {
     return state == 133 || state == 136;
 }
 
-GUEST_INLINE void set_bits_u8(u8* rdram, u32 at, u8 set) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | set));
-}
-GUEST_INLINE void set_bits_u16(u8* rdram, u32 at, u16 set) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | set));
-}
-GUEST_INLINE void clear_bits_u16(u8* rdram, u32 at, u16 clear) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) & ~clear));
-}
-
 // The glide's start: a joint of A, or a point between two of them.
 GUEST_INLINE void glide_start(u8* rdram, u32 a, s8 k, u32 out) {
     if (k <= 19) {
@@ -199,7 +192,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
         break;
     case 261:
     case 262:
-        set_bits_u8(rdram, a + actor::link_flags, side_approach);
+        or_byte(rdram, a + actor::link_flags, side_approach);
         [[fallthrough]];
     case 256:
     case 257:
@@ -208,7 +201,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
         set_target(turned_back ? turn_about(angle) : angle);
         break;
     case 264:
-        set_bits_u8(rdram, a + actor::link_flags, side_approach);
+        or_byte(rdram, a + actor::link_flags, side_approach);
         [[fallthrough]];
     case 263:
     case 280:
@@ -246,7 +239,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
     const auto cap = static_cast<float>(static_cast<double>(2 * reach) * static_cast<double>(scale));
     if (cap <= distance) {
         distance = cap;
-        set_bits_u8(rdram, a + actor::link_flags, distance_capped);
+        or_byte(rdram, a + actor::link_flags, distance_capped);
     }
     if (distance <= row.floor) {
         distance = row.floor;
@@ -269,7 +262,7 @@ void func_80144C7C(u8* rdram, guest_context* ctx) {
     if ((setup & 0xFFFF) != 0 && frame_now == first) {
         call(rdram, ctx, func_80144658, {a, b});
     }
-    set_bits_u16(rdram, a + actor::motion_flags, approaching);
+    or_half(rdram, a + actor::motion_flags, approaching);
     const s16 state = read_s16(rdram, a + actor::state_id);
     if (first <= frame_now && frame_now <= static_cast<s32>(read_u8(rdram, a + actor::anim_frame_mark_e)) &&
         (read_u8(rdram, a + actor::link_flags) & approach_armed) != 0) {
@@ -315,8 +308,8 @@ void func_80144C7C(u8* rdram, guest_context* ctx) {
     }
     const u32 end_mark = state == 133 ? actor::anim_frame_mark_a : actor::anim_frame_mark_b;
     if (read_s16(rdram, a + actor::animation_frame) >= static_cast<s16>(read_u8(rdram, a + end_mark))) {
-        clear_bits_u16(rdram, a + actor::state_flags, approach_stance);
-        clear_bits_u16(rdram, a + actor::motion_flags, approaching);
+        clear_half(rdram, a + actor::state_flags, approach_stance);
+        clear_half(rdram, a + actor::motion_flags, approaching);
         call(rdram, ctx, func_80139250, {a, bits(end_divisor), 0, end_box_flags});
     }
 }

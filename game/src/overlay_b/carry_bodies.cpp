@@ -27,6 +27,7 @@ using game::overlay_terms::steps_of;
 using game::overlay_terms::set_steps;
 using game::overlay_terms::angle_sum;
 using game::overlay_terms::angle_difference;
+using game::overlay_terms::action_bits;
 
 namespace {
 
@@ -45,9 +46,6 @@ constexpr u32 backwards = 0x20000;
 constexpr u32 own_range = 0x40000;
 constexpr s32 half_turn = 0x800;
 
-GUEST_INLINE u32 action_bits(const u8* rdram, u32 a) {
-    return read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
-}
 GUEST_INLINE u32 range_test(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     return call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(1.0f), 2});
 }

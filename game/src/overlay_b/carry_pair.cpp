@@ -36,7 +36,7 @@ constexpr u32 walk_speed_mode = 4;
 constexpr u32 struggle_timer_mode = 5;
 
 GUEST_INLINE bool one_axis_of(const u8* rdram, u32 holder) {
-    return (word_34(rdram, holder) & one_axis) != 0;
+    return (status_b(rdram, holder) & one_axis) != 0;
 }
 // The closing frames of either side: in the pair, its positioning, the end of the move.
 GUEST_INLINE void closing(u8* rdram, guest_context* ctx, const Pair& p) {
@@ -64,7 +64,7 @@ void func_80127580(u8* rdram, guest_context* ctx) {
     case 1:
         if (frames_left(rdram, p.a) <= 0) {
             write_f32(rdram, cp::carry_distance_of(index_arg(rdram, p.a)),
-                      distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+                      floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
             play(rdram, ctx, p.a, v ? 6354 : 6360, 0);
             advance(rdram, p.a);
         }
@@ -127,7 +127,7 @@ void func_8012779C(u8* rdram, guest_context* ctx) {
             play(rdram, ctx, p.a, v ? 6355 : 6361, 0);
             set_half(rdram, p.a + actor::recovery_count,
                      static_cast<s16>(call(rdram, ctx, func_8012062C, {p.a, p.l, struggle_timer_mode})));
-            if ((word_34(rdram, p.l) & long_struggle) != 0) {
+            if ((status_b(rdram, p.l) & long_struggle) != 0) {
                 const s32 n = half(rdram, p.a + actor::recovery_count);
                 set_half(rdram, p.a + actor::recovery_count, n + quot_s32(n, 2));
             }

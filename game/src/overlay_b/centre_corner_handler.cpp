@@ -67,7 +67,7 @@ GUEST_INLINE void set_point(u8* rdram, float x, float z) {
     write_f32(rdram, point_z, z);
 }
 GUEST_INLINE float from_point(u8* rdram, guest_context* ctx, u32 p) {
-    return distance_between(rdram, ctx, p, data::manoeuvre_point);
+    return floor_distance(rdram, ctx, p, data::manoeuvre_point);
 }
 // C left and the pad from point q toward the manoeuvre point.
 GUEST_INLINE void steer_from(u8* rdram, guest_context* ctx, const Scene& s, u32 q) {
@@ -119,12 +119,12 @@ void decide(u8* rdram, guest_context* ctx, const Scene& s) {
             set_step(rdram, s, 4);
             return;
         }
-        if (above_bound(rdram, theirs, data::manoeuvre_target_far)) {
+        if (above(rdram, theirs, data::manoeuvre_target_far)) {
             set_step(rdram, s, 1);
             return;
         }
     }
-    if (below_bound(rdram, theirs, data::manoeuvre_target_near)) {
+    if (below(rdram, theirs, data::manoeuvre_target_near)) {
         return_to_caller(rdram, s);
         return;
     }
@@ -169,7 +169,7 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
     case 2:
         if (!turning) {
             return_to_caller(rdram, s);
-        } else if (below_bound(rdram, from_point(rdram, ctx, cc::target_point), data::manoeuvre_origin_near)) {
+        } else if (below(rdram, from_point(rdram, ctx, cc::target_point), data::manoeuvre_origin_near)) {
             advance(rdram, s);
         } else {
             steer_from(rdram, ctx, s, cc::target_point);
@@ -198,7 +198,7 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
     case 5:
         if (!turning) {
             return_to_caller(rdram, s);
-        } else if (below_bound(rdram, from_point(rdram, ctx, cc::actor_point), data::manoeuvre_corner_near) ||
+        } else if (below(rdram, from_point(rdram, ctx, cc::actor_point), data::manoeuvre_corner_near) ||
                    any(table_u16(rdram, data::quarter_buttons, second_quarter(rdram)), direction_mask(rdram, s.a))) {
             set_step(rdram, s, 3);
         } else {
@@ -218,7 +218,7 @@ void func_8011A5E4(u8* rdram, guest_context* ctx) {
     u32 result = 0;
     if (any(read_u32(rdram, data::match_options), pair_rules) && !any(read_u32(rdram, data::settings_word), free_rules) &&
         half(rdram, s.c + rec::target_quadrant) == (any(target_index, 0x02) ? 0 : 2) &&
-        any(flag_half_a(rdram, read_u32(rdram, cc::second_actor)), posture_bit)) {
+        any(flags_of(rdram, read_u32(rdram, cc::second_actor)), posture_bit)) {
         const u32 partner = actor::at(target_index ^ 1);
         result = any(read_u16(rdram, partner + actor::frame_flags), posture_bit) ? 1 : 0;
     }

@@ -41,9 +41,6 @@ constexpr u16 cornered = 0x0080;
 constexpr u8 no_push = 0x02;
 constexpr u16 quick_flags = 0xEE40;
 
-GUEST_INLINE s16 own_class(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::state_class);
-}
 GUEST_INLINE float table_f32(const u8* rdram, u32 table, u32 trait) {
     return read_f32(rdram, table + 4 * static_cast<u32>(static_cast<s32>(read_s8(rdram, trait))));
 }

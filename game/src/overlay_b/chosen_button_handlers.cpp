@@ -235,7 +235,7 @@ void func_8010C4CC(u8* rdram, guest_context* ctx) {
         switch (state_of(rdram, s.a)) {
         case 4: set_step(rdram, s, 2); break;
         case 3:
-            if (sub_step_of(rdram, s.a) == 2) {
+            if (sub_step(rdram, s.a) == 2) {
                 press_in_reach(rdram, ctx, s);
             }
             break;

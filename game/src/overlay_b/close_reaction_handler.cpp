@@ -109,7 +109,7 @@ void react(u8* rdram, guest_context* ctx, const Scene& s) {
 }
 
 void first_step(u8* rdram, guest_context* ctx, const Scene& s) {
-    const s16 sub = sub_step_of(rdram, s.a);
+    const s16 sub = sub_step(rdram, s.a);
     if (sub == pressing_sub_step) {
         if (!seen_within(rdram, s, data::reaction_near)) {
             if (!someone_near(rdram, ctx, s)) {

@@ -37,13 +37,6 @@ constexpr u16 choice_made = 0x02, time_out = 0x04, matched = 0x08, choice_withou
 constexpr s16 contest_time = 90, short_contest_time = 30;
 constexpr u8 shortened = 0x04;  // meter_flags of the second actor
 
-GUEST_INLINE void keep_pair(u8* rdram, guest_context* ctx, u32 a, u32 b) {
-    call(rdram, ctx, func_80139390, {a, b, 0, 0});
-}
-GUEST_INLINE s16 kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 which) {
-    return static_cast<s16>(call(rdram, ctx, func_8013CA68, {x, which}));
-}
-
 // Whether the next repetition finishes: the first entry whose threshold is at
 // least the total gives the chance.
 bool finishing_chance(u8* rdram, guest_context* ctx, s16 total) {

@@ -14,6 +14,7 @@
 #include "angle_rules.hpp"
 #include "control_switch.hpp"
 #include "decision_terms.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -26,6 +27,7 @@ namespace control = game::control;
 namespace geo = game::plane_geometry;
 namespace setup = game::overlay_b_setup_words;
 namespace ar = game::action_records;
+using game::overlay_terms::floor_distance;
 
 namespace {
 
@@ -64,11 +66,6 @@ GUEST_INLINE bool close_class(const u8* rdram, u32 c) {
         }
     }
     return false;
-}
-// The floor distance between two points.
-GUEST_INLINE float distance(u8* rdram, guest_context* ctx, u32 from, u32 to) {
-    call(rdram, ctx, func_8013A1A8, {from, to, 0});
-    return reg_f32(ctx, 0);
 }
 // Actor x has turned its back on the current actor a.
 GUEST_INLINE bool faces_away(u8* rdram, guest_context* ctx, u32 a, u32 x) {
@@ -156,7 +153,7 @@ s32 scan_weight(u8* rdram, guest_context* ctx, const Scene& x) {
         if (!present(rdram, y) || i == current || i == target || any(read_u8(rdram, y + actor::contact_options), 0x03)) {
             continue;
         }
-        const float d = distance(rdram, ctx, x.a + actor::base_position, y + actor::base_position);
+        const float d = floor_distance(rdram, ctx, x.a + actor::base_position, y + actor::base_position);
         if (state_of(rdram, y) != 169 && !any(read_u8(rdram, y + actor::aux_flags), 0x01) && below(rdram, d, scan_near)) {
             if (faces_away(rdram, ctx, x.a, y)) {
                 weight = 1000;
@@ -205,7 +202,7 @@ u32 confirm_around(u8* rdram, guest_context* ctx, const Scene& x) {
                 continue;
             }
             if (any(read_u16(rdram, y + actor::extra_flags), 0x0001) ||
-                below(rdram, distance(rdram, ctx, cc::actor_point, y + actor::base_position), alone_near)) {
+                below(rdram, floor_distance(rdram, ctx, cc::actor_point, y + actor::base_position), alone_near)) {
                 return press(rdram, ctx);
             }
         }
@@ -263,7 +260,7 @@ Verdict pair_flags(u8* rdram, guest_context* ctx, const Scene& x, u32 p) {
     const s16 a_side = read_s16(rdram, x.a + actor::direction_quarter);
     if (any(own, 0x0010) && !a_part) {
         if (t_part && any(f, 0x0008) && any(g, 0x0010) && a_side == read_s16(rdram, p + actor::direction_quarter) &&
-            below(rdram, distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), rear_partner_near)) {
+            below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), rear_partner_near)) {
             return Verdict::press;
         }
         if (!t_part && any(f, 0x0010)) {
@@ -504,7 +501,7 @@ void func_80101BEC(u8* rdram, guest_context* ctx) {
         return;
     }
     s32 weight = 0;
-    if (below(rdram, distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), chance_partner_near)) {
+    if (below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), chance_partner_near)) {
         if (faces_away(rdram, ctx, x.a, p)) {
             weight = 700;
         } else {

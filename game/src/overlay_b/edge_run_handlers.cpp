@@ -34,12 +34,6 @@ constexpr u8 pushed_stick_y = 80;
 GUEST_INLINE s16 target_quarter(const u8* rdram, const Scene& s) {
     return half(rdram, s.c + rec::target_side);
 }
-GUEST_INLINE float own_x(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point);
-}
-GUEST_INLINE float own_z(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point_z);
-}
 
 // Step 0 of the edge run: the room left to the edge on the target's side;
 // C down once there, the quarter's pad until then.
@@ -55,7 +49,7 @@ void edge_run(u8* rdram, const Scene& s) {
     case 3: room = static_cast<float>(near + static_cast<double>(own_x(rdram))); break;
     default: return;
     }
-    if (above_bound(rdram, room, data::edge_run_room)) {
+    if (above(rdram, room, data::edge_run_room)) {
         set_step(rdram, s, 1);
     } else {
         hold(rdram, s, table_u16(rdram, data::quarter_buttons_c, q));
@@ -70,7 +64,7 @@ float corner_line(u8* rdram, guest_context* ctx, u32 k) {
     pair_as_point(rdram, data::corner_points + 8 * k, corner);
     const u32 toward = direction_between(rdram, ctx, corner, cc::target_point);
     call(rdram, ctx, func_8013E898, {corner, toward, edge});
-    return distance_between(rdram, ctx, corner, edge);
+    return floor_distance(rdram, ctx, corner, edge);
 }
 
 // Line-up of the second edge run: on the axis across the target's quarter,
@@ -109,10 +103,10 @@ void run_to_line(u8* rdram, const Scene& s) {
     bool short_of_line = false;
     u16 pad = 0;
     switch (target_quarter(rdram, s)) {
-    case 1: short_of_line = below_bound(rdram, x, data::run_line_right), pad = 0x0100; break;
-    case 0: short_of_line = below_bound(rdram, z, data::run_line_up), pad = 0x0800; break;
-    case 2: short_of_line = above_bound(rdram, z, data::run_line_down), pad = 0x0400; break;
-    case 3: short_of_line = above_bound(rdram, x, data::run_line_left), pad = 0x0200; break;
+    case 1: short_of_line = below(rdram, x, data::run_line_right), pad = 0x0100; break;
+    case 0: short_of_line = below(rdram, z, data::run_line_up), pad = 0x0800; break;
+    case 2: short_of_line = above(rdram, z, data::run_line_down), pad = 0x0400; break;
+    case 3: short_of_line = above(rdram, x, data::run_line_left), pad = 0x0200; break;
     default: return;
     }
     if (short_of_line) {

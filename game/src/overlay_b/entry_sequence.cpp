@@ -22,6 +22,7 @@ using namespace guest;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
 using game::overlay_terms::or_byte;
+using game::overlay_terms::sub_step;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
@@ -52,14 +53,11 @@ constexpr u32 keeps_entry = 0x400;    // mode_options
 constexpr u32 no_landing = 0x400;     // play_options
 constexpr u8 leave_lock = 0x40;       // control_lock_bits
 
-GUEST_INLINE s16 step_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::sub_step);
-}
 GUEST_INLINE void set_step(u8* rdram, u32 a, s32 step) {
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
 }
 GUEST_INLINE void advance(u8* rdram, u32 a) {
-    set_step(rdram, a, step_of(rdram, a) + 1);
+    set_step(rdram, a, sub_step(rdram, a) + 1);
 }
 GUEST_INLINE u16 shared(const u8* rdram) {
     return read_u16(rdram, match::shared_event_bits);
@@ -167,7 +165,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         return;
     }
     u16 held = static_cast<u16>(shared(rdram) | mine);
-    const s16 step = step_of(rdram, a);
+    const s16 step = sub_step(rdram, a);
     if (step >= first_loading_step) {
         held |= entering_bit;
     }

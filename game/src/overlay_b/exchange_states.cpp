@@ -6,7 +6,6 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b_setup_words.hpp"
 
 #include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
@@ -18,8 +17,8 @@ using namespace guest;
 using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
-namespace setup = game::overlay_b_setup_words;
 using game::overlay_terms::or_byte;
+using game::overlay_terms::play_options;
 
 namespace {
 
@@ -59,9 +58,6 @@ GUEST_INLINE bool mirrored(const u8* rdram, u32 x) {
 GUEST_INLINE u32 control_code(u8* rdram, guest_context* ctx, u32 context, u32 code) {
     return call(rdram, ctx, func_8013B5B0, {context, code});
 }
-GUEST_INLINE u32 settings(const u8* rdram) {
-    return read_u32(rdram, setup::rule_flags);
-}
 GUEST_INLINE bool rule_pair(const u8* rdram, u32 a, u32 l) {
     return (read_u8(rdram, a + actor::actor_flags) & rule_actor) != 0 &&
            (read_u8(rdram, l + actor::actor_flags) & rule_actor) != 0;
@@ -80,7 +76,7 @@ void lead_choose(u8* rdram, guest_context* ctx, const Pair& p) {
         set_cues(rdram, p.a, 0x2C);
         return;
     }
-    if (read_u32(rdram, p.l + actor::quarter_test_bits) != 0 && (settings(rdram) & breaks_allowed) != 0 &&
+    if (read_u32(rdram, p.l + actor::quarter_test_bits) != 0 && (play_options(rdram) & breaks_allowed) != 0 &&
         (read_u16(rdram, p.l + actor::state_flags) & 0x0008) != 0) {
         set_cues(rdram, p.a, cue_broke);
         call(rdram, ctx, func_800F67DC, {p.l, 86});
@@ -167,7 +163,7 @@ void lead_act(u8* rdram, guest_context* ctx, const Pair& p) {
     const auto set = static_cast<u16>(read_u16(rdram, p.a + actor::half_48) |
                                       (1u << read_u8(rdram, p.a + actor::byte_61)));
     write_u16(rdram, p.a + actor::half_48, set);
-    const u32 s = settings(rdram);
+    const u32 s = play_options(rdram);
     if (std::popcount(set) >= 4 && read_u8(rdram, p.l + actor::attributes) < 6 && chance(rdram, ctx, 500) &&
         (s & finishers_allowed) != 0 && rule_pair(rdram, p.a, p.l) &&
         ((s & finisher_for_all) != 0 || (read_u16(rdram, p.a + actor::state_flags) & 0x0008) != 0)) {

@@ -83,7 +83,7 @@ void wait_for_standing(u8* rdram, const Scene& s) {
 // The check after the opening: the first two members go on, the last two
 // go on while the target holds close, else hand over to the lead handler.
 void check(u8* rdram, const Scene& s, const Family& f) {
-    const u16 flags = flag_half_a(rdram, s.t);
+    const u16 flags = flags_of(rdram, s.t);
     if (!any(flags, open_hold)) {
         switch_to(rdram, 0);
         return;
@@ -149,7 +149,7 @@ void func_80115E70(u8* rdram, guest_context*) {
     case 2: wait_for_standing(rdram, s); break;
     case 3: check(rdram, s, hold_family); break;
     case 4:
-        if (any(flag_half_a(rdram, s.t), open_hold)) {
+        if (any(flags_of(rdram, s.t), open_hold)) {
             hold(rdram, s, button_b);
             set_step(rdram, s, 5);
         } else {
@@ -234,7 +234,7 @@ void func_80116688(u8* rdram, guest_context* ctx) {
         clear_parameter(rdram, s);
         if (target_class(rdram, s) != held_situation) {
             switch_to(rdram, 0);
-        } else if (any(flag_half_a(rdram, s.t), close_hold)) {
+        } else if (any(flags_of(rdram, s.t), close_hold)) {
             hand_over(rdram, s, facing_handler);
         } else {
             set_step(rdram, s, 1);

@@ -27,6 +27,8 @@ using overlay_terms::angle_sum;
 using overlay_terms::angle_difference;
 using overlay_terms::magnitude;
 using overlay_terms::index_arg;
+using overlay_terms::sub_step;
+using overlay_terms::set_sub_step;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 
@@ -59,12 +61,6 @@ GUEST_INLINE void hide_input(u8* rdram) {
     guest::write_u16(rdram, block + context::stick_active, 0);
 }
 
-GUEST_INLINE s16 sub_step(const u8* rdram, u32 a) {
-    return guest::read_s16(rdram, a + actor::sub_step);
-}
-GUEST_INLINE void set_sub_step(u8* rdram, u32 a, s16 step) {
-    guest::write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
-}
 GUEST_INLINE void advance(u8* rdram, u32 a) {
     set_sub_step(rdram, a, static_cast<s16>(sub_step(rdram, a) + 1));
 }
@@ -118,6 +114,14 @@ GUEST_INLINE u32 keep_inside(u8* rdram, guest_context* ctx, u32 a, float d, u32 
 // Moves the actor off the actors it overlaps by the overlap divided by d.
 GUEST_INLINE void separate(u8* rdram, guest_context* ctx, u32 a, float d) {
     guest::call(rdram, ctx, func_801389B8, {a, guest::bit_cast<u32>(d)});
+}
+// Keeps actors a and b together, the pair's usual hold.
+GUEST_INLINE void keep_pair(u8* rdram, guest_context* ctx, u32 a, u32 b) {
+    guest::call(rdram, ctx, func_80139390, {a, b, 0, 0});
+}
+// The animation of actor x's current action kind: its own (0) or its partner's (1).
+GUEST_INLINE s16 kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 which) {
+    return static_cast<s16>(guest::call(rdram, ctx, func_8013CA68, {x, which}));
 }
 // The actor another actor's body reaches, -1 for none.
 GUEST_INLINE s32 reached(u8* rdram, guest_context* ctx, u32 a) {

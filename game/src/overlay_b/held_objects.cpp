@@ -24,6 +24,7 @@ using game::overlay_terms::or_half;
 using game::overlay_terms::or_byte;
 using game::overlay_terms::triggered;
 using game::overlay_terms::index_arg;
+using game::overlay_terms::set_sub_step;
 
 namespace {
 
@@ -53,9 +54,6 @@ GUEST_INLINE u8 kind_entry(const u8* rdram, u32 table, s32 n) {
 }
 GUEST_INLINE void animate(u8* rdram, guest_context* ctx, u32 a, s16 id, u32 mode) {
     call(rdram, ctx, func_8013B744, {a, static_cast<u32>(static_cast<s32>(id)), mode});
-}
-GUEST_INLINE void next_step(u8* rdram, u32 a, s16 step) {
-    write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
 }
 
 } // namespace
@@ -207,7 +205,7 @@ void func_8014C36C(u8* rdram, guest_context* ctx) {
         const u32 id = call(rdram, ctx, func_8013C3C0, {context, pickup_stance, 0});
         animate(rdram, ctx, a, static_cast<s16>(id), 2);
         call(rdram, ctx, func_80140570, {a, 0, 0});
-        next_step(rdram, a, 1);
+        set_sub_step(rdram, a, 1);
         [[fallthrough]];
     }
     case 1:
@@ -220,7 +218,7 @@ void func_8014C36C(u8* rdram, guest_context* ctx) {
             triggered(call(rdram, ctx, func_80120BA0, {a, 0, static_cast<u32>(pickup_class)}))) {
             call(rdram, ctx, func_8014B4D0, {a, 1});
         }
-        next_step(rdram, a, 2);
+        set_sub_step(rdram, a, 2);
         return;
     case 2: {
         if (read_s16(rdram, a + actor::animation_frames_left) > 0) {
@@ -234,7 +232,7 @@ void func_8014C36C(u8* rdram, guest_context* ctx) {
             id = (f & holds_small_object) != 0 ? pickup_small : pickup_large;
         }
         animate(rdram, ctx, a, id, 1);
-        next_step(rdram, a, 3);
+        set_sub_step(rdram, a, 3);
         return;
     }
     case 3:

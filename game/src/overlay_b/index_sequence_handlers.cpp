@@ -228,7 +228,7 @@ void func_80119AA8(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (sub_step_of(rdram, s.a) != 2) {
+        if (sub_step(rdram, s.a) != 2) {
             break;
         }
         const s16 situation = target_class(rdram, s);

@@ -28,18 +28,9 @@ namespace {
 GUEST_INLINE s32 approach_second_chance(const u8* rdram, u32 c) {
     const s16 v = target_class(rdram, c);
     const s16 skill = field(rdram, c, rec::skill);
-    return v == 8 || v == 9 || v == 13 ? skill : quot_s32(skill, 2);
+    return close_class(v) ? skill : quot_s32(skill, 2);
 }
 
-GUEST_INLINE bool close_class(s16 v) {
-    return v == 8 || v == 9 || v == 13;
-}
-GUEST_INLINE u8 meter_bits(const u8* rdram, u32 x) {
-    return byte_of(rdram, x, actor::meter_flags);
-}
-GUEST_INLINE bool stance_held(const u8* rdram, u32 x) {
-    return any(byte_of(rdram, x, actor::stance_flags), 0x01);
-}
 GUEST_INLINE bool target_down(const u8* rdram, const Scene& x) {
     return any(flags_of(rdram, x.t), 0x0001);
 }

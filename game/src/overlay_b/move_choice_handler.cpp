@@ -89,7 +89,7 @@ void func_80112C4C(u8* rdram, guest_context* ctx) {
         case 7:
         case 8: set_step(rdram, s, 3); break;
         case 3:
-            if (sub_step_of(rdram, s.a) == 2) {
+            if (sub_step(rdram, s.a) == 2) {
                 commit(rdram, ctx, s);
             }
             break;

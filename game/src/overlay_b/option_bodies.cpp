@@ -29,9 +29,6 @@ constexpr s16 closing_animation = 5925;
 GUEST_INLINE u32 partner_of(const u8* rdram, u32 a) {
     return actor::linked(read_s8(rdram, a + actor::second_link_index));
 }
-GUEST_INLINE void advance(const PairFrame& p) {
-    p.go(static_cast<s16>(p.step() + 1));
-}
 // True for the large turn: the way to A's target quarter is 1024 or more.
 bool large_turn(const PairFrame& p) {
     const s32 q = read_s16(p.rdram, p.a + actor::target_quarter);

@@ -4,16 +4,16 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/option_gates.hpp"
-#include "game/overlay_b_setup_words.hpp"
 
+#include "option_terms.hpp"
 #include "overlay_terms.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::option_gates;
+using namespace game::option_terms;
 namespace actor = game::actor_record;
-namespace setup = game::overlay_b_setup_words;
 using game::overlay_terms::triggered;
 using game::overlay_terms::index_arg;
 
@@ -29,21 +29,12 @@ constexpr u16 ground_level = 0x0020;
 constexpr u8 mark_blocks = 0x0E;       // mark_block_bits
 constexpr u8 pair_mark_blocks = 0x0A;
 
-GUEST_INLINE bool mode_open(const u8* rdram) {
-    return (read_u32(rdram, setup::match_option) & option_mode) != 0;
-}
-GUEST_INLINE bool mode_off(const u8* rdram) {
-    return (read_u32(rdram, setup::rule_flags) & option_mode_off) != 0;
-}
 GUEST_INLINE bool is_option_actor(const u8* rdram, u32 a) {
     return (read_u8(rdram, a + actor::actor_flags) & option_actor) != 0;
 }
 GUEST_INLINE bool in_play(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
            (read_u16(rdram, a + actor::extra_flags) & left_out) == 0;
-}
-GUEST_INLINE bool alone(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::second_link_index) == read_s8(rdram, a + actor::index);
 }
 
 // The two wrappers' common end: an engaged actor by its free bit, else the gates.

@@ -23,20 +23,11 @@ namespace {
 GUEST_INLINE bool both_options_0400(const u8* rdram) {
     return any(mode_options(rdram), 0x0400) && any(play_options(rdram), 0x0400);
 }
-GUEST_INLINE u8 meter_bits(const u8* rdram, u32 x) {
-    return byte_of(rdram, x, actor::meter_flags);
-}
 GUEST_INLINE s32 level(const u8* rdram) {
     return trait(rdram, trait_26);
 }
 GUEST_INLINE bool level_2_or_3(const u8* rdram) {
     return level(rdram) == 2 || level(rdram) == 3;
-}
-GUEST_INLINE bool stance_held(const u8* rdram, u32 x) {
-    return any(byte_of(rdram, x, actor::stance_flags), 0x01);
-}
-GUEST_INLINE bool close_class(s16 v) {
-    return v == 8 || v == 9 || v == 13;
 }
 GUEST_INLINE s32 times(s16 value, float scale) {
     return trunc_w_s(static_cast<float>(value) * scale);

@@ -22,6 +22,7 @@ namespace frame = game::actor_frame_context;
 namespace cp = game::cue_pairs;
 namespace codes = game::direction_codes;
 using game::overlay_terms::index_arg;
+using game::overlay_terms::animation_of;
 
 namespace {
 
@@ -36,9 +37,6 @@ constexpr s16 first_animation = 5844;
 
 GUEST_INLINE s32 side_of(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::target_quarter);
-}
-GUEST_INLINE s32 animation_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::animation_id);
 }
 
 } // namespace

@@ -22,7 +22,6 @@ using game::actor_input_record::button_r;
 
 namespace {
 
-
 constexpr s16 standing = 1;
 constexpr s16 recovering = 51;
 constexpr s16 a_pressing = 83;

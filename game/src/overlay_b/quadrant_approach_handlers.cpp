@@ -78,7 +78,7 @@ void end_reaction(u8* rdram, guest_context* ctx, const Scene& s) {
         if (!any(read_u8(rdram, s.t + actor::contact_block_bits), 0x02)) {
             hold(rdram, s, c_down);
         }
-    } else if (any(flag_half_a(rdram, s.t), guarded)) {
+    } else if (any(flags_of(rdram, s.t), guarded)) {
         hold(rdram, s, c_down);
     } else if (!(slot_reach(rdram, s, 12) > read_f32(rdram, s.c + rec::target_distance)) ||
                !seen_beyond(rdram, s, data::quadrant_end_near) || t == 3) {
@@ -96,7 +96,7 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0: {
         set_half(rdram, s.c + rec::countdown, 0);
-        const u16 f = flag_half_a(rdram, s.a);
+        const u16 f = flags_of(rdram, s.a);
         if (any(f, low_posture)) {
             const u32 quadrant = static_cast<u32>(static_cast<s32>(half(rdram, s.c + rec::target_quadrant)));
             if ((call(rdram, ctx, func_8011505C, {quadrant}) & 0xFF) == 0) {
@@ -174,7 +174,7 @@ void func_8011505C(u8* rdram, guest_context* ctx) {
             continue;
         }
         const s16 state = state_of(rdram, x);
-        if ((state == 24 && sub_step_of(rdram, x) < 5) || state == 10 || state == 28 ||
+        if ((state == 24 && sub_step(rdram, x) < 5) || state == 10 || state == 28 ||
             any(read_u8(rdram, x + actor::frame_marks), 0x08) ||
             (state == 3 && any(read_u16(rdram, x + actor::move_style_bits), 0x0008))) {
             free = 0;
@@ -188,7 +188,7 @@ void func_8011505C(u8* rdram, guest_context* ctx) {
 void func_801151B8(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const s16 state = state_of(rdram, s.a);
-    const u16 f = flag_half_a(rdram, s.a);
+    const u16 f = flags_of(rdram, s.a);
     const s16 own_quarter = half(rdram, s.c + rec::own_side);
     switch (step_of(rdram, s)) {
     case 0:
@@ -226,13 +226,13 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
         }
         break;
     case 2: {
-        if (!any(f, high_posture) || !any(flag_half_a(rdram, s.t), low_posture)) {
+        if (!any(f, high_posture) || !any(flags_of(rdram, s.t), low_posture)) {
             switch_to(rdram, 0);
             break;
         }
         const u32 toward = direction_between(rdram, ctx, cc::actor_point, cc::target_point);
         if (angle_gap(rdram, ctx, toward, table_u32(rdram, data::quarter_angles, own_quarter)) < lined_up) {
-            if (!any(flag_half_a(rdram, s.t), guarded)) {
+            if (!any(flags_of(rdram, s.t), guarded)) {
                 set_step(rdram, s, 3);
             }
         } else {
@@ -282,7 +282,7 @@ void func_80116D04(u8* rdram, guest_context* ctx) {
         }
         break;
     case 1: {
-        if (any(flag_half_a(rdram, s.t), guarded)) {
+        if (any(flags_of(rdram, s.t), guarded)) {
             break;
         }
         const s16 t = state_of(rdram, s.t);

@@ -11,6 +11,7 @@
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -18,6 +19,7 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 using game::actor_input_record::button_a;
+using game::overlay_terms::frames_left;
 
 namespace {
 
@@ -42,10 +44,6 @@ GUEST_INLINE SidePair side_pair(const u8* rdram, u32 pair) {
 // The measuring routine's flag for the pair it fills.
 GUEST_INLINE bool measured(u8* rdram, guest_context* ctx, zarn::GuestFunction* measure, u32 pair) {
     return (call(rdram, ctx, measure, {pair}) & 0xFF) != 0;
-}
-
-GUEST_INLINE s16 frames_left(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::animation_frames_left);
 }
 
 // The gap on the axis of the side's pad: z for the side pads, x for up and
@@ -105,7 +103,7 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
     case 1:
         if (t == timed_situation) {
             const float gap = side_axis_gap(rdram, ctx, table_u16(rdram, data::quarter_buttons, pair.side));
-            if (above_bound(rdram, gap, data::side_run_axis_near)) {
+            if (above(rdram, gap, data::side_run_axis_near)) {
                 switch_to(rdram, 0);
             } else if (!(frames_left(rdram, s.t) > pair.count)) {
                 set_step(rdram, s, 2);
@@ -297,7 +295,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
             const Frame frame(ctx, 16);
             pair_as_point(rdram, data::corner_points + 8 * tq, frame.address());
             if (read_f64(rdram, data::corner_walk_reached) >
-                static_cast<double>(distance_between(rdram, ctx, frame.address(), cc::actor_point))) {
+                static_cast<double>(floor_distance(rdram, ctx, frame.address(), cc::actor_point))) {
                 set_step(rdram, s, 2);
             } else {
                 hold(rdram, s, kept(rdram, s));

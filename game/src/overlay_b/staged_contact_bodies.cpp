@@ -44,9 +44,6 @@ GUEST_INLINE void kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 mode)
     animate(rdram, ctx, x, static_cast<s16>(id), mode);
     call(rdram, ctx, func_800F67DC, {x, 0});
 }
-GUEST_INLINE void or_motion(u8* rdram, u32 x, u16 bits) {
-    write_u16(rdram, x + actor::motion_flags, static_cast<u16>(read_u16(rdram, x + actor::motion_flags) | bits));
-}
 GUEST_INLINE void run_again_at(u8* rdram, guest_context* ctx, u32 x, u32 step) {
     call(rdram, ctx, func_800F5460, {x, step});
 }

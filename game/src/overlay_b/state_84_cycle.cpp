@@ -400,14 +400,14 @@ void func_8010DC10(u8* rdram, guest_context* ctx) {
     case 3:
         if (state_of(rdram, s.a) != cycling) {
             switch_to(rdram, 0);
-        } else if (sub_step_of(rdram, s.a) >= high_sub_step) {
+        } else if (sub_step(rdram, s.a) >= high_sub_step) {
             advance(rdram, s);
         }
         break;
     case 4:
         if (state_of(rdram, s.a) != cycling) {
             switch_to(rdram, 0);
-        } else if (sub_step_of(rdram, s.a) < high_sub_step) {
+        } else if (sub_step(rdram, s.a) < high_sub_step) {
             set_step(rdram, s, 0);
         }
         break;

@@ -36,7 +36,7 @@ GUEST_INLINE s32 at_least_one(s32 v) {
     return v == 0 ? 1 : v;
 }
 GUEST_INLINE bool cued(const u8* rdram, u32 t) {
-    return sub_step_of(rdram, t) == 4 && any(read_u16(rdram, t + actor::pair_step_bits), cue_bit);
+    return sub_step(rdram, t) == 4 && any(read_u16(rdram, t + actor::pair_step_bits), cue_bit);
 }
 GUEST_INLINE s16 chance_of(u8* rdram, guest_context* ctx, zarn::GuestFunction* formula) {
     return static_cast<s16>(call(rdram, ctx, formula));
@@ -106,7 +106,7 @@ void func_8011949C(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (count_down(rdram, s) >= 0 || sub_step_of(rdram, s.a) != 2) {
+        if (count_down(rdram, s) >= 0 || sub_step(rdram, s.a) != 2) {
             break;
         }
         if (chance(rdram, ctx, chance_of(rdram, ctx, func_8011964C))) {
@@ -165,7 +165,7 @@ void func_801198EC(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (sub_step_of(rdram, s.t) != 4) {
+        if (sub_step(rdram, s.t) != 4) {
             break;
         }
         if (any(read_u16(rdram, s.t + actor::pair_step_bits), cue_bit) && skill_test(rdram, ctx, s)) {

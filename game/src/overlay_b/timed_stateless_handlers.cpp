@@ -4,7 +4,6 @@
 // lasts, and buttons drawn from the weighted table in states 91 and 95.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
@@ -15,7 +14,6 @@
 
 using namespace guest;
 using namespace game::control_handler;
-namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
 
@@ -33,13 +31,6 @@ constexpr u32 reach_slot = 12;
 constexpr u8 quick_press = 0x04;
 constexpr u8 hold_on = 0x04;
 constexpr u8 hold_done = 0x08;
-
-GUEST_INLINE float own_x(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point);
-}
-GUEST_INLINE float own_z(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point_z);
-}
 
 } // namespace
 
@@ -118,8 +109,8 @@ void func_80115C94(u8* rdram, guest_context*) {
     u16 pad = 0;
     if (index_arg(rdram, s.a) == 2) {
         switch (q) {
-        case 0: pad = below_bound(rdram, x, data::side_walk_x) ? pad_down : pad_left; break;
-        case 1: pad = below_bound(rdram, z, data::side_walk_z) ? pad_left : pad_down; break;
+        case 0: pad = below(rdram, x, data::side_walk_x) ? pad_down : pad_left; break;
+        case 1: pad = below(rdram, z, data::side_walk_z) ? pad_left : pad_down; break;
         case 2: pad = pad_left; break;
         case 3: pad = pad_down; break;
         default: return;
@@ -131,8 +122,8 @@ void func_80115C94(u8* rdram, guest_context*) {
         switch (q) {
         case 0: pad = pad_right; break;
         case 1: pad = pad_up; break;
-        case 2: pad = above_bound(rdram, x, data::side_walk_other_x) ? pad_up : pad_right; break;
-        case 3: pad = above_bound(rdram, z, data::side_walk_other_z) ? pad_right : pad_up; break;
+        case 2: pad = above(rdram, x, data::side_walk_other_x) ? pad_up : pad_right; break;
+        case 3: pad = above(rdram, z, data::side_walk_other_z) ? pad_right : pad_up; break;
         default: return;
         }
         if ((q == 0 || q == 1) && quadrant == 0) {

@@ -173,7 +173,7 @@ void func_80113FB8(u8* rdram, guest_context* ctx) {
     const u32 second = second_actor(rdram);
     const u32 second_point = second + actor::base_position;
     if ((call(rdram, ctx, func_8014416C, {index_arg(rdram, second)}) & 0xFF) != 0 ||
-        !any(flag_half_a(rdram, second), 0x0010)) {
+        !any(flags_of(rdram, second), 0x0010)) {
         switch_to(rdram, 0);
         return;
     }
@@ -189,7 +189,7 @@ void func_80113FB8(u8* rdram, guest_context* ctx) {
         if (left <= 0) {
             set_step(rdram, s, 0);
         } else if (read_f64(rdram, data::second_actor_near) >
-                   static_cast<double>(distance_between(rdram, ctx, cc::actor_point, second_point))) {
+                   static_cast<double>(floor_distance(rdram, ctx, cc::actor_point, second_point))) {
             const s16 state = state_of(rdram, second);
             if (state != 153 && state != 1) {
                 switch_to(rdram, 0);
@@ -222,7 +222,7 @@ void func_801155CC(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (state == 3) {
-            if (sub_step_of(rdram, s.a) == 2 && read_f64(rdram, data::turn_b_near) > static_cast<double>(noisy(rdram, s))) {
+            if (sub_step(rdram, s.a) == 2 && read_f64(rdram, data::turn_b_near) > static_cast<double>(noisy(rdram, s))) {
                 hold(rdram, s, button_b);
                 set_step(rdram, s, 2);
             } else if (any(read_u16(rdram, s.a + actor::move_style_bits), 0x0001)) {
@@ -279,7 +279,7 @@ void func_80116B28(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (!any(flag_half_a(rdram, s.a), 0x0010) && seen_within(rdram, s, data::side_step_far)) {
+        if (!any(flags_of(rdram, s.a), 0x0010) && seen_within(rdram, s, data::side_step_far)) {
             const s32 scaled = static_cast<s16>(
                 trunc_w(static_cast<double>(half(rdram, s.c + rec::skill)) * read_f64(rdram, data::side_step_skill)));
             const bool first = chance(rdram, ctx, scaled);

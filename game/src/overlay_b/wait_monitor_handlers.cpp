@@ -32,13 +32,6 @@ constexpr u32 trait_27 = 0x8016F14Au;
 // action_entry_flags
 constexpr u16 answered = 0x0080;
 
-GUEST_INLINE s16 own_class(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::state_class);
-}
-GUEST_INLINE bool target_moved_on(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::switch_target_state) != state_of(rdram, s.t);
-}
-
 // Step 1 of the watch while the target keeps its state: handler 8 by the
 // own rule or the plain one, else 0.
 void watch_kept(u8* rdram, guest_context* ctx, const Scene& s) {

@@ -21,7 +21,6 @@ using game::actor_input_record::button_r;
 
 namespace {
 
-
 constexpr s16 held_situation = 8;
 constexpr s16 r_pressing = 59;
 constexpr s16 r_pressing_last_sub_step = 3;
@@ -82,7 +81,7 @@ void func_8010D3C8(u8* rdram, guest_context* ctx) {
     case 2:
         if (state_of(rdram, s.a) != r_pressing) {
             switch_to(rdram, 0);
-        } else if (sub_step_of(rdram, s.a) <= r_pressing_last_sub_step) {
+        } else if (sub_step(rdram, s.a) <= r_pressing_last_sub_step) {
             hold(rdram, s, button_r);
         }
         break;
