@@ -5,9 +5,10 @@
 #include "game/functions.hpp"
 #include "game/joint_record.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/action_tables.hpp"
-#include "game/overlay_b/actor_profile.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "entry_steps.hpp"
 #include "overlay_terms.hpp"
@@ -18,7 +19,8 @@ using namespace guest;
 using game::overlay_terms::widened;
 using namespace game::action_tables;
 namespace actor = game::actor_record;
-namespace profile = game::actor_profile;
+namespace profile = game::profile_record;
+namespace ar = game::action_records;
 
 namespace {
 
@@ -37,7 +39,7 @@ s16 table_category(const u8* rdram, u32 a, s16 k) {
     if (g != no_category) {
         return g;
     }
-    const u32 traits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::traits);
+    const u32 traits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits);
     if ((traits & profile::second_category_rule) == 0) {
         if (k == 45 || k == 50 || k == 55 || k == 60) {
             g = 11;
@@ -66,8 +68,8 @@ constexpr unsigned reach_saved[] = {s0, s1, s2, s3, s4, s5};
 
 // Twice the action's reach in scale units times the actor's reach scale.
 GUEST_INLINE double scaled_reach(const u8* rdram, u32 a) {
-    const s32 units = read_s16(rdram, read_u32(rdram, a + actor::action_record) + reach);
-    const s32 scale_class = read_s8(rdram, read_u32(rdram, a + actor::profile_record) + profile::reach_scale_class);
+    const s32 units = read_s16(rdram, read_u32(rdram, a + actor::action_record) + ar::reach);
+    const s32 scale_class = read_s8(rdram, read_u32(rdram, a + actor::profile_record) + profile::reach_scale_index);
     const float scale = read_f32(rdram, reach_scales + 4 * widened(scale_class));
     return static_cast<double>(2 * units) * static_cast<double>(scale);
 }
@@ -105,7 +107,7 @@ void measure_pose(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80011488,
              {widened(i), widened(read_s16(rdram, a + actor::animation_id)), f, a + actor::position, 0, 0});
     }
-    const s32 node = read_s8(rdram, read_u32(rdram, a + actor::action_record) + contact_node);
+    const s32 node = read_s8(rdram, read_u32(rdram, a + actor::action_record) + ar::contact_parts);
     const u32 point = game::joint_record::address(widened(i), widened(node)) + game::joint_record::world_centroid;
     call(rdram, ctx, func_8013A1A8, {a + actor::position, point, 0});
     write_f32(rdram, e + reach_distance, reg_f32(ctx, 0));
@@ -138,7 +140,7 @@ void func_800F65A0_s9(u8* rdram, guest_context* ctx) {
     write_u16(rdram, a + actor::action_record_id, read_u16(rdram, index_entry(variant_columns, owner, k)));
     u16 bits = static_cast<u16>(read_u16(rdram, a + actor::action_entry_flags) &
                                 ~(entry_flag_copied | entry_profile_action | entry_marked));
-    if ((read_u32(rdram, record + flags) & flag_copied) != 0) {
+    if ((read_u32(rdram, record + ar::action_bits) & ar::flagged_action) != 0) {
         bits |= entry_flag_copied;
     }
     const u32 p = read_u32(rdram, a + actor::profile_record);
@@ -287,8 +289,8 @@ void func_800F6A48(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800F653C, {a, widened(i), k});
         game::action_animation::play(rdram, ctx, a, a, game::action_animation::partner, 0);
         if (read_u8(rdram, a + actor::anim_level) != 2) {
-            const u32 record = set_record(i, static_cast<s32>(k)) + flags;
-            write_u32(rdram, record, read_u32(rdram, record) | flag_measured);
+            const u32 record = set_record(i, static_cast<s32>(k)) + ar::action_bits;
+            write_u32(rdram, record, read_u32(rdram, record) | ar::measured_action);
         }
     }
     finish_reach_step(rdram, ctx);

@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -21,6 +22,7 @@ using game::overlay_terms::any;
 namespace actor = game::actor_record;
 namespace fc = game::actor_frame_context;
 namespace setup = game::overlay_b_setup_words;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -71,7 +73,7 @@ GUEST_INLINE Rest rest_for(u8* rdram, u32 a, u8 k) {
 // The permission of action id for actor a against opponent o.
 GUEST_INLINE bool permitted(const u8* rdram, u32 a, u32 o, s16 id) {
     const u32 f = read_u32(rdram, a + actor::status_bits_b);
-    const u32 m = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + 0x38);
+    const u32 m = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::action_presence_bits);
     const bool weakened = any(read_u8(rdram, a + actor::meter_flags), 0x04);
     const auto opponent_flags = [&] { return read_u16(rdram, o + actor::state_flags); };
     switch (id) {

@@ -1,21 +1,26 @@
 // The control handler that lines the computer player up with the target on
 // one axis inside the square about the centre and then presses A.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::control_handler;
+using game::overlay_terms::magnitude;
+using game::overlay_terms::above;
+using game::overlay_terms::below;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
 constexpr u16 pad_up = 0x0800;
 constexpr u16 pad_down = 0x0400;
 constexpr u16 pad_left = 0x0200;
@@ -25,18 +30,6 @@ constexpr s16 pressing = 125;
 constexpr u16 own_posture = 0x0008;
 constexpr u16 target_posture = 0x0020;
 constexpr u16 target_guard = 0x0001;
-
-GUEST_INLINE float magnitude(guest_context* ctx, u8* rdram, float x) {
-    set_f32(ctx, 12, x);
-    call(rdram, ctx, func_80139E64);
-    return reg_f32(ctx, 0);
-}
-GUEST_INLINE bool beyond(const u8* rdram, float value, u32 limit) {
-    return static_cast<double>(value) > read_f64(rdram, limit);
-}
-GUEST_INLINE bool within(const u8* rdram, float value, u32 limit) {
-    return read_f64(rdram, limit) > static_cast<double>(value);
-}
 
 // False when the handler may not run this call (it switched, or the target
 // is beyond the square's far z).
@@ -48,12 +41,12 @@ bool may_run(u8* rdram, guest_context* ctx, const Scene& s) {
     }
     const float tx = read_f32(rdram, cc::target_point);
     const float tz = read_f32(rdram, cc::target_point_z);
-    if (beyond(rdram, magnitude(ctx, rdram, tx), data::square_half_width) &&
-        beyond(rdram, magnitude(ctx, rdram, tz), data::square_half_width)) {
+    if (above(rdram, magnitude(rdram, ctx, tx), data::square_half_width) &&
+        above(rdram, magnitude(rdram, ctx, tz), data::square_half_width)) {
         switch_to(rdram, 0);
         return false;
     }
-    return !beyond(rdram, tz, data::square_far_z);
+    return !above(rdram, tz, data::square_far_z);
 }
 
 // Walks along the axis of the own quarter until the gap on it is small.
@@ -74,10 +67,10 @@ void align(u8* rdram, guest_context* ctx, const Scene& s) {
     }
     const float mine = read_f32(rdram, along_z ? cc::actor_point_z : cc::actor_point);
     const float theirs = read_f32(rdram, along_z ? cc::target_point_z : cc::target_point);
-    const float gap = magnitude(ctx, rdram, mine - theirs);
-    if (within(rdram, gap, along_z ? data::z_gap_near : data::x_gap_near)) {
+    const float gap = magnitude(rdram, ctx, mine - theirs);
+    if (below(rdram, gap, along_z ? data::z_gap_near : data::x_gap_near)) {
         advance(rdram, s);
-    } else if (within(rdram, gap, along_z ? data::z_gap_far : data::x_gap_far)) {
+    } else if (below(rdram, gap, along_z ? data::z_gap_far : data::x_gap_far)) {
         if (along_z) {
             hold(rdram, s, mine > theirs ? pad_down : pad_up);
         } else {

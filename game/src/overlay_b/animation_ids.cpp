@@ -6,12 +6,15 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "overlay_terms.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::actor_animation;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
+using game::overlay_terms::widened;
 
 namespace {
 
@@ -20,9 +23,6 @@ namespace {
 constexpr u8 mark_open_low = 0;
 constexpr u8 mark_open_high = 0xFF;
 
-GUEST_INLINE u32 signed_arg(s32 v) {
-    return static_cast<u32>(v);
-}
 
 GUEST_INLINE void fix_mark(u8* rdram, u32 mark, u8 from, u8 to) {
     if (read_u8(rdram, mark) == from) {
@@ -72,7 +72,7 @@ void func_8013B5B0(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8012FB00, {x, l, a, follow_up_mode});
         }
     } else {
-        call(rdram, ctx, func_800F4F50, {a, signed_arg(resting_state)});
+        call(rdram, ctx, func_800F4F50, {a, widened(resting_state)});
     }
     set_reg(ctx, v0, 1);
 }
@@ -80,7 +80,7 @@ void func_8013B5B0(u8* rdram, guest_context* ctx) {
 // Clears actor a0's animation id, so the next id set is always new; v0 = -1.
 void func_8013B738(u8* rdram, guest_context* ctx) {
     write_u16(rdram, reg_u32(ctx, a0) + actor::animation_id, static_cast<u16>(no_animation));
-    set_reg(ctx, v0, signed_arg(no_animation));
+    set_reg(ctx, v0, widened(no_animation));
 }
 
 // Sets actor a0's animation to a1; a new id refills the record, fixes its open
@@ -97,7 +97,7 @@ void func_8013B744(u8* rdram, guest_context* ctx) {
         return;
     }
     write_u16(rdram, previous, static_cast<u16>(id));
-    call(rdram, ctx, func_80010F58, {a + actor::anim_record, signed_arg(id)});
+    call(rdram, ctx, func_80010F58, {a + actor::anim_record, widened(id)});
     const u8 frames = read_u8(rdram, a + actor::base_frames);
     fix_mark(rdram, a + actor::anim_frame_mark_a, mark_open_low, 1);
     fix_mark(rdram, a + actor::anim_frame_mark_a, mark_open_high, frames);

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
@@ -15,12 +16,10 @@ using namespace game::point_layout;
 using namespace game::actor_animation;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
+using game::overlay_terms::magnitude;
+using game::overlay_terms::widened;
 
 namespace {
-
-GUEST_INLINE float magnitude(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_80139E64, x);
-}
 
 GUEST_INLINE float clamped(const u8* rdram, float value, u32 above, u32 below, float limit) {
     if (static_cast<double>(value) > read_f64(rdram, above)) {
@@ -50,11 +49,10 @@ void func_8013B8A4(u8* rdram, guest_context* ctx) {
             write_u16(rdram, a + actor::animation_id, static_cast<u16>(no_animation));
             call(rdram, ctx, func_8013B744, {a, static_cast<u32>(static_cast<s32>(id)), 0});
         }
-        const auto sign = [](s32 v) { return static_cast<u32>(v); };
         call(rdram, ctx, func_80011488,
-             {sign(read_s8(rdram, a + actor::index)), sign(read_s16(rdram, a + actor::animation_id)),
-              sign(read_s16(rdram, a + actor::animation_frame)), a + actor::position, turn,
-              sign(read_s8(rdram, mode_word(i) + 3))});
+             {widened(read_s8(rdram, a + actor::index)), widened(read_s16(rdram, a + actor::animation_id)),
+              widened(read_s16(rdram, a + actor::animation_frame)), a + actor::position, turn,
+              widened(read_s8(rdram, mode_word(i) + 3))});
         if (read_s16(rdram, a + actor::animation_frames_left) > 0) {
             write_u16(rdram, a + actor::animation_frame,
                       static_cast<u16>(read_s16(rdram, a + actor::animation_frame) + 1));

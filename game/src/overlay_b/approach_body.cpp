@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "overlay_terms.hpp"
 #include "single_contact_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -16,6 +17,7 @@ using namespace game::single_contact;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 using game::guest_calls::bits;
+using game::overlay_terms::set_status_b;
 
 namespace {
 
@@ -34,12 +36,6 @@ constexpr s32 facing_limit = 0x200;
 constexpr s32 turn_step = 341;
 constexpr s32 early_turn_step = 34;
 
-GUEST_INLINE u32 linked_of(const u8* rdram, u32 context) {
-    return read_u32(rdram, context + frame::linked_actor);
-}
-GUEST_INLINE void set_status_b(u8* rdram, u32 a, u32 v) {
-    write_u32(rdram, a + actor::status_bits_b, v);
-}
 GUEST_INLINE s32 facing_gap(u8* rdram, guest_context* ctx, u32 angle, u32 facing) {
     const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C, {angle, facing}));
     return static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(d)}));

@@ -15,6 +15,7 @@
 
 using namespace guest;
 using game::overlay_terms::flags_of;
+using game::overlay_terms::state_of;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
@@ -43,9 +44,6 @@ GUEST_INLINE u32 features_of(const u8* rdram, u32 a) {
 }
 GUEST_INLINE bool has_feature(const u8* rdram, u32 a, u32 mask) {
     return (features_of(rdram, a) & mask) != 0;
-}
-GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::state_id);
 }
 GUEST_INLINE bool allowed(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 slot) {
     return (call(rdram, ctx, func_800F7C9C, {a, b, slot}) & 0xFF) != 0;

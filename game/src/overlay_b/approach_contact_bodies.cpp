@@ -4,7 +4,6 @@
 // posture hand-over.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
-#include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
@@ -16,7 +15,6 @@ using namespace guest;
 using namespace game::approach_contact;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
-namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
 
 namespace {
@@ -29,12 +27,6 @@ constexpr u32 rush_push = 0x80153C50u;
 constexpr u32 lunge_push = 0x80153C60u;
 constexpr u32 swing_push = 0x80153DA8u;
 
-GUEST_INLINE void advance(const PairFrame& p) {
-    p.go(static_cast<s16>(p.step() + 1));
-}
-GUEST_INLINE u32 own_index(const PairFrame& p) {
-    return static_cast<u32>(static_cast<s32>(read_s8(p.rdram, p.context + frame::actor_index)));
-}
 // S: the action entry of slot, its kind's animation in mode, the next action.
 void set_up(const PairFrame& p, s32 slot, u32 mode) {
     call(p.rdram, p.ctx, func_800F653C, {p.a, own_index(p), static_cast<u32>(slot)});

@@ -5,10 +5,11 @@
 // through the slot dispatch, and the end with its miss path.
 
 #include "game/functions.hpp"
+#include "game/guest_calls.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/replay_control.hpp"
-#include "game/guest_calls.hpp"
 
 #include "pair_steps.hpp"
 
@@ -19,7 +20,6 @@ namespace game::approach_contact {
 using namespace guest;
 using game::pair_steps::PairFrame;
 
-inline constexpr u32 miss_meter_step = 0x18;  // s8 of the action record
 inline constexpr u16 lying_motion = 0x6000;   // motion_flags
 
 // The zone test with a push of D1 x share + D2 (in double, stored as single),
@@ -58,7 +58,7 @@ GUEST_INLINE void clear_replay_bit(const PairFrame& p) {
 // conditions, and the hand-over by posture.
 GUEST_INLINE void miss_path(const PairFrame& p) {
     namespace actor = game::actor_record;
-    const s8 step = read_s8(p.rdram, read_u32(p.rdram, p.a + actor::action_record) + miss_meter_step);
+    const s8 step = read_s8(p.rdram, read_u32(p.rdram, p.a + actor::action_record) + action_records::meter_step);
     call(p.rdram, p.ctx, func_8012A9F4, {p.a, static_cast<u32>(static_cast<s32>(step))});
     if ((call(p.rdram, p.ctx, func_8013C0E8, {p.a}) & 0xFF) != 0) {
         call(p.rdram, p.ctx, func_800F6744, {p.a, 35});

@@ -10,6 +10,7 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
@@ -22,6 +23,12 @@ namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
 namespace profile = game::profile_record;
 using game::guest_calls::bits;
+using game::overlay_terms::angle_sum;
+using game::overlay_terms::angle_difference;
+using game::overlay_terms::magnitude;
+using game::overlay_terms::or_half;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::clear_half;
 
 namespace {
 
@@ -47,26 +54,17 @@ constexpr s32 side_limit = 512;
 constexpr float end_divisor = 4.0f;
 constexpr u32 end_box_flags = 0xFFFFE;
 
-GUEST_INLINE s32 sum(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139EB0, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE s32 difference(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE s32 magnitude(u8* rdram, guest_context* ctx, s32 a) {
-    return static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(a)}));
-}
 GUEST_INLINE s32 quarter_angle(const u8* rdram, u32 table, s32 q) {
     return read_s32(rdram, table + static_cast<u32>(4 * q));
 }
 
 // The angle kept within margin m of reference t.
 GUEST_INLINE s32 clamp(u8* rdram, guest_context* ctx, s32 angle, s32 t, s32 m) {
-    const s32 d = difference(rdram, ctx, t, angle);
+    const s32 d = angle_difference(rdram, ctx, t, angle);
     if (magnitude(rdram, ctx, d) < m + 1) {
         return angle;
     }
-    return sum(rdram, ctx, t, d >= 0 ? -m : m);
+    return angle_sum(rdram, ctx, t, d >= 0 ? -m : m);
 }
 
 // Slot 272: toward the far point of the quarter, within a quarter turn on one side.
@@ -80,17 +78,17 @@ s32 slot_272_angle(u8* rdram, guest_context* ctx, u32 a, s32 angle, u32 scratch)
                                      scratch});
     call(rdram, ctx, func_8013A1A8, {a + actor::base_position, scratch, scratch + point_size});
     const s32 e = read_s32(rdram, scratch + point_size + geo::offset_angle);
-    const s32 d = difference(rdram, ctx, e, angle);
+    const s32 d = angle_difference(rdram, ctx, e, angle);
     if (!turned) {
         if (d < 0) {
             return e;
         }
-        return d > side_limit ? sum(rdram, ctx, e, -side_limit) : angle;
+        return d > side_limit ? angle_sum(rdram, ctx, e, -side_limit) : angle;
     }
     if (d > 0) {
         return e;
     }
-    return d < -side_limit ? sum(rdram, ctx, e, side_limit) : angle;
+    return d < -side_limit ? angle_sum(rdram, ctx, e, side_limit) : angle;
 }
 
 // The state row of the set-up: the state_flags it keeps and sets, the floor.
@@ -119,16 +117,6 @@ GUEST_INLINE StateRow state_row(s16 state) {
 }
 GUEST_INLINE bool lifts(s16 state) {
     return state == 133 || state == 136;
-}
-
-GUEST_INLINE void set_bits_u8(u8* rdram, u32 at, u8 set) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | set));
-}
-GUEST_INLINE void set_bits_u16(u8* rdram, u32 at, u16 set) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | set));
-}
-GUEST_INLINE void clear_bits_u16(u8* rdram, u32 at, u16 clear) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) & ~clear));
 }
 
 // The glide's start: a joint of A, or a point between two of them.
@@ -195,7 +183,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
     const s32 facing = read_s32(rdram, a + actor::facing);
     const s32 tq = read_s16(rdram, a + actor::target_quarter);
     const bool turned_back = (read_u32(rdram, record + records::action_bits) & 0x8) != 0;
-    const auto turn_about = [&](s32 v) { return sum(rdram, ctx, v, static_cast<s32>(half_turn)); };
+    const auto turn_about = [&](s32 v) { return angle_sum(rdram, ctx, v, static_cast<s32>(half_turn)); };
     const auto set_target = [&](s32 v) { write_u32(rdram, a + actor::target_facing, static_cast<u32>(v)); };
     switch (read_s16(rdram, a + actor::action_slot)) {
     case 73:
@@ -204,7 +192,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
         break;
     case 261:
     case 262:
-        set_bits_u8(rdram, a + actor::link_flags, side_approach);
+        or_byte(rdram, a + actor::link_flags, side_approach);
         [[fallthrough]];
     case 256:
     case 257:
@@ -213,7 +201,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
         set_target(turned_back ? turn_about(angle) : angle);
         break;
     case 264:
-        set_bits_u8(rdram, a + actor::link_flags, side_approach);
+        or_byte(rdram, a + actor::link_flags, side_approach);
         [[fallthrough]];
     case 263:
     case 280:
@@ -251,7 +239,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
     const auto cap = static_cast<float>(static_cast<double>(2 * reach) * static_cast<double>(scale));
     if (cap <= distance) {
         distance = cap;
-        set_bits_u8(rdram, a + actor::link_flags, distance_capped);
+        or_byte(rdram, a + actor::link_flags, distance_capped);
     }
     if (distance <= row.floor) {
         distance = row.floor;
@@ -274,7 +262,7 @@ void func_80144C7C(u8* rdram, guest_context* ctx) {
     if ((setup & 0xFFFF) != 0 && frame_now == first) {
         call(rdram, ctx, func_80144658, {a, b});
     }
-    set_bits_u16(rdram, a + actor::motion_flags, approaching);
+    or_half(rdram, a + actor::motion_flags, approaching);
     const s16 state = read_s16(rdram, a + actor::state_id);
     if (first <= frame_now && frame_now <= static_cast<s32>(read_u8(rdram, a + actor::anim_frame_mark_e)) &&
         (read_u8(rdram, a + actor::link_flags) & approach_armed) != 0) {
@@ -290,9 +278,9 @@ void func_80144C7C(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8013A758,
                  {position, u, static_cast<u32>(-read_s32(rdram, a + actor::facing)), q});
             call(rdram, ctx, func_80139FCC, {q, position, w});
-            const s32 d = difference(rdram, ctx, read_s32(rdram, a + actor::target_facing), read_s32(rdram, a + actor::facing));
+            const s32 d = angle_difference(rdram, ctx, read_s32(rdram, a + actor::target_facing), read_s32(rdram, a + actor::facing));
             const s32 step = quot_s32(d, turns);
-            const s32 facing = sum(rdram, ctx, read_s32(rdram, a + actor::facing), step);
+            const s32 facing = angle_sum(rdram, ctx, read_s32(rdram, a + actor::facing), step);
             write_u32(rdram, a + actor::facing, static_cast<u32>(facing));
             call(rdram, ctx, func_8013A758, {a + actor::base_position, w, static_cast<u32>(facing), position});
             write_u16(rdram, a + actor::glide_frames, static_cast<u16>(turns - 1));
@@ -320,8 +308,8 @@ void func_80144C7C(u8* rdram, guest_context* ctx) {
     }
     const u32 end_mark = state == 133 ? actor::anim_frame_mark_a : actor::anim_frame_mark_b;
     if (read_s16(rdram, a + actor::animation_frame) >= static_cast<s16>(read_u8(rdram, a + end_mark))) {
-        clear_bits_u16(rdram, a + actor::state_flags, approach_stance);
-        clear_bits_u16(rdram, a + actor::motion_flags, approaching);
+        clear_half(rdram, a + actor::state_flags, approach_stance);
+        clear_half(rdram, a + actor::motion_flags, approaching);
         call(rdram, ctx, func_80139250, {a, bits(end_divisor), 0, end_box_flags});
     }
 }

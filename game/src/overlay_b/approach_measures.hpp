@@ -11,16 +11,20 @@
 #include "game/overlay_b/control_handlers.hpp"
 
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::control_handler {
 
+using overlay_terms::magnitude;
+using overlay_terms::floor_distance;
+using overlay_terms::above;
+using overlay_terms::below;
+using overlay_terms::flags_of;
+
 // The profile byte +0x27 the control step copied.
 inline constexpr guest::u32 trait_27 = control_context::trait_copies[9];
 
-GUEST_INLINE guest::u16 flag_half_a(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_u16(rdram, x + actor::state_flags);
-}
 GUEST_INLINE guest::u32 direction_mask(const guest::u8* rdram, guest::u32 x) {
     return guest::read_u32(rdram, x + actor::quarter_test_bits);
 }
@@ -28,11 +32,7 @@ GUEST_INLINE guest::u32 direction_mask(const guest::u8* rdram, guest::u32 x) {
 // A target that is not standing open to an approach, or is being held.
 GUEST_INLINE bool target_open(const guest::u8* rdram, const Scene& s) {
     const guest::s16 state = state_of(rdram, s.t);
-    return any(flag_half_a(rdram, s.t), 0x0020) && state != 122 && state != 159;
-}
-
-GUEST_INLINE float magnitude_f(guest::u8* rdram, guest_context* ctx, float x) {
-    return guest::call_f32(rdram, ctx, func_80139E64, x);
+    return any(flags_of(rdram, s.t), 0x0020) && state != 122 && state != 159;
 }
 
 // The direction from point p toward point q.
@@ -41,23 +41,11 @@ GUEST_INLINE guest::u32 direction_between(guest::u8* rdram, guest_context* ctx, 
     guest::call(rdram, ctx, func_8013A1A8, {p, q, out.address()});
     return guest::read_u32(rdram, out.address(12));
 }
-GUEST_INLINE float distance_between(guest::u8* rdram, guest_context* ctx, guest::u32 p, guest::u32 q) {
-    guest::call(rdram, ctx, func_8013A1A8, {p, q, 0});
-    return guest::reg_f32(ctx, 0);
-}
 
 // An {x, z} pair of a table written as a point (x at +0, z at +8).
 GUEST_INLINE void pair_as_point(guest::u8* rdram, guest::u32 pair, guest::u32 point) {
     guest::write_u32(rdram, point, guest::read_u32(rdram, pair));
     guest::write_u32(rdram, point + 8, guest::read_u32(rdram, pair + 4));
-}
-
-// double(value) against a double of the overlay's data.
-GUEST_INLINE bool below_bound(const guest::u8* rdram, float value, guest::u32 bound) {
-    return static_cast<double>(value) < guest::read_f64(rdram, bound);
-}
-GUEST_INLINE bool above_bound(const guest::u8* rdram, float value, guest::u32 bound) {
-    return static_cast<double>(value) > guest::read_f64(rdram, bound);
 }
 
 // Quarters 1 and 3 run along z, 0 and 2 along x.

@@ -49,7 +49,7 @@ GUEST_INLINE void flip_sign(u8* rdram, u32 at) {
     write_u32(rdram, at, read_u32(rdram, at) ^ 0x80000000u);
 }
 
-// The side the approacher comes from, stored as its approach_side.
+// The side the approacher comes from, stored as its target_quarter.
 GUEST_INLINE u32 approach_side(u8* rdram, guest_context* ctx, const Pair& p) {
     const auto side = static_cast<s16>(call(rdram, ctx, func_800F57D0, {p.l, read_u32(rdram, p.context + frame::linked_angle)}));
     set_half(rdram, p.a + actor::target_quarter, side);

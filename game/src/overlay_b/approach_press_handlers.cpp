@@ -3,6 +3,7 @@
 // (handlers 25 and 26), C up along the own quarter, the edge or target
 // approach, and C down toward or away from the target.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,12 +17,12 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace setup = game::overlay_b_setup_words;
+using game::actor_input_record::button_r;
 
 namespace {
 
 constexpr u16 c_up = 0x0008;
 constexpr u16 c_down = 0x0004;
-constexpr u16 button_r = 0x0010;
 constexpr u16 whole_pad = 0x0F00;
 
 constexpr u16 c_up_walk = 25;
@@ -31,12 +32,12 @@ constexpr s32 re_aim_frames = 32;
 // match_options and the settings word
 constexpr u32 team_rules = 0x200;
 constexpr u32 team_off = 0x40;
-// role_flags
+// actor_flags
 constexpr u8 option_actor = 0x08;
 // state_flags
 constexpr u16 team_ready = 0x0010;
 constexpr u16 target_ready = 0x0008;
-// event_bits
+// extra_flags
 constexpr u16 stopped = 0x0001;
 constexpr u8 b_only = 0x01;
 

@@ -3,6 +3,7 @@
 // scaled by the target's strength.
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -13,6 +14,7 @@ using namespace game::decision_choosers;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -44,7 +46,7 @@ void func_800FC7A8(u8* rdram, guest_context* ctx) {
     if (any(control_flags(rdram, x.c), 0x1000) && field(rdram, x.c, rec::own_side) != field(rdram, x.c, rec::target_side) &&
         above(rdram, distance(rdram, x.c), attack_far)) {
         if (!any(byte_of(rdram, x.a, actor::stance_flags), 0x01)) {
-            const float f = f32_entry(rdram, attack_f340, profile_byte(rdram, x.a, 0x06));
+            const float f = f32_entry(rdram, attack_f340, profile_byte(rdram, x.a, profile::object_pickup));
             const s32 n = trunc_w_s(static_cast<float>(s16_entry(rdram, attack_t328, t)) * f);
             if (chance(rdram, ctx, n)) {
                 set_reg(ctx, v0, set_handler(rdram, ctx, 95));

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/push_sequence_handlers.hpp"
 
 #include "axis_push_steps.hpp"
@@ -15,6 +16,7 @@ using namespace guest;
 using namespace game::axis_push;
 namespace data = game::control_handlers;
 namespace push = game::push_sequence_handlers;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -99,7 +101,7 @@ void func_801189FC(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        const s8 byte = read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + push::repeat_chance_byte);
+        const s8 byte = read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + profile::object_pickup);
         const s16 repeat = read_s16(rdram, push::repeat_chances + static_cast<u32>(2 * static_cast<s32>(byte)));
         if (!any(read_u8(rdram, s.a + actor::stance_flags), no_repeat) && chance(rdram, ctx, repeat)) {
             set_step(rdram, s, 1);

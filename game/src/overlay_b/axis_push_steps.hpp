@@ -9,9 +9,12 @@
 #include "game/overlay_b/control_context.hpp"
 
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::axis_push {
+
+using overlay_terms::below;
 
 using namespace game::control_handler;
 namespace cc = game::control_context;
@@ -95,9 +98,6 @@ GUEST_INLINE guest::u32 direction_mask(const guest::u8* rdram, guest::u32 x) {
 }
 GUEST_INLINE guest::u16 table_entry(const guest::u8* rdram, guest::u32 table, guest::s32 q) {
     return guest::read_u16(rdram, table + 2 * static_cast<guest::u32>(q));
-}
-GUEST_INLINE bool below(const guest::u8* rdram, float value, guest::u32 limit) {
-    return static_cast<double>(value) < guest::read_f64(rdram, limit);
 }
 GUEST_INLINE float floor_distance(const guest::u8* rdram, const Scene& s) {
     return guest::read_f32(rdram, s.c + rec::target_floor_distance);

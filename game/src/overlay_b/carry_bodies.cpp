@@ -9,6 +9,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -21,6 +22,12 @@ namespace frame = game::actor_frame_context;
 namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
+using game::overlay_terms::or_half;
+using game::overlay_terms::steps_of;
+using game::overlay_terms::set_steps;
+using game::overlay_terms::angle_sum;
+using game::overlay_terms::angle_difference;
+using game::overlay_terms::action_bits;
 
 namespace {
 
@@ -39,24 +46,6 @@ constexpr u32 backwards = 0x20000;
 constexpr u32 own_range = 0x40000;
 constexpr s32 half_turn = 0x800;
 
-GUEST_INLINE u32 action_bits(const u8* rdram, u32 a) {
-    return read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
-}
-GUEST_INLINE s32 sum(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139EB0, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE s32 difference(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE u16 steps_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::pair_step_bits);
-}
-GUEST_INLINE void set_steps(u8* rdram, u32 a, u16 bits) {
-    write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(steps_of(rdram, a) | bits));
-}
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
-}
 GUEST_INLINE u32 range_test(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     return call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(1.0f), 2});
 }
@@ -77,7 +66,7 @@ void keep_in_front(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 q, s32 angle
 
 void face_away(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     write_u32(rdram, b + actor::facing,
-              static_cast<u32>(sum(rdram, ctx, read_s32(rdram, a + actor::facing), half_turn)));
+              static_cast<u32>(angle_sum(rdram, ctx, read_s32(rdram, a + actor::facing), half_turn)));
 }
 
 // Sub-step 1 of the leader: the turn over its first animation; true when it goes on.
@@ -87,7 +76,7 @@ bool leading_turn(const PairFrame& p, u32 q) {
     if ((steps_of(rdram, p.a) & no_carry) == 0) {
         range_test(rdram, ctx, p.a, p.b);
         write_u32(rdram, p.a + actor::facing,
-                  static_cast<u32>(sum(rdram, ctx, read_s32(rdram, p.a + actor::facing), read_s32(rdram, p.a + actor::turn_step))));
+                  static_cast<u32>(angle_sum(rdram, ctx, read_s32(rdram, p.a + actor::facing), read_s32(rdram, p.a + actor::turn_step))));
         face_away(rdram, ctx, p.a, p.b);
         keep_in_front(rdram, ctx, p.a, p.b, q, read_s32(rdram, p.a + actor::facing));
     }
@@ -121,7 +110,7 @@ bool leading_walk(const PairFrame& p, u32 q) {
     if ((k & by_quarters) != 0 && (steps_of(rdram, p.a) & no_carry) == 0) {
         s32 angle = quarter_direction(rdram, ctx, p.a, quarter);
         if ((k & backwards) != 0) {
-            angle = sum(rdram, ctx, angle, half_turn);
+            angle = angle_sum(rdram, ctx, angle, half_turn);
         }
         call(rdram, ctx, func_800F5610, {p.a, static_cast<u32>(angle), 22, 0});
         face_away(rdram, ctx, p.a, p.b);
@@ -183,7 +172,7 @@ void func_801373BC(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013A1A8, {p.a + actor::position, p.b + actor::position, 0});
         write_f32(rdram, q + geo::offset_dz, reg_f32(ctx, 0));
         write_u32(rdram, q + geo::offset_angle, call(rdram, ctx, func_80137D00, {p.a, p.b}));
-        const s32 d = difference(rdram, ctx, read_s32(rdram, q + geo::offset_angle), read_s32(rdram, p.a + actor::facing));
+        const s32 d = angle_difference(rdram, ctx, read_s32(rdram, q + geo::offset_angle), read_s32(rdram, p.a + actor::facing));
         const s32 n = read_s16(rdram, p.a + actor::animation_frames_left);
         if (n == 0) {
             do_break(carry_turn_division);
@@ -205,7 +194,7 @@ void func_801373BC(u8* rdram, guest_context* ctx) {
         write_f32(rdram, q + geo::offset_dx, 0.0f);
         write_f32(rdram, q + geo::offset_distance, 0.0f);
         write_u32(rdram, q + geo::offset_angle,
-                  static_cast<u32>(difference(rdram, ctx, read_s32(rdram, r + geo::offset_angle), read_s32(rdram, p.a + actor::facing))));
+                  static_cast<u32>(angle_difference(rdram, ctx, read_s32(rdram, r + geo::offset_angle), read_s32(rdram, p.a + actor::facing))));
         call(rdram, ctx, func_80138034, {p.a, p.b});
         p.go(3);
         return;
@@ -319,7 +308,7 @@ void func_80137D00(u8* rdram, guest_context* ctx) {
     s32 best = 2048;
     s32 c = 0;
     for (s32 q = 0; q < 4; q++) {
-        const s32 d = difference(rdram, ctx, read_s32(rdram, codes::quarter_angles_c + static_cast<u32>(4 * q)),
+        const s32 d = angle_difference(rdram, ctx, read_s32(rdram, codes::quarter_angles_c + static_cast<u32>(4 * q)),
                                  read_s32(rdram, a + actor::facing));
         const s32 m = d < 0 ? -d : d;
         if (m <= best) {
@@ -344,7 +333,7 @@ void func_80137D00(u8* rdram, guest_context* ctx) {
     write_u16(rdram, b + actor::target_quarter, static_cast<u16>(c));
     s32 angle = quarter_direction(rdram, ctx, a, c);
     if ((k & backwards) != 0) {
-        angle = sum(rdram, ctx, angle, half_turn);
+        angle = angle_sum(rdram, ctx, angle, half_turn);
     }
     set_reg(ctx, v0, static_cast<u32>(angle));
 }

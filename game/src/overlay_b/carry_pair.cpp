@@ -9,6 +9,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 
 #include "cue_pair_steps.hpp"
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -20,6 +21,7 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace cp = game::cue_pairs;
 namespace codes = game::direction_codes;
+using game::overlay_terms::index_arg;
 
 namespace {
 
@@ -33,11 +35,8 @@ constexpr s32 half_turn = 2048;
 constexpr u32 walk_speed_mode = 4;
 constexpr u32 struggle_timer_mode = 5;
 
-GUEST_INLINE u32 index_of(const u8* rdram, u32 x) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index)));
-}
 GUEST_INLINE bool one_axis_of(const u8* rdram, u32 holder) {
-    return (word_34(rdram, holder) & one_axis) != 0;
+    return (status_b(rdram, holder) & one_axis) != 0;
 }
 // The closing frames of either side: in the pair, its positioning, the end of the move.
 GUEST_INLINE void closing(u8* rdram, guest_context* ctx, const Pair& p) {
@@ -64,8 +63,8 @@ void func_80127580(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (frames_left(rdram, p.a) <= 0) {
-            write_f32(rdram, cp::carry_distance_of(index_of(rdram, p.a)),
-                      distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+            write_f32(rdram, cp::carry_distance_of(index_arg(rdram, p.a)),
+                      floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
             play(rdram, ctx, p.a, v ? 6354 : 6360, 0);
             advance(rdram, p.a);
         }
@@ -81,7 +80,7 @@ void func_80127580(u8* rdram, guest_context* ctx) {
         }
         call(rdram, ctx, func_80127A28,
              {p.a, p.l, read_u16(rdram, p.context + frame::buttons_a),
-              read_u32(rdram, cp::carry_distance_of(index_of(rdram, p.a)))});
+              read_u32(rdram, cp::carry_distance_of(index_arg(rdram, p.a)))});
         if ((read_u16(rdram, p.context + frame::buttons_b) & 0x0010) != 0 ||
             (call(rdram, ctx, func_800F7BD8) & 0xFF) != 0) {
             set_cues(rdram, p.a, 0x01);
@@ -128,7 +127,7 @@ void func_8012779C(u8* rdram, guest_context* ctx) {
             play(rdram, ctx, p.a, v ? 6355 : 6361, 0);
             set_half(rdram, p.a + actor::recovery_count,
                      static_cast<s16>(call(rdram, ctx, func_8012062C, {p.a, p.l, struggle_timer_mode})));
-            if ((word_34(rdram, p.l) & long_struggle) != 0) {
+            if ((status_b(rdram, p.l) & long_struggle) != 0) {
                 const s32 n = half(rdram, p.a + actor::recovery_count);
                 set_half(rdram, p.a + actor::recovery_count, n + quot_s32(n, 2));
             }
@@ -219,7 +218,7 @@ void func_80127A28(u8* rdram, guest_context* ctx) {
     write_f32(rdram, step.address(4), 0.0f);
     write_f32(rdram, step.address(8), dz);
     call(rdram, ctx, func_8013D9B0, {a, step.address()});
-    call(rdram, ctx, func_801389E8, {a, index_of(rdram, b), bit_cast<u32>(4.0f)});
+    call(rdram, ctx, func_801389E8, {a, index_arg(rdram, b), bit_cast<u32>(4.0f)});
     write_f32(rdram, step.address(0), read_f32(rdram, a + actor::position_x) - x0);
     write_f32(rdram, step.address(8), read_f32(rdram, a + actor::position_z) - z0);
     call(rdram, ctx, func_8013D9B0, {b, step.address()});

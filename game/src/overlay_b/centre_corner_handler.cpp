@@ -3,6 +3,7 @@
 // centre by the target's position, or toward the corner the second linked
 // actor's quarter names, and returns when the own states break off.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,6 +16,7 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+namespace ar = game::action_records;
 
 namespace {
 
@@ -22,7 +24,6 @@ constexpr u16 c_left = 0x0002;
 constexpr s16 corner_parameter = 5;
 constexpr s16 kind_parameter = 74;
 constexpr s16 kind_animation = 2507;
-constexpr u32 action_flags = 0x1C;
 constexpr u32 joint_action = 0x0200;
 constexpr u32 move_group = 0x1E00;
 constexpr u32 action_entry_size = 4;
@@ -46,7 +47,7 @@ struct Found {
     s16 action;
 };
 Found action_test(const u8* rdram, const Scene& s, u32 m) {
-    const u32 i = index_of(rdram, s.a);
+    const u32 i = index_arg(rdram, s.a);
     for (u32 n = 0; n < data::manoeuvre_action_count; n++) {
         const u32 entry = data::manoeuvre_actions + action_entry_size * n;
         const s16 id = read_s16(rdram, entry);
@@ -54,7 +55,7 @@ Found action_test(const u8* rdram, const Scene& s, u32 m) {
             continue;
         }
         const u32 record = cc::action_records + 0x4480 * i + 32 * static_cast<u32>(static_cast<s32>(id));
-        if (any(read_u32(rdram, record + action_flags), m)) {
+        if (any(read_u32(rdram, record + ar::action_bits), m)) {
             return {true, id};
         }
     }
@@ -66,7 +67,7 @@ GUEST_INLINE void set_point(u8* rdram, float x, float z) {
     write_f32(rdram, point_z, z);
 }
 GUEST_INLINE float from_point(u8* rdram, guest_context* ctx, u32 p) {
-    return distance_between(rdram, ctx, p, data::manoeuvre_point);
+    return floor_distance(rdram, ctx, p, data::manoeuvre_point);
 }
 // C left and the pad from point q toward the manoeuvre point.
 GUEST_INLINE void steer_from(u8* rdram, guest_context* ctx, const Scene& s, u32 q) {
@@ -93,7 +94,7 @@ s32 go_on_chance(const u8* rdram, const Scene& s) {
         if (!f.found) {
             return 0;
         }
-        return f.action == read_s16(rdram, cc::profile_value_20(index_of(rdram, s.a))) ? 1000 : 150;
+        return f.action == read_s16(rdram, cc::profile_value_20(index_arg(rdram, s.a))) ? 1000 : 150;
     }
     if (corner) {
         return 150;
@@ -118,17 +119,17 @@ void decide(u8* rdram, guest_context* ctx, const Scene& s) {
             set_step(rdram, s, 4);
             return;
         }
-        if (above_bound(rdram, theirs, data::manoeuvre_target_far)) {
+        if (above(rdram, theirs, data::manoeuvre_target_far)) {
             set_step(rdram, s, 1);
             return;
         }
     }
-    if (below_bound(rdram, theirs, data::manoeuvre_target_near)) {
+    if (below(rdram, theirs, data::manoeuvre_target_near)) {
         return_to_caller(rdram, s);
         return;
     }
     if (parameter(rdram, s) == kind_parameter) {
-        const s16 kind = read_s16(rdram, data::manoeuvre_kinds + 0x448 * index_of(rdram, s.a));
+        const s16 kind = read_s16(rdram, data::manoeuvre_kinds + 0x448 * index_arg(rdram, s.a));
         if (read_s16(rdram, cc::animation_bases + 2 * static_cast<u32>(static_cast<s32>(kind))) == kind_animation) {
             advance(rdram, s);
             return;
@@ -168,7 +169,7 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
     case 2:
         if (!turning) {
             return_to_caller(rdram, s);
-        } else if (below_bound(rdram, from_point(rdram, ctx, cc::target_point), data::manoeuvre_origin_near)) {
+        } else if (below(rdram, from_point(rdram, ctx, cc::target_point), data::manoeuvre_origin_near)) {
             advance(rdram, s);
         } else {
             steer_from(rdram, ctx, s, cc::target_point);
@@ -185,7 +186,7 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
             break;
         }
         const s16 k = second_quarter(rdram);
-        if (!any(index_of(rdram, s.a), 0x02) == !any(static_cast<u32>(static_cast<s32>(k)), 0x02)) {
+        if (!any(index_arg(rdram, s.a), 0x02) == !any(static_cast<u32>(static_cast<s32>(k)), 0x02)) {
             set_step(rdram, s, 1);
         }
         const u32 corner = data::manoeuvre_corners + 8 * static_cast<u32>(static_cast<s32>(k));
@@ -197,7 +198,7 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
     case 5:
         if (!turning) {
             return_to_caller(rdram, s);
-        } else if (below_bound(rdram, from_point(rdram, ctx, cc::actor_point), data::manoeuvre_corner_near) ||
+        } else if (below(rdram, from_point(rdram, ctx, cc::actor_point), data::manoeuvre_corner_near) ||
                    any(table_u16(rdram, data::quarter_buttons, second_quarter(rdram)), direction_mask(rdram, s.a))) {
             set_step(rdram, s, 3);
         } else {
@@ -213,11 +214,11 @@ void func_80119E3C(u8* rdram, guest_context* ctx) {
 // target's partner flagged.
 void func_8011A5E4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const u32 target_index = index_of(rdram, s.t);
+    const u32 target_index = index_arg(rdram, s.t);
     u32 result = 0;
     if (any(read_u32(rdram, data::match_options), pair_rules) && !any(read_u32(rdram, data::settings_word), free_rules) &&
         half(rdram, s.c + rec::target_quadrant) == (any(target_index, 0x02) ? 0 : 2) &&
-        any(flag_half_a(rdram, read_u32(rdram, cc::second_actor)), posture_bit)) {
+        any(flags_of(rdram, read_u32(rdram, cc::second_actor)), posture_bit)) {
         const u32 partner = actor::at(target_index ^ 1);
         result = any(read_u16(rdram, partner + actor::frame_flags), posture_bit) ? 1 : 0;
     }

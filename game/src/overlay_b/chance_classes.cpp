@@ -3,9 +3,11 @@
 // at 1000 and drawn from the random pool. Class 1's tail, from its table
 // walk on, also stands as entries of its own inside the routine.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_chances.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "actor_value_reads.hpp"
 #include "routine_frames.hpp"
@@ -17,6 +19,8 @@ using namespace guest;
 namespace actor = game::actor_record;
 namespace ch = game::actor_chances;
 namespace gm = game::gauge_meter;
+namespace ar = game::action_records;
+namespace profile = game::profile_record;
 using game::actor_value_reads::action_byte;
 using game::actor_value_reads::profile_byte;
 
@@ -30,13 +34,6 @@ constexpr unsigned actor_b = s3;
 constexpr u32 scaled_by_gauge = 0x4;  // B's status_bits_b
 constexpr s32 high_gauge = 192;
 constexpr s32 mid_gauge = 128;
-// Bytes of the profile and the action record read here (s8).
-constexpr u32 level_byte = 0x02;
-constexpr u32 reach_byte = 0x06;
-constexpr u32 divisor_class = 0x07;
-constexpr u32 rank = 0x15;
-constexpr u32 action_level = 0x09;
-constexpr u32 action_chance = 0x0A;
 
 GUEST_INLINE s32 h(const u8* rdram, u32 a, u32 field) {
     return read_s16(rdram, a + field);
@@ -139,13 +136,13 @@ s32 class_chance(u8* rdram, guest_context* ctx, u32 a, u32 b, s16 k, s32 val, bo
         return long_chance(rdram, ch::class_2_steps, val);
     case 3: return short_chance(rdram, ch::class_3_steps, meter);
     case 4: {
-        const s32 d = 15 - profile_byte(rdram, b, level_byte) - action_byte(rdram, a, action_level) - quot_s32(meter, 30);
+        const s32 d = 15 - profile_byte(rdram, b, profile::level_class) - action_byte(rdram, a, ar::level_byte_b) - quot_s32(meter, 30);
         return ratio(rdram, ch::scale_a, ch::class_4_numerator, static_cast<double>(d));
     }
     case 5:
-        return trunc_w_s(read_f32(rdram, ch::class_5_chances + 4 * static_cast<u32>(action_byte(rdram, a, action_chance))));
+        return trunc_w_s(read_f32(rdram, ch::class_5_chances + 4 * static_cast<u32>(action_byte(rdram, a, ar::level_byte_a))));
     case 6: {
-        const u32 at = ch::class_6_divisors + 2 * static_cast<u32>(profile_byte(rdram, a, divisor_class));
+        const u32 at = ch::class_6_divisors + 2 * static_cast<u32>(profile_byte(rdram, a, profile::divisor_class));
         const s16 d = static_cast<s16>(read_u16(rdram, at) + 6 * (h(rdram, a, actor::get_up_attempts) - 1));
         return ratio(rdram, ch::scale_b, ch::class_6_numerator, static_cast<double>(static_cast<float>(d)));
     }
@@ -161,12 +158,12 @@ s32 class_chance(u8* rdram, guest_context* ctx, u32 a, u32 b, s16 k, s32 val, bo
     }
     case 9: return long_chance(rdram, ch::class_9_steps, meter);
     case 10:
-        return ratio(rdram, ch::scale_a, ch::class_10_numerator, static_cast<double>(4 - profile_byte(rdram, a, reach_byte)));
+        return ratio(rdram, ch::scale_a, ch::class_10_numerator, static_cast<double>(4 - profile_byte(rdram, a, profile::object_pickup)));
     case 11: {
         if (held(rdram, a)) {
             return ch::chance_cap;
         }
-        const s32 r = quot_s32(profile_byte(rdram, b, rank), 3) - quot_s32(profile_byte(rdram, a, rank), 3);
+        const s32 r = quot_s32(profile_byte(rdram, b, profile::rank), 3) - quot_s32(profile_byte(rdram, a, profile::rank), 3);
         const u32 row = r < 0 ? 0u : static_cast<u32>(r + 1);
         return short_chance(rdram, ch::class_11_rows + ch::class_11_row_size * row, gauge_of(rdram, ctx, b));
     }
@@ -198,7 +195,7 @@ void func_80120BA0(u8* rdram, guest_context* ctx) {
     set_reg(ctx, actor_b, b);
     const s32 val = gauge_of(rdram, ctx, a);
     if (k == 1) {
-        const s32 doubling = quot_s32(profile_byte(rdram, a, rank), 3) - quot_s32(profile_byte(rdram, b, rank), 3);
+        const s32 doubling = quot_s32(profile_byte(rdram, a, profile::rank), 3) - quot_s32(profile_byte(rdram, b, profile::rank), 3);
         set_reg(ctx, v0, static_cast<u32>(doubling));
         set_reg(ctx, a1, 0);
         func_80120CB8_s9(rdram, ctx);

@@ -3,6 +3,7 @@
 // three tests, the chord while a pressed direction is held against the
 // target, a random stick push, and a button chosen by a second chance.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -14,13 +15,13 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_l;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
-constexpr u16 button_l = 0x0020;
-constexpr u16 button_r = 0x0010;
 constexpr u16 chord = 0xC030;
 constexpr u16 pad_up = 0x0800;
 constexpr u16 pad_down = 0x0400;
@@ -36,13 +37,10 @@ constexpr s16 pushing = 76;
 // state_flags
 constexpr u16 ready_bit = 0x0008;
 constexpr u16 cornered = 0x0080;
-// condition_flags
+// meter_flags
 constexpr u8 no_push = 0x02;
 constexpr u16 quick_flags = 0xEE40;
 
-GUEST_INLINE s16 own_class(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::state_class);
-}
 GUEST_INLINE float table_f32(const u8* rdram, u32 table, u32 trait) {
     return read_f32(rdram, table + 4 * static_cast<u32>(static_cast<s32>(read_s8(rdram, trait))));
 }

@@ -3,6 +3,7 @@
 // times its press by the chosen move's reach and looks for the target in
 // eight fixed directions.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -14,13 +15,13 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_l;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
-constexpr u16 button_l = 0x0020;
-constexpr u16 button_r = 0x0010;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 
@@ -234,7 +235,7 @@ void func_8010C4CC(u8* rdram, guest_context* ctx) {
         switch (state_of(rdram, s.a)) {
         case 4: set_step(rdram, s, 2); break;
         case 3:
-            if (sub_step_of(rdram, s.a) == 2) {
+            if (sub_step(rdram, s.a) == 2) {
                 press_in_reach(rdram, ctx, s);
             }
             break;

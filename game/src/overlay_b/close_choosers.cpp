@@ -5,6 +5,7 @@
 // actors that share the target and the waiting handlers.
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -15,12 +16,10 @@ using namespace game::decision_choosers;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
+namespace profile = game::profile_record;
 
 namespace {
 
-GUEST_INLINE u32 own_index(const u8* rdram, const Scene& x) {
-    return widened(index_of(rdram, x.a));
-}
 GUEST_INLINE s8 driven(const u8* rdram, const Scene& x) {
     return read_s8(rdram, cc::move_choice_flag(own_index(rdram, x)));
 }
@@ -61,7 +60,7 @@ bool full_meter_rush(u8* rdram, guest_context* ctx, const Scene& x) {
     const s16 first = first_special(rdram, x);
     if (!any(control_flags(rdram, x.c), 0x0010 | 0x1000) || !any(b, 0x04) ||
         any(byte_of(rdram, x.a, actor::contact_options), 0x04) ||
-        !any(profile_word(rdram, x.a, profile_moves_b), 0x04 | 0x08) || first == 71 || first == 82 ||
+        !any(profile_word(rdram, x.a, profile::action_presence_bits), 0x04 | 0x08) || first == 71 || first == 82 ||
         field(rdram, x.c, rec::own_gauge_estimate) >= 30 || field(rdram, x.c, rec::target_gauge_estimate) >= 30 ||
         !chance(rdram, ctx, 25)) {
         return false;
@@ -126,7 +125,7 @@ GUEST_INLINE s32 pick_kind(u8* rdram, guest_context* ctx, const Scene& x, u32 st
 // The full-meter special of the final choices: handler 57 against a long
 // state left, by the action record's flag.
 bool long_state_special(u8* rdram, guest_context* ctx, const Scene& x, s32 s, u32 move, u32 flags_word) {
-    if (state_time_left(rdram, ctx, x) < 301 || s != 2 || !any(profile_word(rdram, x.a, profile_moves_b), move) ||
+    if (state_time_left(rdram, ctx, x) < 301 || s != 2 || !any(profile_word(rdram, x.a, profile::action_presence_bits), move) ||
         !chance(rdram, ctx, action_flag(rdram, x, flags_word, 0x8000) ? 600 : 300)) {
         return false;
     }
@@ -330,7 +329,7 @@ void func_8010599C(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    set_reg(ctx, v0, set_handler(rdram, ctx, any(profile_word(rdram, x.a, profile_traits), 0x2000) ? 6 : 13));
+    set_reg(ctx, v0, set_handler(rdram, ctx, any(profile_word(rdram, x.a, profile::profile_bits), 0x2000) ? 6 : 13));
 }
 
 // v0 = 1 when another actor in play with the same target is busy with it.

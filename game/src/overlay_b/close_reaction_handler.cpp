@@ -2,6 +2,7 @@
 // someone is near or the target is close, a reaction to the target's
 // situation after a skill test, and one more once the actor stands again.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -13,13 +14,13 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_l;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
-constexpr u16 button_l = 0x0020;
-constexpr u16 button_r = 0x0010;
 constexpr s16 reacting = 82;
 constexpr s16 pressing_sub_step = 2;
 constexpr s32 facing_width = 170;
@@ -51,7 +52,7 @@ GUEST_INLINE bool nearer(u8* rdram, guest_context* ctx, u32 x, u32 limit) {
 // Far from the target: the partner or another actor near.
 bool someone_near(u8* rdram, guest_context* ctx, const Scene& s) {
     const u32 options = read_u32(rdram, data::match_options);
-    const u32 target_index = index_of(rdram, s.t);
+    const u32 target_index = index_arg(rdram, s.t);
     const u32 partner = actor::at(target_index ^ 1);
     if (any(options, team_rules) && any(read_u16(rdram, s.a + actor::state_flags), team_posture) &&
         any(read_u16(rdram, partner + actor::state_flags), team_posture) &&
@@ -61,7 +62,7 @@ bool someone_near(u8* rdram, guest_context* ctx, const Scene& s) {
     if (!any(options, crowd_rules)) {
         return false;
     }
-    const u32 own_index = index_of(rdram, s.a);
+    const u32 own_index = index_arg(rdram, s.a);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 x = actor::at(i);
         if (read_s16(rdram, x + actor::pad_index) == actor::no_pad || i == own_index || i == target_index) {
@@ -108,7 +109,7 @@ void react(u8* rdram, guest_context* ctx, const Scene& s) {
 }
 
 void first_step(u8* rdram, guest_context* ctx, const Scene& s) {
-    const s16 sub = sub_step_of(rdram, s.a);
+    const s16 sub = sub_step(rdram, s.a);
     if (sub == pressing_sub_step) {
         if (!seen_within(rdram, s, data::reaction_near)) {
             if (!someone_near(rdram, ctx, s)) {

@@ -16,6 +16,9 @@
 
 using namespace guest;
 using game::overlay_terms::chance;
+using game::overlay_terms::or_half;
+using game::overlay_terms::triggered;
+using game::overlay_terms::index_of;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 namespace match = game::match_state;
@@ -42,20 +45,11 @@ GUEST_INLINE u32 word(const u8* rdram, u32 a, u32 field) {
 GUEST_INLINE void set_word_bits(u8* rdram, u32 address, u32 set) {
     write_u32(rdram, address, read_u32(rdram, address) | set);
 }
-GUEST_INLINE void set_half_bits(u8* rdram, u32 address, u16 set) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | set));
-}
-GUEST_INLINE s32 index_of(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::index);
-}
 GUEST_INLINE u32 action_byte_address(const u8* rdram, u32 a, u32 offset) {
     return read_u32(rdram, a + actor::action_record) + offset;
 }
 GUEST_INLINE void enter_now(u8* rdram, guest_context* ctx, u32 b, s16 state) {
     call(rdram, ctx, func_800F5078, {b, static_cast<u32>(state)});
-}
-GUEST_INLINE bool low_byte(u32 v) {
-    return (v & 0xFF) != 0;
 }
 
 // The reaction's status bits, written back before every call that may read them.
@@ -190,14 +184,14 @@ void func_8012EB24(u8* rdram, guest_context* ctx) {
     case 53:
     case 54:
     case 56:
-        if (low_byte(call(rdram, ctx, func_8013F314, {b, 0, 0, 2})) && low_byte(call(rdram, ctx, func_8012F4CC, {b, a}))) {
+        if (triggered(call(rdram, ctx, func_8013F314, {b, 0, 0, 2})) && triggered(call(rdram, ctx, func_8012F4CC, {b, a}))) {
             return;
         }
         break;
     case 55: set_word_bits(rdram, contact_flags, 0x40000); break;
     case 79:
         if ((read_u8(rdram, b + actor::actor_flags) & 0x01) == 0) {
-            if (read_s16(rdram, b + actor::move_frames) < 3 && low_byte(call(rdram, ctx, func_8012F4CC, {b, a}))) {
+            if (read_s16(rdram, b + actor::move_frames) < 3 && triggered(call(rdram, ctx, func_8012F4CC, {b, a}))) {
                 return;
             }
             if ((word(rdram, b, actor::contact_flags) & 0x600) == 0 &&
@@ -220,10 +214,10 @@ void func_8012EB24(u8* rdram, guest_context* ctx) {
     if ((b_flags & 0x0080) != 0) {
         const u32 f = word(rdram, b, actor::contact_flags);
         if ((f & 0x80000) != 0) {
-            set_half_bits(rdram, a + actor::feedback_bits, 0x0002);
+            or_half(rdram, a + actor::feedback_bits, 0x0002);
         }
         if ((f & 0x200000) != 0) {
-            set_half_bits(rdram, a + actor::feedback_bits, 0x0004);
+            or_half(rdram, a + actor::feedback_bits, 0x0004);
         }
         return;
     }
@@ -251,7 +245,7 @@ void func_8012EB24(u8* rdram, guest_context* ctx) {
         enter_now(rdram, ctx, b, reaction_state);
         return;
     }
-    if (low_byte(call(rdram, ctx, func_8012FB00, {a, a, b, 0}))) {
+    if (triggered(call(rdram, ctx, func_8012FB00, {a, a, b, 0}))) {
         return;
     }
     u8 count = static_cast<u8>(read_u8(rdram, b + actor::contact_count) + 1);
@@ -466,7 +460,7 @@ void func_8012F9B8(u8* rdram, guest_context* ctx) {
     const u32 middle = call(rdram, ctx, func_80139EB0, {reference, static_cast<u32>(quot_s32(d, 2))});
     const u32 e = call(rdram, ctx, func_80139F9C, {read_u32(rdram, b + actor::facing), middle});
     if (static_cast<s32>(call(rdram, ctx, func_80139E50, {e})) < facing_limit) {
-        set_half_bits(rdram, b + actor::motion_flags, 0x0002);
+        or_half(rdram, b + actor::motion_flags, 0x0002);
         set_word_bits(rdram, b + actor::contact_flags, 0x10000);
         set_word_bits(rdram, b + actor::status_bits, 0x200000);
     }
@@ -493,7 +487,7 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
     if ((play & 0x800) != 0 && (read_u8(rdram, b + actor::contact_options) & 0x02) == 0) {
         if (read_s8(rdram, action_byte_address(rdram, x, contact::action_first_test)) != 0 &&
             read_u8(rdram, read_u32(rdram, b + actor::profile_record) + 2) != 0 && a_second != b_index &&
-            b_index != a_index && low_byte(call(rdram, ctx, func_80120BA0, {a, b, 4}))) {
+            b_index != a_index && triggered(call(rdram, ctx, func_80120BA0, {a, b, 4}))) {
             if ((play & 0x1000) == 0) {
                 s = 2;
             } else {
@@ -507,7 +501,7 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
         read_u8(rdram, action_byte_address(rdram, x, contact::action_second_test)) != 0 &&
         (read_u16(rdram, b + actor::state_flags) & 0x0010) == 0 && (read_u8(rdram, b + actor::meter_flags) & 0x04) == 0) {
         if (static_cast<s16>(call(rdram, ctx, func_8012A71C, {b})) < 25 &&
-            low_byte(call(rdram, ctx, func_80120BA0, {a, 0, 5}))) {
+            triggered(call(rdram, ctx, func_80120BA0, {a, 0, 5}))) {
             s |= 0x1;
             if (a_second == b_index) {
                 s |= 0x20;
@@ -542,7 +536,7 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
             write_u16(rdram, b + actor::motion_flags, static_cast<u16>((m & ~0x0001) | (posture & 0x01)));
         }
     }
-    set_half_bits(rdram, b + actor::landing_flags, static_cast<u16>(s));
+    or_half(rdram, b + actor::landing_flags, static_cast<u16>(s));
     enter_now(rdram, ctx, b, (s & 0x2) != 0 ? heavy_state : light_state);
     set_reg(ctx, v0, 1);
 }

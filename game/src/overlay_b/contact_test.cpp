@@ -9,12 +9,16 @@
 #include "game/overlay_b/contact.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 using game::guest_calls::bits;
+using game::overlay_terms::magnitude;
+using game::overlay_terms::index_of;
 
 namespace {
 
@@ -37,18 +41,12 @@ struct Selection {
     s32 state;
 };
 
-GUEST_INLINE float magnitude(u8* rdram, guest_context* ctx, float v) {
-    return call_f32(rdram, ctx, func_80139E64, v);
-}
 GUEST_INLINE bool within(u8* rdram, guest_context* ctx, u32 p, u32 q, float r) {
     return (call(rdram, ctx, func_8013A43C, {p, q, bits(r), 0}) & 0xFF) != 0;
 }
 // The height check beside the floor range: strictly closer than r.
 GUEST_INLINE bool level_with(u8* rdram, guest_context* ctx, u32 p, u32 q, float r) {
     return magnitude(rdram, ctx, read_f32(rdram, p + 4) - read_f32(rdram, q + 4)) < r;
-}
-GUEST_INLINE s32 index_of(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::index);
 }
 GUEST_INLINE float radius_of(const u8* rdram, s32 i, s32 j) {
     return read_f32(rdram, contact::radius(static_cast<u32>(i), static_cast<u32>(j)));

@@ -2,6 +2,7 @@
 // chance of a finishing repetition, and the two sides of the timed button
 // contest between the actors of a pair.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
@@ -11,6 +12,8 @@
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
 
 namespace {
 
@@ -31,16 +34,8 @@ constexpr s16 repeat_penalty = 15;
 
 // Contest flags of pair_step_bits.
 constexpr u16 choice_made = 0x02, time_out = 0x04, matched = 0x08, choice_without_press = 0x10;
-constexpr u16 button_a = 0x8000, button_b = 0x4000;
 constexpr s16 contest_time = 90, short_contest_time = 30;
 constexpr u8 shortened = 0x04;  // meter_flags of the second actor
-
-GUEST_INLINE void keep_pair(u8* rdram, guest_context* ctx, u32 a, u32 b) {
-    call(rdram, ctx, func_80139390, {a, b, 0, 0});
-}
-GUEST_INLINE s16 kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 which) {
-    return static_cast<s16>(call(rdram, ctx, func_8013CA68, {x, which}));
-}
 
 // Whether the next repetition finishes: the first entry whose threshold is at
 // least the total gives the chance.
@@ -144,7 +139,7 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
         const u16 p = pressed(rdram);
         if (has(rdram, a, actor::pair_step_bits, choice_without_press)) {
             set_flags(rdram, a, actor::pair_step_bits, choice_made);
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 185});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 185});
             advance(rdram, a);
         } else if (p < button_b) {
             set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) - 1);
@@ -153,7 +148,7 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
             }
         } else {
             set_flags(rdram, a, actor::pair_step_bits, choice_made);
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), (p & button_a) != 0 ? 183u : 184u});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), (p & button_a) != 0 ? 183u : 184u});
             advance(rdram, a);
         }
         break;
@@ -202,7 +197,7 @@ void func_800F3598(u8* rdram, guest_context* ctx) {
             }
         }
         if (has(rdram, b, actor::pair_step_bits, time_out) || has(rdram, a, actor::pair_step_bits, matched)) {
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 182});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 182});
             call(rdram, ctx, func_800F67DC, {a, 0});
             call(rdram, ctx, func_800F6964, {a});
             call(rdram, ctx, func_800F5138, {a, 116, b, 117});

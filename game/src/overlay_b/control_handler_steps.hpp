@@ -22,6 +22,10 @@ using overlay_terms::chance;
 using overlay_terms::draw;
 using overlay_terms::half;
 using overlay_terms::set_half;
+using overlay_terms::state_of;
+using overlay_terms::index_arg;
+using overlay_terms::sub_step;
+using overlay_terms::profile_word;
 namespace rec = actor_control_record;
 namespace actor = actor_record;
 
@@ -63,26 +67,31 @@ GUEST_INLINE void keep(guest::u8* rdram, const Scene& s, guest::u32 buttons) {
     guest::write_u16(rdram, s.c + rec::kept_buttons, static_cast<guest::u16>(buttons));
 }
 
-GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
-    return half(rdram, x + actor::state_id);
-}
-GUEST_INLINE guest::s16 sub_step_of(const guest::u8* rdram, guest::u32 x) {
-    return half(rdram, x + actor::sub_step);
-}
 GUEST_INLINE guest::s16 target_class(const guest::u8* rdram, const Scene& s) {
     return half(rdram, s.c + rec::target_class);
+}
+GUEST_INLINE guest::s16 own_class(const guest::u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::state_class);
+}
+// The target has left the state the record saw it in at the switch.
+GUEST_INLINE bool target_moved_on(const guest::u8* rdram, const Scene& s) {
+    return half(rdram, s.c + rec::switch_target_state) != state_of(rdram, s.t);
+}
+// The controlled actor's point on the floor, as the control step published it.
+GUEST_INLINE float own_x(const guest::u8* rdram) {
+    return guest::read_f32(rdram, control_context::actor_point);
+}
+GUEST_INLINE float own_z(const guest::u8* rdram) {
+    return guest::read_f32(rdram, control_context::actor_point_z);
 }
 GUEST_INLINE guest::u16 control_flags(const guest::u8* rdram, const Scene& s) {
     return guest::read_u16(rdram, s.c + rec::control_flags);
 }
-GUEST_INLINE guest::u32 index_of(const guest::u8* rdram, guest::u32 x) {
-    return static_cast<guest::u32>(static_cast<guest::s32>(guest::read_s8(rdram, x + actor::index)));
-}
 GUEST_INLINE bool choosing_own_move(const guest::u8* rdram, const Scene& s) {
-    return guest::read_s8(rdram, control_context::move_choice_flag(index_of(rdram, s.a))) != 0;
+    return guest::read_s8(rdram, control_context::move_choice_flag(index_arg(rdram, s.a))) != 0;
 }
 GUEST_INLINE float slot_reach(const guest::u8* rdram, const Scene& s, guest::u32 slot) {
-    return guest::read_f32(rdram, control_context::move_slot(index_of(rdram, s.a), slot) +
+    return guest::read_f32(rdram, control_context::move_slot(index_arg(rdram, s.a), slot) +
                                       control_context::move_slot_reach);
 }
 
@@ -157,16 +166,13 @@ GUEST_INLINE bool turn_from_centre(guest::u8* rdram, guest_context* ctx, guest::
     return true;
 }
 
-// The controlled actor's profile word at `offset`, and the target's.
-GUEST_INLINE guest::u32 profile_word(const guest::u8* rdram, guest::u32 x, guest::u32 offset) {
-    return guest::read_u32(rdram, guest::read_u32(rdram, x + actor::profile_record) + offset);
-}
+// The controlled actor's profile id.
 GUEST_INLINE guest::s16 own_profile_id(const guest::u8* rdram, const Scene& s) {
-    return guest::read_s16(rdram, control_context::profile_id(index_of(rdram, s.a)));
+    return guest::read_s16(rdram, control_context::profile_id(index_arg(rdram, s.a)));
 }
 // Whether move m of the controlled actor is a flagged move.
 GUEST_INLINE bool flagged_move(const guest::u8* rdram, const Scene& s, guest::s32 m) {
-    return any(guest::read_u8(rdram, control_context::move_flag_byte(index_of(rdram, s.a), static_cast<guest::u32>(m))),
+    return any(guest::read_u8(rdram, control_context::move_flag_byte(index_arg(rdram, s.a), static_cast<guest::u32>(m))),
                control_context::flagged_move);
 }
 GUEST_INLINE bool option_lock(const guest::u8* rdram) {

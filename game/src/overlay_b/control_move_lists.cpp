@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_moves.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -15,6 +16,7 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace moves = game::control_moves;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -103,7 +105,7 @@ void func_80107168(u8* rdram, guest_context* ctx) {
 // The moves of the table that need nothing or that actor a0's profile has.
 void func_80107338(u8* rdram, guest_context* ctx) {
     const u32 profile = read_u32(rdram, actor::at(actor_index(ctx)) + actor::profile_record);
-    const u32 has = read_u32(rdram, profile + moves::profile_move_mask);
+    const u32 has = read_u32(rdram, profile + profile::action_feature_bits);
     build_list(rdram, ctx, [has](u32 mask, u8) { return mask == 0 || (mask & has) != 0; });
 }
 

@@ -10,6 +10,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
 #include "game/overlay_b/zone_record.hpp"
 
@@ -23,11 +24,13 @@
 
 using namespace guest;
 using game::overlay_terms::any;
+using game::overlay_terms::set_half;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace control = game::control;
 namespace geo = game::plane_geometry;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -39,9 +42,9 @@ constexpr u16 in_group = 0x0010;
 constexpr u16 timed_bit = 0x0020;
 // move_style_bits that keep state 3 from counting
 constexpr u16 style_moving = 0x0028;
-// role_flags
+// actor_flags
 constexpr u8 takes_part = 0x08;
-// event_bits
+// extra_flags
 constexpr u16 timer_stopped = 0x0001;
 // state_marks of the target in state 52
 constexpr u16 mark_bit_1 = 0x0002;
@@ -64,17 +67,12 @@ constexpr s16 most_skill = 990;
 constexpr s32 setup_random_range = 8;
 constexpr u32 special_action = 236;
 constexpr s16 special_base = 2507;
-constexpr u32 profile_first_action = 0x1C;
-constexpr u32 profile_second_action = 0x20;
 
 // The waiting state whose held bit makes the target count as held.
 constexpr s16 target_waiting = 49;
 constexpr s16 held_situation = 8;
 constexpr s16 group_situation = 34;
 
-GUEST_INLINE void set_u16(u8* rdram, u32 address, s32 value) {
-    write_u16(rdram, address, static_cast<u16>(value));
-}
 GUEST_INLINE u32 index_arg(const guest_context* ctx) {
     return static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
 }
@@ -111,7 +109,7 @@ void target_state_rule(u8* rdram, guest_context* ctx, u32 a, u32 t, u32 c) {
         return;
     }
     if (state == target_waiting && any(read_u16(rdram, t + actor::state_flags), waiting_held)) {
-        set_u16(rdram, c + rec::target_class, held_situation);
+        set_half(rdram, c + rec::target_class, held_situation);
     }
 }
 
@@ -150,16 +148,16 @@ void same_handler_rule(u8* rdram, guest_context* ctx, u32 i, u32 c) {
     const u32 last = cc::last_handlers + 2 * i;
     const u32 steps = cc::last_handler_steps + 2 * i;
     if (handler != read_s16(rdram, last)) {
-        set_u16(rdram, last, handler);
-        set_u16(rdram, steps, 0);
+        set_half(rdram, last, handler);
+        set_half(rdram, steps, 0);
         return;
     }
     const s16 n = static_cast<s16>(read_s16(rdram, steps) + 1);
-    set_u16(rdram, steps, n);
+    set_half(rdram, steps, n);
     if (n >= same_handler_limit && handler != long_handlers[0] && handler != long_handlers[1]) {
         switch_if_other(rdram, ctx, 0);
         write_u16(rdram, last, read_u16(rdram, c + rec::handler));
-        set_u16(rdram, steps, 0);
+        set_half(rdram, steps, 0);
     }
 }
 
@@ -249,9 +247,9 @@ void func_800FA350(u8* rdram, guest_context* ctx) {
     const auto first = static_cast<s16>(call(rdram, ctx, func_8013B484));
     s32 skill = static_cast<s16>(base + rem_s32(first, skill_spread) - skill_offset);
     skill = skill < least_skill ? least_skill : skill > most_skill ? most_skill : skill;
-    set_u16(rdram, c + rec::skill, skill);
+    set_half(rdram, c + rec::skill, skill);
     const auto second = static_cast<s16>(call(rdram, ctx, func_8013B484));
-    set_u16(rdram, c + rec::special_countdown, rem_s32(second, setup_random_range));
+    set_half(rdram, c + rec::special_countdown, rem_s32(second, setup_random_range));
     call(rdram, ctx, func_80107168, {i});
     for (u32 b = 0; b < 3; b++) {
         write_u8(rdram, cc::condition_timer(i) + b, 0);
@@ -260,12 +258,12 @@ void func_800FA350(u8* rdram, guest_context* ctx) {
         write_u16(rdram, cc::handler_histories + 2 * h, 0);
     }
     const u32 profile = read_u32(rdram, actor::at(i) + actor::profile_record);
-    write_u16(rdram, cc::profile_id(i), read_u16(rdram, profile + profile_first_action));
+    write_u16(rdram, cc::profile_id(i), read_u16(rdram, profile + profile::marked_action_a));
     const s16 kind = read_s16(rdram, cc::action_kind(i, special_action));
     const s16 kind_base = read_s16(rdram, cc::animation_bases + 2 * static_cast<u32>(static_cast<s32>(kind)));
     write_u16(rdram, cc::profile_value_20(i),
               kind_base == special_base ? static_cast<u16>(special_action)
-                                        : read_u16(rdram, profile + profile_second_action));
+                                        : read_u16(rdram, profile + profile::marked_action_b));
     call(rdram, ctx, func_80107558, {i});
 }
 
@@ -340,12 +338,12 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
     const s16 state = read_s16(rdram, a + actor::state_id);
     if (state == 4 || (state == 3 && !any(read_u16(rdram, a + actor::move_style_bits), style_moving))) {
         const s16 frames = static_cast<s16>(read_s16(rdram, c + rec::state_wait_frames) + 1);
-        set_u16(rdram, c + rec::state_wait_frames, frames);
+        set_half(rdram, c + rec::state_wait_frames, frames);
         if (frames > wait_limit) {
             switch_to(rdram, ctx, 0);
         }
     } else {
-        set_u16(rdram, c + rec::state_wait_frames, 0);
+        set_half(rdram, c + rec::state_wait_frames, 0);
     }
 
     situation_rule(rdram, ctx, c);
@@ -359,13 +357,13 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
 
     if (any(read_u8(rdram, a + actor::actor_flags), takes_part) && any(read_u16(rdram, a + actor::state_flags), in_group)) {
         const s16 frames = static_cast<s16>(read_s16(rdram, c + rec::flag_wait_frames) + 1);
-        set_u16(rdram, c + rec::flag_wait_frames, frames);
+        set_half(rdram, c + rec::flag_wait_frames, frames);
         if (frames > wait_limit) {
-            set_u16(rdram, c + rec::flag_wait_frames, 0);
+            set_half(rdram, c + rec::flag_wait_frames, 0);
             switch_to(rdram, ctx, 0);
         }
     } else {
-        set_u16(rdram, c + rec::flag_wait_frames, 0);
+        set_half(rdram, c + rec::flag_wait_frames, 0);
     }
 
     call(rdram, ctx, func_800FAF84, {i});

@@ -8,9 +8,9 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
 
 #include "cue_pair_steps.hpp"
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -22,7 +22,8 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace ar = game::action_records;
 namespace cp = game::cue_pairs;
-namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::action_bits;
+using game::overlay_terms::play_options;
 
 namespace {
 
@@ -58,20 +59,14 @@ constexpr u16 both_able = 0x0400;
 // extra_flags
 constexpr u16 gives_way = 0x0001;
 constexpr u16 holds_on = 0x0002;
-// role_flags
+// actor_flags
 constexpr u8 able = 0x08;
 // action record flags (+0x1C)
 constexpr u32 turned_action = 0x100000;
 constexpr u32 leaves_posed = 0x4;
 
-GUEST_INLINE u32 settings(const u8* rdram) {
-    return read_u32(rdram, setup::rule_flags);
-}
 GUEST_INLINE bool both_able_actors(const u8* rdram, const Pair& p) {
     return (read_u8(rdram, p.a + actor::actor_flags) & able) != 0 && (read_u8(rdram, p.l + actor::actor_flags) & able) != 0;
-}
-GUEST_INLINE u32 record_flags(const u8* rdram, u32 x) {
-    return read_u32(rdram, read_u32(rdram, x + actor::action_record) + ar::action_bits);
 }
 GUEST_INLINE bool control_press(u8* rdram, guest_context* ctx, const Pair& p) {
     return (read_u16(rdram, p.context + frame::buttons_b) & 0x0010) != 0 ||
@@ -84,7 +79,7 @@ GUEST_INLINE void leave_pair(u8* rdram, guest_context* ctx, u32 a) {
 
 // The countdown of a new round.
 s16 first_countdown(u8* rdram, guest_context* ctx, const Pair& p) {
-    const u32 s = settings(rdram);
+    const u32 s = play_options(rdram);
     if ((s & timed_countdown) == 0) {
         return plain_countdown;
     }
@@ -129,7 +124,7 @@ void count_down(u8* rdram, guest_context* ctx, const Pair& p, u32 contact) {
             set_half(rdram, at, 0);
         }
     }
-    const u32 s = settings(rdram);
+    const u32 s = play_options(rdram);
     const u16 flags = read_u16(rdram, p.a + actor::state_flags);
     if (contact != 0 && (cues(rdram, p.l) & any_cue) == 0 && (s & contact_cues) != 0 && (flags & marked) == 0) {
         set_cues(rdram, p.l, 0x04);
@@ -219,7 +214,7 @@ void func_80121880(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013D9B0, {p.a, v.address()});
         if (frames_left(rdram, p.a) <= 0) {
             call(rdram, ctx, func_8013BF8C, {p.a});
-            if ((record_flags(rdram, p.a) & turned_action) != 0) {
+            if ((action_bits(rdram, p.a) & turned_action) != 0) {
                 set_facing(rdram, p.a, angle_sum(rdram, ctx, facing_of(rdram, p.a), half_turn));
             }
             const s32 d = angle_difference(rdram, ctx, facing_of(rdram, p.l), facing_of(rdram, p.a));
@@ -265,7 +260,7 @@ void func_80121C28(u8* rdram, guest_context* ctx) {
         bool posed = gives;
         if (state != counting_state) {
             posed = posed || (read_u16(rdram, p.a + actor::state_flags) & marked) != 0 ||
-                    (record_flags(rdram, p.l) & leaves_posed) != 0 || cue(rdram, p.a, 0x40);
+                    (action_bits(rdram, p.l) & leaves_posed) != 0 || cue(rdram, p.a, 0x40);
         }
         if (posed) {
             call(rdram, ctx, func_800F76E8, {p.a});

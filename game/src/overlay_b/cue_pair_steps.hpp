@@ -5,6 +5,7 @@
 // tests against the partner and a point placed by an offset turned by an
 // angle.
 
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 
 #include "game/functions.hpp"
@@ -14,27 +15,20 @@
 
 namespace game::cue_pair {
 
+using overlay_terms::or_half;
+using overlay_terms::or_byte;
+using overlay_terms::state_of;
+using overlay_terms::facing_of;
+using overlay_terms::angle_sum;
+using overlay_terms::angle_difference;
+using overlay_terms::magnitude;
+using overlay_terms::clear_half;
+using overlay_terms::status_b;
+using overlay_terms::floor_distance;
+
 using namespace guest;
 namespace actor = actor_record;
 
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
-}
-GUEST_INLINE void clear_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) & ~bits));
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
-}
-GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::state_id);
-}
-GUEST_INLINE u32 word_34(const u8* rdram, u32 x) {
-    return read_u32(rdram, x + actor::status_bits_b);
-}
-GUEST_INLINE s32 facing_of(const u8* rdram, u32 x) {
-    return read_s32(rdram, x + actor::facing);
-}
 GUEST_INLINE void set_facing(u8* rdram, u32 x, s32 facing) {
     write_u32(rdram, x + actor::facing, static_cast<u32>(facing));
 }
@@ -52,19 +46,6 @@ GUEST_INLINE s32 partner_next(const u8* rdram, u32 l) {
     return static_cast<s16>(read_s16(rdram, l + actor::animation_id) + 1);
 }
 
-GUEST_INLINE s32 angle_sum(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139EB0, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE s32 angle_difference(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE s32 magnitude(u8* rdram, guest_context* ctx, s32 a) {
-    return static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(a)}));
-}
-GUEST_INLINE float distance(u8* rdram, guest_context* ctx, u32 from, u32 to) {
-    call(rdram, ctx, func_8013A1A8, {from, to, 0});
-    return reg_f32(ctx, 0);
-}
 GUEST_INLINE u32 end_of_move(u8* rdram, guest_context* ctx, u32 context, u32 code) {
     return call(rdram, ctx, func_8013B5B0, {context, code});
 }

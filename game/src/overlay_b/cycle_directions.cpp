@@ -29,8 +29,8 @@ struct Blocked {
 // with the controlled actor.
 Blocked blocked_directions(u8* rdram, guest_context* ctx, const Scene& s) {
     Blocked b;
-    const u32 own = index_of(rdram, s.a);
-    const u32 other = index_of(rdram, s.t);
+    const u32 own = index_arg(rdram, s.a);
+    const u32 other = index_arg(rdram, s.t);
     const u16 layers = read_u16(rdram, s.a + actor::state_flags);
     const Frame out(ctx, 16);
     u32 found = 0;

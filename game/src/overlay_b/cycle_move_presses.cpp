@@ -3,6 +3,7 @@
 // while the state lasts; and the short wait in state 90 or 94 with its
 // answer (the stick, A and B, handler 18, or B with a move of five).
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,10 +17,10 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
+using game::actor_input_record::button_b;
 
 namespace {
 
-constexpr u16 button_b = 0x4000;
 constexpr u16 buttons_a_b = 0xC000;
 constexpr u8 stick_up = 80;
 constexpr u16 handler_18 = 18;
@@ -104,7 +105,7 @@ void answer(u8* rdram, guest_context* ctx, const Scene& s) {
     const u32 w = read_u32(rdram, s.a + actor::status_bits_b);
     if (any(w, 0x001)) {
         const s16 r = draw(rdram, ctx);
-        const auto t = static_cast<s16>(call(rdram, ctx, func_8010A7BC, {index_of(rdram, s.a)}));
+        const auto t = static_cast<s16>(call(rdram, ctx, func_8010A7BC, {index_arg(rdram, s.a)}));
         if (r < read_s16(rdram, data::switch_chances - 2 * static_cast<u32>(static_cast<s32>(t)))) {
             if (choosing_own_move(rdram, s)) {
                 const s16 id = own_profile_id(rdram, s);
@@ -125,7 +126,7 @@ void answer(u8* rdram, guest_context* ctx, const Scene& s) {
             return;
         }
     } else {
-        const auto v = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_of(rdram, s.t)}));
+        const auto v = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_arg(rdram, s.t)}));
         const s16 skill = half(rdram, s.c + rec::skill);
         const s32 c = v == 2 ? quot_s32(skill, 2) : v >= 3 ? skill : 0;
         if (chance(rdram, ctx, c)) {

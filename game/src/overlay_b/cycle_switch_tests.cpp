@@ -9,6 +9,7 @@
 #include "game/overlay_b_setup_words.hpp"
 
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -17,6 +18,7 @@ namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
 namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::flags_of;
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr u32 wide_switch = 0x20000;
 // the settings word
 constexpr u32 quick_match = 0x04;
 constexpr u32 raised_chances = 0x100;
-constexpr u8 rule_actor = 0x08;   // role_flags
+constexpr u8 rule_actor = 0x08;   // actor_flags
 constexpr u8 resting = 0x01;      // aux_flags
 constexpr u16 low_layer = 0x0008; // state_flags
 constexpr u16 high_layer = 0x0020;
@@ -40,28 +42,25 @@ GUEST_INLINE bool rule_pair(const u8* rdram, const Scene& s) {
     return any(read_u8(rdram, s.a + actor::actor_flags), rule_actor) ||
            any(read_u8(rdram, s.t + actor::actor_flags), rule_actor);
 }
-GUEST_INLINE u16 layers(const u8* rdram, u32 x) {
-    return read_u16(rdram, x + actor::state_flags);
-}
 GUEST_INLINE s32 by_trait(const u8* rdram, u32 table) {
     return read_u16(rdram, table + 2 * static_cast<u32>(static_cast<s32>(read_s8(rdram, cc::control_trait_26))));
 }
 GUEST_INLINE bool partner_fits(const u8* rdram, const Scene& s, u32 x) {
     const u32 word = profile_word(rdram, x, profile::action_feature_bits);
-    const u16 own = layers(rdram, s.a);
+    const u16 own = flags_of(rdram, s.a);
     return (any(own, low_layer) && any(word, low_partner)) || (any(own, high_layer) && any(word, high_partner));
 }
 
 // An actor in play besides the two, standing, not resting, on the low layer
 // (and, when asked, a partner that fits the controlled actor's layer).
 bool ready_actor(const u8* rdram, const Scene& s, bool fitting) {
-    const u32 own = index_of(rdram, s.a);
-    const u32 other = index_of(rdram, s.t);
+    const u32 own = index_arg(rdram, s.a);
+    const u32 other = index_arg(rdram, s.t);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 x = actor::at(i);
         if (read_s16(rdram, x + actor::pad_index) != actor::no_pad && i != own && i != other &&
             state_of(rdram, x) == 1 && !any(read_u8(rdram, x + actor::aux_flags), resting) &&
-            any(layers(rdram, x), low_layer) && (!fitting || partner_fits(rdram, s, x))) {
+            any(flags_of(rdram, x), low_layer) && (!fitting || partner_fits(rdram, s, x))) {
             return true;
         }
     }
@@ -69,7 +68,7 @@ bool ready_actor(const u8* rdram, const Scene& s, bool fitting) {
 }
 GUEST_INLINE bool second_ready(const u8* rdram) {
     const u32 second = read_u32(rdram, cc::second_actor);
-    return any(layers(rdram, second), low_layer) && state_of(rdram, second) == 1;
+    return any(flags_of(rdram, second), low_layer) && state_of(rdram, second) == 1;
 }
 GUEST_INLINE bool anyone_weakened(const u8* rdram, const Scene& s) {
     return any(read_u8(rdram, s.a + actor::meter_flags), weakened) ||
@@ -85,7 +84,7 @@ GUEST_INLINE s16 margin(u8* rdram, guest_context* ctx, u32 mode) {
 void func_8010F4D4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const u32 options = read_u32(rdram, data::match_options);
-    const bool yes = any(layers(rdram, s.a), low_layer) && !any(options, solo_rules) &&
+    const bool yes = any(flags_of(rdram, s.a), low_layer) && !any(options, solo_rules) &&
                      (!any(options, team_rules) || second_ready(rdram)) &&
                      (!any(options, crowd_rules) || ready_actor(rdram, s, false)) && margin(rdram, ctx, 1) >= 81 &&
                      !anyone_weakened(rdram, s) && chance(rdram, ctx, 150);
@@ -100,7 +99,7 @@ void func_8010F6B4(u8* rdram, guest_context* ctx) {
     if (yes && any(options, team_rules)) {
         const u32 second = read_u32(rdram, cc::second_actor);
         const u32 word = profile_word(rdram, second, profile::action_feature_bits);
-        const u16 own = layers(rdram, s.a);
+        const u16 own = flags_of(rdram, s.a);
         yes = second_ready(rdram) && (!any(own, low_layer) || any(word, low_partner)) &&
               (!any(own, high_layer) || any(word, high_partner));
     }

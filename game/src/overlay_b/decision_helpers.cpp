@@ -3,6 +3,7 @@
 // the timed gate, the two confirm checks that weigh the actors around, and
 // the confirm press itself.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
@@ -13,6 +14,7 @@
 #include "angle_rules.hpp"
 #include "control_switch.hpp"
 #include "decision_terms.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -24,6 +26,8 @@ namespace cc = game::control_context;
 namespace control = game::control;
 namespace geo = game::plane_geometry;
 namespace setup = game::overlay_b_setup_words;
+namespace ar = game::action_records;
+using game::overlay_terms::floor_distance;
 
 namespace {
 
@@ -36,7 +40,7 @@ constexpr u32 group_rules = 0x10000;
 constexpr u32 pairs_held_back = 0x0040;
 constexpr u32 team_play = 0x0100;
 constexpr u32 many_play = 0x0400;
-// role_flags
+// actor_flags
 constexpr u8 role_lead = 0x01;
 constexpr u8 role_team = 0x02;
 constexpr u8 takes_part = 0x08;
@@ -62,11 +66,6 @@ GUEST_INLINE bool close_class(const u8* rdram, u32 c) {
         }
     }
     return false;
-}
-// The floor distance between two points.
-GUEST_INLINE float distance(u8* rdram, guest_context* ctx, u32 from, u32 to) {
-    call(rdram, ctx, func_8013A1A8, {from, to, 0});
-    return reg_f32(ctx, 0);
 }
 // Actor x has turned its back on the current actor a.
 GUEST_INLINE bool faces_away(u8* rdram, guest_context* ctx, u32 a, u32 x) {
@@ -154,7 +153,7 @@ s32 scan_weight(u8* rdram, guest_context* ctx, const Scene& x) {
         if (!present(rdram, y) || i == current || i == target || any(read_u8(rdram, y + actor::contact_options), 0x03)) {
             continue;
         }
-        const float d = distance(rdram, ctx, x.a + actor::base_position, y + actor::base_position);
+        const float d = floor_distance(rdram, ctx, x.a + actor::base_position, y + actor::base_position);
         if (state_of(rdram, y) != 169 && !any(read_u8(rdram, y + actor::aux_flags), 0x01) && below(rdram, d, scan_near)) {
             if (faces_away(rdram, ctx, x.a, y)) {
                 weight = 1000;
@@ -203,7 +202,7 @@ u32 confirm_around(u8* rdram, guest_context* ctx, const Scene& x) {
                 continue;
             }
             if (any(read_u16(rdram, y + actor::extra_flags), 0x0001) ||
-                below(rdram, distance(rdram, ctx, cc::actor_point, y + actor::base_position), alone_near)) {
+                below(rdram, floor_distance(rdram, ctx, cc::actor_point, y + actor::base_position), alone_near)) {
                 return press(rdram, ctx);
             }
         }
@@ -261,7 +260,7 @@ Verdict pair_flags(u8* rdram, guest_context* ctx, const Scene& x, u32 p) {
     const s16 a_side = read_s16(rdram, x.a + actor::direction_quarter);
     if (any(own, 0x0010) && !a_part) {
         if (t_part && any(f, 0x0008) && any(g, 0x0010) && a_side == read_s16(rdram, p + actor::direction_quarter) &&
-            below(rdram, distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), rear_partner_near)) {
+            below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), rear_partner_near)) {
             return Verdict::press;
         }
         if (!t_part && any(f, 0x0010)) {
@@ -372,7 +371,7 @@ void func_80100E54(u8* rdram, guest_context* ctx) {
         const auto i = static_cast<u32>(index_of(rdram, linked));
         const auto slot = static_cast<u32>(static_cast<s32>(read_s16(rdram, linked + actor::action_slot)));
         const u32 record = cc::action_records + 0x4480 * i + 32 * slot;
-        result = any(read_u32(rdram, record + 0x1C), 0x0600) ? 1 : 0;
+        result = any(read_u32(rdram, record + ar::action_bits), 0x0600) ? 1 : 0;
     }
     set_reg(ctx, v0, result);
 }
@@ -502,7 +501,7 @@ void func_80101BEC(u8* rdram, guest_context* ctx) {
         return;
     }
     s32 weight = 0;
-    if (below(rdram, distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), chance_partner_near)) {
+    if (below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), chance_partner_near)) {
         if (faces_away(rdram, ctx, x.a, p)) {
             weight = 700;
         } else {

@@ -26,6 +26,11 @@ using overlay_terms::mode_options;
 using overlay_terms::play_options;
 using overlay_terms::random_below;
 using overlay_terms::widened;
+using overlay_terms::state_of;
+using overlay_terms::index_of;
+using overlay_terms::above;
+using overlay_terms::below;
+using overlay_terms::profile_word;
 
 // A product of two words as the guest's multiply leaves its low word.
 GUEST_INLINE guest::s32 product(guest::s32 a, guest::s32 b) {
@@ -35,14 +40,12 @@ GUEST_INLINE guest::s32 product(guest::s32 a, guest::s32 b) {
 using control::Scene;
 using control::scene;
 
-GUEST_INLINE guest::s32 index_of(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_s8(rdram, x + actor_record::index);
+// The current actor's index as a call passes it.
+GUEST_INLINE guest::u32 own_index(const guest::u8* rdram, const Scene& x) {
+    return overlay_terms::index_arg(rdram, x.a);
 }
 GUEST_INLINE guest::u32 actor_at(guest::s32 i) {
     return actor_record::at(static_cast<guest::u32>(i));
-}
-GUEST_INLINE guest::s16 state_of(const guest::u8* rdram, guest::u32 x) {
-    return guest::read_s16(rdram, x + actor_record::state_id);
 }
 GUEST_INLINE bool present(const guest::u8* rdram, guest::u32 x) {
     return guest::read_s16(rdram, x + actor_record::pad_index) != actor_record::no_pad;
@@ -53,8 +56,16 @@ GUEST_INLINE guest::u8 role_of(const guest::u8* rdram, guest::u32 x) {
 GUEST_INLINE guest::u8 byte_of(const guest::u8* rdram, guest::u32 x, guest::u32 field) {
     return guest::read_u8(rdram, x + field);
 }
-GUEST_INLINE guest::u32 profile_word(const guest::u8* rdram, guest::u32 x, guest::u32 offset) {
-    return guest::read_u32(rdram, guest::read_u32(rdram, x + actor_record::profile_record) + offset);
+// The bits of actor x's meter byte, and its stance held.
+GUEST_INLINE guest::u8 meter_bits(const guest::u8* rdram, guest::u32 x) {
+    return byte_of(rdram, x, actor_record::meter_flags);
+}
+GUEST_INLINE bool stance_held(const guest::u8* rdram, guest::u32 x) {
+    return any(byte_of(rdram, x, actor_record::stance_flags), 0x01);
+}
+// The target classes of the close range.
+GUEST_INLINE bool close_class(guest::s16 v) {
+    return v == 8 || v == 9 || v == 13;
 }
 GUEST_INLINE guest::s8 profile_byte(const guest::u8* rdram, guest::u32 x, guest::u32 offset) {
     return guest::read_s8(rdram, guest::read_u32(rdram, x + actor_record::profile_record) + offset);
@@ -86,11 +97,7 @@ inline constexpr guest::u32 trait_24 = 0x8016F169u;  // a
 inline constexpr guest::u32 trait_25 = 0x8016F0B2u;  // b
 inline constexpr guest::u32 trait_26 = 0x8016F168u;  // t
 inline constexpr guest::u32 trait_27 = 0x8016F14Au;  // g
-// ActorProfile words the decisions test.
-inline constexpr guest::u32 profile_traits = 0x30;
-inline constexpr guest::u32 profile_moves = 0x34;
-inline constexpr guest::u32 profile_moves_b = 0x38;
-inline constexpr guest::u32 trait_flag = 0x04;  // profile_traits
+inline constexpr guest::u32 trait_flag = 0x04;  // profile_bits
 
 // Handler h among the five newest of actor a's handler history.
 GUEST_INLINE bool recent(const guest::u8* rdram, guest::u32 a, guest::s16 handler) {
@@ -120,19 +127,10 @@ GUEST_INLINE float f32_entry(const guest::u8* rdram, guest::u32 table, guest::s3
     return guest::read_f32(rdram, table + 4 * widened(k));
 }
 
-// Strict comparisons of a single-precision value widened to double.
-GUEST_INLINE bool above(const guest::u8* rdram, float value, guest::u32 limit) {
-    return static_cast<double>(value) > guest::read_f64(rdram, limit);
-}
-GUEST_INLINE bool below(const guest::u8* rdram, float value, guest::u32 limit) {
-    return static_cast<double>(value) < guest::read_f64(rdram, limit);
-}
-
-// A chance in thousandths, taken as s16: 0 fails without a draw.
+// The skill's chance, in thousandths.
 GUEST_INLINE bool skill_test(guest::u8* rdram, guest_context* ctx, guest::u32 c) {
     return chance(rdram, ctx, field(rdram, c, actor_control_record::skill));
 }
-// A random index below n: the remainder of a draw 0..999.
 
 // Each of these makes a choice and reports it (1).
 GUEST_INLINE guest::u32 set_handler(guest::u8* rdram, guest_context* ctx, guest::u32 handler) {

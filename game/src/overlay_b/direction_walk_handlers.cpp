@@ -29,10 +29,6 @@ constexpr u16 by_quarter = 0x1000;
 constexpr u16 far_flags = 0x1010;
 constexpr u8 b_only = 0x01;
 
-GUEST_INLINE bool target_moved_on(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::switch_target_state) != state_of(rdram, s.t);
-}
-
 // Step 1 of the walk near the target's direction once its count ran out.
 void near_walk_ended(u8* rdram, guest_context* ctx, const Scene& s) {
     if (target_moved_on(rdram, s)) {

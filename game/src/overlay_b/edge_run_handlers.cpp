@@ -2,9 +2,11 @@
 // area on the target's side (or round by a corner), press C down there and
 // then follow its own states, pressing A, R or the whole pad as they come.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -14,15 +16,15 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+namespace profile = game::profile_record;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_r = 0x0010;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 // The profile's move mask: the corner run.
-constexpr u32 move_mask = 0x34;
 constexpr u32 corner_run_move = 0x04;
 constexpr u8 stick_blocked = 0x02;
 constexpr s16 kept_a_index = 55;
@@ -31,12 +33,6 @@ constexpr u8 pushed_stick_y = 80;
 
 GUEST_INLINE s16 target_quarter(const u8* rdram, const Scene& s) {
     return half(rdram, s.c + rec::target_side);
-}
-GUEST_INLINE float own_x(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point);
-}
-GUEST_INLINE float own_z(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point_z);
 }
 
 // Step 0 of the edge run: the room left to the edge on the target's side;
@@ -53,7 +49,7 @@ void edge_run(u8* rdram, const Scene& s) {
     case 3: room = static_cast<float>(near + static_cast<double>(own_x(rdram))); break;
     default: return;
     }
-    if (above_bound(rdram, room, data::edge_run_room)) {
+    if (above(rdram, room, data::edge_run_room)) {
         set_step(rdram, s, 1);
     } else {
         hold(rdram, s, table_u16(rdram, data::quarter_buttons_c, q));
@@ -68,7 +64,7 @@ float corner_line(u8* rdram, guest_context* ctx, u32 k) {
     pair_as_point(rdram, data::corner_points + 8 * k, corner);
     const u32 toward = direction_between(rdram, ctx, corner, cc::target_point);
     call(rdram, ctx, func_8013E898, {corner, toward, edge});
-    return distance_between(rdram, ctx, corner, edge);
+    return floor_distance(rdram, ctx, corner, edge);
 }
 
 // Line-up of the second edge run: on the axis across the target's quarter,
@@ -95,7 +91,7 @@ void line_up(u8* rdram, guest_context* ctx, const Scene& s) {
     if (static_cast<double>(d) <= read_f64(rdram, upto)) {
         hold(rdram, s, below);
     }
-    if (read_f64(rdram, from) > static_cast<double>(magnitude_f(rdram, ctx, d))) {
+    if (read_f64(rdram, from) > static_cast<double>(magnitude(rdram, ctx, d))) {
         set_step(rdram, s, 1);
     }
 }
@@ -107,10 +103,10 @@ void run_to_line(u8* rdram, const Scene& s) {
     bool short_of_line = false;
     u16 pad = 0;
     switch (target_quarter(rdram, s)) {
-    case 1: short_of_line = below_bound(rdram, x, data::run_line_right), pad = 0x0100; break;
-    case 0: short_of_line = below_bound(rdram, z, data::run_line_up), pad = 0x0800; break;
-    case 2: short_of_line = above_bound(rdram, z, data::run_line_down), pad = 0x0400; break;
-    case 3: short_of_line = above_bound(rdram, x, data::run_line_left), pad = 0x0200; break;
+    case 1: short_of_line = below(rdram, x, data::run_line_right), pad = 0x0100; break;
+    case 0: short_of_line = below(rdram, z, data::run_line_up), pad = 0x0800; break;
+    case 2: short_of_line = above(rdram, z, data::run_line_down), pad = 0x0400; break;
+    case 3: short_of_line = above(rdram, x, data::run_line_left), pad = 0x0200; break;
     default: return;
     }
     if (short_of_line) {
@@ -137,7 +133,7 @@ void func_8011413C(u8* rdram, guest_context* ctx) {
     case 0:
         if (!target_open(rdram, s)) {
             switch_to(rdram, 0);
-        } else if (any(profile_word(rdram, s.a, move_mask), corner_run_move)) {
+        } else if (any(profile_word(rdram, s.a, profile::action_feature_bits), corner_run_move)) {
             if ((call(rdram, ctx, func_80114470) & 0xFF) == 0) {
                 switch_to(rdram, 0);
             }

@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/push_sequence_handlers.hpp"
 
 #include "axis_push_steps.hpp"
@@ -16,6 +17,7 @@ using namespace guest;
 using namespace game::axis_push;
 namespace data = game::control_handlers;
 namespace push = game::push_sequence_handlers;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -27,7 +29,6 @@ constexpr u8 weakened = 0x02;           // meter_flags
 constexpr u8 pressing_target = 0x08;    // the target's actor_flags
 constexpr u32 l_with_edge = 0x80000;    // profile word +0x30
 constexpr u32 edge_by_chance = 0x200000;
-constexpr u32 profile_word_30 = 0x30;
 constexpr s8 stick_up = 80;
 constexpr s16 side_point_calls = 100;
 
@@ -117,7 +118,7 @@ void func_8011A984(u8* rdram, guest_context* ctx) {
         const s32 apart = angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
         if (apart >= 1025 && seen_within(rdram, s, push::turned_near)) {
             const u16 mask = read_u16(rdram, push::edge_mask);
-            const u32 bits = profile_word(rdram, s.a, profile_word_30);
+            const u32 bits = profile_word(rdram, s.a, profile::profile_bits);
             u16 held = l_button;
             if (any(bits, l_with_edge)) {
                 held = static_cast<u16>(mask | l_button);
@@ -162,7 +163,7 @@ void func_8011B854(u8* rdram, guest_context* ctx) {
     case 0:
         if (state_of(rdram, s.t) == 123) {
             const u16 left = read_u16(rdram, s.t + actor::animation_frames_left);
-            const u16 uses = read_u16(rdram, cc::move_slot(index_of(rdram, s.a), 0) + cc::move_slot_uses);
+            const u16 uses = read_u16(rdram, cc::move_slot(index_arg(rdram, s.a), 0) + cc::move_slot_uses);
             set_half(rdram, s.c + rec::countdown, static_cast<u16>(left - 6 - uses));
             advance(rdram, s);
         } else {
@@ -309,7 +310,7 @@ void func_8011BC94(u8* rdram, guest_context* ctx) {
         case 1:
             if (count_down(rdram, s) < 0) {
                 switch_to(rdram, 0);
-            } else if ((call(rdram, ctx, func_8014416C, {index_of(rdram, s.a)}) & 0xFF) != 0) {
+            } else if ((call(rdram, ctx, func_8014416C, {index_arg(rdram, s.a)}) & 0xFF) != 0) {
                 press(rdram, s, c_up);
                 hold(rdram, s, side_table(rdram, data::quarter_buttons_c, k));
             }

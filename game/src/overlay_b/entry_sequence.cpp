@@ -21,6 +21,8 @@
 using namespace guest;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::sub_step;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
@@ -51,20 +53,14 @@ constexpr u32 keeps_entry = 0x400;    // mode_options
 constexpr u32 no_landing = 0x400;     // play_options
 constexpr u8 leave_lock = 0x40;       // control_lock_bits
 
-GUEST_INLINE s16 step_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::sub_step);
-}
 GUEST_INLINE void set_step(u8* rdram, u32 a, s32 step) {
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
 }
 GUEST_INLINE void advance(u8* rdram, u32 a) {
-    set_step(rdram, a, step_of(rdram, a) + 1);
+    set_step(rdram, a, sub_step(rdram, a) + 1);
 }
 GUEST_INLINE u16 shared(const u8* rdram) {
     return read_u16(rdram, match::shared_event_bits);
-}
-GUEST_INLINE void set_byte_bits(u8* rdram, u32 address, u8 set) {
-    write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | set));
 }
 GUEST_INLINE u16 slot_bits(const u8* rdram, u32 index) {
     return read_u16(rdram, bodies::entry_slot_bits + 2 * index);
@@ -109,9 +105,9 @@ void place(u8* rdram, guest_context* ctx, u32 context, u32 a, u32 index) {
     }
     if (any(mode_options(rdram), skip_loading)) {
         write_u16(rdram, a + actor::meter, 100);
-        set_byte_bits(rdram, a + actor::meter_flags, 0x04);
-        set_byte_bits(rdram, a + actor::aux_flags, 0x02);
-        set_byte_bits(rdram, a + actor::actor_flags, 0x04);
+        or_byte(rdram, a + actor::meter_flags, 0x04);
+        or_byte(rdram, a + actor::aux_flags, 0x02);
+        or_byte(rdram, a + actor::actor_flags, 0x04);
     }
     call(rdram, ctx, func_8013B744, {a, stance(rdram, ctx, context, 5), 0});
     call(rdram, ctx, func_8013DB00, {a, 0, 2});
@@ -169,7 +165,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         return;
     }
     u16 held = static_cast<u16>(shared(rdram) | mine);
-    const s16 step = step_of(rdram, a);
+    const s16 step = sub_step(rdram, a);
     if (step >= first_loading_step) {
         held |= entering_bit;
     }
@@ -263,7 +259,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800EB20C, {0xFFFFFFFFu});
             release_slot(rdram, index);
             if (any(mode_options(rdram), keeps_entry)) {
-                set_byte_bits(rdram, a + actor::aux_flags, 0x10);
+                or_byte(rdram, a + actor::aux_flags, 0x10);
             }
         }
         break;

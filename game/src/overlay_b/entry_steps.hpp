@@ -7,16 +7,14 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
+#include "overlay_terms.hpp"
+
 #include "zarn/guest.hpp"
 
 namespace game::state_entry {
 
-GUEST_INLINE void set_bits(guest::u8* rdram, guest::u32 address, guest::u16 bits) {
-    guest::write_u16(rdram, address, static_cast<guest::u16>(guest::read_u16(rdram, address) | bits));
-}
-GUEST_INLINE void clear_bits(guest::u8* rdram, guest::u32 address, guest::u16 bits) {
-    guest::write_u16(rdram, address, static_cast<guest::u16>(guest::read_u16(rdram, address) & ~bits));
-}
+using overlay_terms::or_half;
+using overlay_terms::clear_half;
 
 // The state's counters and work halves cleared and the quarter-hold count
 // reset; after the input transitions are asked, the entry's flag bits follow.
@@ -31,11 +29,11 @@ GUEST_INLINE void enter_counters(guest::u8* rdram, guest_context* ctx, guest::u3
 }
 GUEST_INLINE void enter_flags(guest::u8* rdram, guest::u32 a) {
     namespace actor = game::actor_record;
-    clear_bits(rdram, a + actor::frame_flags, run_again);
-    clear_bits(rdram, a + actor::action_entry_flags, action_entry_clear);
-    clear_bits(rdram, a + actor::feedback_bits, feedback_clear);
-    set_bits(rdram, a + actor::state_flags, entered);
-    clear_bits(rdram, a + actor::motion_flags, motion_clear);
+    clear_half(rdram, a + actor::frame_flags, run_again);
+    clear_half(rdram, a + actor::action_entry_flags, action_entry_clear);
+    clear_half(rdram, a + actor::feedback_bits, feedback_clear);
+    or_half(rdram, a + actor::state_flags, entered);
+    clear_half(rdram, a + actor::motion_flags, motion_clear);
 }
 
 // The entry every helper makes; the caller sets the frame_flags bits that say

@@ -49,13 +49,13 @@ constexpr u32 rules_by_count = 0x10400;
 constexpr u32 decided_at_once = 0x30300;
 constexpr u32 entrant_groups = 0x40000;
 
-// event_bits
+// extra_flags
 constexpr u16 out = 0x0001;
-// role_flags
+// actor_flags
 constexpr u8 takes_part = 0x08;
 // flag half A
 constexpr u16 down = 0x0020;
-// flags_59
+// aux_flags
 constexpr u8 replaced = 0x01;
 constexpr u8 last_entrant = 0x04;
 

@@ -6,8 +6,8 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b_setup_words.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 #include "zarn/guest.hpp"
 
@@ -17,7 +17,8 @@ using namespace guest;
 using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
-namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::play_options;
 
 namespace {
 
@@ -48,9 +49,6 @@ constexpr u32 code_leave = 0;
 constexpr u32 code_answered = 512;
 constexpr u32 code_broken = 9216;
 
-GUEST_INLINE void set_byte_bits(u8* rdram, u32 address, u8 bits) {
-    write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | bits));
-}
 GUEST_INLINE s32 after_partner(const u8* rdram, u32 l) {
     return read_s16(rdram, l + actor::animation_id) + 1;
 }
@@ -59,9 +57,6 @@ GUEST_INLINE bool mirrored(const u8* rdram, u32 x) {
 }
 GUEST_INLINE u32 control_code(u8* rdram, guest_context* ctx, u32 context, u32 code) {
     return call(rdram, ctx, func_8013B5B0, {context, code});
-}
-GUEST_INLINE u32 settings(const u8* rdram) {
-    return read_u32(rdram, setup::rule_flags);
 }
 GUEST_INLINE bool rule_pair(const u8* rdram, u32 a, u32 l) {
     return (read_u8(rdram, a + actor::actor_flags) & rule_actor) != 0 &&
@@ -81,7 +76,7 @@ void lead_choose(u8* rdram, guest_context* ctx, const Pair& p) {
         set_cues(rdram, p.a, 0x2C);
         return;
     }
-    if (read_u32(rdram, p.l + actor::quarter_test_bits) != 0 && (settings(rdram) & breaks_allowed) != 0 &&
+    if (read_u32(rdram, p.l + actor::quarter_test_bits) != 0 && (play_options(rdram) & breaks_allowed) != 0 &&
         (read_u16(rdram, p.l + actor::state_flags) & 0x0008) != 0) {
         set_cues(rdram, p.a, cue_broke);
         call(rdram, ctx, func_800F67DC, {p.l, 86});
@@ -168,7 +163,7 @@ void lead_act(u8* rdram, guest_context* ctx, const Pair& p) {
     const auto set = static_cast<u16>(read_u16(rdram, p.a + actor::half_48) |
                                       (1u << read_u8(rdram, p.a + actor::byte_61)));
     write_u16(rdram, p.a + actor::half_48, set);
-    const u32 s = settings(rdram);
+    const u32 s = play_options(rdram);
     if (std::popcount(set) >= 4 && read_u8(rdram, p.l + actor::attributes) < 6 && chance(rdram, ctx, 500) &&
         (s & finishers_allowed) != 0 && rule_pair(rdram, p.a, p.l) &&
         ((s & finisher_for_all) != 0 || (read_u16(rdram, p.a + actor::state_flags) & 0x0008) != 0)) {
@@ -269,7 +264,7 @@ void func_80109254(u8* rdram, guest_context* ctx) {
         set_sub_step(rdram, p.a, 1);
         [[fallthrough]];
     case 1:
-        set_byte_bits(rdram, p.a + actor::contact_block_bits, 0x01);
+        or_byte(rdram, p.a + actor::contact_block_bits, 0x01);
         play(rdram, ctx, p.a, mirrored(rdram, p.l) ? 6421 : 6386, cue(rdram, p.a, cue_started) ? 6 : 1);
         set_half(rdram, p.a + actor::move_frames, (read_u8(rdram, p.a + actor::meter_flags) & 0x0C) != 0 ? 90 : 60);
         set_sub_step(rdram, p.a, 2);
@@ -293,7 +288,7 @@ void func_80109254(u8* rdram, guest_context* ctx) {
         }
         break;
     case 6:
-        set_byte_bits(rdram, p.a + actor::contact_block_bits, 0x01);
+        or_byte(rdram, p.a + actor::contact_block_bits, 0x01);
         if (frames_left(rdram, p.a) <= 0) {
             clear_cues(rdram, p.a, cue_tenth);
             call(rdram, ctx, func_8013BF8C, {p.a});
@@ -328,7 +323,7 @@ void func_80109948(u8* rdram, guest_context* ctx) {
     write_u32(rdram, p.a + actor::quarter_test_bits, read_u32(rdram, p.a + actor::quarter_test_bits) | mask);
     switch (sub_step(rdram, p.a)) {
     case 0:
-        set_byte_bits(rdram, p.a + actor::contact_block_bits, 0x02);
+        or_byte(rdram, p.a + actor::contact_block_bits, 0x02);
         play(rdram, ctx, p.a, after_partner(rdram, p.l), cue(rdram, p.l, cue_started) ? 6 : 1);
         set_sub_step(rdram, p.a, 1);
         break;
@@ -343,7 +338,7 @@ void func_80109948(u8* rdram, guest_context* ctx) {
         }
         break;
     case 5:
-        set_byte_bits(rdram, p.a + actor::contact_block_bits, 0x02);
+        or_byte(rdram, p.a + actor::contact_block_bits, 0x02);
         if (frames_left(rdram, p.a) <= 0) {
             call(rdram, ctx, func_8013BF8C, {p.a});
             play(rdram, ctx, p.a, after_partner(rdram, p.l), 1);
@@ -393,7 +388,7 @@ void func_80109D54(u8* rdram, guest_context* ctx) {
 void func_80109DD0(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
     if (read_s16(rdram, p.a + actor::state_id) == 98) {
-        set_byte_bits(rdram, p.a + actor::contact_block_bits, 0x05);
+        or_byte(rdram, p.a + actor::contact_block_bits, 0x05);
         if (cue(rdram, p.a, cue_release)) {
             play(rdram, ctx, p.a, mirrored(rdram, p.l) ? 6423 : 6408, 6);
             set_sub_step(rdram, p.a, 3);
@@ -401,7 +396,7 @@ void func_80109DD0(u8* rdram, guest_context* ctx) {
             return;
         }
     } else {
-        set_byte_bits(rdram, p.a + actor::contact_block_bits, 0x06);
+        or_byte(rdram, p.a + actor::contact_block_bits, 0x06);
         if (cue(rdram, p.l, cue_release)) {
             play(rdram, ctx, p.a, after_partner(rdram, p.l), 6);
             set_sub_step(rdram, p.a, 2);

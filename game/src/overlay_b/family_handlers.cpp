@@ -3,6 +3,7 @@
 // target (C left, then the own states 57 and 1), then B and state 108, a run
 // away with C down and B, or an answer to the target's facing.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,11 +16,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
 constexpr u16 c_down = 0x0004;
 constexpr u16 c_left = 0x0002;
 constexpr u16 lead_handler = 86;
@@ -82,7 +83,7 @@ void wait_for_standing(u8* rdram, const Scene& s) {
 // The check after the opening: the first two members go on, the last two
 // go on while the target holds close, else hand over to the lead handler.
 void check(u8* rdram, const Scene& s, const Family& f) {
-    const u16 flags = flag_half_a(rdram, s.t);
+    const u16 flags = flags_of(rdram, s.t);
     if (!any(flags, open_hold)) {
         switch_to(rdram, 0);
         return;
@@ -148,7 +149,7 @@ void func_80115E70(u8* rdram, guest_context*) {
     case 2: wait_for_standing(rdram, s); break;
     case 3: check(rdram, s, hold_family); break;
     case 4:
-        if (any(flag_half_a(rdram, s.t), open_hold)) {
+        if (any(flags_of(rdram, s.t), open_hold)) {
             hold(rdram, s, button_b);
             set_step(rdram, s, 5);
         } else {
@@ -233,7 +234,7 @@ void func_80116688(u8* rdram, guest_context* ctx) {
         clear_parameter(rdram, s);
         if (target_class(rdram, s) != held_situation) {
             switch_to(rdram, 0);
-        } else if (any(flag_half_a(rdram, s.t), close_hold)) {
+        } else if (any(flags_of(rdram, s.t), close_hold)) {
             hand_over(rdram, s, facing_handler);
         } else {
             set_step(rdram, s, 1);

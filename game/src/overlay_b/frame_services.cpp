@@ -2,6 +2,7 @@
 // the actors, whether an actor is weak, which controller-driven actors take
 // part in the rules, and a match ended without a contest.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 
@@ -10,12 +11,13 @@
 using namespace guest;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
+namespace ar = game::action_records;
 
 namespace {
 
-constexpr u16 out = 0x0001;          // event_bits
-constexpr u8 takes_part = 0x08;      // role_flags
-constexpr u8 part_bits = 0x0C;       // role_flags: takes part, computer
+constexpr u16 out = 0x0001;          // extra_flags
+constexpr u8 takes_part = 0x08;      // actor_flags
+constexpr u8 part_bits = 0x0C;       // actor_flags: takes part, computer
 constexpr u8 blocked = 0x03;         // byte +0x58
 constexpr u16 down = 0x0020;         // flag half A
 constexpr u32 out_bit = 0x40;
@@ -24,7 +26,6 @@ constexpr u32 down_bit = 0x20;
 constexpr s16 held_state = 76;
 constexpr s8 weak_trait = 10;
 constexpr s16 weak_value = 25;
-constexpr u32 action_trait_slot = 0x0C;
 constexpr u32 no_contest = 0x100800;
 
 GUEST_INLINE bool present(const u8* rdram, u32 a) {
@@ -63,7 +64,7 @@ void func_80122D68(u8* rdram, guest_context* ctx) {
     u32 weak = 0;
     if (read_s16(rdram, a + actor::state_id) == held_state) {
         const u32 holder = actor::linked(read_s8(rdram, a + actor::linked_index));
-        const s8 slot = read_s8(rdram, read_u32(rdram, holder + actor::action_record) + action_trait_slot);
+        const s8 slot = read_s8(rdram, read_u32(rdram, holder + actor::action_record) + ar::receiver_trait);
         const u32 trait = a + actor::attributes + static_cast<u32>(static_cast<s32>(slot));
         weak = read_s8(rdram, trait) < weak_trait ? 1 : 0;
     } else {

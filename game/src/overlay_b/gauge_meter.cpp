@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
@@ -14,10 +15,12 @@
 
 using namespace guest;
 using game::overlay_terms::chance;
+using game::overlay_terms::index_of;
 namespace actor = game::actor_record;
 namespace gm = game::gauge_meter;
 namespace match = game::match_state;
 namespace setup = game::overlay_b_setup_words;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -28,9 +31,6 @@ constexpr u8 fading_gauge = 0x02;   // actor_flags and aux_flags of func_8012B39
 constexpr u8 slow_tick = 0x02;      // contact_options
 constexpr s16 fading_limit = 247;
 
-GUEST_INLINE s32 index_of(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::index);
-}
 GUEST_INLINE u32 slot_of(const u8* rdram, u32 array, u32 a) {
     return gm::of(array, index_of(rdram, a));
 }
@@ -237,7 +237,7 @@ void func_8012A92C(u8* rdram, guest_context* ctx) {
     const bool slow = (read_u8(rdram, a + actor::contact_options) & slow_tick) != 0;
     const s16 threshold = slow ? gm::slow_tick_calls : gm::tick_calls;
     const u32 profile = read_u32(rdram, a + actor::profile_record);
-    const s8 amount = read_s8(rdram, profile + (slow ? gm::slow_tick_amount : gm::tick_amount));
+    const s8 amount = read_s8(rdram, profile + (slow ? profile::slow_tick_amount : profile::tick_amount));
     if (n >= threshold) {
         set_timer(rdram, gm::gauge_tick_count, a, 0);
         call(rdram, ctx, func_8012A740, {a, static_cast<u32>(s32{amount}), 1});

@@ -17,6 +17,7 @@
 
 using namespace guest;
 using game::overlay_terms::widened;
+using game::overlay_terms::magnitude;
 using namespace game::point_layout;
 using namespace game::glide_curve;
 namespace actor = game::actor_record;
@@ -57,9 +58,6 @@ GUEST_INLINE void ahead(u8* rdram, guest_context* ctx, u32 base, float d, s32 an
 }
 
 
-GUEST_INLINE float magnitude(u8* rdram, guest_context* ctx, float x) {
-    return call_f32(rdram, ctx, func_80139E64, x);
-}
 
 // The common end of the edge point: the point stored where asked, its
 // quarter in v0, the frame left.

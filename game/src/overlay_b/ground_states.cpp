@@ -2,7 +2,7 @@
 // the lying with its stay-down count and get-up attempts, the return to a
 // state by the recovery kind, and the limit contact of a struck actor.
 #include "game/functions.hpp"
-#include "game/overlay_b/action_tables.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
@@ -15,7 +15,7 @@ using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
-namespace actions = game::action_tables;
+namespace ar = game::action_records;
 namespace setup = game::overlay_b_setup_words;
 
 namespace {
@@ -52,7 +52,7 @@ GUEST_INLINE bool lying_kind(u32 kind) {
     return kind >= 20 && kind <= 47;
 }
 GUEST_INLINE void sound(u8* rdram, guest_context* ctx, u32 a) {
-    call(rdram, ctx, func_80015E3C, {index_of(rdram, a), landing_sound_code});
+    call(rdram, ctx, func_80015E3C, {index_arg(rdram, a), landing_sound_code});
 }
 GUEST_INLINE bool counted_out(u8* rdram, guest_context* ctx, u32 a) {
     return (call(rdram, ctx, func_8013F06C, {a, pressed(rdram)}) & 0xFF) != 0;
@@ -210,7 +210,7 @@ void func_800F0A28(u8* rdram, guest_context* ctx) {
     case 0: {
         set_flags(rdram, a, actor::state_flags, 0x0001);
         set_byte(rdram, a, actor::contact_options, 0x02);
-        call(rdram, ctx, func_8001424C, {index_of(rdram, a)});
+        call(rdram, ctx, func_8001424C, {index_arg(rdram, a)});
         const u16 f = read_u16(rdram, a + actor::landing_flags);
         if ((f & land_short) != 0) {
             play(rdram, ctx, a, 6341, 3);
@@ -397,7 +397,7 @@ void func_800F0E90(u8* rdram, guest_context* ctx) {
     case 7: {
         s32 id = 5941;
         if (side_bit(rdram, a) == 0) {
-            const u32 flags = read_u32(rdram, read_u32(rdram, b + actor::action_record) + actions::flags);
+            const u32 flags = read_u32(rdram, read_u32(rdram, b + actor::action_record) + ar::action_bits);
             id = (flags & 0x10) != 0 ? 5939 : 5940;
         }
         play(rdram, ctx, a, id, 6);

@@ -5,12 +5,14 @@
 #include "game/overlay_b/match_state.hpp"
 
 #include "camera_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::camera_steps;
 namespace cam = game::camera_state;
 namespace match = game::match_state;
+using game::overlay_terms::absolute;
 
 namespace {
 
@@ -28,9 +30,6 @@ constexpr u32 rates = 0x8014F428u;
 
 constexpr float eye_band = 80.0f, target_band = 40.0f, height_band = 40.0f;
 
-GUEST_INLINE float magnitude_f(float v) {
-    return v < 0.0f ? -v : v;
-}
 GUEST_INLINE float distance(float dx, float dz) {
     return sqrt_s(dx * dx + dz * dz);
 }
@@ -69,8 +68,8 @@ void func_800EB640(u8* rdram, guest_context* ctx) {
     float cx = static_cast<float>(static_cast<double>(min_x + max_x) * k(rdram, centre_factor));
     float cz = static_cast<float>(-(static_cast<double>(min_z + max_z) * k(rdram, centre_factor)));
     float my = sum_y / static_cast<float>(n);
-    const auto width = static_cast<float>(k(rdram, width_factor) * static_cast<double>(magnitude_f(max_x - min_x)));
-    const float depth = magnitude_f(max_z - min_z);
+    const auto width = static_cast<float>(k(rdram, width_factor) * static_cast<double>(absolute(max_x - min_x)));
+    const float depth = absolute(max_z - min_z);
     float e = static_cast<float>(k(rdram, spread_factor) * static_cast<double>(width > depth ? width : depth));
     if (static_cast<double>(e) >= k(rdram, overview_spread) && static_cast<double>(cz) >= k(rdram, overview_depth)) {
         my = 150.0f;
@@ -113,7 +112,7 @@ void func_800EB640(u8* rdram, guest_context* ctx) {
         latch();
     }
     const float ty = my - 10.0f * z;
-    if (magnitude_f(current(rdram, 4) - ty) >= height_band) {
+    if (absolute(current(rdram, 4) - ty) >= height_band) {
         set_goal(rdram, 4, ty);
     }
     ease_and_publish(rdram, rates);

@@ -22,6 +22,13 @@ using guest::u8;
 using overlay_terms::widened;
 using overlay_terms::half;
 using overlay_terms::set_half;
+using overlay_terms::triggered;
+using overlay_terms::angle_sum;
+using overlay_terms::angle_difference;
+using overlay_terms::magnitude;
+using overlay_terms::index_arg;
+using overlay_terms::sub_step;
+using overlay_terms::set_sub_step;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 
@@ -54,15 +61,6 @@ GUEST_INLINE void hide_input(u8* rdram) {
     guest::write_u16(rdram, block + context::stick_active, 0);
 }
 
-GUEST_INLINE u32 index_of(const u8* rdram, u32 a) {
-    return widened(guest::read_s8(rdram, a + actor::index));
-}
-GUEST_INLINE s16 sub_step(const u8* rdram, u32 a) {
-    return guest::read_s16(rdram, a + actor::sub_step);
-}
-GUEST_INLINE void set_sub_step(u8* rdram, u32 a, s16 step) {
-    guest::write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
-}
 GUEST_INLINE void advance(u8* rdram, u32 a) {
     set_sub_step(rdram, a, static_cast<s16>(sub_step(rdram, a) + 1));
 }
@@ -117,21 +115,17 @@ GUEST_INLINE u32 keep_inside(u8* rdram, guest_context* ctx, u32 a, float d, u32 
 GUEST_INLINE void separate(u8* rdram, guest_context* ctx, u32 a, float d) {
     guest::call(rdram, ctx, func_801389B8, {a, guest::bit_cast<u32>(d)});
 }
+// Keeps actors a and b together, the pair's usual hold.
+GUEST_INLINE void keep_pair(u8* rdram, guest_context* ctx, u32 a, u32 b) {
+    guest::call(rdram, ctx, func_80139390, {a, b, 0, 0});
+}
+// The animation of actor x's current action kind: its own (0) or its partner's (1).
+GUEST_INLINE s16 kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 which) {
+    return static_cast<s16>(guest::call(rdram, ctx, func_8013CA68, {x, which}));
+}
 // The actor another actor's body reaches, -1 for none.
 GUEST_INLINE s32 reached(u8* rdram, guest_context* ctx, u32 a) {
     return static_cast<guest::s8>(guest::call(rdram, ctx, func_80138900, {a, 0, 0xFFFFFFFFu}) & 0xFF);
-}
-GUEST_INLINE bool triggered(u32 v0) {
-    return (v0 & 0xFF) != 0;
-}
-GUEST_INLINE u32 angle_sum(u8* rdram, guest_context* ctx, u32 x, u32 y) {
-    return guest::call(rdram, ctx, func_80139EB0, {x, y});
-}
-GUEST_INLINE s32 angle_difference(u8* rdram, guest_context* ctx, u32 x, u32 y) {
-    return static_cast<s32>(guest::call(rdram, ctx, func_80139F9C, {x, y}));
-}
-GUEST_INLINE s32 magnitude(u8* rdram, guest_context* ctx, s32 x) {
-    return static_cast<s32>(guest::call(rdram, ctx, func_80139E50, {widened(x)}));
 }
 
 } // namespace game::handler_steps

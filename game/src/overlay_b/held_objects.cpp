@@ -8,6 +8,7 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/world_objects.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
@@ -19,6 +20,11 @@ namespace actor = game::actor_record;
 namespace ctxb = game::actor_frame_context;
 namespace geo = game::plane_geometry;
 namespace profile = game::profile_record;
+using game::overlay_terms::or_half;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::triggered;
+using game::overlay_terms::index_arg;
+using game::overlay_terms::set_sub_step;
 
 namespace {
 
@@ -37,11 +43,8 @@ constexpr u32 pickup_stance = 1;
 constexpr s16 standing_state = 1;
 constexpr s16 pickup_class = 10;
 
-GUEST_INLINE u32 index_of(const u8* rdram, u32 a) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index)));
-}
 GUEST_INLINE u32 held_slot(const u8* rdram, u32 a) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, slot_of(index_of(rdram, a)))));
+    return static_cast<u32>(static_cast<s32>(read_s8(rdram, slot_of(index_arg(rdram, a)))));
 }
 GUEST_INLINE u32 profile_of(const u8* rdram, u32 a) {
     return read_u32(rdram, a + actor::profile_record);
@@ -49,20 +52,8 @@ GUEST_INLINE u32 profile_of(const u8* rdram, u32 a) {
 GUEST_INLINE u8 kind_entry(const u8* rdram, u32 table, s32 n) {
     return read_u8(rdram, table + static_cast<u32>(2 * n) + 1);
 }
-GUEST_INLINE void set_byte_bits(u8* rdram, u32 at, u8 set) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | set));
-}
-GUEST_INLINE void set_half_bits(u8* rdram, u32 at, u16 set) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | set));
-}
-GUEST_INLINE bool low_byte(u32 v) {
-    return (v & 0xFF) != 0;
-}
 GUEST_INLINE void animate(u8* rdram, guest_context* ctx, u32 a, s16 id, u32 mode) {
     call(rdram, ctx, func_8013B744, {a, static_cast<u32>(static_cast<s32>(id)), mode});
-}
-GUEST_INLINE void next_step(u8* rdram, u32 a, s16 step) {
-    write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
 }
 
 } // namespace
@@ -84,13 +75,13 @@ void func_8014B4D0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    set_byte_bits(rdram, a + actor::stance_flags, holds_object);
-    write_u8(rdram, slot_of(index_of(rdram, a)), static_cast<u8>(s));
+    or_byte(rdram, a + actor::stance_flags, holds_object);
+    write_u8(rdram, slot_of(index_arg(rdram, a)), static_cast<u8>(s));
     u8 k = 0;
     const s8 preferred = read_s8(rdram, p + profile::object_kind_preferred);
     if ((options & take_own_kind) != 0) {
         k = kind_entry(rdram, own_kinds, own);
-    } else if (preferred != 0 && low_byte(call(rdram, ctx, func_8013B4D4, {static_cast<u32>(preferred_chance)}))) {
+    } else if (preferred != 0 && triggered(call(rdram, ctx, func_8013B4D4, {static_cast<u32>(preferred_chance)}))) {
         k = kind_entry(rdram, preferred_kinds, preferred);
     } else {
         const s32 r = static_cast<s32>(call(rdram, ctx, func_8013B484));
@@ -99,7 +90,7 @@ void func_8014B4D0(u8* rdram, guest_context* ctx) {
     const u32 r = record_at(s & 0xFF);
     write_u8(rdram, r + kind, k);
     if (k < first_large_kind) {
-        set_byte_bits(rdram, a + actor::stance_flags, holds_small_object);
+        or_byte(rdram, a + actor::stance_flags, holds_small_object);
     }
     write_u8(rdram, r + owner_index, read_u8(rdram, a + actor::index));
     if ((options & show_at_once) != 0) {
@@ -112,12 +103,12 @@ void func_8014B4D0(u8* rdram, guest_context* ctx) {
 void func_8014BC30(u8* rdram, guest_context* ctx) {
     const u32 receiver = reg_u32(ctx, a0);
     const u32 giver = reg_u32(ctx, a1);
-    const u8 s = read_u8(rdram, slot_of(index_of(rdram, giver)));
-    write_u8(rdram, slot_of(index_of(rdram, receiver)), s);
+    const u8 s = read_u8(rdram, slot_of(index_arg(rdram, giver)));
+    write_u8(rdram, slot_of(index_arg(rdram, receiver)), s);
     write_u8(rdram, record_at(static_cast<u32>(static_cast<s32>(static_cast<s8>(s)))) + owner_index,
              read_u8(rdram, receiver + actor::index));
     const u8 given = read_u8(rdram, giver + actor::stance_flags) & (holds_object | holds_small_object);
-    set_byte_bits(rdram, receiver + actor::stance_flags, given);
+    or_byte(rdram, receiver + actor::stance_flags, given);
     write_u8(rdram, giver + actor::stance_flags,
              static_cast<u8>(read_u8(rdram, giver + actor::stance_flags) & ~(holds_object | holds_small_object)));
 }
@@ -138,7 +129,7 @@ void func_8014BC98(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800210A0,
          {s, 0xFFFFFFFFu, static_cast<u32>(static_cast<s32>(read_s8(rdram, r + model_kind))), r + position});
     const u8 fall = (read_u16(rdram, a + actor::state_flags) & raised_state) != 0 ? (falls | raised_floor) : falls;
-    set_byte_bits(rdram, r + object_flags, fall);
+    or_byte(rdram, r + object_flags, fall);
 }
 
 // On its animation's launch frame actor a0 launches a free object from its
@@ -158,7 +149,7 @@ void func_8014C0B8(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    write_u8(rdram, slot_of(index_of(rdram, a)), static_cast<u8>(s));
+    write_u8(rdram, slot_of(index_arg(rdram, a)), static_cast<u8>(s));
     const u32 r = record_at(s & 0xFF);
     const u8 k = launch == launch_low ? launched_kind_b : launched_kind;
     write_u8(rdram, r + kind, k);
@@ -199,7 +190,7 @@ void func_8014C320(u8* rdram, guest_context* ctx) {
             static_cast<s32>(read_u8(rdram, a + actor::object_launch_frame)) + attach_delay) {
         return;
     }
-    call(rdram, ctx, func_8001430C, {index_of(rdram, b), held_slot(rdram, a)});
+    call(rdram, ctx, func_8001430C, {index_arg(rdram, b), held_slot(rdram, a)});
 }
 
 // The pick-up: the actor drops what it holds, reaches down over a timed
@@ -209,25 +200,25 @@ void func_8014C36C(u8* rdram, guest_context* ctx) {
     const u32 a = read_u32(rdram, context + ctxb::current_actor);
     switch (read_s16(rdram, a + actor::sub_step)) {
     case 0: {
-        set_half_bits(rdram, a + actor::state_flags, runs_again);
+        or_half(rdram, a + actor::state_flags, runs_again);
         call(rdram, ctx, func_8014BC98, {a});
         const u32 id = call(rdram, ctx, func_8013C3C0, {context, pickup_stance, 0});
         animate(rdram, ctx, a, static_cast<s16>(id), 2);
         call(rdram, ctx, func_80140570, {a, 0, 0});
-        next_step(rdram, a, 1);
+        set_sub_step(rdram, a, 1);
         [[fallthrough]];
     }
     case 1:
-        set_half_bits(rdram, a + actor::state_flags, runs_again);
-        if (!low_byte(call(rdram, ctx, func_8014156C, {a, 0}))) {
+        or_half(rdram, a + actor::state_flags, runs_again);
+        if (!triggered(call(rdram, ctx, func_8014156C, {a, 0}))) {
             return;
         }
         animate(rdram, ctx, a, pickup_reach, 2);
         if (read_s8(rdram, profile_of(rdram, a) + profile::object_pickup) != 0 &&
-            low_byte(call(rdram, ctx, func_80120BA0, {a, 0, static_cast<u32>(pickup_class)}))) {
+            triggered(call(rdram, ctx, func_80120BA0, {a, 0, static_cast<u32>(pickup_class)}))) {
             call(rdram, ctx, func_8014B4D0, {a, 1});
         }
-        next_step(rdram, a, 2);
+        set_sub_step(rdram, a, 2);
         return;
     case 2: {
         if (read_s16(rdram, a + actor::animation_frames_left) > 0) {
@@ -241,7 +232,7 @@ void func_8014C36C(u8* rdram, guest_context* ctx) {
             id = (f & holds_small_object) != 0 ? pickup_small : pickup_large;
         }
         animate(rdram, ctx, a, id, 1);
-        next_step(rdram, a, 3);
+        set_sub_step(rdram, a, 3);
         return;
     }
     case 3:

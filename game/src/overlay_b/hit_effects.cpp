@@ -3,9 +3,11 @@
 // gauge and booked in its statistics, the receiver's gauge maximum and traits
 // lowered, both meters moved and both actors marked.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_chances.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include "actor_value_reads.hpp"
@@ -17,6 +19,8 @@ namespace actor = game::actor_record;
 namespace ch = game::actor_chances;
 namespace gm = game::gauge_meter;
 namespace setup = game::overlay_b_setup_words;
+namespace profile = game::profile_record;
+namespace ar = game::action_records;
 using game::actor_value_reads::non_negative;
 using game::actor_value_reads::profile_byte;
 
@@ -38,23 +42,23 @@ GUEST_INLINE s32 trait(const u8* rdram, u32 a, s32 n) {
 }
 // The meter bonus of the actor's profile class.
 GUEST_INLINE s32 bonus(const u8* rdram, u32 a) {
-    return read_s8(rdram, ch::meter_bonuses + static_cast<u32>(profile_byte(rdram, a, ch::bonus_class)));
+    return read_s8(rdram, ch::meter_bonuses + static_cast<u32>(profile_byte(rdram, a, profile::bonus_class)));
 }
 GUEST_INLINE bool has_bonus(const u8* rdram, u32 a) {
     return (read_u8(rdram, a + actor::contact_options) & meter_bonus) != 0;
 }
 
 s16 amount_of(u8* rdram, guest_context* ctx, u32 record, u32 y, u32 z) {
-    const s32 p = record_byte(rdram, record, ch::strength);
-    const s32 i = record_byte(rdram, record, ch::own_trait);
-    const s32 j = record_byte(rdram, record, ch::receiver_trait);
+    const s32 p = record_byte(rdram, record, ar::strength);
+    const s32 i = record_byte(rdram, record, ar::own_trait);
+    const s32 j = record_byte(rdram, record, ar::receiver_trait);
     const s32 own = static_cast<s32>(call(rdram, ctx, func_8012A650, {y, static_cast<u32>(i)}));
     const s16 t0 = non_negative(quot_s32((own + 50) * p, 100));
     s16 t1 = 0;
     s16 t2 = 0;
     if (p != 0) {
-        const s32 edge = profile_byte(rdram, y, ch::attack_traits + static_cast<u32>(i)) -
-                         profile_byte(rdram, z, ch::defence_traits + static_cast<u32>(j));
+        const s32 edge = profile_byte(rdram, y, profile::attack_traits + static_cast<u32>(i)) -
+                         profile_byte(rdram, z, profile::defence_traits + static_cast<u32>(j));
         t1 = non_negative(quot_s32(p * edge, 10));
         t2 = non_negative(quot_s32(read_s16(rdram, y + actor::meter) - read_s16(rdram, z + actor::meter), 20));
     }
@@ -80,7 +84,7 @@ void func_8012018C(u8* rdram, guest_context* ctx) {
 
     const s16 state = read_s16(rdram, z + actor::state_id);
     s16 mode = state == carried_state || state == held_state || state == thrown_state ? 1 : 0;
-    if ((read_u32(rdram, record + ch::action_flags) & ch::recorded_only) != 0) {
+    if ((read_u32(rdram, record + ar::action_bits) & ar::recorded_only) != 0) {
         mode = 2;
     }
     call(rdram, ctx, func_8012A740, {z, static_cast<u32>(-s32{amount}), static_cast<u32>(s32{mode})});
@@ -98,10 +102,10 @@ void func_8012018C(u8* rdram, guest_context* ctx) {
     write_u16(rdram, z + actor::gauge_max, static_cast<u16>(top <= ch::least_max_gauge ? ch::least_max_gauge : top));
 
     for (u32 n = 0; n < gm::trait_count; n++) {
-        const s32 drop = record_byte(rdram, record, ch::trait_drops + n);
+        const s32 drop = record_byte(rdram, record, ar::trait_drops + n);
         call(rdram, ctx, func_8012A678, {z, n, static_cast<u32>(-drop)});
     }
-    const s32 j = record_byte(rdram, record, ch::receiver_trait);
+    const s32 j = record_byte(rdram, record, ar::receiver_trait);
     if (j != last_trait) {
         s32 m = gm::even_trait;
         for (s32 n = 0; n < last_trait; n++) {
@@ -112,7 +116,7 @@ void func_8012018C(u8* rdram, guest_context* ctx) {
         }
     }
 
-    s32 own = record_byte(rdram, record, ch::own_meter_change);
+    s32 own = record_byte(rdram, record, ar::own_meter_change);
     if (read_s16(rdram, y + actor::state_id) != held_state && read_s16(rdram, y + actor::gauge) < low_gauge) {
         own += low_gauge_bonus;
     }
@@ -123,7 +127,7 @@ void func_8012018C(u8* rdram, guest_context* ctx) {
         }
     }
     call(rdram, ctx, func_8012A9F4, {y, static_cast<u32>(own)});
-    s32 theirs = record_byte(rdram, record, ch::receiver_meter_change);
+    s32 theirs = record_byte(rdram, record, ar::receiver_meter_change);
     if (has_bonus(rdram, z)) {
         theirs += bonus(rdram, z);
     }

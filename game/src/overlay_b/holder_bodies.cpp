@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -14,6 +15,8 @@ using namespace guest;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
+using game::overlay_terms::steps_of;
+using game::overlay_terms::set_steps;
 
 namespace {
 
@@ -26,12 +29,6 @@ constexpr u16 refused = 0x0008;
 constexpr u16 swung = 0x0010;
 constexpr s32 turn_rate = 34;
 
-GUEST_INLINE u16 steps_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::pair_step_bits);
-}
-GUEST_INLINE void set_steps(u8* rdram, u32 a, u16 bits) {
-    write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(steps_of(rdram, a) | bits));
-}
 GUEST_INLINE void advance(u8* rdram, u32 a) {
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(read_s16(rdram, a + actor::sub_step) + 1));
 }

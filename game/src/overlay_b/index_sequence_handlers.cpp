@@ -10,12 +10,14 @@
 #include "game/overlay_b/push_sequence_handlers.hpp"
 
 #include "axis_push_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::axis_push;
 namespace data = game::control_handlers;
 namespace push = game::push_sequence_handlers;
+using game::overlay_terms::facing_of;
 
 namespace {
 
@@ -33,9 +35,6 @@ constexpr u8 weakened = 0x02;         // meter_flags
 constexpr u16 own_move = 0x8000;      // control flags
 constexpr s16 mask_frames = 16;
 
-GUEST_INLINE s32 facing_of(const u8* rdram, u32 x) {
-    return read_s32(rdram, x + actor::facing);
-}
 GUEST_INLINE s32 eighth_of(u8* rdram, guest_context* ctx, s32 angle) {
     return static_cast<s32>(call(rdram, ctx, func_80139F50, {static_cast<u32>(angle)}));
 }
@@ -229,7 +228,7 @@ void func_80119AA8(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (sub_step_of(rdram, s.a) != 2) {
+        if (sub_step(rdram, s.a) != 2) {
             break;
         }
         const s16 situation = target_class(rdram, s);
@@ -395,7 +394,7 @@ void func_8011B414(u8* rdram, guest_context*) {
             switch_to(rdram, 0);
         } else {
             // The band's axis by the actor's own index, as the control step leaves it.
-            band_keep(rdram, s, static_cast<s32>(index_of(rdram, s.a)), push::kept_band);
+            band_keep(rdram, s, static_cast<s32>(index_arg(rdram, s.a)), push::kept_band);
         }
         break;
     case 2:

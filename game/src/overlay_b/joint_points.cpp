@@ -5,6 +5,7 @@
 #include "game/joint_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
@@ -13,6 +14,7 @@ using namespace guest;
 using namespace game::point_layout;
 namespace actor = game::actor_record;
 namespace joint = game::joint_record;
+using game::overlay_terms::add_f32;
 
 namespace {
 
@@ -24,20 +26,16 @@ GUEST_INLINE void copy_point(u8* rdram, u32 to, u32 from) {
     write_u32(rdram, to + point_y, read_u32(rdram, from + point_y));
 }
 
-GUEST_INLINE void add(u8* rdram, u32 at, float v) {
-    write_f32(rdram, at, read_f32(rdram, at) + v);
-}
-
 // Moves the position and both point tables by (vx, vz), and by vy when asked.
 GUEST_INLINE void move(u8* rdram, u32 a, u32 vector, bool with_y) {
     const float vx = read_f32(rdram, vector + point_x);
     const float vy = read_f32(rdram, vector + point_y);
     const float vz = read_f32(rdram, vector + point_z);
     const auto move_point = [&](u32 p) {
-        add(rdram, p + point_x, vx);
-        add(rdram, p + point_z, vz);
+        add_f32(rdram, p + point_x, vx);
+        add_f32(rdram, p + point_z, vz);
         if (with_y) {
-            add(rdram, p + point_y, vy);
+            add_f32(rdram, p + point_y, vy);
         }
     };
     move_point(a + actor::position);

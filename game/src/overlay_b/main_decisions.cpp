@@ -6,6 +6,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -17,6 +18,7 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace geo = game::plane_geometry;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -26,23 +28,11 @@ namespace {
 GUEST_INLINE s32 approach_second_chance(const u8* rdram, u32 c) {
     const s16 v = target_class(rdram, c);
     const s16 skill = field(rdram, c, rec::skill);
-    return v == 8 || v == 9 || v == 13 ? skill : quot_s32(skill, 2);
+    return close_class(v) ? skill : quot_s32(skill, 2);
 }
 
-GUEST_INLINE bool close_class(s16 v) {
-    return v == 8 || v == 9 || v == 13;
-}
-GUEST_INLINE u8 meter_bits(const u8* rdram, u32 x) {
-    return byte_of(rdram, x, actor::meter_flags);
-}
-GUEST_INLINE bool stance_held(const u8* rdram, u32 x) {
-    return any(byte_of(rdram, x, actor::stance_flags), 0x01);
-}
 GUEST_INLINE bool target_down(const u8* rdram, const Scene& x) {
     return any(flags_of(rdram, x.t), 0x0001);
-}
-GUEST_INLINE u32 own_index(const u8* rdram, const Scene& x) {
-    return widened(index_of(rdram, x.a));
 }
 // The point of actor y within the band, measured from the current actor's point.
 GUEST_INLINE bool within(u8* rdram, guest_context* ctx, u32 y, u32 band) {
@@ -176,7 +166,7 @@ bool far_by_class(u8* rdram, guest_context* ctx, const Scene& x, bool primary, s
         call(rdram, ctx, func_80102E54);
     } else if (v == 15) {
         call(rdram, ctx, func_80102F50);
-    } else if (any(profile_word(rdram, x.a, profile_traits), trait_flag) && chance(rdram, ctx, profile_chance)) {
+    } else if (any(profile_word(rdram, x.a, profile::profile_bits), trait_flag) && chance(rdram, ctx, profile_chance)) {
         set_handler(rdram, ctx, 4);
     } else {
         return false;
@@ -496,7 +486,7 @@ void func_800FD4CC(u8* rdram, guest_context* ctx) {
                 if (decided(rdram, ctx, func_8010229C)) {
                     return;
                 }
-            } else if (any(profile_word(rdram, x.a, profile_moves), mask) && decided(rdram, ctx, func_80105B08)) {
+            } else if (any(profile_word(rdram, x.a, profile::action_feature_bits), mask) && decided(rdram, ctx, func_80105B08)) {
                 return;
             }
         }

@@ -22,8 +22,8 @@ namespace {
 constexpr s8 nobody = -1;
 constexpr u16 held_in_place = 0x0400;  // flag half C
 constexpr u16 down = 0x0020;           // flag half A
-constexpr u8 takes_part = 0x08;        // role_flags
-constexpr u16 held_long = 0x0008;      // event_bits
+constexpr u8 takes_part = 0x08;        // actor_flags
+constexpr u16 held_long = 0x0008;      // extra_flags
 constexpr u32 no_area_count = 0x04;    // rule settings
 
 constexpr s16 hold_seconds = 3;

@@ -33,8 +33,8 @@ constexpr u16 featured_display = 0x20;
 constexpr u32 pad_count = 4;
 constexpr u32 timed_end_wait = 0x8000;  // match_options
 constexpr u32 pair_rules = 0x200;       // match_options
-constexpr u16 partner_featured = 0x0004;  // event_bits
-constexpr u8 computer = 0x04;           // role_flags
+constexpr u16 partner_featured = 0x0004;  // extra_flags
+constexpr u8 computer = 0x04;           // actor_flags
 constexpr u16 event_masks[] = {8, 64, 32, 16, 256, 512};
 
 GUEST_INLINE void world_step(u8* rdram, guest_context* ctx, u32 mode) {

@@ -14,6 +14,7 @@
 using namespace guest;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
+using game::overlay_terms::or_byte;
 namespace actor = game::actor_record;
 namespace clock = game::clock_record;
 namespace rules = game::match_rules;
@@ -38,14 +39,14 @@ constexpr u32 side_a_won = 0x100;
 constexpr u32 side_b_won = 0x200;
 constexpr u32 first_marked = 0x800000;
 constexpr u32 second_marked = 0x400000;
-// event_bits
+// extra_flags
 constexpr u16 out = 0x0001;
 constexpr u16 won = 0x0004;
-// role_flags
+// actor_flags
 constexpr u8 computer = 0x04;
 constexpr u8 takes_part = 0x08;
 constexpr u8 side_marked = 0x10;
-// flags_59
+// aux_flags
 constexpr u8 replaced = 0x01;
 constexpr u8 last_entrant = 0x04;
 constexpr u8 marked = 0x08;
@@ -79,9 +80,6 @@ GUEST_INLINE void count_for(u8* rdram, s8 k, const Counter& c, u32 n) {
     const bool by_computer = any(read_u8(rdram, actor::linked(k) + actor::actor_flags), computer);
     add_byte(rdram, rules::stats_of(index_of(k)) + (by_computer ? c.by_computer : c.by_pad), n);
 }
-GUEST_INLINE void set_byte(u8* rdram, u32 address, u8 bits) {
-    write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | bits));
-}
 
 // The slot of actor k left without an entrant.
 void no_entrant(u8* rdram, u32 a) {
@@ -93,7 +91,7 @@ void take_entrant(u8* rdram, u32 k, u32 a, u32 e) {
     write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(e));
     write_u16(rdram, a + actor::character_id, read_u16(rdram, rules::entrant_ids + 2 * e));
     write_u32(rdram, rules::stats_of(k) + rules::stats_entrant, e);
-    set_byte(rdram, a + actor::aux_flags, replaced);
+    or_byte(rdram, a + actor::aux_flags, replaced);
 }
 
 } // namespace
@@ -153,10 +151,10 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         bits |= read_u16(rdram, rules::loss_masks + 2 * index_of(k));
         write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | out));
         if (any(opts, many_entrants) && any(opts, computer_losers)) {
-            set_byte(rdram, a + actor::actor_flags, computer);
+            or_byte(rdram, a + actor::actor_flags, computer);
         }
         if ((call(rdram, ctx, func_80125900, {index_of(k)}) & 0xFF) == 1) {
-            set_byte(rdram, a + actor::aux_flags, replaced);
+            or_byte(rdram, a + actor::aux_flags, replaced);
         } else {
             write_u8(rdram, a + actor::actor_flags, static_cast<u8>(read_u8(rdram, a + actor::actor_flags) & ~takes_part));
         }
@@ -257,7 +255,7 @@ void func_80125900(u8* rdram, guest_context* ctx) {
             const u32 last = read_u8(rdram, a + actor::entrant_last);
             if (e < last) {
                 if (e == last - 1) {
-                    set_byte(rdram, a + actor::aux_flags, last_entrant);
+                    or_byte(rdram, a + actor::aux_flags, last_entrant);
                 }
                 take_entrant(rdram, k, a, e);
                 set_reg(ctx, v0, 1);

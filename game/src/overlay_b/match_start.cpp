@@ -15,6 +15,8 @@
 using namespace guest;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
+using game::overlay_terms::or_half;
+using game::overlay_terms::or_byte;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
@@ -31,7 +33,7 @@ constexpr u32 random_values = 0x8000;
 // rule_settings
 constexpr u32 kept_settings = 0xFFFFF8C4u;
 constexpr u32 ring_variant = 0x40;
-// role_flags
+// actor_flags
 constexpr u8 side_a = 0x01;
 constexpr u8 side_b = 0x02;
 constexpr u8 computer = 0x04;
@@ -42,7 +44,7 @@ constexpr u8 fresh_role_kept = 0x1C;
 constexpr u16 placed_aside = 0x0020;
 constexpr u16 in_rules = 0x0008;
 constexpr u16 quarter_facing = 0x0010;
-// flags_59
+// aux_flags
 constexpr u8 last_entrant = 0x04;
 constexpr u8 other_side = 0x02;
 
@@ -64,12 +66,6 @@ GUEST_INLINE s16 controller_of(const u8* rdram, u32 i) {
 GUEST_INLINE s16 input_of(const u8* rdram, u32 i) {
     return read_s16(rdram, rules::input_pad + 2 * i);
 }
-GUEST_INLINE void set_byte(u8* rdram, u32 address, u8 bits) {
-    write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) | bits));
-}
-GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
-}
 GUEST_INLINE void place(u8* rdram, u32 a, u32 table, u32 i) {
     write_f32(rdram, a + actor::position_x, read_f32(rdram, table + 8 * i));
     write_f32(rdram, a + actor::position_z, read_f32(rdram, table + 8 * i + 4));
@@ -79,7 +75,7 @@ GUEST_INLINE void set_links(u8* rdram, u32 a, u32 faced, u32 second) {
     write_u8(rdram, a + actor::second_link_index, static_cast<u8>(second));
 }
 GUEST_INLINE void take_part(u8* rdram, u32 a) {
-    set_byte(rdram, a + actor::actor_flags, takes_part);
+    or_byte(rdram, a + actor::actor_flags, takes_part);
     or_half(rdram, a + actor::state_flags, in_rules);
 }
 
@@ -125,7 +121,7 @@ void pair_placement(u8* rdram, u32 a, u32 i) {
             write_u8(rdram, a + actor::linked_index, 2);
         }
         if ((i & 1) != 0 && input_of(rdram, i) == input_of(rdram, i - 1)) {
-            set_byte(rdram, a + actor::actor_flags, computer);
+            or_byte(rdram, a + actor::actor_flags, computer);
         }
         return;
     }
@@ -134,7 +130,7 @@ void pair_placement(u8* rdram, u32 a, u32 i) {
     }
     write_u8(rdram, a + actor::linked_index, static_cast<u8>(~i & 2));
     if (!any(read_u8(rdram, a + actor::actor_flags), takes_part) && input_of(rdram, i) == input_of(rdram, i ^ 1)) {
-        set_byte(rdram, a + actor::actor_flags, computer);
+        or_byte(rdram, a + actor::actor_flags, computer);
     }
 }
 
@@ -145,17 +141,17 @@ void set_up_actor(u8* rdram, guest_context* ctx, u32 i) {
     }
     const u32 opts = mode_options(rdram);
     if (any(opts, read_u32(rdram, rules::computer_masks + 4 * i))) {
-        set_byte(rdram, a + actor::actor_flags, computer);
+        or_byte(rdram, a + actor::actor_flags, computer);
     }
     if (any(opts, read_u32(rdram, rules::side_masks + 4 * i))) {
-        set_byte(rdram, a + actor::actor_flags, side_marked);
+        or_byte(rdram, a + actor::actor_flags, side_marked);
     }
     const u8 carried = read_u8(rdram, rules::entry_of(i) + 6);
     if (any(carried, 0x02)) {
-        set_byte(rdram, a + actor::contact_options, 0x01);
+        or_byte(rdram, a + actor::contact_options, 0x01);
     }
     if (any(carried, 0x01)) {
-        set_byte(rdram, a + actor::contact_options, 0x02);
+        or_byte(rdram, a + actor::contact_options, 0x02);
     }
     if (any(opts, two_actor_rules)) {
         two_actor_placement(rdram, a, i, opts);
@@ -391,7 +387,7 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
         if (any(opts, entrant_groups)) {
             for (u32 i = 0; i < actor::count; i++) {
                 if (read_u8(rdram, rules::entrant_flag_bytes + i) == 1) {
-                    set_byte(rdram, actor::at(i) + actor::aux_flags, last_entrant);
+                    or_byte(rdram, actor::at(i) + actor::aux_flags, last_entrant);
                 }
             }
         } else {

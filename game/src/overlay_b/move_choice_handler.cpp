@@ -1,6 +1,7 @@
 // The control handler that chooses a move of list 6 or 7 for the computer
 // player and commits to it once the target is within the move's reach.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -12,11 +13,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_b = 0x4000;
-constexpr u16 button_r = 0x0010;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr u32 prefer_flagged = 1;
@@ -88,7 +89,7 @@ void func_80112C4C(u8* rdram, guest_context* ctx) {
         case 7:
         case 8: set_step(rdram, s, 3); break;
         case 3:
-            if (sub_step_of(rdram, s.a) == 2) {
+            if (sub_step(rdram, s.a) == 2) {
                 commit(rdram, ctx, s);
             }
             break;

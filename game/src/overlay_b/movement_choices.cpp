@@ -18,6 +18,7 @@
 
 using namespace guest;
 using game::overlay_terms::mode_options;
+using game::overlay_terms::profile_word;
 using namespace game::movement_steps;
 namespace mb = game::movement_body;
 namespace dc = game::direction_codes;
@@ -40,9 +41,6 @@ constexpr float reach_far = 390.0f;
 constexpr float grab_range = 120.0f;
 constexpr float close_range = 130.0f;
 
-GUEST_INLINE u32 profile_word(const u8* rdram, u32 a, u32 field) {
-    return read_u32(rdram, read_u32(rdram, a + actor::profile_record) + field);
-}
 GUEST_INLINE double limit(const u8* rdram, u32 k) {
     return read_f64(rdram, mb::side_limit(k));
 }

@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/neighbour_lists.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/zone_record.hpp"
 
 #include "actor_zones.hpp"
@@ -19,6 +20,7 @@ namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 namespace geo = game::plane_geometry;
 namespace zone = game::zone_record;
+namespace profile = game::profile_record;
 using game::actor_geometry::put_default_circle;
 
 namespace {
@@ -45,7 +47,6 @@ constexpr u32 switch_frame_saved = 0x48;
 constexpr unsigned switch_saved[] = {s0};
 
 // The word of an actor's profile whose bits 0x0C let the weakened mark be set.
-constexpr u32 profile_presence_bits = 0x38;
 
 GUEST_INLINE u32 distance_entry(u32 list, u32 n) {
     return list + distance_entry_size * n;
@@ -234,7 +235,7 @@ void func_800F6204(u8* rdram, guest_context* ctx) {
     if ((options & 0x04) != 0) {
         return;
     }
-    if ((read_u32(rdram, read_u32(rdram, x + actor::profile_record) + profile_presence_bits) & 0x0C) == 0) {
+    if ((read_u32(rdram, read_u32(rdram, x + actor::profile_record) + profile::action_presence_bits) & 0x0C) == 0) {
         return;
     }
     if ((read_u16(rdram, x + actor::state_flags) & contact_test_layers) == 0) {

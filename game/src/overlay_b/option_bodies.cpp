@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -15,6 +16,7 @@ using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace codes = game::direction_codes;
+using game::overlay_terms::or_byte;
 
 namespace {
 
@@ -26,9 +28,6 @@ constexpr s16 closing_animation = 5925;
 // The second link of A (the record before the table for -1, as the game addresses it).
 GUEST_INLINE u32 partner_of(const u8* rdram, u32 a) {
     return actor::linked(read_s8(rdram, a + actor::second_link_index));
-}
-GUEST_INLINE void advance(const PairFrame& p) {
-    p.go(static_cast<s16>(p.step() + 1));
 }
 // True for the large turn: the way to A's target quarter is 1024 or more.
 bool large_turn(const PairFrame& p) {
@@ -45,9 +44,6 @@ void to_option_state(const PairFrame& p, u32 mode) {
     p.plays(p.a, closing_animation, mode);
     enter(p, option_state);
     p.go(option_sub_step);
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
 }
 
 } // namespace

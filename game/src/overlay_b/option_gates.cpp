@@ -4,14 +4,18 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/option_gates.hpp"
-#include "game/overlay_b_setup_words.hpp"
+
+#include "option_terms.hpp"
+#include "overlay_terms.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::option_gates;
+using namespace game::option_terms;
 namespace actor = game::actor_record;
-namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::triggered;
+using game::overlay_terms::index_arg;
 
 namespace {
 
@@ -25,27 +29,12 @@ constexpr u16 ground_level = 0x0020;
 constexpr u8 mark_blocks = 0x0E;       // mark_block_bits
 constexpr u8 pair_mark_blocks = 0x0A;
 
-GUEST_INLINE bool mode_open(const u8* rdram) {
-    return (read_u32(rdram, setup::match_option) & option_mode) != 0;
-}
-GUEST_INLINE bool mode_off(const u8* rdram) {
-    return (read_u32(rdram, setup::rule_flags) & option_mode_off) != 0;
-}
 GUEST_INLINE bool is_option_actor(const u8* rdram, u32 a) {
     return (read_u8(rdram, a + actor::actor_flags) & option_actor) != 0;
 }
 GUEST_INLINE bool in_play(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
            (read_u16(rdram, a + actor::extra_flags) & left_out) == 0;
-}
-GUEST_INLINE bool alone(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::second_link_index) == read_s8(rdram, a + actor::index);
-}
-GUEST_INLINE u32 index_of(const u8* rdram, u32 a) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index)));
-}
-GUEST_INLINE bool low_byte(u32 v) {
-    return (v & 0xFF) != 0;
 }
 
 // The two wrappers' common end: an engaged actor by its free bit, else the gates.
@@ -88,12 +77,12 @@ void func_801431F0(u8* rdram, guest_context* ctx) {
 void func_801432F4(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 mark = a + actor::mark_bits;
-    if (low_byte(call(rdram, ctx, func_801431F0, {a}))) {
+    if (triggered(call(rdram, ctx, func_801431F0, {a}))) {
         write_u8(rdram, mark, static_cast<u8>(read_u8(rdram, mark) & ~(mark_held | mark_ready)));
         set_reg(ctx, v0, 0);
         return;
     }
-    const u32 pair = index_pair_quarters + 4 * ((index_of(rdram, a) & 2) / 2);
+    const u32 pair = index_pair_quarters + 4 * ((index_arg(rdram, a) & 2) / 2);
     const s16 q = read_s16(rdram, a + actor::direction_quarter);
     const bool off_pair = q != read_s16(rdram, pair) && q != read_s16(rdram, pair + 2);
     if ((read_u8(rdram, a + actor::mark_block_bits) & mark_blocks) != 0 ||
@@ -111,7 +100,7 @@ void func_801432F4(u8* rdram, guest_context* ctx) {
 void func_801433AC(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 mark = a + actor::mark_bits;
-    const u32 frames = mark_hold_frames + 2 * index_of(rdram, a);
+    const u32 frames = mark_hold_frames + 2 * index_arg(rdram, a);
     if ((read_u8(rdram, mark) & mark_held) == 0) {
         write_u8(rdram, mark, static_cast<u8>(read_u8(rdram, mark) & ~(mark_held | mark_long)));
         write_u16(rdram, frames, 0);

@@ -8,6 +8,7 @@
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/walking_step.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -17,6 +18,11 @@ using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
+using game::overlay_terms::or_half;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::steps_of;
+using game::overlay_terms::set_steps;
+using game::overlay_terms::animation_of;
 
 namespace {
 
@@ -26,35 +32,14 @@ constexpr u32 all_boxes = 0xFFFFE;
 constexpr s32 orbit_turn = 14;
 constexpr s32 orbit_limit = 1536;
 
-GUEST_INLINE u16 steps_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::pair_step_bits);
-}
-GUEST_INLINE void set_steps(u8* rdram, u32 a, u16 bits) {
-    write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(steps_of(rdram, a) | bits));
-}
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
-}
-GUEST_INLINE void advance(const PairFrame& p) {
-    p.go(static_cast<s16>(p.step() + 1));
-}
 GUEST_INLINE void keep_together(const PairFrame& p) {
     call(p.rdram, p.ctx, func_801392D0, {p.a, p.b, 0, game::guest_calls::bits(4.0f), 0, all_boxes});
 }
 GUEST_INLINE u32 range(const PairFrame& p, float divisor) {
     return call(p.rdram, p.ctx, func_80139298, {p.a, p.b, 0, game::guest_calls::bits(divisor), all_boxes});
 }
-GUEST_INLINE bool ran_out(const PairFrame& p) {
-    return read_s16(p.rdram, p.a + actor::animation_frames_left) <= 0;
-}
-GUEST_INLINE s32 current_id(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::animation_id);
-}
 GUEST_INLINE void restart(const PairFrame& p) {
-    call(p.rdram, p.ctx, func_8013B87C, {p.a, static_cast<u32>(current_id(p.rdram, p.a)), 1});
+    call(p.rdram, p.ctx, func_8013B87C, {p.a, static_cast<u32>(animation_of(p.rdram, p.a)), 1});
 }
 GUEST_INLINE void enter(const PairFrame& p, s16 state) {
     call(p.rdram, p.ctx, func_800F4F50, {p.a, static_cast<u32>(state)});
@@ -149,7 +134,7 @@ void orbit(const PairFrame& p) {
         }
         if ((steps_of(rdram, l) & 0x0018) != 0) {
             set_steps(rdram, a, 0x0020);
-            p.plays(a, current_id(rdram, a) + 4, 1);
+            p.plays(a, animation_of(rdram, a) + 4, 1);
             advance(p);
         } else {
             restart(p);
@@ -233,7 +218,7 @@ void func_801418C0(u8* rdram, guest_context* ctx) {
         p.plays(a, 6157 + 8 * (k + (b & 0x02)), 0);
         range(p, 4.0f);
         if (ran_out(p)) {
-            p.plays(a, current_id(rdram, a) + 2, 0);
+            p.plays(a, animation_of(rdram, a) + 2, 0);
             advance(p);
         }
         return;
@@ -273,7 +258,7 @@ void func_80142088(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F67DC, {a, 0});
             call(rdram, ctx, func_800F6964, {a});
         } else if ((s & 0x0004) != 0) {
-            p.plays(a, current_id(rdram, l) + 1, 6);
+            p.plays(a, animation_of(rdram, l) + 1, 6);
             p.go(3);
         }
         return;
@@ -285,7 +270,7 @@ void func_80142088(u8* rdram, guest_context* ctx) {
     case 3:
         range(p, 4.0f);
         if (ran_out(p)) {
-            p.plays(a, current_id(rdram, l) + 1, 0);
+            p.plays(a, animation_of(rdram, l) + 1, 0);
             advance(p);
         }
         return;
@@ -297,7 +282,7 @@ void func_80142088(u8* rdram, guest_context* ctx) {
         }
         if (ran_out(p)) {
             if ((steps_of(rdram, l) & 0x0020) != 0) {
-                p.plays(a, current_id(rdram, l) + 1, 1);
+                p.plays(a, animation_of(rdram, l) + 1, 1);
                 advance(p);
             } else {
                 restart(p);

@@ -4,6 +4,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -15,14 +16,12 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace geo = game::plane_geometry;
+namespace profile = game::profile_record;
 
 namespace {
 
 GUEST_INLINE bool both_options_0400(const u8* rdram) {
     return any(mode_options(rdram), 0x0400) && any(play_options(rdram), 0x0400);
-}
-GUEST_INLINE u8 meter_bits(const u8* rdram, u32 x) {
-    return byte_of(rdram, x, actor::meter_flags);
 }
 GUEST_INLINE s32 level(const u8* rdram) {
     return trait(rdram, trait_26);
@@ -30,17 +29,8 @@ GUEST_INLINE s32 level(const u8* rdram) {
 GUEST_INLINE bool level_2_or_3(const u8* rdram) {
     return level(rdram) == 2 || level(rdram) == 3;
 }
-GUEST_INLINE bool stance_held(const u8* rdram, u32 x) {
-    return any(byte_of(rdram, x, actor::stance_flags), 0x01);
-}
-GUEST_INLINE bool close_class(s16 v) {
-    return v == 8 || v == 9 || v == 13;
-}
 GUEST_INLINE s32 times(s16 value, float scale) {
     return trunc_w_s(static_cast<float>(value) * scale);
-}
-GUEST_INLINE u32 own_index(const u8* rdram, const Scene& x) {
-    return widened(index_of(rdram, x.a));
 }
 // The pair rule's partner check applies: pairs, not held back, the actor no option actor.
 GUEST_INLINE bool pair_partner_rule(const u8* rdram, const Scene& x) {
@@ -67,10 +57,10 @@ bool move_check(u8* rdram, guest_context* ctx, u32 w, u32 special, u32 plain) {
     return false;
 }
 GUEST_INLINE bool check_38(u8* rdram, guest_context* ctx, const Scene& x) {
-    return move_check(rdram, ctx, profile_word(rdram, x.a, profile_moves_b), 0x2000, 0x8000);
+    return move_check(rdram, ctx, profile_word(rdram, x.a, profile::action_presence_bits), 0x2000, 0x8000);
 }
 GUEST_INLINE bool check_34(u8* rdram, guest_context* ctx, const Scene& x) {
-    return move_check(rdram, ctx, profile_word(rdram, x.a, profile_moves), 0x0020, 0x20000);
+    return move_check(rdram, ctx, profile_word(rdram, x.a, profile::action_feature_bits), 0x0020, 0x20000);
 }
 
 // The profile answers of the guard decision (its step 5); true when it ended.
@@ -82,7 +72,7 @@ bool guard_answers(u8* rdram, guest_context* ctx, const Scene& x, s32 s) {
             return true;
         }
         if (v == 9) {
-            if (any(profile_word(rdram, x.a, profile_moves_b), 0x1000)) {
+            if (any(profile_word(rdram, x.a, profile::action_presence_bits), 0x1000)) {
                 set_handler(rdram, ctx, 2);
                 return true;
             }
@@ -344,7 +334,7 @@ void func_800FE9A8(u8* rdram, guest_context* ctx) {
         }
         if (!stance) {
             const s32 k = times(s16_entry(rdram, range_t470, l),
-                                f32_entry(rdram, range_f4b4, profile_byte(rdram, x.a, 0x06)));
+                                f32_entry(rdram, range_f4b4, profile_byte(rdram, x.a, profile::object_pickup)));
             s32 p = any(read_u16(rdram, x.a + actor::extra_flags), 0x0001) ? 0 : k;
             if (pair_partner_rule(rdram, x) && !decided(rdram, ctx, func_8014416C, {own_index(rdram, x)})) {
                 p = 0;

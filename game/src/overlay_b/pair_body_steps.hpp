@@ -17,6 +17,9 @@ namespace game::pair_body {
 using overlay_terms::chance;
 using overlay_terms::half;
 using overlay_terms::set_half;
+using overlay_terms::sub_step;
+using overlay_terms::set_sub_step;
+using overlay_terms::frames_left;
 namespace actor = actor_record;
 
 // The frame context, its current actor and partner, and their indices.
@@ -30,16 +33,6 @@ GUEST_INLINE Pair pair_of(const guest::u8* rdram, guest_context* ctx) {
             guest::read_u32(rdram, context + actor_frame_context::linked_actor),
             static_cast<guest::u32>(static_cast<guest::s32>(guest::read_s8(rdram, context))),
             static_cast<guest::u32>(static_cast<guest::s32>(guest::read_s8(rdram, context + 1)))};
-}
-
-GUEST_INLINE guest::s16 sub_step(const guest::u8* rdram, guest::u32 x) {
-    return half(rdram, x + actor::sub_step);
-}
-GUEST_INLINE void set_sub_step(guest::u8* rdram, guest::u32 x, guest::s32 k) {
-    set_half(rdram, x + actor::sub_step, k);
-}
-GUEST_INLINE guest::s16 frames_left(const guest::u8* rdram, guest::u32 x) {
-    return half(rdram, x + actor::animation_frames_left);
 }
 
 GUEST_INLINE guest::u16 cues(const guest::u8* rdram, guest::u32 x) {

@@ -12,6 +12,7 @@
 using namespace guest;
 using game::overlay_terms::half;
 using game::overlay_terms::set_half;
+using game::overlay_terms::absolute;
 using namespace game::camera_steps;
 namespace cam = game::camera_state;
 
@@ -52,9 +53,6 @@ constexpr float latch_band = 80.0f;
 constexpr float high_target = 250.0f;
 constexpr s16 kind_cut_frames = 41;
 
-GUEST_INLINE float magnitude_f(float v) {
-    return v < 0.0f ? -v : v;
-}
 GUEST_INLINE float scaled(const u8* rdram, u32 factor, float v) {
     return static_cast<float>(k(rdram, factor) * static_cast<double>(v));
 }
@@ -324,9 +322,9 @@ void func_800EBEFC(u8* rdram, guest_context* ctx) {
     p.ib = static_cast<u32>(ib);
     p.a = view(rdram, static_cast<u32>(ia));
     p.b = view(rdram, static_cast<u32>(ib));
-    p.dx = magnitude_f(p.a.x - p.b.x);
-    p.dy = magnitude_f(p.a.y - p.b.y);
-    p.dz = magnitude_f(p.a.z - p.b.z);
+    p.dx = absolute(p.a.x - p.b.x);
+    p.dy = absolute(p.a.y - p.b.y);
+    p.dz = absolute(p.a.z - p.b.z);
     const float wide = scaled(rdram, width_factor, p.dx);
     float largest = wide > p.dz ? wide : p.dz;
     largest = largest > p.dy ? largest : p.dy;

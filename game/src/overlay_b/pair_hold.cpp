@@ -14,6 +14,7 @@
 #include "game/overlay_b/walking_step.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -27,6 +28,9 @@ namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
 namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::facing_of;
+using game::overlay_terms::angle_sum;
+using game::overlay_terms::angle_difference;
 
 namespace {
 
@@ -42,15 +46,6 @@ constexpr float hold_range_divisor = 4.0f;
 constexpr u32 all_boxes = 0xFFFFE;
 constexpr s32 half_turn = 0x800;
 
-GUEST_INLINE s32 wrapped_sum(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139EB0, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE s32 difference(u8* rdram, guest_context* ctx, s32 a, s32 b) {
-    return static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(a), static_cast<u32>(b)}));
-}
-GUEST_INLINE s32 facing_of(const u8* rdram, u32 a) {
-    return read_s32(rdram, a + actor::facing);
-}
 GUEST_INLINE s32 target_of(const u8* rdram, u32 a) {
     return read_s32(rdram, a + actor::target_facing);
 }
@@ -59,7 +54,7 @@ GUEST_INLINE void set_target(u8* rdram, u32 a, s32 t) {
 }
 // The turn step that reaches the target facing in the glide's frames (6 or 10).
 GUEST_INLINE void set_turn_step(u8* rdram, guest_context* ctx, u32 a) {
-    const s32 d = difference(rdram, ctx, target_of(rdram, a), facing_of(rdram, a));
+    const s32 d = angle_difference(rdram, ctx, target_of(rdram, a), facing_of(rdram, a));
     write_u32(rdram, a + actor::turn_step, static_cast<u32>(quot_s32(d, read_s16(rdram, a + actor::glide_frames))));
 }
 GUEST_INLINE void move_by(u8* rdram, guest_context* ctx, u32 a, u32 vector) {
@@ -67,7 +62,7 @@ GUEST_INLINE void move_by(u8* rdram, guest_context* ctx, u32 a, u32 vector) {
 }
 GUEST_INLINE void turn_by_step(u8* rdram, guest_context* ctx, u32 a) {
     write_u32(rdram, a + actor::facing,
-              static_cast<u32>(wrapped_sum(rdram, ctx, facing_of(rdram, a), read_s32(rdram, a + actor::turn_step))));
+              static_cast<u32>(angle_sum(rdram, ctx, facing_of(rdram, a), read_s32(rdram, a + actor::turn_step))));
 }
 GUEST_INLINE void pair_range(u8* rdram, guest_context* ctx, u32 a, u32 b, float divisor, u32 result_to = 0) {
     const u32 r = call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(divisor), all_boxes});
@@ -258,7 +253,7 @@ void func_80135AEC(u8* rdram, guest_context* ctx) {
             set_target(rdram, a, facing_of(rdram, b));
         } else {
             write_u32(rdram, r + geo::offset_dz, facing_distance_bits);
-            set_target(rdram, a, wrapped_sum(rdram, ctx, facing_of(rdram, b), half_turn));
+            set_target(rdram, a, angle_sum(rdram, ctx, facing_of(rdram, b), half_turn));
         }
         id = close ? 5783 : 5779;
     }
@@ -289,7 +284,7 @@ void func_80135AEC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F571C, {b, point});
             base = point;
         }
-        const s32 away = wrapped_sum(rdram, ctx, target_of(rdram, a), half_turn);
+        const s32 away = angle_sum(rdram, ctx, target_of(rdram, a), half_turn);
         call(rdram, ctx, func_8013A758, {base, r, static_cast<u32>(away), point});
         call(rdram, ctx, func_800F56B4, {a, point, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::glide_frames)))});
         call(rdram, ctx, func_800F56E0, {a});
@@ -309,7 +304,7 @@ void func_80135D48(u8* rdram, guest_context* ctx) {
     write_u16(rdram, a + actor::glide_frames, static_cast<u16>(hold::short_glide));
     // assumed: with no placement bit the animation playing stays.
     s32 id = read_s16(rdram, a + actor::animation_id);
-    const auto behind = [&] { set_target(rdram, a, wrapped_sum(rdram, ctx, t, half_turn)); };
+    const auto behind = [&] { set_target(rdram, a, angle_sum(rdram, ctx, t, half_turn)); };
     if ((g & hold::turning) != 0) {
         close ? set_target(rdram, a, t) : behind();
         id = close ? 5776 : ((g & hold::heavy_pair) != 0 ? 6608 : 5772);
@@ -331,7 +326,7 @@ void func_80135D48(u8* rdram, guest_context* ctx) {
         const u32 point = local.address(geo::offset_record_size);
         write_f32(rdram, offset + geo::offset_dx, 0.0f);
         write_f32(rdram, offset + geo::offset_dz, follow_distance);
-        const s32 away = wrapped_sum(rdram, ctx, target_of(rdram, a), half_turn);
+        const s32 away = angle_sum(rdram, ctx, target_of(rdram, a), half_turn);
         call(rdram, ctx, func_8013A758, {l + actor::position, offset, static_cast<u32>(away), point});
         call(rdram, ctx, func_800F56B4, {a, point, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::glide_frames)))});
     }
@@ -404,14 +399,14 @@ void func_8013604C(u8* rdram, guest_context* ctx) {
         float s = 0.0f;
         if ((n & 0xFFFF) != 0) {
             const s32 wanted = read_s32(rdram, game::walking_step::eight_way_angles + 4 * (n & 0xFFFF));
-            const s32 diff = difference(rdram, ctx, facing_of(rdram, a), wanted);
+            const s32 diff = angle_difference(rdram, ctx, facing_of(rdram, a), wanted);
             const s32 m = diff < 0 ? -diff : diff;
             if (m >= 228 && m <= 1820) {
                 const s32 k = diff >= 0 ? 45 : -45;
-                write_u32(rdram, a + actor::facing, static_cast<u32>(wrapped_sum(rdram, ctx, facing_of(rdram, a), k)));
-                write_u32(rdram, b + actor::facing, static_cast<u32>(wrapped_sum(rdram, ctx, facing_of(rdram, b), k)));
+                write_u32(rdram, a + actor::facing, static_cast<u32>(angle_sum(rdram, ctx, facing_of(rdram, a), k)));
+                write_u32(rdram, b + actor::facing, static_cast<u32>(angle_sum(rdram, ctx, facing_of(rdram, b), k)));
                 write_u32(rdram, params + hold::params_angle,
-                          static_cast<u32>(wrapped_sum(rdram, ctx, read_s32(rdram, params + hold::params_angle), k)));
+                          static_cast<u32>(angle_sum(rdram, ctx, read_s32(rdram, params + hold::params_angle), k)));
             } else {
                 s = m < 1024 ? 2.0f : -2.0f;
             }

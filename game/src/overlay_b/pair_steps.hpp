@@ -18,10 +18,7 @@ namespace game::pair_steps {
 
 using namespace guest;
 using overlay_terms::flags_of;
-
-GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
-    return read_u32(rdram, a + game::actor_record::status_bits_b);
-}
+using overlay_terms::status_b;
 
 // One frame of a pair body: the frame context and its two actors, A the
 // current one and B its partner (the leader, for a following body).
@@ -43,6 +40,18 @@ GUEST_INLINE PairFrame pair_frame(u8* rdram, guest_context* ctx) {
     const u32 context = reg_u32(ctx, a0);
     return {rdram, ctx, context, read_u32(rdram, context + game::actor_frame_context::current_actor),
             read_u32(rdram, context + game::actor_frame_context::linked_actor)};
+}
+// The current actor's index as the frame block holds it, sign-extended for a call.
+GUEST_INLINE u32 own_index(const PairFrame& p) {
+    return static_cast<u32>(static_cast<s32>(read_s8(p.rdram, p.context + game::actor_frame_context::actor_index)));
+}
+
+// The next sub-step of A, from the next frame, and A's animation played out.
+GUEST_INLINE void advance(const PairFrame& p) {
+    p.go(static_cast<s16>(p.step() + 1));
+}
+GUEST_INLINE bool ran_out(const PairFrame& p) {
+    return !p.playing();
 }
 
 // Leading actor A beside B: true on the frame the glide ends, the hold time

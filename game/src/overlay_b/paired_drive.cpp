@@ -9,6 +9,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 
 #include "cue_pair_steps.hpp"
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -20,6 +21,8 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace cp = game::cue_pairs;
 namespace codes = game::direction_codes;
+using game::overlay_terms::index_arg;
+using game::overlay_terms::animation_of;
 
 namespace {
 
@@ -34,12 +37,6 @@ constexpr s16 first_animation = 5844;
 
 GUEST_INLINE s32 side_of(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::target_quarter);
-}
-GUEST_INLINE u32 index_of(const u8* rdram, u32 x) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index)));
-}
-GUEST_INLINE s32 animation_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::animation_id);
 }
 
 } // namespace
@@ -266,7 +263,7 @@ void func_8012A480(u8* rdram, guest_context* ctx) {
 void func_8012A5B8(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 b = reg_u32(ctx, a1);
-    const u32 n = call(rdram, ctx, func_80138900, {a, 0, index_of(rdram, b)}) & 0xFF;
+    const u32 n = call(rdram, ctx, func_80138900, {a, 0, index_arg(rdram, b)}) & 0xFF;
     if (n == 0xFF) {
         set_reg(ctx, v0, 0);
         return;

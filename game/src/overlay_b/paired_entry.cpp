@@ -4,15 +4,18 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/option_gates.hpp"
-#include "game/overlay_b_setup_words.hpp"
 #include "game/guest_calls.hpp"
+
+#include "option_terms.hpp"
+#include "overlay_terms.hpp"
 
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::option_gates;
+using namespace game::option_terms;
 namespace actor = game::actor_record;
-namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::or_half;
 
 namespace {
 
@@ -27,23 +30,11 @@ constexpr u8 link_taken = 0x01;
 constexpr u8 link_found = 0x10;
 constexpr s16 placement_state = 10;
 
-GUEST_INLINE bool mode_open(const u8* rdram) {
-    return (read_u32(rdram, setup::match_option) & option_mode) != 0;
-}
-GUEST_INLINE bool mode_off(const u8* rdram) {
-    return (read_u32(rdram, setup::rule_flags) & option_mode_off) != 0;
-}
 GUEST_INLINE u8 actor_flags_of(const u8* rdram, u32 a) {
     return read_u8(rdram, a + actor::actor_flags);
 }
 GUEST_INLINE s16 placement_quarter(const u8* rdram, u32 a) {
     return (actor_flags_of(rdram, a) & far_corner) != 0 ? 0 : 2;
-}
-GUEST_INLINE bool alone(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::second_link_index) == read_s8(rdram, a + actor::index);
-}
-GUEST_INLINE void set_half_bits(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 
 // Whether actor x stands where the paired entry wants it: in the placement
@@ -166,11 +157,11 @@ void func_80143B2C(u8* rdram, guest_context* ctx) {
     const u16 f = reg_u16(ctx, a2);
     const auto first = (actor_flags_of(rdram, a) & option_actor) != 0 ? pair_state_b : pair_state_a;
     call(rdram, ctx, func_800F4EC0, {a, static_cast<u32>(first)});
-    set_half_bits(rdram, a + actor::state_flags, entered);
+    or_half(rdram, a + actor::state_flags, entered);
     const auto second = (actor_flags_of(rdram, a) & option_actor) != 0 ? pair_state_a : pair_state_b;
     call(rdram, ctx, func_800F4EC0, {b, static_cast<u32>(second)});
-    set_half_bits(rdram, b + actor::state_flags, entered);
-    set_half_bits(rdram, b + actor::frame_flags, in_pair);
+    or_half(rdram, b + actor::state_flags, entered);
+    or_half(rdram, b + actor::frame_flags, in_pair);
     if (f != 0) {
         write_u16(rdram, a + actor::sub_step, 2);
         write_u16(rdram, b + actor::sub_step, 2);

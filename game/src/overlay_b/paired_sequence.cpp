@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -17,6 +18,9 @@ using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
+using game::overlay_terms::or_half;
+using game::overlay_terms::steps_of;
+using game::overlay_terms::set_steps;
 
 namespace {
 
@@ -30,15 +34,6 @@ constexpr u16 long_ending = 0x0010;
 constexpr u16 beside = 0x0400;  // the follower's state_flags
 constexpr s16 resting = 51;
 
-GUEST_INLINE u16 steps_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::pair_step_bits);
-}
-GUEST_INLINE void set_steps(u8* rdram, u32 a, u16 bits) {
-    write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(steps_of(rdram, a) | bits));
-}
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
-}
 // The range test, then true while the animation runs.
 GUEST_INLINE bool waiting(const PairFrame& p) {
     call(p.rdram, p.ctx, func_80139390, {p.a, p.b, 0, 0});

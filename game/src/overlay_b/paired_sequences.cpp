@@ -3,10 +3,12 @@
 // repeats or ends; the following side plays the answers, counters with the
 // right pad direction at the right frame, and can break free.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 #include "zarn/guest.hpp"
 
@@ -15,14 +17,15 @@ using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
+namespace ar = game::action_records;
+using game::overlay_terms::action_bits;
+using game::overlay_terms::status_b;
 
 namespace {
 
 // The paired animation table: s16 by row 0..5 and actor column.
 constexpr u32 paired_animations = 0x80158930u;
 constexpr u32 counter_chances = 0x8014D950u;  // s16 by attempt 0..5
-constexpr u32 record_flags = 0x1C;            // u32 of the action record
-constexpr u32 record_hit = 0x04;              // s16 of the action record
 
 // The flag word (+0x34).
 constexpr u32 f_first = 0x01;
@@ -44,17 +47,11 @@ constexpr u8 freed = 0x02;
 constexpr u8 tried = 0x08;
 constexpr u8 sequence_bits = 0x0F;
 
-GUEST_INLINE u32 flags(const u8* rdram, u32 x) {
-    return read_u32(rdram, x + actor::status_bits_b);
-}
 GUEST_INLINE void set_flags(u8* rdram, u32 x, u32 bits) {
-    write_u32(rdram, x + actor::status_bits_b, flags(rdram, x) | bits);
-}
-GUEST_INLINE u32 record_word(const u8* rdram, u32 x) {
-    return read_u32(rdram, read_u32(rdram, x + actor::action_record) + record_flags);
+    write_u32(rdram, x + actor::status_bits_b, status_b(rdram, x) | bits);
 }
 GUEST_INLINE s16 record_hit_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, read_u32(rdram, x + actor::action_record) + record_hit);
+    return read_s16(rdram, read_u32(rdram, x + actor::action_record) + ar::pairing_kind);
 }
 GUEST_INLINE void replay(u8* rdram, guest_context* ctx, u32 x, u32 id, u32 mode) {
     call(rdram, ctx, func_8013B87C, {x, static_cast<u32>(static_cast<s32>(static_cast<s16>(id))), mode});
@@ -112,7 +109,7 @@ void lead_contact(u8* rdram, guest_context* ctx, const Pair& p) {
         set_cues(rdram, p.l, cue_0004);
         if (answered) {
             if ((half(rdram, p.a + actor::step_frames) == 0 || cue(rdram, p.l, cue_0008)) &&
-                (flags(rdram, p.a) & f_no_answer) == 0) {
+                (status_b(rdram, p.a) & f_no_answer) == 0) {
                 const u32 id = kind_animation(rdram, ctx, p.l, 1);
                 if (record_hit_of(rdram, p.l) != 0) {
                     call(rdram, ctx, func_800F56E0, {p.a});
@@ -130,7 +127,7 @@ void lead_contact(u8* rdram, guest_context* ctx, const Pair& p) {
     }
     if (frames_left(rdram, p.a) <= 0) {
         if (half(rdram, p.a + actor::step_frames) != 0 && read_s16(rdram, p.l + actor::state_id) == 91 &&
-            (flags(rdram, p.a) & f_no_answer) == 0) {
+            (status_b(rdram, p.a) & f_no_answer) == 0) {
             call(rdram, ctx, func_800F5460, {p.a, 2});
         } else {
             end_pair(rdram, ctx, p.a);
@@ -143,7 +140,7 @@ void lead_contact(u8* rdram, guest_context* ctx, const Pair& p) {
 bool follow_hit(u8* rdram, guest_context* ctx, const Pair& p) {
     if (cue(rdram, p.a, cue_0002)) {
         if ((half(rdram, p.l + actor::step_frames) == 0 || cue(rdram, p.a, cue_0008)) &&
-            (flags(rdram, p.l) & f_no_answer) == 0) {
+            (status_b(rdram, p.l) & f_no_answer) == 0) {
             const s16 h = record_hit_of(rdram, p.a);
             if (h >= 180 && h <= 203) {
                 call(rdram, ctx, func_800F6FC0, {p.context});
@@ -187,7 +184,7 @@ void func_80107950(u8* rdram, guest_context* ctx) {
             set_half(rdram, row_address(2 * k + 1, p.i), static_cast<s32>(kind_animation(rdram, ctx, p.a, 1)));
         }
         play(rdram, ctx, p.a, row(rdram, 0, p.i), 3);
-        set_half(rdram, p.a + actor::step_frames, (flags(rdram, p.a) & f_first) != 0 ? 10 : 6);
+        set_half(rdram, p.a + actor::step_frames, (status_b(rdram, p.a) & f_first) != 0 ? 10 : 6);
         set_sub_step(rdram, p.a, 1);
         break;
     case 1:
@@ -214,7 +211,7 @@ void func_80107950(u8* rdram, guest_context* ctx) {
         break;
     case 4:
         call(rdram, ctx, func_8010A144, {p.context});
-        if ((flags(rdram, p.a) & f_strong) != 0) {
+        if ((status_b(rdram, p.a) & f_strong) != 0) {
             call(rdram, ctx, func_80140570, {p.a, p.l, 0});
             play(rdram, ctx, p.a, row(rdram, 4, p.i), 2);
             set_sub_step(rdram, p.a, 6);
@@ -234,7 +231,7 @@ void func_80107950(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8014156C, {p.a, 0});
         if (frames_left(rdram, p.a) <= 0) {
             play(rdram, ctx, p.a, kind_animation(rdram, ctx, p.a, 0), 1);
-            if ((record_word(rdram, p.a) & 0x1800) != 0) {
+            if ((action_bits(rdram, p.a) & 0x1800) != 0) {
                 play(rdram, ctx, p.l, kind_animation(rdram, ctx, p.a, 1), 1);
                 call(rdram, ctx, func_800F5138, {p.a, 100, p.l, 101});
             } else {
@@ -294,7 +291,7 @@ void func_80107F1C(u8* rdram, guest_context* ctx) {
     case 5:
         if (frames_left(rdram, p.a) <= 0) {
             if (half(rdram, p.l + actor::step_frames) != 0 && read_s16(rdram, p.l + actor::state_id) == 90 &&
-                (flags(rdram, p.l) & f_no_answer) == 0) {
+                (status_b(rdram, p.l) & f_no_answer) == 0) {
                 play(rdram, ctx, p.a, row(rdram, 3, p.li), 3);
                 set_sub_step(rdram, p.a, 2);
                 write_u16(rdram, p.a + actor::frame_flags,
@@ -338,7 +335,7 @@ void func_801086BC(u8* rdram, guest_context* ctx) {
     per_frame(rdram, ctx, p);
     switch (sub_step(rdram, p.a)) {
     case 0:
-        if ((flags(rdram, p.a) & f_turned) != 0) {
+        if ((status_b(rdram, p.a) & f_turned) != 0) {
             take(rdram, ctx, p.a, p.i, 73);
             call(rdram, ctx, func_800F67DC, {p.a, 0});
             const u32 g = call(rdram, ctx, func_8010A6BC, {p.context});
@@ -350,7 +347,7 @@ void func_801086BC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F5138, {x, 106, y, 107});
             break;
         }
-        set_half(rdram, p.a + actor::step_frames, (flags(rdram, p.a) & f_first) != 0 ? 10 : 6);
+        set_half(rdram, p.a + actor::step_frames, (status_b(rdram, p.a) & f_first) != 0 ? 10 : 6);
         set_half(rdram, p.l + actor::glide_frames, 0);
         set_sub_step(rdram, p.a, 1);
         [[fallthrough]];
@@ -390,7 +387,7 @@ void func_801086BC(u8* rdram, guest_context* ctx) {
     case 3: call(rdram, ctx, func_8013B5B0, {p.context, 512}); break;
     case 4:
         call(rdram, ctx, func_8010A144, {p.context});
-        if ((flags(rdram, p.a) & f_strong) != 0) {
+        if ((status_b(rdram, p.a) & f_strong) != 0) {
             play(rdram, ctx, p.a, kind_animation(rdram, ctx, p.a, 0), 3);
             break;
         }
@@ -460,7 +457,7 @@ void func_80108B6C(u8* rdram, guest_context* ctx) {
     case 2: call(rdram, ctx, func_8013B5B0, {p.context, 0}); break;
     case 3: {
         const u32 id = kind_animation(rdram, ctx, p.l, 1);
-        if ((flags(rdram, p.l) & f_strong) != 0) {
+        if ((status_b(rdram, p.l) & f_strong) != 0) {
             play(rdram, ctx, p.a, id, 3);
             call(rdram, ctx, func_8010A518, {p.context});
             call(rdram, ctx, func_800F5138, {p.l, 104, p.a, 105});
@@ -534,7 +531,7 @@ void func_8010A098(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const u32 f = flags(rdram, p.a);
+    const u32 f = status_b(rdram, p.a);
     const u32 p38 = read_u32(rdram, read_u32(rdram, p.a + actor::profile_record) + profile::action_presence_bits);
     const bool pressed = read_u16(rdram, p.context + frame::buttons_b) > 0x3FFF;
     if (((f & f_first) != 0 && (p38 & 0x01) != 0) || ((f & f_second) != 0 && (p38 & 0x04) != 0)) {
@@ -550,7 +547,7 @@ void func_8010A098(u8* rdram, guest_context* ctx) {
 // The leading side's action entry from the input.
 void func_8010A144(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
-    const u32 f = flags(rdram, p.a);
+    const u32 f = status_b(rdram, p.a);
     const u16 held = read_u16(rdram, p.context + frame::buttons_a);
     if ((f & f_far_stick) != 0) {
         set_flags(rdram, p.a, f_strong);
@@ -575,7 +572,7 @@ void func_8010A144(u8* rdram, guest_context* ctx) {
             }
             take(rdram, ctx, p.a, p.i, entry);
             write_u8(rdram, p.a + actor::byte_61, static_cast<u8>(strength));
-            if ((record_word(rdram, p.a) & 0x1800) != 0 && (read_u16(rdram, p.a + actor::state_flags) & 0x0008) == 0) {
+            if ((action_bits(rdram, p.a) & 0x1800) != 0 && (read_u16(rdram, p.a + actor::state_flags) & 0x0008) == 0) {
                 take(rdram, ctx, p.a, p.i, 287);
             }
         } else {
@@ -598,7 +595,7 @@ void func_8010A144(u8* rdram, guest_context* ctx) {
             }
             take(rdram, ctx, p.a, p.i, entry);
             write_u8(rdram, p.a + actor::byte_61, static_cast<u8>(strength));
-            if ((record_word(rdram, p.a) & 0x80000) != 0) {
+            if ((action_bits(rdram, p.a) & 0x80000) != 0) {
                 set_flags(rdram, p.a, f_no_answer);
             } else {
                 take(rdram, ctx, p.a, p.i, entry + (half(rdram, p.a + actor::step_frames) == 1 ? 2 : 0));
@@ -614,7 +611,7 @@ void func_8010A144(u8* rdram, guest_context* ctx) {
 void func_8010A368(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
     if (half(rdram, p.l + actor::animation_frame) != read_u8(rdram, p.l + actor::anim_frame_mark_a) - 1 ||
-        (record_word(rdram, p.l) & 0x01) == 0 || (read_u8(rdram, p.a + actor::actor_flags) & 0x01) != 0 ||
+        (action_bits(rdram, p.l) & 0x01) == 0 || (read_u8(rdram, p.a + actor::actor_flags) & 0x01) != 0 ||
         (read_u16(rdram, p.context + frame::buttons_a) & 0x0F00) != strength_bits(rdram, p.l)) {
         set_reg(ctx, v0, 0);
         return;
@@ -622,11 +619,11 @@ void func_8010A368(u8* rdram, guest_context* ctx) {
     const auto count = static_cast<s16>(half(rdram, p.a + actor::glide_frames) + 1);
     set_half(rdram, p.a + actor::glide_frames, count);
     const s16 repeats = half(rdram, p.l + actor::step_frames);
-    const bool answers = (flags(rdram, p.l) & f_no_answer) == 0;
+    const bool answers = (status_b(rdram, p.l) & f_no_answer) == 0;
     const auto slot = static_cast<u32>(static_cast<s32>(half(rdram, p.l + actor::action_slot)));
     if (repeats != 0 && answers) {
         const bool barred =
-            (flags(rdram, p.l) & f_first) != 0 && (read_u8(rdram, p.a + actor::meter_flags) & 0x0C) == 0;
+            (status_b(rdram, p.l) & f_first) != 0 && (read_u8(rdram, p.a + actor::meter_flags) & 0x0C) == 0;
         const u32 attempt = count < 5 ? static_cast<u32>(count) : 5;
         if (!barred && chance(rdram, ctx, read_s16(rdram, counter_chances + 2 * attempt))) {
             take(rdram, ctx, p.a, p.li, call(rdram, ctx, func_800F6684, {p.l, p.a, slot}));
@@ -648,7 +645,7 @@ void func_8010A518(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
     set_byte_57(rdram, p.a, byte_57(rdram, p.a) & ~sequence_bits);
     const s16 slot = half(rdram, p.l + actor::action_slot);
-    if (slot == 70 || slot == 72 || (record_word(rdram, p.l) & 0x01) == 0 ||
+    if (slot == 70 || slot == 72 || (action_bits(rdram, p.l) & 0x01) == 0 ||
         (read_u8(rdram, p.a + actor::actor_flags) & 0x01) != 0 ||
         ((read_u8(rdram, p.l + actor::meter_flags) & 0x04) != 0 &&
          (read_u8(rdram, p.a + actor::meter_flags) & 0x04) == 0)) {
@@ -683,10 +680,10 @@ void func_8010A630(u8* rdram, guest_context* ctx) {
 // v0 = 1 when the partner turns the second sequence around.
 void func_8010A6BC(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
-    const u32 f = flags(rdram, p.a);
+    const u32 f = status_b(rdram, p.a);
     const s16 slot = half(rdram, p.a + actor::action_slot);
     const u8 l57 = byte_57(rdram, p.l);
-    if (slot == 70 || slot == 72 || (record_word(rdram, p.a) & 0x01) == 0 ||
+    if (slot == 70 || slot == 72 || (action_bits(rdram, p.a) & 0x01) == 0 ||
         ((f & f_first) != 0 && (read_u8(rdram, p.l + actor::meter_flags) & 0x04) == 0) || (l57 & 0x06) == 0) {
         set_byte_57(rdram, p.l, l57 & 0xF0);
         set_reg(ctx, v0, 0);

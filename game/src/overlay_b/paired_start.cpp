@@ -3,10 +3,11 @@
 // the leader alone), a variant may replace the action, the animations start
 // and the two actors are linked.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
-#include "game/overlay_b/actor_profile.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
 
 #include "entry_steps.hpp"
@@ -20,8 +21,9 @@ using namespace game::state_entry;
 namespace actor = game::actor_record;
 namespace actions = game::action_tables;
 namespace context = game::actor_frame_context;
-namespace profile = game::actor_profile;
+namespace profile = game::profile_record;
 namespace anim = game::action_animation;
+namespace ar = game::action_records;
 
 namespace {
 
@@ -58,7 +60,7 @@ GUEST_INLINE void face(u8* rdram, guest_context* ctx, u32 a) {
 // bit here, the partner's through the common exit.
 void pair_running(u8* rdram, guest_context* ctx, u32 a, u16 sa, u32 b, u16 sb) {
     call(rdram, ctx, func_800F5200, {a, sa, b, sb});
-    set_bits(rdram, a + actor::frame_flags, run_again);
+    or_half(rdram, a + actor::frame_flags, run_again);
     set_reg(ctx, t6, static_cast<u32>(read_u16(rdram, b + actor::frame_flags) | run_again));
     func_800F7034_s9(rdram, ctx);
 }
@@ -66,9 +68,9 @@ void pair_running(u8* rdram, guest_context* ctx, u32 a, u16 sa, u32 b, u16 sb) {
 // The pair's entry as a pair state, ended through the common exit.
 void pair_state(u8* rdram, guest_context* ctx, u32 a, u16 sa, u32 b, u16 sb) {
     call(rdram, ctx, func_800F5200, {a, sa, b, sb});
-    set_bits(rdram, a + actor::state_flags, entered);
-    set_bits(rdram, b + actor::state_flags, entered);
-    set_bits(rdram, a + actor::frame_flags, in_pair);
+    or_half(rdram, a + actor::state_flags, entered);
+    or_half(rdram, b + actor::state_flags, entered);
+    or_half(rdram, a + actor::frame_flags, in_pair);
     set_reg(ctx, t6, static_cast<u32>(read_u16(rdram, b + actor::frame_flags) | in_pair));
     func_800F7034_s9(rdram, ctx);
 }
@@ -100,12 +102,12 @@ u32 kind_mask(s16 k) {
 // The leader alone enters state s at sub-step 1 and runs it again at once.
 void leader_alone(u8* rdram, guest_context* ctx, u32 a, u16 s) {
     write_u8(rdram, a + actor::hold_partner_index, actor::no_link);
-    clear_bits(rdram, a + actor::frame_flags, holds_partner);
+    clear_half(rdram, a + actor::frame_flags, holds_partner);
     face(rdram, ctx, a);
     enter_counters(rdram, ctx, a, s);
     write_u16(rdram, a + actor::sub_step, 1);
     enter_flags(rdram, a);
-    set_bits(rdram, a + actor::frame_flags, static_cast<u16>(run_again | entry_mark));
+    or_half(rdram, a + actor::frame_flags, static_cast<u16>(run_again | entry_mark));
     finish(rdram, ctx, 1);
 }
 
@@ -117,7 +119,7 @@ void hold_pair(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     enter_counters(rdram, ctx, a, 84);
     write_u16(rdram, a + actor::sub_step, 2);
     enter_flags(rdram, a);
-    set_bits(rdram, a + actor::frame_flags, entry_mark);
+    or_half(rdram, a + actor::frame_flags, entry_mark);
     const u32 bits = (read_u32(rdram, b + actor::status_bits_b) & partner_hold_bit) | hold_bits;
     write_u32(rdram, a + actor::status_bits_b, bits);
     write_u16(rdram, a + actor::move_frames, static_cast<u16>((bits & partner_hold_bit) != 0 ? hold_long : hold_short));
@@ -127,7 +129,7 @@ void hold_pair(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     write_u16(rdram, b + actor::move_frames, 0);
     write_u32(rdram, b + actor::status_bits_b, 0);
     enter_flags(rdram, b);
-    set_bits(rdram, b + actor::frame_flags, entry_mark);
+    or_half(rdram, b + actor::frame_flags, entry_mark);
     call(rdram, ctx, func_8013B744, {b, widened(hold_partner_animation), 1});
     finish(rdram, ctx, 1);
 }
@@ -158,11 +160,11 @@ void func_800F6FDC_s9(u8* rdram, guest_context* ctx) {
         write_u8(rdram, x + actor::response_bits, static_cast<u8>(read_u8(rdram, x + actor::response_bits) & 0xF8));
     }
     const u32 record = read_u32(rdram, a + actor::action_record);
-    s16 k = read_s16(rdram, record + actions::pairing_kind);
-    const u32 record_flags = read_u32(rdram, record + actions::flags);
+    s16 k = read_s16(rdram, record + ar::pairing_kind);
+    const u32 record_flags = read_u32(rdram, record + ar::action_bits);
 
     if (k == 0 && position == held_position) {
-        if ((read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::traits) & profile::long_hold) != 0) {
+        if ((read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & profile::long_hold) != 0) {
             write_u32(rdram, a + actor::status_bits_b,
                       (read_u32(rdram, b + actor::status_bits_b) & partner_hold_bit) | hold_bits);
             pair_state(rdram, ctx, a, 94, b, 95);
@@ -214,7 +216,7 @@ void func_800F6FDC_s9(u8* rdram, guest_context* ctx) {
         k = static_cast<s16>(77 + rem_s32(static_cast<s32>(call(rdram, ctx, func_8013B484)), 4));
     }
     call(rdram, ctx, func_800F653C, {a, own, widened(k)});
-    if ((read_u32(rdram, read_u32(rdram, a + actor::action_record) + actions::flags) & replacement_bits) != 0) {
+    if ((read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits) & replacement_bits) != 0) {
         if ((read_u16(rdram, a + actor::state_flags) & leader_layer) != 0) {
             anim::play(rdram, ctx, a, a, anim::own, 3);
             anim::play(rdram, ctx, b, a, anim::partner, 3);
@@ -235,7 +237,7 @@ void func_800F6FFC_s9(u8* rdram, guest_context* ctx) {
     const u32 b = reg_u32(ctx, s1);
     face(rdram, ctx, b);
     call(rdram, ctx, func_800F5200, {a, 98, b, 99});
-    set_bits(rdram, a + actor::frame_flags, run_again);
+    or_half(rdram, a + actor::frame_flags, run_again);
     func_800F702C_s9(rdram, ctx);
 }
 

@@ -3,17 +3,17 @@
 // counter window that turns an action round, and the actions a leader's
 // request bits choose.
 #include "game/functions.hpp"
-#include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
 #include "handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
-namespace actions = game::action_tables;
+using game::overlay_terms::action_bits;
 
 namespace {
 
@@ -28,16 +28,6 @@ constexpr u32 flag_counter_follow = 0x00080000;  // action flags
 constexpr u32 flag_in_place = 0x01000000;        // action flags
 constexpr u16 follow_blocked = 0x0400;           // action_entry_flags
 
-GUEST_INLINE void keep_pair(u8* rdram, guest_context* ctx, u32 a, u32 b) {
-    call(rdram, ctx, func_80139390, {a, b, 0, 0});
-}
-// The animation of actor x's current action kind: its own (0) or its partner's (1).
-GUEST_INLINE s16 kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 which) {
-    return static_cast<s16>(call(rdram, ctx, func_8013CA68, {x, which}));
-}
-GUEST_INLINE u32 action_flags(const u8* rdram, u32 x) {
-    return read_u32(rdram, read_u32(rdram, x + actor::action_record) + actions::flags);
-}
 GUEST_INLINE void effect_points(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     call(rdram, ctx, func_8014C0B8, {a, b, 0});
     call(rdram, ctx, func_8014C320, {a, b});
@@ -102,7 +92,7 @@ void func_800F2070(u8* rdram, guest_context* ctx) {
         return;
     }
     if (half(rdram, a + actor::animation_frames_left) == 1) {
-        if ((action_flags(rdram, a) & flag_counter_follow) != 0) {
+        if ((action_bits(rdram, a) & flag_counter_follow) != 0) {
             set_flags(rdram, b, actor::action_entry_flags, follow_blocked);
         }
         call(rdram, ctx, func_800F6964, {a});
@@ -145,7 +135,7 @@ void func_800F248C(u8* rdram, guest_context* ctx) {
     keep_pair(rdram, ctx, a, partner(rdram));
     switch (sub_step(rdram, a)) {
     case 0:
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), widened(half(rdram, a + actor::action_slot) + 1)});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), widened(half(rdram, a + actor::action_slot) + 1)});
         play(rdram, ctx, a, kind_animation(rdram, ctx, a, 0), 3);
         advance(rdram, a);
         break;
@@ -222,7 +212,7 @@ void func_800F2B4C(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         const u32 m = read_u32(rdram, a + actor::pairing_bits);
-        u32 owner = index_of(rdram, a);
+        u32 owner = index_arg(rdram, a);
         s32 action = requested_action(m);
         if (action != 0) {
             owner = widened(read_s8(rdram, block + context::linked_index_copy));
@@ -240,7 +230,7 @@ void func_800F2B4C(u8* rdram, guest_context* ctx) {
         break;
     }
     case 1:
-        if ((action_flags(rdram, a) & flag_in_place) != 0) {
+        if ((action_bits(rdram, a) & flag_in_place) != 0) {
             separate(rdram, ctx, a, 4.0f);
             keep_inside(rdram, ctx, a, 4.0f, all_limits);
         } else {
@@ -260,7 +250,7 @@ void func_800F2D9C(u8* rdram, guest_context* ctx) {
     const u32 b = partner(rdram);
     if (sub_step(rdram, a) == 0) {
         set_half(rdram, a + actor::action_slot, half(rdram, b + actor::action_slot));
-        if ((action_flags(rdram, b) & flag_in_place) != 0) {
+        if ((action_bits(rdram, b) & flag_in_place) != 0) {
             call(rdram, ctx, func_800F5460, {a, 2});
             return;
         }
@@ -351,7 +341,7 @@ void func_800F4054(u8* rdram, guest_context* ctx) {
             action = 142;
             write_u32(rdram, a + actor::status_bits_b, read_u32(rdram, a + actor::status_bits_b) | second_action_mark);
         }
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), action});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), action});
         play(rdram, ctx, a, kind_animation(rdram, ctx, a, 0), 2);
         call(rdram, ctx, func_800F67DC, {a, 0});
         call(rdram, ctx, func_800F6964, {a});

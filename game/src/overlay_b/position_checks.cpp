@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -18,6 +19,7 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace geo = game::plane_geometry;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -85,7 +87,7 @@ u32 centre_by_action(u8* rdram, guest_context* ctx, u32 c, u32 a, u32 bit, u32 f
     if (field(rdram, c, rec::target_state_estimate) < 31 && v != 1) {
         return 0;
     }
-    if (!any(profile_word(rdram, a, profile_moves), bit)) {
+    if (!any(profile_word(rdram, a, profile::action_feature_bits), bit)) {
         return 0;
     }
     const u32 flags = read_u32(rdram, flags_word + action_set_stride * widened(index_of(rdram, a)));
@@ -106,7 +108,7 @@ void func_801021B8(u8* rdram, guest_context* ctx) {
     }
     const bool passed = target_class(rdram, x.c) == 13 && skill_test(rdram, ctx, x.c);
     const bool ahead = field(rdram, x.c, rec::target_state_estimate) > s16_entry(rdram, room_thresholds, trait(rdram, trait_25));
-    if ((passed || ahead) && any(profile_word(rdram, x.a, profile_moves), run_81)) {
+    if ((passed || ahead) && any(profile_word(rdram, x.a, profile::action_feature_bits), run_81)) {
         set_reg(ctx, v0, set_handler(rdram, ctx, 81));
         return;
     }
@@ -124,7 +126,7 @@ void func_8010229C(u8* rdram, guest_context* ctx) {
     }
     const u32 word = 4 * static_cast<u32>(own_side & 1);
     const float d = std::fabs(read_f32(rdram, cc::actor_point + word) - read_f32(rdram, cc::target_point + word));
-    const u32 moves = profile_word(rdram, x.a, profile_moves);
+    const u32 moves = profile_word(rdram, x.a, profile::action_feature_bits);
     const s16 v = target_class(rdram, x.c);
     u32 result = 0;
     if (v == 8 || v == 9 || v == 13) {
@@ -171,7 +173,7 @@ void func_80102604(u8* rdram, guest_context* ctx) {
     case 0: result = centre_by_action(rdram, ctx, x.c, x.a, centre_55, action_flags_266, 55); break;
     case 2:
         if (!any(byte_of(rdram, x.a, actor::meter_flags), 0x02) && trait(rdram, trait_27) != 2 &&
-            any(profile_word(rdram, x.a, profile_moves), centre_56)) {
+            any(profile_word(rdram, x.a, profile::action_feature_bits), centre_56)) {
             result = set_handler(rdram, ctx, 56);
         }
         break;

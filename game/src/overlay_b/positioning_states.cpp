@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 #include "zarn/guest.hpp"
 
@@ -13,6 +14,8 @@ using namespace guest;
 using namespace game::pair_body;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
+using game::overlay_terms::or_half;
+using game::overlay_terms::status_b;
 
 namespace {
 
@@ -37,9 +40,6 @@ constexpr u16 moving_aside = 0x0100;
 constexpr u16 partner_reversed = 0x0001;
 constexpr u16 cued = 0x0001;
 
-GUEST_INLINE void set_bits(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
-}
 GUEST_INLINE s32 partner_animation(const u8* rdram, u32 l) {
     return read_s16(rdram, l + actor::animation_id) + 1;
 }
@@ -49,9 +49,6 @@ GUEST_INLINE u32 wrap_sum(u8* rdram, guest_context* ctx, u32 x, s32 y) {
 // The range test against the partner with divisor `divisor` and an axis mask.
 GUEST_INLINE void range_test(u8* rdram, guest_context* ctx, u32 a, u32 l, float divisor, u32 mask) {
     call(rdram, ctx, func_80139298, {a, l, 0, bit_cast<u32>(divisor), mask});
-}
-GUEST_INLINE u32 flag_word(const u8* rdram, u32 x) {
-    return read_u32(rdram, x + actor::status_bits_b);
 }
 // Writes the point `base` + (x, z) turned by `angle` to `out`.
 void spot_from(u8* rdram, guest_context* ctx, u32 base, float x, float z, u32 angle, u32 out) {
@@ -71,7 +68,7 @@ void func_80108404(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, p.a)) {
     case 0: {
         call(rdram, ctx, func_800F56E0, {p.a});
-        const u32 w = flag_word(rdram, p.a);
+        const u32 w = status_b(rdram, p.a);
         play(rdram, ctx, p.a, (w & mirrored) == 0 ? 6607 : (w & second_form) != 0 ? 6419 : 6384, 2);
         write_u16(rdram, p.a + actor::move_frames, 0);
         set_sub_step(rdram, p.a, 1);
@@ -80,7 +77,7 @@ void func_80108404(u8* rdram, guest_context* ctx) {
     case 1: {
         const auto count = static_cast<s16>(read_s16(rdram, p.a + actor::move_frames) + 1);
         write_u16(rdram, p.a + actor::move_frames, static_cast<u16>(count));
-        if (count < 7 || (flag_word(rdram, p.a) & mirrored) != 0) {
+        if (count < 7 || (status_b(rdram, p.a) & mirrored) != 0) {
             range_test(rdram, ctx, p.a, p.l, 6.0f, line_up_mask);
             call(rdram, ctx, func_8013B5B0, {p.context, control_code_hold});
         } else {
@@ -100,7 +97,7 @@ void func_80108508(u8* rdram, guest_context* ctx) {
         const u32 partner_facing = read_u32(rdram, p.l + actor::facing);
         u32 facing = wrap_sum(rdram, ctx, partner_facing, half_turn);
         float x = 0.0f;
-        const u32 w = flag_word(rdram, p.l);
+        const u32 w = status_b(rdram, p.l);
         if ((w & mirrored) != 0) {
             x = -5.0f;
             if ((w & second_form) != 0) {
@@ -140,8 +137,8 @@ void func_80108F08(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
     switch (sub_step(rdram, p.a)) {
     case 0:
-        set_bits(rdram, p.a + actor::state_flags, placing);
-        set_bits(rdram, p.a + actor::motion_flags, moving_aside);
+        or_half(rdram, p.a + actor::state_flags, placing);
+        or_half(rdram, p.a + actor::motion_flags, moving_aside);
         play(rdram, ctx, p.a, static_cast<s32>(call(rdram, ctx, func_8013C3C0, {p.context, side_stance_slot, 0})), 3);
         set_sub_step(rdram, p.a, 1);
         break;
@@ -166,8 +163,8 @@ void func_80108F08(u8* rdram, guest_context* ctx) {
         [[fallthrough]];
     }
     case 2: {
-        set_bits(rdram, p.a + actor::state_flags, placing);
-        set_bits(rdram, p.a + actor::motion_flags, moving_aside);
+        or_half(rdram, p.a + actor::state_flags, placing);
+        or_half(rdram, p.a + actor::motion_flags, moving_aside);
         call(rdram, ctx, func_8013934C, {p.a, p.l, 0x40000000u, p.a + actor::spline_points, 2});
         const u32 moved = call(rdram, ctx, func_8013E570, {p.context, 0, 1});
         const u32 turned =
@@ -175,7 +172,7 @@ void func_80108F08(u8* rdram, guest_context* ctx) {
         if (moved + turned == 2) {
             const auto side = static_cast<u32>(static_cast<s32>(read_s16(rdram, p.a + actor::step_frames)));
             play(rdram, ctx, p.a, read_s16(rdram, side_animations + 2 * side), 2);
-            set_bits(rdram, p.a + actor::pair_step_bits, cued);
+            or_half(rdram, p.a + actor::pair_step_bits, cued);
             set_sub_step(rdram, p.a, 3);
         }
         break;
@@ -191,7 +188,7 @@ void func_80108F08(u8* rdram, guest_context* ctx) {
 // Waits for the partner's cue, then its answer animation and the hold.
 void func_80109178(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
-    set_bits(rdram, p.a + actor::state_flags, waiting);
+    or_half(rdram, p.a + actor::state_flags, waiting);
     switch (sub_step(rdram, p.a)) {
     case 0:
         call(rdram, ctx, func_8013C1E4, {p.a});

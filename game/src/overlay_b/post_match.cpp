@@ -33,7 +33,7 @@ constexpr u32 by_count = 0x10000;
 constexpr u32 many_entrants = 0x400;
 constexpr u32 two_actors_only = 0x20000;
 constexpr u32 coded_rules = 0x10300;
-// event_bits
+// extra_flags
 constexpr u16 out = 0x0001;
 
 constexpr s16 even_chance = 500;

@@ -4,6 +4,7 @@
 // perhaps turning aside to a sub-handler; R held for a drawn count of
 // frames; L, then a follow-up by a draw.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/angles.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,19 +16,18 @@
 using namespace guest;
 using namespace game::control_handler;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_l;
+using game::actor_input_record::button_r;
 
 namespace {
-
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_l = 0x0020;
-constexpr u16 button_r = 0x0010;
 
 constexpr s16 standing = 1;
 constexpr s16 recovering = 51;
 constexpr s16 a_pressing = 83;
 constexpr s16 l_pressing = 118;
 
-// condition_flags
+// meter_flags
 constexpr u8 weakened = 0x04;
 constexpr u8 second_mask = 0x08;
 // motion_flags of the target

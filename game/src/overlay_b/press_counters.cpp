@@ -5,11 +5,14 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/press_counters.hpp"
 
+#include "overlay_terms.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::press_counters;
 namespace actor = game::actor_record;
+using game::overlay_terms::index_of;
 
 namespace {
 
@@ -17,9 +20,6 @@ constexpr u8 trigger_blocked = 0x01;  // actor_flags
 
 GUEST_INLINE u32 entry(u32 table, s32 i) {
     return table + static_cast<u32>(2 * i);
-}
-GUEST_INLINE s32 index_of(const u8* rdram, u32 a) {
-    return read_s8(rdram, a + actor::index);
 }
 GUEST_INLINE void add(u8* rdram, u32 address, s32 n) {
     write_u16(rdram, address, static_cast<u16>(read_s16(rdram, address) + n));

@@ -3,6 +3,7 @@
 // its end, the line-up on the quarter's angle with A, and the closing of
 // the gap on the axis of a shared quarter with A.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,11 +16,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_r = 0x0010;
 constexpr u16 c_up_down = 0x000C;
 constexpr u16 c_down = 0x0004;
 constexpr s16 reacting_index = 58;
@@ -77,7 +78,7 @@ void end_reaction(u8* rdram, guest_context* ctx, const Scene& s) {
         if (!any(read_u8(rdram, s.t + actor::contact_block_bits), 0x02)) {
             hold(rdram, s, c_down);
         }
-    } else if (any(flag_half_a(rdram, s.t), guarded)) {
+    } else if (any(flags_of(rdram, s.t), guarded)) {
         hold(rdram, s, c_down);
     } else if (!(slot_reach(rdram, s, 12) > read_f32(rdram, s.c + rec::target_distance)) ||
                !seen_beyond(rdram, s, data::quadrant_end_near) || t == 3) {
@@ -95,7 +96,7 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0: {
         set_half(rdram, s.c + rec::countdown, 0);
-        const u16 f = flag_half_a(rdram, s.a);
+        const u16 f = flags_of(rdram, s.a);
         if (any(f, low_posture)) {
             const u32 quadrant = static_cast<u32>(static_cast<s32>(half(rdram, s.c + rec::target_quadrant)));
             if ((call(rdram, ctx, func_8011505C, {quadrant}) & 0xFF) == 0) {
@@ -164,16 +165,16 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
 // the quadrant.
 void func_8011505C(u8* rdram, guest_context* ctx) {
     const s16 side = reg_s16(ctx, a0);
-    const u32 own = index_of(rdram, read_u32(rdram, cc::controlled_actor));
+    const u32 own = index_arg(rdram, read_u32(rdram, cc::controlled_actor));
     u32 free = 1;
     for (u32 j = 0; j < actor::count && free != 0; j++) {
         const u32 x = actor::at(j);
-        if (half(rdram, x + actor::pad_index) == actor::no_pad || index_of(rdram, x) == own ||
+        if (half(rdram, x + actor::pad_index) == actor::no_pad || index_arg(rdram, x) == own ||
             half(rdram, x + actor::target_quarter) != side) {
             continue;
         }
         const s16 state = state_of(rdram, x);
-        if ((state == 24 && sub_step_of(rdram, x) < 5) || state == 10 || state == 28 ||
+        if ((state == 24 && sub_step(rdram, x) < 5) || state == 10 || state == 28 ||
             any(read_u8(rdram, x + actor::frame_marks), 0x08) ||
             (state == 3 && any(read_u16(rdram, x + actor::move_style_bits), 0x0008))) {
             free = 0;
@@ -187,7 +188,7 @@ void func_8011505C(u8* rdram, guest_context* ctx) {
 void func_801151B8(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const s16 state = state_of(rdram, s.a);
-    const u16 f = flag_half_a(rdram, s.a);
+    const u16 f = flags_of(rdram, s.a);
     const s16 own_quarter = half(rdram, s.c + rec::own_side);
     switch (step_of(rdram, s)) {
     case 0:
@@ -199,7 +200,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
             if (pair_rules_free(rdram, s)) {
                 set_step(rdram, s, 2);
             } else if (any(read_u8(rdram, s.a + actor::hold_flags), held_by_second_b) &&
-                       (call(rdram, ctx, func_8014416C, {index_of(rdram, s.a)}) & 0xFF) != 0 &&
+                       (call(rdram, ctx, func_8014416C, {index_arg(rdram, s.a)}) & 0xFF) != 0 &&
                        (half(rdram, read_u32(rdram, cc::second_actor) + actor::gauge) < 128 ||
                         half(rdram, read_u32(rdram, cc::second_target) + actor::gauge) <= 127) &&
                        chance(rdram, ctx, 200)) {
@@ -225,13 +226,13 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
         }
         break;
     case 2: {
-        if (!any(f, high_posture) || !any(flag_half_a(rdram, s.t), low_posture)) {
+        if (!any(f, high_posture) || !any(flags_of(rdram, s.t), low_posture)) {
             switch_to(rdram, 0);
             break;
         }
         const u32 toward = direction_between(rdram, ctx, cc::actor_point, cc::target_point);
         if (angle_gap(rdram, ctx, toward, table_u32(rdram, data::quarter_angles, own_quarter)) < lined_up) {
-            if (!any(flag_half_a(rdram, s.t), guarded)) {
+            if (!any(flags_of(rdram, s.t), guarded)) {
                 set_step(rdram, s, 3);
             }
         } else {
@@ -267,7 +268,7 @@ void func_80116D04(u8* rdram, guest_context* ctx) {
     const bool on_z = q == 1 || q == 3;
     const float own = read_f32(rdram, on_z ? cc::actor_point_z : cc::actor_point);
     const float theirs = read_f32(rdram, on_z ? cc::target_point_z : cc::target_point);
-    const float gap = magnitude_f(rdram, ctx, own - theirs);
+    const float gap = magnitude(rdram, ctx, own - theirs);
     switch (step_of(rdram, s)) {
     case 0:
         if (state_of(rdram, s.a) != 1) {
@@ -281,7 +282,7 @@ void func_80116D04(u8* rdram, guest_context* ctx) {
         }
         break;
     case 1: {
-        if (any(flag_half_a(rdram, s.t), guarded)) {
+        if (any(flags_of(rdram, s.t), guarded)) {
             break;
         }
         const s16 t = state_of(rdram, s.t);

@@ -5,11 +5,14 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/quarter_change.hpp"
 
+#include "overlay_terms.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::quarter_change;
 namespace actor = game::actor_record;
+using game::overlay_terms::absolute;
 
 namespace {
 
@@ -19,10 +22,6 @@ constexpr u8 marked_busy = 0x08;         // frame_marks
 constexpr u8 meter_pending = 0x04;       // meter_flags
 constexpr u32 meter_reset_bit = 0x2000;
 constexpr s16 reset_meter = 50;
-
-GUEST_INLINE float magnitude(float x) {
-    return x < 0.0f ? -x : x;
-}
 
 } // namespace
 
@@ -51,7 +50,7 @@ void func_80149400(u8* rdram, guest_context* ctx) {
     const u32 l = actor::linked(read_s8(rdram, a + actor::linked_index));
     if ((read_u16(rdram, l + actor::state_flags) & vertical_state) == 0 ||
         read_s16(rdram, l + actor::target_quarter) != read_s16(rdram, a + actor::target_quarter) ||
-        !(static_cast<double>(magnitude(read_f32(rdram, a + actor::position_y) - read_f32(rdram, l + actor::position_y))) <
+        !(static_cast<double>(absolute(read_f32(rdram, a + actor::position_y) - read_f32(rdram, l + actor::position_y))) <
           read_f64(rdram, block_height))) {
         set_reg(ctx, v0, 1);
         return;
@@ -62,7 +61,7 @@ void func_80149400(u8* rdram, guest_context* ctx) {
     const u32 row = static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::direction_quarter)));
     call(rdram, ctx, func_800F9BA8, {a, row, 1, p});
     call(rdram, ctx, func_800F9BA8, {l, row, 1, r});
-    const float dx = magnitude(read_f32(rdram, p) - read_f32(rdram, r));
+    const float dx = absolute(read_f32(rdram, p) - read_f32(rdram, r));
     set_reg(ctx, v0, static_cast<double>(dx) < read_f64(rdram, block_width) ? 0u : 1u);
 }
 

@@ -4,6 +4,7 @@
 // choosers of the main decisions.
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -14,6 +15,7 @@ using namespace game::decision_choosers;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -31,7 +33,7 @@ GUEST_INLINE s32 times(const u8* rdram, s32 value, u32 factor) {
     return trunc_w(static_cast<double>(value) * read_f64(rdram, factor));
 }
 GUEST_INLINE bool has_trait(const u8* rdram, u32 a) {
-    return any(profile_word(rdram, a, profile_traits), trait_flag);
+    return any(profile_word(rdram, a, profile::profile_bits), trait_flag);
 }
 GUEST_INLINE s32 halved(s32 v, bool halve) {
     return halve ? quot_s32(v, 2) : v;
@@ -72,7 +74,7 @@ void classes_14_25_rest(u8* rdram, guest_context* ctx, const Scene& x) {
             set_handler(rdram, ctx, 32);
         } else if (above(rdram, d, band_270)) {
             set_handler(rdram, ctx, 40);
-        } else if (!any(profile_word(rdram, x.a, profile_moves_b), 0x0600) && chance(rdram, ctx, 300)) {
+        } else if (!any(profile_word(rdram, x.a, profile::action_presence_bits), 0x0600) && chance(rdram, ctx, 300)) {
             set_handler(rdram, ctx, 86);
         } else {
             has_trait(rdram, x.a) ? draw_from(rdram, ctx, draw_d7d4) : set_handler(rdram, ctx, 2);
@@ -279,7 +281,7 @@ void func_8010301C(u8* rdram, guest_context* ctx) {
 void func_80103568(u8* rdram, guest_context* ctx) {
     const Scene x = scene(rdram);
     const u16 f = flags_of(rdram, x.t);
-    const u32 moves = profile_word(rdram, x.a, profile_moves);
+    const u32 moves = profile_word(rdram, x.a, profile::action_feature_bits);
     u32 result = 0;
     if (any(f, 0x0008) && any(moves, 0x100000)) {
         result = set_handler(rdram, ctx, 58);
@@ -339,7 +341,7 @@ void func_801037DC(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const s32 n = profile_byte(rdram, x.a, 0x15);
+    const s32 n = profile_byte(rdram, x.a, profile::rank);
     const s16 t = s16_entry(rdram, far_t858, quot_s32(n, 3));
     const s16 v = target_class(rdram, x.c);
     if (v == 8 || v == 9 || v == 13 || any(byte_of(rdram, x.a, actor::meter_flags), 0x02)) {
@@ -374,7 +376,7 @@ void func_80103B50(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 1);
         return;
     }
-    const s32 q = profile_byte(rdram, x.a, 0x06);
+    const s32 q = profile_byte(rdram, x.a, profile::object_pickup);
     const s32 rush = times(s16_entry(rdram, far_t874, t), f32_entry(rdram, far_f8a0, q));
     if (chance(rdram, ctx, halved(rush, same_side))) {
         set_handler(rdram, ctx, 95);

@@ -7,6 +7,7 @@
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 #include "single_contact_steps.hpp"
 
@@ -20,6 +21,9 @@ using game::single_contact::status_b;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
 using game::guest_calls::bits;
+using game::overlay_terms::state_of;
+using game::overlay_terms::sub_step;
+using game::overlay_terms::floor_distance;
 
 namespace {
 
@@ -39,12 +43,6 @@ constexpr s32 held_facing = 227;
 GUEST_INLINE void or_status_b(u8* rdram, u32 a, u32 bits_to_set) {
     write_u32(rdram, a + actor::status_bits_b, status_b(rdram, a) | bits_to_set);
 }
-GUEST_INLINE s16 state_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::state_id);
-}
-GUEST_INLINE s16 step_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::sub_step);
-}
 GUEST_INLINE bool plain_actor(const u8* rdram, u32 a) {
     return (read_u8(rdram, a + actor::actor_flags) & 0x01) == 0;
 }
@@ -56,10 +54,6 @@ GUEST_INLINE float radius(const u8* rdram, u32 w, u32 entry) {
 }
 GUEST_INLINE bool within(u8* rdram, guest_context* ctx, u32 p, u32 q, float r, u32 record = 0) {
     return (call(rdram, ctx, func_8013A43C, {p, q, bits(r), record}) & 0xFF) != 0;
-}
-GUEST_INLINE float floor_distance(u8* rdram, guest_context* ctx, u32 p, u32 q) {
-    call(rdram, ctx, func_8013A1A8, {p, q, 0});
-    return reg_f32(ctx, 0);
 }
 GUEST_INLINE void pair(u8* rdram, guest_context* ctx, u32 x, u32 s, u32 y, u32 t) {
     call(rdram, ctx, func_800F5138, {x, s, y, t});
@@ -160,7 +154,7 @@ bool engagement(u8* rdram, guest_context* ctx, u32 a, u32 t) {
     call(rdram, ctx, func_8014BC98, {t});
     const s16 ts = state_of(rdram, t);
     const u16 af = flags_of(rdram, a);
-    if ((read_u8(rdram, t + actor::mark_block_bits) & 0x0F) != 0 || (ts == 153 && step_of(rdram, t) == 3) ||
+    if ((read_u8(rdram, t + actor::mark_block_bits) & 0x0F) != 0 || (ts == 153 && sub_step(rdram, t) == 3) ||
         ((tf & 0x0001) == 0 && ts >= 132 && ts <= 136)) {
         if ((af & 0x0008) != 0 && !heavy(rdram, a)) {
             write_u32(rdram, a + actor::status_bits_b, (read_u8(rdram, t + actor::mark_block_bits) & 0x02) != 0 ? 0x8000000 : 0);
@@ -192,7 +186,7 @@ bool engagement(u8* rdram, guest_context* ctx, u32 a, u32 t) {
             }
         }
         if (!heavy(rdram, a) && !heavy(rdram, t) && (status_b(rdram, a) & 0x80) == 0 && shared_level) {
-            if (ts == 83 && step_of(rdram, t) == 4 && read_s16(rdram, t + actor::animation_frame) < 3) {
+            if (ts == 83 && sub_step(rdram, t) == 4 && read_s16(rdram, t + actor::animation_frame) < 3) {
                 or_status_b(rdram, a, 0x200000);
                 call(rdram, ctx, func_80134B34, {a, t});
                 return true;
@@ -236,7 +230,7 @@ bool engagement(u8* rdram, guest_context* ctx, u32 a, u32 t) {
         (status_b(rdram, a) & status_b(rdram, t) & 0x10) != 0 &&
         (read_u8(rdram, a + actor::contact_options) & 0x08) == 0 &&
         (read_u8(rdram, t + actor::contact_options) & 0x08) == 0 && read_s16(rdram, a + actor::gauge) >= 151 &&
-        read_s16(rdram, t + actor::gauge) >= 151 && ts == 83 && step_of(rdram, t) == 4 && (af & tf & 0x0008) != 0 &&
+        read_s16(rdram, t + actor::gauge) >= 151 && ts == 83 && sub_step(rdram, t) == 4 && (af & tf & 0x0008) != 0 &&
         (status_b(rdram, a) & 0x88) == 0 && (status_b(rdram, t) & 0x08) == 0 &&
         static_cast<s32>(read_u8(rdram, t + actor::anim_frame_mark_a)) - 2 <= tframe &&
         tframe <= static_cast<s32>(read_u8(rdram, t + actor::anim_frame_mark_b))) {

@@ -3,6 +3,7 @@
 // the animation watched, the actors kept apart and the hand-over at its end.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
@@ -18,13 +19,11 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace codes = game::direction_codes;
 namespace setup = game::overlay_b_setup_words;
+namespace ar = game::action_records;
 
 namespace {
 
 constexpr u32 late_fraction = 0x80153178u;  // f64: of base_frames
-constexpr u32 class_byte = 0x11;            // the acting action record's contact class, s8
-constexpr u32 variant_byte = 0x17;          // s8
-constexpr u32 record_word = 0x1C;
 constexpr u32 flipped = 0x200000;           // status_bits
 constexpr u32 fixed_contact = 0x800;        // contact_flags
 constexpr u32 weak_gauge = 99;
@@ -71,7 +70,7 @@ void special_contact(u8* rdram, guest_context* ctx, u32 x, u32 s, s32 id) {
     case 280:
     case 281:
         set_status(rdram, x, status(rdram, x) | 0x8000);
-        if ((read_u32(rdram, read_u32(rdram, s + actor::action_record) + record_word) & 0x40) != 0) {
+        if ((read_u32(rdram, read_u32(rdram, s + actor::action_record) + ar::action_bits) & 0x40) != 0) {
             id = 6345;
             set_status(rdram, x, status(rdram, x) | 0x80000);
         } else {
@@ -112,10 +111,10 @@ void choose_reaction(u8* rdram, guest_context* ctx, u32 x, u32 s) {
     }
     const u32 b = status(rdram, x);
     const u32 record = read_u32(rdram, s + actor::action_record);
-    const s32 variant = read_s8(rdram, record + variant_byte);
+    const s32 variant = read_s8(rdram, record + ar::contact_variant);
     if ((b & 0x10000) != 0) {
         static constexpr s32 class_ids[] = {6269, 6271, 6273, 6275, 6308, 6277};
-        const s32 c = read_s8(rdram, record + class_byte);
+        const s32 c = read_s8(rdram, record + ar::contact_class);
         if (c >= 0 && c <= 5) {
             id = class_ids[c];
         }

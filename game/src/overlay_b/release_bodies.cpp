@@ -19,6 +19,10 @@
 
 using namespace guest;
 using game::overlay_terms::play_options;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::steps_of;
+using game::overlay_terms::set_steps;
+using game::overlay_terms::action_bits;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -44,18 +48,6 @@ constexpr u16 special_tried = 0x0400;
 constexpr u16 decided = 0x021F;
 constexpr u16 decided_or_special = 0x031F;
 
-GUEST_INLINE u16 steps_of(const u8* rdram, u32 a) {
-    return read_u16(rdram, a + actor::pair_step_bits);
-}
-GUEST_INLINE void set_steps(u8* rdram, u32 a, u16 bits) {
-    write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(steps_of(rdram, a) | bits));
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
-}
-GUEST_INLINE u32 bits_of(const u8* rdram, u32 a) {
-    return read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
-}
 // The option word's bit 0x100 or the actor on the low level.
 GUEST_INLINE bool option_or_low(const u8* rdram, u32 a) {
     return (play_options(rdram) & 0x100) != 0 || (flags_of(rdram, a) & 0x0008) != 0;
@@ -66,12 +58,9 @@ GUEST_INLINE bool both_flagged(const u8* rdram, u32 a, u32 l) {
 GUEST_INLINE u32 keep_inside(const PairFrame& p) {
     return call(p.rdram, p.ctx, func_80139390, {p.a, p.b, 0, 0});
 }
-GUEST_INLINE bool ran_out(const PairFrame& p) {
-    return read_s16(p.rdram, p.a + actor::animation_frames_left) <= 0;
-}
 // A's attribute byte named by the holder's action record.
 GUEST_INLINE s8 reply_attribute(const u8* rdram, u32 a, u32 l) {
-    const s8 k = read_s8(rdram, read_u32(rdram, l + actor::action_record) + 0x0C);
+    const s8 k = read_s8(rdram, read_u32(rdram, l + actor::action_record) + ar::receiver_trait);
     return read_s8(rdram, a + actor::attributes + static_cast<u32>(static_cast<s32>(k)));
 }
 GUEST_INLINE bool granted(const PairFrame& p, u32 n) {
@@ -92,7 +81,7 @@ void reply_checks(const PairFrame& p) {
     if ((steps_of(rdram, l) & decided_or_special) != 0) {
         return;
     }
-    const u32 lbits = bits_of(rdram, l);
+    const u32 lbits = action_bits(rdram, l);
     if ((play_options(rdram) & 0x10) != 0 && (lbits & 0x80) != 0 && both_flagged(rdram, a, l) && option_or_low(rdram, a) &&
         read_s16(rdram, a + actor::meter) < 91 && reply_attribute(rdram, a, l) <= 0 &&
         (read_u8(rdram, a + actor::contact_block_bits) & 0x08) != 0) {
@@ -118,7 +107,7 @@ void counting(const PairFrame& p) {
     guest_context* ctx = p.ctx;
     const u32 a = p.a;
     const u32 l = p.b;
-    const u32 lbits = bits_of(rdram, l);
+    const u32 lbits = action_bits(rdram, l);
     block_bits(p, 0x06, lbits, 0x26);
     call(rdram, ctx, func_8013F06C, {a, read_u16(rdram, p.context + frame::buttons_b)});
     if (read_s16(rdram, a + actor::recovery_count) < 0 && read_s16(rdram, p.context + frame::stick_active) != 0) {
@@ -189,7 +178,7 @@ void closing_out(const PairFrame& p) {
     guest_context* ctx = p.ctx;
     const u32 a = p.a;
     const u32 l = p.b;
-    const u32 lbits = bits_of(rdram, l);
+    const u32 lbits = action_bits(rdram, l);
     if ((lbits & 0x400000) == 0 ||
         read_s16(rdram, a + actor::animation_frame) > static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_d))) {
         keep_inside(p);
@@ -245,14 +234,14 @@ void func_801424F4(u8* rdram, guest_context* ctx) {
         const u32 v = read_u8(rdram, ar::variant_at(static_cast<s8>(table), static_cast<u32>(read_s16(rdram, a + actor::action_slot))));
         call(rdram, ctx, func_800F653C, {a, static_cast<u32>(static_cast<s32>(static_cast<s8>(table))), ar::primary_slots + v});
         p.plays(a, p.kind_animation(a, 0), 1);
-        if ((bits_of(rdram, a) & 0x08) != 0) {
+        if ((action_bits(rdram, a) & 0x08) != 0) {
             or_byte(rdram, a + actor::contact_block_bits, 0x20);
         }
         p.go(1);
         return;
     }
     case 1: {
-        const u32 bits = bits_of(rdram, a);
+        const u32 bits = action_bits(rdram, a);
         block_bits(p, 0x05, bits, 0x20);
         const bool stick = read_s16(rdram, p.context + frame::stick_active) != 0;
         write_u16(rdram, a + actor::pair_step_bits,
@@ -282,7 +271,7 @@ void func_801424F4(u8* rdram, guest_context* ctx) {
         return;
     }
     case 2: {
-        const u32 bits = bits_of(rdram, a);
+        const u32 bits = action_bits(rdram, a);
         if ((bits & 0x400000) == 0 ||
             read_s16(rdram, a + actor::animation_frame) > static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_d))) {
             keep_inside(p);
@@ -313,7 +302,7 @@ void func_80142814(u8* rdram, guest_context* ctx) {
     const u32 l = p.b;
     switch (p.step()) {
     case 0: {
-        const u32 lbits = bits_of(rdram, l);
+        const u32 lbits = action_bits(rdram, l);
         block_bits(p, 0x06, lbits, 0x26);
         p.plays(a, p.kind_animation(l, 1), 1);
         write_u16(rdram, pair_check_frames + 2 * read_u8(rdram, p.context + frame::actor_index), 0);

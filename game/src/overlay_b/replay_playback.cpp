@@ -8,10 +8,12 @@
 #include "game/overlay_b/world_objects.hpp"
 #include "game/guest_calls.hpp"
 
+#include "replay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::replay_control;
+using namespace game::replay_terms;
 namespace actor = game::actor_record;
 namespace objects = game::world_objects;
 using game::guest_calls::bits;
@@ -25,18 +27,6 @@ constexpr u32 object_block_size = 28;
 constexpr s32 mode_held_pose = 2;
 constexpr s32 mode_blended_pose = 6;
 
-GUEST_INLINE s16 field(const u8* rdram, u32 offset) {
-    return read_s16(rdram, control + offset);
-}
-GUEST_INLINE void set_field(u8* rdram, u32 offset, s32 value) {
-    write_u16(rdram, control + offset, static_cast<u16>(value));
-}
-GUEST_INLINE u32 flags(const u8* rdram) {
-    return read_u32(rdram, replay_flags);
-}
-GUEST_INLINE void set_flags(u8* rdram, u32 value) {
-    write_u32(rdram, replay_flags, value);
-}
 GUEST_INLINE float unscaled(s32 v, double scale) {
     return static_cast<float>(static_cast<double>(v) * scale);
 }

@@ -9,10 +9,12 @@
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "replay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::replay_control;
+using namespace game::replay_terms;
 namespace actor = game::actor_record;
 namespace ani = game::actor_animation;
 namespace match = game::match_state;
@@ -46,18 +48,6 @@ constexpr s16 event_frames_per_position = 3;
 constexpr s16 trigger_offset = -15;
 constexpr s16 trigger_repeats = 2;
 
-GUEST_INLINE s16 field(const u8* rdram, u32 offset) {
-    return read_s16(rdram, control + offset);
-}
-GUEST_INLINE void set_field(u8* rdram, u32 offset, s32 value) {
-    write_u16(rdram, control + offset, static_cast<u16>(value));
-}
-GUEST_INLINE u32 flags(const u8* rdram) {
-    return read_u32(rdram, replay_flags);
-}
-GUEST_INLINE void set_flags(u8* rdram, u32 value) {
-    write_u32(rdram, replay_flags, value);
-}
 // A position brought into the ring by one turn either way.
 GUEST_INLINE s32 in_ring(s32 p) {
     if (p >= ring_length) {

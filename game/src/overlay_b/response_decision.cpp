@@ -11,6 +11,7 @@
 #include "game/overlay_b_setup_words.hpp"
 
 #include "movement_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -18,6 +19,7 @@ using namespace game::movement_steps;
 namespace mb = game::movement_body;
 namespace match = game::match_state;
 namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::state_of;
 
 namespace {
 
@@ -39,9 +41,6 @@ GUEST_INLINE u32 index_byte(const u8* rdram, u32 a) {
 }
 GUEST_INLINE void put_link(u8* rdram, u32 a, u32 b) {
     write_u8(rdram, a + actor::leader_index, static_cast<u8>(index_byte(rdram, b)));
-}
-GUEST_INLINE s16 state_of(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::state_id);
 }
 GUEST_INLINE bool enabled(u8* rdram, guest_context* ctx, u32 a) {
     return triggered(call(rdram, ctx, func_8014A8CC, {a}));

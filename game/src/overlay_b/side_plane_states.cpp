@@ -4,12 +4,14 @@
 // the pair that drives an actor toward a side, striking at the plane,
 // leaping down onto the partner and the holding pose.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/side_plane.hpp"
 
+#include "overlay_terms.hpp"
 #include "side_plane_calls.hpp"
 #include "zarn/guest.hpp"
 
@@ -18,6 +20,7 @@ using namespace game::side_plane;
 namespace actor = game::actor_record;
 namespace fc = game::actor_frame_context;
 namespace match = game::match_state;
+namespace ar = game::action_records;
 using game::side_plane_calls::advance;
 using game::side_plane_calls::chance;
 using game::side_plane_calls::enter;
@@ -28,6 +31,9 @@ using game::side_plane_calls::move_by_vector;
 using game::side_plane_calls::play;
 using game::side_plane_calls::release;
 using game::side_plane_calls::separate;
+using game::overlay_terms::or_half;
+using game::overlay_terms::frames_left;
+using game::overlay_terms::half;
 
 namespace {
 
@@ -46,9 +52,6 @@ GUEST_INLINE Body body(const u8* rdram, const guest_context* ctx) {
     const u32 a = read_u32(rdram, context + fc::current_actor);
     return {context, a, read_u32(rdram, context + fc::linked_actor), read_s16(rdram, a + actor::sub_step)};
 }
-GUEST_INLINE s16 frames_left(const u8* rdram, u32 a) {
-    return read_s16(rdram, a + actor::animation_frames_left);
-}
 GUEST_INLINE s16 frame(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::animation_frame);
 }
@@ -60,9 +63,6 @@ GUEST_INLINE bool mark(const u8* rdram, u32 a) {
 }
 GUEST_INLINE void set_mark(u8* rdram, u32 a) {
     write_u16(rdram, a + actor::state_marks, static_cast<u16>(read_u16(rdram, a + actor::state_marks) | 1));
-}
-GUEST_INLINE void or_u16(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 // Only the given place flag of 3, 4, 5 and 7 stays up.
 GUEST_INLINE void set_place(u8* rdram, u32 a, u16 flag) {
@@ -77,9 +77,6 @@ GUEST_INLINE void set_vector(u8* rdram, u32 a, float x, float y, float z) {
 GUEST_INLINE void add_to_vector_y(u8* rdram, u32 a, u32 gravity) {
     write_f32(rdram, a + actor::velocity_y,
               static_cast<float>(static_cast<double>(read_f32(rdram, a + actor::velocity_y)) + read_f64(rdram, gravity)));
-}
-GUEST_INLINE s16 s16_of(const u8* rdram, u32 address) {
-    return read_s16(rdram, address);
 }
 GUEST_INLINE u32 side_entry(const u8* rdram, u32 a, u32 field) {
     return 4 * static_cast<u32>(static_cast<s32>(read_s16(rdram, a + field)));
@@ -154,15 +151,15 @@ void func_800F842C(u8* rdram, guest_context* ctx) {
         }
         if ((pressed(rdram, b.context) & counted_presses) != 0) {
             set_mark(rdram, a);
-            const s16 presses = static_cast<s16>(s16_of(rdram, a + actor::glide_frames) + 1);
+            const s16 presses = static_cast<s16>(half(rdram, a + actor::glide_frames) + 1);
             write_u16(rdram, a + actor::glide_frames, static_cast<u16>(presses));
             if ((presses & 1) == 0 && (read_u16(rdram, b.l + actor::state_flags) & on_plane) != 0 &&
-                s16_of(rdram, b.l + actor::direction_quarter) == s16_of(rdram, a + actor::target_quarter)) {
+                half(rdram, b.l + actor::direction_quarter) == half(rdram, a + actor::target_quarter)) {
                 meter(rdram, ctx, a, 1);
                 meter(rdram, ctx, b.l, -1);
             }
-            if (presses > s16_of(rdram, a + actor::step_frames)) {
-                or_u16(rdram, a + actor::feedback_bits, hit_event_0);
+            if (presses > half(rdram, a + actor::step_frames)) {
+                or_half(rdram, a + actor::feedback_bits, hit_event_0);
                 write_u16(rdram, a + actor::glide_frames, 0);
             }
         }
@@ -188,7 +185,7 @@ void func_800F8674(u8* rdram, guest_context* ctx) {
         }
         break;
     case 1:
-        or_u16(rdram, a + actor::feedback_bits, stunned);
+        or_half(rdram, a + actor::feedback_bits, stunned);
         if (frames_left(rdram, a) == 1) {
             meter(rdram, ctx, a, -2);
         }
@@ -285,7 +282,7 @@ void func_800F8A4C(u8* rdram, guest_context* ctx) {
         advance(rdram, a);
         break;
     case 1: {
-        const s16 steps = s16_of(rdram, a + actor::step_frames);
+        const s16 steps = half(rdram, a + actor::step_frames);
         if (steps > 0) {
             const double y = read_f32(rdram, a + actor::position_y);
             write_f32(rdram, a + actor::position_y,
@@ -363,7 +360,7 @@ void func_800F8D00(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (frames_left(rdram, a) == 1) {
-            or_u16(rdram, b.l + actor::extra_flags, 0x0100);
+            or_half(rdram, b.l + actor::extra_flags, 0x0100);
             write_u8(rdram, b.l + actor::leader_index, read_u8(rdram, b.context + fc::actor_index));
             write_u32(rdram, a + actor::facing, read_u32(rdram, plane_facings + side_entry(rdram, a, actor::direction_quarter)));
             set_vector(rdram, a, 0.0f, -2.61f, 0.0f);
@@ -415,12 +412,12 @@ void func_800F8E94(u8* rdram, guest_context* ctx) {
         }
         break;
     case 2: {
-        or_u16(rdram, a + actor::feedback_bits, holding);
+        or_half(rdram, a + actor::feedback_bits, holding);
         if (!event_held(rdram)) {
-            const s16 left = s16_of(rdram, a + actor::step_frames);
+            const s16 left = half(rdram, a + actor::step_frames);
             if (left < 0) {
                 if ((read_u16(rdram, a + actor::extra_flags) & 0x0101) == 0 &&
-                    s16_of(rdram, b.l + actor::state_id) != 180) {
+                    half(rdram, b.l + actor::state_id) != 180) {
                     if (!mark(rdram, a)) {
                         enter_next(rdram, ctx, a, 181);
                         set_mark(rdram, a);
@@ -442,7 +439,7 @@ void func_800F8E94(u8* rdram, guest_context* ctx) {
             break;
         }
         if ((held & 0x0400) != 0) {
-            const s16 down_frames = static_cast<s16>(s16_of(rdram, a + actor::press_count) + 1);
+            const s16 down_frames = static_cast<s16>(half(rdram, a + actor::press_count) + 1);
             write_u16(rdram, a + actor::press_count, static_cast<u16>(down_frames));
             if (down_frames > 20) {
                 play(rdram, ctx, a, static_cast<s16>(6549 + o), climb_mode);
@@ -502,7 +499,7 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
         if (frames_left(rdram, a) == 1) {
             write_f32(rdram, a + actor::velocity_x, 0.0f);
             write_f32(rdram, a + actor::velocity_z, 0.0f);
-            switch (s16_of(rdram, a + actor::target_quarter)) {
+            switch (half(rdram, a + actor::target_quarter)) {
             case 0: write_f32(rdram, a + actor::velocity_z, 9.0f); break;
             case 1: write_f32(rdram, a + actor::velocity_x, 9.0f); break;
             case 2: write_f32(rdram, a + actor::velocity_z, -9.0f); break;
@@ -516,12 +513,12 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
     }
     case 2: {
         call(rdram, ctx, func_8013D9B0, {a, a + actor::velocity});
-        const s16 side = s16_of(rdram, a + actor::target_quarter);
+        const s16 side = half(rdram, a + actor::target_quarter);
         const float along = read_f32(rdram, a + (side == 1 || side == 3 ? actor::base_x : actor::base_z));
         if (static_cast<double>(along < 0.0f ? -along : along) > read_f64(rdram, drive_limit)) {
-            or_u16(rdram, a + actor::pair_step_bits, 0x0001);
+            or_half(rdram, a + actor::pair_step_bits, 0x0001);
             if ((read_u8(rdram, l + actor::response_bits) & 0x04) != 0) {
-                or_u16(rdram, a + actor::pair_step_bits, 0x0002);
+                or_half(rdram, a + actor::pair_step_bits, 0x0002);
                 advance(rdram, a);
                 play(rdram, ctx, a, 6511, 6);
             } else {
@@ -557,7 +554,7 @@ void func_800F94DC(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013D9B0, {a, l + actor::velocity});
         const u16 cues = read_u16(rdram, l + actor::pair_step_bits);
         if ((cues & 0x0001) != 0) {
-            play(rdram, ctx, a, static_cast<s16>(s16_of(rdram, l + actor::animation_id) + 1), 2);
+            play(rdram, ctx, a, static_cast<s16>(half(rdram, l + actor::animation_id) + 1), 2);
             advance(rdram, a);
             if ((cues & 0x0002) != 0) {
                 advance(rdram, a);
@@ -588,8 +585,8 @@ void func_800F9690(u8* rdram, guest_context* ctx) {
             const u32 limits = keep_in(rdram, ctx, a, 4.0f, floor_limits);
             if (limits != 0 && !mark(rdram, a) && frame(rdram, a) >= read_u8(rdram, a + actor::anim_frame_mark_a) &&
                 (limits & read_u16(rdram, side_buttons + 2 * static_cast<u32>(static_cast<s32>(
-                                                                  s16_of(rdram, a + actor::target_quarter))))) != 0) {
-                or_u16(rdram, a + actor::feedback_bits, hit_event_0);
+                                                                  half(rdram, a + actor::target_quarter))))) != 0) {
+                or_half(rdram, a + actor::feedback_bits, hit_event_0);
                 set_mark(rdram, a);
             }
         } else {
@@ -613,7 +610,7 @@ void func_800F9808(u8* rdram, guest_context* ctx) {
         }
     };
     if (b.step >= 0 && b.step <= 2) {
-        or_u16(rdram, a + actor::motion_flags, 0x0040);
+        or_half(rdram, a + actor::motion_flags, 0x0040);
     }
     switch (b.step) {
     case 0:
@@ -647,13 +644,13 @@ void func_800F9808(u8* rdram, guest_context* ctx) {
         break;
     case 3:
         hit_test();
-        or_u16(rdram, a + actor::motion_flags, 0x2000);
+        or_half(rdram, a + actor::motion_flags, 0x2000);
         separate(rdram, ctx, a, 4.0f);
         keep_in(rdram, ctx, a, 4.0f, all_limits);
         if (mark(rdram, a)) {
             release(rdram, ctx, 0);
         } else if (frames_left(rdram, a) < 1) {
-            meter(rdram, ctx, a, read_s8(rdram, read_u32(rdram, a + actor::action_record) + 0x18));
+            meter(rdram, ctx, a, read_s8(rdram, read_u32(rdram, a + actor::action_record) + ar::meter_step));
             call(rdram, ctx, func_800F6744, {a, 35});
             call(rdram, ctx, func_8012018C, {a, a, a});
             call(rdram, ctx, func_800F76E8, {a});

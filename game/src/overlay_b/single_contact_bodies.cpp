@@ -27,9 +27,6 @@ constexpr u16 walk_bits = 0x6000;
 GUEST_INLINE u32 action_bits(const u8* rdram, u32 x) {
     return read_u32(rdram, read_u32(rdram, x + actor::action_record) + game::contact::action_bits);
 }
-GUEST_INLINE void or_motion(u8* rdram, u32 x, u16 bits) {
-    write_u16(rdram, x + actor::motion_flags, static_cast<u16>(read_u16(rdram, x + actor::motion_flags) | bits));
-}
 GUEST_INLINE void closing_after(u8* rdram, guest_context* ctx, u32 context, u32 x, float push) {
     overlap(rdram, ctx, x, push);
     closing(rdram, ctx, context, x, 0);

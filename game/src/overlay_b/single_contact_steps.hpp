@@ -20,6 +20,8 @@ namespace game::single_contact {
 
 using namespace guest;
 using overlay_terms::flags_of;
+using overlay_terms::status_b;
+using overlay_terms::sub_step;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 
@@ -31,14 +33,14 @@ inline constexpr u32 low_boxes = 14;
 GUEST_INLINE u32 current(const u8* rdram, u32 context) {
     return read_u32(rdram, context + frame::current_actor);
 }
-GUEST_INLINE s16 sub_step(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::sub_step);
+GUEST_INLINE u32 linked_of(const u8* rdram, u32 context) {
+    return read_u32(rdram, context + frame::linked_actor);
 }
 GUEST_INLINE void advance(u8* rdram, u32 x) {
     write_u16(rdram, x + actor::sub_step, static_cast<u16>(sub_step(rdram, x) + 1));
 }
-GUEST_INLINE u32 status_b(const u8* rdram, u32 a) {
-    return read_u32(rdram, a + actor::status_bits_b);
+GUEST_INLINE void or_motion(u8* rdram, u32 x, u16 bits) {
+    overlay_terms::or_half(rdram, x + actor::motion_flags, bits);
 }
 // The profile bit of the heavy actors, who approach and engage their own way.
 GUEST_INLINE bool heavy(const u8* rdram, u32 a) {

@@ -4,22 +4,25 @@
 // along the target's quarter with A once the direction fits, and to the
 // corner of the target's quadrant.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_a;
+using game::overlay_terms::frames_left;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr s16 timed_situation = 13;
@@ -43,10 +46,6 @@ GUEST_INLINE bool measured(u8* rdram, guest_context* ctx, zarn::GuestFunction* m
     return (call(rdram, ctx, measure, {pair}) & 0xFF) != 0;
 }
 
-GUEST_INLINE s16 anim_countdown(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::animation_frames_left);
-}
-
 // The gap on the axis of the side's pad: z for the side pads, x for up and
 // down; 0 for a mask that is no single pad bit.
 float side_axis_gap(u8* rdram, guest_context* ctx, u16 pad) {
@@ -58,7 +57,7 @@ float side_axis_gap(u8* rdram, guest_context* ctx, u16 pad) {
     } else {
         return 0.0f;
     }
-    return magnitude_f(rdram, ctx, read_f32(rdram, own) - read_f32(rdram, theirs));
+    return magnitude(rdram, ctx, read_f32(rdram, own) - read_f32(rdram, theirs));
 }
 
 // The run's last steps: A (or the whole pad) in state 3 until state 4 or 131.
@@ -93,7 +92,7 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
         }
         const SidePair now = side_pair(rdram, data::first_side_pair);
         if (t == timed_situation) {
-            set_step(rdram, s, anim_countdown(rdram, s.t) > now.count ? 1 : 2);
+            set_step(rdram, s, frames_left(rdram, s.t) > now.count ? 1 : 2);
         } else if (t == valued_situation && half(rdram, s.c + rec::target_state_estimate) > now.count) {
             set_step(rdram, s, 2);
         } else {
@@ -104,9 +103,9 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
     case 1:
         if (t == timed_situation) {
             const float gap = side_axis_gap(rdram, ctx, table_u16(rdram, data::quarter_buttons, pair.side));
-            if (above_bound(rdram, gap, data::side_run_axis_near)) {
+            if (above(rdram, gap, data::side_run_axis_near)) {
                 switch_to(rdram, 0);
-            } else if (!(anim_countdown(rdram, s.t) > pair.count)) {
+            } else if (!(frames_left(rdram, s.t) > pair.count)) {
                 set_step(rdram, s, 2);
             }
         } else if (t == valued_situation) {
@@ -165,7 +164,7 @@ void func_801173C8(u8* rdram, guest_context* ctx) {
 // to its edge at its rate, less the count a0 and the actor's own move.
 void func_801175D4(u8* rdram, guest_context* ctx) {
     const s8 n = reg_s8(ctx, a0);
-    const u32 actor_index = index_of(rdram, read_u32(rdram, cc::controlled_actor));
+    const u32 actor_index = index_arg(rdram, read_u32(rdram, cc::controlled_actor));
     const u32 slot = cc::move_slot(actor_index, estimate_slot);
     const s32 lead = n + static_cast<s32>(read_u16(rdram, slot + cc::move_slot_uses));
     const s32 h = quot_s32(static_cast<s32>(call(rdram, ctx, func_80139F68, {cc::actor_point, cc::target_point})), 2);
@@ -296,7 +295,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
             const Frame frame(ctx, 16);
             pair_as_point(rdram, data::corner_points + 8 * tq, frame.address());
             if (read_f64(rdram, data::corner_walk_reached) >
-                static_cast<double>(distance_between(rdram, ctx, frame.address(), cc::actor_point))) {
+                static_cast<double>(floor_distance(rdram, ctx, frame.address(), cc::actor_point))) {
                 set_step(rdram, s, 2);
             } else {
                 hold(rdram, s, kept(rdram, s));

@@ -4,10 +4,15 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
+#include "overlay_terms.hpp"
+
 #include "zarn/guest.hpp"
 
 using namespace guest;
 namespace actor = game::actor_record;
+using game::overlay_terms::triggered;
+using game::overlay_terms::state_of;
+using game::overlay_terms::index_arg;
 
 namespace {
 
@@ -28,17 +33,8 @@ constexpr u8 mark_a = 0x01, mark_b = 0x08;  // frame_marks
 constexpr u32 response_sound = 300;
 constexpr s16 meter_loss = -10;
 
-GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
-    return read_s16(rdram, x + actor::state_id);
-}
-GUEST_INLINE u32 index_arg(const u8* rdram, u32 x) {
-    return static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index)));
-}
 GUEST_INLINE u32 linked_of(const u8* rdram, u32 x) {
     return actor::linked(read_s8(rdram, x + actor::linked_index));
-}
-GUEST_INLINE bool low_byte(u32 v) {
-    return (v & 0xFF) != 0;
 }
 GUEST_INLINE void change_u16(u8* rdram, u32 at, u16 set, u16 clear = 0) {
     write_u16(rdram, at, static_cast<u16>((read_u16(rdram, at) & ~clear) | set));
@@ -53,7 +49,7 @@ GUEST_INLINE void enter_now(u8* rdram, guest_context* ctx, u32 x, s16 state) {
     call(rdram, ctx, func_800F5078, {x, static_cast<u32>(state)});
 }
 GUEST_INLINE bool chance_of_code_2(u8* rdram, guest_context* ctx, u32 t) {
-    return low_byte(call(rdram, ctx, func_8013F314, {t, 0, 0, 2}));
+    return triggered(call(rdram, ctx, func_8013F314, {t, 0, 0, 2}));
 }
 
 GUEST_INLINE s16 contact_kind(s16 slot, s16 fallback) {
@@ -117,7 +113,7 @@ void func_80144FA8(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 t = actor::linked(r);
-    if (low_byte(call(rdram, ctx, func_801451D8, {t, a}))) {
+    if (triggered(call(rdram, ctx, func_801451D8, {t, a}))) {
         set_reg(ctx, v0, 0);
         return;
     }
@@ -217,7 +213,7 @@ void func_80145308(u8* rdram, guest_context* ctx) {
         change_u32(rdram, t + actor::contact_flags, 0, fixed_contact);
         change_u32(rdram, t + actor::status_bits, mark_status_b);
     }
-    if (low_byte(call(rdram, ctx, func_8012FB00, {a, a, t, 0}))) {
+    if (triggered(call(rdram, ctx, func_8012FB00, {a, a, t, 0}))) {
         return;
     }
     enter_now(rdram, ctx, t, 48);

@@ -3,11 +3,11 @@
 // pair's entry into states 71 and 72, or state 110), or the miss path.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
-#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include "approach_contact_steps.hpp"
+#include "overlay_terms.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -16,7 +16,8 @@ using namespace game::approach_contact;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
-namespace ar = game::action_records;
+using game::overlay_terms::or_half;
+using game::overlay_terms::action_bits;
 
 namespace {
 
@@ -42,14 +43,8 @@ GUEST_INLINE u8 link_of(const u8* rdram, u32 a) {
 GUEST_INLINE void or_link(u8* rdram, u32 a, u8 bits) {
     write_u8(rdram, a + actor::link_flags, static_cast<u8>(link_of(rdram, a) | bits));
 }
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
-}
 GUEST_INLINE u32 target_slot(const PairFrame& p) {
     return contact_target_index + read_u8(p.rdram, p.context + frame::actor_index);
-}
-GUEST_INLINE u32 action_bits(const u8* rdram, u32 a) {
-    return read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
 }
 // The contact test of kind n, its result kept for the outcome.
 s8 contact_test(const PairFrame& p, u32 n) {

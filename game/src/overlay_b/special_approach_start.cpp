@@ -9,6 +9,7 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "overlay_terms.hpp"
 #include "pair_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -21,6 +22,8 @@ namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace profile = game::profile_record;
 namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::or_half;
+using game::overlay_terms::or_byte;
 
 namespace {
 
@@ -31,17 +34,8 @@ constexpr s16 wait_limit = 150;
 constexpr s32 holding_animation = 5925;
 constexpr u32 other_action = 233;
 
-GUEST_INLINE void or_half(u8* rdram, u32 at, u16 bits) {
-    write_u16(rdram, at, static_cast<u16>(read_u16(rdram, at) | bits));
-}
-GUEST_INLINE void or_byte(u8* rdram, u32 at, u8 bits) {
-    write_u8(rdram, at, static_cast<u8>(read_u8(rdram, at) | bits));
-}
 GUEST_INLINE u16 marks(const u8* rdram, u32 a) {
     return read_u16(rdram, a + actor::state_marks);
-}
-GUEST_INLINE u32 own_index(const PairFrame& p) {
-    return static_cast<u32>(static_cast<s32>(read_s8(p.rdram, p.context + frame::actor_index)));
 }
 // The give-up press and the stick, watched while the actor moves and waits.
 void watch_input(const PairFrame& p) {

@@ -4,6 +4,7 @@
 // 57, the helper most decisions try.
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -14,6 +15,7 @@ using namespace game::decision_choosers;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -130,7 +132,7 @@ u32 list_6(u8* rdram, guest_context* ctx, s16 id) {
 u32 close_move(u8* rdram, guest_context* ctx, s16 seen, s16 least, u32 move, u32 handler) {
     const Scene x = scene(rdram);
     if (!any(control_flags(rdram, x.c), 0x0010) || target_class(rdram, x.c) != seen ||
-        field(rdram, x.c, rec::target_state_estimate) < least || !any(profile_word(rdram, x.a, profile_moves), move)) {
+        field(rdram, x.c, rec::target_state_estimate) < least || !any(profile_word(rdram, x.a, profile::action_feature_bits), move)) {
         return 0;
     }
     return set_handler(rdram, ctx, handler);
@@ -159,7 +161,7 @@ void func_801041D0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 own_move = near_kind ? 0x2000 : 0x4000;
-    if (any(byte_of(rdram, x.a, actor::meter_flags), 0x04) && any(profile_word(rdram, x.a, profile_moves_b), own_move) &&
+    if (any(byte_of(rdram, x.a, actor::meter_flags), 0x04) && any(profile_word(rdram, x.a, profile::action_presence_bits), own_move) &&
         decided(rdram, ctx, func_80105B08)) {
         set_reg(ctx, v0, 1);
         return;
@@ -230,10 +232,10 @@ void func_80106978(u8* rdram, guest_context* ctx) {
 void func_80106BB0(u8* rdram, guest_context* ctx) {
     const Scene x = scene(rdram);
     const bool metered = any(byte_of(rdram, x.a, actor::meter_flags), 0x04) &&
-                         any(profile_word(rdram, x.a, profile_moves_b), 0x8000);
+                         any(profile_word(rdram, x.a, profile::action_presence_bits), 0x8000);
     if (!any(control_flags(rdram, x.c), 0x0010) || target_class(rdram, x.c) != 9 ||
         field(rdram, x.c, rec::target_state_estimate) < 11 ||
-        !(metered || any(profile_word(rdram, x.a, profile_moves), 0x20000))) {
+        !(metered || any(profile_word(rdram, x.a, profile::action_feature_bits), 0x20000))) {
         set_reg(ctx, v0, 0);
         return;
     }

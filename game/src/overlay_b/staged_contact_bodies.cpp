@@ -10,6 +10,7 @@
 #include "game/overlay_b/state_bodies.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "single_contact_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -21,6 +22,7 @@ namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
 namespace geo = game::plane_geometry;
 using game::guest_calls::bits;
+using game::overlay_terms::index_of;
 
 namespace {
 
@@ -31,9 +33,6 @@ constexpr s16 release_frames = 30;
 constexpr u16 walk_bits = 0x6000;
 constexpr float push_wide = 8.0f;
 
-GUEST_INLINE s32 index_of(const u8* rdram, u32 x) {
-    return read_s8(rdram, x + actor::index);
-}
 GUEST_INLINE void entry(u8* rdram, guest_context* ctx, u32 x, s32 slot) {
     call(rdram, ctx, func_800F653C, {x, static_cast<u32>(index_of(rdram, x)), static_cast<u32>(slot)});
 }
@@ -44,9 +43,6 @@ GUEST_INLINE void kind_animation(u8* rdram, guest_context* ctx, u32 x, u32 mode)
     const u32 id = call(rdram, ctx, func_8013CA68, {x, 0});
     animate(rdram, ctx, x, static_cast<s16>(id), mode);
     call(rdram, ctx, func_800F67DC, {x, 0});
-}
-GUEST_INLINE void or_motion(u8* rdram, u32 x, u16 bits) {
-    write_u16(rdram, x + actor::motion_flags, static_cast<u16>(read_u16(rdram, x + actor::motion_flags) | bits));
 }
 GUEST_INLINE void run_again_at(u8* rdram, guest_context* ctx, u32 x, u32 step) {
     call(rdram, ctx, func_800F5460, {x, step});

@@ -8,6 +8,7 @@
 #include "game/overlay_b/standing_checks.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "overlay_terms.hpp"
 #include "standing_check_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -19,15 +20,13 @@ namespace codes = game::direction_codes;
 namespace profile = game::profile_record;
 namespace checks = game::standing_checks;
 namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::triggered;
 
 namespace {
 
 constexpr u16 new_press = 0x0008;  // buttons_b
 constexpr s16 press_limit = 21;
 
-GUEST_INLINE bool acted(u32 v) {
-    return (v & 0xFF) != 0;
-}
 GUEST_INLINE u16 quarter_mask(const u8* rdram, u32 table, s32 q) {
     return read_u16(rdram, table + static_cast<u32>(2 * q));
 }
@@ -81,21 +80,21 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
                         answer(ctx, true);
                         return;
                     }
-                    if (acted(call(rdram, ctx, func_8012D5B0, {f.c}))) {
+                    if (triggered(call(rdram, ctx, func_8012D5B0, {f.c}))) {
                         call(rdram, ctx, func_801443E4, {f.c});
                     } else if (call(rdram, ctx, func_801435B0, {f.c}) != 0) {
                         answer(ctx, true);
                         return;
                     }
                 }
-                if (acted(call(rdram, ctx, func_8012D5B0, {f.c}))) {
+                if (triggered(call(rdram, ctx, func_8012D5B0, {f.c}))) {
                     f.enter(122);
                     answer(ctx, true);
                     return;
                 }
             }
             if ((held & k & quarter_mask(rdram, codes::quarter_input_masks, q)) != 0 &&
-                acted(call(rdram, ctx, func_8012D588, {f.c}))) {
+                triggered(call(rdram, ctx, func_8012D588, {f.c}))) {
                 aim(f, static_cast<s16>(call(rdram, ctx, func_800F5FF8, {f.c, k})));
                 f.enter(121);
                 answer(ctx, true);
@@ -107,7 +106,7 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
         const s16 q = own_side(f);
         aim(f, q);
         if ((held & k & quarter_mask(rdram, codes::quarter_direction_masks, q)) != 0 &&
-            acted(call(rdram, ctx, func_8012D5B0, {f.c}))) {
+            triggered(call(rdram, ctx, func_8012D5B0, {f.c}))) {
             f.enter(122);
             answer(ctx, true);
             return;
@@ -150,7 +149,7 @@ void func_801499F8(u8* rdram, guest_context* ctx) {
         aim(f, q);
         if (q != -1) {
             const bool toward = (held & direction_bits) == quarter_mask(rdram, checks::quarter_press_codes, q);
-            if ((pressed & 0x0004) != 0 && toward && acted(call(rdram, ctx, func_8014A8CC, {f.c}))) {
+            if ((pressed & 0x0004) != 0 && toward && triggered(call(rdram, ctx, func_8014A8CC, {f.c}))) {
                 const u32 s = call(rdram, ctx, func_80145624, {f.c, f.l});
                 if ((s & 0xFFFF) != 0) {
                     write_u16(rdram, f.c + actor::action_slot, static_cast<u16>(s));
@@ -161,13 +160,13 @@ void func_801499F8(u8* rdram, guest_context* ctx) {
             }
             if ((pressed & 0x8000) != 0 && toward && (f.flags(f.l) & standing_up) != 0 &&
                 (f.flags(f.l) & layer_a) != 0 && (f.profile_bits(f.c, profile::action_feature_bits) & 0x4000) != 0 &&
-                acted(call(rdram, ctx, func_8014A8CC, {f.c}))) {
+                triggered(call(rdram, ctx, func_8014A8CC, {f.c}))) {
                 f.drop();
                 f.enter(127);
                 answer(ctx, true);
                 return;
             }
-            if (f.stick() && toward && acted(call(rdram, ctx, func_8014A8CC, {f.c})) &&
+            if (f.stick() && toward && triggered(call(rdram, ctx, func_8014A8CC, {f.c})) &&
                 !f.has_byte(f.c, actor::actor_flags, 0x01)) {
                 f.drop();
                 f.enter(28);
@@ -197,7 +196,7 @@ void func_801499F8(u8* rdram, guest_context* ctx) {
         f.set(f.c, actor::motion_flags, 0x0004);
     }
     aim(f, d);
-    if (acted(call(rdram, ctx, func_8014A8CC, {f.c}))) {
+    if (triggered(call(rdram, ctx, func_8014A8CC, {f.c}))) {
         write_u16(rdram, f.c + actor::action_slot, static_cast<u16>(s));
         f.enter(10);
         answer(ctx, true);

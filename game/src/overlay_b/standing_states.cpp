@@ -88,7 +88,7 @@ void standing_in_mode(u8* rdram, guest_context* ctx, u32 a) {
 // Whether every other actor stands with layer c, its side request and its
 // input, outside state 169.
 bool others_all_ready(const u8* rdram, u32 a) {
-    const u32 own = index_of(rdram, a);
+    const u32 own = index_arg(rdram, a);
     for (u32 j = 0; j < actor::count; j++) {
         if (j == own) {
             continue;
@@ -144,10 +144,10 @@ void func_800EEA8C(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013B738, {a});
         play(rdram, ctx, a, has(rdram, a, actor::state_flags, layer_b) ? 5649 : 5648, 0);
         if (has_byte(rdram, a, actor::contact_options, 0x01)) {
-            call(rdram, ctx, func_80013CBC, {index_of(rdram, a)});
+            call(rdram, ctx, func_80013CBC, {index_arg(rdram, a)});
         }
         if (has_byte(rdram, a, actor::contact_options, 0x02)) {
-            call(rdram, ctx, func_8001424C, {index_of(rdram, a)});
+            call(rdram, ctx, func_8001424C, {index_arg(rdram, a)});
         }
         advance(rdram, a);
         break;

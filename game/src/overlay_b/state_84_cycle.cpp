@@ -3,6 +3,7 @@
 // chance (L at once, buttons or the stick kept for the rest of the state, or
 // another handler); and the answer with the profile's own move.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,13 +17,13 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_l;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
 constexpr u16 buttons_a_b = 0xC000;
-constexpr u16 button_l = 0x0020;
 constexpr u16 c_down = 0x0004;
 constexpr u16 c_right = 0x0001;
 constexpr u8 stick_up = 80;
@@ -85,7 +86,7 @@ void draw_wait(u8* rdram, guest_context* ctx, const Scene& s) {
     s32 base = 15;
     s32 spread = 7;
     if (!any(read_u8(rdram, s.t + actor::meter_flags), 0x04)) {
-        const auto k = static_cast<u32>(quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + 0x15), 3));
+        const auto k = static_cast<u32>(quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + profile::rank), 3));
         base = read_u16(rdram, data::cycle_wait_bases + 2 * k);
         spread = read_u16(rdram, data::cycle_wait_spreads + 2 * k);
         if (chance(rdram, ctx, 100)) {
@@ -399,14 +400,14 @@ void func_8010DC10(u8* rdram, guest_context* ctx) {
     case 3:
         if (state_of(rdram, s.a) != cycling) {
             switch_to(rdram, 0);
-        } else if (sub_step_of(rdram, s.a) >= high_sub_step) {
+        } else if (sub_step(rdram, s.a) >= high_sub_step) {
             advance(rdram, s);
         }
         break;
     case 4:
         if (state_of(rdram, s.a) != cycling) {
             switch_to(rdram, 0);
-        } else if (sub_step_of(rdram, s.a) < high_sub_step) {
+        } else if (sub_step(rdram, s.a) < high_sub_step) {
             set_step(rdram, s, 0);
         }
         break;

@@ -35,21 +35,21 @@ GUEST_INLINE Pair pair_with_states(u8* rdram, guest_context* ctx) {
 void func_800F4EC0(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     enter(rdram, ctx, a, reg_u16(ctx, a1));
-    set_bits(rdram, a + actor::frame_flags, entry_mark);
+    or_half(rdram, a + actor::frame_flags, entry_mark);
 }
 
 // Actor a0 enters state a1 and runs it again in this frame.
 void func_800F4F50(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     enter(rdram, ctx, a, reg_u16(ctx, a1));
-    set_bits(rdram, a + actor::frame_flags, static_cast<u16>(run_again | entry_mark));
+    or_half(rdram, a + actor::frame_flags, static_cast<u16>(run_again | entry_mark));
 }
 
 // Actor a0 enters state a1 from the next frame, holding no partner any more.
 void func_800F4FE0(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     enter(rdram, ctx, a, reg_u16(ctx, a1));
-    set_bits(rdram, a + actor::frame_flags, entry_mark);
+    or_half(rdram, a + actor::frame_flags, entry_mark);
     call(rdram, ctx, func_800F511C, {a});
 }
 
@@ -57,9 +57,9 @@ void func_800F4FE0(u8* rdram, guest_context* ctx) {
 void func_800F5078(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     enter(rdram, ctx, a, reg_u16(ctx, a1));
-    set_bits(rdram, a + actor::frame_flags, entry_mark);
+    or_half(rdram, a + actor::frame_flags, entry_mark);
     call(rdram, ctx, func_800F511C, {a});
-    set_bits(rdram, a + actor::frame_flags, run_again);
+    or_half(rdram, a + actor::frame_flags, run_again);
 }
 
 // Empties actor a0's partner slots.
@@ -67,23 +67,23 @@ void func_800F511C(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     write_u8(rdram, a + actor::hold_partner_index, actor::no_link);
     write_u8(rdram, a + actor::hold_second_partner_index, actor::no_link);
-    clear_bits(rdram, a + actor::frame_flags, holds_partner);
+    clear_half(rdram, a + actor::frame_flags, holds_partner);
 }
 
 // Pairs leader a0 (state a1) with partner a2 (state a3) as a pair state.
 void func_800F5138(u8* rdram, guest_context* ctx) {
     const auto [leader, partner] = pair_with_states(rdram, ctx);
-    set_bits(rdram, leader + actor::state_flags, entered);
-    set_bits(rdram, partner + actor::state_flags, entered);
-    set_bits(rdram, leader + actor::frame_flags, in_pair);
-    set_bits(rdram, partner + actor::frame_flags, in_pair);
+    or_half(rdram, leader + actor::state_flags, entered);
+    or_half(rdram, partner + actor::state_flags, entered);
+    or_half(rdram, leader + actor::frame_flags, in_pair);
+    or_half(rdram, partner + actor::frame_flags, in_pair);
 }
 
 // Pairs leader a0 (state a1) with partner a2 (state a3); both run again in this frame.
 void func_800F51A8(u8* rdram, guest_context* ctx) {
     const auto [leader, partner] = pair_with_states(rdram, ctx);
-    set_bits(rdram, leader + actor::frame_flags, run_again);
-    set_bits(rdram, partner + actor::frame_flags, run_again);
+    or_half(rdram, leader + actor::frame_flags, run_again);
+    or_half(rdram, partner + actor::frame_flags, run_again);
 }
 
 // Leader a0 enters state a1 and partner a2 state a3: no actor keeps either in
@@ -101,7 +101,7 @@ void func_800F5200(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800F5370, {partner});
     const u8 leader_index = read_u8(rdram, leader + actor::index);
     const u8 partner_index = read_u8(rdram, partner + actor::index);
-    set_bits(rdram, leader + actor::frame_flags, holds_partner);
+    or_half(rdram, leader + actor::frame_flags, holds_partner);
     write_u8(rdram, leader + actor::leader_index, actor::no_link);
     write_u8(rdram, leader + actor::hold_partner_index, partner_index);
     write_u8(rdram, leader + actor::linked_index, partner_index);
@@ -125,7 +125,7 @@ void func_800F5370(u8* rdram, guest_context* ctx) {
         }
         if (read_u8(rdram, y + actor::hold_partner_index) == actor::no_link &&
             read_u8(rdram, y + actor::hold_second_partner_index) == actor::no_link) {
-            clear_bits(rdram, y + actor::frame_flags, holds_partner);
+            clear_half(rdram, y + actor::frame_flags, holds_partner);
         }
     }
 }
@@ -136,5 +136,5 @@ void func_800F5460(u8* rdram, guest_context* ctx) {
     const u16 step = reg_u16(ctx, a1);
     const u16 current = read_u16(rdram, a + actor::sub_step);
     write_u16(rdram, a + actor::sub_step, step == next_sub_step ? static_cast<u16>(current + 1) : step);
-    set_bits(rdram, a + actor::frame_flags, run_again);
+    or_half(rdram, a + actor::frame_flags, run_again);
 }

@@ -9,6 +9,8 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_table.hpp"
 
+#include "overlay_terms.hpp"
+
 #include "zarn/guest.hpp"
 
 #include <cstdio>
@@ -20,6 +22,7 @@ namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 namespace input = game::actor_input_record;
 namespace match = game::match_state;
+using game::overlay_terms::or_half;
 
 namespace {
 
@@ -28,9 +31,6 @@ GUEST_INLINE void keep_u16(u8* rdram, u32 address, u16 kept) {
 }
 GUEST_INLINE void keep_u8(u8* rdram, u32 address, u8 kept) {
     write_u8(rdram, address, static_cast<u8>(read_u8(rdram, address) & kept));
-}
-GUEST_INLINE void set_u16(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 
 GUEST_INLINE u32 record_of(const u8* rdram, u32 link_byte) {
@@ -101,15 +101,15 @@ void func_800EE5D0(u8* rdram, guest_context* ctx) {
     write_u32(rdram, match::match_flags, read_u32(rdram, match::match_flags) | mask);
 
     if ((read_u16(rdram, c + context::buttons_a) & z_button) != 0) {
-        set_u16(rdram, r + actor::action_entry_flags, z_held);
+        or_half(rdram, r + actor::action_entry_flags, z_held);
     }
     if ((call(rdram, ctx, func_800F7BD8) & 0xFF) != 0) {
-        set_u16(rdram, r + actor::state_flags, input_off);
+        or_half(rdram, r + actor::state_flags, input_off);
         write_u32(rdram, c + context::buttons_a, 0);
         write_u16(rdram, c + context::stick_active, 0);
     }
     if ((read_u8(rdram, r + actor::aux_flags) & aux_input_off) != 0) {
-        set_u16(rdram, r + actor::state_flags, input_off);
+        or_half(rdram, r + actor::state_flags, input_off);
     }
     call(rdram, ctx, func_800F5494,
          {r, read_u32(rdram, c + context::linked_actor), c + context::linked_angle, c + context::linked_distance});

@@ -3,7 +3,7 @@
 // state's triggers offered every frame, and the countdown of the mode-bit
 // path that marks the match flags for the actor the match names.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_profile.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
@@ -15,7 +15,7 @@ using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
 namespace match = game::match_state;
-namespace profile = game::actor_profile;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr s16 countdown_mark = 30;
 constexpr s16 countdown_floor = -30;
 
 GUEST_INLINE u32 direction_at(const u8* rdram, u32 a) {
-    return chosen_directions + 4 * index_of(rdram, a);
+    return chosen_directions + 4 * index_arg(rdram, a);
 }
 GUEST_INLINE u32 stick_direction(u8* rdram, guest_context* ctx) {
     set_f32(ctx, 12, static_cast<float>(read_s16(rdram, block + context::stick_x)));
@@ -87,11 +87,11 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
     }
     s16 animation = 0;
     if (own_set) {
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), action});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), action});
         animation = own_animation(rdram, ctx, a);
     } else {
         const u32 second = read_u32(rdram, block + context::second_link_actor);
-        s32 v = (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::traits) & 0x200) != 0 ? 2 : 0;
+        s32 v = (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & 0x200) != 0 ? 2 : 0;
         const u32 beyond = actor::linked(read_s8(rdram, second + actor::linked_index));
         if (!has_byte(rdram, beyond, actor::meter_flags, second_mark)) {
             v += has_byte(rdram, second, actor::meter_flags, second_mark) ? 1 : 0;
@@ -99,6 +99,9 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
         animation = static_cast<s16>(6461 + v);
         call(rdram, ctx, func_800F6744, {a, 80});
     }
+    // The second link counts only when its index names one of the four
+    // actors: with any other index the test is skipped rather than run on
+    // whatever lies where that index would point.
     const s8 second_index = read_s8(rdram, a + actor::second_link_index);
     if (!b_layer && second_index >= 0 && second_index < static_cast<s8>(actor::count) &&
         second_index != read_s8(rdram, a + actor::index)) {
@@ -106,7 +109,7 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
         if (!has_byte(rdram, second, actor::actor_flags, free_pad) && half(rdram, second + actor::state_id) == 27 &&
             half(rdram, second + actor::animation_frame) < linked_frames) {
             if (free) {
-                call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 227});
+                call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 227});
                 animation = own_animation(rdram, ctx, a);
             } else if (static_cast<s32>(action) == half(rdram, second + actor::action_slot)) {
                 call(rdram, ctx, func_800F653C, {a, widened(second_index), action});
@@ -223,7 +226,7 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
         if (has_byte(rdram, a, actor::meter_flags, stored_turn)) {
             take_stored_turn(rdram, a);
             const u32 action = has(rdram, a, actor::state_flags, layer_b) ? 234 : 230;
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), action});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), action});
             play(rdram, ctx, a, own_animation(rdram, ctx, a), 3);
             call(rdram, ctx, func_800F67DC, {a, 63});
             call(rdram, ctx, func_800F7C68, {block});
@@ -236,7 +239,7 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
     }
     case 1: running(rdram, ctx, a, b); break;
     case 2:
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 231});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 231});
         play(rdram, ctx, a, own_animation(rdram, ctx, a), 1);
         call(rdram, ctx, func_800F67DC, {a, 0});
         if (has_byte(rdram, a, actor::meter_flags, stored_turn)) {
@@ -247,7 +250,7 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
         break;
     case 3: second_action(rdram, ctx, a, b); break;
     case 4:
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 235});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 235});
         play(rdram, ctx, a, own_animation(rdram, ctx, a), 3);
         set_half(rdram, a + actor::move_frames, 0);
         advance(rdram, a);

@@ -42,9 +42,6 @@ constexpr u32 hold_mode = 14;
 constexpr s16 first_grab_state = 45;
 constexpr s16 last_grab_state = 47;
 
-GUEST_INLINE u32 linked_of(const u8* rdram, u32 context) {
-    return read_u32(rdram, context + frame::linked_actor);
-}
 GUEST_INLINE void action_slot(u8* rdram, guest_context* ctx, u32 x, u32 slot) {
     call(rdram, ctx, func_800F6744, {x, slot});
 }

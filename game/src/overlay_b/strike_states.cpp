@@ -1,7 +1,7 @@
 // An actor playing one action animation on its own: a strike, a step of
 // recovery, a reaction to its partner; each leaves when its animation ends.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_profile.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
@@ -11,7 +11,7 @@
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
-namespace profile = game::actor_profile;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -52,7 +52,7 @@ void func_800F0138(u8* rdram, guest_context* ctx) {
     set_flags(rdram, a, actor::state_flags, input_off);
     if (sub_step(rdram, a) == 0) {
         clear_flags(rdram, a, actor::action_entry_flags, 0x0080);
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 232});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 232});
         clear_flags(rdram, a, actor::motion_flags, 0x0001);
         play(rdram, ctx, a, static_cast<s16>(call(rdram, ctx, func_8013CA68, {a, 0})), 2);
         call(rdram, ctx, func_80140570, {a, 0, 0});
@@ -179,7 +179,7 @@ void func_800F38B0(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         const u32 b = partner(rdram);
-        const u32 traits = read_u32(rdram, read_u32(rdram, b + actor::profile_record) + profile::traits);
+        const u32 traits = read_u32(rdram, read_u32(rdram, b + actor::profile_record) + profile::profile_bits);
         const bool holds = (traits & profile::long_hold) != 0 &&
                            (read_u32(rdram, b + actor::status_bits_b) & profile::long_hold) != 0;
         play(rdram, ctx, a, holds ? 5749 : 5747, 3);

@@ -12,6 +12,7 @@
 #include "game/overlay_b_setup_words.hpp"
 
 #include "cue_pair_steps.hpp"
+#include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
 
 #include "zarn/guest.hpp"
@@ -24,10 +25,11 @@ namespace frame = game::actor_frame_context;
 namespace cp = game::cue_pairs;
 namespace profile = game::profile_record;
 namespace setup = game::overlay_b_setup_words;
+using game::overlay_terms::set_status_b;
 
 namespace {
 
-// flags_34 of the swinger.
+// status_bits_b of the swinger.
 constexpr u32 needs_weakened = 0x1;
 constexpr u32 admits_corner = 0x4;
 constexpr u32 second_set = 0x100;
@@ -43,7 +45,7 @@ constexpr u16 swung_style = 34;
 constexpr u16 corner_style = 0x40;
 constexpr u16 aside_style = 0x02;
 constexpr u16 corner_turn = 0x08;
-constexpr u8 weakened = 0x04;  // condition_flags
+constexpr u8 weakened = 0x04;  // meter_flags
 constexpr u8 answers = 0x04;   // response_bits
 
 constexpr s32 half_turn = 2048;
@@ -67,9 +69,6 @@ GUEST_INLINE s32 off_angle(u8* rdram, guest_context* ctx, s32 a, s32 b) {
 }
 GUEST_INLINE u32 contact_angle(const u8* rdram, u32 a) {
     return (read_u16(rdram, a + actor::target_quarter) & 1) != 0 ? contact_angle_odd : contact_angle_even;
-}
-GUEST_INLINE void set_word_34(u8* rdram, u32 x, u32 w) {
-    write_u32(rdram, x + actor::status_bits_b, w);
 }
 GUEST_INLINE void next_action(u8* rdram, guest_context* ctx, u32 a, u32 action) {
     call(rdram, ctx, func_800F67DC, {a, action});
@@ -129,7 +128,7 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
     write_u8(rdram, p.a + actor::response_bits, static_cast<u8>(read_u8(rdram, p.a + actor::response_bits) & ~answers));
     clear_half(rdram, p.a + actor::motion_flags, 0x0002);
     clear_half(rdram, p.l + actor::motion_flags, 0x0002);
-    u32 f = word_34(rdram, p.a);
+    u32 f = status_b(rdram, p.a);
     if ((read_u32(rdram, read_u32(rdram, p.a + actor::profile_record) + profile::profile_bits) & heavy_profile) == 0) {
         f |= own_light;
     }
@@ -139,12 +138,12 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
     if ((f & needs_weakened) != 0 && (read_u8(rdram, p.l + actor::meter_flags) & weakened) == 0) {
         f &= ~(own_light | partner_light);
     }
-    set_word_34(rdram, p.a, f);
+    set_status_b(rdram, p.a, f);
     write_u16(rdram, p.l + actor::move_style_bits, swung_style);
     if ((f & admits_corner) != 0) {
         or_half(rdram, p.l + actor::move_style_bits, corner_style);
     }
-    write_f32(rdram, cp::swing_distance_of(p.i), distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+    write_f32(rdram, cp::swing_distance_of(p.i), floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
     play(rdram, ctx, p.a, (f & second_set) != 0 ? 5829 : 5819, 2);
 
     const s32 facing = facing_of(rdram, p.a);
@@ -182,7 +181,7 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
         return;
     }
     next_action(rdram, ctx, p.a, 75);
-    f = word_34(rdram, p.a);
+    f = status_b(rdram, p.a);
     const u16 style = read_u16(rdram, p.l + actor::move_style_bits);
     if ((f & partner_light) != 0) {
         play(rdram, ctx, p.a, (f & second_set) != 0 ? 5831 : 5827, 2);
@@ -210,7 +209,7 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
 // Sub-step 1 of the swing: both turn by the turn step, the swung actor kept
 // at the measured distance, until the animation ends.
 void turn_with_partner(u8* rdram, guest_context* ctx, const Pair& p) {
-    const u32 f = word_34(rdram, p.a);
+    const u32 f = status_b(rdram, p.a);
     if ((f & own_light) == 0) {
         if ((read_u16(rdram, p.l + actor::move_style_bits) & corner_turn) != 0) {
             s32 n = frames_left(rdram, p.a);
@@ -255,7 +254,7 @@ GUEST_INLINE u32 side_coordinate(u32 t, u32 q) {
 // The aimed swing of the linked actor.
 void func_80127CA0(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
-    const u32 f = word_34(rdram, p.a);
+    const u32 f = status_b(rdram, p.a);
     switch (sub_step(rdram, p.a)) {
     case 0: aim(rdram, ctx, p); break;
     case 1: turn_with_partner(rdram, ctx, p); break;
@@ -272,7 +271,7 @@ void func_80127CA0(u8* rdram, guest_context* ctx) {
             set_facing(rdram, p.a, angle_sum(rdram, ctx, facing_of(rdram, p.a), half_turn));
             set_facing(rdram, p.l, angle_sum(rdram, ctx, facing_of(rdram, p.l), half_turn));
             call(rdram, ctx, func_80129720, {p.a, p.l});
-            if ((word_34(rdram, p.l) & own_light) != 0) {
+            if ((status_b(rdram, p.l) & own_light) != 0) {
                 call(rdram, ctx, func_800F6744, {p.a, 5});
                 play(rdram, ctx, p.a, 5825, 0);
             } else {
@@ -285,7 +284,7 @@ void func_80127CA0(u8* rdram, guest_context* ctx) {
         }
         break;
     case 4:
-        write_f32(rdram, cp::swing_distance_of(p.i), distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+        write_f32(rdram, cp::swing_distance_of(p.i), floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
         advance(rdram, p.a);
         [[fallthrough]];
     case 5:
@@ -316,7 +315,7 @@ void func_80127CA0(u8* rdram, guest_context* ctx) {
 // reversal into states 11 and 12, and the contact ends.
 void func_801286FC(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
-    const u32 g = word_34(rdram, p.l);
+    const u32 g = status_b(rdram, p.l);
     const bool kept = (g & second_set) == 0;
     switch (sub_step(rdram, p.a)) {
     case 0:
@@ -341,7 +340,7 @@ void func_801286FC(u8* rdram, guest_context* ctx) {
                 pair_states(rdram, ctx, p.a, 11, p.l, 12);
                 set_sub_step(rdram, p.a, 3);
                 set_sub_step(rdram, p.l, 3);
-                set_word_34(rdram, p.a, word_34(rdram, p.l) & second_set);
+                set_status_b(rdram, p.a, status_b(rdram, p.l) & second_set);
                 write_u16(rdram, p.l + actor::move_style_bits, read_u16(rdram, p.a + actor::move_style_bits));
                 write_u16(rdram, p.l + actor::target_quarter, read_u16(rdram, p.a + actor::target_quarter));
             } else {
@@ -366,7 +365,7 @@ void func_801286FC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 3: {
-        const u32 own = word_34(rdram, p.a);
+        const u32 own = status_b(rdram, p.a);
         if ((own & second_set) == 0) {
             keep_inside(rdram, ctx, p.a, p.l, 1.0f, 2);
         }
@@ -400,7 +399,7 @@ namespace {
 
 // The position test of swinger a (partner l) for direction code h.
 u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
-    const u32 f = word_34(rdram, a);
+    const u32 f = status_b(rdram, a);
     if ((f & admits_corner) == 0 && (f & second_reading) == 0) {
         return 0;
     }
@@ -569,7 +568,7 @@ void func_801297B0(u8* rdram, guest_context* ctx) {
         return;
     }
     if (step == 0) {
-        write_f32(rdram, cp::swing_distance_2_of(p.i), distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+        write_f32(rdram, cp::swing_distance_2_of(p.i), floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
         play(rdram, ctx, p.a, state_of(rdram, p.a) == 13 ? 5833 : 5835, 2);
         advance(rdram, p.a);
     }

@@ -3,7 +3,6 @@
 // the fourth link; a held actor shifts onto its reference point while a
 // third actor takes part.
 #include "game/functions.hpp"
-#include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
@@ -13,7 +12,6 @@
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
-namespace actions = game::action_tables;
 
 namespace {
 
@@ -57,7 +55,7 @@ void trio_member(u8* rdram, guest_context* ctx, bool first) {
         call(rdram, ctx, func_8013867C, {block});
         s16 id = 0;
         if (first) {
-            call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), t.action});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), t.action});
             id = static_cast<s16>(call(rdram, ctx, func_8013CA68, {a, t.member}));
         } else {
             id = static_cast<s16>(call(rdram, ctx, func_8013CA68, {third(rdram), t.member}));

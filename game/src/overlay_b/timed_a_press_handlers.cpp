@@ -4,6 +4,7 @@
 // suits handler 13, then presses A (or A and B) standing and R at a low
 // count.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -17,12 +18,12 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace setup = game::overlay_b_setup_words;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
 constexpr u16 buttons_a_b = 0xC000;
-constexpr u16 button_r = 0x0010;
 
 constexpr s16 facing_situation = 5;
 constexpr s16 a_pressing = 83;
@@ -33,7 +34,7 @@ constexpr s8 stick_up = 80;
 constexpr s16 weak_target_value = 10;
 constexpr s8 last_counts = 2;
 
-// condition_flags
+// meter_flags
 constexpr u8 weakened = 0x04;
 // state_flags
 constexpr u16 timed_bit = 0x0020;
@@ -164,7 +165,7 @@ void func_8010DAB8(u8* rdram, guest_context* ctx) {
         k += d >= 1024 ? 2 : 0;
     }
     const auto move = static_cast<u32>(static_cast<s32>(read_s16(rdram, data::facing_test_moves + 2 * k)));
-    const u32 i = index_of(rdram, s.a);
+    const u32 i = index_arg(rdram, s.a);
     if (any(read_u8(rdram, cc::move_flag_byte(i, move)), cc::seventh_list_move)) {
         set_reg(ctx, v0, 1);
         return;

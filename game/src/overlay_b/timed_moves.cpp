@@ -2,6 +2,7 @@
 // gives, the per-frame step toward them, and the side target of state 121
 // beside a partner on the wall.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/timed_move.hpp"
@@ -17,6 +18,7 @@ using namespace game::point_layout;
 using namespace game::timed_move;
 namespace actor = game::actor_record;
 namespace codes = game::direction_codes;
+namespace ar = game::action_records;
 using game::guest_calls::bits;
 
 namespace {
@@ -27,8 +29,6 @@ constexpr u16 partner_turned_round = 0x0001;  // motion_flags of the partner
 constexpr u32 far_reach_status = 0x200000;    // status_bits, state 123
 constexpr u32 corner_status = 0x80;           // status_bits_b of the partner, state 148
 constexpr u32 close_turn_bits = 0x18;         // the action record's word +0x1C, state 28
-constexpr u32 action_reach_half = 0x04;       // the action record's half, state 91
-constexpr u32 action_word = 0x1C;
 constexpr u16 side_pair_bit = 0x2000;         // target_quarter, state 149
 
 // The working values of one set-up: the base point P and offset O turned by a
@@ -138,7 +138,7 @@ Rule rule_of(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 mask, u32 t_point)
     case 28: {
         from_quarter_point(r, rdram, q, 0x42931406u);
         r.a = quarter_angle(rdram, codes::quarter_angles_d, q);
-        const u32 word = read_u32(rdram, read_u32(rdram, a + actor::action_record) + action_word);
+        const u32 word = read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
         r.f = quarter_angle(rdram, (word & close_turn_bits) != 0 ? codes::quarter_angles_d : codes::quarter_angles_c, q);
         r.n = 8;
         break;
@@ -158,7 +158,7 @@ Rule rule_of(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 mask, u32 t_point)
     case 67: facing_partner(actor::position, 40.0f, 12); break;
     case 90: facing_partner(actor::base_position, 130.0f, 6); break;
     case 91: {
-        const u16 h = read_u16(rdram, read_u32(rdram, a + actor::action_record) + action_reach_half);
+        const u16 h = read_u16(rdram, read_u32(rdram, a + actor::action_record) + ar::pairing_kind);
         float d = 0.0f;
         if (static_cast<u16>(h - 180) < 24) {
             d = 100.0f;

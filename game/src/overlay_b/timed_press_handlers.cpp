@@ -3,6 +3,7 @@
 // the actor's own state follows: L, A or R timed, R held while the target's
 // animation lasts, and C left.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include "control_handler_steps.hpp"
@@ -10,12 +11,12 @@
 
 using namespace guest;
 using namespace game::control_handler;
+using game::actor_input_record::button_a;
+using game::actor_input_record::button_l;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_l = 0x0020;
-constexpr u16 button_r = 0x0010;
 constexpr u16 c_left = 0x0002;
 
 constexpr s16 target_pressing = 83;

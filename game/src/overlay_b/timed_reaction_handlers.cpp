@@ -3,6 +3,7 @@
 // sub-step (A, the stick or B with drawn buttons, by two chances of their
 // own) and the target's sub-step 4 in the own state 99.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -16,10 +17,10 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_r;
 
 namespace {
 
-constexpr u16 button_r = 0x0010;
 constexpr u8 stick_up = 80;
 constexpr u16 cue_bit = 0x0200;
 constexpr s32 value_step = 50;
@@ -35,7 +36,7 @@ GUEST_INLINE s32 at_least_one(s32 v) {
     return v == 0 ? 1 : v;
 }
 GUEST_INLINE bool cued(const u8* rdram, u32 t) {
-    return sub_step_of(rdram, t) == 4 && any(read_u16(rdram, t + actor::pair_step_bits), cue_bit);
+    return sub_step(rdram, t) == 4 && any(read_u16(rdram, t + actor::pair_step_bits), cue_bit);
 }
 GUEST_INLINE s16 chance_of(u8* rdram, guest_context* ctx, zarn::GuestFunction* formula) {
     return static_cast<s16>(call(rdram, ctx, formula));
@@ -105,7 +106,7 @@ void func_8011949C(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (count_down(rdram, s) >= 0 || sub_step_of(rdram, s.a) != 2) {
+        if (count_down(rdram, s) >= 0 || sub_step(rdram, s.a) != 2) {
             break;
         }
         if (chance(rdram, ctx, chance_of(rdram, ctx, func_8011964C))) {
@@ -126,7 +127,7 @@ void func_8011949C(u8* rdram, guest_context* ctx) {
 // value, scaled by the own value over the target's, each by fifties.
 void func_8011964C(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    auto h = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_of(rdram, s.t)}));
+    auto h = static_cast<s16>(call(rdram, ctx, func_8010A81C, {index_arg(rdram, s.t)}));
     if (h >= 6) {
         h = data::answer_chance_last;
     }
@@ -164,7 +165,7 @@ void func_801198EC(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (sub_step_of(rdram, s.t) != 4) {
+        if (sub_step(rdram, s.t) != 4) {
             break;
         }
         if (any(read_u16(rdram, s.t + actor::pair_step_bits), cue_bit) && skill_test(rdram, ctx, s)) {

@@ -3,6 +3,7 @@
 // What the timed handlers share: A or B by an even chance, and the buttons
 // a draw picks from the weighted button table.
 
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 
 #include "control_handler_steps.hpp"
@@ -11,8 +12,8 @@
 
 namespace game::control_handler::timed_reaction {
 
-inline constexpr guest::u16 button_a = 0x8000;
-inline constexpr guest::u16 button_b = 0x4000;
+using actor_input_record::button_a;
+using actor_input_record::button_b;
 
 GUEST_INLINE guest::u16 a_or_b(guest::u8* rdram, guest_context* ctx) {
     return chance(rdram, ctx, 500) ? button_a : button_b;

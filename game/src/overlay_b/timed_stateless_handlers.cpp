@@ -4,8 +4,8 @@
 // lasts, and buttons drawn from the weighted table in states 91 and 95.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -14,8 +14,8 @@
 
 using namespace guest;
 using namespace game::control_handler;
-namespace cc = game::control_context;
 namespace data = game::control_handlers;
+namespace profile = game::profile_record;
 
 namespace {
 
@@ -27,18 +27,10 @@ constexpr u16 pad_right = 0x0100;
 constexpr u16 whole_pad = 0x0F00;
 constexpr u8 stick_up = 80;
 constexpr u32 reach_slot = 12;
-constexpr u32 delay_profile_byte = 0x15;
-// condition_flags
+// meter_flags
 constexpr u8 quick_press = 0x04;
 constexpr u8 hold_on = 0x04;
 constexpr u8 hold_done = 0x08;
-
-GUEST_INLINE float own_x(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point);
-}
-GUEST_INLINE float own_z(const u8* rdram) {
-    return read_f32(rdram, cc::actor_point_z);
-}
 
 } // namespace
 
@@ -49,7 +41,7 @@ void func_801158C0(u8* rdram, guest_context* ctx) {
     case 0: {
         s32 base = 15, spread = 7;
         if (!any(read_u8(rdram, s.t + actor::meter_flags), quick_press)) {
-            const s32 k = quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + delay_profile_byte), 3);
+            const s32 k = quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + profile::rank), 3);
             base = table_u16(rdram, data::press_delay_bases, k);
             spread = table_u16(rdram, data::press_delay_spreads, k);
             if (chance(rdram, ctx, 100)) {
@@ -115,10 +107,10 @@ void func_80115C94(u8* rdram, guest_context*) {
     const float x = own_x(rdram);
     const float z = own_z(rdram);
     u16 pad = 0;
-    if (index_of(rdram, s.a) == 2) {
+    if (index_arg(rdram, s.a) == 2) {
         switch (q) {
-        case 0: pad = below_bound(rdram, x, data::side_walk_x) ? pad_down : pad_left; break;
-        case 1: pad = below_bound(rdram, z, data::side_walk_z) ? pad_left : pad_down; break;
+        case 0: pad = below(rdram, x, data::side_walk_x) ? pad_down : pad_left; break;
+        case 1: pad = below(rdram, z, data::side_walk_z) ? pad_left : pad_down; break;
         case 2: pad = pad_left; break;
         case 3: pad = pad_down; break;
         default: return;
@@ -130,8 +122,8 @@ void func_80115C94(u8* rdram, guest_context*) {
         switch (q) {
         case 0: pad = pad_right; break;
         case 1: pad = pad_up; break;
-        case 2: pad = above_bound(rdram, x, data::side_walk_other_x) ? pad_up : pad_right; break;
-        case 3: pad = above_bound(rdram, z, data::side_walk_other_z) ? pad_right : pad_up; break;
+        case 2: pad = above(rdram, x, data::side_walk_other_x) ? pad_up : pad_right; break;
+        case 3: pad = above(rdram, z, data::side_walk_other_z) ? pad_right : pad_up; break;
         default: return;
         }
         if ((q == 0 || q == 1) && quadrant == 0) {

@@ -3,6 +3,7 @@
 // target's side, a B turn, a timed side walk, legs toward the second actor,
 // a turn round the target and a side step beside the target's facing.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -15,10 +16,10 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_b;
 
 namespace {
 
-constexpr u16 button_b = 0x4000;
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr s16 kept_corner_index = 49;
@@ -114,7 +115,7 @@ void func_80113CEC(u8* rdram, guest_context* ctx) {
         const s32 d =
             angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
         if (d >= turned_away) {
-            const u32 slot = cc::move_slot(index_of(rdram, s.a), turn_slot);
+            const u32 slot = cc::move_slot(index_arg(rdram, s.a), turn_slot);
             const auto uses = static_cast<double>(read_s16(rdram, slot + cc::move_slot_uses));
             const auto reach = static_cast<float>(static_cast<double>(read_f32(rdram, slot + cc::move_slot_reach)) +
                                                   read_f64(rdram, data::turn_reach_per_use) * uses);
@@ -145,7 +146,7 @@ void func_80113E54(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0: {
         const s16 q = half(rdram, s.c + rec::own_side);
-        const bool second_pair = any(index_of(rdram, s.a), 0x02);
+        const bool second_pair = any(index_arg(rdram, s.a), 0x02);
         const u16 pad = along_z(q) ? (second_pair ? 0x0800 : 0x0400) : (second_pair ? 0x0100 : 0x0200);
         keep(rdram, s, pad);
         const s16 r = draw(rdram, ctx);
@@ -171,8 +172,8 @@ void func_80113FB8(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const u32 second = second_actor(rdram);
     const u32 second_point = second + actor::base_position;
-    if ((call(rdram, ctx, func_8014416C, {index_of(rdram, second)}) & 0xFF) != 0 ||
-        !any(flag_half_a(rdram, second), 0x0010)) {
+    if ((call(rdram, ctx, func_8014416C, {index_arg(rdram, second)}) & 0xFF) != 0 ||
+        !any(flags_of(rdram, second), 0x0010)) {
         switch_to(rdram, 0);
         return;
     }
@@ -188,7 +189,7 @@ void func_80113FB8(u8* rdram, guest_context* ctx) {
         if (left <= 0) {
             set_step(rdram, s, 0);
         } else if (read_f64(rdram, data::second_actor_near) >
-                   static_cast<double>(distance_between(rdram, ctx, cc::actor_point, second_point))) {
+                   static_cast<double>(floor_distance(rdram, ctx, cc::actor_point, second_point))) {
             const s16 state = state_of(rdram, second);
             if (state != 153 && state != 1) {
                 switch_to(rdram, 0);
@@ -214,14 +215,14 @@ void func_801155CC(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0:
         hold(rdram, s, c_down);
-        if (half(rdram, cc::handler_history(index_of(rdram, s.a)) + 2) == handed_from) {
+        if (half(rdram, cc::handler_history(index_arg(rdram, s.a)) + 2) == handed_from) {
             hold(rdram, s, kept(rdram, s) | c_down);
         }
         set_step(rdram, s, 1);
         break;
     case 1:
         if (state == 3) {
-            if (sub_step_of(rdram, s.a) == 2 && read_f64(rdram, data::turn_b_near) > static_cast<double>(noisy(rdram, s))) {
+            if (sub_step(rdram, s.a) == 2 && read_f64(rdram, data::turn_b_near) > static_cast<double>(noisy(rdram, s))) {
                 hold(rdram, s, button_b);
                 set_step(rdram, s, 2);
             } else if (any(read_u16(rdram, s.a + actor::move_style_bits), 0x0001)) {
@@ -278,7 +279,7 @@ void func_80116B28(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        if (!any(flag_half_a(rdram, s.a), 0x0010) && seen_within(rdram, s, data::side_step_far)) {
+        if (!any(flags_of(rdram, s.a), 0x0010) && seen_within(rdram, s, data::side_step_far)) {
             const s32 scaled = static_cast<s16>(
                 trunc_w(static_cast<double>(half(rdram, s.c + rec::skill)) * read_f64(rdram, data::side_step_skill)));
             const bool first = chance(rdram, ctx, scaled);

@@ -144,7 +144,7 @@ void func_8011D964(u8* rdram, guest_context* ctx) {
     const u32 a = b.a;
     switch (sub_step(rdram, a)) {
     case 0:
-        call(rdram, ctx, func_800F653C, {a, index_of(rdram, a), 208});
+        call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 208});
         play(rdram, ctx, a, static_cast<s16>(call(rdram, ctx, func_8013CA68, {a, 0})), 1);
         call(rdram, ctx, func_800F67DC, {a, 0});
         call(rdram, ctx, func_800F6964, {a});

@@ -32,13 +32,6 @@ constexpr u32 trait_27 = 0x8016F14Au;
 // action_entry_flags
 constexpr u16 answered = 0x0080;
 
-GUEST_INLINE s16 own_situation(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::state_class);
-}
-GUEST_INLINE bool target_moved_on(const u8* rdram, const Scene& s) {
-    return half(rdram, s.c + rec::switch_target_state) != state_of(rdram, s.t);
-}
-
 // Step 1 of the watch while the target keeps its state: handler 8 by the
 // own rule or the plain one, else 0.
 void watch_kept(u8* rdram, guest_context* ctx, const Scene& s) {
@@ -86,14 +79,14 @@ void func_801100C4(u8* rdram, guest_context*) {
         advance(rdram, s);
         break;
     case 1:
-        if (own_situation(rdram, s) != 2) {
+        if (own_class(rdram, s) != 2) {
             set_step(rdram, s, 2);
         }
         break;
     case 2:
         if (state_of(rdram, s.t) != target_watched) {
             switch_to(rdram, 0);
-        } else if (own_situation(rdram, s) == 1) {
+        } else if (own_class(rdram, s) == 1) {
             switch_to(rdram, 2);
         }
         break;
@@ -183,7 +176,7 @@ void func_8011385C(u8* rdram, guest_context*) {
         advance(rdram, s);
         break;
     case 1:
-        if (target_class(rdram, s) == 9 || own_situation(rdram, s) != 1 || target_moved_on(rdram, s) ||
+        if (target_class(rdram, s) == 9 || own_class(rdram, s) != 1 || target_moved_on(rdram, s) ||
             count_down(rdram, s) < 0) {
             switch_to(rdram, 0);
         }

@@ -3,6 +3,7 @@
 // while the press shows in the actor's state and then go back to the handler
 // that called them.
 #include "game/functions.hpp"
+#include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
@@ -14,12 +15,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
+using game::actor_input_record::button_b;
+using game::actor_input_record::button_l;
+using game::actor_input_record::button_r;
 
 namespace {
-
-constexpr u16 button_b = 0x4000;
-constexpr u16 button_l = 0x0020;
-constexpr u16 button_r = 0x0010;
 
 constexpr s16 held_situation = 8;
 constexpr s16 r_pressing = 59;
@@ -81,7 +81,7 @@ void func_8010D3C8(u8* rdram, guest_context* ctx) {
     case 2:
         if (state_of(rdram, s.a) != r_pressing) {
             switch_to(rdram, 0);
-        } else if (sub_step_of(rdram, s.a) <= r_pressing_last_sub_step) {
+        } else if (sub_step(rdram, s.a) <= r_pressing_last_sub_step) {
             hold(rdram, s, button_r);
         }
         break;

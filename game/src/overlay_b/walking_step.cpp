@@ -23,11 +23,11 @@ using namespace game::walking_step;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
+namespace profile = game::profile_record;
 using game::guest_calls::bits;
 
 namespace {
 
-constexpr u32 speed_class = 0x00;  // s8 of the profile record
 
 constexpr u16 low_level = 0x0008;      // state_flags
 constexpr u16 quarter_mode = 0x0010;
@@ -68,7 +68,7 @@ GUEST_INLINE void scale(u8* rdram, u32 v, u32 factor) {
 // The walking level: the speed class less the leading thresholds the
 // attribute falls short of, held at 0.
 s32 walking_level(u8* rdram, guest_context* ctx, u32 a) {
-    const s32 c = read_s8(rdram, read_u32(rdram, a + actor::profile_record) + speed_class);
+    const s32 c = read_s8(rdram, read_u32(rdram, a + actor::profile_record) + profile::speed_class);
     u32 list = 0;
     switch (c) {
     case 1: list = level_thresholds_1; break;

@@ -9,6 +9,7 @@
 #include "game/overlay_b/wall_constraint.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
@@ -21,6 +22,7 @@ namespace geo = game::plane_geometry;
 using game::guest_calls::arg_f32;
 using game::guest_calls::bits;
 using game::guest_calls::stack_arg;
+using game::overlay_terms::add_f32;
 
 namespace {
 
@@ -176,10 +178,6 @@ Push crossings(const u8* rdram, u32 kind, const Box& box) {
         p.s |= z_lower;
     }
     return p;
-}
-
-GUEST_INLINE void add(u8* rdram, u32 at, float v) {
-    write_f32(rdram, at, read_f32(rdram, at) + v);
 }
 
 GUEST_INLINE float divided(bool keep, float p, float divisor) {
@@ -361,13 +359,13 @@ void func_80139508(u8* rdram, guest_context* ctx) {
         }
         if (points != 0) {
             for (u32 k = 0; k < 3; k++) {
-                add(rdram, points + point_size * k + point_x, px);
-                add(rdram, points + point_size * k + point_z, pz);
+                add_f32(rdram, points + point_size * k + point_x, px);
+                add_f32(rdram, points + point_size * k + point_z, pz);
             }
         }
         if (point != 0) {
-            add(rdram, point + point_x, px);
-            add(rdram, point + point_z, pz);
+            add_f32(rdram, point + point_x, px);
+            add_f32(rdram, point + point_z, pz);
         }
     }
     set_reg(ctx, v0, mask);

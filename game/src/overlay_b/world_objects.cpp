@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/world_objects.hpp"
 
+#include "overlay_terms.hpp"
 #include "point_layout.hpp"
 
 #include "zarn/guest.hpp"
@@ -14,6 +15,8 @@ using namespace guest;
 using namespace game::point_layout;
 using namespace game::world_objects;
 namespace actor = game::actor_record;
+using game::overlay_terms::floor_distance;
+using game::overlay_terms::add_f32;
 
 namespace {
 
@@ -22,10 +25,6 @@ GUEST_INLINE void free_record(u8* rdram, u32 r) {
     write_u8(rdram, r + model_kind, 0xFF);
     write_u8(rdram, r + owner_index, nobody);
     write_u8(rdram, r + object_flags, 0);
-}
-
-GUEST_INLINE void add_f32(u8* rdram, u32 at, float v) {
-    write_f32(rdram, at, read_f32(rdram, at) + v);
 }
 
 // value + step, kept above the least speed: at or below it, 1.0.
@@ -51,10 +50,6 @@ GUEST_INLINE void put_point(u8* rdram, u32 at, const Point& p) {
 }
 GUEST_INLINE Point get_point(const u8* rdram, u32 at) {
     return {read_f32(rdram, at + point_x), read_f32(rdram, at + point_y), read_f32(rdram, at + point_z)};
-}
-GUEST_INLINE float floor_distance(u8* rdram, guest_context* ctx, u32 from, u32 to) {
-    call(rdram, ctx, func_8013A1A8, {from, to, 0});
-    return reg_f32(ctx, 0);
 }
 GUEST_INLINE float between(float a, float b, double k) {
     return static_cast<float>(static_cast<double>(a) + static_cast<double>(b - a) * k);

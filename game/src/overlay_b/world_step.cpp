@@ -16,6 +16,7 @@
 
 using namespace guest;
 using game::overlay_terms::any;
+using game::overlay_terms::or_half;
 namespace actor = game::actor_record;
 namespace input = game::actor_input_record;
 namespace control = game::actor_control_record;
@@ -33,7 +34,7 @@ constexpr u16 leads_pair = 0x0004;
 constexpr u16 re_entered = 0x0010;
 // flag half C
 constexpr u16 faces_link = 0x0200;
-// role_flags
+// actor_flags
 constexpr u8 computer = 0x04;
 constexpr u8 sides = 0x03;
 
@@ -52,9 +53,6 @@ constexpr s16 unrecorded_states[] = {1, 51};
 
 GUEST_INLINE u16 flags_b(const u8* rdram, u32 a) {
     return read_u16(rdram, a + actor::frame_flags);
-}
-GUEST_INLINE void or_half(u8* rdram, u32 address, u16 bits) {
-    write_u16(rdram, address, static_cast<u16>(read_u16(rdram, address) | bits));
 }
 
 void step_actor(u8* rdram, guest_context* ctx, u32 i) {

@@ -1,6 +1,7 @@
 // The axis push handlers run by the real control step frame by frame: the
 // band keep of the target's axis, the random push, the C-up push with its
 // repeat chance and the two pushes that wait for the wall test.
+#include "game/overlay_b/profile_record.hpp"
 #include "push_sequence_scene.hpp"
 
 namespace axis_push_handlers_cases {
@@ -8,6 +9,7 @@ namespace {
 
 using namespace overlay_b_test;
 using namespace overlay_b_test::push_scene;
+namespace profile = game::profile_record;
 
 // The control step keeps an actor at the wall (state 84) only on handlers 18,
 // 96, 97, 106 and 107: the wall pushes run there.
@@ -27,7 +29,7 @@ protected:
         w.put_f64(push::up_push_near, 80.0);
         w.put_f64(push::up_push_far_z, 50.0);
         w.put_u16(push::repeat_chances + 4, static_cast<u16>(repeat_chance));
-        w.put_u8(profile_at(0) + push::repeat_chance_byte, 2);
+        w.put_u8(profile_at(0) + profile::object_pickup, 2);
     }
     void masks(u32 own, u32 target) {
         w.put_u32(a + actor::quarter_test_bits, own);

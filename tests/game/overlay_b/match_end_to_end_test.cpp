@@ -42,7 +42,6 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
-#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
@@ -89,7 +88,6 @@ using namespace match_world;
 namespace words = game::overlay_b_setup_words;
 namespace selection = game::menu_selection_state;
 namespace chars = game::characters;
-namespace ms = game::match_state;
 
 constexpr u16 a_button = 0x8000, b_button = 0x4000, z_button = 0x2000, start = 0x1000, d_up = 0x0800,
               d_down = 0x0400;
@@ -194,6 +192,23 @@ u32 attract_draw(u32 seed, u32 counter, s32 frame) {
     }
     sum += (counter & 1u) != 0 ? static_cast<u32>(frame) : 0u - static_cast<u32>(frame);
     return sum % 3u;
+}
+
+// Ends a child process that ran a match: its failures reach the parent only
+// through what it prints, so they are printed, and then `passed` when there
+// were none (status 0), else "the match failed" (status 1).
+[[noreturn]] void end_child(const char* passed) {
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int n = 0; n < result->total_part_count(); n++) {
+        const ::testing::TestPartResult& part = result->GetTestPartResult(n);
+        std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                     part.message());
+    }
+    const bool failed = ::testing::Test::HasFailure();
+    std::fprintf(stderr, "%s\n", failed ? "the match failed" : passed);
+    // The guest threads are left where they stand: no exit handlers run.
+    std::fflush(nullptr);
+    std::_Exit(failed ? 1 : 0);
 }
 
 // The words the menus hand over and the overlay reads at its start.
@@ -408,16 +423,11 @@ protected:
             if (each) {
                 each(count);
             }
+            // A match that will not end fails its run there and then: nothing
+            // the harness did to end it could pass for the match's own end.
             if (count >= limit) {
-                // A match that will not end: the failure, then ended from here.
-                if (count == limit) {
-                    ADD_FAILURE() << "the match was still running after " << limit << " frames";
-                }
-                // Resumed if paused (B and START every other frame), and ended.
-                for (PadInput& p : pad_input()) {
-                    p = {static_cast<u16>(count % 2 == 0 ? b_button | start : 0), 0, 0};
-                }
-                w.put_u8(ms::match_status, ms::match_ending);
+                ADD_FAILURE() << "the match was still running after " << limit << " frames";
+                end_child("the match ended");
             }
             count++;
         };
@@ -584,23 +594,6 @@ protected:
         return out;
     }
 };
-
-// Ends a child process that ran a match: its failures reach the parent only
-// through what it prints, so they are printed, and then `passed` when there
-// were none (status 0), else "the match failed" (status 1).
-[[noreturn]] void end_child(const char* passed) {
-    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int n = 0; n < result->total_part_count(); n++) {
-        const ::testing::TestPartResult& part = result->GetTestPartResult(n);
-        std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                     part.message());
-    }
-    const bool failed = ::testing::Test::HasFailure();
-    std::fprintf(stderr, "%s\n", failed ? "the match failed" : passed);
-    // The guest threads are left where they stand: no exit handlers run.
-    std::fflush(nullptr);
-    std::_Exit(failed ? 1 : 0);
-}
 
 // Runs a whole match in a child process: a trap (a routine not written, the
 // switch or break trap) or a fault ends only the child, and the test fails
@@ -1151,6 +1144,10 @@ TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
         // Every picture's list held what it draws, the clock's glyphs too.
         const std::size_t refused = said.find("[vosk][trap] func_8000EF44");
         EXPECT_EQ(refused, std::string::npos) << said.substr(refused == std::string::npos ? 0 : refused, 200);
+        // After every call of the loop its probes found the stack pointer and
+        // the four descriptor bases as they were: no drift or register line.
+        const std::size_t probe = said.find("[vosk][sreg]");
+        EXPECT_EQ(probe, std::string::npos) << said.substr(probe == std::string::npos ? 0 : probe, 200);
         std::vector<std::string> names;
         for (const LoopCall& c : calls) {
             names.push_back(c.name());

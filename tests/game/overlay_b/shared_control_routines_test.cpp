@@ -18,8 +18,8 @@ constexpr u32 current_record = 0x80168430;  // word: the control record of this 
 constexpr u32 slope = 0x801513E0;           // f64
 constexpr u32 stick_x = 0x0C;
 constexpr u32 stick_y = 0x0D;
-constexpr u32 own_value_10 = 0x18;
-constexpr u32 own_value_14 = 0x1A;
+constexpr u32 own_gauge_estimate = 0x18;
+constexpr u32 own_meter_estimate = 0x1A;
 
 class Shared : public ::testing::Test {
 protected:
@@ -63,18 +63,18 @@ TEST_F(Shared, TheFactorIsTheGaugeBasePlusTheMeterSlope) {
     };
     const u32 passed = data_at;  // the record in a0: only its gauge estimate counts
     for (const auto& c : cases) {
-        w.put_u16(passed + own_value_10, static_cast<u16>(c.gauge));
-        w.put_u16(passed + own_value_14, 77);
-        w.put_u16(record + own_value_10, 0);
-        w.put_u16(record + own_value_14, static_cast<u16>(c.meter));
+        w.put_u16(passed + own_gauge_estimate, static_cast<u16>(c.gauge));
+        w.put_u16(passed + own_meter_estimate, 77);
+        w.put_u16(record + own_gauge_estimate, 0);
+        w.put_u16(record + own_meter_estimate, static_cast<u16>(c.meter));
         const double base = static_cast<double>(std::bit_cast<float>(c.base));
         const float expected = static_cast<float>(step * static_cast<double>(c.q) + base);
         w.call(func_80115B8C, {passed});
         EXPECT_EQ(w.f0_bits(), std::bit_cast<u32>(expected)) << c.gauge << " " << c.meter;
     }
     // At q = 0 the factor is the widened base rounded back: the constant itself.
-    w.put_u16(passed + own_value_10, 129);
-    w.put_u16(record + own_value_14, 50);
+    w.put_u16(passed + own_gauge_estimate, 129);
+    w.put_u16(record + own_meter_estimate, 50);
     w.call(func_80115B8C, {passed});
     EXPECT_EQ(w.f0_bits(), 0x3F0CCCCDu);
 }

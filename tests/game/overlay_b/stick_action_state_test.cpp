@@ -87,6 +87,33 @@ TEST_F(StickState, TheDirectionChoosesTheAction) {
     EXPECT_EQ(static_cast<s32>(w.u32_at(directions + 4 * 1)), static_cast<s32>(w.u32_at(directions + 4)));
 }
 
+// A second link in state 27 early in its animation with the same action
+// lends its action set; the link counts only when its index names another
+// of the four actors. A record where another index would point, made to
+// look the same, lends nothing.
+TEST_F(StickState, OnlyASecondLinkAmongTheFourActorsLendsItsActionSet) {
+    const auto lender = [&](u32 x) {
+        w.put_u16(x + actor::state_id, 27);
+        w.put_u16(x + actor::animation_frame, 5);
+        w.put_u16(x + actor::action_slot, 227);
+        w.put_u8(x + actor::actor_flags, 0);
+    };
+    const struct {
+        u8 index;
+        u8 owner;  // the set the action is taken from
+    } cases[] = {{2, 2}, {3, 3}, {1, 1}, {0xFF, 1}, {4, 1}, {0x7F, 1}};
+    for (const auto& c : cases) {
+        for (u32 i = 2; i < 4; i++) {
+            lender(OverlayBWorld::actor(i));
+        }
+        lender(actor::linked(static_cast<s8>(c.index)));
+        w.put_u8(a() + actor::second_link_index, c.index);
+        enter(0, 80);
+        EXPECT_EQ(slot(), 227u) << int{c.index};
+        EXPECT_EQ(w.u8_at(a() + actor::action_table), c.owner) << int{c.index};
+    }
+}
+
 TEST_F(StickState, AStoredTurnTakesAction230AndItsMarks) {
     w.put_state(1, stick_state);
     // A full meter with its frames left: the state step's countdown keeps it.

@@ -40,17 +40,34 @@ inline constexpr std::uint32_t record_size = 32;
 inline constexpr std::uint32_t record_at(std::uint32_t n, std::uint32_t slot) {
     return action_records + record_table_stride * n + record_size * slot;
 }
-inline constexpr std::uint32_t reach = 0x02;           // s16
+// Each field has one name; where other routines of the overlay know a field
+// by another name or by what they use it for, that stands in brackets after
+// its comment.
+inline constexpr std::uint32_t reach = 0x02;           // s16: in scale units
+inline constexpr std::uint32_t pairing_kind = 0x04;    // s16: the pair start's kind, the follow-up's hit [record_hit]
 inline constexpr std::uint32_t cleared_bytes = 0x06;   // +0x06..+0x1A cleared by the builder
 inline constexpr std::uint32_t cleared_byte_count = 21;
-inline constexpr std::uint32_t level_byte_b = 0x09;    // u8
-inline constexpr std::uint32_t level_byte_a = 0x0A;    // u8
-inline constexpr std::uint32_t contact_parts = 0x0D;   // s8[]: the first entry is the glide's start joint
+inline constexpr std::uint32_t strength = 0x06;               // s8
+inline constexpr std::uint32_t own_meter_change = 0x07;       // s8
+inline constexpr std::uint32_t receiver_meter_change = 0x08;  // s8
+inline constexpr std::uint32_t level_byte_b = 0x09;    // u8: non-zero enables the statistics' first test [action_level]
+inline constexpr std::uint32_t level_byte_a = 0x0A;    // u8 [action_chance]
+inline constexpr std::uint32_t own_trait = 0x0B;       // s8: index of the actor's trait the action raises
+inline constexpr std::uint32_t receiver_trait = 0x0C;  // s8: index of the receiver's trait [the trait slot]
+// s8[]: the first entry is the glide's start joint and names the model node
+// of the contact point [contact_node]
+inline constexpr std::uint32_t contact_parts = 0x0D;
 inline constexpr std::uint32_t joint_select = 0x10;    // s8: the partner's joint an approach aims at
-inline constexpr std::uint32_t action_bits = 0x1C;     // u32
+inline constexpr std::uint32_t contact_class = 0x11;   // s8: the contact class of the acting action [class_byte]
+inline constexpr std::uint32_t trait_drops = 0x12;     // s8[5]: taken off the receiver's trait bytes
+inline constexpr std::uint32_t contact_variant = 0x17; // s8: non-zero lets the reaction take its variant [variant_byte]
+inline constexpr std::uint32_t meter_step = 0x18;      // s8: the meter change of a miss [miss_meter_step]
+inline constexpr std::uint32_t action_bits = 0x1C;     // u32 [action flags, flags, record word]
 inline constexpr std::uint32_t variant_bits = 0x1E;    // u8: inside action_bits
-inline constexpr std::uint32_t flagged_action = 0x8000;  // action_bits
-inline constexpr std::uint8_t gets_variant = 0x1E;       // variant_bits
+inline constexpr std::uint32_t flagged_action = 0x8000;      // action_bits: becomes action_entry_flags bit 0
+inline constexpr std::uint32_t measured_action = 0x02000000; // action_bits: set by the reach pass's steps 15 and 16
+inline constexpr std::uint32_t recorded_only = 0x2000;       // action_bits
+inline constexpr std::uint8_t gets_variant = 0x1E;           // variant_bits
 
 // The packed set-up blocks: an action selection at +0x00, a profile at +0xC8.
 inline constexpr std::uint32_t packed_setup_blocks = 0x8008DC34u;

@@ -4,18 +4,14 @@
 // of the common table, the kind and variant tables beside them, the action
 // statistics, and the reach the match set-up measures for each actor.
 
+#include "game/overlay_b/action_records.hpp"
+
 #include <cstdint>
 
 namespace game::action_tables {
 
-// ActionRecord (32 bytes).
-inline constexpr std::uint32_t record_size = 32;
-inline constexpr std::uint32_t reach = 0x02;         // s16: in scale units
-inline constexpr std::uint32_t pairing_kind = 0x04;  // s16
-inline constexpr std::uint32_t contact_node = 0x0D;  // s8: model node of the contact point
-inline constexpr std::uint32_t flags = 0x1C;         // u32
-inline constexpr std::uint32_t flag_copied = 0x8000;         // becomes action_entry_flags bit 0
-inline constexpr std::uint32_t flag_measured = 0x02000000;   // set by the reach pass's steps 15 and 16
+// The ActionRecord's fields: action_records.hpp.
+inline constexpr std::uint32_t record_size = action_records::record_size;
 
 // Main-segment tables, one set per actor index.
 inline constexpr std::uint32_t action_sets = 0x8009FDC0u;     // ActionRecord[548] per set

@@ -50,19 +50,7 @@ inline constexpr std::uint32_t chance_frame_size = 0x28;
 inline constexpr std::uint32_t chance_frame_saved = 0x10;  // s0, s1, s2, s3, ra
 
 // ---- Effects of an action ----
-// Bytes of the 32-byte action record (s8 unless noted).
-inline constexpr std::uint32_t strength = 0x06;
-inline constexpr std::uint32_t own_meter_change = 0x07;
-inline constexpr std::uint32_t receiver_meter_change = 0x08;
-inline constexpr std::uint32_t own_trait = 0x0B;
-inline constexpr std::uint32_t receiver_trait = 0x0C;
-inline constexpr std::uint32_t trait_drops = 0x12;  // five
-inline constexpr std::uint32_t action_flags = 0x1C; // u32
-inline constexpr std::uint32_t recorded_only = 0x2000;
-// Bytes of the profile record (s8).
-inline constexpr std::uint32_t bonus_class = 0x05;
-inline constexpr std::uint32_t attack_traits = 0x0A;  // five, by the own trait index
-inline constexpr std::uint32_t defence_traits = 0x0F; // five, by the receiver's trait index
+// The action record's and the profile's bytes: action_records.hpp and profile_record.hpp.
 // Overlay data.
 inline constexpr std::uint32_t amount_scales = 0x8014DFBCu;   // f32 by the set-up scale class
 inline constexpr std::uint32_t meter_bonuses = 0x8014DFE0u;   // s8 by the profile's bonus class

@@ -43,9 +43,6 @@ inline constexpr std::uint32_t list_counts = 0x80166E70u;
 inline constexpr std::uint32_t list_count_of(std::uint32_t list, std::uint32_t i) {
     return list_counts + 14 * i + 2 * list;
 }
-// The profile record's u32 mask of what the actor has.
-inline constexpr std::uint32_t profile_move_mask = 0x34;
-
 // u16 class values by class 0..23.
 inline constexpr std::uint32_t class_values = 0x8014D900u;
 

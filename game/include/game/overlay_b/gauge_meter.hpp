@@ -48,11 +48,9 @@ inline constexpr std::int16_t after_empty = 40;
 inline constexpr std::int16_t after_full = 70;
 inline constexpr std::int16_t after_hold = 60;
 
-// Gauge tick thresholds and the profile bytes of their amounts.
+// Gauge tick thresholds; the amounts are the profile's tick_amount and slow_tick_amount.
 inline constexpr std::int16_t tick_calls = 60;
 inline constexpr std::int16_t slow_tick_calls = 90;
-inline constexpr std::uint32_t tick_amount = 0x03;       // s8 of the profile record
-inline constexpr std::uint32_t slow_tick_amount = 0x04;  // s8 of the profile record
 
 // mode_options bits of the empty-gauge event, its chances and the event bit
 // tables (u16 by index 0 or 1, overlay data).

@@ -10,8 +10,7 @@
 namespace game::push_sequence_handlers {
 
 // ---- Axis pushes.
-inline constexpr std::uint32_t repeat_chances = 0x8014DD84u;      // s16 by the profile's s8 +0x06
-inline constexpr std::uint32_t repeat_chance_byte = 0x06;         // of the profile record
+inline constexpr std::uint32_t repeat_chances = 0x8014DD84u;      // s16 by the profile's object_pickup
 inline constexpr std::uint32_t up_push_near = 0x80151538u;        // C-up push: handler 0 within
 inline constexpr std::uint32_t up_push_far_z = 0x80151540u;       // C-up push: the side bit beyond this z
 // The band keeps' bounds: x upper, x lower, z upper, z lower.
