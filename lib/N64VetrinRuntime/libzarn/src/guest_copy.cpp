@@ -100,6 +100,12 @@ const bool byte_picks = [] {
     return __builtin_cpu_supports("avx512vbmi") != 0;
 }();
 
+// Better still where it shifts each word and the next as one (VBMI2).
+const bool funnel_shifts = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi2") != 0;
+}();
+
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const u8* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -241,6 +247,28 @@ struct picked_join {
     }
     [[gnu::target("avx512f"), gnu::always_inline]] __m512i one_further(__m512i words, __m512i next_words) const {
         return picked_bytes(words, one_further_index, next_words);
+    }
+};
+
+// Each word and the next shifted as one 64-bit value (vpshldd, VBMI2): a
+// vector takes one such shift and the lane shift that forms the words one
+// further, on two ports, where a pick holds its one port twice as long.
+// Written as the instruction for the same reason as picked_bytes;
+// funnel_shifts guards its use.
+template <u32 shift>
+struct funnel_join {
+    [[gnu::target("avx512f"), gnu::always_inline]] static __m512i funnel(__m512i words, __m512i next_words) {
+        __m512i joined;
+        asm("vpshldd %[bits], %[next_words], %[words], %[joined]"
+            : [joined] "=v"(joined)
+            : [bits] "i"(8 * shift), [words] "v"(words), [next_words] "v"(next_words));
+        return joined;
+    }
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i in_row(__m512i words, __m512i next) const {
+        return funnel(words, _mm512_maskz_alignr_epi32(0xFFFF, next, words, 1));
+    }
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i one_further(__m512i words, __m512i next_words) const {
+        return funnel(words, next_words);
     }
 };
 
@@ -403,8 +431,13 @@ inline void whole_words(u32 shift, bool downward, bool apart, u8* destination, c
         std::memmove(destination, source_word, 4 * std::size_t{words});
 #if defined(GUEST_COPY_VECTORS)
     } else if (widest_vectors && !downward && words >= 16) {
-        byte_picks ? joined_widest_up<picked_join>(shift, apart, destination, source_word, words)
-                   : joined_widest_up<shifted_join>(shift, apart, destination, source_word, words);
+        if (funnel_shifts) {
+            joined_widest_up<funnel_join>(shift, apart, destination, source_word, words);
+        } else if (byte_picks) {
+            joined_widest_up<picked_join>(shift, apart, destination, source_word, words);
+        } else {
+            joined_widest_up<shifted_join>(shift, apart, destination, source_word, words);
+        }
     } else if (wide_vectors && words >= 8) {
         joined_vectors(shift, downward, apart, destination, source_word, words);
 #endif
