@@ -6,6 +6,8 @@
 // where the one-byte lane rule (address XOR 3) puts it.
 #include "zarn/guest.hpp"
 
+#include <array>
+
 // Wide vector moves where the processor has them, chosen once at run time;
 // elsewhere the words go one by one.
 #if defined(__x86_64__) || defined(__i386__)
@@ -88,6 +90,20 @@ const bool wide_vectors = [] {
 const bool widest_vectors = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") != 0;
+}();
+
+// Where it can also pick bytes from two vectors by index (VBMI), one pick
+// forms a vector of joined words, leaving alone the one port that runs the
+// 512-bit lane shifts, two of which a shift join takes.
+const bool byte_picks = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi") != 0;
+}();
+
+// Better still where it shifts each word and the next as one (VBMI2).
+const bool funnel_shifts = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi2") != 0;
 }();
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const u8* at) {
@@ -181,13 +197,88 @@ template <u32 shift>
     return joined_vector<shift>(words, _mm512_maskz_alignr_epi32(0xFFFF, next, words, 1));
 }
 
+// The ways a vector of joined words is formed, for joined_widest_up. Each
+// takes source words k to k + 15 and either the sixteen after them (in_row)
+// or words k + 1 to k + 16 (one_further).
+template <u32 shift>
+struct shifted_join {
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i in_row(__m512i words, __m512i next) const {
+        return joined_in_row<shift>(words, next);
+    }
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i one_further(__m512i words, __m512i next_words) const {
+        return joined_vector<shift>(words, next_words);
+    }
+};
+
+// Byte p of the result is byte index[p] of the 128 in low then high (vpermt2b).
+// Written as the instruction itself so that the loop it sits in, shared with
+// the shift join, is compiled for AVX-512F alone; byte_picks guards its use.
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i picked_bytes(__m512i low, __m512i index, __m512i high) {
+    asm("vpermt2b %[high], %[index], %[low]" : [low] "+v"(low) : [index] "v"(index), [high] "v"(high));
+    return low;
+}
+
+// Destination host byte p holds guest byte p ^ 3 of the vector, which sits
+// `shift` guest bytes on in the source: this host byte counted from source
+// word k (below 128, so an index into the two vectors in a row). The words
+// one further start four bytes on: a byte past the first vector is four bytes
+// earlier in them, and they come second (from index 64).
+constexpr std::array<u8, 64> pick_index(u32 shift, bool one_further) {
+    std::array<u8, 64> index{};
+    for (u32 p = 0; p < 64; p++) {
+        const u32 source_byte = ((p ^ 3u) + shift) ^ 3u;
+        index[p] = static_cast<u8>(one_further && source_byte >= 64 ? 64 + (source_byte - 4) : source_byte);
+    }
+    return index;
+}
+
+template <u32 shift>
+struct picked_join {
+    static constexpr std::array<u8, 64> in_row_bytes = pick_index(shift, false);
+    static constexpr std::array<u8, 64> one_further_bytes = pick_index(shift, true);
+    __m512i in_row_index;
+    __m512i one_further_index;
+
+    [[gnu::target("avx512f"), gnu::always_inline]] picked_join()
+        : in_row_index(load64(in_row_bytes.data())), one_further_index(load64(one_further_bytes.data())) {}
+
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i in_row(__m512i words, __m512i next) const {
+        return picked_bytes(words, in_row_index, next);
+    }
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i one_further(__m512i words, __m512i next_words) const {
+        return picked_bytes(words, one_further_index, next_words);
+    }
+};
+
+// Each word and the next shifted as one 64-bit value (vpshldd, VBMI2): a
+// vector takes one such shift and the lane shift that forms the words one
+// further, on two ports, where a pick holds its one port twice as long.
+// Written as the instruction for the same reason as picked_bytes;
+// funnel_shifts guards its use.
+template <u32 shift>
+struct funnel_join {
+    [[gnu::target("avx512f"), gnu::always_inline]] static __m512i funnel(__m512i words, __m512i next_words) {
+        __m512i joined;
+        asm("vpshldd %[bits], %[next_words], %[words], %[joined]"
+            : [joined] "=v"(joined)
+            : [bits] "i"(8 * shift), [words] "v"(words), [next_words] "v"(next_words));
+        return joined;
+    }
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i in_row(__m512i words, __m512i next) const {
+        return funnel(words, _mm512_maskz_alignr_epi32(0xFFFF, next, words, 1));
+    }
+    [[gnu::target("avx512f"), gnu::always_inline]] __m512i one_further(__m512i words, __m512i next_words) const {
+        return funnel(words, next_words);
+    }
+};
+
 // joined_vectors_up with sixteen words a vector, for at least sixteen words. A
 // step reads the vectors after the ones it writes before writing, and the
 // first one it writes from was read by the step before, so the same order
 // holds. Four vectors a step keep the loop's own work out of the way.
-template <u32 shift>
+template <u32 shift, typename Join>
 [[gnu::target("avx512f"), gnu::always_inline]] inline void joined_widest_up(u8* destination, const u8* source_word,
-                                                                           u32 words, bool apart) {
+                                                                           u32 words, bool apart, const Join& join) {
     u32 k = 0;
     __m512i current = load64(source_word);
     for (; k + 80 <= words; k += 64) {
@@ -195,25 +286,25 @@ template <u32 shift>
         const __m512i third = load64(source_word + 4 * k + 128);
         const __m512i fourth = load64(source_word + 4 * k + 192);
         const __m512i next = load64(source_word + 4 * k + 256);
-        store64(destination + 4 * k, joined_in_row<shift>(current, second));
-        store64(destination + 4 * k + 64, joined_in_row<shift>(second, third));
-        store64(destination + 4 * k + 128, joined_in_row<shift>(third, fourth));
-        store64(destination + 4 * k + 192, joined_in_row<shift>(fourth, next));
+        store64(destination + 4 * k, join.in_row(current, second));
+        store64(destination + 4 * k + 64, join.in_row(second, third));
+        store64(destination + 4 * k + 128, join.in_row(third, fourth));
+        store64(destination + 4 * k + 192, join.in_row(fourth, next));
         current = next;
     }
     for (; k + 32 <= words; k += 16) {
         const __m512i next = load64(source_word + 4 * k + 64);
-        store64(destination + 4 * k, joined_in_row<shift>(current, next));
+        store64(destination + 4 * k, join.in_row(current, next));
         current = next;
     }
     if (k + 16 <= words) {
-        store64(destination + 4 * k, joined_vector<shift>(current, load64(source_word + 4 * k + 4)));
+        store64(destination + 4 * k, join.one_further(current, load64(source_word + 4 * k + 4)));
         k += 16;
     }
     if (apart && k < words) {
         const u32 last = words - 16;
         store64(destination + 4 * last,
-                joined_vector<shift>(load64(source_word + 4 * last), load64(source_word + 4 * last + 4)));
+                join.one_further(load64(source_word + 4 * last), load64(source_word + 4 * last + 4)));
         return;
     }
     for (; k < words; k++) {
@@ -221,17 +312,18 @@ template <u32 shift>
     }
 }
 
+template <template <u32> class Join>
 [[gnu::target("avx512f"), gnu::noinline]] void joined_widest_up(u32 shift, bool apart, u8* destination,
                                                               const u8* source_word, u32 words) {
     switch (shift) {
     case 1:
-        joined_widest_up<1>(destination, source_word, words, apart);
+        joined_widest_up<1>(destination, source_word, words, apart, Join<1>{});
         break;
     case 2:
-        joined_widest_up<2>(destination, source_word, words, apart);
+        joined_widest_up<2>(destination, source_word, words, apart, Join<2>{});
         break;
     default:
-        joined_widest_up<3>(destination, source_word, words, apart);
+        joined_widest_up<3>(destination, source_word, words, apart, Join<3>{});
         break;
     }
 }
@@ -339,7 +431,13 @@ inline void whole_words(u32 shift, bool downward, bool apart, u8* destination, c
         std::memmove(destination, source_word, 4 * std::size_t{words});
 #if defined(GUEST_COPY_VECTORS)
     } else if (widest_vectors && !downward && words >= 16) {
-        joined_widest_up(shift, apart, destination, source_word, words);
+        if (funnel_shifts) {
+            joined_widest_up<funnel_join>(shift, apart, destination, source_word, words);
+        } else if (byte_picks) {
+            joined_widest_up<picked_join>(shift, apart, destination, source_word, words);
+        } else {
+            joined_widest_up<shifted_join>(shift, apart, destination, source_word, words);
+        }
     } else if (wide_vectors && words >= 8) {
         joined_vectors(shift, downward, apart, destination, source_word, words);
 #endif

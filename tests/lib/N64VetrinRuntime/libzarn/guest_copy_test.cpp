@@ -21,11 +21,13 @@ constexpr std::uint32_t guard = 64;
 
 // Every length class the word loops have: below a word, around the vector
 // steps (16, 32, 64 and 128 bytes, and the 320 a four-vector step needs),
-// around whole kilobytes, up to 64 KiB.
+// every count of 1 to 15 words left after the last whole 64-byte vector (73
+// to 121, with the four destination offsets), around whole kilobytes, up to
+// 64 KiB.
 const std::uint32_t lengths[] = {1,    2,    3,    4,    5,    7,    8,     9,     11,    15,    16,   17,
-                                 31,   32,   33,   35,   47,   63,   64,    65,    100,   127,   128,  129,
-                                 191,  255,  256,  257,  319,  320,  321,   383,   1023,  1024,  1025, 4099,
-                                 32768, 65535, 65536};
+                                 31,   32,   33,   35,   47,   63,   64,    65,    73,    81,    89,   97,
+                                 100,  109,  117,  121,  127,  128,  129,   191,   255,   256,   257,  319,
+                                 320,  321,  383,  1023, 1024, 1025, 4099,  32768, 65535, 65536};
 
 // One move against a plain byte array in guest order: the destination holds
 // what the source held before and no byte around the two ranges changed.
