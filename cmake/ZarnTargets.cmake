@@ -21,38 +21,12 @@ if(ZARN_FUZZ_BUILD)
   list(APPEND ZARN_GAME_CODE_FLAGS -O0)
 endif()
 
-# Headers every source of a target starts with, parsed once for the target instead of
-# once per source. Name them as <dir/header.hpp>, found on the include path, so the
-# precompiled header does not depend on the folder of the checkout. The compiler
-# cache takes objects built on a precompiled header only when it need not check the
-# header's macros and time macros itself. clang, though, names a precompiled header by
-# its absolute path behind -Xclang, which the cache cannot make relative (every object
-# would miss in another checkout): there the headers are only included first. The
-# precompiled header itself remembers where its headers lie, so it is cached per
-# checkout (ccache_pch.sh).
-set(ZARN_CCACHE_PCH_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/ccache_pch.sh)
-function(zarn_precompile_headers target)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    foreach(header ${ARGN})
-      string(REGEX REPLACE "^<(.*)>$" "\\1" header "${header}")
-      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-include${header}>)
-    endforeach()
-    return()
-  endif()
-  target_precompile_headers(${target} PRIVATE ${ARGN})
-  zarn_precompiled_header_launcher(${target})
-endfunction()
-
 # The compiler cache's settings for a target that builds or uses a precompiled
-# header: one of the tree's own headers is cached per checkout (see above), one of
-# system headers only (SHARED) for every checkout.
+# header of system headers: the cache takes objects built on one only when it need
+# not check the header's macros and time macros itself.
 function(zarn_precompiled_header_launcher target)
-  cmake_parse_arguments(ARG "SHARED" "" "" ${ARGN})
   if(ZARN_CCACHE_ENVIRONMENT)
     set(launcher ${ZARN_CCACHE_ENVIRONMENT} CCACHE_SLOPPINESS=pch_defines,time_macros)
-    if(NOT ARG_SHARED)
-      list(APPEND launcher ${ZARN_CCACHE_PCH_WRAPPER})
-    endif()
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher};${CCACHE_PROGRAM}")
   endif()
 endfunction()
@@ -75,7 +49,7 @@ function(zarn_shared_precompiled_header name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   zarn_warnings(${name})
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
-  zarn_precompiled_header_launcher(${name} SHARED)
+  zarn_precompiled_header_launcher(${name})
 endfunction()
 
 # TARGET takes the precompiled header OWNER made (zarn_shared_precompiled_header),
@@ -99,7 +73,7 @@ function(zarn_reuse_precompiled_header target owner)
     return()
   endif()
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
-  zarn_precompiled_header_launcher(${target} SHARED)
+  zarn_precompiled_header_launcher(${target})
   set(${target}_reused ON PARENT_SCOPE)
 endfunction()
 
@@ -229,7 +203,7 @@ endfunction()
 # its own). A library's sources that must compile alone are listed in its
 # ZARN_UNITY_SEPARATE property, relative to its folder.
 option(ZARN_LIBRARY_UNITY "Compile each library's sources in groups" ON)
-set(ZARN_LIBRARY_UNITY_GROUP 8 CACHE STRING "Most library sources joined into one")
+set(ZARN_LIBRARY_UNITY_GROUP 16 CACHE STRING "Most library sources joined into one")
 
 # TARGET's sources as listed are kept in its ZARN_SOURCES property once its folder's
 # list is read (copies of them take them from there). They are joined once the
