@@ -88,7 +88,7 @@ endfunction()
 # Sources of one target joined into a few larger ones: they include the same heavy
 # headers, and a joined source parses those once per group. The joined sources are
 # written at configure time into the build folder (not by CMake's own unity build)
-# and name each source from the tree's root, which comes last on their include
+# and name each source from the tree's root, which is on their include
 # path, so clones in other folders write the same bytes and the compiler cache
 # serves them all. Left to compile alone: sources other than C++, generated ones
 # (in the build folder) and those outside the tree, SEPARATE ones (named from the
