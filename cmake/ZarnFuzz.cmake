@@ -37,7 +37,19 @@ endif()
 function(zarn_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "SECONDS;MAX_LEN" "SOURCES;LIBS;FOLDERS" ${ARGN})
   if(ZARN_FUZZ_BUILD)
-    add_executable(${name} ${ARG_SOURCES})
+    # A target's sources (its entry and the library sources it builds itself) are
+    # joined as a library's are.
+    add_executable(${name})
+    set(sources)
+    foreach(src ${ARG_SOURCES})
+      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND sources ${src})
+    endforeach()
+    if(ZARN_LIBRARY_UNITY)
+      zarn_join_sources(${name} SOURCES ${sources} GROUP ${ZARN_LIBRARY_UNITY_GROUP})
+    else()
+      target_sources(${name} PRIVATE ${sources})
+    endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support ${CMAKE_SOURCE_DIR}/tests/support)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -114,6 +126,8 @@ function(zarn_fuzz_finish)
       -DZARN_BUILD_TESTS=OFF
       -DZARN_BUILD_BENCHMARKS=OFF
       -DZARN_ONLY_FOLDERS=${folders}
+      -DZARN_LIBRARY_UNITY=${ZARN_LIBRARY_UNITY}
+      -DZARN_LIBRARY_UNITY_GROUP=${ZARN_LIBRARY_UNITY_GROUP}
     # It starts with the main build (its folder is listed first) and runs its own
     # jobs beside the main build's: held back by the machine's load, it would run
     # alone once the main build ends.

@@ -25,7 +25,7 @@ void named(const char* label, const char* const names[4], std::uint32_t value) {
     ImGui::TextUnformatted(names[value & 3u]);
 }
 
-void labelled(const char* label, const std::string& name) {
+void detailLabelled(const char* label, const std::string& name) {
     ImGui::TextUnformatted(label);
     ImGui::SameLine();
     ImGui::TextUnformatted(name.c_str());
@@ -40,15 +40,15 @@ void corners(std::uint32_t uls, std::uint32_t ult, std::uint32_t lrs, std::uint3
 
 // The descriptor lines a load tile and a texture tile share.
 void tileLines(const RDPTile& tile) {
-    labelled("Addressing S", addressingName(tile.cms));
-    labelled("Addressing T", addressingName(tile.cmt));
+    detailLabelled("Addressing S", addressingName(tile.cms));
+    detailLabelled("Addressing T", addressingName(tile.cmt));
     ImGui::Text("Mask S %u", static_cast<std::uint32_t>(tile.masks));
     ImGui::Text("Mask T %u", static_cast<std::uint32_t>(tile.maskt));
     ImGui::Text("Shift S %u", static_cast<std::uint32_t>(tile.shifts));
     ImGui::Text("Shift T %u", static_cast<std::uint32_t>(tile.shiftt));
     corners(tile.uls, tile.ult, tile.lrs, tile.lrt);
-    labelled("Color format:", imageFormatName(tile.fmt));
-    labelled("Pixel size:", pixelSizeName(tile.siz));
+    detailLabelled("Color format:", imageFormatName(tile.fmt));
+    detailLabelled("Pixel size:", pixelSizeName(tile.siz));
     ImGui::Text("Line %u", static_cast<std::uint32_t>(tile.line));
     ImGui::Text("TMEM %u", static_cast<std::uint32_t>(tile.tmem));
     ImGui::Text("Palette %u", static_cast<std::uint32_t>(tile.palette));
@@ -317,8 +317,8 @@ void DebuggerInspector::drawDrawCallDetails(Workload& workload, std::uint32_t pa
             ImGui::Indent();
             ImGui::TextUnformatted("Texture");
             ImGui::Text("Address: 0x%08X", load.texture.address);
-            labelled("Color format:", imageFormatName(load.texture.fmt));
-            labelled("Pixel size:", pixelSizeName(load.texture.siz));
+            detailLabelled("Color format:", imageFormatName(load.texture.fmt));
+            detailLabelled("Pixel size:", pixelSizeName(load.texture.siz));
             ImGui::Text("Width: %u", static_cast<std::uint32_t>(load.texture.width));
             ImGui::TextUnformatted("Tile");
             tileLines(load.tile);

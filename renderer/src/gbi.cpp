@@ -58,7 +58,7 @@ void GBI::spNoOp(State* state, DisplayList** cursor) {
 
 namespace {
 
-void nothing(State*, DisplayList**) {}
+void ignoredCommand(State*, DisplayList**) {}
 
 // Display-list texture rectangles carry s, t and the steps in the two commands
 // after them.
@@ -115,9 +115,9 @@ void installRDP(GBI& gbi, std::uint32_t base) {
         at(0x24) = [](State* s, DisplayList** c) { texRectRaw(s, c, false); };
         at(0x25) = [](State* s, DisplayList** c) { texRectRaw(s, c, true); };
     }
-    at(0x26) = &nothing;
-    at(0x27) = &nothing;
-    at(0x28) = &nothing;
+    at(0x26) = &ignoredCommand;
+    at(0x27) = &ignoredCommand;
+    at(0x28) = &ignoredCommand;
     at(0x29) = [](State* s, DisplayList**) {
         s->fullSync();
         s->dpInterrupt();
@@ -210,7 +210,7 @@ float joined(std::uint32_t integerWord, std::uint32_t fractionWord, bool high) {
 } // namespace
 
 void GBI::setupRDP(GBI& gbi, bool displayListNumbering) {
-    gbi.handlers[0x00] = &nothing;
+    gbi.handlers[0x00] = &ignoredCommand;
     installRDP(gbi, displayListNumbering ? 0xC0u : 0u);
     if (!displayListNumbering) {
         for (std::uint32_t op = 0x08; op <= 0x0F; op++) {

@@ -80,8 +80,9 @@ std::unique_ptr<ShaderOperationResult> failed(std::string log) {
 
 class GlslangCompiler final : public ShaderCompilerObject {
 public:
-    ShaderStatus compile(const ShaderBlob& source, const std::wstring& sourceName, const std::wstring& entryPoint,
-                         const std::wstring& targetProfile, const std::vector<std::wstring>& arguments,
+    ShaderStatus compile(const ShaderCompilerBlob& source, const std::wstring& sourceName,
+                         const std::wstring& entryPoint, const std::wstring& targetProfile,
+                         const std::vector<std::wstring>& arguments,
                          std::unique_ptr<ShaderOperationResult>& result) override {
         const CompileOptions options = readArguments(arguments);
         if (!options.spirv) {
@@ -141,7 +142,7 @@ public:
 class PinnedBlobUtils final : public ShaderUtilsObject {
 public:
     ShaderStatus createBlobFromPinned(const void* data, std::uint32_t size, std::uint32_t,
-                                      std::unique_ptr<ShaderBlob>& blob) override {
+                                      std::unique_ptr<ShaderCompilerBlob>& blob) override {
         blob = std::make_unique<ShaderPinnedBlob>(data, size);
         return ShaderStatusCode::Ok;
     }

@@ -80,13 +80,13 @@ float dot3(const float4& a, const float4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-float4 cross3(const float4& a, const float4& b) {
+float4 matcherCross3(const float4& a, const float4& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 
 float determinant3x3(const float4x4& m) {
     const float3x4 p = toPaddedMatrix3x3(m);
-    return dot3(cross3(p[1], p[2]), p[0]);
+    return dot3(matcherCross3(p[1], p[2]), p[0]);
 }
 
 float distance3(const float4& a, const float4& b) {

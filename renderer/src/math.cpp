@@ -87,15 +87,15 @@ Cofactors cofactors(const float4x4& m) {
     return result;
 }
 
-float dot3(const float4& a, const float4& b) {
+float mathDot3(const float4& a, const float4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-float length3(const float4& a) {
-    return std::sqrt(dot3(a, a));
+float mathLength3(const float4& a) {
+    return std::sqrt(mathDot3(a, a));
 }
 
-float4 cross3(const float4& a, const float4& b) {
+float4 mathCross3(const float4& a, const float4& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 
@@ -183,7 +183,7 @@ float3x4 toPaddedMatrix3x3(const float4x4& m) {
 float3x4 normalizeRows3x3(const float3x4& m) {
     float3x4 result;
     for (int i = 0; i < 3; i++) {
-        const float length = length3(m[i]);
+        const float length = mathLength3(m[i]);
         result[i] = {m[i].x / length, m[i].y / length, m[i].z / length, m[i].w / length};
     }
     return result;
@@ -359,23 +359,23 @@ bool decomposeTransform(const float4x4& source, float4& rotation, float4& scale,
     for (int i = 0; i < 3; i++) {
         row[i] = {m[i][0], m[i][1], m[i][2], 0.0f};
     }
-    scale.x = length3(row[0]);
+    scale.x = mathLength3(row[0]);
     row[0] = scaled3(row[0], 1.0f / scale.x);
-    skew.z = dot3(row[0], row[1]);
+    skew.z = mathDot3(row[0], row[1]);
     row[1] = subtractScaled3(row[1], row[0], skew.z);
-    scale.y = length3(row[1]);
+    scale.y = mathLength3(row[1]);
     row[1] = scaled3(row[1], 1.0f / scale.y);
     skew.z /= scale.y;
-    skew.y = dot3(row[0], row[2]);
+    skew.y = mathDot3(row[0], row[2]);
     row[2] = subtractScaled3(row[2], row[0], skew.y);
-    skew.x = dot3(row[1], row[2]);
+    skew.x = mathDot3(row[1], row[2]);
     row[2] = subtractScaled3(row[2], row[1], skew.x);
-    scale.z = length3(row[2]);
+    scale.z = mathLength3(row[2]);
     row[2] = scaled3(row[2], 1.0f / scale.z);
     skew.y /= scale.z;
     skew.x /= scale.z;
 
-    if (dot3(row[0], cross3(row[1], row[2])) < 0.0f) {
+    if (mathDot3(row[0], mathCross3(row[1], row[2])) < 0.0f) {
         flipped = 1;
         scale = {-scale.x, -scale.y, -scale.z, -scale.w};
         for (float4& r : row.rows) {

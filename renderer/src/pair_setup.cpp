@@ -13,7 +13,7 @@ namespace Lanth {
 
 namespace {
 
-bool presentLogEnabled() {
+bool pairLogEnabled() {
     static const bool set = std::getenv("QZV_PRESENT_LOG") != nullptr;
     return set;
 }
@@ -27,7 +27,7 @@ void logRenderTarget(const Framebuffer& framebuffer, const RenderTarget* target,
                      std::uint32_t nativeHeight) {
     static std::uint32_t count = 0;
     count++;
-    if (presentLogEnabled() && (count % 60) == 0) {
+    if (pairLogEnabled() && (count % 60) == 0) {
         std::fprintf(stderr, "[qzv][render-target#%d] addr=0x%X w=%d siz=%d ptr=%p\n", static_cast<int>(count),
                      framebuffer.addressStart, static_cast<int>(framebuffer.width), framebuffer.siz,
                      static_cast<const void*>(target));

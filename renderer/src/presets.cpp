@@ -26,7 +26,7 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
 }
 
 template <class T>
-T read(const nlohmann::json& object, const char* key, T fallback) {
+T presetRead(const nlohmann::json& object, const char* key, T fallback) {
     const nlohmann::json* value = member(object, key);
     return value != nullptr ? value->get<T>() : fallback;
 }
@@ -126,13 +126,13 @@ void readRecord(const RecordField (&fields)[N], const nlohmann::json& in, void* 
     auto* base = static_cast<unsigned char*>(record);
     for (const RecordField& field : fields) {
         if (field.isUnsigned) {
-            const auto value = read<std::uint32_t>(in, field.key, static_cast<std::uint32_t>(field.fallback[0]));
+            const auto value = presetRead<std::uint32_t>(in, field.key, static_cast<std::uint32_t>(field.fallback[0]));
             std::memcpy(base + field.offset, &value, sizeof value);
             continue;
         }
         float values[4];
         if (field.words == 1) {
-            values[0] = read<float>(in, field.key, field.fallback[0]);
+            values[0] = presetRead<float>(in, field.key, field.fallback[0]);
         } else {
             readVector(in, field.key, values, field.words, field.fallback);
         }
@@ -152,7 +152,7 @@ void tintColor(float color[3], const float by[4], float tint) {
 // Presets and the vector forms
 
 bool PresetBase::fromJson(const nlohmann::json& json) {
-    enabled = read<bool>(json, "enabled", false);
+    enabled = presetRead<bool>(json, "enabled", false);
     return true;
 }
 
@@ -249,7 +249,7 @@ void DrawCallKey::fromJson(const nlohmann::json& json) {
         // match a real draw call.
         std::fill(std::begin(tmemHashes), std::end(tmemHashes), ~std::uint64_t{0});
     } else {
-        const auto hashes = read<std::vector<std::uint64_t>>(json, "tmemHashes", {});
+        const auto hashes = presetRead<std::vector<std::uint64_t>>(json, "tmemHashes", {});
         for (std::size_t i = 0; i < TileSlots; i++) {
             tmemHashes[i] = i < hashes.size() ? hashes[i] : 0;
         }
@@ -259,12 +259,12 @@ void DrawCallKey::fromJson(const nlohmann::json& json) {
         combineL = static_cast<std::uint32_t>(value);
         combineH = static_cast<std::uint32_t>(value >> 32);
     } else {
-        combineL = read<std::uint32_t>(json, "combineL", 0);
-        combineH = read<std::uint32_t>(json, "combineH", 0);
+        combineL = presetRead<std::uint32_t>(json, "combineL", 0);
+        combineH = presetRead<std::uint32_t>(json, "combineH", 0);
     }
-    otherModeL = read<std::uint32_t>(json, "otherModeL", 0);
-    otherModeH = read<std::uint32_t>(json, "otherModeH", 0);
-    geometryMode = read<std::uint32_t>(json, "geometryMode", 0);
+    otherModeL = presetRead<std::uint32_t>(json, "otherModeL", 0);
+    otherModeH = presetRead<std::uint32_t>(json, "otherModeH", 0);
+    geometryMode = presetRead<std::uint32_t>(json, "geometryMode", 0);
 }
 
 void DrawCallMask::toJson(nlohmann::json& json) const {
@@ -275,10 +275,10 @@ void DrawCallMask::toJson(nlohmann::json& json) const {
 }
 
 void DrawCallMask::fromJson(const nlohmann::json& json) {
-    otherModeL = read<std::uint32_t>(json, "otherModeL", 0);
-    otherModeH = read<std::uint32_t>(json, "otherModeH", 0);
-    geometryMode = read<std::uint32_t>(json, "geometryMode", 0);
-    attribute = read<std::uint64_t>(json, "attribute", 0);
+    otherModeL = presetRead<std::uint32_t>(json, "otherModeL", 0);
+    otherModeH = presetRead<std::uint32_t>(json, "otherModeH", 0);
+    geometryMode = presetRead<std::uint32_t>(json, "geometryMode", 0);
+    attribute = presetRead<std::uint64_t>(json, "attribute", 0);
 }
 
 bool PresetDrawCall::fromJson(const nlohmann::json& json) {
@@ -291,7 +291,7 @@ bool PresetDrawCall::fromJson(const nlohmann::json& json) {
         // signed word, so -1 selects all of them.
         key.fromJson(*filter);
         mask.otherModeL = mask.otherModeH = mask.geometryMode = 0xFFFFFFFFu;
-        const auto attributes = read<std::int32_t>(*filter, "enabledAttributes", 0);
+        const auto attributes = presetRead<std::int32_t>(*filter, "enabledAttributes", 0);
         mask.attribute = static_cast<std::uint64_t>(static_cast<std::int64_t>(attributes));
     } else {
         mask = DrawCallMask{};
@@ -302,7 +302,7 @@ bool PresetDrawCall::fromJson(const nlohmann::json& json) {
             mask.fromJson(*value);
         }
     }
-    materialPresetName = read<std::string>(json, "materialPresetName", std::string());
+    materialPresetName = presetRead<std::string>(json, "materialPresetName", std::string());
     return true;
 }
 
@@ -372,13 +372,13 @@ bool PresetMaterial::fromJson(const nlohmann::json& json) {
         return false;
     }
     description.fromJson(*values);
-    lightPresetName = read<std::string>(json, "lightPresetName", std::string());
-    lightPrimColorTint = read<float>(json, "lightPrimColorTint", 0.0f);
-    lightPrimAlphaAttenuation = read<float>(json, "lightPrimAlphaAttenuation", 0.0f);
-    lightEnvColorTint = read<float>(json, "lightEnvColorTint", 0.0f);
-    lightEnvAlphaAttenuation = read<float>(json, "lightEnvAlphaAttenuation", 0.0f);
-    lightScale = read<float>(json, "lightScale", 1.0f);
-    interpolationEnabled = read<bool>(json, "interpolationEnabled", true);
+    lightPresetName = presetRead<std::string>(json, "lightPresetName", std::string());
+    lightPrimColorTint = presetRead<float>(json, "lightPrimColorTint", 0.0f);
+    lightPrimAlphaAttenuation = presetRead<float>(json, "lightPrimAlphaAttenuation", 0.0f);
+    lightEnvColorTint = presetRead<float>(json, "lightEnvColorTint", 0.0f);
+    lightEnvAlphaAttenuation = presetRead<float>(json, "lightEnvAlphaAttenuation", 0.0f);
+    lightScale = presetRead<float>(json, "lightScale", 1.0f);
+    interpolationEnabled = presetRead<bool>(json, "interpolationEnabled", true);
     return true;
 }
 
@@ -485,20 +485,20 @@ bool PresetScene::fromJson(const nlohmann::json& json) {
         return false;
     }
     static constexpr float black[3] = {0.0f, 0.0f, 0.0f};
-    estimateAmbientLight = read<bool>(json, "estimateAmbientLight", true);
-    ambientLightIntensity = read<float>(json, "ambientLightIntensity", 0.03f);
+    estimateAmbientLight = presetRead<bool>(json, "estimateAmbientLight", true);
+    ambientLightIntensity = presetRead<float>(json, "ambientLightIntensity", 0.03f);
     readVector(json, "ambientBaseColor", ambientBaseColor, 3, black);
     readVector(json, "ambientNoGIColor", ambientNoGIColor, 3, black);
     readVector(json, "eyeLightDiffuseColor", eyeLightDiffuseColor, 3, black);
     readVector(json, "eyeLightSpecularColor", eyeLightSpecularColor, 3, black);
-    giDiffuseStrength = read<float>(json, "giDiffuseStrength", 0.0f);
-    giBackgroundStrength = read<float>(json, "giBackgroundStrength", 0.0f);
-    tonemapExposure = read<float>(json, "tonemapExposure", 0.0f);
-    tonemapWhite = read<float>(json, "tonemapWhite", 0.0f);
-    tonemapBlack = read<float>(json, "tonemapBlack", 0.0f);
-    minLuminance = read<float>(json, "minLuminance", 0.0f);
-    luminanceRange = read<float>(json, "luminanceRange", 0.0f);
-    lumaUpdateTime = read<float>(json, "lumaUpdateTime", 0.0f);
+    giDiffuseStrength = presetRead<float>(json, "giDiffuseStrength", 0.0f);
+    giBackgroundStrength = presetRead<float>(json, "giBackgroundStrength", 0.0f);
+    tonemapExposure = presetRead<float>(json, "tonemapExposure", 0.0f);
+    tonemapWhite = presetRead<float>(json, "tonemapWhite", 0.0f);
+    tonemapBlack = presetRead<float>(json, "tonemapBlack", 0.0f);
+    minLuminance = presetRead<float>(json, "minLuminance", 0.0f);
+    luminanceRange = presetRead<float>(json, "luminanceRange", 0.0f);
+    lumaUpdateTime = presetRead<float>(json, "lumaUpdateTime", 0.0f);
     return true;
 }
 

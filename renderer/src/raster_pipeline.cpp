@@ -55,7 +55,7 @@ namespace {
 enum CycleType : std::uint32_t { Cycle1 = 0, Cycle2 = 1, CycleCopy = 2, CycleFill = 3 };
 constexpr std::uint32_t ZModeDecal = 3;
 
-std::uint32_t field(std::uint32_t word, std::uint32_t first, std::uint32_t count) {
+std::uint32_t bitField(std::uint32_t word, std::uint32_t first, std::uint32_t count) {
     return (word >> first) & ((1u << count) - 1u);
 }
 
@@ -71,9 +71,10 @@ bool cycleReadsMemory(std::uint32_t p, std::uint32_t a, std::uint32_t m, std::ui
 bool blendsWithFramebuffer(std::uint32_t omL, std::uint32_t cycle) {
     const bool forceBlend = bit(omL, 14);
     if (cycle == Cycle2) {
-        const std::uint32_t p2 = field(omL, 28, 2);
-        const bool second = forceBlend ? cycleReadsMemory(p2, field(omL, 24, 2), field(omL, 20, 2), field(omL, 16, 2))
-                                       : p2 == 1;
+        const std::uint32_t p2 = bitField(omL, 28, 2);
+        const bool second = forceBlend
+                                ? cycleReadsMemory(p2, bitField(omL, 24, 2), bitField(omL, 20, 2), bitField(omL, 16, 2))
+                                : p2 == 1;
         if (second) {
             return true;
         }
@@ -81,18 +82,18 @@ bool blendsWithFramebuffer(std::uint32_t omL, std::uint32_t cycle) {
     if (cycle == CycleFill) {
         return false;
     }
-    const std::uint32_t p1 = field(omL, 30, 2);
+    const std::uint32_t p1 = bitField(omL, 30, 2);
     if (cycle == Cycle1 && !forceBlend) {
         return p1 == 1;
     }
-    return cycleReadsMemory(p1, field(omL, 26, 2), field(omL, 22, 2), field(omL, 18, 2));
+    return cycleReadsMemory(p1, bitField(omL, 26, 2), bitField(omL, 22, 2), bitField(omL, 18, 2));
 }
 
 } // namespace
 
 void deriveRasterSwitches(const ShaderDescription& description, RasterPipelineOptions& options) {
     const std::uint32_t omL = description.omL;
-    const std::uint32_t cycle = field(description.omH, 20, 2);
+    const std::uint32_t cycle = bitField(description.omH, 20, 2);
     if (cycle == CycleCopy) {
         options.framebufferBlend = false;
         options.cullFront = false;
@@ -101,7 +102,7 @@ void deriveRasterSwitches(const ShaderDescription& description, RasterPipelineOp
     } else {
         options.framebufferBlend = blendsWithFramebuffer(omL, cycle);
         options.cullFront = bit(description.flags, 2);
-        options.depthTest = bit(omL, 4) && field(omL, 10, 2) != ZModeDecal;
+        options.depthTest = bit(omL, 4) && bitField(omL, 10, 2) != ZModeDecal;
         options.depthWrite = bit(omL, 5);
     }
     options.noDepthClip = bit(description.flags, 1);

@@ -18,7 +18,7 @@ namespace Lanth {
 
 namespace {
 
-bool traceEnabled() {
+bool tmemTraceEnabled() {
     static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
     return enabled;
 }
@@ -182,7 +182,7 @@ void RDP::loadBlock(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std
 void RDP::loadTLUT(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
     const std::uint8_t number = tile & 7u;
     RDPTile& t = tiles[number];
-    if (traceEnabled()) {
+    if (tmemTraceEnabled()) {
         static int calls = 0;
         if (calls % 200 == 0) {
             std::fprintf(stderr, "[qzv][loadtlut#%d] tile=%d uls=%d lrs=%d (tmem=0x%X)\n", calls, number, uls >> 2,
@@ -242,7 +242,7 @@ void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         return;
     }
 
-    if (traceEnabled()) {
+    if (tmemTraceEnabled()) {
         static int calls = 0;
         if (calls % 500 == 0) {
             std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
@@ -312,7 +312,7 @@ void RDP::loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recordi
         return;
     }
 
-    if (traceEnabled()) {
+    if (tmemTraceEnabled()) {
         static int calls = 0;
         if (calls % 500 == 0) {
             std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
@@ -382,7 +382,7 @@ void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         return;
     }
 
-    if (traceEnabled()) {
+    if (tmemTraceEnabled()) {
         static int calls = 0;
         if (calls % 500 == 0) {
             std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,

@@ -39,7 +39,7 @@ void setScissor(kestra::RenderCommandList* list, std::int32_t left, std::int32_t
     list->setScissors(&rect, 1);
 }
 
-struct TextureCopyConstants {
+struct RenderTargetCopyConstants {
     float uvScroll[2];
     float uvScale[2];
 };
@@ -258,7 +258,7 @@ void RenderTarget::fullAreaPass(RenderWorker* worker, DescriptorSetBase* set, st
     list->setPipeline(shaderLibrary->textureResolve.pipeline.get());
     list->setGraphicsPipelineLayout(shaderLibrary->textureResolve.pipelineLayout.get());
     list->setGraphicsDescriptorSet(set->get(), 0);
-    const TextureCopyConstants constants{{static_cast<float>(x), static_cast<float>(y)},
+    const RenderTargetCopyConstants constants{{static_cast<float>(x), static_cast<float>(y)},
                                          {static_cast<float>(passWidth), static_cast<float>(passHeight)}};
     list->setGraphicsPushConstants(0, &constants, 0, sizeof constants);
     list->drawInstanced(3, 1, 0, 0);

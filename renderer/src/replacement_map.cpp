@@ -16,7 +16,7 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-std::string withForwardSlashes(std::string text) {
+std::string mapKeyWithForwardSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
@@ -78,19 +78,19 @@ void ReplacementMap::build(const ReplacementDatabase& database, FileSystem& file
         if (!autoPathKey(autoPath, fileName, key) || !FileSystem::isInsidePath(relativePath)) {
             continue;
         }
-        autoPaths[std::move(key)] = withForwardSlashes(relativePath);
+        autoPaths[std::move(key)] = mapKeyWithForwardSlashes(relativePath);
     }
 
     for (const ReplacementTexture& texture : database.textures) {
         const std::uint64_t hash = ReplacementDatabase::stringToHash(texture.hashes.lanth);
         if (!texture.path.empty()) {
-            const std::string basePath = removeKnownExtension(withForwardSlashes(texture.path));
+            const std::string basePath = removeKnownExtension(mapKeyWithForwardSlashes(texture.path));
             for (std::string_view extension : {DDSExtension, PNGExtension}) {
                 const std::string candidate = fileSystem.makeCanonical(basePath + std::string(extension));
                 // Only files below the pack's root are the pack's.
                 if (!candidate.empty() && FileSystem::isInsidePath(candidate) && fileSystem.exists(candidate)) {
                     addResolvedPath(database, packIndex, resolvedMap, preloadSet, hash,
-                                    withForwardSlashes(candidate), texture.operation, texture.shift);
+                                    mapKeyWithForwardSlashes(candidate), texture.operation, texture.shift);
                     break;
                 }
             }

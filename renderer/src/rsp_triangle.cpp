@@ -15,7 +15,7 @@ namespace Lanth {
 
 namespace {
 
-bool traceEnabled() {
+bool triangleTraceEnabled() {
     static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
     return enabled;
 }
@@ -31,7 +31,7 @@ void duplicate(std::vector<T>& list, std::size_t index, std::size_t perVertex) {
 } // namespace
 
 void RSP::drawIndexedTri(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint8_t raw) {
-    if (traceEnabled()) {
+    if (triangleTraceEnabled()) {
         static int triangles = 0;
         if (triangles++ % 2000 == 0) {
             std::fprintf(stderr, "[qzv][tri] total tris so far: %d\n", triangles);

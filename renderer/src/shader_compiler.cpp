@@ -71,8 +71,8 @@ bool ShaderCompiler::compileArguments(const std::wstring& targetProfile, kestra:
 
 void ShaderCompiler::compile(const std::string& source, const std::wstring& entryPoint,
                              const std::wstring& targetProfile, kestra::RenderShaderFormat shaderFormat,
-                             std::unique_ptr<ShaderBlob>& output) const {
-    std::unique_ptr<ShaderBlob> sourceBlob;
+                             std::unique_ptr<ShaderCompilerBlob>& output) const {
+    std::unique_ptr<ShaderCompilerBlob> sourceBlob;
     ShaderStatus status = ShaderStatusCode::NoObject;
     if (utils) {
         status = utils->createBlobFromPinned(source.data(), static_cast<std::uint32_t>(source.size()), 0, sourceBlob);
@@ -101,8 +101,8 @@ void ShaderCompiler::compile(const std::string& source, const std::wstring& entr
 }
 
 void ShaderCompiler::link(const std::wstring& entryPoint, const std::wstring& targetProfile,
-                          const ShaderBlob* const* libraries, const std::wstring* libraryNames,
-                          std::uint32_t libraryCount, std::unique_ptr<ShaderBlob>& output) const {
+                          const ShaderCompilerBlob* const* libraries, const std::wstring* libraryNames,
+                          std::uint32_t libraryCount, std::unique_ptr<ShaderCompilerBlob>& output) const {
     std::unique_ptr<ShaderLinkerObject> linker;
     ShaderStatus status = ShaderStatusCode::NoObject;
     if (backend) {
@@ -136,7 +136,7 @@ void ShaderCompiler::checkResult(ShaderOperationResult& result) {
     if (!shaderStatusFailed(status)) {
         return;
     }
-    std::unique_ptr<ShaderBlob> errors;
+    std::unique_ptr<ShaderCompilerBlob> errors;
     if (shaderStatusFailed(result.getErrorBuffer(errors)) || !errors) {
         throw std::runtime_error("Failed to get shader compiler error");
     }
@@ -153,12 +153,12 @@ ShaderStatus ShaderFinishedOperation::getStatus(ShaderStatus& result) {
     return ShaderStatusCode::Ok;
 }
 
-ShaderStatus ShaderFinishedOperation::getErrorBuffer(std::unique_ptr<ShaderBlob>& errorBlob) {
+ShaderStatus ShaderFinishedOperation::getErrorBuffer(std::unique_ptr<ShaderCompilerBlob>& errorBlob) {
     errorBlob = std::make_unique<ShaderBytesBlob>(std::vector<std::uint8_t>(errors.begin(), errors.end()));
     return ShaderStatusCode::Ok;
 }
 
-ShaderStatus ShaderFinishedOperation::getResult(std::unique_ptr<ShaderBlob>& result) {
+ShaderStatus ShaderFinishedOperation::getResult(std::unique_ptr<ShaderCompilerBlob>& result) {
     result = std::make_unique<ShaderBytesBlob>(output);
     return ShaderStatusCode::Ok;
 }

@@ -13,7 +13,7 @@ namespace Lanth {
 
 namespace {
 
-constexpr std::uint32_t DDSMagic = 0x20534444;
+constexpr std::uint32_t textureDDSMagic = 0x20534444;
 // The first four bytes of the PNG signature.
 constexpr std::uint32_t PNGMagic = 0x474E5089;
 
@@ -142,7 +142,7 @@ Texture* TextureCache::loadTextureFromBytes(kestra::RenderDevice* device, kestra
     }
     const std::uint32_t magic = readLittle32(bytes.data(), 0);
     auto texture = std::make_unique<Texture>();
-    if (magic == DDSMagic) {
+    if (magic == textureDDSMagic) {
         if (!texture->setDDS(device, commandList, bytes.data(), bytes.size(), uploadBuffer)) {
             return nullptr;
         }

@@ -25,17 +25,17 @@ namespace {
 
 constexpr float NativeAspect = 4.0f / 3.0f;
 
-bool environmentSet(const char* name) {
+bool workloadEnvironmentSet(const char* name) {
     return std::getenv(name) != nullptr;
 }
 
 bool noInterpolation() {
-    static const bool set = environmentSet("QZV_NO_INTERP");
+    static const bool set = workloadEnvironmentSet("QZV_NO_INTERP");
     return set;
 }
 
-bool traceEnabled() {
-    static const bool set = environmentSet("QZV_TRACE");
+bool workloadTraceEnabled() {
+    static const bool set = workloadEnvironmentSet("QZV_TRACE");
     return set;
 }
 
@@ -49,7 +49,7 @@ double absoluteSum(const std::vector<float>& values) {
 
 void traceWorkload(const Workload& workload) {
     static std::uint32_t counter = 0;
-    if (!traceEnabled() || (counter++ % 61) != 0) {
+    if (!workloadTraceEnabled() || (counter++ % 61) != 0) {
         return;
     }
     const std::vector<float>& rdp = workload.drawData.rdpPositions;

@@ -12,7 +12,7 @@ target_link_libraries(lanth_display_list_tests PRIVATE PkgConfig::LANTH_TEST_XXH
 # the renderer built again under the address and undefined-behaviour
 # sanitizers, whose reports fail it.
 set(lanth_dl_sanitize -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
-get_target_property(lanth_dl_sources lanth SOURCES)
+get_target_property(lanth_dl_sources lanth ZARN_SOURCES)
 list(FILTER lanth_dl_sources INCLUDE REGEX
      "/(gbi[a-z0-9_]*|interpreter|state|rsp[a-z_]*|rdp[a-z_]*|workload[a-z_]*|present_queue|vi|draw_data|draw_attribute|light_estimate|framebuffer[a-z_]*|readback_buffer_pool|word_swap|render_target|render_worker|scratch_texture[a-z_]*|descriptor_set[a-z_]*|presets|fixed_rect|math|pixel_conversions|timer)\\.cpp$")
 # The framebuffer renderer and operations come along: the workload thread

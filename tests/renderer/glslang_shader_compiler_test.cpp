@@ -11,7 +11,7 @@
 namespace {
 
 using kestra::RenderShaderFormat;
-using Lanth::ShaderBlob;
+using Lanth::ShaderCompilerBlob;
 using Lanth::ShaderCompiler;
 using lanth_test::StderrCapture;
 
@@ -36,7 +36,7 @@ Output VSMain(float4 position : POSITION, float2 uv : TEXCOORD) {
 }
 )";
 
-std::vector<std::uint32_t> wordsOf(const ShaderBlob& blob) {
+std::vector<std::uint32_t> wordsOf(const ShaderCompilerBlob& blob) {
     std::vector<std::uint32_t> words(blob.getBufferSize() / 4);
     std::memcpy(words.data(), blob.getBufferPointer(), words.size() * 4);
     return words;
@@ -46,7 +46,7 @@ TEST(GlslangShaderCompiler, PixelShaderCompilesToValidSpirv) {
     ShaderCompiler compiler;
     ASSERT_TRUE(compiler.hasCompiler());
     ASSERT_TRUE(compiler.hasUtils());
-    std::unique_ptr<ShaderBlob> output;
+    std::unique_ptr<ShaderCompilerBlob> output;
     compiler.compile(pixelShader, L"PSMain", L"ps_6_3", RenderShaderFormat::SPIRV, output);
     ASSERT_NE(output, nullptr);
     const std::vector<std::uint32_t> words = wordsOf(*output);
@@ -64,7 +64,7 @@ TEST(GlslangShaderCompiler, PixelShaderCompilesToValidSpirv) {
 // the flag does not negate anything.
 TEST(GlslangShaderCompiler, VertexProfileInvertsY) {
     ShaderCompiler compiler;
-    std::unique_ptr<ShaderBlob> inverted;
+    std::unique_ptr<ShaderCompilerBlob> inverted;
     compiler.compile(vertexShader, L"VSMain", L"vs_6_3", RenderShaderFormat::SPIRV, inverted);
     ASSERT_NE(inverted, nullptr);
     const std::vector<std::uint32_t> invertedWords = wordsOf(*inverted);
@@ -78,7 +78,7 @@ TEST(GlslangShaderCompiler, VertexProfileInvertsY) {
     object->compile(source, L"", L"VSMain", L"vs_6_3", {L"-Qstrip_debug", L"-spirv", L"-fvk-use-dx-layout"}, result);
     ASSERT_NE(result, nullptr);
     ASSERT_NO_THROW(ShaderCompiler::checkResult(*result));
-    std::unique_ptr<ShaderBlob> plain;
+    std::unique_ptr<ShaderCompilerBlob> plain;
     result->getResult(plain);
     const std::vector<std::uint32_t> plainWords = wordsOf(*plain);
     EXPECT_EQ(lanth_test::validationError(plainWords), "");
@@ -89,7 +89,7 @@ TEST(GlslangShaderCompiler, VertexProfileInvertsY) {
 
 TEST(GlslangShaderCompiler, ErrorsRaiseWithTheCompilerLog) {
     ShaderCompiler compiler;
-    std::unique_ptr<ShaderBlob> output;
+    std::unique_ptr<ShaderCompilerBlob> output;
     try {
         compiler.compile("float4 PSMain() : SV_Target { return missing; }", L"PSMain", L"ps_6_3",
                          RenderShaderFormat::SPIRV, output);
@@ -115,7 +115,7 @@ TEST(GlslangShaderCompiler, ErrorsRaiseWithTheCompilerLog) {
 
 TEST(GlslangShaderCompiler, DxilAndLinksNeedTheDirectXCompiler) {
     ShaderCompiler compiler;
-    std::unique_ptr<ShaderBlob> output;
+    std::unique_ptr<ShaderCompilerBlob> output;
     {
         StderrCapture capture;
         compiler.compile(pixelShader, L"PSMain", L"lib_6_3", RenderShaderFormat::DXIL, output);
@@ -123,7 +123,7 @@ TEST(GlslangShaderCompiler, DxilAndLinksNeedTheDirectXCompiler) {
     }
     EXPECT_EQ(output, nullptr);
     const Lanth::ShaderBytesBlob library({1, 2, 3, 4});
-    const ShaderBlob* libraries[] = {&library};
+    const ShaderCompilerBlob* libraries[] = {&library};
     const std::wstring names[] = {L"raster"};
     StderrCapture capture;
     compiler.link(L"PSMain", L"ps_6_3", libraries, names, 1, output);
@@ -134,7 +134,7 @@ TEST(GlslangShaderCompiler, DxilAndLinksNeedTheDirectXCompiler) {
 // One instance serves every compile thread.
 TEST(GlslangShaderCompiler, ThreadsShareOneCompiler) {
     ShaderCompiler compiler;
-    std::unique_ptr<ShaderBlob> reference;
+    std::unique_ptr<ShaderCompilerBlob> reference;
     compiler.compile(pixelShader, L"PSMain", L"ps_6_3", RenderShaderFormat::SPIRV, reference);
     ASSERT_NE(reference, nullptr);
     const std::vector<std::uint32_t> expected = wordsOf(*reference);
@@ -143,7 +143,7 @@ TEST(GlslangShaderCompiler, ThreadsShareOneCompiler) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 3; ++round) {
-                std::unique_ptr<ShaderBlob> output;
+                std::unique_ptr<ShaderCompilerBlob> output;
                 compiler.compile(pixelShader, L"PSMain", L"ps_6_3", RenderShaderFormat::SPIRV, output);
                 matches[static_cast<std::size_t>(t)] += output && wordsOf(*output) == expected ? 1 : 0;
             }

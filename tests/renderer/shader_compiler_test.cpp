@@ -11,7 +11,7 @@
 namespace {
 
 using kestra::RenderShaderFormat;
-using Lanth::ShaderBlob;
+using Lanth::ShaderCompilerBlob;
 using Lanth::ShaderCompiler;
 using Lanth::ShaderStatus;
 using lanth_test::StderrCapture;
@@ -53,13 +53,13 @@ public:
         status = outcome.status;
         return ok;
     }
-    ShaderStatus getErrorBuffer(std::unique_ptr<ShaderBlob>& errors) override {
+    ShaderStatus getErrorBuffer(std::unique_ptr<ShaderCompilerBlob>& errors) override {
         if (outcome.hasErrorBuffer) {
             errors = std::make_unique<Lanth::ShaderBytesBlob>(outcome.errors);
         }
         return outcome.errorBufferStatus;
     }
-    ShaderStatus getResult(std::unique_ptr<ShaderBlob>& result) override {
+    ShaderStatus getResult(std::unique_ptr<ShaderCompilerBlob>& result) override {
         result = std::make_unique<Lanth::ShaderBytesBlob>(outcome.output);
         return ok;
     }
@@ -78,8 +78,9 @@ class FakeCompiler final : public Lanth::ShaderCompilerObject {
 public:
     explicit FakeCompiler(FakeLibrary& owner) : library(owner) {}
     ~FakeCompiler() override { library.log.push_back("release compiler"); }
-    ShaderStatus compile(const ShaderBlob& source, const std::wstring& sourceName, const std::wstring& entryPoint,
-                         const std::wstring& targetProfile, const std::vector<std::wstring>& arguments,
+    ShaderStatus compile(const ShaderCompilerBlob& source, const std::wstring& sourceName,
+                         const std::wstring& entryPoint, const std::wstring& targetProfile,
+                         const std::vector<std::wstring>& arguments,
                          std::unique_ptr<Lanth::ShaderOperationResult>& result) override {
         std::string call = "compile '" + narrow(sourceName) + "' " + narrow(entryPoint) + " " + narrow(targetProfile);
         for (const std::wstring& argument : arguments) {
@@ -100,7 +101,7 @@ public:
     explicit FakeUtils(FakeLibrary& owner) : library(owner) {}
     ~FakeUtils() override { library.log.push_back("release utils"); }
     ShaderStatus createBlobFromPinned(const void* data, std::uint32_t size, std::uint32_t codePage,
-                                      std::unique_ptr<ShaderBlob>& blob) override {
+                                      std::unique_ptr<ShaderCompilerBlob>& blob) override {
         library.log.push_back("blob " + std::to_string(size) + " code page " + std::to_string(codePage));
         if (!Lanth::shaderStatusFailed(library.blobStatus)) {
             blob = std::make_unique<Lanth::ShaderPinnedBlob>(data, size);
@@ -116,7 +117,7 @@ class FakeLinker final : public Lanth::ShaderLinkerObject {
 public:
     explicit FakeLinker(FakeLibrary& owner) : library(owner) {}
     ~FakeLinker() override { library.log.push_back("release linker"); }
-    ShaderStatus registerLibrary(const std::wstring& name, const ShaderBlob& blob) override {
+    ShaderStatus registerLibrary(const std::wstring& name, const ShaderCompilerBlob& blob) override {
         library.log.push_back("register " + narrow(name) + " " + std::to_string(blob.getBufferSize()));
         const std::size_t index = registered++;
         return index < library.registerStatuses.size() ? library.registerStatuses[index] : ok;
@@ -168,11 +169,11 @@ private:
 };
 
 // A blob the caller already holds; a call that fails must leave it.
-std::unique_ptr<ShaderBlob> sentinel() {
+std::unique_ptr<ShaderCompilerBlob> sentinel() {
     return std::make_unique<Lanth::ShaderBytesBlob>(std::vector<std::uint8_t>{9, 9});
 }
 
-bool isSentinel(const std::unique_ptr<ShaderBlob>& blob) {
+bool isSentinel(const std::unique_ptr<ShaderCompilerBlob>& blob) {
     return blob && blob->getBufferSize() == 2 && static_cast<const std::uint8_t*>(blob->getBufferPointer())[0] == 9;
 }
 
@@ -218,7 +219,7 @@ TEST_F(ShaderCompilerTest, ArgumentsByProfileAndFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(static_cast<int>(c.format)));
         library.log.clear();
-        std::unique_ptr<ShaderBlob> output;
+        std::unique_ptr<ShaderCompilerBlob> output;
         const std::wstring profile(c.profile, c.profile + std::strlen(c.profile));
         compiler->compile(source, L"PSMain", profile, c.format, output);
         const std::vector<std::string> expected = {
@@ -234,7 +235,7 @@ TEST_F(ShaderCompilerTest, ArgumentsByProfileAndFormat) {
 
     // Any other format compiles nothing.
     library.log.clear();
-    std::unique_ptr<ShaderBlob> output = sentinel();
+    std::unique_ptr<ShaderCompilerBlob> output = sentinel();
     compiler->compile(source, L"PSMain", L"ps_6_3", RenderShaderFormat::UNKNOWN, output);
     EXPECT_EQ(library.log, std::vector<std::string>{"blob " + std::to_string(source.size()) + " code page 0"});
     EXPECT_TRUE(isSentinel(output));
@@ -262,7 +263,7 @@ TEST_F(ShaderCompilerTest, CreationFailuresArePrinted) {
         EXPECT_FALSE(compiler.hasUtils());
 
         // A compile without the utilities stops where the blob would be made.
-        std::unique_ptr<ShaderBlob> output = sentinel();
+        std::unique_ptr<ShaderCompilerBlob> output = sentinel();
         StderrCapture compileCapture;
         compiler.compile("x", L"main", L"ps_6_3", RenderShaderFormat::SPIRV, output);
         EXPECT_EQ(compileCapture.text(), "CreateBlobFromPinned failed with error code 0x80004003.\n");
@@ -278,7 +279,7 @@ TEST_F(ShaderCompilerTest, ReleasesTheCompilerBeforeTheUtilities) {
 TEST_F(ShaderCompilerTest, BlobFailureLeavesTheOutput) {
     auto compiler = make();
     library.blobStatus = invalidArgument;
-    std::unique_ptr<ShaderBlob> output = sentinel();
+    std::unique_ptr<ShaderCompilerBlob> output = sentinel();
     StderrCapture capture;
     compiler->compile("x", L"main", L"ps_6_3", RenderShaderFormat::SPIRV, output);
     EXPECT_EQ(capture.text(), "CreateBlobFromPinned failed with error code 0x80070057.\n");
@@ -328,11 +329,11 @@ TEST_F(ShaderCompilerTest, FailedOperationsRaise) {
         SCOPED_TRACE(c.name);
         library.compileOutcome = c.outcome;
         library.linkOutcome = c.outcome;
-        std::unique_ptr<ShaderBlob> output = sentinel();
+        std::unique_ptr<ShaderCompilerBlob> output = sentinel();
         EXPECT_EQ(raisedMessage([&] { compiler->compile("x", L"main", L"ps_6_3", RenderShaderFormat::DXIL, output); }),
                   c.message);
         EXPECT_TRUE(isSentinel(output));
-        const ShaderBlob* library0 = output.get();
+        const ShaderCompilerBlob* library0 = output.get();
         const std::wstring name = L"a";
         EXPECT_EQ(raisedMessage([&] { compiler->link(L"main", L"ps_6_3", &library0, &name, 1, output); }),
                   c.message);
@@ -352,14 +353,14 @@ TEST_F(ShaderCompilerTest, MissingResultIsAFailure) {
         library.compileOutcome.hasResult = false;
         library.compileOutcome.callStatus = c.callStatus;
         library.linkOutcome = library.compileOutcome;
-        std::unique_ptr<ShaderBlob> output = sentinel();
+        std::unique_ptr<ShaderCompilerBlob> output = sentinel();
         {
             StderrCapture capture;
             compiler->compile("x", L"main", L"ps_6_3", RenderShaderFormat::SPIRV, output);
             EXPECT_EQ(capture.text(), std::string("Compile failed with error code ") + c.code + ".\n");
         }
         EXPECT_TRUE(isSentinel(output));
-        const ShaderBlob* library0 = output.get();
+        const ShaderCompilerBlob* library0 = output.get();
         const std::wstring name = L"a";
         StderrCapture capture;
         compiler->link(L"main", L"ps_6_3", &library0, &name, 1, output);
@@ -371,10 +372,10 @@ TEST_F(ShaderCompilerTest, MissingResultIsAFailure) {
 TEST_F(ShaderCompilerTest, LinkRegistersEveryLibraryThenLinks) {
     auto compiler = make();
     const Lanth::ShaderBytesBlob a({1}), b({1, 2}), c({1, 2, 3});
-    const ShaderBlob* libraries[] = {&a, &b, &c};
+    const ShaderCompilerBlob* libraries[] = {&a, &b, &c};
     const std::wstring names[] = {L"raster", L"vertex", L"pixel"};
     library.linkOutcome.output = {7, 7, 7, 7, 7, 7, 7, 7};
-    std::unique_ptr<ShaderBlob> output;
+    std::unique_ptr<ShaderCompilerBlob> output;
     {
         StderrCapture capture;
         compiler->link(L"PSMain", L"ps_6_3", libraries, names, 3, output);

@@ -35,7 +35,7 @@ target_link_libraries(lanth_spirv_tests PRIVATE lanth_spirv_test_support)
 # The fuzz entry over mutated fixtures, with the parser and optimiser built again
 # under the address and undefined-behaviour sanitizers, whose reports fail it.
 set(lanth_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-get_target_property(lanth_sources lanth SOURCES)
+get_target_property(lanth_sources lanth ZARN_SOURCES)
 list(FILTER lanth_sources INCLUDE REGEX "spirv_[a-z_]+\\.cpp$")
 zarn_sanitized_objects(lanth_spirv_sanitized LIBRARY lanth FLAGS ${lanth_sanitize} SOURCES ${lanth_sources})
 add_executable(lanth_spirv_fuzz_tests ${CMAKE_CURRENT_LIST_DIR}/spirv_fuzz_target.cpp

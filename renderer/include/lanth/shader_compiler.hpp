@@ -30,15 +30,15 @@ inline constexpr ShaderStatus Failed = static_cast<ShaderStatus>(0x80004005u);
 inline constexpr ShaderStatus ClassNotAvailable = static_cast<ShaderStatus>(0x80040111u);
 } // namespace ShaderStatusCode
 
-class ShaderBlob {
+class ShaderCompilerBlob {
 public:
-    virtual ~ShaderBlob() = default;
+    virtual ~ShaderCompilerBlob() = default;
     virtual const void* getBufferPointer() const = 0;
     virtual std::size_t getBufferSize() const = 0;
 };
 
 // A blob that owns its bytes.
-class ShaderBytesBlob final : public ShaderBlob {
+class ShaderBytesBlob final : public ShaderCompilerBlob {
 public:
     explicit ShaderBytesBlob(std::vector<std::uint8_t> contents) : bytes(std::move(contents)) {}
     const void* getBufferPointer() const override { return bytes.data(); }
@@ -49,7 +49,7 @@ private:
 };
 
 // A blob over bytes it does not own; they outlive it.
-class ShaderPinnedBlob final : public ShaderBlob {
+class ShaderPinnedBlob final : public ShaderCompilerBlob {
 public:
     ShaderPinnedBlob(const void* pinned, std::size_t byteSize) : data(pinned), size(byteSize) {}
     const void* getBufferPointer() const override { return data; }
@@ -65,8 +65,8 @@ class ShaderOperationResult {
 public:
     virtual ~ShaderOperationResult() = default;
     virtual ShaderStatus getStatus(ShaderStatus& status) = 0;
-    virtual ShaderStatus getErrorBuffer(std::unique_ptr<ShaderBlob>& errors) = 0;
-    virtual ShaderStatus getResult(std::unique_ptr<ShaderBlob>& result) = 0;
+    virtual ShaderStatus getErrorBuffer(std::unique_ptr<ShaderCompilerBlob>& errors) = 0;
+    virtual ShaderStatus getResult(std::unique_ptr<ShaderCompilerBlob>& result) = 0;
 };
 
 // An operation that has finished: its status, its error text and its output.
@@ -76,8 +76,8 @@ public:
     ShaderFinishedOperation(ShaderStatus operationStatus, std::string errorText, std::vector<std::uint8_t> bytes)
         : status(operationStatus), errors(std::move(errorText)), output(std::move(bytes)) {}
     ShaderStatus getStatus(ShaderStatus& result) override;
-    ShaderStatus getErrorBuffer(std::unique_ptr<ShaderBlob>& errorBlob) override;
-    ShaderStatus getResult(std::unique_ptr<ShaderBlob>& result) override;
+    ShaderStatus getErrorBuffer(std::unique_ptr<ShaderCompilerBlob>& errorBlob) override;
+    ShaderStatus getResult(std::unique_ptr<ShaderCompilerBlob>& result) override;
 
 private:
     ShaderStatus status;
@@ -88,7 +88,7 @@ private:
 class ShaderCompilerObject {
 public:
     virtual ~ShaderCompilerObject() = default;
-    virtual ShaderStatus compile(const ShaderBlob& source, const std::wstring& sourceName,
+    virtual ShaderStatus compile(const ShaderCompilerBlob& source, const std::wstring& sourceName,
                                  const std::wstring& entryPoint, const std::wstring& targetProfile,
                                  const std::vector<std::wstring>& arguments,
                                  std::unique_ptr<ShaderOperationResult>& result) = 0;
@@ -99,13 +99,13 @@ public:
     virtual ~ShaderUtilsObject() = default;
     // A blob over the text that does not copy it.
     virtual ShaderStatus createBlobFromPinned(const void* data, std::uint32_t size, std::uint32_t codePage,
-                                              std::unique_ptr<ShaderBlob>& blob) = 0;
+                                              std::unique_ptr<ShaderCompilerBlob>& blob) = 0;
 };
 
 class ShaderLinkerObject {
 public:
     virtual ~ShaderLinkerObject() = default;
-    virtual ShaderStatus registerLibrary(const std::wstring& name, const ShaderBlob& library) = 0;
+    virtual ShaderStatus registerLibrary(const std::wstring& name, const ShaderCompilerBlob& library) = 0;
     virtual ShaderStatus link(const std::wstring& entryPoint, const std::wstring& targetProfile,
                               const std::wstring* libraryNames, std::uint32_t libraryCount,
                               std::unique_ptr<ShaderOperationResult>& result) = 0;
@@ -136,10 +136,11 @@ public:
     // before the compile. A failed compile raises std::runtime_error
     // "Shader compilation error: " with the compiler's text.
     void compile(const std::string& source, const std::wstring& entryPoint, const std::wstring& targetProfile,
-                 kestra::RenderShaderFormat shaderFormat, std::unique_ptr<ShaderBlob>& output) const;
+                 kestra::RenderShaderFormat shaderFormat, std::unique_ptr<ShaderCompilerBlob>& output) const;
     // Links libraryCount libraries into output; raises as compile does.
-    void link(const std::wstring& entryPoint, const std::wstring& targetProfile, const ShaderBlob* const* libraries,
-              const std::wstring* libraryNames, std::uint32_t libraryCount, std::unique_ptr<ShaderBlob>& output) const;
+    void link(const std::wstring& entryPoint, const std::wstring& targetProfile,
+              const ShaderCompilerBlob* const* libraries, const std::wstring* libraryNames, std::uint32_t libraryCount,
+              std::unique_ptr<ShaderCompilerBlob>& output) const;
 
     // Raises when the operation failed.
     static void checkResult(ShaderOperationResult& result);

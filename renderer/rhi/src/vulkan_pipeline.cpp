@@ -13,8 +13,8 @@ namespace {
 
 thread_local VulkanSpecialization computeSpecializationScratch;
 thread_local VulkanGraphicsPipelineState graphicsStateScratch;
-thread_local std::vector<VkAttachmentDescription> attachmentScratch;
-thread_local std::vector<VkAttachmentReference> referenceScratch;
+thread_local std::vector<VkAttachmentDescription> pipelineAttachmentScratch;
+thread_local std::vector<VkAttachmentReference> pipelineReferenceScratch;
 
 VkPipelineLayout layoutHandle(const RenderPipelineLayout* layout) {
     return layout != nullptr ? static_cast<const VulkanPipelineLayout*>(layout)->vk : VK_NULL_HANDLE;
@@ -97,26 +97,26 @@ VulkanGraphicsPipeline::~VulkanGraphicsPipeline() {
 VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, const VkFormat* colorFormats,
                                                       std::uint32_t colorFormatCount, VkFormat depthFormat,
                                                       VkSampleCountFlagBits sampleCount) {
-    attachmentScratch.clear();
-    referenceScratch.clear();
+    pipelineAttachmentScratch.clear();
+    pipelineReferenceScratch.clear();
     for (std::uint32_t i = 0; i < colorFormatCount; i++) {
-        attachmentScratch.push_back(
+        pipelineAttachmentScratch.push_back(
             vulkanKeptAttachment(colorFormats[i], sampleCount, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false));
-        referenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+        pipelineReferenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
     }
     VkSubpassDescription subpass = {};
     subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
     subpass.colorAttachmentCount = colorFormatCount;
-    subpass.pColorAttachments = referenceScratch.data();
+    subpass.pColorAttachments = pipelineReferenceScratch.data();
     VkAttachmentReference depthReference = {colorFormatCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
     if (depthFormat != VK_FORMAT_UNDEFINED) {
-        attachmentScratch.push_back(
+        pipelineAttachmentScratch.push_back(
             vulkanKeptAttachment(depthFormat, sampleCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, true));
         subpass.pDepthStencilAttachment = &depthReference;
     }
     VkRenderPassCreateInfo info = vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
-    info.attachmentCount = static_cast<std::uint32_t>(attachmentScratch.size());
-    info.pAttachments = attachmentScratch.data();
+    info.attachmentCount = static_cast<std::uint32_t>(pipelineAttachmentScratch.size());
+    info.pAttachments = pipelineAttachmentScratch.data();
     info.subpassCount = 1;
     info.pSubpasses = &subpass;
     VkRenderPass renderPass = VK_NULL_HANDLE;

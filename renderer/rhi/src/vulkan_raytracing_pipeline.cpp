@@ -46,7 +46,7 @@ struct StageSpecialization {
     VkSpecializationInfo info = {};
 };
 
-thread_local VulkanRaytracingGroupPlan planScratch;
+thread_local VulkanRaytracingGroupPlan groupPlanScratch;
 
 } // namespace
 
@@ -98,7 +98,7 @@ void planVulkanRaytracingGroups(const RenderRaytracingPipelineDesc& desc, Vulkan
 VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice* parentDevice,
                                                    const RenderRaytracingPipelineDesc& desc)
     : VulkanPipeline(parentDevice, RenderPipelineType::RAYTRACING) {
-    VulkanRaytracingGroupPlan& plan = planScratch;
+    VulkanRaytracingGroupPlan& plan = groupPlanScratch;
     planVulkanRaytracingGroups(desc, plan);
     for (const auto& [name, group] : plan.programs) {
         programs[name] = RenderPipelineProgram{group};

@@ -13,7 +13,7 @@ namespace {
 
 using Id = InstructionId;
 
-constexpr int reg_ra = 31;
+constexpr int link_reg = 31;
 constexpr std::uint32_t cop0_status = 12;
 constexpr std::int32_t fcr31 = 31;
 // Section indices from here on name no section a jal could be looked up in.
@@ -381,7 +381,7 @@ private:
 
     bool translate_jr() {
         const int rs = fields_.rs;
-        if (rs == reg_ra) {
+        if (rs == link_reg) {
             if (!translate_delay_slot()) {
                 return false;
             }
@@ -437,7 +437,7 @@ private:
         case Id::Jr:
             return translate_jr();
         case Id::Jalr:
-            if (fields_.rd != reg_ra) {
+            if (fields_.rd != link_reg) {
                 fmt::print(stderr, "Invalid return address reg for jalr: f{}\n", fields_.rd);
                 return false;
             }

@@ -29,7 +29,7 @@ struct RomState {
     std::unordered_set<std::string, Fnv1aHash, std::equal_to<>> valid_roms;
 };
 
-RomState& state() {
+RomState& rom_state() {
     static RomState instance;
     return instance;
 }
@@ -94,13 +94,13 @@ std::string_view rom_check_result_text(RomCheckResult result) {
 }
 
 void set_data_folder(const std::filesystem::path& folder) {
-    RomState& s = state();
+    RomState& s = rom_state();
     std::lock_guard lock(s.mutex);
     s.data_folder = folder;
 }
 
 std::filesystem::path get_data_folder() {
-    RomState& s = state();
+    RomState& s = rom_state();
     std::lock_guard lock(s.mutex);
     return s.data_folder;
 }
@@ -232,13 +232,13 @@ void check_all_stored_roms() {
             valid.insert(id);
         }
     }
-    RomState& s = state();
+    RomState& s = rom_state();
     std::lock_guard lock(s.mutex);
     s.valid_roms = std::move(valid);
 }
 
 bool is_rom_valid(std::string_view game_id) {
-    RomState& s = state();
+    RomState& s = rom_state();
     std::lock_guard lock(s.mutex);
     return s.valid_roms.find(game_id) != s.valid_roms.end();
 }

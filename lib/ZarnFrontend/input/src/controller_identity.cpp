@@ -19,7 +19,7 @@ struct ControllerRegistry {
     std::unordered_map<std::uint64_t, std::int32_t> positions;
 };
 
-ControllerRegistry& registry() {
+ControllerRegistry& controller_registry() {
     static ControllerRegistry r;
     return r;
 }
@@ -70,7 +70,7 @@ std::string guid_to_string(const ControllerGuid& guid) {
 }
 
 std::int32_t assign_controller_profile(const ControllerGuid& guid, std::int32_t profile) {
-    ControllerRegistry& r = registry();
+    ControllerRegistry& r = controller_registry();
     std::unique_lock lock(r.mutex);
     if (auto found = r.positions.find(guid.hash); found != r.positions.end()) {
         r.entries[static_cast<std::size_t>(found->second)].profile = profile;
@@ -83,7 +83,7 @@ std::int32_t assign_controller_profile(const ControllerGuid& guid, std::int32_t 
 }
 
 std::int32_t find_controller_entry(const ControllerGuid& guid) {
-    ControllerRegistry& r = registry();
+    ControllerRegistry& r = controller_registry();
     std::shared_lock lock(r.mutex);
     auto found = r.positions.find(guid.hash);
     return found != r.positions.end() ? found->second : -1;
@@ -97,20 +97,20 @@ std::int32_t find_controller_profile(SDL_GameController* controller) {
     if (guid.hash == 0) {
         return -1;
     }
-    ControllerRegistry& r = registry();
+    ControllerRegistry& r = controller_registry();
     std::shared_lock lock(r.mutex);
     auto found = r.positions.find(guid.hash);
     return found != r.positions.end() ? r.entries[static_cast<std::size_t>(found->second)].profile : -1;
 }
 
 std::vector<ControllerEntry> get_controller_entries() {
-    ControllerRegistry& r = registry();
+    ControllerRegistry& r = controller_registry();
     std::shared_lock lock(r.mutex);
     return r.entries;
 }
 
 void reset_controller_registry() {
-    ControllerRegistry& r = registry();
+    ControllerRegistry& r = controller_registry();
     std::unique_lock lock(r.mutex);
     r.entries.clear();
     r.positions.clear();

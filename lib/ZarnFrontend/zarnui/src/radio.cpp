@@ -10,7 +10,7 @@ namespace zarnui {
 
 namespace {
 
-constexpr std::uint32_t option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
+constexpr std::uint32_t radio_option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
                                         event_bit(EventType::Hover) | event_bit(EventType::Enable) |
                                         event_bit(EventType::Update) | event_bit(EventType::MouseButton);
 constexpr std::uint32_t radio_events =
@@ -36,7 +36,7 @@ std::uint32_t index_from_real(double value) {
 } // namespace
 
 RadioOption::RadioOption(ResourceId resource, Element* in_parent, std::string_view text, std::uint32_t in_index)
-    : Element(resource, in_parent, option_events, "label", true), index(in_index) {
+    : Element(resource, in_parent, radio_option_events, "label", true), index(in_index) {
     enable_focus();
     set_text(text);
     set_cursor(Cursor::Pointer);

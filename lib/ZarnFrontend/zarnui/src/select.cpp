@@ -14,7 +14,7 @@ namespace zarnui {
 
 namespace {
 
-constexpr std::uint32_t option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
+constexpr std::uint32_t select_option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
                                         event_bit(EventType::Hover) | event_bit(EventType::Enable);
 constexpr std::uint32_t select_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
                                         event_bit(EventType::Hover) | event_bit(EventType::Enable) |
@@ -41,7 +41,7 @@ int quarter_alpha(ThemeColor color) { return get_theme_color(color).alpha / 4; }
 } // namespace
 
 Option::Option(ResourceId resource, Element* in_parent, SelectOption in_option)
-    : Element(resource, in_parent, option_events, "option", false), option(std::move(in_option)) {
+    : Element(resource, in_parent, select_option_events, "option", false), option(std::move(in_option)) {
     set_value_attribute(option.value);
     set_position(Position::Relative);
     set_border_left_width(option_mark_width, Unit::Dp);

@@ -46,7 +46,7 @@ struct BarrierScratch {
     D3D12BarrierPlan plan;
     std::vector<D3D12_RESOURCE_BARRIER> batch;
 };
-thread_local BarrierScratch barrierScratch;
+thread_local BarrierScratch d3d12BarrierScratch;
 thread_local std::vector<D3D12_VERTEX_BUFFER_VIEW> vertexViewScratch;
 thread_local std::vector<D3D12_CPU_DESCRIPTOR_HANDLE> targetHandleScratch;
 
@@ -213,7 +213,7 @@ void D3D12CommandList::applyTopology() {
 void D3D12CommandList::barriers(RenderBarrierStage stages, const RenderBufferBarrier* bufferBarriers,
                                 std::uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers,
                                 std::uint32_t textureBarriersCount) {
-    BarrierScratch& scratch = barrierScratch;
+    BarrierScratch& scratch = d3d12BarrierScratch;
     scratch.bufferTracks.resize(bufferBarriersCount);
     for (std::uint32_t i = 0; i < bufferBarriersCount; i++) {
         const auto* buffer = static_cast<const D3D12Buffer*>(bufferBarriers[i].buffer);

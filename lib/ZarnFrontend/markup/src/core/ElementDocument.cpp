@@ -20,7 +20,7 @@ namespace Rml {
 
 namespace {
 
-Property visibility(Style::Visibility value) { return Property(static_cast<int>(value), Unit::KEYWORD); }
+Property visibilityProperty(Style::Visibility value) { return Property(static_cast<int>(value), Unit::KEYWORD); }
 
 // The first element below root, in tree order, with the attribute.
 Element* find_with_attribute(Element* root, const String& attribute) {
@@ -46,7 +46,7 @@ Element* find_with_attribute(Element* root, const String& attribute) {
 ElementDocument::ElementDocument(const String& in_tag) : Element(in_tag) {
     is_document_ = true;
     // Documents start hidden; Show reveals them.
-    SetProperty(PropertyId::Visibility, visibility(Style::Visibility::Hidden));
+    SetProperty(PropertyId::Visibility, visibilityProperty(Style::Visibility::Hidden));
 }
 
 ElementDocument::~ElementDocument() = default;
@@ -111,7 +111,7 @@ void ElementDocument::Show(ModalFlag modal_flag, FocusFlag focus_flag) {
     if (modal_flag != ModalFlag::Keep) {
         modal = modal_flag == ModalFlag::Modal;
     }
-    SetProperty(PropertyId::Visibility, visibility(Style::Visibility::Visible));
+    SetProperty(PropertyId::Visibility, visibilityProperty(Style::Visibility::Visible));
     DispatchEvent(EventId::Show, Dictionary());
     switch (focus_flag) {
     case FocusFlag::None: break;
@@ -128,7 +128,7 @@ void ElementDocument::Show(ModalFlag modal_flag, FocusFlag focus_flag) {
 }
 
 void ElementDocument::Hide() {
-    SetProperty(PropertyId::Visibility, visibility(Style::Visibility::Hidden));
+    SetProperty(PropertyId::Visibility, visibilityProperty(Style::Visibility::Hidden));
     DispatchEvent(EventId::Hide, Dictionary());
     if (Context* owner = GetContext()) {
         owner->UnfocusDocument(this);
