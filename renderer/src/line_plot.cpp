@@ -17,11 +17,6 @@ struct Line {
     std::vector<float> values;
 };
 
-// What a plot keeps between frames, by its id.
-struct PlotState {
-    std::unordered_map<ImGuiID, bool> hidden;
-};
-
 struct CurrentPlot {
     ImGuiID id = 0;
     ImRect frame;
@@ -46,6 +41,12 @@ ImU32 lineColor(int index) {
 }
 
 } // namespace
+
+// What a plot keeps between frames, by its id. Outside the file's unnamed
+// namespace, since the context that holds it is not in it.
+struct PlotState {
+    std::unordered_map<ImGuiID, bool> hidden;
+};
 
 struct Context {
     std::unordered_map<ImGuiID, PlotState> plots;

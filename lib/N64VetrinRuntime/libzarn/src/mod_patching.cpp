@@ -43,7 +43,8 @@ std::vector<ModLoadErrorDetails> plan_hooks(const std::vector<HookRequest>& hook
     std::uint32_t section_vram = 0;
     std::uint16_t section_index = 0;
     std::optional<std::uint32_t> last_function;
-    std::optional<std::pair<std::size_t, std::size_t>> base_patched;
+    // The base patch's place for the current function, when it has one.
+    const BasePatchedFunctions::mapped_type* base_patched = nullptr;
     const SectionReloc* relocs = nullptr;
     std::size_t reloc_count = 0;
     std::size_t cursor = 0;
@@ -76,13 +77,13 @@ std::vector<ModLoadErrorDetails> plan_hooks(const std::vector<HookRequest>& hook
                 return {hook_error(CodeModLoadError::FunctionNotHookable, definition.section_rom,
                                    definition.function_vram)};
             }
-            base_patched.reset();
+            base_patched = nullptr;
             if (source.base_patched != nullptr) {
                 if (auto patched = source.base_patched->find(function.func); patched != source.base_patched->end()) {
-                    base_patched = patched->second;
+                    base_patched = &patched->second;
                 }
             }
-            if (!base_patched) {
+            if (base_patched == nullptr) {
                 plan.functions.push_back({function.offset, function.size});
                 plan.host_functions.push_back(function.func);
             }
@@ -96,7 +97,7 @@ std::vector<ModLoadErrorDetails> plan_hooks(const std::vector<HookRequest>& hook
             }
             last_function = definition.function_vram;
         }
-        if (base_patched) {
+        if (base_patched != nullptr) {
             plan.patched_hooks.push_back({base_patched->first, base_patched->second, definition, hook.slot});
         } else {
             auto& slots = definition.at_return ? plan.return_hooks : plan.entry_hooks;

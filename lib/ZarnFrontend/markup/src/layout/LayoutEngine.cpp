@@ -19,7 +19,17 @@
 
 namespace Rml {
 
+// An absolutely placed box waiting for its containing block. Outside the
+// file's unnamed namespace, since the engine's formatter holds a list of them.
+struct LayoutAbsolute {
+    Element* element;
+    Element* containing_block;  // null for a fixed box
+    Vector2f static_position;   // border box from the parent's border box, where the flow was
+};
+
 namespace {
+
+using Absolute = LayoutAbsolute;
 
 using Style::ComputedValues;
 using Style::Display;
@@ -221,11 +231,6 @@ bool wraps(const ComputedValues& v) {
 
 Vector2f content_origin(const Box& box) { return box.GetPosition(BoxArea::Content); }
 
-struct Absolute {
-    Element* element;
-    Element* containing_block;  // null for a fixed box
-    Vector2f static_position;   // border box from the parent's border box, where the flow was
-};
 
 struct Extent {
     float width = 0;  // right edge of what the content placed, from the content box
