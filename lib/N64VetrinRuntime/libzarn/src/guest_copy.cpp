@@ -6,7 +6,6 @@
 // where the one-byte lane rule (address XOR 3) puts it.
 #include "zarn/guest.hpp"
 
-#include <array>
 
 // Wide vector moves where the processor has them, chosen once at run time;
 // elsewhere the words go one by one.
@@ -92,15 +91,9 @@ const bool widest_vectors = [] {
     return __builtin_cpu_supports("avx512f") != 0;
 }();
 
-// Where it can also pick bytes from two vectors by index (VBMI), one pick
-// forms a vector of joined words, leaving alone the one port that runs the
-// 512-bit lane shifts, two of which a shift join takes.
-const bool byte_picks = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512vbmi") != 0;
-}();
-
-// Better still where it shifts each word and the next as one (VBMI2).
+// Where it shifts each word and the next as one (VBMI2), a vector takes one
+// such shift, leaving alone the one port that runs the 512-bit lane shifts,
+// two of which a shift join takes.
 const bool funnel_shifts = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512vbmi2") != 0;
@@ -210,50 +203,10 @@ struct shifted_join {
     }
 };
 
-// Byte p of the result is byte index[p] of the 128 in low then high (vpermt2b).
-// Written as the instruction itself so that the loop it sits in, shared with
-// the shift join, is compiled for AVX-512F alone; byte_picks guards its use.
-[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i picked_bytes(__m512i low, __m512i index, __m512i high) {
-    asm("vpermt2b %[high], %[index], %[low]" : [low] "+v"(low) : [index] "v"(index), [high] "v"(high));
-    return low;
-}
-
-// Destination host byte p holds guest byte p ^ 3 of the vector, which sits
-// `shift` guest bytes on in the source: this host byte counted from source
-// word k (below 128, so an index into the two vectors in a row). The words
-// one further start four bytes on: a byte past the first vector is four bytes
-// earlier in them, and they come second (from index 64).
-constexpr std::array<u8, 64> pick_index(u32 shift, bool one_further) {
-    std::array<u8, 64> index{};
-    for (u32 p = 0; p < 64; p++) {
-        const u32 source_byte = ((p ^ 3u) + shift) ^ 3u;
-        index[p] = static_cast<u8>(one_further && source_byte >= 64 ? 64 + (source_byte - 4) : source_byte);
-    }
-    return index;
-}
-
-template <u32 shift>
-struct picked_join {
-    static constexpr std::array<u8, 64> in_row_bytes = pick_index(shift, false);
-    static constexpr std::array<u8, 64> one_further_bytes = pick_index(shift, true);
-    __m512i in_row_index;
-    __m512i one_further_index;
-
-    [[gnu::target("avx512f"), gnu::always_inline]] picked_join()
-        : in_row_index(load64(in_row_bytes.data())), one_further_index(load64(one_further_bytes.data())) {}
-
-    [[gnu::target("avx512f"), gnu::always_inline]] __m512i in_row(__m512i words, __m512i next) const {
-        return picked_bytes(words, in_row_index, next);
-    }
-    [[gnu::target("avx512f"), gnu::always_inline]] __m512i one_further(__m512i words, __m512i next_words) const {
-        return picked_bytes(words, one_further_index, next_words);
-    }
-};
-
 // Each word and the next shifted as one 64-bit value (vpshldd, VBMI2): a
 // vector takes one such shift and the lane shift that forms the words one
-// further, on two ports, where a pick holds its one port twice as long.
-// Written as the instruction for the same reason as picked_bytes;
+// further, on two ports. Written as the instruction itself so that the loop
+// it sits in, shared with the shift join, is compiled for AVX-512F alone;
 // funnel_shifts guards its use.
 template <u32 shift>
 struct funnel_join {
@@ -433,8 +386,6 @@ inline void whole_words(u32 shift, bool downward, bool apart, u8* destination, c
     } else if (widest_vectors && !downward && words >= 16) {
         if (funnel_shifts) {
             joined_widest_up<funnel_join>(shift, apart, destination, source_word, words);
-        } else if (byte_picks) {
-            joined_widest_up<picked_join>(shift, apart, destination, source_word, words);
         } else {
             joined_widest_up<shifted_join>(shift, apart, destination, source_word, words);
         }
