@@ -4,10 +4,12 @@
 // request with the cameras themselves running, the requests posted for
 // linked actors and the zoom eased.
 #include "match_world.hpp"
+#include "../kernel/graphics/lit_objects.hpp"
 
 #include "game/anim_descriptor.hpp"
 #include "game/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -136,6 +138,53 @@ TEST_F(MatchFrameFunction, ThePresentActorsGetTheirSceneParametersInTurn) {
         }
         EXPECT_EQ(updated, (std::vector<u32>{0, 1, 3}));
     }
+}
+
+// The scene parameters shade the actor's figure: its first two objects, the
+// root straight below the scene vector's position and its child straight
+// above it. With the default light bytes (255, 128) a vertex facing the light
+// gets the full shade, one facing away or across the ambient level.
+TEST_F(MatchFrameFunction, TheSceneParametersShadeTheActorsFigure) {
+    using lit_objects::expected_shade;
+    using lit_objects::facing;
+    using lit_objects::Normal;
+    const u32 root = 0x80088460;  // actor slot 0's figure, lit on frame 0
+    const u32 child = root + 220;
+    const u32 nodes_at = data_at + 0x8000;
+    const Normal root_normals[] = {{0, 127, 0}, {0, -127, 0}, {127, 0, 0}, {0, 32, 124}};
+    const Normal child_normals[] = {{0, 127, 0}, {0, -127, 0}};
+    w.put_f64(game::graphics::light_limit, 255.0);
+    const struct {
+        u8 intensity, ambient;
+    } lights[] = {{255, 128}, {0x60, 0x30}};
+    for (const auto& light : lights) {
+        w.put_u8(loop::scene_byte_a, light.intensity);
+        w.put_u8(loop::scene_byte_b, light.ambient);
+        w.put_f32(loop::scene_vector, 10.0f);
+        w.put_f32(loop::scene_vector + 4, 300.0f);
+        w.put_f32(loop::scene_vector + 8, -20.0f);
+        lit_objects::place_lit_object(w, root, nodes_at, 10.0f, 0.0f, -20.0f);
+        lit_objects::place_lit_object(w, child, nodes_at + 0x200, 10.0f, 600.0f, -20.0f);
+        w.put_u32(root + game::scene_object::first_child, child);
+        lit_objects::give_vertices(w, nodes_at, nodes_at + 0x100,
+                                   {root_normals[0], root_normals[1], root_normals[2], root_normals[3]});
+        lit_objects::give_vertices(w, nodes_at + 0x200, nodes_at + 0x300, {child_normals[0], child_normals[1]});
+        w.put_u32(loop::frame_count, 0);
+        neighbours().calls.clear();
+        frame(0);
+        ASSERT_EQ(calls_of("func_80001CE4").size(), 1u);
+        std::vector<u8> root_shades, child_shades;
+        for (const Normal& n : root_normals) {
+            root_shades.push_back(expected_shade(facing(n, 0, 1, 0), light.intensity, light.ambient));
+        }
+        for (const Normal& n : child_normals) {
+            child_shades.push_back(expected_shade(facing(n, 0, -1, 0), light.intensity, light.ambient));
+        }
+        EXPECT_EQ(lit_objects::shades(w, nodes_at + 0x100, 4), root_shades) << u32{light.intensity};
+        EXPECT_EQ(lit_objects::shades(w, nodes_at + 0x300, 2), child_shades) << u32{light.intensity};
+    }
+    EXPECT_EQ(expected_shade(1.0, 255, 128), 255) << "the model: facing the default light is the full shade";
+    EXPECT_EQ(expected_shade(-1.0, 255, 128), 128) << "the model: facing away is the ambient level";
 }
 
 TEST_F(MatchFrameFunction, AFigureLeansOnlyPastTheThreshold) {
