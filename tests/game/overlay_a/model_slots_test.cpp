@@ -419,14 +419,8 @@ TEST_F(SlotDraw, ALightRequestGivesTheSceneTheSlotsOrTheDefaultLight) {
 // position, its child straight above it. A vertex facing the light gets the
 // full shade, one facing away or across the ambient level (the second byte).
 TEST_F(SlotDraw, TheHandedLightShadesTheSlotsFigure) {
-    using lit_objects::expected_shade;
-    using lit_objects::facing;
-    using lit_objects::Normal;
     const u32 root = 0x80088460 + 5500 * 2;
-    const u32 child = root + 220;
-    const u32 nodes_at = 0x804C0000;
-    const Normal root_normals[] = {{0, 127, 0}, {0, -127, 0}, {127, 0, 0}, {0, 32, 124}};
-    const Normal child_normals[] = {{0, 127, 0}, {0, -127, 0}};
+    const lit_objects::FigureTree figure{root, root + 220, 0x804C0000};
     w.put_u64(game::graphics::light_limit, std::bit_cast<std::uint64_t>(255.0));
     struct Case {
         u16 variant;
@@ -435,27 +429,16 @@ TEST_F(SlotDraw, TheHandedLightShadesTheSlotsFigure) {
     } cases[] = {{0, 250.0f, 1000.0f, -1000.0f, 255, 128}, {0x8000, -30.0f, 40.0f, 50.0f, 0x90, 0x77}};
     w.call(func_800F5350, {2, static_cast<u32>(-30), 40, 50, 0x1290, 0x3377});
     for (const Case& c : cases) {
-        lit_objects::place_lit_object(w, root, nodes_at, c.x, c.y - 500.0f, c.z);
-        lit_objects::place_lit_object(w, child, nodes_at + 0x200, c.x, c.y + 500.0f, c.z);
-        w.put_u32(root + game::scene_object::first_child, child);
-        lit_objects::give_vertices(w, nodes_at, nodes_at + 0x100,
-                                   {root_normals[0], root_normals[1], root_normals[2], root_normals[3]});
-        lit_objects::give_vertices(w, nodes_at + 0x200, nodes_at + 0x300, {child_normals[0], child_normals[1]});
+        figure.place(w, c.x, c.y, c.z, 500.0f);
         w.put_u16(w.slot(2) + ms::requested_variant, c.variant);
         w.put_u16(w.slot(2) + ms::light_refresh, 1);
         draw(1);
         ASSERT_EQ(calls_named("light").size(), 1u);
-        std::vector<u8> root_shades, child_shades;
-        for (const Normal& n : root_normals) {
-            root_shades.push_back(expected_shade(facing(n, 0, 1, 0), c.intensity, c.ambient));
-        }
-        for (const Normal& n : child_normals) {
-            child_shades.push_back(expected_shade(facing(n, 0, -1, 0), c.intensity, c.ambient));
-        }
+        const std::vector<u8> root_shades = lit_objects::FigureTree::expected_root(c.intensity, c.ambient);
         EXPECT_EQ(root_shades[0], 255) << "the model: facing the light is the full shade";
         EXPECT_EQ(root_shades[1], c.ambient) << "the model: facing away is the ambient level";
-        EXPECT_EQ(lit_objects::shades(w, nodes_at + 0x100, 4), root_shades) << c.intensity;
-        EXPECT_EQ(lit_objects::shades(w, nodes_at + 0x300, 2), child_shades) << c.intensity;
+        EXPECT_EQ(figure.root_shades(w), root_shades) << c.intensity;
+        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(c.intensity, c.ambient)) << c.intensity;
     }
 }
 

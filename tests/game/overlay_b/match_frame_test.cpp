@@ -146,13 +146,8 @@ TEST_F(MatchFrameFunction, ThePresentActorsGetTheirSceneParametersInTurn) {
 // gets the full shade, one facing away or across the ambient level.
 TEST_F(MatchFrameFunction, TheSceneParametersShadeTheActorsFigure) {
     using lit_objects::expected_shade;
-    using lit_objects::facing;
-    using lit_objects::Normal;
     const u32 root = 0x80088460;  // actor slot 0's figure, lit on frame 0
-    const u32 child = root + 220;
-    const u32 nodes_at = data_at + 0x8000;
-    const Normal root_normals[] = {{0, 127, 0}, {0, -127, 0}, {127, 0, 0}, {0, 32, 124}};
-    const Normal child_normals[] = {{0, 127, 0}, {0, -127, 0}};
+    const lit_objects::FigureTree figure{root, root + 220, data_at + 0x8000};
     w.put_f64(game::graphics::light_limit, 255.0);
     const struct {
         u8 intensity, ambient;
@@ -163,25 +158,15 @@ TEST_F(MatchFrameFunction, TheSceneParametersShadeTheActorsFigure) {
         w.put_f32(loop::scene_vector, 10.0f);
         w.put_f32(loop::scene_vector + 4, 300.0f);
         w.put_f32(loop::scene_vector + 8, -20.0f);
-        lit_objects::place_lit_object(w, root, nodes_at, 10.0f, 0.0f, -20.0f);
-        lit_objects::place_lit_object(w, child, nodes_at + 0x200, 10.0f, 600.0f, -20.0f);
-        w.put_u32(root + game::scene_object::first_child, child);
-        lit_objects::give_vertices(w, nodes_at, nodes_at + 0x100,
-                                   {root_normals[0], root_normals[1], root_normals[2], root_normals[3]});
-        lit_objects::give_vertices(w, nodes_at + 0x200, nodes_at + 0x300, {child_normals[0], child_normals[1]});
+        figure.place(w, 10.0f, 300.0f, -20.0f, 300.0f);
         w.put_u32(loop::frame_count, 0);
         neighbours().calls.clear();
         frame(0);
         ASSERT_EQ(calls_of("func_80001CE4").size(), 1u);
-        std::vector<u8> root_shades, child_shades;
-        for (const Normal& n : root_normals) {
-            root_shades.push_back(expected_shade(facing(n, 0, 1, 0), light.intensity, light.ambient));
-        }
-        for (const Normal& n : child_normals) {
-            child_shades.push_back(expected_shade(facing(n, 0, -1, 0), light.intensity, light.ambient));
-        }
-        EXPECT_EQ(lit_objects::shades(w, nodes_at + 0x100, 4), root_shades) << u32{light.intensity};
-        EXPECT_EQ(lit_objects::shades(w, nodes_at + 0x300, 2), child_shades) << u32{light.intensity};
+        EXPECT_EQ(figure.root_shades(w), lit_objects::FigureTree::expected_root(light.intensity, light.ambient))
+            << u32{light.intensity};
+        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(light.intensity, light.ambient))
+            << u32{light.intensity};
     }
     EXPECT_EQ(expected_shade(1.0, 255, 128), 255) << "the model: facing the default light is the full shade";
     EXPECT_EQ(expected_shade(-1.0, 255, 128), 128) << "the model: facing away is the ambient level";

@@ -85,4 +85,42 @@ inline double facing(Normal n, double dx, double dy, double dz) {
     return (x * dx + y * dy + z * dz) / (std::sqrt(x * x + y * y + z * z) * std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
+// A figure of two lit objects, the root straight below the light's position
+// and its child straight above it, each drawn by one node (at `nodes` and
+// `nodes` + 0x200, their vertices 0x100 after each node). Facing the light
+// are the root's first normal and the child's second.
+struct FigureTree {
+    u32 root, child, nodes;
+
+    static constexpr Normal root_normals[4] = {{0, 127, 0}, {0, -127, 0}, {127, 0, 0}, {0, 32, 124}};
+    static constexpr Normal child_normals[2] = {{0, 127, 0}, {0, -127, 0}};
+
+    // The light at (x, y, z); the root `apart` below it, the child as far above.
+    void place(zarn::test::GuestMachine& m, float x, float y, float z, float apart) const {
+        place_lit_object(m, root, nodes, x, y - apart, z);
+        place_lit_object(m, child, nodes + 0x200, x, y + apart, z);
+        m.put_u32(root + game::scene_object::first_child, child);
+        give_vertices(m, nodes, nodes + 0x100, {root_normals[0], root_normals[1], root_normals[2], root_normals[3]});
+        give_vertices(m, nodes + 0x200, nodes + 0x300, {child_normals[0], child_normals[1]});
+    }
+    std::vector<u8> root_shades(const zarn::test::GuestMachine& m) const { return shades(m, nodes + 0x100, 4); }
+    std::vector<u8> child_shades(const zarn::test::GuestMachine& m) const { return shades(m, nodes + 0x300, 2); }
+
+    // The levels the shading rule gives them for the light's two bytes.
+    static std::vector<u8> expected_root(u32 intensity, u32 ambient) {
+        std::vector<u8> out;
+        for (const Normal& n : root_normals) {
+            out.push_back(expected_shade(facing(n, 0, 1, 0), intensity, ambient));
+        }
+        return out;
+    }
+    static std::vector<u8> expected_child(u32 intensity, u32 ambient) {
+        std::vector<u8> out;
+        for (const Normal& n : child_normals) {
+            out.push_back(expected_shade(facing(n, 0, -1, 0), intensity, ambient));
+        }
+        return out;
+    }
+};
+
 } // namespace lit_objects
