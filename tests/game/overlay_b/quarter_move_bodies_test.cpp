@@ -156,23 +156,10 @@ TEST_F(QuarterMoves, TheSetDownTurnsInSixEqualSixthsDroppingTheRest) {
 }
 
 TEST_F(QuarterMoves, TheTimedSetDownStartsWithoutABoundsMask) {
-    // In state 17 beyond the lower x bound a set bounds mask would pull the
-    // target in to -125; mask 0 keeps it on the base position.
     at_step(x, 0);
     w.put_u16(x + actor::state_flags, 0);
     w.put_u16(x + actor::move_style_bits, 0x4000);
-    w.put_u16(x + actor::state_id, 17);
-    w.put_u16(x + actor::target_quarter, 0);
-    w.put_u8(x + actor::base_frames, 5);
-    w.put_f64(0x80153848, -100.0);
-    w.put_f64(0x80153850, 100.0);
-    for (const u32 field : {actor::position, actor::base_position}) {
-        w.put_f32(x + field, -200.0f);
-        w.put_f32(x + field + 4, 0.0f);
-        w.put_f32(x + field + 8, 0.0f);
-    }
-    w.put_f32(x + actor::velocity_x, 9.0f);
-    w.set_reg(guest::a2, 0x0F00);
+    stand_beyond_the_bound(x);
     neighbours().calls.clear();
     body_at(0x8012D0D0);
     const auto moves = calls_of("func_80140570");

@@ -114,31 +114,13 @@ TEST_F(TimedMoves, TheRollTestsZonesAndWallsFromFrame22) {
     }
 }
 
-// An actor in state 17 standing beyond the lower x bound: a set bounds mask
-// would pull the target in to -125, mask 0 keeps it on the base position.
-void stand_beyond_the_bound(OverlayBWorld& w, u32 who) {
-    w.put_u16(who + actor::state_id, 17);
-    w.put_u16(who + actor::target_quarter, 0);
-    w.put_u8(who + actor::base_frames, 5);
-    w.put_f64(0x80153848, -100.0);
-    w.put_f64(0x80153850, 100.0);
-    for (const u32 field : {actor::position, actor::base_position}) {
-        w.put_f32(who + field, -200.0f);
-        w.put_f32(who + field + 4, 0.0f);
-        w.put_f32(who + field + 8, 0.0f);
-    }
-    w.put_f32(who + actor::velocity_x, 9.0f);
-    // What the body's caller left in a2: every bound bit.
-    w.set_reg(guest::a2, 0x0F00);
-}
-
 TEST_F(TimedMoves, TheTimedMovesStartWithoutABoundsMask) {
     answer("func_8013B4D4", 1);
     for (const u32 body : {0x8012BAD0u, 0x8012BEF4u, 0x8012C270u}) {
         neighbours().calls.clear();
         at_step(x, 0);
         w.put_u16(x + actor::state_flags, 0);
-        stand_beyond_the_bound(w, x);
+        stand_beyond_the_bound(x);
         body_at(body);
         const auto moves = calls_of("func_80140570");
         ASSERT_EQ(moves.size(), 1u) << std::hex << body;
