@@ -507,7 +507,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         const u32 m = current(20);
         if (read_u16(rdram, m + item::parameter) == 2) {
             write_u16(rdram, m + item::parameter, static_cast<u16>(2 + read_s8(rdram, m + item::value)));
-            r_of(func_8015D64C);
+            // The entrant list is built from the row the item stands on.
+            r_of(func_8015D64C, {static_cast<u32>(read_s8(rdram, m + item::value))});
         } else {
             write_u8(rdram, m + item::value, 0xFF);
             write_u16(rdram, panel::at(28) + panel::selected, 19);

@@ -246,6 +246,12 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
     return target;
 }
 
+// The screens of the edit, id and point steps close what the returned item
+// opened: their steps take the item's action code negated.
+GUEST_INLINE u32 closing(s32 action) {
+    return static_cast<u32>(-action);
+}
+
 GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, u32 returned, s32 action) {
     switch (target) {
     case 1:
@@ -319,14 +325,14 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
         } else if (action == 1071) {
             call(rdram, ctx, func_8015AD50, {static_cast<u32>(-2)});
         } else if (action >= 1067 && action <= 1069) {
-            call(rdram, ctx, func_8015A33C);
+            call(rdram, ctx, func_8015A33C, {closing(action)});
         }
         break;
     case 27:
-        call(rdram, ctx, func_8015BD30);
+        call(rdram, ctx, func_8015BD30, {closing(action)});
         break;
     case 28:
-        call(rdram, ctx, func_8015CFA4);
+        call(rdram, ctx, func_8015CFA4, {closing(action)});
         break;
     default:
         break;

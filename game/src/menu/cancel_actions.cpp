@@ -232,7 +232,8 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
             move = 19;
         } else if (set_value(rdram, it, action_memory)) {
             confirm_store(rdram, it);
-            call(rdram, ctx, func_8015CFA4);
+            // The point step runs the memory item by its action code.
+            call(rdram, ctx, func_8015CFA4, {static_cast<u32>(action_memory)});
             queue(rdram, act::sound_store);
         } else {
             move = 19;

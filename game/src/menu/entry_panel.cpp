@@ -622,8 +622,10 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
                 }
                 write_u8(rdram, entry::scratch_name + i, b);
             }
-            if (read_s32(rdram, title::next_entry) >= 2) {
-                call(rdram, ctx, func_80154598);
+            // The same-holder test looks at the entry before the next one.
+            const s32 next = read_s32(rdram, title::next_entry);
+            if (next >= 2) {
+                call(rdram, ctx, func_80154598, {static_cast<u32>(next)});
             }
             write_u32(rdram, entry::packed, call(rdram, ctx, func_800F0CCC));
             call(rdram, ctx, func_80159764, {entry::holder_date_code});

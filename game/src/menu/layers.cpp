@@ -156,8 +156,12 @@ void func_8012B420(u8* rdram, guest_context* ctx) {
     if (level < 0) {
         fill(list, level < -255 ? fill_floor : level);
     }
-    if (read_u32(rdram, layers::bars) != 0) {
-        list.hand_on(func_800E53F8, {});
+    // The bars take their word as it stands (alpha in the low byte, the bar
+    // pair above it), as S6 hands it on; left out, they would draw with
+    // whatever the fill before them left in a1.
+    const u32 bars = read_u32(rdram, layers::bars);
+    if (bars != 0) {
+        list.hand_on(func_800E53F8, {bars});
     }
     draw_text_panels(rdram, ctx, list);
     list.put(cmd_call, layers::setup_list);

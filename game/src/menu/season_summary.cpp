@@ -93,7 +93,9 @@ void func_8013FD94(u8* rdram, guest_context* ctx) {
     if (code < 0) {
         image = call(rdram, ctx, func_800EBF2C, {as_word(code), palette | image_request});
     } else if ((as_word(code) & 0xFF00u) == 0) {
-        image = call(rdram, ctx, func_800EC0F0, {as_word(code)});
+        // assumed: the number image takes the cell's palette argument with the
+        // request bits, as the text and glyph lookups beside it do.
+        image = call(rdram, ctx, func_800EC0F0, {as_word(code), palette | image_request});
     } else {
         image = call(rdram, ctx, func_800E50AC, {as_word(code), palette | image_request});
     }

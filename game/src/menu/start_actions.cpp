@@ -97,7 +97,8 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
     s32 result = -1;
 
     if (first != 0) {
-        result = static_cast<s32>(call(rdram, ctx, func_80158AC4));
+        // The edit starts on the entry of the pick just made.
+        result = static_cast<s32>(call(rdram, ctx, func_80158AC4, {picked}));
         or_flags(rdram, start_item(rdram, 1), act::start_item_1_flag);
         write_u16(rdram, start_item(rdram, 0) + item::kind, act::start_item_0_kind);
         write_u8(rdram, start_item(rdram, 0) + item::alpha, 0);

@@ -519,8 +519,10 @@ void func_800F1684(u8* rdram, guest_context* ctx) {
         release(rdram, ctx, release_resting);
         return;
     }
+    // The quarter choice reads the walls crossed as its action code, as the
+    // other state bodies hand it on.
     if (half(rdram, a + actor::animation_frame) < contact_frame_limit &&
-        (read_u32(rdram, setup::match_option) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a}))) {
+        (read_u32(rdram, setup::match_option) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a, m}))) {
         enter(rdram, ctx, a, 123);
         return;
     }

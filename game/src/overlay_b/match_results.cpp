@@ -189,7 +189,8 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         }
     }
     write_u16(rdram, rules::result_count, static_cast<u16>(read_s16(rdram, rules::result_count) + 1));
-    call(rdram, ctx, func_800EA1A0);
+    // The outcome label is picked from the bits just recorded.
+    call(rdram, ctx, func_800EA1A0, {read_u32(rdram, rules::result_bits)});
 }
 
 // Adds a result to the entrant rules' statistics: winners a0, losers a1, code a2.

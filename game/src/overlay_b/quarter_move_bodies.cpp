@@ -337,7 +337,7 @@ void func_8012D0D0(u8* rdram, guest_context* ctx) {
     case 0: {
         const bool raised = (b.flags() & 0x0008) != 0;
         if (timed) {
-            call(rdram, ctx, func_80140570, {b.a, 0});
+            call(rdram, ctx, func_80140570, {b.a, 0, 0});
         } else {
             const s32 d = b.difference(read_u32(rdram, b.a + actor::turn_step), b.facing());
             write_u32(rdram, b.a + actor::turn_step, static_cast<u32>(quot_s32(d, turn_sixths)));

@@ -200,7 +200,7 @@ void func_8011F078(u8* rdram, guest_context* ctx) {
     write_u32(rdram, has_run, 1);
     if (read_s32(rdram, pending_command) != 0) {
         write_u32(rdram, command_frames, add_u32(read_u32(rdram, command_frames), 1));
-        call(rdram, ctx, func_800FD184);
+        call(rdram, ctx, func_800FD184, {read_u32(rdram, pending_command)});
     }
     const s32 command = read_s32(rdram, pending_command);
     if (command == 0 || command == step_command_a || command == step_command_b) {

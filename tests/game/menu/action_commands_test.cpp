@@ -184,7 +184,12 @@ TEST(ActionCommands, Commands) {
              w.put_u16(w.item_at(5, 20) + item::parameter, 2);
              w.put_u8(w.item_at(5, 20) + item::value, 3);
              neighbours().answers["func_8015D64C"] = {28};
-         }, 28, [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(w.item_at(5, 20) + item::parameter), 5u); }},
+         }, 28, [](const CommandWorld& w) {
+             EXPECT_EQ(w.u16_at(w.item_at(5, 20) + item::parameter), 5u);
+             // The entrant list is built from the item's row.
+             ASSERT_EQ(calls_of("func_8015D64C").size(), 1u);
+             EXPECT_EQ(calls_of("func_8015D64C")[0].args[0], 3u);
+         }},
         {"0x437 other", 0x437, with_depth(1), stays, [](const CommandWorld& w) {
              EXPECT_EQ(w.u8_at(w.item_at(5, 20) + item::value), 0xFFu);
              EXPECT_EQ(w.cursor(28), 19u);

@@ -220,6 +220,34 @@ TEST_F(BackStep, ReenterHandlers) {
     EXPECT_EQ(static_cast<s32>(calls_of("func_8015AD50").size()), 0);
 }
 
+// Back to the edit, id and point screens, the step of the returned item
+// closes what the item opened: it gets the item's action code negated. Back on
+// the point screen from the entrant list, the list is undone: the saved copy
+// comes back.
+TEST_F(BackStep, TheReturnedItemsStepClosesWhatItOpened) {
+    const struct {
+        u16 top;
+        s16 action;
+        const char* step;
+    } cases[] = {{0x031A, 1068, "func_8015A33C"}, {0x031B, 1075, "func_8015BD30"}, {0x141C, 1079, "func_8015CFA4"}};
+    for (u32 k = 0; k < 600; k += 4) {
+        w.put_u32(0x8016E888 + k, 0xA5000000u + k);
+    }
+    for (const auto& c : cases) {
+        neighbours().calls.clear();
+        neighbours().answers["func_8015A33C"] = {0};
+        const u32 screen = c.top & 0xFF;
+        const u32 cursor = c.top >> 8;
+        w.put_u16(w.desc_at(screen, cursor) + desc::action, static_cast<u16>(c.action));
+        back(3, c.top);
+        const auto steps = calls_of(c.step);
+        ASSERT_EQ(steps.size(), 1u) << c.step;
+        EXPECT_EQ(static_cast<s32>(steps[0].args[0]), -c.action) << c.step;
+    }
+    EXPECT_EQ(w.u32_at(0x8009EACC), 0xA5000000u) << "the entrant list undone";
+    EXPECT_EQ(w.u32_at(0x8009EACC + 596), 0xA5000000u + 596);
+}
+
 TEST_F(BackStep, ReturnToEighteen) {
     back(18, 0x0012);
     EXPECT_EQ(calls_of("func_8015EC58").back().args[0], 1094u);

@@ -539,6 +539,28 @@ TEST_F(EntryPanel, CommitOfATextRunsTheFollowUpOnce) {
     EXPECT_EQ(text(entry::second_text), "Q");
 }
 
+// A committed holder name is compared with the entry before the next one of
+// the current record: the same name raises the repeat count, another clears it.
+TEST_F(EntryPanel, TheHolderNameIsComparedWithTheEntryBeforeTheNext) {
+    w.put_title(2, {"T", 3});
+    w.put_holder(2, 2, "AB", 4);
+    w.put_holder(2, 3, "CD", 7);
+    w.put_s32(title::current, 2);
+    const struct {
+        s32 next;
+        u8 repeat;
+    } cases[] = {{3, 5}, {4, 0}};
+    for (const auto& c : cases) {
+        w.put_s32(title::next_entry, c.next);
+        w.put_u8(title::scratch + game::title_record::holder::repeat, 0x55);
+        open(0x5113);
+        put_buffer("AB");
+        w.call(func_80156CC4, {23});
+        EXPECT_EQ(text(title::scratch + game::title_record::holder::name), "AB") << c.next;
+        EXPECT_EQ(w.u8_at(title::scratch + game::title_record::holder::repeat), c.repeat) << c.next;
+    }
+}
+
 TEST_F(EntryPanel, HolderDateStoresTheEntryAndReturnsToTheList) {
     w.put_u32(title::current, 2);
     w.put_u32(entry::packed, 0x645D);

@@ -4,6 +4,7 @@
 #include "game/menu/draw_words.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/overlay_a/screen_fills.hpp"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,48 @@ TEST_F(Layers, TextPanelsAgeAndGoOnTheSixthFrameAfter) {
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[1].args[2], 0u);
     EXPECT_EQ(drawn[1].args[3], 0x0Bu);
+}
+
+// Overlay A's two black bars as they must stand in a list: the set-up at the
+// alpha, strips over rows 0 to the top height, strips from the bottom start to
+// row 239, between pipe syncs.
+std::vector<Command> caption_bars(u32 alpha, u32 top, u32 bottom) {
+    const Command sync{0xE7000000u, 0};
+    std::vector<Command> list = {sync, {0xFCFFFFFFu, 0xFFFDF6FBu}, {0xFA000000u, alpha}, sync};
+    const auto strips = [&](u32 from, u32 to) {
+        for (u32 y = from; y < to; y += 4) {
+            const u32 end = std::min(y + 4, to);
+            list.push_back({0xE4000000u | ((479u << 14) & 0xFFC000u) | ((end << 2) & 0xFFCu), (y << 2) & 0xFFCu});
+            list.push_back({0xE1000000u, 0});
+            list.push_back({0xF1000000u, 0x04000400u});
+        }
+    };
+    strips(0, top);
+    list.push_back(sync);
+    list.push_back(sync);
+    if (bottom <= 238) {
+        strips(bottom, 239);
+    }
+    list.push_back(sync);
+    return list;
+}
+
+// The bars take the word at 0x8011C258: its low byte is their alpha, the rest
+// the pair of the bar table they use; on a steady screen and in both halves
+// of a fade, whatever the fade fill before them left behind.
+TEST_F(Layers, CaptionBarsAreDrawnWithTheirWord) {
+    namespace fills = game::screen_fills;
+    // Pairs -1, 0, 1 and 2 differ, so a wrong pair shows.
+    w.put_bytes(fills::bar_table - 2, {30, 200, 20, 220, 40, 210, 8, 231});
+    w.put_u32(layers::bars, (2u << 8) + 0xC0u);
+    const std::vector<Command> expected = caption_bars(0xC0, 8, 231);
+    for (const s32 level : {0, -100, 100, -300}) {
+        open_list();
+        w.call(func_8012B420, {list_pointer, static_cast<u32>(level)});
+        const auto list = list_commands();
+        EXPECT_NE(std::search(list.begin(), list.end(), expected.begin(), expected.end()), list.end()) << level;
+    }
+    w.put_u32(layers::bars, 0);
 }
 
 TEST_F(Layers, BorderRequestIsDrawnOnce) {

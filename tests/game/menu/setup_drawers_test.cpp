@@ -595,6 +595,26 @@ TEST_F(SeasonTables, OnlyFlaggedCellsShrinkAndMove) {
     EXPECT_EQ(asked_of("func_8012E844")[0].x0, tx(4));
 }
 
+// A cell's image by its code: a text and a glyph with the cell's palette
+// argument and the request bits, and a number's image with the same.
+TEST_F(SeasonTables, EveryCellImageTakesThePaletteArgument) {
+    const u32 ys = pair(draw_data_at + 0x100, 5, 19);
+    const struct {
+        u32 code;
+        const char* lookup;
+        u32 key;
+    } cases[] = {{0x20, "func_800EC0F0", 0x20u}, {0x0341, "func_800E50AC", 0x0341u},
+                 {static_cast<u32>(-0x100), "func_800EBF2C", static_cast<u32>(-0x100)}};
+    for (const auto& c : cases) {
+        asked().clear();
+        draw(func_8013FD94, {c.code, 0x0102, model_vertices(drawer_model) + 16 * 4, ys, 0});
+        const auto looked = asked_of(c.lookup);
+        ASSERT_EQ(looked.size(), 1u) << c.code;
+        EXPECT_EQ(looked[0].args[0], c.key) << c.code;
+        EXPECT_EQ(looked[0].args[1], 0x0132u) << c.code;
+    }
+}
+
 TEST_F(SeasonTables, TitleHoldersTheOwnCharacterLitThePartnerInItsCostume) {
     const u32 own = w.call(func_80009EB4, {80});
     const u32 partner = w.call(func_80009EB4, {81});

@@ -365,7 +365,11 @@ TEST(PickStep, KindsWithTheirOwnHandOver) {
         PickWorld w(19, 2, 1);
         neighbours().answers["func_80158AC4"] = {21};
         w.put_u8(w.item_at(31, 0) + item::alpha, 200);
+        w.put_u32(sel::pick_counter, 6);
         EXPECT_EQ(w.call(func_80121C74, {1}), 21u);
+        // The edit starts on the entry of the pick just made.
+        ASSERT_EQ(calls_of("func_80158AC4").size(), 1u);
+        EXPECT_EQ(calls_of("func_80158AC4")[0].args[0], 6u);
         EXPECT_EQ(w.u16_at(w.item_at(31, 1) + item::flags), 0x0001u);
         EXPECT_EQ(w.u16_at(w.item_at(31, 0) + item::kind), 0x608u);
         EXPECT_EQ(w.u8_at(w.item_at(31, 0) + item::alpha), 0u);

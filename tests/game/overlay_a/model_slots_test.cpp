@@ -1,9 +1,11 @@
 #include "slot_world.hpp"
+#include "../kernel/graphics/lit_objects.hpp"
 
 #include "death_test.hpp"
 #include "game/character_sub_record.hpp"
 #include "game/edit_record.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
@@ -410,6 +412,34 @@ TEST_F(SlotDraw, ALightRequestGivesTheSceneTheSlotsOrTheDefaultLight) {
     // No request: no light.
     draw(1);
     EXPECT_TRUE(calls_named("light").empty());
+}
+
+// The light the update hands to the scene shades the slot's figure: a tree of
+// two objects from the figure's record, the root straight below the light's
+// position, its child straight above it. A vertex facing the light gets the
+// full shade, one facing away or across the ambient level (the second byte).
+TEST_F(SlotDraw, TheHandedLightShadesTheSlotsFigure) {
+    const u32 root = 0x80088460 + 5500 * 2;
+    const lit_objects::FigureTree figure{root, root + 220, 0x804C0000};
+    w.put_u64(game::graphics::light_limit, std::bit_cast<std::uint64_t>(255.0));
+    struct Case {
+        u16 variant;
+        float x, y, z;     // the light's position
+        u32 intensity, ambient;
+    } cases[] = {{0, 250.0f, 1000.0f, -1000.0f, 255, 128}, {0x8000, -30.0f, 40.0f, 50.0f, 0x90, 0x77}};
+    w.call(func_800F5350, {2, static_cast<u32>(-30), 40, 50, 0x1290, 0x3377});
+    for (const Case& c : cases) {
+        figure.place(w, c.x, c.y, c.z, 500.0f);
+        w.put_u16(w.slot(2) + ms::requested_variant, c.variant);
+        w.put_u16(w.slot(2) + ms::light_refresh, 1);
+        draw(1);
+        ASSERT_EQ(calls_named("light").size(), 1u);
+        const std::vector<u8> root_shades = lit_objects::FigureTree::expected_root(c.intensity, c.ambient);
+        EXPECT_EQ(root_shades[0], 255) << "the model: facing the light is the full shade";
+        EXPECT_EQ(root_shades[1], c.ambient) << "the model: facing away is the ambient level";
+        EXPECT_EQ(figure.root_shades(w), root_shades) << c.intensity;
+        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(c.intensity, c.ambient)) << c.intensity;
+    }
 }
 
 TEST_F(ModelSlots, LightDirectionsGoToOneSlotOrAll) {

@@ -4,10 +4,12 @@
 // request with the cameras themselves running, the requests posted for
 // linked actors and the zoom eased.
 #include "match_world.hpp"
+#include "../kernel/graphics/lit_objects.hpp"
 
 #include "game/anim_descriptor.hpp"
 #include "game/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -136,6 +138,38 @@ TEST_F(MatchFrameFunction, ThePresentActorsGetTheirSceneParametersInTurn) {
         }
         EXPECT_EQ(updated, (std::vector<u32>{0, 1, 3}));
     }
+}
+
+// The scene parameters shade the actor's figure: its first two objects, the
+// root straight below the scene vector's position and its child straight
+// above it. With the default light bytes (255, 128) a vertex facing the light
+// gets the full shade, one facing away or across the ambient level.
+TEST_F(MatchFrameFunction, TheSceneParametersShadeTheActorsFigure) {
+    using lit_objects::expected_shade;
+    const u32 root = 0x80088460;  // actor slot 0's figure, lit on frame 0
+    const lit_objects::FigureTree figure{root, root + 220, data_at + 0x8000};
+    w.put_f64(game::graphics::light_limit, 255.0);
+    const struct {
+        u8 intensity, ambient;
+    } lights[] = {{255, 128}, {0x60, 0x30}};
+    for (const auto& light : lights) {
+        w.put_u8(loop::scene_byte_a, light.intensity);
+        w.put_u8(loop::scene_byte_b, light.ambient);
+        w.put_f32(loop::scene_vector, 10.0f);
+        w.put_f32(loop::scene_vector + 4, 300.0f);
+        w.put_f32(loop::scene_vector + 8, -20.0f);
+        figure.place(w, 10.0f, 300.0f, -20.0f, 300.0f);
+        w.put_u32(loop::frame_count, 0);
+        neighbours().calls.clear();
+        frame(0);
+        ASSERT_EQ(calls_of("func_80001CE4").size(), 1u);
+        EXPECT_EQ(figure.root_shades(w), lit_objects::FigureTree::expected_root(light.intensity, light.ambient))
+            << u32{light.intensity};
+        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(light.intensity, light.ambient))
+            << u32{light.intensity};
+    }
+    EXPECT_EQ(expected_shade(1.0, 255, 128), 255) << "the model: facing the default light is the full shade";
+    EXPECT_EQ(expected_shade(-1.0, 255, 128), 128) << "the model: facing away is the ambient level";
 }
 
 TEST_F(MatchFrameFunction, AFigureLeansOnlyPastTheThreshold) {

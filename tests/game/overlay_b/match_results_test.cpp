@@ -8,6 +8,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,34 @@ TEST_F(MatchResults, TheRecorderBooksStatisticsBeforeMarkingTheLosersOut) {
     w.fill(rules::match_stats, 0, 4 * 28);
     record({1}, {0}, 0x2000, 0x100);
     EXPECT_EQ(w.bytes_at(rules::match_stats, 4 * 28), std::vector<u8>(4 * 28, 0)) << "the flag is a byte";
+}
+
+TEST_F(MatchResults, TheOutcomeLabelFollowsTheResultBits) {
+    // The outcome routine runs: the label script and timed event it picks
+    // come from the bits just recorded.
+    neighbours().effects.erase("func_800EA1A0");
+    namespace hud = game::hud;
+    const struct {
+        u32 code;
+        u16 script;
+        s16 delay;
+        u32 event;
+    } cases[] = {
+        {0x2000, 0, 30, 3}, {0x1000, 1, 30, 5}, {0x4000, 4, 30, 10}, {0x8000, 3, 30, 10}, {0x20000, 5, 30, 7},
+        {0x800, 6, 0, 10},
+    };
+    for (const auto& c : cases) {
+        neighbours().calls.clear();
+        w.put_u16(hud::frozen, 0);
+        w.put_u16(hud::pending_script, 0xFFFF);
+        w.put_u16(hud::script_delay, 77);
+        record({2}, {0}, c.code);
+        EXPECT_EQ(w.u16_at(hud::pending_script), c.script) << std::hex << c.code;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(hud::script_delay)), c.delay) << std::hex << c.code;
+        const auto events = calls_of("func_800EA5A8");
+        ASSERT_EQ(events.size(), 1u) << std::hex << c.code;
+        EXPECT_EQ(events[0].args[0], c.event) << std::hex << c.code;
+    }
 }
 
 } // namespace

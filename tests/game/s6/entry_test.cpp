@@ -224,6 +224,10 @@ TEST_F(S6Entry, TheFirstFrameAfterPowerOnPostsTheStartCommand) {
         EXPECT_EQ(word(se::tv_word), c.tv_word) << c.what;
         EXPECT_EQ(word(se::has_run), 1) << c.what;
         EXPECT_EQ(call_log::of("800FD184").size(), c.command != 0 ? 1u : 0u) << c.what;
+        if (c.command != 0) {
+            // The shared command logic is handed the command it is to run.
+            EXPECT_EQ(call_log::of("800FD184")[0].a[0], static_cast<u32>(c.command)) << c.what;
+        }
         EXPECT_EQ(word(se::command_frames), c.command != 0 ? 1 : 30) << c.what;
         EXPECT_EQ(call_log::of("8011EC20").size(), c.command != 0 ? 0u : 1u) << c.what;
         if (c.command == 57) {
@@ -241,6 +245,8 @@ TEST_F(S6Entry, OnlyCommands58And88LetTheStepsRunWhilePending) {
         m.put_u32(st::skip_flag, 1);
         frame(0x9000);
         const auto steps = call_log::of("8011EC20");
+        ASSERT_EQ(call_log::of("800FD184").size(), 1u) << command;
+        EXPECT_EQ(call_log::of("800FD184")[0].a[0], static_cast<u32>(command));
         ASSERT_EQ(steps.size(), command == 40 ? 0u : 1u) << command;
         if (!steps.empty()) {
             EXPECT_EQ(steps[0].a[0], static_cast<u32>(command));
