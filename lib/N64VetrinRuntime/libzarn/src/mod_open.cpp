@@ -140,10 +140,16 @@ ModOpenError ModContext::open_mod(ModManifest& manifest, std::string& detail,
                                   bool requires_manifest) {
     config::Config config = config::Config::init_mod_config();
     ModFileRead manifest_read = ModFileRead::Absent;
-    const std::vector<std::uint8_t> manifest_bytes = manifest.file_handle->read_file("mod.json", manifest_read);
+    std::uint64_t manifest_size = 0;
+    const std::vector<std::uint8_t> manifest_bytes =
+        manifest.file_handle->read_text_file("mod.json", manifest_read, manifest_size);
     // A damaged manifest is not a missing one: the package itself is broken.
     if (manifest_read == ModFileRead::Damaged) {
         detail = damaged_file_text("mod.json");
+        return ModOpenError::ReadFailed;
+    }
+    if (manifest_read == ModFileRead::TooLarge) {
+        detail = too_large_file_text("mod.json", manifest_size);
         return ModOpenError::ReadFailed;
     }
     if (manifest_read == ModFileRead::Read) {

@@ -17,6 +17,7 @@
 
 #include "vetrin/callbacks.hpp"
 
+#include "zarn/file_notices.hpp"
 #include "zarn/mods.hpp"
 
 #include "kestra/render_interface.hpp"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -362,6 +364,26 @@ void report_mod_failures() {
     open_info_prompt(mod_failures_header, text, "OK", {}, ButtonStyle::Tertiary);
 }
 
+// What went wrong with the player's files is told in a box over whatever the
+// player sees (the launcher, the configuration window or the game), one box
+// per kind with every line that waits, once the prompt is free.
+void report_file_notices() {
+    if (!zarn::file_notices_waiting() || is_context_shown(get_prompt_elements().context)) {
+        return;
+    }
+    const bool seen = is_context_shown(get_launcher_context()) ||
+                      is_context_shown(config::get_config_modal_context()) || vetrin::is_game_started();
+    if (!seen) {
+        return;
+    }
+    const std::optional<zarn::FileNotice> notice = zarn::take_file_notice();
+    if (!notice) {
+        return;
+    }
+    std::fprintf(stderr, "[qzv][ui] box: %s\n", notice->header.c_str());
+    open_info_prompt(notice->header, notice->text, "OK", {}, ButtonStyle::Tertiary);
+}
+
 // Lays the shown contexts out and keeps what they draw (nothing when none is shown).
 void record_frame(UIState& state, std::uint32_t width, std::uint32_t height) {
     std::vector<ContextId> shown;
@@ -605,6 +627,7 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
     }
     show_or_hide_launcher();
     report_mod_failures();
+    report_file_notices();
 
     std::lock_guard lock(get_ui_mutex());
     UIState* state = get_ui_state();
