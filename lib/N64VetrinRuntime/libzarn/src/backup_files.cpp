@@ -101,7 +101,15 @@ std::error_code write_whole_file(const std::filesystem::path& path, std::string_
     if (!stream.is_open()) {
         return last_error();
     }
+    errno = 0;
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!stream.good()) {
+        // A large write reaches the disk at once, and fails there.
+        const std::error_code error = last_error();
+        stream.close();
+        discard(with_suffix(path, ".temp"));
+        return error;
+    }
     return swap_in(path, stream, keep_backup);
 }
 

@@ -153,7 +153,7 @@ bool Config::save(const json& document) {
         // Also fails when the text did not fully reach the disk; the player
         // is told which file kept its old contents, and why.
         if (const std::error_code error = write_file_with_backup(path, text)) {
-            tell_unwritten_file(path, error);
+            tell_unwritten_change(path, text, error);
         } else {
             saved = true;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -134,6 +135,20 @@ void tell_damaged_file(std::string_view what, const std::filesystem::path& file,
 
 void tell_unwritten_file(const std::filesystem::path& file, const std::error_code& reason) {
     tell_player(FileNoticeKind::NotWritten, formatted(not_written_line, shown_path(file), reason.message()));
+}
+
+void tell_unwritten_change(const std::filesystem::path& file, std::string_view contents,
+                           const std::error_code& reason) {
+    std::ifstream stream(file, std::ios::in | std::ios::binary);
+    std::string stored(contents.size() + 1, '\0');
+    stream.read(stored.data(), static_cast<std::streamsize>(stored.size()));
+    stored.resize(static_cast<std::size_t>(stream.gcount()));
+    if (stream.is_open() && stored == contents) {
+        std::fprintf(stderr, "[qzv] %s was not written again (%s); it already holds the same contents\n",
+                     shown_path(file).c_str(), reason.message().c_str());
+        return;
+    }
+    tell_unwritten_file(file, reason);
 }
 
 void tell_unwritable_data_folder(const std::filesystem::path& folder, const std::error_code& reason) {

@@ -29,7 +29,7 @@ bool parse_first_value(std::ifstream& stream, json& value, std::string& error) {
 // A file that cannot be written keeps its old contents, and the player is told.
 bool write_json_file(const std::filesystem::path& path, const std::string& text) {
     if (const std::error_code error = write_file_with_backup(path, text)) {
-        tell_unwritten_file(path, error);
+        tell_unwritten_change(path, text, error);
         return false;
     }
     return true;

@@ -233,7 +233,7 @@ bool write_controls_file(const std::filesystem::path& path, const json& document
     const std::string text = document.dump(4, ' ', false, json::error_handler_t::replace);
     // The old file stays when the new one cannot be stored, and the player is told.
     if (const std::error_code error = zarn::write_file_with_backup(path, text)) {
-        zarn::tell_unwritten_file(path, error);
+        zarn::tell_unwritten_change(path, text, error);
         return false;
     }
     return true;

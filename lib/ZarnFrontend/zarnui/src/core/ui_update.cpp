@@ -341,6 +341,13 @@ void show_or_hide_launcher() {
     }
 }
 
+// A box that tells the player what went wrong, with one button to close it;
+// its header goes to the log as well.
+void open_report_box(const std::string& header, const std::string& text) {
+    std::fprintf(stderr, "[qzv][ui] box: %s\n", header.c_str());
+    open_info_prompt(header, text, "OK", {}, ButtonStyle::Tertiary);
+}
+
 // Mods and packs the last scan could not open are told once, in a box over the
 // launcher or the configuration window, whichever the user sees first.
 void report_mod_failures() {
@@ -361,7 +368,7 @@ void report_mod_failures() {
     for (const std::string& line : failures.lines) {
         text += (text.empty() ? "" : "\n") + line;
     }
-    open_info_prompt(mod_failures_header, text, "OK", {}, ButtonStyle::Tertiary);
+    open_report_box(mod_failures_header, text);
 }
 
 // What went wrong with the player's files is told in a box over whatever the
@@ -380,8 +387,7 @@ void report_file_notices() {
     if (!notice) {
         return;
     }
-    std::fprintf(stderr, "[qzv][ui] box: %s\n", notice->header.c_str());
-    open_info_prompt(notice->header, notice->text, "OK", {}, ButtonStyle::Tertiary);
+    open_report_box(notice->header, notice->text);
 }
 
 // Lays the shown contexts out and keeps what they draw (nothing when none is shown).
