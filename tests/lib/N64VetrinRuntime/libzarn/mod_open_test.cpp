@@ -167,6 +167,35 @@ TEST_F(ModOpenTest, OpeningFailuresGiveTheirCodes) {
     EXPECT_EQ(zarn::test::read_bytes(dir / "cut.nzm"), truncated);
 }
 
+// A manifest that is valid JSON, padded with spaces to the length given.
+lanth_test::Bytes padded_manifest(const std::string& id, std::uint64_t length) {
+    lanth_test::Bytes bytes = manifest_bytes(manifest_json(id));
+    bytes.resize(static_cast<std::size_t>(length), ' ');
+    return bytes;
+}
+
+// A text file of a mod is read whole only up to the bound: past it the mod is
+// refused with the reason, in a package and in a folder alike, and the one at
+// the bound still opens.
+TEST_F(ModOpenTest, AManifestPastTheTextBoundIsRefusedWithItsSize) {
+    const std::uint64_t limit = zarn::mods::mod_text_file_size_limit;
+    zarn::test::write_bytes(dir / "at.nzm", zarn::test::zip_of({{"mod.json", padded_manifest("at", limit), 8}}));
+    zarn::test::write_bytes(dir / "past.nzm",
+                            zarn::test::zip_of({{"mod.json", padded_manifest("past", limit + 1), 8}}));
+    fs::create_directories(dir / "past_folder");
+    zarn::test::write_bytes(dir / "past_folder" / "mod.json", padded_manifest("past_folder", limit + 1));
+    const std::string reason = "mod.json holds " + std::to_string(limit + 1) + " bytes, more than the " +
+                               std::to_string(limit) + " a mod's text file may";
+    for (const char* name : {"past.nzm", "past_folder"}) {
+        std::string detail;
+        EXPECT_EQ(open(dir / name, detail), ModOpenError::ReadFailed) << name;
+        EXPECT_EQ(detail, reason) << name;
+    }
+    std::string detail;
+    EXPECT_EQ(open(dir / "at.nzm", detail), ModOpenError::Good) << detail;
+    EXPECT_EQ(context.mod_count(), 1u);
+}
+
 TEST_F(ModOpenTest, ContentTypesAndThumbnails) {
     std::string detail;
     ASSERT_EQ(open(folder_mod("Syms", manifest_json("syms"), {{"mod_syms.bin", "s"}, {"thumb.png", "PNG"}}), detail),
