@@ -1,5 +1,6 @@
 #include "zarn/mod_context.hpp"
 
+#include "zarn/file_notices.hpp"
 #include "zarn/version.hpp"
 
 #include "mod_json.hpp"
@@ -57,10 +58,10 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesyst
             candidate = true;
         }
         if (!candidate) {
-            std::printf("Skipping non-mod %s%s\n", stem.string().c_str(), extension.c_str());
+            std::printf("Skipping non-mod %s\n", printable_text(stem.string() + extension).c_str());
             continue;
         }
-        std::printf("Opening mod %s\n", stem.string().c_str());
+        std::printf("Opening mod %s\n", printable_text(stem.string()).c_str());
         std::string detail;
         const ModOpenError result = open_mod_path(path, detail, supported, requires_manifest);
         if (result != ModOpenError::Good) {

@@ -96,6 +96,25 @@ TEST_F(ModOpenTest, ScanOpensPackagesAndFoldersAndSkipsTheRest) {
     EXPECT_EQ(context.mod_count(), 0u);
 }
 
+// A name in the mods folder reaches the terminal cleaned: a control byte or
+// bytes that are not text are shown as '?'.
+TEST_F(ModOpenTest, TheScanPrintsNamesWithoutTheirControlBytes) {
+    const fs::path mods = mods_folder();
+    fs::create_directories(mods / "Bell\aMod");
+    zarn::test::write_text(mods / "Bell\aMod" / "mod.json", manifest_json("bell").dump());
+    zarn::test::write_text(mods / "escape\x1b[2J\xff.txt", "notes");
+
+    testing::internal::CaptureStdout();
+    context.scan_mod_folder(mods);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Opening mod Bell?Mod\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Skipping non-mod escape?[2J?.txt\n"), std::string::npos) << printed;
+    for (const char raw : {'\a', '\x1b', '\xff'}) {
+        EXPECT_EQ(printed.find(raw), std::string::npos) << static_cast<int>(raw);
+    }
+    EXPECT_EQ(opened_ids(context), std::vector<std::string>{"bell"});
+}
+
 TEST_F(ModOpenTest, DuplicatesAndModsForOtherGames) {
     std::string detail = "stale";
     ASSERT_EQ(open(folder_mod("A", manifest_json("dup")), detail), ModOpenError::Good);
