@@ -36,6 +36,8 @@
 #include "platform/timer.hpp"
 
 #include "zarn/ai.hpp"
+#include "zarn/backup_files.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/pak.hpp"
 
 #include <SDL.h>
@@ -203,8 +205,11 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     zarnui::supported_games.push_back(game.descriptor);
     zarn::register_game(game.descriptor);
     const std::filesystem::path data_folder = zarnui::get_app_folder_path();
-    std::error_code ignored;
-    std::filesystem::create_directories(data_folder, ignored);
+    // A folder that cannot be written costs what would be stored there, not
+    // the start: the player is told where and why, and the rest runs.
+    if (const std::error_code error = zarn::probe_writable_folder(data_folder)) {
+        zarn::tell_unwritable_data_folder(data_folder, error);
+    }
     zarn::set_data_folder(data_folder);
     if (game.register_sections != nullptr) {
         game.register_sections();

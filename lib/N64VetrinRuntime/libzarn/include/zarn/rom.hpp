@@ -65,8 +65,8 @@ bool write_rom_file(const std::filesystem::path& path, std::span<const std::uint
 RomCheckResult select_rom(const std::filesystem::path& path, std::string_view game_id);
 
 // True when the stored copy hashes to the game's digest; otherwise (also when it
-// is missing) the copy is deleted. A deletion that fails throws
-// std::filesystem::filesystem_error.
+// is missing) the copy is deleted. A deletion that fails (a read-only data
+// folder) leaves the copy, which is then checked again at the next start.
 bool check_stored_rom(const GameDescriptor& game);
 
 // Checks every registered game's stored copy and remembers those that pass.
