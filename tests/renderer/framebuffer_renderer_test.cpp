@@ -908,13 +908,17 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         std::memcpy(rdpTile.words.data(), &tile, sizeof tile);
         data.tiles.push_back(rdpTile);
         TileTexture gpuTile;
-        static_assert(sizeof gpuTile.words == sizeof scene.gpuTiles[0]);
-        std::memcpy(gpuTile.words.data(), &scene.gpuTiles[0], sizeof gpuTile.words);
+        static_assert(sizeof gpuTile == sizeof scene.gpuTiles[0]);
+        std::memcpy(static_cast<void*>(&gpuTile), &scene.gpuTiles[0], sizeof gpuTile);
         data.tileTextures.push_back(gpuTile);
+        // Nothing binds this tile but its key: its texture is in slot 0.
+        TileTextureKey key;
+        key.active = 1;
+        key.cacheSlot = 0;
+        data.tileTextureKeys.push_back(key);
 
         renderer->textures = {&texture};
         renderer->textureVersions = {1};
-        renderer->textureSlotCount = 1;
         renderer->tableVersion = 1;
 
         upload();
