@@ -13,16 +13,9 @@ void PairRun::begin(const PairRunResources& runResources, const PairRunSettings&
     resources = runResources;
     settings = runSettings;
     workload = &runWorkload;
-    setupArguments = PairSetupArguments();
-    setupArguments.workload = workload;
-    setupArguments.resolutionScale[0] = settings.resolutionScale[0];
-    setupArguments.resolutionScale[1] = settings.resolutionScale[1];
-    setupArguments.downsampleMultiplier = settings.downsampleMultiplier;
-    setupArguments.framebufferManager = resources.framebufferManager;
-    setupArguments.targetManager = resources.targetManager;
-    setupArguments.extraTarget = settings.extraTarget;
-    setupArguments.extraTargetNumber = settings.extraTargetNumber;
-    setupArguments.log = settings.log;
+    settings.setup.workload = workload;
+    settings.setup.framebufferManager = resources.framebufferManager;
+    settings.setup.targetManager = resources.targetManager;
     grown.clear();
     couples.clear();
     totalCalls = 0;
@@ -33,11 +26,11 @@ void PairRun::begin(const PairRunResources& runResources, const PairRunSettings&
 }
 
 bool PairRun::setup(std::uint32_t pair, PairSetup& setup) const {
-    return setupPair(setupArguments, pair, setup);
+    return setupPair(settings.setup, pair, setup);
 }
 
 const float* PairRun::drawScale(const PairSetup& setup) const {
-    return settings.fitsScaleToWidth ? setup.resolutionScale : settings.resolutionScale;
+    return settings.fitsScaleToWidth ? setup.resolutionScale : settings.setup.resolutionScale;
 }
 
 RenderTarget* PairRun::depthTargetOf(const PairSetup& setup) const {

@@ -107,23 +107,21 @@ void State::renderToRAM(std::uint32_t& loadCursor, std::uint32_t& tileCursor) {
     scratch.lastRendered = 0;
     scratch.perFrameUploadsFlushed = false;
 
-    PairRunResources resources;
-    resources.worker = context.worker;
-    resources.framebufferManager = &framebufferManager;
-    resources.targetManager = &renderTargets;
-    resources.storage = framebufferStorage.get();
-    resources.renderer = framebufferRenderer.get();
-    resources.textureCache = context.textureCache;
-    resources.shaderLibrary = context.shaderLibrary;
-    resources.scratchTextures = &scratchTextures;
-    resources.rasterShaderCache = context.rasterShaderCache;
-    resources.tileUploader = context.uploaders[2];
-    resources.fallbackDepth = &ownDepthTarget;
-    resources.rdram = rdram;
-    resources.rdramSize = rdramSize;
+    const PairRunResources resources{.worker = context.worker,
+                                     .framebufferManager = &framebufferManager,
+                                     .targetManager = &renderTargets,
+                                     .storage = framebufferStorage.get(),
+                                     .renderer = framebufferRenderer.get(),
+                                     .textureCache = context.textureCache,
+                                     .shaderLibrary = context.shaderLibrary,
+                                     .scratchTextures = &scratchTextures,
+                                     .rasterShaderCache = context.rasterShaderCache,
+                                     .tileUploader = context.uploaders[2],
+                                     .fallbackDepth = &ownDepthTarget,
+                                     .rdram = rdram,
+                                     .rdramSize = rdramSize};
     PairRunSettings settings;
-    settings.resolutionScale[0] = NativeScale[0];
-    settings.resolutionScale[1] = NativeScale[1];
+    std::copy_n(NativeScale, 2, settings.setup.resolutionScale);
     // Guest memory takes the image's own rows.
     settings.fitsScaleToWidth = false;
     settings.postBlendNoise = emulatorConfig().postBlendNoise ? 1 : 0;

@@ -653,22 +653,23 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
     }
 
     RenderWorker* worker = ext.workerGraphics;
-    PairRunResources runResources;
-    runResources.worker = worker;
-    runResources.framebufferManager = &manager;
-    runResources.targetManager = &targets;
-    runResources.storage = framebufferStorageCache.get();
-    runResources.renderer = framebufferRenderer.get();
-    runResources.textureCache = ext.textureCache;
-    runResources.shaderLibrary = ext.shaderLibrary;
-    runResources.scratchTextures = &scratchTexturePool;
-    runResources.rasterShaderCache = ext.rasterShaderCache;
-    runResources.tileUploader = ext.uploaders[2];
-    runResources.fallbackDepth = &ownedTarget;
+    const PairRunResources runResources{.worker = worker,
+                                        .framebufferManager = &manager,
+                                        .targetManager = &targets,
+                                        .storage = framebufferStorageCache.get(),
+                                        .renderer = framebufferRenderer.get(),
+                                        .textureCache = ext.textureCache,
+                                        .shaderLibrary = ext.shaderLibrary,
+                                        .scratchTextures = &scratchTexturePool,
+                                        .rasterShaderCache = ext.rasterShaderCache,
+                                        .tileUploader = ext.uploaders[2],
+                                        .fallbackDepth = &ownedTarget};
     PairRunSettings runSettings;
-    runSettings.resolutionScale[0] = configuration.resolutionScale[0];
-    runSettings.resolutionScale[1] = configuration.resolutionScale[1];
-    runSettings.downsampleMultiplier = configuration.downsampleMultiplier;
+    std::copy_n(configuration.resolutionScale, 2, runSettings.setup.resolutionScale);
+    runSettings.setup.downsampleMultiplier = configuration.downsampleMultiplier;
+    runSettings.setup.extraTarget = extraTarget;
+    runSettings.setup.extraTargetNumber = extraTargetNumber;
+    runSettings.setup.log = true;
     runSettings.nativeAspect = configuration.nativeAspect;
     runSettings.targetAspect = configuration.targetAspect;
     runSettings.extendedAspectPercentage = configuration.extendedAspectPercentage;
@@ -677,9 +678,6 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
     runSettings.postBlendNoise = configuration.postBlendNoise;
     runSettings.postBlendNoiseNegative = configuration.postBlendNoiseNegative;
     runSettings.drawCallLimit = limits.drawCallLimit;
-    runSettings.extraTarget = extraTarget;
-    runSettings.extraTargetNumber = extraTargetNumber;
-    runSettings.log = true;
 
     for (std::uint32_t workloadIndex : current.workloadIndices) {
         Workload& workload = workloads[workloadIndex];

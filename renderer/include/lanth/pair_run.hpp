@@ -55,8 +55,9 @@ struct PairRunResources {
 
 // Where the two callers differ: the scale and what their configuration asks.
 struct PairRunSettings {
-    float resolutionScale[2] = {1.0f, 1.0f};
-    std::uint32_t downsampleMultiplier = 1;
+    // The set-up's scale, downsample multiplier, extra target and log; the
+    // run names the workload and the managers.
+    PairSetupArguments setup;
     // Whether a pair is drawn at the scale its set-up fitted to its width
     // (the output frames) or at exactly the run's scale (guest memory takes
     // the image's own rows).
@@ -72,10 +73,6 @@ struct PairRunSettings {
     float extScale = 1.0f;
     // Index of the last draw call to record over all pairs; -1: all.
     std::int32_t drawCallLimit = -1;
-    RenderTarget* extraTarget = nullptr;
-    std::uint32_t extraTargetNumber = 0;
-    // The render-target trace and render log of the set-up.
-    bool log = false;
     // Written framebuffers take the manager's next write timestamp and the
     // format drawn. The renderer state's framebuffers took both when their
     // pair closed.
@@ -142,7 +139,6 @@ private:
     PairRunResources resources;
     PairRunSettings settings;
     Workload* workload = nullptr;
-    PairSetupArguments setupArguments;
     // Targets that grew since they were last settled, and the pairs' targets.
     std::set<RenderTarget*> grown;
     std::vector<std::pair<RenderTarget*, RenderTarget*>> couples;
