@@ -8,6 +8,7 @@
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_target_manager.hpp"
+#include "lanth/texture_cache.hpp"
 #include "lanth/texture_index_table.hpp"
 #include "lanth/workload.hpp"
 
@@ -908,19 +909,99 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         std::memcpy(rdpTile.words.data(), &tile, sizeof tile);
         data.tiles.push_back(rdpTile);
         TileTexture gpuTile;
-        static_assert(sizeof gpuTile.words == sizeof scene.gpuTiles[0]);
-        std::memcpy(gpuTile.words.data(), &scene.gpuTiles[0], sizeof gpuTile.words);
+        static_assert(sizeof gpuTile == sizeof scene.gpuTiles[0]);
+        std::memcpy(static_cast<void*>(&gpuTile), &scene.gpuTiles[0], sizeof gpuTile);
         data.tileTextures.push_back(gpuTile);
+        // Nothing binds this tile but its key: its texture is in slot 0.
+        TileTextureKey key;
+        key.active = 1;
+        key.cacheSlot = 0;
+        data.tileTextureKeys.push_back(key);
 
         renderer->textures = {&texture};
         renderer->textureVersions = {1};
-        renderer->textureSlotCount = 1;
         renderer->tableVersion = 1;
 
         upload();
         execute();
         expectModel(scene);
     }
+}
+
+// A frame bound in parts: the tiles one call bound keep the cache texture
+// they were bound to and their element in their draw's batch when a later
+// call takes them as bound, both where it binds the rest for another frame
+// and where it is the upload of draws for which nothing was bound. The
+// textures are loaded in an order that gives each tile a cache slot other
+// than its element.
+TEST_F(FramebufferRendererExecutionTest, TilesBoundBeforeKeepTheirCacheTextureAndTheirElement) {
+    RenderWorker direct(&SharedLavapipeEnvironment::device(), "Texture Direct", kestra::RenderCommandListType::DIRECT);
+    RenderWorker copy(&SharedLavapipeEnvironment::device(), "Texture Copy", kestra::RenderCommandListType::COPY);
+    TextureCache textures(&direct, &copy, 1, library());
+    constexpr std::uint64_t Loaded[3] = {0x10, 0x20, 0x30};
+    constexpr std::uint64_t Sampled[3] = {0x30, 0x10, 0x20};
+    LoadTile tile;
+    tile.siz = 2;
+    tile.line = 1;
+    for (const std::uint64_t hash : Loaded) {
+        std::uint8_t tmem[TextureCache::TMEMBytes] = {};
+        tmem[0] = static_cast<std::uint8_t>(hash);
+        textures.queueGPUUpload(hash, 1, tmem, TextureCache::TMEMBytes, 2, 1, 0, tile, true);
+    }
+    textures.waitForGPUUploads();
+    const kestra::RenderTexture* expected[3] = {};
+    for (std::uint32_t t = 0; t < 3; t++) {
+        std::uint32_t slot = 0;
+        ASSERT_TRUE(textures.useTextureIndex(Sampled[t], 1, slot));
+        ASSERT_NE(slot, t) << "the slot must differ from the element";
+        const Texture* texture = textures.getTexture(slot);
+        ASSERT_TRUE(texture != nullptr && texture->texture != nullptr);
+        expected[t] = texture->texture.get();
+    }
+
+    // One rectangle samples the three tiles: one batch, elements 0 to 2 in tile order.
+    ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    rect.call.rect = pixels(8, 8, 24, 20);
+    rect.call.tileIndex = 0;
+    rect.call.tileCount = 3;
+    DrawData& data = workload->drawData;
+    data.tileTextures.assign(3, TileTexture{});
+    data.tileTextureKeys.assign(3, TileTextureKey{});
+    for (std::uint32_t t = 0; t < 3; t++) {
+        data.tileTextureKeys[t].hash = Sampled[t];
+        data.tileTextureKeys[t].active = 1;
+    }
+    params.worker = worker.get();
+    const auto recordFrame = [&](std::uint64_t frame) {
+        workload->frameNumber = frame;
+        renderer->copyTextureCacheState(textures);
+        renderer->beginFramebufferPair(worker.get(), 0, 1.0f, kestra::RenderMultisampling());
+        renderer->recordDrawCalls(params);
+    };
+    const auto expectBound = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(renderer->tileBindings.size(), 3u);
+        ASSERT_EQ(renderer->tileElements.size(), 3u);
+        for (std::uint32_t t = 0; t < 3; t++) {
+            EXPECT_EQ(renderer->tileBindings[t].image, expected[t]) << "tile " << t;
+            EXPECT_EQ(renderer->tileElements[t], t) << "tile " << t;
+        }
+    };
+    recordFrame(1);
+    renderer->addTextureBindings(data.tileTextureKeys.data(), 3, data.tileTextures.data(), *manager, textures, 1);
+    expectBound("bound");
+    for (std::uint32_t t = 0; t < 3; t++) {
+        EXPECT_EQ(data.tileTextures[t].element, t) << "tile " << t;
+    }
+
+    recordFrame(2);
+    renderer->addTextureBindings(data.tileTextureKeys.data(), 3, data.tileTextures.data(), *manager, textures, 2, 3);
+    expectBound("another frame binds from the last tile on");
+
+    recordFrame(3);
+    renderer->uploadDrawData(worker.get(), *workload);
+    expectBound("the upload without a binding");
+    renderer.reset();
 }
 
 TEST_F(FramebufferRendererExecutionTest, NullPipelinesAreCountedButNotDrawnAndEmptyScissorsAreSkipped) {
