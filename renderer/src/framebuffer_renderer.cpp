@@ -60,8 +60,10 @@ struct ParamsRecord {
     float nativeSize[2];
     float resolutionScale[2];
     float misalignX;
+    // The colour image keeps five bits a channel: the raster programs dither to them.
+    std::uint32_t fiveBitColor;
 };
-static_assert(sizeof(ParamsRecord) == 20);
+static_assert(sizeof(ParamsRecord) == 24);
 
 struct GraphicsConstants {
     std::uint32_t drawIndex;
@@ -327,10 +329,14 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
 
     const float sx = params.resolutionScale[0];
     const float sy = params.resolutionScale[1];
+    const bool fiveBitColor = params.workload != nullptr &&
+                              params.pairIndex < params.workload->framebufferPairs.size() &&
+                              params.workload->framebufferPairs[params.pairIndex].colorImage.siz == 2;
     const ParamsRecord record{{sx != 0.0f ? static_cast<float>(params.targetWidth) / sx : 0.0f,
                                sy != 0.0f ? static_cast<float>(params.targetHeight) / sy : 0.0f},
                               {sx, sy},
-                              params.misalignX};
+                              params.misalignX,
+                              fiveBitColor ? 1u : 0u};
     if (render.paramsBuffer != nullptr) {
         void* mapped = render.paramsBuffer->map();
         std::memcpy(mapped, &record, sizeof record);
