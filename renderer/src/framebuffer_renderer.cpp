@@ -508,8 +508,11 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                 if (entry.highlightColor != 0) {
                     value = rgba32ToFloat4(entry.highlightColor);
                 } else if (hasColor) {
-                    value = pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
-                                                     : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
+                    // An 8-bit image takes the fill word's bytes in turn, and its target keeps even
+                    // columns in red and odd ones in green: the word's first two bytes.
+                    const bool bytes = pair.colorImage.siz == 3 || pair.colorImage.siz == 1;
+                    value = bytes ? rgba32ToFloat4(call.fillColor)
+                                  : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
                 } else {
                     value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
                 }

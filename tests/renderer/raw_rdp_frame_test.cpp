@@ -501,6 +501,47 @@ std::vector<Row> rows() {
         all.push_back(row);
     }
     {
+        // An 8-bit intensity image: the fill word's bytes go to the pixels in
+        // turn, then a copy-mode rectangle of a CI8 texture through an IA16
+        // palette writes each texel's intensity, the entry's high byte.
+        Row row = named("EightBitImageTakesFillBytesAndCopiedIntensities");
+        row.siz = 1;
+        std::vector<std::uint16_t> indices;
+        for (int j = 0; j < 4; j++) {
+            // Texel (i, j) is entry (i + j) % 4: two CI8 texels a halfword.
+            const int a = j % 4, b = (j + 1) % 4, c = (j + 2) % 4, d = (j + 3) % 4;
+            indices.push_back(static_cast<std::uint16_t>(a << 8 | b));
+            indices.push_back(static_cast<std::uint16_t>(c << 8 | d));
+        }
+        row.memory = halves(TextureAddress, indices);
+        const std::uint16_t palette[] = {0x10FF, 0x20FF, 0x30FF, 0xC0FF};
+        for (std::uint32_t i = 0; i < 4; i++) {
+            row.memory.emplace_back(PaletteAddress + 2 * i, palette[i]);
+        }
+        constexpr std::uint32_t PaletteIA16 = 3u << 14;
+        row.words = list({rdp::clearedImage(4, 1, 0x3CC33CC3u),
+                          // The palette: 4 entries to TMEM 0x800.
+                          {0x3D100000u, PaletteAddress, 0x35000100u, 0x07000000u, 0x30000000u, 0x0700C000u,
+                           rdp::pipeSync()[0], 0},
+                          // The CI8 texels: 4 x 4 bytes, then tile 0 over them wrapping every four.
+                          {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0, 0x34000000u,
+                           0x0700C00Cu, 0x28000000u, 0, 0x35480200u, WrapFour, 0x32000000u, 0x0000C00Cu},
+                          rdp::otherMode(CopyMode | PaletteIA16, 0), textured(16, 16, 8, 4, 0, 0, 4096, 1024, true)});
+        row.expected = [palette] {
+            Picture picture(static_cast<std::size_t>(Width * Height));
+            for (int y = 0; y < Height; y++) {
+                for (int x = 0; x < Width; x++) {
+                    at(picture, x, y) = Pixel::fromByte(x % 2 == 0 ? 0x3C : 0xC3);
+                }
+            }
+            paint(picture, 16, 16, 8, 4, [&](int x, int y) {
+                return Pixel::fromByte(palette[((x - 16) + (y - 16)) % 4] >> 8);
+            });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
         // A fill word reads back as it was written, whatever the dither pattern.
         Row row = named("FillWordsReadBackUndithered");
         row.words = list({rdp::blackImage(0x39CF39CFu)});
