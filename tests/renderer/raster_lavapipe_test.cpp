@@ -1,3 +1,4 @@
+#include "combiner_cycles.hpp"
 #include "raster_gpu.hpp"
 
 #include "lanth/raster_shader.hpp"
@@ -42,16 +43,13 @@ const SpirvParser* modules() {
     return parsed;
 }
 
-// Selector words: the combiner of one cycle, colour then alpha.
-struct Cycle {
-    std::uint32_t a, b, c, d, aa, ab, ac, ad;
-};
+using Cycle = CombinerCycle;
 
 ShaderDescription combiner(const Cycle& first, const Cycle& second) {
     ShaderDescription d;
-    d.ccL = first.a << 20 | first.c << 15 | first.aa << 12 | first.ac << 9 | second.a << 5 | second.c;
-    d.ccH = first.b << 28 | second.b << 24 | second.aa << 21 | second.ac << 18 | first.d << 15 | first.ab << 12 |
-            first.ad << 9 | second.d << 6 | second.ab << 3 | second.ad;
+    const CombinerWords words = combinerWords(first, second);
+    d.ccL = words.low;
+    d.ccH = words.high;
     return d;
 }
 

@@ -3,6 +3,7 @@
 // console's rules give, bit for bit, in guest memory after render to RAM and
 // in the colour image's render target.
 
+#include "combiner_cycles.hpp"
 #include "raw_rdp_frame.hpp"
 #include "shader_program_model.hpp"
 #include "texture_filter_model.hpp"
@@ -72,16 +73,11 @@ Words load4x4(std::uint32_t tileWord) {
             0x0700C00Cu, 0x28000000u, 0x00000000u, 0x35100200u, tileWord,    0x32000000u, 0x0000C00Cu};
 }
 
-// Selectors of one combiner cycle, colour then alpha.
-struct Cycle {
-    std::uint32_t a, b, c, d, aa, ab, ac, ad;
-};
+using Cycle = CombinerCycle;
 
 Words combine(const Cycle& first, const Cycle& second) {
-    const std::uint32_t low = first.a << 20 | first.c << 15 | first.aa << 12 | first.ac << 9 | second.a << 5 | second.c;
-    const std::uint32_t high = first.b << 28 | second.b << 24 | second.aa << 21 | second.ac << 18 | first.d << 15 |
-                               first.ab << 12 | first.ad << 9 | second.d << 6 | second.ab << 3 | second.ad;
-    return rdp::combine(low, high);
+    const CombinerWords words = combinerWords(first, second);
+    return rdp::combine(words.low, words.high);
 }
 
 // PRIM with PRIM's alpha; TEXEL0 with full alpha; TEXEL0 with its alpha.
@@ -185,6 +181,19 @@ filter::Tile redGreenTile() {
 
 // Tile 0 over the 4 x 4 image, wrapping every four texels on both axes.
 constexpr std::uint32_t WrapFour = 2u << 14 | 2u << 4;
+
+// `entries` 16-bit palette entries from PaletteAddress to TMEM 0x800.
+Words loadPalette(std::uint32_t entries) {
+    return {0x3D100000u, PaletteAddress, 0x35000100u,         0x07000000u,
+            0x30000000u, 0x07000000u | (entries - 1) << 14, 0x27000000u, 0};
+}
+
+// A 4 x 4 CI8 image at TextureAddress to TMEM 0, one word a row, and tile 0
+// over it wrapping every four texels.
+Words loadCI8() {
+    return {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0, 0x34000000u,
+            0x0700C00Cu, 0x28000000u,    0,           0x35480200u, WrapFour,    0x32000000u, 0x0000C00Cu};
+}
 
 // The console's three-point filter of the clamped 2 x 2 image at texel
 // coordinate (s, t), each channel's top five bits.
@@ -414,12 +423,7 @@ std::vector<Row> rows() {
         row.memory.emplace_back(PaletteAddress, 0x0000);
         row.memory.emplace_back(PaletteAddress + 2, 0x4211);
         row.words = list({rdp::blackImage(),
-                          // The palette: 2 entries to TMEM 0x800.
-                          {0x3D100000u, PaletteAddress, 0x35000100u, 0x07000000u, 0x30000000u, 0x07004000u,
-                           rdp::pipeSync()[0], 0},
-                          // The CI8 texels: 4 x 4 bytes, one word a row, then tile 0 over them.
-                          {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0, 0x34000000u,
-                           0x0700C00Cu, 0x28000000u, 0, 0x35480200u, 0x00008020u, 0x32000000u, 0x0000C00Cu},
+                          loadPalette(2), loadCI8(),
                           rdp::otherMode(OneCycle | PaletteRGBA16 | MagicSquare | 3u << 4, 0),
                           combine(TexelWithAlpha, TexelWithAlpha), textured(16, 16, 8, 8, 0, 0, 1024, 1024)});
         row.expected = [] {
@@ -520,12 +524,7 @@ std::vector<Row> rows() {
         }
         constexpr std::uint32_t PaletteIA16 = 3u << 14;
         row.words = list({rdp::clearedImage(4, 1, 0x3CC33CC3u),
-                          // The palette: 4 entries to TMEM 0x800.
-                          {0x3D100000u, PaletteAddress, 0x35000100u, 0x07000000u, 0x30000000u, 0x0700C000u,
-                           rdp::pipeSync()[0], 0},
-                          // The CI8 texels: 4 x 4 bytes, then tile 0 over them wrapping every four.
-                          {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0, 0x34000000u,
-                           0x0700C00Cu, 0x28000000u, 0, 0x35480200u, WrapFour, 0x32000000u, 0x0000C00Cu},
+                          loadPalette(4), loadCI8(),
                           rdp::otherMode(CopyMode | PaletteIA16, 0), textured(16, 16, 8, 4, 0, 0, 4096, 1024, true)});
         row.expected = [palette] {
             Picture picture(static_cast<std::size_t>(Width * Height));
