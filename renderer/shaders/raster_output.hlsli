@@ -30,7 +30,7 @@ struct RasterOutput {
 };
 
 // The pixel from the blender's results over black memory (atBlack) and over
-// white memory (atWhite), in 8-bit units. The hardware blends the colour with
+// white memory (atWhite), in 8-bit units. The GPU's blending mixes the colour with
 // memory by a share of 1/255 steps, which meets both results exactly and lies
 // between them elsewhere. In a 16-bit image the dither is added and, where
 // memory does not show, the channel is written as the 16-bit pixel the

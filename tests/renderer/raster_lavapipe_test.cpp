@@ -84,7 +84,7 @@ RasterScene baseScene() {
     scene.shadeOrigin = units(51, 230, 128, 242);
     scene.shadeDx = units(51, -26, 13, -26);
     scene.shadeDy = units(13, -38, 26, -51);
-    // Memory black in red, white in green and blue: the hardware's blend meets
+    // Memory black in red, white in green and blue: the GPU's blending meets
     // the console's exactly there (between them it lies within a unit).
     scene.memory = {0, 255, 255, 255};
     std::mt19937 random(7);
