@@ -177,7 +177,6 @@ constexpr const char* BlenderWarning =
     "Unable to provide a fast rendering path for blender with non-standard behavior. The render mode might not be "
     "intentional.";
 
-
 // Bits 5 and 6 from the blender's two cycles; warn is set when the blender
 // reads memory in a form no fast path covers.
 std::uint32_t blenderFlags(const std::uint32_t otherMode[2], bool& warn) {
