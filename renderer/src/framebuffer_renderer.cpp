@@ -60,8 +60,10 @@ struct ParamsRecord {
     float nativeSize[2];
     float resolutionScale[2];
     float misalignX;
+    // The colour image keeps five bits a channel: the raster programs dither to them.
+    std::uint32_t fiveBitColor;
 };
-static_assert(sizeof(ParamsRecord) == 20);
+static_assert(sizeof(ParamsRecord) == 24);
 
 struct GraphicsConstants {
     std::uint32_t drawIndex;
@@ -325,10 +327,14 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
 
     const float sx = params.resolutionScale[0];
     const float sy = params.resolutionScale[1];
+    const bool fiveBitColor = params.workload != nullptr &&
+                              params.pairIndex < params.workload->framebufferPairs.size() &&
+                              params.workload->framebufferPairs[params.pairIndex].colorImage.siz == 2;
     const ParamsRecord record{{sx != 0.0f ? static_cast<float>(params.targetWidth) / sx : 0.0f,
                                sy != 0.0f ? static_cast<float>(params.targetHeight) / sy : 0.0f},
                               {sx, sy},
-                              params.misalignX};
+                              params.misalignX,
+                              fiveBitColor ? 1u : 0u};
     if (render.paramsBuffer != nullptr) {
         void* mapped = render.paramsBuffer->map();
         std::memcpy(mapped, &record, sizeof record);
@@ -500,8 +506,11 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                 if (entry.highlightColor != 0) {
                     value = rgba32ToFloat4(entry.highlightColor);
                 } else if (hasColor) {
-                    value = pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
-                                                     : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
+                    // An 8-bit image takes the fill word's bytes in turn, and its target keeps even
+                    // columns in red and odd ones in green: the word's first two bytes.
+                    const bool bytes = pair.colorImage.siz == 3 || pair.colorImage.siz == 1;
+                    value = bytes ? rgba32ToFloat4(call.fillColor)
+                                  : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
                 } else {
                     value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
                 }

@@ -764,7 +764,8 @@ protected:
     }
 
     // Every target pixel of the rectangle against the model, whose pixel (0, 0)
-    // is the rectangle's top left; outside it the target keeps its blue.
+    // is the rectangle's top left, in the five bits a channel the pair's 16-bit
+    // image keeps; outside it the target keeps its blue.
     void expectModel(const RasterScene& scene) {
         const std::vector<std::uint8_t> texels = readTexture(color->texture.get(), 640, 480);
         const auto texel = [&](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
@@ -773,13 +774,13 @@ protected:
         int wrong = 0;
         for (std::uint32_t y = Top; y < Bottom; y++) {
             for (std::uint32_t x = Left; x < Right; x++) {
-                Color expected;
+                ModelPixel expected;
                 ASSERT_TRUE(modelPixel(scene, x - Left, y - Top, expected));
                 for (std::uint32_t c = 0; c < 3; c++) {
-                    const long want = std::lround(expected[c] * 255.0f);
-                    if (std::abs(texel(x, y, c) - want) > 1 && wrong++ < 8) {
+                    const int want = static_cast<int>(expected.rgba[c]);
+                    if ((texel(x, y, c) >> 3) != want && wrong++ < 8) {
                         ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << texel(x, y, c)
-                                      << " instead of " << want;
+                                      << " keeps " << (texel(x, y, c) >> 3) << " instead of " << want;
                     }
                 }
             }
@@ -805,13 +806,17 @@ ShaderDescription onlyD(std::uint32_t d) {
 
 // Rectangle flags as the state sets them (rectangle, bits 1 and 3).
 constexpr std::uint32_t RectangleFlags = 0xBu;
+// Other-mode H: one cycle without dither, so each channel keeps its top five bits.
+constexpr std::uint32_t NoDither = 3u << 6;
 constexpr std::uint32_t ReadsTexel0 = 1u << 17;
 
 TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
     RasterScene scene;
     scene.params.primColor = {0.25f, 0.5f, 0.75f, 1.0f};
     scene.description = onlyD(3);
+    scene.description.omH = NoDither;
     scene.description.flags = RectangleFlags;
+    scene.fiveBitColor = true;
     addRectangle(scene, 0.0f, 0.0f, 0.0f, 0.0f);
     upload();
     execute();
@@ -885,7 +890,9 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         scene.textureHeight = Height;
         scene.texture = texels;
         scene.description = onlyD(1);
+        scene.description.omH = NoDither;
         scene.description.flags = RectangleFlags | ReadsTexel0 | ClampBoth | c.samplerBits;
+        scene.fiveBitColor = true;
         // 16-bit texels: 32-byte rows; the lower-right corner in 10.2.
         RDPTileRecord& tile = scene.tiles[0];
         tile.siz = 2;
