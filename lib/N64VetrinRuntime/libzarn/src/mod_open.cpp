@@ -34,10 +34,16 @@ bool has_marker(ModFileHandle& handle, const ModContentType& type) {
 std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesystem::path& folder) {
     reset_mods();
     std::vector<ModOpenErrorDetails> failures;
+    // Entries are met in name order whatever order the file system lists them in, so the opened
+    // mods (and the load order of mods the list file does not name) are the same on every disk.
+    std::vector<std::filesystem::path> entries;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        const std::filesystem::path& path = it->path();
+        entries.push_back(it->path());
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const std::filesystem::path& path : entries) {
         std::error_code status_error;
         const std::filesystem::file_status status = std::filesystem::status(path, status_error);
         if (status_error) {
