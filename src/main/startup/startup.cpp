@@ -216,7 +216,7 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     create_config_pages();
 
     const std::string game_id = game.descriptor.game_id;
-    const char* autoboot = std::getenv(autoboot_variable);
+    const char* autoboot = platform::debug_switches::text(platform::debug_switches::autoboot);
     if (autoboot != nullptr) {
         const std::filesystem::path rom = autoboot_rom_path(autoboot);
         const zarn::RomCheckResult result = zarn::select_rom(rom, game_id);
