@@ -202,6 +202,9 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
 
     zarnui::supported_games.push_back(game.descriptor);
     zarn::register_game(game.descriptor);
+    if (game.descriptor.rom_hash == 0) {
+        std::fprintf(stderr, "[qzv] %s\n", std::string(zarn::missing_rom_digest_text).c_str());
+    }
     const std::filesystem::path data_folder = zarnui::get_app_folder_path();
     std::error_code ignored;
     std::filesystem::create_directories(data_folder, ignored);
