@@ -201,7 +201,7 @@ void ConfigPageOptionsMenu::process_option_notifications() {
                 row->update_from_config();
                 break;
             case zarn::config::OptionUpdateType::Description:
-                if (description_element != nullptr && current_description_option == id) {
+                if (description_element != nullptr && current_description_option == option_id) {
                     show_description(config->get_option_description(update.option_index));
                 }
                 break;

@@ -214,7 +214,6 @@ TEST_F(Rom, WithoutADigestTheRefusalSaysTheBuildLacksIt) {
         {"the game's own name", padded_image(), digestless_id, RomCheckResult::WrongVersion, lacks_digest},
         {"another name", other_game, digestless_id, RomCheckResult::WrongGame, lacks_digest},
         {"not a ROM", Bytes(64, 0x11), digestless_id, RomCheckResult::NotARom, "This is not a valid ROM file."},
-        {"empty", Bytes(), digestless_id, RomCheckResult::FileError, "Failed to open ROM file."},
         {"with a digest", other_version, cart_id, RomCheckResult::WrongVersion,
          "This ROM is the correct game, but the wrong version.\n"
          "This project requires the NTSC-U N64 version of the game."},
@@ -226,6 +225,9 @@ TEST_F(Rom, WithoutADigestTheRefusalSaysTheBuildLacksIt) {
         EXPECT_EQ(zarn::rom_refusal_text(result, c.game_id), c.text);
         EXPECT_FALSE(fs::exists(stored(c.game_id)));
     }
+    const RomCheckResult missing = zarn::select_rom(dir / "missing.rom", digestless_id);
+    EXPECT_EQ(missing, RomCheckResult::FileError);
+    EXPECT_EQ(zarn::rom_refusal_text(missing, digestless_id), "Failed to open ROM file.");
     EXPECT_EQ(zarn::rom_refusal_text(RomCheckResult::Success, digestless_id), "");
     EXPECT_EQ(zarn::rom_refusal_text(RomCheckResult::WrongGame, "test.rom.unregistered"),
               "This ROM is not the correct game.");
