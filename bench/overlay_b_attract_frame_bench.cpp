@@ -76,8 +76,8 @@ struct Run {
     bool batch_done = true;
     int frames = 0;
     int in_play_since = -1;
-    Clock::time_point frame_start;
-    std::vector<double> frame_us;
+    Clock::time_point frame_start{};
+    std::vector<double> frame_us{};
     std::uint64_t hand_overs_at_start = 0;
     std::uint64_t hand_overs = 0;
     long left_play = 0;

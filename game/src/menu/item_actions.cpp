@@ -37,7 +37,6 @@ constexpr u32 entry_step = 2;
 constexpr u32 value_step = 0;
 constexpr u32 column_item = 4;
 constexpr u32 row_item = 5;
-constexpr u32 choice_item = 7;
 
 GUEST_INLINE bool confirmed(const u8* rdram) {
     return (read_u16(rdram, logic::buttons_new) & logic::c_left) != 0;

@@ -36,7 +36,6 @@ namespace {
 
 constexpr float nearer_node_depth = -3192.0f;
 constexpr float selected_depth = -2048.0f;
-constexpr float depth_unit = 1024.0f;
 constexpr s16 nearer_depth = 3;
 
 GUEST_INLINE double k(const u8* rdram, u32 n) {

@@ -114,10 +114,10 @@ void func_800EB27C(u8* rdram, guest_context* ctx) {
     if (c < 0 || c > last_banner_set) {
         return;
     }
-    const s32 alpha = banner_alpha(static_cast<s32>(timer & 0xFFu));
+    const s32 fade = banner_alpha(static_cast<s32>(timer & 0xFFu));
     const LocalList list(rdram, ctx, pointer);
     list.put(texel_combine_w0, texel_combine_w1);
-    list.put(cmd_primitive_colour, 0xFFFFFF00u | static_cast<u32>(alpha));
+    list.put(cmd_primitive_colour, 0xFFFFFF00u | static_cast<u32>(fade));
 
     u32 e = read_u32(rdram, read_u32(rdram, current_record) + game::background_set::banner_entries);
     for (u32 i = 0; read_u16(rdram, e + entry_image) != 0; i++, e += entry_size) {
@@ -141,10 +141,10 @@ void func_800EB27C(u8* rdram, guest_context* ctx) {
             draw_quad(rdram, ctx, list.word(), {x0, y0, x1, y1, 0, 0, w, h});
         }
     }
-    if (alpha != 0) {
+    if (fade != 0) {
         call(rdram, ctx, func_800EAE98,
              {list.word(), static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_x))),
-              static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_y))), static_cast<u32>(alpha), first,
+              static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_y))), static_cast<u32>(fade), first,
               second, read_u8(rdram, e + entry_log2_width) == 0 ? caption_style_plain : caption_style_other,
               timer & small_second_line});
     }

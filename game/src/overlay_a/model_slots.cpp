@@ -13,6 +13,7 @@
 #include "game/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +115,7 @@ GUEST_INLINE void take_pending(u8* rdram, u32 s) {
 }
 
 GUEST_INLINE bool trace_on() {
-    static const bool on = std::getenv("QZV_TRACE") != nullptr;
+    static const bool on = platform::debug_switches::is_set(platform::debug_switches::trace);
     return on;
 }
 

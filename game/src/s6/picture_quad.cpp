@@ -30,7 +30,6 @@ constexpr u32 shake_y = 28; // oy0, oy1
 constexpr u32 centre_y = 36;
 constexpr u32 saved_floats = 0x50;
 constexpr u32 saved_ra = 0x78;
-constexpr u32 saved_s = 0x7C;
 constexpr unsigned saved[] = {ra, s0, s1, s2, s3, s4, s5, s6, s7};
 constexpr unsigned float_count = 5; // f20, f22, .., f28
 

@@ -10,6 +10,7 @@
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 #include "zarn/sections.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,7 +119,7 @@ void func_8001DD50(u8* rdram, guest_context* ctx) {
     const u32 r = reg_u32(ctx, a1);
     const u32 n = ++trace_calls;
     if (trace_switch < 0) {
-        trace_switch = std::getenv("QZV_TRACE") != nullptr ? 1 : 0;
+        trace_switch = platform::debug_switches::is_set(platform::debug_switches::trace) ? 1 : 0;
     }
     if (trace_switch == 1 && (n <= 120 || (n & 0xFF8) < 24)) {
         std::fprintf(stderr, "[vosk][rope] dest=0x%08X idx=%d ra=0x%08X n=%u\n", vertices, static_cast<int>(r),

@@ -817,11 +817,11 @@ TEST_F(Appearance, SetUpDerivesValuesAndIndexesAndShowsTheCategories) {
         w.put_u16(it26(13) + item::parameter, 5);
         w.put_bytes(it26(11) + item::value, {2, 2, 2});
         EXPECT_EQ(w.call(func_80159A78), 10u);
-        auto source = [](u32 p) { return p == 13 ? 0u : p == 15 || p == 16 ? 13u : p == 21 ? 1u : p; };
+        auto colour_source = [](u32 p) { return p == 13 ? 0u : p == 15 || p == 16 ? 13u : p == 21 ? 1u : p; };
         for (u32 p = 0; p < 22; p++) {
             EXPECT_EQ(w.u8_at(edit::part_values + p), staged[3 * map_of(p)]) << p;
-            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p), index_of(staged[3 * map_of(source(p)) + 1])) << p;
-            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p + 1), index_of(staged[3 * map_of(source(p)) + 2])) << p;
+            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p), index_of(staged[3 * map_of(colour_source(p)) + 1])) << p;
+            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p + 1), index_of(staged[3 * map_of(colour_source(p)) + 2])) << p;
         }
         EXPECT_EQ(w.u16_at(it26(10) + item::flags) & 3, 0);
         for (u32 j : {11u, 12u}) {

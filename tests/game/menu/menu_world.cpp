@@ -337,7 +337,7 @@ MENU_RECORDING_WRAP(_Z13func_80140FA0PhP13guest_context, func_80140FA0)
 // recorded at the link, answering what a case set (or 0 in a world without
 // panel 23's items), else run.
 constexpr u32 entry_items = game::menu_panel::at(23) + game::menu_panel::items;
-#define MENU_ANSWERING_WRAP(mangled, fn)                                  \
+#define MENU_ENTRY_SCREEN_WRAP(mangled, fn)                               \
     extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
     extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
         record(#fn, rdram, ctx);                                          \
@@ -349,8 +349,8 @@ constexpr u32 entry_items = game::menu_panel::at(23) + game::menu_panel::items;
         }                                                                 \
         __real_##mangled(rdram, ctx);                                     \
     }
-MENU_ANSWERING_WRAP(_Z13func_80159764PhP13guest_context, func_80159764)
-MENU_ANSWERING_WRAP(_Z13func_8015733CPhP13guest_context, func_8015733C)
+MENU_ENTRY_SCREEN_WRAP(_Z13func_80159764PhP13guest_context, func_80159764)
+MENU_ENTRY_SCREEN_WRAP(_Z13func_8015733CPhP13guest_context, func_8015733C)
 // The character under the text window's cursor: a zero byte in the fixture's
 // memory while panel 23 has no items, unless a test answers one.
 extern "C" void __real__Z13func_801564A0PhP13guest_context(u8* rdram, guest_context* ctx);

@@ -62,7 +62,7 @@ struct StartCase {
 
 TEST(StartActions, EachScreensStartLeavesItsFrameExact) {
     const auto none = [](ActionWorld&) {};
-    const auto blocked = [](ActionWorld& w) { neighbours().answers["func_8015B25C"] = {1}; };
+    const auto blocked = [](ActionWorld&) { neighbours().answers["func_8015B25C"] = {1}; };
     const auto slot_picked = [](ActionWorld& w) { w.put_u32(titles::picked, 9); };
     const StartCase cases[] = {
         {"1 does nothing", 1, 2, 0x41F, none, 1, -1, false},

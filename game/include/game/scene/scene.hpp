@@ -83,7 +83,7 @@ inline constexpr u32 outward_step = 0x24;
 
 namespace game::ropes {
 
-// Restarts the rope trace's call count and reads "QZV_TRACE" again at the next call.
+// Restarts the rope trace's call count and reads the trace switch again at the next call.
 void reset_rope_trace();
 
 } // namespace game::ropes
