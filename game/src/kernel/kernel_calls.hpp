@@ -5,6 +5,7 @@
 #include "game/asset_file_info.hpp"
 #include "game/functions.hpp"
 #include "game/heap_block_header.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "zarn/guest.hpp"
 
@@ -27,7 +28,7 @@ GUEST_INLINE void release(u8* rdram, guest_context* ctx, u32 block) {
 GUEST_INLINE u32 block_capacity(const u8* rdram, u32 block) {
     namespace hdr = game::heap_block_header;
     const u32 header = block - hdr::size;
-    if (block < game::heap::arena + hdr::size || block > game::heap::arena_end ||
+    if (block < game::heap::arena + hdr::size || block > game::graphics::frame_buffer_a ||
         read_u32(rdram, header + hdr::magic) != hdr::magic_allocated) {
         return 0;
     }

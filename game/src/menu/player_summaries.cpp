@@ -6,8 +6,10 @@
 #include "game/elimination_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/player_summaries.hpp"
+#include "game/menu/record_drawers.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/player_summary_words.hpp"
 #include "game/statistic_row.hpp"
 
@@ -135,7 +137,7 @@ void func_80157F74(u8* rdram, guest_context* ctx) {
 // the reveal from the first group; v0 = 21.
 void func_80157FE0(u8* rdram, guest_context* ctx) {
     const bool first = reg_u32(ctx, a0) == 0;
-    zero_words(rdram, summary::table, summary::size * summary::count);
+    zero_words(rdram, game::menu_cards::row_words, summary::size * summary::count);
     call(rdram, ctx, func_80149948);
     write_u16(rdram, item_of(rdram, screens::summary_panel, screens::reveal_item) + screens::reveal_state, 0);
     const bool season = season_menu(rdram);
@@ -211,7 +213,7 @@ void func_801583F0(u8* rdram, guest_context* ctx) {
         show(rdram, screens::summary_panel, 6, true);
         show(rdram, screens::summary_panel, 7, true);
         write_u16(rdram, panel::at(screens::summary_panel) + panel::selected, 7);
-    } else if ((read_u16(rdram, screens::pad_new_press) & screens::pad_a) != 0) {
+    } else if ((read_u16(rdram, game::message_box::buttons_pressed) & screens::pad_a) != 0) {
         build_all(rdram, ctx);
         write_u16(rdram, it + screens::reveal_state, screens::all_built);
     } else {

@@ -21,7 +21,12 @@
 #include "game/frame_request.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/kernel/textures.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/os_task.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/game_thread.hpp"
 #include "game/kernel/animation.hpp"
@@ -45,6 +50,7 @@
 #include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
+#include "game/sound/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/game.hpp"
@@ -275,7 +281,7 @@ protected:
         for (u32 k = 0; k < in::button_map_slots; k++) {
             w.put_u16(in::button_map_bits + 2 * k, in::physical_bits[configuration[k]]);
             for (u32 i = 0; i < 4; i++) {
-                w.put_u8(in::button_map_rows + in::button_map_row_size * i + k, configuration[k]);
+                w.put_u8(game::menu_options::layout_records + in::button_map_row_size * i + k, configuration[k]);
             }
         }
         w.put_u16(in::button_map_bits + 2 * in::other_buttons_slot, 0);
@@ -354,7 +360,7 @@ protected:
             h.ids[i] = w.u32_at(words::slot(words::slot_ids, i));
             h.controllers[i] = w.u32_at(words::slot(words::slot_controllers, i));
             h.colours[i] = w.u32_at(words::slot(words::slot_colours, i));
-            h.id_copies[i] = w.u16_at(words::id_copies + 2 * i);
+            h.id_copies[i] = w.u16_at(game::match_character_list::ids + 2 * i);
         }
         h.option = w.u32_at(words::match_option);
         h.rules = w.u32_at(words::rule_flags);
@@ -375,7 +381,7 @@ protected:
         w.put_u32(words::match_option, words::option_many);
         w.put_u32(game::sdk::random_seed, seed);
         const u32 drawn = attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
-                                       static_cast<s32>(w.u32_at(game::menu_match::frame_counter)));
+                                       static_cast<s32>(w.u32_at(game::main_loop::frame_counter)));
         w.call(func_80146F48, {0xFFFFFFFFu});
         return drawn;
     }
@@ -400,7 +406,7 @@ protected:
     // next load of the overlay on.
     void put_time_limit() {
         namespace rules = game::match_rules;
-        const s8 setting = static_cast<s8>(w.u8_at(rules::time_limit_setting));
+        const s8 setting = static_cast<s8>(w.u8_at(words::rule_value));
         if (setting > 0) {
             w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, time_limit_minutes});
         }
@@ -1063,9 +1069,9 @@ protected:
             }
             done.rule_value = w.u8_at(words::rule_value);
             for (u32 i = 0; i < 4; i++) {
-                done.slot_bytes[i] = w.u8_at(game::match_loop::slot_bytes + i);
+                done.slot_bytes[i] = w.u8_at(game::sound_events::rumble_boost_flags + i);
             }
-            done.grey_mode = w.u16_at(game::match_loop::grey_mode);
+            done.grey_mode = w.u16_at(game::textures::grey_mode);
             done.result_word = w.u32_at(words::result_word);
         };
         neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
@@ -1081,12 +1087,12 @@ protected:
                     // to, is a match of four.
                     u32 seed = 0x2468ACD;
                     while (attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
-                                        static_cast<s32>(w.u32_at(game::menu_match::frame_counter))) ==
+                                        static_cast<s32>(w.u32_at(game::main_loop::frame_counter))) ==
                            single_entries_draw) {
                         seed++;
                     }
                     attract_set_up(seed);
-                    w.put_u32(game::menu::exit_request, static_cast<u32>(-2));
+                    w.put_u32(game::menu_commands::exit_request, static_cast<u32>(-2));
                     // The match's result word, which a match left through its countdown clears.
                     w.put_u32(words::result_word, 0xF);
                     menus_left = true;

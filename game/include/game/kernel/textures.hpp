@@ -7,7 +7,7 @@
 
 namespace game::textures {
 
-inline constexpr std::uint32_t grey_mode = 0x800413A0;      // u16: 1 = palettes are greyed as they load
+inline constexpr std::uint32_t grey_mode = 0x800413A0;      // u16: 1 = palettes are greyed as they load [grey_palette_mode]
 inline constexpr std::uint32_t texture_cache = 0x800413A4;  // u32: first TextureCacheEntry, 0 = empty
 
 // Grey weights (f64 game data); red weighs 1.
