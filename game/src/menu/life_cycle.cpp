@@ -340,8 +340,10 @@ void func_8011FDDC(u8* rdram, guest_context* ctx) {
     } else if (k == 11) {
         result = call(rdram, ctx, func_8014A2EC, {call(rdram, ctx, func_80148F70)});
     } else {
-        reset_selection_tail(rdram, ctx);
-        result = 1;
+        // Any other kind goes on in the reset, which ends the path itself
+        // (v0 = 1); through the lookup, so a mod's replacement of it runs here.
+        call_address(rdram, ctx, menu::reset_continuation);
+        return;
     }
     static_7_a(rdram, ctx, result);
 }

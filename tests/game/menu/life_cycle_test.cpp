@@ -254,6 +254,52 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
 
 // A replacement of the reset, installed in the function lookup as a mod's
 // is: it counts its runs and answers with a result of its own.
+u32 reset_replacement_runs = 0;
+constexpr u32 reset_replacement_result = 0x5Au;
+void reset_replacement(u8*, guest_context* ctx) {
+    reset_replacement_runs++;
+    guest::set_reg(ctx, guest::v0, reset_replacement_result);
+}
+
+TEST_F(LifeCycle, OtherKindsOfTheReturnPathGoOnInTheResetTheLookupNames) {
+    start();
+    struct Case {
+        u16 mode;
+        const char* kind;
+    };
+    // Kinds 0, 7 and 15 are none of 1, 5 and 11.
+    const Case cases[] = {{0x40, "0"}, {0x47, "7"}, {0x4F, "15"}};
+    w.stand_in(menu::reset_continuation, reset_replacement);
+    for (const Case& c : cases) {
+        neighbours() = Neighbours{};
+        reset_replacement_runs = 0;
+        w.put_u16(game::menu_selection_state::mode, c.mode);
+        w.put_u16(menu::history_depth, 4);
+        EXPECT_EQ(w.call(func_8011FDDC), reset_replacement_result) << c.kind;
+        EXPECT_EQ(reset_replacement_runs, 1u) << c.kind;
+        // The path's own copy of the reset does not run beside it, and the
+        // path leaves the history to the reset it went on in.
+        EXPECT_TRUE(calls_of("func_80120648").empty()) << c.kind;
+        EXPECT_TRUE(calls_of("func_80145BB8").empty()) << c.kind;
+        EXPECT_EQ(w.u16_at(menu::history_depth), 4u) << c.kind;
+    }
+    // Kind 11 keeps its own path: the replacement is not run.
+    neighbours() = Neighbours{};
+    reset_replacement_runs = 0;
+    w.put_u16(game::menu_selection_state::mode, 0x4B);
+    w.call(func_8011FDDC);
+    EXPECT_EQ(reset_replacement_runs, 0u);
+    EXPECT_EQ(calls_of("func_8014A2EC").size(), 1u);
+    // With the game's own reset back in the lookup the path resets the records.
+    w.stand_in(menu::reset_continuation, func_8011FEFC);
+    neighbours() = Neighbours{};
+    w.put_u16(game::menu_selection_state::mode, 0x47);
+    w.put_u16(menu::history_depth, 4);
+    EXPECT_EQ(w.call(func_8011FDDC), 1u);
+    EXPECT_EQ(calls_of("func_80120648").size(), 50u);
+    EXPECT_EQ(w.u16_at(menu::history_depth), 0u);
+}
+
 TEST_F(LifeCycle, PulseRunsFastInTheUpperHalfAndSlowInTheLower) {
     start();
     const std::array<u32, 3> cases[] = {{0x00, 0xFC, 6}, {0x80, 0x70, 0xE0}, {0x04, 0x00, 0}, {0x90, 0x80, 254}};

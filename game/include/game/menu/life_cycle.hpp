@@ -16,6 +16,9 @@ inline constexpr std::uint32_t init_stub = 0x8011C900u;
 inline constexpr std::uint32_t frame_stub = 0x8011C91Cu;
 inline constexpr std::uint32_t exit_stub = 0x8011C938u;
 
+// ---- The return path's continuation (func_8011FEFC): the selection records reset ----
+inline constexpr std::uint32_t reset_continuation = 0x8011FEFCu;
+
 // ---- Heap blocks (besides the display-list area and vertex pool) ----
 inline constexpr std::uint32_t item_pool = 0x8016E650u; // u32: the MenuItem records
 inline constexpr std::uint32_t slot_pool = 0x8016E654u; // u32: the ItemNodeSlot records
