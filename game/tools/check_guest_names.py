@@ -7,7 +7,9 @@ Reads every .hpp under HEADER_DIR, finds each named constant whose value is a
 guest address (a literal 0x80000001..0x807FFFFF, or another constant of the
 headers, or integer arithmetic over such constants and literals), and
 reports each address that two definitions name, under one name or two: an
-alias (a constant defined as another) is a second name too.
+alias (a constant defined as another) is a second name too. A range's
+bound past its end (a name ending in _end, or a stack's top, ending in
+stack_top) is no name of the word there: the word belongs to what follows.
 The overlays share load addresses, so an address at or above the overlays'
 load address belongs to the overlay whose headers name it: mode overlay B's
 headers (overlay_b/) form one space, sub-overlay S6's (s6/) another from the
@@ -35,6 +37,8 @@ ARITHMETIC = re.compile(r"^[\w:\s+\-*()<>|&]*$")
 TOKEN = re.compile(r"0[xX][0-9A-Fa-f]+[uUlL]*|\d+[uUlL]*|(?:::)?[A-Za-z_]\w*(?:::[A-Za-z_]\w*)*|<<|>>|[+\-*()|&]")
 NAMESPACE_OPEN = re.compile(r"\bnamespace\s+([\w:]+)\s*\{")
 NAMESPACE_ALIAS = re.compile(r"\bnamespace\s+(\w+)\s*=\s*((?:::)?[\w:]+)\s*;")
+# Names of a range's bound past its end.
+BOUND = re.compile(r"(?:_end|stack_top)$")
 RECORD_OPEN = re.compile(r"\b(?:struct|class|union)\s+(\w+)[^;{]*\{")
 
 
@@ -191,6 +195,8 @@ def check(root, listing=False):
     findings = []
     by_address = {}
     for d in addresses:
+        if BOUND.search(d.name):
+            continue
         by_address.setdefault((space_of(d, root), d.value), []).append(d)
     for (space, value), named in sorted(by_address.items(), key=lambda kv: (kv[0][1], kv[0][0])):
         if len(named) > 1:

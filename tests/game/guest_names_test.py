@@ -19,9 +19,10 @@ def run(folder):
 
 class GuestNames(unittest.TestCase):
     def test_one_name_per_address_passes(self):
-        # Addresses named once; a flag bit, a commented-out line, a string and
-        # a constant inside a function are no definitions; the overlays' own
-        # words at a shared load address are told apart by the folder.
+        # Addresses named once; a flag bit, a commented-out line, a string,
+        # a constant inside a function and a range's bound past its end are
+        # no definitions; the overlays' own words at a shared load address
+        # are told apart by the folder.
         code, out = run(os.path.join(HERE, "guest_names", "clean"))
         self.assertEqual(code, 0, out)
         self.assertEqual(out, ["every guest address has one name"])

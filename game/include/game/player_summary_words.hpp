@@ -4,17 +4,16 @@
 // packs a side-0 count, its side-1 counterpart and a two-sided marker; word
 // 10 is the score.
 
-#include "game/menu/record_drawers.hpp"
-
 #include <cstdint>
 
 namespace game::player_summary_words {
 
+inline constexpr std::uint32_t table = 0x80171988u; // the card's rows: ten of the words per player
 inline constexpr std::uint32_t words = 11;
 inline constexpr std::uint32_t size = 4 * words;
 inline constexpr std::uint32_t count = 4;
 inline constexpr std::uint32_t at(std::uint32_t p, std::uint32_t i) {
-    return game::menu_cards::row_words + size * p + 4 * i;
+    return table + size * p + 4 * i;
 }
 
 inline constexpr std::uint32_t score = 10;

@@ -28,7 +28,7 @@ GUEST_INLINE void release(u8* rdram, guest_context* ctx, u32 block) {
 GUEST_INLINE u32 block_capacity(const u8* rdram, u32 block) {
     namespace hdr = game::heap_block_header;
     const u32 header = block - hdr::size;
-    if (block < game::heap::arena + hdr::size || block > game::graphics::frame_buffer_a ||
+    if (block < game::heap::arena + hdr::size || block > game::heap::arena_end ||
         read_u32(rdram, header + hdr::magic) != hdr::magic_allocated) {
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "game/menu/character_edit.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/record_drawers.hpp"
+#include "game/player_summary_words.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;
@@ -161,7 +162,7 @@ void func_801313C4(u8* rdram, guest_context* ctx) {
         template_pairs(rdram, tmpl, 8, 9, xs, ys);
         draw_fit(rdram, list, name, xs, ys, 120, 4);
     }
-    const u32 words = cards::row_words + mul_u32(p, cards::row_words_size);
+    const u32 words = game::player_summary_words::table + mul_u32(p, cards::row_words_size);
     for (u32 r = 0; r < cards::rows; r++) {
         list.hand_on(func_80131048, {read_u32(rdram, words + 4 * r), r, tmpl});
     }

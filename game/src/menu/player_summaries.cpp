@@ -137,7 +137,7 @@ void func_80157F74(u8* rdram, guest_context* ctx) {
 // the reveal from the first group; v0 = 21.
 void func_80157FE0(u8* rdram, guest_context* ctx) {
     const bool first = reg_u32(ctx, a0) == 0;
-    zero_words(rdram, game::menu_cards::row_words, summary::size * summary::count);
+    zero_words(rdram, summary::table, summary::size * summary::count);
     call(rdram, ctx, func_80149948);
     write_u16(rdram, item_of(rdram, screens::summary_panel, screens::reveal_item) + screens::reveal_state, 0);
     const bool season = season_menu(rdram);

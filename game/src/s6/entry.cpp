@@ -42,7 +42,7 @@ GUEST_INLINE bool bit2_mode(const u8* rdram) {
 // further than the table's end; without one the run starts at step 0.
 GUEST_INLINE void start_at_bit2_part(u8* rdram) {
     s32 index = 0;
-    for (u32 r = game::s6_cast::step_records; r < game::s6_steps::caption_pairs; r += step::size, index++) {
+    for (u32 r = game::s6_cast::step_records; r < step_records_end; r += step::size, index++) {
         write_u32(rdram, current_step, static_cast<u32>(index));
         write_u32(rdram, current_record, r);
         if (read_u8(rdram, r + step::kind) == step::kind_bit2_start) {

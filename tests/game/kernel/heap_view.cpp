@@ -23,7 +23,7 @@ std::vector<Block> blocks(const zarn::test::GuestMachine& m) {
     if (m.u32_at(heap::rover) == 0) {
         return found;
     }
-    for (u32 at = heap::arena; at < game::graphics::frame_buffer_a;) {
+    for (u32 at = heap::arena; at < heap::arena_end;) {
         const u32 units = m.u32_at(at + hdr::units);
         found.push_back({at, units, m.u32_at(at + hdr::magic) == hdr::magic_allocated});
         if (units == 0) {
@@ -72,9 +72,9 @@ std::vector<std::string> chain_faults(const zarn::test::GuestMachine& m) {
     u32 allocated = 0;
     bool last_free = false;
     u32 at = heap::arena;
-    while (at < game::graphics::frame_buffer_a) {
+    while (at < heap::arena_end) {
         const u32 units = m.u32_at(at + hdr::units);
-        if (units == 0 || units > (game::graphics::frame_buffer_a - at) / heap::granule) {
+        if (units == 0 || units > (heap::arena_end - at) / heap::granule) {
             faults.push_back("the block at " + hex(at) + " of " + std::to_string(units) + " granules leaves the arena");
             return faults;
         }
@@ -144,7 +144,7 @@ u32 units_at(const zarn::test::GuestMachine& m, u32 payload) {
 }
 
 bool in_arena(u32 address) {
-    return address >= heap::arena && address < game::graphics::frame_buffer_a;
+    return address >= heap::arena && address < heap::arena_end;
 }
 
 void dirty(zarn::test::GuestMachine& m, u8 value) {

@@ -113,7 +113,7 @@ TEST_F(S6Entry, InitInTheBit2ModeStartsAtTheFirstKind129Record) {
 
 TEST_F(S6Entry, TheKind129ScanStopsAtTheTablesEnd) {
     m.put_u32(loop_flags, 4);
-    m.put_u8(st::caption_pairs, 129); // the first byte after the table
+    m.put_u8(se::step_records_end, 129); // the first byte after the table
     m.call(func_8011EE44);
     EXPECT_EQ(word(st::current_step), 0);
     EXPECT_EQ(m.u32_at(st::current_record), game::s6_cast::step_records);

@@ -16,7 +16,6 @@ inline constexpr std::uint32_t player_size = 28;
 inline constexpr std::uint32_t status = 0x00;          // u8
 inline constexpr std::uint32_t second_status = 0x01;   // u8
 inline constexpr std::uint32_t character = 0x18;       // u32: character index c
-inline constexpr std::uint32_t row_words = 0x80171988u;          // ten s32 per player
 inline constexpr std::uint32_t row_words_size = 44;
 inline constexpr std::uint32_t rows = 10;
 

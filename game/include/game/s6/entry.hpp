@@ -16,6 +16,7 @@ inline constexpr std::uint32_t caption_table = 0x80129808u;   // u32 by step kin
 inline constexpr std::uint32_t list_block_size = 0x10000;
 inline constexpr std::uint32_t cleared_pair = 0x80129F4Cu;    // s32, cleared with the current step
 // Where the step table ends: the caption-pair table follows it directly.
+inline constexpr std::uint32_t step_records_end = s6_steps::caption_pairs;
 
 // Caption lists: 4-byte entries {u16 text id, u8 flag, u8 row}, ended by id 0.
 inline constexpr std::uint32_t caption_entry_size = 4;

@@ -99,7 +99,7 @@ void func_80001410(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800005C4, {retrace_client, thread_queue});
 
         call(rdram, ctx, osCreateThread_ctx,
-             {thread_record, thread_id, thread_entry, 0, game::graphics::retrace_client, thread_priority});
+             {thread_record, thread_id, thread_entry, 0, thread_stack_top, thread_priority});
         call(rdram, ctx, osCreateMesgQueue_ctx, {request_queue, request_queue_slot, 1});
         call(rdram, ctx, osCreateMesgQueue_ctx, {reply_queue, reply_queue_slot, 1});
         call(rdram, ctx, start_thread_ctx, {thread_record});

@@ -199,7 +199,7 @@ void __wrap__Z13func_80000898PhP13guest_context(std::uint8_t* rdram, guest_conte
 void __wrap__Z13func_800009A0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     const u32 block = reg_u32(ctx, a0);
     neighbours().frees.push_back(block);
-    if (block == 0 || (block > game::heap::arena && block <= game::graphics::frame_buffer_a)) {
+    if (block == 0 || (block > game::heap::arena && block <= game::heap::arena_end)) {
         __real__Z13func_800009A0PhP13guest_context(rdram, ctx);
     }
 }

@@ -49,7 +49,7 @@ TEST_F(Heap, SizesRoundUpToGranulesPlusTheHeader) {
         u32 bytes;
         u32 units;
     } cases[] = {{0, 1}, {1, 2}, {16, 2}, {17, 3}, {100, 8}, {0x1000, 0x101}};
-    u32 top = game::graphics::frame_buffer_a;
+    u32 top = heap::arena_end;
     for (const auto& c : cases) {
         const u32 block = alloc(c.bytes);
         top -= c.units * heap::granule;
