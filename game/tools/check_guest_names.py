@@ -90,15 +90,15 @@ def scan(path, text, definitions, aliases):
     tokens = re.compile(r"[{};]")
     statement_start = 0
     for m in tokens.finditer(text):
-        piece = text[statement_start:m.end()]
-        line = text.count("\n", 0, statement_start + len(piece) - len(piece.lstrip())) + 1
+        statement = text[statement_start:m.end()]
+        line = text.count("\n", 0, statement_start + len(statement) - len(statement.lstrip())) + 1
         inside_function = any(kind == "block" for kind, _ in stack)
         if m.group() == "{":
-            opened = NAMESPACE_OPEN.search(piece)
-            record = RECORD_OPEN.search(piece)
-            if opened and opened.end() == len(piece):
+            opened = NAMESPACE_OPEN.search(statement)
+            record = RECORD_OPEN.search(statement)
+            if opened and opened.end() == len(statement):
                 stack.append(("namespace", opened.group(1).split("::")))
-            elif record and record.end() == len(piece) and not inside_function:
+            elif record and record.end() == len(statement) and not inside_function:
                 stack.append(("record", [record.group(1)]))
             else:
                 stack.append(("block", []))
@@ -110,10 +110,10 @@ def scan(path, text, definitions, aliases):
         else:
             if not inside_function:
                 scope = [n for _, names in stack for n in names]
-                alias = NAMESPACE_ALIAS.search(piece)
+                alias = NAMESPACE_ALIAS.search(statement)
                 if alias:
                     aliases["::".join(scope + [alias.group(1)])] = alias.group(2).lstrip(":")
-                d = DEFINITION.search(piece)
+                d = DEFINITION.search(statement)
                 if d:
                     expression = " ".join(d.group(2).split())
                     definitions.append(Definition(scope, d.group(1), expression, path, line))
