@@ -2,6 +2,8 @@
 
 // Guest globals of the kernel's textures: the grey mode, the shared texture
 // cache, the game data greying reads, and the layout of a texture file.
+// Each word has one name; where other parts of the game know a word by
+// another name, that name stands in brackets after its comment.
 
 #include <cstdint>
 

@@ -3,7 +3,9 @@
 // What the computer player's press handlers read beside the control record:
 // the direction tables of the overlay's data, the doubles they compare
 // distances with, the move tables some of them test, the one reach the
-// chosen-button handler keeps, and the match's count words.
+// chosen-button handler keeps, and the match's count words. Each word has
+// one name; where other routines know a word by another name, that name
+// stands in brackets after its comment.
 
 #include <cstdint>
 

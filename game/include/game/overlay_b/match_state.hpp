@@ -4,7 +4,9 @@
 // words, the restart word, the present actors and their model ids, the
 // settings the pause menu toggles, and the per-actor halves the state entry
 // clears. The words the menus leave and take back are in
-// game/overlay_b_setup_words.hpp.
+// game/overlay_b_setup_words.hpp. Each word has one name; where other
+// routines know a word by another name, that name stands in brackets after
+// its comment.
 
 #include "game/elimination_record.hpp"
 #include "game/kernel/controllers.hpp"

@@ -3,6 +3,8 @@
 // The game's own sound calls over the kernel's: effects by sound or event
 // number with one handle kept per effect, the looping ambient sound, the
 // background music by track, and the rumble pulse trains of the four pads.
+// Each word has one name; where other routines know a word by another name,
+// that name stands in brackets after its comment.
 
 #include <cstdint>
 
