@@ -6,6 +6,7 @@
 #include "../kernel/kernel_calls.hpp"
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/saved_registers.hpp"
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
@@ -90,7 +91,7 @@ GUEST_INLINE void colour_vertex(u8* rdram, guest_context* ctx) {
 
 // The style continuation's first entry: the code of the chosen rope style.
 GUEST_INLINE void choose_style(u8* rdram, guest_context* ctx) {
-    const u32 choice = read_u8(rdram, ropes::rope_style_choice);
+    const u32 choice = read_u8(rdram, game::overlay_b_setup_words::option_copy);
     set_reg(ctx, t0, choice);
     const u32 code = read_u8(rdram, ropes::rope_style_codes + choice);
     set_reg(ctx, a3, code);

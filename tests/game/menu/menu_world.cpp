@@ -16,6 +16,8 @@
 #include "game/menu_item.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/scene_models.hpp"
 #include "game/panel_description.hpp"
 #include "game/sdk/matrix.hpp"
 
@@ -79,9 +81,9 @@ MenuWorld::MenuWorld() {
     }
     // Overlay A's front-layer state as its list set-up leaves it.
     fill_bytes(text_panels_at, 0, 96 * 12);
-    put_u32(game::menu_layers::text_panels, text_panels_at);
-    put_u32(game::menu_layers::border_request, 0xFFFFFFFFu);
-    put_u32(game::menu_layers::border_b, 0xFFFFFFFFu);
+    put_u32(game::draw_requests::fade_table, text_panels_at);
+    put_u32(game::background_scene::sequence_value, 0xFFFFFFFFu);
+    put_u32(game::background_scene::sequence_next, 0xFFFFFFFFu);
     for (u32 i = 0; i < game::menu_panel::count; i++) {
         describe(i, {});
     }
@@ -106,7 +108,7 @@ MenuWorld::MenuWorld() {
     put_halves(layout_path_at + 0x20, {0, 0});
     // Background set 1 is shown; its banner has no images.
     put_u32(game::background_scene::current_set, banner_set);
-    put_u32(game::background_scene::current_record, game::background_scene::set_record(banner_set));
+    put_u32(game::scene_models::current_descriptor, game::background_scene::set_record(banner_set));
     put_u32(game::background_scene::set_record(banner_set) + game::background_set::banner_entries, banner_at);
     put_halves(banner_at, {0, 0, 0, 0, 0, 0});
 }

@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/pak_access.hpp"
 #include "zarn/controllers.hpp"
@@ -220,7 +221,7 @@ bool PakWorld::polling() const {
 
 void PakWorld::press(u16 pressed, u16 repeated) {
     put_u16(box::buttons_pressed, pressed);
-    put_u16(box::buttons_repeated, repeated);
+    put_u16(game::menu_commands::buttons_repeated, repeated);
 }
 
 std::vector<u32> PakWorld::lists() const {
