@@ -68,5 +68,6 @@ fi
 
 # A Wine process can die as it starts when many start at once (no output, a
 # fraction of a second); a test that fails is run once more, so only a test that
-# fails twice fails the run.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+# fails twice fails the run. Every test here takes seconds: one that hangs is
+# stopped after five minutes instead of CTest's default 25.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 --timeout 300 "$@"

@@ -30,9 +30,12 @@ struct Notices {
     std::vector<Waiting> lines;
 };
 
+// Never destroyed: save threads joined while the process exits still tell the
+// player, and a first use there must not register a destructor with the exit
+// that is running (the Windows runtime waits on its own exit lock for that).
 Notices& notices() {
-    static Notices instance;
-    return instance;
+    static Notices* const instance = new Notices;
+    return *instance;
 }
 
 // The length of the UTF-8 sequence of a printable character at the start of

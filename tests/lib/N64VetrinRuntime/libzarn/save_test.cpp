@@ -16,15 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -329,12 +327,6 @@ TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
     for (const Store& store : stores) {
         for (const Damage& damage : damages) {
             SCOPED_TRACE(std::string(store.name) + ", " + damage.name);
-#ifndef _WIN32
-            if (damage.shape == Shape::no_permission && geteuid() == 0) {
-                // Permissions do not hold for the superuser: this row needs another user.
-                continue;
-            }
-#endif
             const bool pak = store.type == zarn::SaveType::None;
             const std::size_t size = pak ? zarn::pak_image_size : zarn::save_size_for_type(store.type);
             ASSERT_GT(size, 0u);
@@ -360,6 +352,14 @@ TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
                     damaged = pattern(size, 0xD1);
                     write_bytes(path, damaged);
                     fs::permissions(path, fs::perms::none);
+                    if (std::ifstream(path, std::ios::binary).is_open()) {
+                        // Permissions do not hold here (the superuser, or a file system
+                        // with only a read-only attribute): this row needs another user.
+                        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+                        fs::remove(path);
+                        fs::remove(backup);
+                        continue;
+                    }
                 }
             }
             told();
@@ -390,7 +390,7 @@ TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
 
             // One write.
             std::vector<std::uint8_t> changed = whole;
-            changed[1] ^= 0xFF;
+            changed.at(1) ^= 0xFF;
             if (pak) {
                 zarn::write_pak_block(0, changed.data());
                 EXPECT_TRUE(zarn::write_back_pak_image());
