@@ -169,22 +169,30 @@ void BM_BoxFilter2x(benchmark::State& state) {
         return;
     }
     auto input = s.texture(outputWidth * 2, outputHeight * 2, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
-    auto output = s.texture(outputWidth, outputHeight, RenderFormat::R8G8B8A8_UNORM,
-                            RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS);
+    auto output = s.texture(outputWidth, outputHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET);
+    const RenderTexture* attachments[] = {output.get()};
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = attachments;
+    framebufferDesc.colorAttachmentsCount = 1;
+    auto framebuffer = s.device->createFramebuffer(framebufferDesc);
     Lanth::DownsampleDescriptorSet set(s.device.get());
     set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
-    set.get()->setTexture(set.outputIndex, output.get(), RenderTextureLayout::GENERAL, nullptr);
     const std::int32_t push[6] = {outputWidth * 2, outputHeight * 2, 2, 2, 0, 0};
     const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
-                                             {output.get(), RenderTextureLayout::GENERAL}};
+                                             {output.get(), RenderTextureLayout::RENDER_TARGET}};
+    const RenderViewport viewport{0, 0, outputWidth, outputHeight, 0, 1};
+    const RenderRect scissor{0, 0, outputWidth, outputHeight};
     auto frame = [&] {
         s.list->begin();
-        s.list->barriers(RenderBarrierStage::COMPUTE, nullptr, 0, barriers, 2);
+        s.list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
+        s.list->setFramebuffer(framebuffer.get());
         s.list->setPipeline(s.library->boxFilter.pipeline.get());
-        s.list->setComputePipelineLayout(s.library->boxFilter.pipelineLayout.get());
-        s.list->setComputeDescriptorSet(set.get(), 0);
-        s.list->setComputePushConstants(0, push, 0, 0);
-        s.list->dispatch(outputWidth / 8, outputHeight / 8, 1);
+        s.list->setGraphicsPipelineLayout(s.library->boxFilter.pipelineLayout.get());
+        s.list->setGraphicsDescriptorSet(set.get(), 0);
+        s.list->setGraphicsPushConstants(0, push, 0, 0);
+        s.list->setViewports(&viewport, 1);
+        s.list->setScissors(&scissor, 1);
+        s.list->drawInstanced(3, 1, 0, 0);
         s.submitAndWait();
     };
     FullTargetFloor floor(s, outputWidth * 2, outputHeight * 2, RenderFormat::R8G8B8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM,
