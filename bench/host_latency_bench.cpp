@@ -5,7 +5,9 @@
 // chosen by the game's own routine) into the host's SDL output on SDL's dummy
 // driver, which plays in real time. Each buffer's latency runs from its hand-over
 // to its first sample leaving SDL's queue for the device; underruns are the
-// times the queue ran dry while playing, per minute.
+// times the queue ran dry while playing, per minute. With busy_cores:2 the whole
+// process (the game's pacing, SDL's audio thread, the watcher) runs on two
+// cores, each with a thread spinning beside it all along.
 //
 // Input: a virtual pad's button changed, the change pumped as the main thread
 // pumps SDL's events (once a millisecond), until the game's controller read
@@ -35,6 +37,8 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -98,7 +102,58 @@ struct HandOver {
     std::uint64_t frames_before;
 };
 
+// Confines the process to `cores` of the processors it may run on, each kept
+// busy by a spinning thread, until destroyed; nothing for 0.
+class BusyCores {
+public:
+    explicit BusyCores(int cores) {
+        if (cores == 0) {
+            return;
+        }
+        sched_getaffinity(0, sizeof(before), &before);
+        cpu_set_t chosen;
+        CPU_ZERO(&chosen);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; cpu++) {
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &chosen);
+                taken++;
+            }
+        }
+        confined = taken == cores && sched_setaffinity(0, sizeof(chosen), &chosen) == 0;
+        for (int k = 0; confined && k < cores; k++) {
+            spinners.emplace_back([this] {
+                while (!stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores() {
+        stop = true;
+        for (std::thread& spinner : spinners) {
+            spinner.join();
+        }
+        if (confined) {
+            sched_setaffinity(0, sizeof(before), &before);
+        }
+    }
+    bool ready(int cores) const { return cores == 0 || confined; }
+
+private:
+    cpu_set_t before{};
+    bool confined = false;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+};
+
 void BM_AudioQueueLatency(benchmark::State& state) {
+    const int cores = static_cast<int>(state.range(0));
+    // Threads made from here on inherit the confinement, SDL's audio thread too.
+    const BusyCores busy(cores);
+    if (!busy.ready(cores)) {
+        state.SkipWithError("cannot confine the process to two cores");
+        return;
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         state.SkipWithError(SDL_GetError());
@@ -175,7 +230,7 @@ void BM_AudioQueueLatency(benchmark::State& state) {
     zarn::bench::report_figure(state, "underruns_per_minute", static_cast<double>(underruns) / minutes);
     zarn::bench::report_figure(state, "output_rate", rate);
 }
-BENCHMARK(BM_AudioQueueLatency)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_AudioQueueLatency)->ArgName("busy_cores")->Arg(0)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // ---- Input ----
 
