@@ -1,18 +1,20 @@
 // The game's frame through the renderer context as the "Gfx Thread" drives it:
 // send_dl of the frame's display list, the VI registers of the image, then
-// update_screen, timed until the present of that frame is through (its GPU
-// work done), at native and at four times the resolution. Two images take
-// turns as the game's double buffer does, so that every screen update
-// presents. The floor, measured in the same run: the same frame drawn with
-// the raw Vulkan calls at the same resolution (its two fills, the shaded
-// triangle and the three textured rectangles of the frame's textures), scaled
-// down as the renderer's downsampling does, blitted into the window's swap
-// chain, presented and waited for. The medians of 300 frames each, in
-// milliseconds, with their tails.
-// Beside it a 3D frame as a match draws one: the depth image cleared, then
-// 500 textured, depth-tested triangles in 40 runs of one texture each, at
-// native resolution against the 60 Hz frame, with its median and tail of 300
-// frames.
+// update_screen, timed until the present of that frame has gone to the swap
+// chain (its GPU work done, the chain's present call returned), at native and
+// at four times the resolution. Two images take turns as the game's double
+// buffer does, so that every screen update presents. Beside it 3D frames as a
+// match draws them: the depth image cleared, then 500 textured, depth-tested
+// triangles in runs of one texture each, 40 or 300 textures, at native
+// resolution.
+// Each row stands against its floor, measured in the same run: the same frame
+// drawn with the raw Vulkan calls on the same device at the same resolution
+// (its clears of colour and depth, its draws, depth-tested where the frame's
+// are), the colour and depth images read back to host memory at native size
+// as render to RAM has the renderer do every frame, the picture scaled down
+// as the renderer's downsampling does, blitted into the window's swap chain,
+// presented and waited for. The medians of 300 frames each, in milliseconds,
+// with their tails.
 //
 // Runs in the build folder (its assets folder has the UI's fonts), on
 // lavapipe unless VK_ICD_FILENAMES names another driver, into windows of the X
@@ -41,6 +43,8 @@
 
 #include "floor_frame.frag.h"
 #include "floor_frame.vert.h"
+#include "floor_scene.frag.h"
+#include "floor_scene.vert.h"
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
 
@@ -49,6 +53,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -81,39 +87,26 @@ constexpr std::uint32_t SceneVertices = 0x70000;
 constexpr std::uint32_t SceneTextures = 0x78000;
 constexpr std::uint32_t SceneProjection = 0x20400;
 constexpr int SceneTriangles = 500;
-constexpr int SceneTextureCount = 40;
 // 8 x 8 texels of 16 bits, one 64-bit TMEM word per four.
 constexpr int SceneTextureSize = 8;
 constexpr std::uint32_t SceneTextureBytes = SceneTextureSize * SceneTextureSize * 2;
 
 enum class Scene { GameFrame, Textured3D };
 
-// The 3D frame into guest memory: each texture a checker of two colours no
-// other texture has; each run of triangles a strip across the screen at depths that
-// cross the strips before and after it.
-void writeScene(std::vector<std::uint8_t>& memory) {
-    frame::Guest guest(memory);
-    using frame::Command;
-    const float projection[16] = {1.0f / 160, 0, 0, 0, 0, -1.0f / 120, 0, 0, 0, 0, 1.0f / 512, 0, -1, 1, 0, 1};
-    guest.matrix(SceneProjection, projection);
-    for (int k = 0; k < SceneTextureCount; k++) {
-        const auto n = static_cast<std::uint32_t>(k);
-        const frame::Rgb5 a{n % 32, (n * 5 + 3) % 32, n / 32 * 16 + n * 3 % 16};
-        const frame::Rgb5 b{a.b, a.r, a.g};
-        for (int y = 0; y < SceneTextureSize; y++) {
-            for (int x = 0; x < SceneTextureSize; x++) {
-                const std::uint32_t at = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes +
-                                         2u * static_cast<std::uint32_t>(y * SceneTextureSize + x);
-                guest.half(at, (((x ^ y) & 2) != 0 ? a : b).packed());
-            }
-        }
-    }
-    // Run k draws triangles [first, last) as a strip of last - first + 2 vertices.
-    const auto runStart = [](int k) { return k * SceneTriangles / SceneTextureCount; };
-    std::uint32_t vertexAt = SceneVertices;
-    std::vector<std::uint32_t> runVertices;
-    for (int k = 0; k < SceneTextureCount; k++) {
-        runVertices.push_back(vertexAt);
+// One corner of the 3D frame as the game's vertices give it: screen pixels, a
+// depth of -200 to 200 and texture coordinates in s10.5 texels.
+struct SceneCorner {
+    std::int16_t x, y, z, s, t;
+};
+
+// The 3D frame's runs of triangles, one texture each: run k draws its corners
+// as a strip. Each run is a strip across the screen at depths that cross the
+// strips before and after it.
+std::vector<std::vector<SceneCorner>> sceneRuns(int textures) {
+    const auto runStart = [textures](int k) { return k * SceneTriangles / textures; };
+    std::vector<std::vector<SceneCorner>> runs;
+    for (int k = 0; k < textures; k++) {
+        std::vector<SceneCorner>& corners = runs.emplace_back();
         const int count = runStart(k + 1) - runStart(k) + 2;
         const int top = 8 + (k * 37) % 180;
         for (int v = 0; v < count; v++) {
@@ -121,10 +114,44 @@ void writeScene(std::vector<std::uint8_t>& memory) {
             const int y = top + ((v & 1) != 0 ? 48 : 0);
             // Each strip leans in depth the other way from its neighbours.
             const int z = ((k & 1) != 0 ? 1 : -1) * (v * 400 / (count - 1) - 200);
-            const std::int16_t s = static_cast<std::int16_t>((v & 1) * SceneTextureSize * 32);
-            const std::int16_t t = static_cast<std::int16_t>((v % 3) * SceneTextureSize * 16);
-            guest.vertex(vertexAt, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                         static_cast<std::int16_t>(z), 0xFFFFFFFFu, s, t);
+            corners.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(z),
+                               static_cast<std::int16_t>((v & 1) * SceneTextureSize * 32),
+                               static_cast<std::int16_t>((v % 3) * SceneTextureSize * 16)});
+        }
+    }
+    return runs;
+}
+
+// Texture k's texel: a checker of two colours, the pair no other texture has.
+frame::Rgb5 sceneTexel(int k, int x, int y) {
+    const auto n = static_cast<std::uint32_t>(k);
+    const frame::Rgb5 a{n % 32, (n * 5 + 3 + n / 64) % 32, n % 64 / 32 * 16 + n * 3 % 16};
+    const frame::Rgb5 b{a.b, a.r, a.g};
+    return ((x ^ y) & 2) != 0 ? a : b;
+}
+
+// The 3D frame of `textures` textures into guest memory.
+void writeScene(std::vector<std::uint8_t>& memory, int textures) {
+    frame::Guest guest(memory);
+    using frame::Command;
+    const float projection[16] = {1.0f / 160, 0, 0, 0, 0, -1.0f / 120, 0, 0, 0, 0, 1.0f / 512, 0, -1, 1, 0, 1};
+    guest.matrix(SceneProjection, projection);
+    for (int k = 0; k < textures; k++) {
+        for (int y = 0; y < SceneTextureSize; y++) {
+            for (int x = 0; x < SceneTextureSize; x++) {
+                const std::uint32_t at = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes +
+                                         2u * static_cast<std::uint32_t>(y * SceneTextureSize + x);
+                guest.half(at, sceneTexel(k, x, y).packed());
+            }
+        }
+    }
+    const std::vector<std::vector<SceneCorner>> runs = sceneRuns(textures);
+    std::uint32_t vertexAt = SceneVertices;
+    std::vector<std::uint32_t> runVertices;
+    for (const std::vector<SceneCorner>& corners : runs) {
+        runVertices.push_back(vertexAt);
+        for (const SceneCorner& c : corners) {
+            guest.vertex(vertexAt, c.x, c.y, c.z, 0xFFFFFFFFu, c.s, c.t);
             vertexAt += 16;
         }
     }
@@ -141,17 +168,15 @@ void writeScene(std::vector<std::uint8_t>& memory) {
                 // Texturing on for tile 0 at a scale of one.
                 {0xD7000000u | 1u << 1, 0xFFFFFFFFu}, frame::matrix(SceneProjection, true),
                 frame::matrix(frame::ModelviewAddress, false), frame::viewport(frame::ViewportAddress)});
-        for (int k = 0; k < SceneTextureCount; k++) {
+        for (int k = 0; k < textures; k++) {
             const std::uint32_t texture = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes;
             // Two 64-bit words per row.
             append(frame::textureLoad(frame::textureImage(0, 2, 1, texture), frame::tile(7, 0, 2, 0, 0),
                                       frame::loadBlock(7, SceneTextureSize * SceneTextureSize - 1, 1024),
                                       frame::tile(0, 0, 2, 2, 0), frame::tileSize(0, SceneTextureSize, SceneTextureSize)));
-            const int triangles = runStart(k + 1) - runStart(k);
-            commands.push_back(frame::vertices(runVertices[static_cast<std::size_t>(k)],
-                                               static_cast<std::uint32_t>(triangles + 2)));
-            for (int t = 0; t < triangles; t++) {
-                const auto v = static_cast<std::uint32_t>(t);
+            const auto corners = static_cast<std::uint32_t>(runs[static_cast<std::size_t>(k)].size());
+            commands.push_back(frame::vertices(runVertices[static_cast<std::size_t>(k)], corners));
+            for (std::uint32_t v = 0; v + 2 < corners; v++) {
                 commands.push_back(frame::triangle(v, v + 1, v + 2));
             }
         }
@@ -171,8 +196,8 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // The frames through a renderer context at one resolution setting; empty when
-// no window or renderer could be made.
-Samples gameFrames(Scene scene, std::uint32_t resolution, std::uint32_t downsample) {
+// no window or renderer could be made. textures: the 3D frame's.
+Samples gameFrames(Scene scene, int textures, std::uint32_t resolution, std::uint32_t downsample) {
     Samples samples;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return samples;
@@ -200,7 +225,7 @@ Samples gameFrames(Scene scene, std::uint32_t resolution, std::uint32_t downsamp
     std::vector<std::uint8_t> memory(frame::GuestSize, 0);
     frame::writeFrame(memory, SecondImage, SecondList, SecondTriangleList);
     frame::writeFrame(memory);
-    writeScene(memory);
+    writeScene(memory, textures);
     frame::registerMicrocode(memory);
     frame::showColorImage();
     SDL_SysWMinfo info;
@@ -224,6 +249,8 @@ Samples gameFrames(Scene scene, std::uint32_t resolution, std::uint32_t downsamp
             frame::showColorImage(second ? SecondImage : frame::ColorImage);
             context->update_screen();
             app.presentQueue->waitForPresentId(app.state->presentId);
+            // The present thread holds its lock until the chain's present has returned.
+            app.presentQueue->waitForIdle();
         };
         for (int i = 0; i < WarmUpFrames; i++) {
             run(i);
@@ -253,15 +280,17 @@ Samples gameFrames(Scene scene, std::uint32_t resolution, std::uint32_t downsamp
     return samples;
 }
 
-// The frame's geometry in framebuffer pixels, drawn with the raw API calls
-// into a colour target of the renderer's resolution, in a window of its own;
-// the device and the swap chain come from the render interface.
+// The frame drawn with the raw API calls into colour and depth targets of the
+// renderer's resolution, in a window of its own; the device and the swap chain
+// come from the render interface.
 class RawFloor {
 public:
     // scale: rendered pixels per framebuffer pixel on each axis; downsample:
-    // the factor the picture is scaled down by before it is shown.
-    RawFloor(std::uint32_t scaleFactor, std::uint32_t downsampleFactor)
-        : scale(scaleFactor), downsample(downsampleFactor) {
+    // the factor the picture is scaled down by before it is shown; textures:
+    // the 3D frame's.
+    RawFloor(Scene shownScene, int sceneTextures, std::uint32_t scaleFactor, std::uint32_t downsampleFactor)
+        : scene(shownScene), textureCount(shownScene == Scene::GameFrame ? 3 : sceneTextures), scale(scaleFactor),
+          downsample(downsampleFactor) {
         setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
         display = XOpenDisplay(nullptr);
         if (display == nullptr) {
@@ -304,7 +333,9 @@ public:
             vkDestroySemaphore(vk, acquired, nullptr);
             vkDestroySemaphore(vk, rendered, nullptr);
             vkDestroyCommandPool(vk, pool, nullptr);
-            vkDestroyPipeline(vk, pipeline, nullptr);
+            for (VkPipeline made : {flatPipeline, depthPipeline, scenePipeline}) {
+                vkDestroyPipeline(vk, made, nullptr);
+            }
             vkDestroyPipelineLayout(vk, layout, nullptr);
             vkDestroyDescriptorPool(vk, descriptorPool, nullptr);
             vkDestroyDescriptorSetLayout(vk, setLayout, nullptr);
@@ -315,6 +346,10 @@ public:
                 vkDestroyImageView(vk, image.view, nullptr);
                 vkDestroyImage(vk, image.image, nullptr);
                 vkFreeMemory(vk, image.memory, nullptr);
+            }
+            for (const Buffer* buffer : {&vertices, &readback}) {
+                vkDestroyBuffer(vk, buffer->buffer, nullptr);
+                vkFreeMemory(vk, buffer->memory, nullptr);
             }
         }
         swapChain.reset();
@@ -329,9 +364,10 @@ public:
     RawFloor(const RawFloor&) = delete;
     RawFloor& operator=(const RawFloor&) = delete;
 
-    bool ready() const { return pipeline != VK_NULL_HANDLE; }
+    bool ready() const { return (scene == Scene::GameFrame ? depthPipeline : scenePipeline) != VK_NULL_HANDLE; }
 
-    // Acquire, record the frame, submit, present and wait for the GPU.
+    // Acquire, record the frame and its read-back, submit, present, wait for
+    // the GPU and copy what was read back into host memory.
     void frame() {
         std::uint32_t index = 0;
         vkAcquireNextImageKHR(vk, chain->vk, UINT64_MAX, acquired, VK_NULL_HANDLE, &index);
@@ -340,6 +376,7 @@ public:
         begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
         vkBeginCommandBuffer(commands, &begin);
         draw();
+        recordReadback();
         VkImage shown = images[target].image;
         VkExtent2D shownExtent = images[target].extent;
         if (downsample > 1) {
@@ -374,6 +411,7 @@ public:
         vkQueuePresentKHR(nativeQueue, &present);
         vkWaitForFences(vk, 1, &fence, VK_TRUE, UINT64_MAX);
         vkResetFences(vk, 1, &fence);
+        std::memcpy(ram.data(), readbackBytes, ram.size());
     }
 
 private:
@@ -383,15 +421,24 @@ private:
         VkImageView view = VK_NULL_HANDLE;
         VkExtent2D extent{};
     };
-    // What the shaders take of one draw.
+    struct Buffer {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+    };
+    // What the shaders take of one draw of the game frame.
     struct Draw {
         float points[8];
         float uvs[8];
         float color[4];
         float textured;
     };
+    // One corner of the 3D frame in clip space, with its texture coordinate.
+    struct Corner {
+        float point[3];
+        float uv[2];
+    };
     static constexpr VkFormat Format = VK_FORMAT_R8G8B8A8_UNORM;
-    static constexpr std::size_t Textures = 3;
+    static constexpr VkFormat DepthFormat = VK_FORMAT_D32_SFLOAT;
 
     float x(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameWidth - 1.0f; }
     float y(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameHeight - 1.0f; }
@@ -400,19 +447,38 @@ private:
                 {static_cast<std::uint32_t>(right - left) * scale, static_cast<std::uint32_t>(bottom - top) * scale}};
     }
 
-    // The frame's draws in its colour target, left ready to be read.
+    // The frame's clears and draws in its colour and depth targets, both left ready to be read.
     void draw() {
-        VkClearValue border{};
-        const std::uint32_t rgb = frame::Border.rgb();
-        border.color = {{static_cast<float>(rgb >> 16) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                         static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f}};
+        VkClearValue clears[2] = {colorOf(frame::Border.rgb()), {}};
+        clears[1].depthStencil = {1.0f, 0};
         VkRenderPassBeginInfo pass = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
         pass.renderPass = renderPass;
         pass.framebuffer = framebuffer;
         pass.renderArea.extent = images[target].extent;
-        pass.clearValueCount = 1;
-        pass.pClearValues = &border;
+        pass.clearValueCount = 2;
+        pass.pClearValues = clears;
         vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        const VkExtent2D extent = images[target].extent;
+        const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
+                                  0.0f, 1.0f};
+        const VkRect2D scissor{{0, 0}, extent};
+        vkCmdSetViewport(commands, 0, 1, &viewport);
+        vkCmdSetScissor(commands, 0, 1, &scissor);
+        if (scene == Scene::GameFrame) {
+            drawGameFrame();
+        } else {
+            vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, scenePipeline);
+            const VkDeviceSize offset = 0;
+            vkCmdBindVertexBuffers(commands, 0, 1, &vertices.buffer, &offset);
+            for (std::size_t k = 0; k < runs.size(); k++) {
+                vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[k], 0, nullptr);
+                vkCmdDraw(commands, runs[k].second, 1, runs[k].first, 0);
+            }
+        }
+        vkCmdEndRenderPass(commands);
+    }
+
+    void drawGameFrame() {
         // The fill inside the smaller scissor.
         VkClearAttachment inside{};
         inside.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
@@ -423,14 +489,8 @@ private:
         insideRect.layerCount = 1;
         vkCmdClearAttachments(commands, 1, &inside, 1, &insideRect);
 
-        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-        const VkExtent2D extent = images[target].extent;
-        const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
-                                  0.0f, 1.0f};
-        const VkRect2D scissor{{0, 0}, extent};
-        vkCmdSetViewport(commands, 0, 1, &viewport);
-        vkCmdSetScissor(commands, 0, 1, &scissor);
-        // The shaded triangle.
+        // The shaded triangle, depth-tested and written.
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, depthPipeline);
         Draw triangle{};
         const float corners[6] = {x(40), y(40), x(140), y(40), x(40), y(140)};
         std::copy(std::begin(corners), std::end(corners), triangle.points);
@@ -440,13 +500,14 @@ private:
         vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
                            sizeof triangle, &triangle);
         vkCmdDraw(commands, 3, 1, 0, 0);
-        // The three textured rectangles, each of its own texture.
-        const int rectangles[Textures][4] = {
+        // The three textured rectangles, each of its own texture, without depth.
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, flatPipeline);
+        const int rectangles[3][4] = {
             {frame::BlockLeft, frame::BlockTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
             {frame::TileLeft, frame::TileTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
             {frame::IndexLeft, frame::IndexTop, 16 * frame::SmallTexel, 4 * frame::SmallTexel},
         };
-        for (std::size_t t = 0; t < Textures; t++) {
+        for (std::size_t t = 0; t < 3; t++) {
             const int left = rectangles[t][0], top = rectangles[t][1];
             const int right = left + rectangles[t][2], bottom = top + rectangles[t][3];
             Draw rectangle{{x(left), y(top), x(right), y(top), x(left), y(bottom), x(right), y(bottom)},
@@ -458,7 +519,43 @@ private:
                                sizeof rectangle, &rectangle);
             vkCmdDraw(commands, 6, 1, 0, 0);
         }
-        vkCmdEndRenderPass(commands);
+    }
+
+    // The colour and depth images at native size into the host-visible
+    // buffer: scaled down point by point first where the frame is rendered larger.
+    void recordReadback() {
+        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
+        const auto copyOut = [&](VkImage image, VkImageAspectFlags aspect, VkDeviceSize offset) {
+            VkBufferImageCopy copy{};
+            copy.bufferOffset = offset;
+            copy.imageSubresource = {aspect, 0, 0, 1};
+            copy.imageExtent = {native.width, native.height, 1};
+            vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback.buffer, 1, &copy);
+        };
+        const VkDeviceSize depthOffset = VkDeviceSize{native.width} * native.height * 4;
+        if (scale == 1) {
+            copyOut(images[target].image, VK_IMAGE_ASPECT_COLOR_BIT, 0);
+            copyOut(images[depth].image, VK_IMAGE_ASPECT_DEPTH_BIT, depthOffset);
+        } else {
+            for (const auto& [from, to, aspect] : {std::tuple{target, nativeColor, VkImageAspectFlags{VK_IMAGE_ASPECT_COLOR_BIT}},
+                                                   std::tuple{depth, nativeDepth, VkImageAspectFlags{VK_IMAGE_ASPECT_DEPTH_BIT}}}) {
+                transition(images[to].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, aspect);
+                blit(images[from].image, images[from].extent, images[to].image, native, aspect, VK_FILTER_NEAREST);
+                transition(images[to].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                           aspect);
+            }
+            copyOut(images[nativeColor].image, VK_IMAGE_ASPECT_COLOR_BIT, 0);
+            copyOut(images[nativeDepth].image, VK_IMAGE_ASPECT_DEPTH_BIT, depthOffset);
+        }
+        VkBufferMemoryBarrier toHost = kestra::vulkanRecord<VkBufferMemoryBarrier>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER);
+        toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+        toHost.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toHost.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toHost.buffer = readback.buffer;
+        toHost.size = VK_WHOLE_SIZE;
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1,
+                             &toHost, 0, nullptr);
     }
 
     static VkClearValue colorOf(std::uint32_t rgb) {
@@ -468,28 +565,31 @@ private:
         return value;
     }
 
-    void transition(VkImage image, VkImageLayout from, VkImageLayout to) {
+    void transition(VkImage image, VkImageLayout from, VkImageLayout to,
+                    VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT) {
         VkImageMemoryBarrier barrier = kestra::vulkanRecord<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
-        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                                VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
         barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT;
         barrier.oldLayout = from;
         barrier.newLayout = to;
         barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         barrier.image = image;
-        barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        barrier.subresourceRange = {aspect, 0, 1, 0, 1};
         vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
                              nullptr, 0, nullptr, 1, &barrier);
     }
 
-    void blit(VkImage from, VkExtent2D fromExtent, VkImage to, VkExtent2D toExtent) {
+    void blit(VkImage from, VkExtent2D fromExtent, VkImage to, VkExtent2D toExtent,
+              VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT, VkFilter filter = VK_FILTER_LINEAR) {
         VkImageBlit region{};
-        region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.srcSubresource = {aspect, 0, 0, 1};
         region.srcOffsets[1] = {static_cast<std::int32_t>(fromExtent.width), static_cast<std::int32_t>(fromExtent.height), 1};
-        region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.dstSubresource = {aspect, 0, 0, 1};
         region.dstOffsets[1] = {static_cast<std::int32_t>(toExtent.width), static_cast<std::int32_t>(toExtent.height), 1};
         vkCmdBlitImage(commands, from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                       &region, VK_FILTER_LINEAR);
+                       &region, filter);
     }
 
     std::uint32_t memoryType(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
@@ -503,12 +603,12 @@ private:
         return 0;
     }
 
-    Image makeImage(VkExtent2D extent, VkImageUsageFlags usage) {
+    std::size_t makeImage(VkExtent2D extent, VkImageUsageFlags usage, VkFormat format = Format) {
         Image made;
         made.extent = extent;
         VkImageCreateInfo info = kestra::vulkanRecord<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
         info.imageType = VK_IMAGE_TYPE_2D;
-        info.format = Format;
+        info.format = format;
         info.extent = {extent.width, extent.height, 1};
         info.mipLevels = 1;
         info.arrayLayers = 1;
@@ -527,14 +627,36 @@ private:
         VkImageViewCreateInfo view = kestra::vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
         view.image = made.image;
         view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        view.format = Format;
-        view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        view.format = format;
+        view.subresourceRange = {format == DepthFormat ? VkImageAspectFlags{VK_IMAGE_ASPECT_DEPTH_BIT}
+                                                       : VkImageAspectFlags{VK_IMAGE_ASPECT_COLOR_BIT},
+                                 0, 1, 0, 1};
         vkCreateImageView(vk, &view, nullptr, &made.view);
+        images.push_back(made);
+        return images.size() - 1;
+    }
+
+    // A buffer the host maps: mapped, when given, is where it lies for the host.
+    Buffer makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, void** mapped) {
+        Buffer made;
+        VkBufferCreateInfo info = kestra::vulkanRecord<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+        info.size = size;
+        info.usage = usage;
+        vkCreateBuffer(vk, &info, nullptr, &made.buffer);
+        VkMemoryRequirements requirements{};
+        vkGetBufferMemoryRequirements(vk, made.buffer, &requirements);
+        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+        allocate.allocationSize = requirements.size;
+        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        vkAllocateMemory(vk, &allocate, nullptr, &made.memory);
+        vkBindBufferMemory(vk, made.buffer, made.memory, 0);
+        vkMapMemory(vk, made.memory, 0, size, 0, mapped);
         return made;
     }
 
-    // The texels of the frame's three textures in RGBA8, as the console widens them.
-    static std::vector<std::uint8_t> texels(std::size_t t, std::uint32_t& width, std::uint32_t& height) {
+    // The texels of the game frame's three textures in RGBA8, as the console widens them.
+    static std::vector<std::uint8_t> frameTexels(std::size_t t, std::uint32_t& width, std::uint32_t& height) {
         width = t == 2 ? 16 : 4;
         height = 4;
         std::vector<std::uint8_t> bytes;
@@ -550,47 +672,51 @@ private:
         return bytes;
     }
 
+    // The 3D frame's texture k in RGBA8.
+    static std::vector<std::uint8_t> sceneTexels(int k, std::uint32_t& width, std::uint32_t& height) {
+        width = SceneTextureSize;
+        height = SceneTextureSize;
+        std::vector<std::uint8_t> bytes;
+        for (int ty = 0; ty < SceneTextureSize; ty++) {
+            for (int tx = 0; tx < SceneTextureSize; tx++) {
+                const std::uint32_t rgb = sceneTexel(k, tx, ty).rgb();
+                bytes.insert(bytes.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                           static_cast<std::uint8_t>(rgb), 0xFF});
+            }
+        }
+        return bytes;
+    }
+
     // The textures' texels copied in once, through a buffer the host writes.
     void uploadTextures() {
         std::vector<std::uint8_t> all;
         std::vector<VkBufferImageCopy> copies;
-        for (std::size_t t = 0; t < Textures; t++) {
+        firstTexture = images.size();
+        for (int t = 0; t < textureCount; t++) {
             std::uint32_t width = 0, height = 0;
-            const std::vector<std::uint8_t> bytes = texels(t, width, height);
+            const std::vector<std::uint8_t> bytes = scene == Scene::GameFrame
+                                                        ? frameTexels(static_cast<std::size_t>(t), width, height)
+                                                        : sceneTexels(t, width, height);
             VkBufferImageCopy copy{};
             copy.bufferOffset = all.size();
             copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
             copy.imageExtent = {width, height, 1};
             copies.push_back(copy);
             all.insert(all.end(), bytes.begin(), bytes.end());
-            images.push_back(makeImage({width, height}, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT));
+            makeImage({width, height}, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
         }
-        VkBufferCreateInfo bufferInfo = kestra::vulkanRecord<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
-        bufferInfo.size = all.size();
-        bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-        VkBuffer staging = VK_NULL_HANDLE;
-        vkCreateBuffer(vk, &bufferInfo, nullptr, &staging);
-        VkMemoryRequirements requirements{};
-        vkGetBufferMemoryRequirements(vk, staging, &requirements);
-        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-        allocate.allocationSize = requirements.size;
-        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
-                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
-        vkAllocateMemory(vk, &allocate, nullptr, &stagingMemory);
-        vkBindBufferMemory(vk, staging, stagingMemory, 0);
         void* mapped = nullptr;
-        vkMapMemory(vk, stagingMemory, 0, all.size(), 0, &mapped);
+        Buffer staging = makeBuffer(all.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &mapped);
         std::memcpy(mapped, all.data(), all.size());
-        vkUnmapMemory(vk, stagingMemory);
 
         VkCommandBufferBeginInfo begin = kestra::vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
         begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
         vkBeginCommandBuffer(commands, &begin);
-        for (std::size_t t = 0; t < Textures; t++) {
-            const VkImage image = images[images.size() - Textures + t].image;
+        for (int t = 0; t < textureCount; t++) {
+            const VkImage image = images[firstTexture + static_cast<std::size_t>(t)].image;
             transition(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-            vkCmdCopyBufferToImage(commands, staging, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copies[t]);
+            vkCmdCopyBufferToImage(commands, staging.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                                   &copies[static_cast<std::size_t>(t)]);
             transition(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         }
         vkEndCommandBuffer(commands);
@@ -600,8 +726,31 @@ private:
         vkQueueSubmit(nativeQueue, 1, &submit, fence);
         vkWaitForFences(vk, 1, &fence, VK_TRUE, UINT64_MAX);
         vkResetFences(vk, 1, &fence);
-        vkDestroyBuffer(vk, staging, nullptr);
-        vkFreeMemory(vk, stagingMemory, nullptr);
+        vkDestroyBuffer(vk, staging.buffer, nullptr);
+        vkFreeMemory(vk, staging.memory, nullptr);
+    }
+
+    // The 3D frame's triangles as a list of corners in clip space, drawn as the
+    // game's projection and viewport place them: x / 160 - 1 and y / 120 - 1
+    // across the screen, the depth z / 1024 about the middle of the range.
+    void uploadSceneCorners() {
+        std::vector<Corner> corners;
+        for (const std::vector<SceneCorner>& strip : sceneRuns(textureCount)) {
+            const auto first = static_cast<std::uint32_t>(corners.size());
+            const auto corner = [](const SceneCorner& c) {
+                return Corner{{static_cast<float>(c.x) / 160.0f - 1.0f, static_cast<float>(c.y) / 120.0f - 1.0f,
+                               0.5f + static_cast<float>(c.z) / 1024.0f},
+                              {static_cast<float>(c.s) / (32.0f * SceneTextureSize),
+                               static_cast<float>(c.t) / (32.0f * SceneTextureSize)}};
+            };
+            for (std::size_t v = 0; v + 2 < strip.size(); v++) {
+                corners.insert(corners.end(), {corner(strip[v]), corner(strip[v + 1]), corner(strip[v + 2])});
+            }
+            runs.emplace_back(first, static_cast<std::uint32_t>(corners.size()) - first);
+        }
+        void* mapped = nullptr;
+        vertices = makeBuffer(corners.size() * sizeof(Corner), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &mapped);
+        std::memcpy(mapped, corners.data(), corners.size() * sizeof(Corner));
     }
 
     void build() {
@@ -627,56 +776,79 @@ private:
         VkFenceCreateInfo fenceInfo = kestra::vulkanRecord<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
         vkCreateFence(vk, &fenceInfo, nullptr, &fence);
 
-        // The colour target at the renderer's resolution, and the picture scaled down from it.
+        // The colour and depth targets at the renderer's resolution, the
+        // picture scaled down from it, and the native images read back.
         const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
-        target = images.size();
-        images.push_back(
-            makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT));
+        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
+        target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        depth = makeImage(renderedExtent, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                          DepthFormat);
         if (downsample > 1) {
-            downsampled = images.size();
-            images.push_back(makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
-                                       VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT));
+            downsampled = makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
+                                    VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
         }
+        if (scale > 1) {
+            nativeColor = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+            nativeDepth = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, DepthFormat);
+        }
+        const VkDeviceSize readbackSize = VkDeviceSize{native.width} * native.height * 8;
+        void* mapped = nullptr;
+        readback = makeBuffer(readbackSize, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &mapped);
+        readbackBytes = static_cast<const std::uint8_t*>(mapped);
+        ram.resize(readbackSize);
         uploadTextures();
+        if (scene == Scene::Textured3D) {
+            uploadSceneCorners();
+        }
 
-        VkAttachmentDescription attachment{};
-        attachment.format = Format;
-        attachment.samples = VK_SAMPLE_COUNT_1_BIT;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-        const VkAttachmentReference reference{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        VkAttachmentDescription attachments[2]{};
+        for (VkAttachmentDescription& attachment : attachments) {
+            attachment.samples = VK_SAMPLE_COUNT_1_BIT;
+            attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+            attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+            attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+            attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+            attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+            attachment.finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+        }
+        attachments[0].format = Format;
+        attachments[1].format = DepthFormat;
+        const VkAttachmentReference colorReference{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        const VkAttachmentReference depthReference{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
         VkSubpassDescription subpass{};
         subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
         subpass.colorAttachmentCount = 1;
-        subpass.pColorAttachments = &reference;
+        subpass.pColorAttachments = &colorReference;
+        subpass.pDepthStencilAttachment = &depthReference;
         VkSubpassDependency dependencies[2]{};
         dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
         dependencies[0].srcStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
         dependencies[0].srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        dependencies[0].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                       VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT;
+        dependencies[0].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                                        VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
         dependencies[1].srcSubpass = 0;
         dependencies[1].dstSubpass = VK_SUBPASS_EXTERNAL;
-        dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                       VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+        dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                                        VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
         dependencies[1].dstStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
         dependencies[1].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
         VkRenderPassCreateInfo passInfo = kestra::vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
-        passInfo.attachmentCount = 1;
-        passInfo.pAttachments = &attachment;
+        passInfo.attachmentCount = 2;
+        passInfo.pAttachments = attachments;
         passInfo.subpassCount = 1;
         passInfo.pSubpasses = &subpass;
         passInfo.dependencyCount = 2;
         passInfo.pDependencies = dependencies;
         vkCreateRenderPass(vk, &passInfo, nullptr, &renderPass);
+        const VkImageView views[2] = {images[target].view, images[depth].view};
         VkFramebufferCreateInfo framebufferInfo = kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
         framebufferInfo.renderPass = renderPass;
-        framebufferInfo.attachmentCount = 1;
-        framebufferInfo.pAttachments = &images[target].view;
+        framebufferInfo.attachmentCount = 2;
+        framebufferInfo.pAttachments = views;
         framebufferInfo.width = renderedExtent.width;
         framebufferInfo.height = renderedExtent.height;
         framebufferInfo.layers = 1;
@@ -699,19 +871,21 @@ private:
         setLayoutInfo.bindingCount = 1;
         setLayoutInfo.pBindings = &binding;
         vkCreateDescriptorSetLayout(vk, &setLayoutInfo, nullptr, &setLayout);
-        const VkDescriptorPoolSize poolSize{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, Textures};
+        const auto setCount = static_cast<std::uint32_t>(textureCount);
+        const VkDescriptorPoolSize poolSize{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, setCount};
         VkDescriptorPoolCreateInfo descriptorPoolInfo = kestra::vulkanRecord<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-        descriptorPoolInfo.maxSets = Textures;
+        descriptorPoolInfo.maxSets = setCount;
         descriptorPoolInfo.poolSizeCount = 1;
         descriptorPoolInfo.pPoolSizes = &poolSize;
         vkCreateDescriptorPool(vk, &descriptorPoolInfo, nullptr, &descriptorPool);
-        for (std::size_t t = 0; t < Textures; t++) {
+        sets.resize(setCount);
+        for (std::uint32_t t = 0; t < setCount; t++) {
             VkDescriptorSetAllocateInfo setInfo = kestra::vulkanRecord<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
             setInfo.descriptorPool = descriptorPool;
             setInfo.descriptorSetCount = 1;
             setInfo.pSetLayouts = &setLayout;
             vkAllocateDescriptorSets(vk, &setInfo, &sets[t]);
-            const VkDescriptorImageInfo imageInfo{sampler, images[images.size() - Textures + t].view,
+            const VkDescriptorImageInfo imageInfo{sampler, images[firstTexture + t].view,
                                                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
             VkWriteDescriptorSet write = kestra::vulkanRecord<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
             write.dstSet = sets[t];
@@ -721,6 +895,28 @@ private:
             vkUpdateDescriptorSets(vk, 1, &write, 0, nullptr);
         }
 
+        const VkPushConstantRange pushRange{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(Draw)};
+        VkPipelineLayoutCreateInfo layoutInfo = kestra::vulkanRecord<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+        layoutInfo.setLayoutCount = 1;
+        layoutInfo.pSetLayouts = &setLayout;
+        layoutInfo.pushConstantRangeCount = 1;
+        layoutInfo.pPushConstantRanges = &pushRange;
+        vkCreatePipelineLayout(vk, &layoutInfo, nullptr, &layout);
+        if (scene == Scene::GameFrame) {
+            flatPipeline = makePipeline(floor_frame_vert, sizeof floor_frame_vert, floor_frame_frag,
+                                        sizeof floor_frame_frag, false, false);
+            depthPipeline = makePipeline(floor_frame_vert, sizeof floor_frame_vert, floor_frame_frag,
+                                         sizeof floor_frame_frag, false, true);
+        } else {
+            scenePipeline = makePipeline(floor_scene_vert, sizeof floor_scene_vert, floor_scene_frag,
+                                         sizeof floor_scene_frag, true, true);
+        }
+    }
+
+    // A pipeline of the render pass: corners from a vertex buffer or from the
+    // push constants, depth-tested and written or not.
+    VkPipeline makePipeline(const std::uint32_t* vertexCode, std::size_t vertexBytes, const std::uint32_t* fragmentCode,
+                            std::size_t fragmentBytes, bool cornerBuffer, bool depthTested) {
         const auto shaderModule = [this](const std::uint32_t* code, std::size_t bytes) {
             VkShaderModuleCreateInfo info = kestra::vulkanRecord<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
             info.codeSize = bytes;
@@ -729,15 +925,8 @@ private:
             vkCreateShaderModule(vk, &info, nullptr, &module);
             return module;
         };
-        VkShaderModule vertex = shaderModule(floor_frame_vert, sizeof floor_frame_vert);
-        VkShaderModule fragment = shaderModule(floor_frame_frag, sizeof floor_frame_frag);
-        const VkPushConstantRange pushRange{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(Draw)};
-        VkPipelineLayoutCreateInfo layoutInfo = kestra::vulkanRecord<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-        layoutInfo.setLayoutCount = 1;
-        layoutInfo.pSetLayouts = &setLayout;
-        layoutInfo.pushConstantRangeCount = 1;
-        layoutInfo.pPushConstantRanges = &pushRange;
-        vkCreatePipelineLayout(vk, &layoutInfo, nullptr, &layout);
+        VkShaderModule vertex = shaderModule(vertexCode, vertexBytes);
+        VkShaderModule fragment = shaderModule(fragmentCode, fragmentBytes);
         VkPipelineShaderStageCreateInfo stages[2] = {
             kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO),
             kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO)};
@@ -747,7 +936,17 @@ private:
         stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
         stages[1].module = fragment;
         stages[1].pName = "main";
+        const VkVertexInputBindingDescription cornerBinding{0, sizeof(Corner), VK_VERTEX_INPUT_RATE_VERTEX};
+        const VkVertexInputAttributeDescription cornerAttributes[2] = {
+            {0, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Corner, point)},
+            {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Corner, uv)}};
         VkPipelineVertexInputStateCreateInfo input = kestra::vulkanRecord<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+        if (cornerBuffer) {
+            input.vertexBindingDescriptionCount = 1;
+            input.pVertexBindingDescriptions = &cornerBinding;
+            input.vertexAttributeDescriptionCount = 2;
+            input.pVertexAttributeDescriptions = cornerAttributes;
+        }
         VkPipelineInputAssemblyStateCreateInfo assembly = kestra::vulkanRecord<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
         assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
         VkPipelineViewportStateCreateInfo viewportState = kestra::vulkanRecord<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
@@ -759,6 +958,10 @@ private:
         raster.lineWidth = 1.0f;
         VkPipelineMultisampleStateCreateInfo multisample = kestra::vulkanRecord<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
         multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+        VkPipelineDepthStencilStateCreateInfo depthState = kestra::vulkanRecord<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+        depthState.depthTestEnable = depthTested ? VK_TRUE : VK_FALSE;
+        depthState.depthWriteEnable = depthTested ? VK_TRUE : VK_FALSE;
+        depthState.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
         VkPipelineColorBlendAttachmentState blendAttachment{};
         blendAttachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
                                          VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
@@ -777,15 +980,20 @@ private:
         pipelineInfo.pViewportState = &viewportState;
         pipelineInfo.pRasterizationState = &raster;
         pipelineInfo.pMultisampleState = &multisample;
+        pipelineInfo.pDepthStencilState = &depthState;
         pipelineInfo.pColorBlendState = &blend;
         pipelineInfo.pDynamicState = &dynamic;
         pipelineInfo.layout = layout;
         pipelineInfo.renderPass = renderPass;
-        vkCreateGraphicsPipelines(vk, VK_NULL_HANDLE, 1, &pipelineInfo, nullptr, &pipeline);
+        VkPipeline made = VK_NULL_HANDLE;
+        vkCreateGraphicsPipelines(vk, VK_NULL_HANDLE, 1, &pipelineInfo, nullptr, &made);
         vkDestroyShaderModule(vk, vertex, nullptr);
         vkDestroyShaderModule(vk, fragment, nullptr);
+        return made;
     }
 
+    Scene scene;
+    int textureCount;
     std::uint32_t scale;
     std::uint32_t downsample;
     Display* display = nullptr;
@@ -800,15 +1008,28 @@ private:
     VkQueue nativeQueue = VK_NULL_HANDLE;
     std::vector<Image> images;
     std::size_t target = 0;
+    std::size_t depth = 0;
     std::size_t downsampled = 0;
+    std::size_t nativeColor = 0;
+    std::size_t nativeDepth = 0;
+    std::size_t firstTexture = 0;
+    Buffer vertices;
+    Buffer readback;
+    const std::uint8_t* readbackBytes = nullptr;
+    // Host memory the read-back goes to, as the guest's does.
+    std::vector<std::uint8_t> ram;
+    // Per run of the 3D frame: its first corner and its count.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     VkRenderPass renderPass = VK_NULL_HANDLE;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
     VkSampler sampler = VK_NULL_HANDLE;
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    VkDescriptorSet sets[Textures] = {};
+    std::vector<VkDescriptorSet> sets;
     VkPipelineLayout layout = VK_NULL_HANDLE;
-    VkPipeline pipeline = VK_NULL_HANDLE;
+    VkPipeline flatPipeline = VK_NULL_HANDLE;
+    VkPipeline depthPipeline = VK_NULL_HANDLE;
+    VkPipeline scenePipeline = VK_NULL_HANDLE;
     VkCommandPool pool = VK_NULL_HANDLE;
     VkCommandBuffer commands = VK_NULL_HANDLE;
     VkSemaphore acquired = VK_NULL_HANDLE;
@@ -816,7 +1037,7 @@ private:
     VkFence fence = VK_NULL_HANDLE;
 };
 
-// The frames of one resolution setting and their floor, each measured once.
+// The frames of one setting and their floor, each measured once.
 struct Measured {
     Samples frames;
     Samples floor;
@@ -824,16 +1045,16 @@ struct Measured {
 
 // resolution and downsample as the graphics page has them: 0, 0 is native;
 // 1, 2 is twice the resolution at a downsampling of 2: four times the pixels
-// of each axis rendered, shown at half that.
-const Measured& measuredAt(std::uint32_t resolution, std::uint32_t downsample) {
-    static std::map<std::pair<std::uint32_t, std::uint32_t>, Measured> measured;
-    const auto key = std::make_pair(resolution, downsample);
+// of each axis rendered, shown at half that. textures: the 3D frame's.
+const Measured& measuredAt(Scene scene, int textures, std::uint32_t resolution, std::uint32_t downsample) {
+    static std::map<std::tuple<Scene, int, std::uint32_t, std::uint32_t>, Measured> measured;
+    const auto key = std::make_tuple(scene, textures, resolution, downsample);
     auto found = measured.find(key);
     if (found == measured.end()) {
         Measured made;
-        made.frames = gameFrames(Scene::GameFrame, resolution, downsample);
+        made.frames = gameFrames(scene, textures, resolution, downsample);
         const std::uint32_t shown = downsample < 2 ? 1 : downsample;
-        RawFloor floor(resolution == 0 ? shown : 2 * shown, shown);
+        RawFloor floor(scene, textures, resolution == 0 ? shown : 2 * shown, shown);
         if (floor.ready()) {
             for (int i = 0; i < WarmUpFrames; i++) {
                 floor.frame();
@@ -849,8 +1070,7 @@ const Measured& measuredAt(std::uint32_t resolution, std::uint32_t downsample) {
     return found->second;
 }
 
-void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample) {
-    const Measured& m = measuredAt(resolution, downsample);
+void reportAgainstFloor(benchmark::State& state, const Measured& m) {
     if (m.floor.milliseconds.empty() || m.frames.milliseconds.empty()) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
@@ -863,28 +1083,24 @@ void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resoluti
     zarn::bench::report_frame_tail(state, "frame_ms", m.frames.milliseconds);
     zarn::bench::report_frame_tail(state, "floor_frame_ms", m.floor.milliseconds);
 }
+
+void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample) {
+    reportAgainstFloor(state, measuredAt(Scene::GameFrame, 0, resolution, downsample));
+}
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, native, 0, 0)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times, 1, 2)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The 3D frame at native resolution: no host code does the same work, so
-// the row stands against the 60 Hz frame.
-void BM_DepthFrameSendDlToPresent(benchmark::State& state) {
-    static const Samples frames = gameFrames(Scene::Textured3D, 0, 0);
-    if (frames.milliseconds.empty()) {
-        state.SkipWithError("no Vulkan device, X display or renderer");
-        return;
-    }
-    const double median = zarn::bench::tail_of(frames.milliseconds).p50;
-    for (auto _ : state) {
-        state.SetIterationTime(median / 1000.0);
-    }
-    zarn::bench::report_frames_against_budget(state, "ms", frames.milliseconds, zarn::bench::frame_budget_ms);
-    zarn::bench::report_side_figure(state, "textures", static_cast<double>(frames.textures));
+// The 3D frame at native resolution, against the same scene through raw Vulkan.
+void BM_DepthFrameSendDlToPresent(benchmark::State& state, int textures) {
+    const Measured& m = measuredAt(Scene::Textured3D, textures, 0, 0);
+    reportAgainstFloor(state, m);
+    zarn::bench::report_side_figure(state, "textures", static_cast<double>(m.frames.textures));
 }
-BENCHMARK(BM_DepthFrameSendDlToPresent)
-    ->Name("BM_DepthFrameSendDlToPresent/native_500_triangles_40_textures")
+BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures, 40)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_300_textures, 300)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
