@@ -1,9 +1,10 @@
 # The game's frame through the renderer context, send_dl to present, into an
-# X11 window of the virtual X server, against the same frame's geometry drawn
-# and presented with the raw Vulkan calls.
+# X11 window of the virtual X server, against the same frame drawn, read back
+# and presented with the raw Vulkan calls; and a virtual pad's change through
+# SDL to the first picture on screen that shows it.
 if(NOT WIN32)
   find_package(X11 REQUIRED)
-  zarn_add_benchmark(bench_renderer_frame SOURCES renderer_frame_bench.cpp LIBS zarnui)
+  zarn_add_benchmark(bench_renderer_frame SOURCES renderer_frame_bench.cpp LIBS zarnui zarn_host zarninput)
   target_link_libraries(bench_renderer_frame PRIVATE X11::X11 PkgConfig::XXHASH)
   target_include_directories(bench_renderer_frame PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
   zarn_bench_shaders(bench_renderer_frame floor_frame.vert floor_frame.frag floor_scene.vert floor_scene.frag)

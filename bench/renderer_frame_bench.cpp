@@ -47,10 +47,12 @@
 #include "floor_scene.vert.h"
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
+#include "support/virtual_pad.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -59,7 +61,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -195,88 +200,126 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A window of the X server with the program's renderer context on it, the
+// frames' lists in guest memory, at one resolution setting; `context` stays
+// null when no window or renderer could be made. textures: the 3D frame's.
+class RendererWindow {
+public:
+    RendererWindow(int textures, std::uint32_t resolution, std::uint32_t downsample) : memory(frame::GuestSize, 0) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            return;
+        }
+        window = SDL_CreateWindow("renderer frame benchmark", 0, 0, frame::WindowWidth, frame::WindowHeight,
+                                  SDL_WINDOW_SHOWN);
+        if (window == nullptr) {
+            return;
+        }
+        std::filesystem::current_path(ZARN_BUILD_DIR);
+        zarnui::set_sdl_window(window);
+        zarnui::programconfig::set_program_name("Renderer frame benchmark");
+        zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
+        zarnui::config::create_graphics_tab("Graphics");
+        // The game runs, so the launcher stays hidden.
+        vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
+        vetrin::renderer::GraphicsConfig config;
+        config.res_option = resolution;
+        config.ds_option = downsample;
+        config.hpfb_option = 2;
+        config.api_option = vetrin::renderer::api_vulkan;
+        vetrin::renderer::set_graphics_config(config);
+
+        frame::writeFrame(memory, SecondImage, SecondList, SecondTriangleList);
+        frame::writeFrame(memory);
+        writeScene(memory, textures);
+        frame::registerMicrocode(memory);
+        frame::showColorImage();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_GetWindowWMInfo(window, &info);
+        vetrin::NativeWindow native;
+        native.window = reinterpret_cast<void*>(info.info.x11.window);
+        native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
+        std::unique_ptr<vetrin::renderer::RendererContext> made =
+            zarnui::renderer::create_render_context(memory.data(), native, 0, false);
+        if (!made->valid()) {
+            made->shutdown();
+            return;
+        }
+        context = std::move(made);
+        app = static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
+        // The frame's own cost, not the display's pace.
+        app->swapChain->setVsyncEnabled(false);
+    }
+    ~RendererWindow() {
+        if (context != nullptr) {
+            context->shutdown();
+            context.reset();
+        }
+        if (window != nullptr) {
+            vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
+            zarnui::config::reset_config_menus();
+            zarnui::set_sdl_window(nullptr);
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+    RendererWindow(const RendererWindow&) = delete;
+    RendererWindow& operator=(const RendererWindow&) = delete;
+
+    // One game frame: the list sent, the image shown and the screen updated;
+    // the id of the present that shows it.
+    std::uint64_t show(std::uint32_t list, std::uint32_t image) {
+        const OSTask task = frame::graphicsTask(list);
+        context->send_dl(&task);
+        frame::showColorImage(image);
+        context->update_screen();
+        return app->state->presentId;
+    }
+
+    // Returns once the present has gone to the swap chain: the present thread
+    // holds its lock until the chain's present has returned.
+    void waitUntilShown(std::uint64_t presentId) {
+        app->presentQueue->waitForPresentId(presentId);
+        app->presentQueue->waitForIdle();
+    }
+
+    std::vector<std::uint8_t> memory;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<vetrin::renderer::RendererContext> context;
+    Lanth::Application* app = nullptr;
+};
+
 // The frames through a renderer context at one resolution setting; empty when
 // no window or renderer could be made. textures: the 3D frame's.
 Samples gameFrames(Scene scene, int textures, std::uint32_t resolution, std::uint32_t downsample) {
     Samples samples;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    RendererWindow renderer(textures, resolution, downsample);
+    if (renderer.context == nullptr) {
         return samples;
     }
-    SDL_Window* window = SDL_CreateWindow("renderer frame benchmark", 0, 0, frame::WindowWidth,
-                                          frame::WindowHeight, SDL_WINDOW_SHOWN);
-    if (window == nullptr) {
-        SDL_Quit();
-        return samples;
+    const auto run = [&](int index) {
+        const bool second = (index & 1) != 0;
+        const std::uint32_t list = scene == Scene::GameFrame ? (second ? SecondList : frame::ListAddress)
+                                                             : (second ? SecondSceneList : SceneList);
+        renderer.waitUntilShown(renderer.show(list, second ? SecondImage : frame::ColorImage));
+    };
+    for (int i = 0; i < WarmUpFrames; i++) {
+        run(i);
     }
-    std::filesystem::current_path(ZARN_BUILD_DIR);
-    zarnui::set_sdl_window(window);
-    zarnui::programconfig::set_program_name("Renderer frame benchmark");
-    zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
-    zarnui::config::create_graphics_tab("Graphics");
-    // The game runs, so the launcher stays hidden.
-    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
-    vetrin::renderer::GraphicsConfig config;
-    config.res_option = resolution;
-    config.ds_option = downsample;
-    config.hpfb_option = 2;
-    config.api_option = vetrin::renderer::api_vulkan;
-    vetrin::renderer::set_graphics_config(config);
-
-    std::vector<std::uint8_t> memory(frame::GuestSize, 0);
-    frame::writeFrame(memory, SecondImage, SecondList, SecondTriangleList);
-    frame::writeFrame(memory);
-    writeScene(memory, textures);
-    frame::registerMicrocode(memory);
-    frame::showColorImage();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_GetWindowWMInfo(window, &info);
-    vetrin::NativeWindow native;
-    native.window = reinterpret_cast<void*>(info.info.x11.window);
-    native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
-    std::unique_ptr<vetrin::renderer::RendererContext> context =
-        zarnui::renderer::create_render_context(memory.data(), native, 0, false);
-    if (context->valid()) {
-        Lanth::Application& app = *static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
-        // The frame's own cost, not the display's pace.
-        app.swapChain->setVsyncEnabled(false);
-        const auto run = [&](int index) {
-            const bool second = (index & 1) != 0;
-            const std::uint32_t list = scene == Scene::GameFrame ? (second ? SecondList : frame::ListAddress)
-                                                                 : (second ? SecondSceneList : SceneList);
-            const OSTask task = frame::graphicsTask(list);
-            context->send_dl(&task);
-            frame::showColorImage(second ? SecondImage : frame::ColorImage);
-            context->update_screen();
-            app.presentQueue->waitForPresentId(app.state->presentId);
-            // The present thread holds its lock until the chain's present has returned.
-            app.presentQueue->waitForIdle();
-        };
-        for (int i = 0; i < WarmUpFrames; i++) {
-            run(i);
-        }
-        for (int i = 0; i < Frames; i++) {
-            const auto start = std::chrono::steady_clock::now();
-            run(i);
-            samples.milliseconds.push_back(millisecondsSince(start));
-        }
-        app.workloadQueue->waitForIdle();
-        std::set<std::uint64_t> sampled;
-        for (const Lanth::DrawCallTile& tile :
-             app.workloadQueue->workloads[app.workloadQueue->previousWorkloadIndex()].drawData.callTiles) {
-            if (tile.valid != 0) {
-                sampled.insert(tile.hash);
-            }
-        }
-        samples.textures = sampled.size();
+    for (int i = 0; i < Frames; i++) {
+        const auto start = std::chrono::steady_clock::now();
+        run(i);
+        samples.milliseconds.push_back(millisecondsSince(start));
     }
-    context->shutdown();
-    context.reset();
-    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
-    zarnui::config::reset_config_menus();
-    zarnui::set_sdl_window(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    Lanth::WorkloadQueue& workloads = *renderer.app->workloadQueue;
+    workloads.waitForIdle();
+    std::set<std::uint64_t> sampled;
+    for (const Lanth::DrawCallTile& tile : workloads.workloads[workloads.previousWorkloadIndex()].drawData.callTiles) {
+        if (tile.valid != 0) {
+            sampled.insert(tile.hash);
+        }
+    }
+    samples.textures = sampled.size();
     return samples;
 }
 
@@ -1102,5 +1145,111 @@ BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_300_textures, 300)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Pad to picture ----
+
+constexpr std::uint32_t PadStackTop = 0x81F00000u;
+constexpr std::chrono::nanoseconds Retrace{16'683'350}; // 59.94 Hz
+// The game's frame: two retraces.
+constexpr std::chrono::nanoseconds GameFrame = 2 * Retrace;
+constexpr std::chrono::seconds PadRunLimit{300};
+
+// A virtual pad's button through SDL (its events pumped by the main thread
+// once a millisecond, as the program's frame pump does) to the first picture
+// on screen that shows it. A game thread reads the controller once a game
+// frame of two retraces through the serial interface and sends the game
+// frame's list while the button is down, the list of the triangle alone while
+// it is up; the time runs from the button's change until the chain's present
+// of the first picture drawn from the changed state has returned. At native
+// resolution, each change at a random moment after the last was seen; the
+// median of 300 changes with their tail, beside the game's frame.
+void BM_PadToPicture(benchmark::State& state) {
+    RendererWindow renderer(1, 0, 0);
+    if (renderer.context == nullptr) {
+        state.SkipWithError("no Vulkan device, X display or renderer");
+        return;
+    }
+    zarn::bench::VirtualPad pad(PadStackTop);
+    if (!pad.ready) {
+        state.SkipWithError("no virtual pad");
+        return;
+    }
+    // Both pictures once drawn, so that the renderer has built what they need.
+    for (int i = 0; i < WarmUpFrames; i++) {
+        const bool second = (i & 1) != 0;
+        const std::uint32_t full = second ? SecondList : frame::ListAddress;
+        const std::uint32_t triangle = second ? SecondTriangleList : frame::TriangleListAddress;
+        renderer.waitUntilShown(renderer.show(i % 4 < 2 ? full : triangle, second ? SecondImage : frame::ColorImage));
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::atomic<std::int64_t> changedAt{0}; // ns since the start
+        std::atomic<int> wanted{0};
+        std::mutex results;
+        const Clock::time_point start = Clock::now();
+        const auto sinceStart = [start] {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+        };
+        std::thread game([&] {
+            guest_context ctx = pad.machine.ctx;
+            int seen = 0;
+            int frameNumber = 0;
+            for (Clock::time_point next = start; !done.load(); next += GameFrame) {
+                std::this_thread::sleep_until(next);
+                const int pressed = pad.read(&ctx) != 0 ? 1 : 0;
+                const bool second = (frameNumber++ & 1) != 0;
+                const std::uint32_t list = pressed != 0 ? (second ? SecondList : frame::ListAddress)
+                                                        : (second ? SecondTriangleList : frame::TriangleListAddress);
+                const std::uint64_t id = renderer.show(list, second ? SecondImage : frame::ColorImage);
+                if (pressed != seen && pressed == wanted.load()) {
+                    renderer.waitUntilShown(id);
+                    std::lock_guard lock(results);
+                    latencies.push_back(static_cast<double>(sinceStart() - changedAt.load()) / 1e6);
+                    seen = pressed;
+                }
+            }
+        });
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> delayUs(0, 2 * 33367);
+        std::size_t changes = 0;
+        bool unseen = false;
+        Clock::time_point changeDue = start + std::chrono::microseconds(delayUs(random));
+        for (Clock::time_point now = start; now - start < PadRunLimit; now = Clock::now()) {
+            {
+                std::lock_guard lock(results);
+                if (latencies.size() >= zarn::bench::frame_tail_frames) {
+                    break;
+                }
+                if (unseen && latencies.size() == changes) {
+                    unseen = false;
+                    changeDue = now + std::chrono::microseconds(delayUs(random));
+                }
+            }
+            if (!unseen && now >= changeDue) {
+                const int next = 1 - wanted.load();
+                changedAt = sinceStart();
+                pad.press(next != 0);
+                wanted = next;
+                changes++;
+                unseen = true;
+            }
+            zarn::bench::VirtualPad::pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = true;
+        game.join();
+        renderer.app->workloadQueue->waitForIdle();
+        state.SetIterationTime(latencies.empty() ? 0.0 : zarn::bench::tail_of(latencies).p50 / 1000.0);
+    }
+    if (latencies.size() < zarn::bench::frame_tail_frames) {
+        state.SkipWithError("too few changes reached the screen");
+        return;
+    }
+    zarn::bench::report_frames_against_budget(state, "pad_to_picture_ms", latencies,
+                                              std::chrono::duration<double, std::milli>(GameFrame).count());
+}
+BENCHMARK(BM_PadToPicture)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

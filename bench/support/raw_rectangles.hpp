@@ -5,7 +5,7 @@
 // one instanced draw of them all, in a render pass of a colour target. Include the compiled
 // floor_rect shaders' headers before this one.
 
-#include "support/raw_vulkan.hpp"
+#include "raw_vulkan.hpp"
 
 #include "kestra/render_interface.hpp"
 

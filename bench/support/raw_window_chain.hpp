@@ -4,7 +4,7 @@
 // for the benchmarks' raw Vulkan floors: a picture is blitted into the chain's
 // texture, presented and waited for.
 
-#include "support/raw_vulkan.hpp"
+#include "raw_vulkan.hpp"
 
 #include "kestra/render_interface.hpp"
 #include "kestra/vulkan_swap_chain.hpp"
