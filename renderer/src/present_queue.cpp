@@ -61,13 +61,27 @@ double steadyMilliseconds() {
 }
 
 std::FILE* openLog(const char* name) {
+    static std::mutex opening;
     static std::FILE* ring = nullptr;
     static std::FILE* lum = nullptr;
+    std::lock_guard lock(opening);
     std::FILE*& file = std::strcmp(name, "qzv_pring_log.csv") == 0 ? ring : lum;
     if (file == nullptr) {
         file = std::fopen(name, "w");
     }
     return file;
+}
+
+// A present's line in the ring log: when it was queued, and when the chain's
+// present of its picture returned.
+void logPresent(const char* event, std::uint64_t presentId) {
+    if (!switches().presentLum) {
+        return;
+    }
+    if (std::FILE* log = openLog("qzv_pring_log.csv")) {
+        std::fprintf(log, "%.1f,%s,%llu\n", steadyMilliseconds(), event, static_cast<unsigned long long>(presentId));
+        std::fflush(log);
+    }
 }
 
 // The process-wide present statistics.
@@ -151,6 +165,7 @@ void PresentQueue::setup(const PresentQueueContext& context) {
 }
 
 void PresentQueue::advanceToNextPresent() {
+    logPresent("queued", presents[writeCursor].presentId);
     const std::uint32_t next = (writeCursor + 1) & (Size - 1);
     for (;;) {
         std::lock_guard lock(cursorMutex);
@@ -1004,6 +1019,9 @@ void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::R
         }
         if (acquired) {
             showFrame(textureIndex, settings, swapChainValid);
+            if (i == 0 && !again) {
+                logPresent("shown", entry.presentId);
+            }
         }
     }
 }
