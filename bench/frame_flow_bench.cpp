@@ -20,8 +20,7 @@
 #include "support/raw_rectangles.hpp"
 #include "support/raw_window_chain.hpp"
 #include "support/rectangle_pair.hpp"
-
-#include <X11/Xlib.h>
+#include "support/x_window.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -56,26 +55,16 @@ struct Flow : bench::LavapipeLibrary {
         if (library == nullptr) {
             return;
         }
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) {
+        if (window.display == nullptr) {
             return;
         }
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, WindowWidth, WindowHeight, 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do {
-            XWindowEvent(display, window, StructureNotifyMask, &event);
-        } while (event.type != MapNotify);
 
         graphics = std::make_unique<Lanth::RenderWorker>(device.get(), "Workload Graphics",
                                                          kestra::RenderCommandListType::DIRECT);
         presentWorker = std::make_unique<Lanth::RenderWorker>(device.get(), "Present Graphics",
                                                               kestra::RenderCommandListType::DIRECT);
         kestra::RenderSwapChainDesc desc;
-        desc.window = {display, static_cast<std::uintptr_t>(window)};
+        desc.window = {window.display, static_cast<std::uintptr_t>(window.window)};
         desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
         desc.textureCount = 2;
         swapChain = presentWorker->commandQueue->createSwapChain(desc);
@@ -126,12 +115,6 @@ struct Flow : bench::LavapipeLibrary {
         swapChain.reset();
         presentWorker.reset();
         graphics.reset();
-        if (display != nullptr) {
-            if (window != 0) {
-                XDestroyWindow(display, window);
-            }
-            XCloseDisplay(display);
-        }
     }
 
     // Hands one frame over and waits until it is shown: the present thread
@@ -167,8 +150,7 @@ struct Flow : bench::LavapipeLibrary {
 
     bool ready = false;
     std::uint64_t lastId = 0;
-    Display* display = nullptr;
-    Window window = 0;
+    bench::XWindow window{WindowWidth, WindowHeight};
     std::unique_ptr<Lanth::RenderWorker> graphics;
     std::unique_ptr<Lanth::RenderWorker> presentWorker;
     std::unique_ptr<kestra::RenderSwapChain> swapChain;

@@ -40,7 +40,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -245,58 +244,29 @@ void BM_InputLatency(benchmark::State& state) {
     std::vector<double> reads_us;
     for (auto _ : state) {
         std::atomic<bool> done{false};
-        std::atomic<std::int64_t> changed_at{0}; // when the pad changed, ns since the start
-        std::atomic<int> wanted{0};              // the state the game should see next
-        std::mutex results;
-        const Clock::time_point start = Clock::now();
-        auto since_start = [start] {
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-        };
+        zarn::bench::PadChanges changes(*pad, std::chrono::microseconds(2 * 16683));
         // The game thread: one controller read a retrace.
         std::thread game([&] {
             guest_context ctx = m.ctx;
-            int seen = 0;
-            for (Clock::time_point next = start; !done.load(); next += retrace) {
+            for (Clock::time_point next = Clock::now(); !done.load(); next += retrace) {
                 std::this_thread::sleep_until(next);
                 const Clock::time_point read_start = Clock::now();
-                const int pressed = pad->read(&ctx) != 0 ? 1 : 0;
-                const double read_us = std::chrono::duration<double, std::micro>(Clock::now() - read_start).count();
-                std::lock_guard lock(results);
-                reads_us.push_back(read_us);
-                if (pressed != seen && pressed == wanted.load()) {
-                    latencies_us.push_back(static_cast<double>(since_start() - changed_at.load()) / 1000.0);
-                    seen = pressed;
+                const bool pressed = pad->read(&ctx) != 0;
+                const Clock::time_point read_end = Clock::now();
+                reads_us.push_back(std::chrono::duration<double, std::micro>(read_end - read_start).count());
+                if (changes.first_read(pressed)) {
+                    changes.seen(read_end);
                 }
             }
         });
         // The main thread: SDL's events pumped once a millisecond; the pad's
         // button changes at a random moment after the game has seen the last change.
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> delay_us(0, 2 * 16683);
-        std::size_t changes = 0;
-        bool unseen = false;
-        Clock::time_point change_due = start + std::chrono::microseconds(delay_us(random));
-        for (Clock::time_point now = start; now - start < run_length; now = Clock::now()) {
-            if (unseen) {
-                std::lock_guard lock(results);
-                if (latencies_us.size() == changes) {
-                    unseen = false;
-                    change_due = now + std::chrono::microseconds(delay_us(random));
-                }
-            }
-            if (!unseen && now >= change_due) {
-                const int next_state = 1 - wanted.load();
-                changed_at = since_start();
-                pad->press(next_state != 0);
-                wanted = next_state;
-                changes++;
-                unseen = true;
-            }
-            zarn::bench::VirtualPad::pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        changes.drive(run_length, SIZE_MAX);
         done = true;
         game.join();
+        for (const double ms : changes.latencies_ms()) {
+            latencies_us.push_back(ms * 1000.0);
+        }
     }
     pad.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

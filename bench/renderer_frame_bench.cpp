@@ -34,7 +34,6 @@
 #include "kestra/vulkan_common.hpp"
 #include "kestra/vulkan_device.hpp"
 #include "kestra/vulkan_interface.hpp"
-#include "kestra/vulkan_swap_chain.hpp"
 #include "kestra/vulkan_texture.hpp"
 
 #include "vetrin/callbacks.hpp"
@@ -47,6 +46,7 @@
 #include "floor_scene.vert.h"
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
+#include "support/raw_vulkan.hpp"
 #include "support/virtual_pad.hpp"
 
 #include <benchmark/benchmark.h>
@@ -61,8 +61,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <random>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -73,6 +71,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+
+#include "support/raw_window_chain.hpp"
 
 namespace {
 
@@ -324,8 +324,8 @@ Samples gameFrames(Scene scene, int textures, std::uint32_t resolution, std::uin
 }
 
 // The frame drawn with the raw API calls into colour and depth targets of the
-// renderer's resolution, in a window of its own; the device and the swap chain
-// come from the render interface.
+// renderer's resolution and presented in a window of its own; the device and
+// the swap chain come from the render interface.
 class RawFloor {
 public:
     // scale: rendered pixels per framebuffer pixel on each axis; downsample:
@@ -335,19 +335,6 @@ public:
         : scene(shownScene), textureCount(shownScene == Scene::GameFrame ? 3 : sceneTextures), scale(scaleFactor),
           downsample(downsampleFactor) {
         setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) {
-            return;
-        }
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, frame::WindowWidth,
-                                     frame::WindowHeight, 0, BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do {
-            XWindowEvent(display, window, StructureNotifyMask, &event);
-        } while (event.type != MapNotify);
         renderInterface = kestra::CreateVulkanInterface();
         if (renderInterface == nullptr) {
             return;
@@ -357,103 +344,57 @@ public:
             return;
         }
         queue = device->createCommandQueue(kestra::RenderCommandListType::DIRECT);
-        kestra::RenderSwapChainDesc desc;
-        desc.window = {display, static_cast<std::uintptr_t>(window)};
-        desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
-        desc.textureCount = 2;
-        swapChain = queue->createSwapChain(desc);
-        if (swapChain == nullptr) {
+        raw = std::make_unique<bench::RawVulkan>(device.get(), queue.get());
+        window = std::make_unique<bench::RawWindowChain>(queue.get(), *raw, frame::WindowWidth, frame::WindowHeight);
+        if (!window->ready()) {
             return;
         }
-        swapChain->setVsyncEnabled(false);
-        swapChain->resize();
         build();
     }
     ~RawFloor() {
-        if (vk != VK_NULL_HANDLE) {
-            vkDeviceWaitIdle(vk);
-            vkDestroyFence(vk, fence, nullptr);
-            vkDestroySemaphore(vk, acquired, nullptr);
-            vkDestroySemaphore(vk, rendered, nullptr);
-            vkDestroyCommandPool(vk, pool, nullptr);
-            for (VkPipeline made : {flatPipeline, depthPipeline, scenePipeline}) {
-                vkDestroyPipeline(vk, made, nullptr);
-            }
-            vkDestroyPipelineLayout(vk, layout, nullptr);
-            vkDestroyDescriptorPool(vk, descriptorPool, nullptr);
-            vkDestroyDescriptorSetLayout(vk, setLayout, nullptr);
-            vkDestroySampler(vk, sampler, nullptr);
-            vkDestroyFramebuffer(vk, framebuffer, nullptr);
-            vkDestroyRenderPass(vk, renderPass, nullptr);
+        if (raw != nullptr) {
+            vkDeviceWaitIdle(raw->vk);
+            vkDestroyFramebuffer(raw->vk, framebuffer, nullptr);
+            vkDestroyRenderPass(raw->vk, renderPass, nullptr);
             for (Image& image : images) {
-                vkDestroyImageView(vk, image.view, nullptr);
-                vkDestroyImage(vk, image.image, nullptr);
-                vkFreeMemory(vk, image.memory, nullptr);
+                vkDestroyImageView(raw->vk, image.view, nullptr);
+                vkDestroyImage(raw->vk, image.image, nullptr);
+                vkFreeMemory(raw->vk, image.memory, nullptr);
             }
             for (const Buffer* buffer : {&vertices, &readback}) {
-                vkDestroyBuffer(vk, buffer->buffer, nullptr);
-                vkFreeMemory(vk, buffer->memory, nullptr);
+                vkDestroyBuffer(raw->vk, buffer->buffer, nullptr);
+                vkFreeMemory(raw->vk, buffer->memory, nullptr);
             }
         }
-        swapChain.reset();
+        window.reset();
+        raw.reset();
         queue.reset();
         device.reset();
         renderInterface.reset();
-        if (display != nullptr) {
-            XDestroyWindow(display, window);
-            XCloseDisplay(display);
-        }
     }
     RawFloor(const RawFloor&) = delete;
     RawFloor& operator=(const RawFloor&) = delete;
 
     bool ready() const { return (scene == Scene::GameFrame ? depthPipeline : scenePipeline) != VK_NULL_HANDLE; }
 
-    // Acquire, record the frame and its read-back, submit, present, wait for
-    // the GPU and copy what was read back into host memory.
+    // Records the frame and its read-back, blits the picture into the
+    // window's chain, presents it, waits for the GPU and copies what was read
+    // back into host memory.
     void frame() {
-        std::uint32_t index = 0;
-        vkAcquireNextImageKHR(vk, chain->vk, UINT64_MAX, acquired, VK_NULL_HANDLE, &index);
-        vkResetCommandBuffer(commands, 0);
-        VkCommandBufferBeginInfo begin = kestra::vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
-        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-        vkBeginCommandBuffer(commands, &begin);
+        raw->begin();
         draw();
         recordReadback();
         VkImage shown = images[target].image;
         VkExtent2D shownExtent = images[target].extent;
         if (downsample > 1) {
-            transition(images[downsampled].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-            blit(shown, shownExtent, images[downsampled].image, images[downsampled].extent);
-            transition(images[downsampled].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                       VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+            raw->transition(images[downsampled].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            raw->blit(shown, shownExtent, images[downsampled].image, images[downsampled].extent);
+            raw->transition(images[downsampled].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                            VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
             shown = images[downsampled].image;
             shownExtent = images[downsampled].extent;
         }
-        VkImage presented = chain->textures[index]->vk;
-        transition(presented, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        blit(shown, shownExtent, presented, {chain->width, chain->height});
-        transition(presented, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
-        vkEndCommandBuffer(commands);
-        const VkPipelineStageFlags stage = VK_PIPELINE_STAGE_TRANSFER_BIT;
-        VkSubmitInfo submit = kestra::vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
-        submit.waitSemaphoreCount = 1;
-        submit.pWaitSemaphores = &acquired;
-        submit.pWaitDstStageMask = &stage;
-        submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &commands;
-        submit.signalSemaphoreCount = 1;
-        submit.pSignalSemaphores = &rendered;
-        vkQueueSubmit(nativeQueue, 1, &submit, fence);
-        VkPresentInfoKHR present = kestra::vulkanRecord<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
-        present.waitSemaphoreCount = 1;
-        present.pWaitSemaphores = &rendered;
-        present.swapchainCount = 1;
-        present.pSwapchains = &chain->vk;
-        present.pImageIndices = &index;
-        vkQueuePresentKHR(nativeQueue, &present);
-        vkWaitForFences(vk, 1, &fence, VK_TRUE, UINT64_MAX);
-        vkResetFences(vk, 1, &fence);
+        window->blitPresentAndWait(shown, shownExtent, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         std::memcpy(ram.data(), readbackBytes, ram.size());
     }
 
@@ -500,25 +441,24 @@ private:
         pass.renderArea.extent = images[target].extent;
         pass.clearValueCount = 2;
         pass.pClearValues = clears;
-        vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
-        const VkExtent2D extent = images[target].extent;
-        const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
-                                  0.0f, 1.0f};
-        const VkRect2D scissor{{0, 0}, extent};
-        vkCmdSetViewport(commands, 0, 1, &viewport);
-        vkCmdSetScissor(commands, 0, 1, &scissor);
+        vkCmdBeginRenderPass(raw->commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        raw->wholeTarget(images[target].extent.width, images[target].extent.height);
         if (scene == Scene::GameFrame) {
             drawGameFrame();
         } else {
-            vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, scenePipeline);
+            vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, scenePipeline);
             const VkDeviceSize offset = 0;
-            vkCmdBindVertexBuffers(commands, 0, 1, &vertices.buffer, &offset);
+            vkCmdBindVertexBuffers(raw->commands, 0, 1, &vertices.buffer, &offset);
             for (std::size_t k = 0; k < runs.size(); k++) {
-                vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[k], 0, nullptr);
-                vkCmdDraw(commands, runs[k].second, 1, runs[k].first, 0);
+                bindTexture(k);
+                vkCmdDraw(raw->commands, runs[k].second, 1, runs[k].first, 0);
             }
         }
-        vkCmdEndRenderPass(commands);
+        vkCmdEndRenderPass(raw->commands);
+    }
+
+    void bindTexture(std::size_t t) {
+        vkCmdBindDescriptorSets(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[t].set, 0, nullptr);
     }
 
     void drawGameFrame() {
@@ -530,21 +470,20 @@ private:
         insideRect.rect = pixels(frame::ScissorEdge, frame::ScissorEdge, frame::FrameWidth - frame::ScissorEdge,
                                  frame::FrameHeight - frame::ScissorEdge);
         insideRect.layerCount = 1;
-        vkCmdClearAttachments(commands, 1, &inside, 1, &insideRect);
+        vkCmdClearAttachments(raw->commands, 1, &inside, 1, &insideRect);
 
         // The shaded triangle, depth-tested and written.
-        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, depthPipeline);
+        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, depthPipeline);
         Draw triangle{};
         const float corners[6] = {x(40), y(40), x(140), y(40), x(40), y(140)};
         std::copy(std::begin(corners), std::end(corners), triangle.points);
         const VkClearValue shade = colorOf(frame::ShadeRGB);
         std::copy(std::begin(shade.color.float32), std::end(shade.color.float32), triangle.color);
-        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[0], 0, nullptr);
-        vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                           sizeof triangle, &triangle);
-        vkCmdDraw(commands, 3, 1, 0, 0);
+        bindTexture(0);
+        vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof triangle, &triangle);
+        vkCmdDraw(raw->commands, 3, 1, 0, 0);
         // The three textured rectangles, each of its own texture, without depth.
-        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, flatPipeline);
+        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, flatPipeline);
         const int rectangles[3][4] = {
             {frame::BlockLeft, frame::BlockTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
             {frame::TileLeft, frame::TileTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
@@ -557,10 +496,9 @@ private:
                            {0, 0, 1, 0, 0, 1, 1, 1},
                            {0, 0, 0, 0},
                            1.0f};
-            vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[t], 0, nullptr);
-            vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                               sizeof rectangle, &rectangle);
-            vkCmdDraw(commands, 6, 1, 0, 0);
+            bindTexture(t);
+            vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof rectangle, &rectangle);
+            vkCmdDraw(raw->commands, 6, 1, 0, 0);
         }
     }
 
@@ -573,7 +511,7 @@ private:
             copy.bufferOffset = offset;
             copy.imageSubresource = {aspect, 0, 0, 1};
             copy.imageExtent = {native.width, native.height, 1};
-            vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback.buffer, 1, &copy);
+            vkCmdCopyImageToBuffer(raw->commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback.buffer, 1, &copy);
         };
         const VkDeviceSize depthOffset = VkDeviceSize{native.width} * native.height * 4;
         if (scale == 1) {
@@ -582,10 +520,10 @@ private:
         } else {
             for (const auto& [from, to, aspect] : {std::tuple{target, nativeColor, VkImageAspectFlags{VK_IMAGE_ASPECT_COLOR_BIT}},
                                                    std::tuple{depth, nativeDepth, VkImageAspectFlags{VK_IMAGE_ASPECT_DEPTH_BIT}}}) {
-                transition(images[to].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, aspect);
-                blit(images[from].image, images[from].extent, images[to].image, native, aspect, VK_FILTER_NEAREST);
-                transition(images[to].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                           aspect);
+                raw->transition(images[to].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, aspect);
+                raw->blit(images[from].image, images[from].extent, images[to].image, native, aspect, VK_FILTER_NEAREST);
+                raw->transition(images[to].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, aspect);
             }
             copyOut(images[nativeColor].image, VK_IMAGE_ASPECT_COLOR_BIT, 0);
             copyOut(images[nativeDepth].image, VK_IMAGE_ASPECT_DEPTH_BIT, depthOffset);
@@ -597,8 +535,8 @@ private:
         toHost.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         toHost.buffer = readback.buffer;
         toHost.size = VK_WHOLE_SIZE;
-        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1,
-                             &toHost, 0, nullptr);
+        vkCmdPipelineBarrier(raw->commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
+                             1, &toHost, 0, nullptr);
     }
 
     static VkClearValue colorOf(std::uint32_t rgb) {
@@ -608,36 +546,9 @@ private:
         return value;
     }
 
-    void transition(VkImage image, VkImageLayout from, VkImageLayout to,
-                    VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT) {
-        VkImageMemoryBarrier barrier = kestra::vulkanRecord<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
-        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
-                                VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-        barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT;
-        barrier.oldLayout = from;
-        barrier.newLayout = to;
-        barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        barrier.image = image;
-        barrier.subresourceRange = {aspect, 0, 1, 0, 1};
-        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
-                             nullptr, 0, nullptr, 1, &barrier);
-    }
-
-    void blit(VkImage from, VkExtent2D fromExtent, VkImage to, VkExtent2D toExtent,
-              VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT, VkFilter filter = VK_FILTER_LINEAR) {
-        VkImageBlit region{};
-        region.srcSubresource = {aspect, 0, 0, 1};
-        region.srcOffsets[1] = {static_cast<std::int32_t>(fromExtent.width), static_cast<std::int32_t>(fromExtent.height), 1};
-        region.dstSubresource = {aspect, 0, 0, 1};
-        region.dstOffsets[1] = {static_cast<std::int32_t>(toExtent.width), static_cast<std::int32_t>(toExtent.height), 1};
-        vkCmdBlitImage(commands, from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                       &region, filter);
-    }
-
     std::uint32_t memoryType(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
         VkPhysicalDeviceMemoryProperties properties{};
-        vkGetPhysicalDeviceMemoryProperties(physicalDevice, &properties);
+        vkGetPhysicalDeviceMemoryProperties(raw->physicalDevice, &properties);
         for (std::uint32_t i = 0; i < properties.memoryTypeCount; i++) {
             if ((allowed & (1u << i)) != 0 && (properties.memoryTypes[i].propertyFlags & wanted) == wanted) {
                 return i;
@@ -647,6 +558,7 @@ private:
     }
 
     std::size_t makeImage(VkExtent2D extent, VkImageUsageFlags usage, VkFormat format = Format) {
+        const VkDevice vk = raw->vk;
         Image made;
         made.extent = extent;
         VkImageCreateInfo info = kestra::vulkanRecord<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
@@ -679,8 +591,9 @@ private:
         return images.size() - 1;
     }
 
-    // A buffer the host maps: mapped, when given, is where it lies for the host.
+    // A buffer the host maps, at `mapped`.
     Buffer makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, void** mapped) {
+        const VkDevice vk = raw->vk;
         Buffer made;
         VkBufferCreateInfo info = kestra::vulkanRecord<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
         info.size = size;
@@ -698,16 +611,13 @@ private:
         return made;
     }
 
-    // The texels of the game frame's three textures in RGBA8, as the console widens them.
-    static std::vector<std::uint8_t> frameTexels(std::size_t t, std::uint32_t& width, std::uint32_t& height) {
-        width = t == 2 ? 16 : 4;
-        height = 4;
+    // Texels in RGBA8 from their 0xRRGGBB colours, row by row.
+    template <typename Color>
+    static std::vector<std::uint8_t> rgba(std::uint32_t width, std::uint32_t height, Color color) {
         std::vector<std::uint8_t> bytes;
         for (std::uint32_t ty = 0; ty < height; ty++) {
             for (std::uint32_t tx = 0; tx < width; tx++) {
-                const int q = frame::quadrant(static_cast<int>(tx), static_cast<int>(ty), static_cast<int>(width),
-                                              static_cast<int>(height));
-                const std::uint32_t rgb = (t == 0 ? frame::BlockTexels : t == 1 ? frame::TileTexels : frame::PaletteTexels)[q].rgb();
+                const std::uint32_t rgb = color(static_cast<int>(tx), static_cast<int>(ty));
                 bytes.insert(bytes.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                                            static_cast<std::uint8_t>(rgb), 0xFF});
             }
@@ -715,19 +625,18 @@ private:
         return bytes;
     }
 
-    // The 3D frame's texture k in RGBA8.
-    static std::vector<std::uint8_t> sceneTexels(int k, std::uint32_t& width, std::uint32_t& height) {
-        width = SceneTextureSize;
-        height = SceneTextureSize;
-        std::vector<std::uint8_t> bytes;
-        for (int ty = 0; ty < SceneTextureSize; ty++) {
-            for (int tx = 0; tx < SceneTextureSize; tx++) {
-                const std::uint32_t rgb = sceneTexel(k, tx, ty).rgb();
-                bytes.insert(bytes.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                                           static_cast<std::uint8_t>(rgb), 0xFF});
-            }
+    // Texture t's texels in RGBA8, as the console widens them: one of the game
+    // frame's three, or the 3D frame's texture t.
+    std::vector<std::uint8_t> texels(int t, std::uint32_t& width, std::uint32_t& height) const {
+        if (scene == Scene::Textured3D) {
+            width = height = SceneTextureSize;
+            return rgba(width, height, [t](int tx, int ty) { return sceneTexel(t, tx, ty).rgb(); });
         }
-        return bytes;
+        width = t == 2 ? 16 : 4;
+        height = 4;
+        const frame::Rgb5* quadrants = t == 0 ? frame::BlockTexels : t == 1 ? frame::TileTexels : frame::PaletteTexels;
+        const int w = static_cast<int>(width), h = static_cast<int>(height);
+        return rgba(width, height, [&](int tx, int ty) { return quadrants[frame::quadrant(tx, ty, w, h)].rgb(); });
     }
 
     // The textures' texels copied in once, through a buffer the host writes.
@@ -737,9 +646,7 @@ private:
         firstTexture = images.size();
         for (int t = 0; t < textureCount; t++) {
             std::uint32_t width = 0, height = 0;
-            const std::vector<std::uint8_t> bytes = scene == Scene::GameFrame
-                                                        ? frameTexels(static_cast<std::size_t>(t), width, height)
-                                                        : sceneTexels(t, width, height);
+            const std::vector<std::uint8_t> bytes = texels(t, width, height);
             VkBufferImageCopy copy{};
             copy.bufferOffset = all.size();
             copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
@@ -751,26 +658,17 @@ private:
         void* mapped = nullptr;
         Buffer staging = makeBuffer(all.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &mapped);
         std::memcpy(mapped, all.data(), all.size());
-
-        VkCommandBufferBeginInfo begin = kestra::vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
-        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-        vkBeginCommandBuffer(commands, &begin);
+        raw->begin();
         for (int t = 0; t < textureCount; t++) {
             const VkImage image = images[firstTexture + static_cast<std::size_t>(t)].image;
-            transition(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-            vkCmdCopyBufferToImage(commands, staging.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+            raw->transition(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            vkCmdCopyBufferToImage(raw->commands, staging.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
                                    &copies[static_cast<std::size_t>(t)]);
-            transition(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+            raw->transition(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         }
-        vkEndCommandBuffer(commands);
-        VkSubmitInfo submit = kestra::vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
-        submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &commands;
-        vkQueueSubmit(nativeQueue, 1, &submit, fence);
-        vkWaitForFences(vk, 1, &fence, VK_TRUE, UINT64_MAX);
-        vkResetFences(vk, 1, &fence);
-        vkDestroyBuffer(vk, staging.buffer, nullptr);
-        vkFreeMemory(vk, staging.memory, nullptr);
+        raw->submitAndWait();
+        vkDestroyBuffer(raw->vk, staging.buffer, nullptr);
+        vkFreeMemory(raw->vk, staging.memory, nullptr);
     }
 
     // The 3D frame's triangles as a list of corners in clip space, drawn as the
@@ -796,54 +694,9 @@ private:
         std::memcpy(mapped, corners.data(), corners.size() * sizeof(Corner));
     }
 
-    void build() {
-        auto* vulkanDevice = static_cast<kestra::VulkanDevice*>(device.get());
-        auto* vulkanQueue = static_cast<kestra::VulkanCommandQueue*>(queue.get());
-        chain = static_cast<kestra::VulkanSwapChain*>(swapChain.get());
-        vk = vulkanDevice->vk;
-        physicalDevice = vulkanDevice->physicalDevice;
-        nativeQueue = vulkanQueue->queue->queue;
-
-        VkCommandPoolCreateInfo poolInfo = kestra::vulkanRecord<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
-        poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
-        poolInfo.queueFamilyIndex = vulkanQueue->familyIndex;
-        vkCreateCommandPool(vk, &poolInfo, nullptr, &pool);
-        VkCommandBufferAllocateInfo allocateInfo = kestra::vulkanRecord<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
-        allocateInfo.commandPool = pool;
-        allocateInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-        allocateInfo.commandBufferCount = 1;
-        vkAllocateCommandBuffers(vk, &allocateInfo, &commands);
-        VkSemaphoreCreateInfo semaphoreInfo = kestra::vulkanRecord<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
-        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &acquired);
-        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &rendered);
-        VkFenceCreateInfo fenceInfo = kestra::vulkanRecord<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
-        vkCreateFence(vk, &fenceInfo, nullptr, &fence);
-
-        // The colour and depth targets at the renderer's resolution, the
-        // picture scaled down from it, and the native images read back.
-        const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
-        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
-        target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        depth = makeImage(renderedExtent, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
-                          DepthFormat);
-        if (downsample > 1) {
-            downsampled = makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
-                                    VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        }
-        if (scale > 1) {
-            nativeColor = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-            nativeDepth = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, DepthFormat);
-        }
-        const VkDeviceSize readbackSize = VkDeviceSize{native.width} * native.height * 8;
-        void* mapped = nullptr;
-        readback = makeBuffer(readbackSize, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &mapped);
-        readbackBytes = static_cast<const std::uint8_t*>(mapped);
-        ram.resize(readbackSize);
-        uploadTextures();
-        if (scene == Scene::Textured3D) {
-            uploadSceneCorners();
-        }
-
+    // One render pass of a colour and a depth attachment, both cleared and
+    // stored, left to be read.
+    void makeRenderPass(VkExtent2D extent) {
         VkAttachmentDescription attachments[2]{};
         for (VkAttachmentDescription& attachment : attachments) {
             attachment.samples = VK_SAMPLE_COUNT_1_BIT;
@@ -886,169 +739,78 @@ private:
         passInfo.pSubpasses = &subpass;
         passInfo.dependencyCount = 2;
         passInfo.pDependencies = dependencies;
-        vkCreateRenderPass(vk, &passInfo, nullptr, &renderPass);
+        vkCreateRenderPass(raw->vk, &passInfo, nullptr, &renderPass);
         const VkImageView views[2] = {images[target].view, images[depth].view};
         VkFramebufferCreateInfo framebufferInfo = kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
         framebufferInfo.renderPass = renderPass;
         framebufferInfo.attachmentCount = 2;
         framebufferInfo.pAttachments = views;
-        framebufferInfo.width = renderedExtent.width;
-        framebufferInfo.height = renderedExtent.height;
+        framebufferInfo.width = extent.width;
+        framebufferInfo.height = extent.height;
         framebufferInfo.layers = 1;
-        vkCreateFramebuffer(vk, &framebufferInfo, nullptr, &framebuffer);
-
-        // The textures as the frame samples them: the nearest texel, clamped.
-        VkSamplerCreateInfo samplerInfo = kestra::vulkanRecord<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
-        samplerInfo.magFilter = VK_FILTER_NEAREST;
-        samplerInfo.minFilter = VK_FILTER_NEAREST;
-        samplerInfo.addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-        samplerInfo.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-        samplerInfo.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-        vkCreateSampler(vk, &samplerInfo, nullptr, &sampler);
-        VkDescriptorSetLayoutBinding binding{};
-        binding.binding = 0;
-        binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-        binding.descriptorCount = 1;
-        binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
-        VkDescriptorSetLayoutCreateInfo setLayoutInfo = kestra::vulkanRecord<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-        setLayoutInfo.bindingCount = 1;
-        setLayoutInfo.pBindings = &binding;
-        vkCreateDescriptorSetLayout(vk, &setLayoutInfo, nullptr, &setLayout);
-        const auto setCount = static_cast<std::uint32_t>(textureCount);
-        const VkDescriptorPoolSize poolSize{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, setCount};
-        VkDescriptorPoolCreateInfo descriptorPoolInfo = kestra::vulkanRecord<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-        descriptorPoolInfo.maxSets = setCount;
-        descriptorPoolInfo.poolSizeCount = 1;
-        descriptorPoolInfo.pPoolSizes = &poolSize;
-        vkCreateDescriptorPool(vk, &descriptorPoolInfo, nullptr, &descriptorPool);
-        sets.resize(setCount);
-        for (std::uint32_t t = 0; t < setCount; t++) {
-            VkDescriptorSetAllocateInfo setInfo = kestra::vulkanRecord<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-            setInfo.descriptorPool = descriptorPool;
-            setInfo.descriptorSetCount = 1;
-            setInfo.pSetLayouts = &setLayout;
-            vkAllocateDescriptorSets(vk, &setInfo, &sets[t]);
-            const VkDescriptorImageInfo imageInfo{sampler, images[firstTexture + t].view,
-                                                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-            VkWriteDescriptorSet write = kestra::vulkanRecord<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-            write.dstSet = sets[t];
-            write.descriptorCount = 1;
-            write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-            write.pImageInfo = &imageInfo;
-            vkUpdateDescriptorSets(vk, 1, &write, 0, nullptr);
-        }
-
-        const VkPushConstantRange pushRange{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(Draw)};
-        VkPipelineLayoutCreateInfo layoutInfo = kestra::vulkanRecord<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-        layoutInfo.setLayoutCount = 1;
-        layoutInfo.pSetLayouts = &setLayout;
-        layoutInfo.pushConstantRangeCount = 1;
-        layoutInfo.pPushConstantRanges = &pushRange;
-        vkCreatePipelineLayout(vk, &layoutInfo, nullptr, &layout);
-        if (scene == Scene::GameFrame) {
-            flatPipeline = makePipeline(floor_frame_vert, sizeof floor_frame_vert, floor_frame_frag,
-                                        sizeof floor_frame_frag, false, false);
-            depthPipeline = makePipeline(floor_frame_vert, sizeof floor_frame_vert, floor_frame_frag,
-                                         sizeof floor_frame_frag, false, true);
-        } else {
-            scenePipeline = makePipeline(floor_scene_vert, sizeof floor_scene_vert, floor_scene_frag,
-                                         sizeof floor_scene_frag, true, true);
-        }
+        vkCreateFramebuffer(raw->vk, &framebufferInfo, nullptr, &framebuffer);
     }
 
-    // A pipeline of the render pass: corners from a vertex buffer or from the
-    // push constants, depth-tested and written or not.
-    VkPipeline makePipeline(const std::uint32_t* vertexCode, std::size_t vertexBytes, const std::uint32_t* fragmentCode,
-                            std::size_t fragmentBytes, bool cornerBuffer, bool depthTested) {
-        const auto shaderModule = [this](const std::uint32_t* code, std::size_t bytes) {
-            VkShaderModuleCreateInfo info = kestra::vulkanRecord<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-            info.codeSize = bytes;
-            info.pCode = code;
-            VkShaderModule module = VK_NULL_HANDLE;
-            vkCreateShaderModule(vk, &info, nullptr, &module);
-            return module;
-        };
-        VkShaderModule vertex = shaderModule(vertexCode, vertexBytes);
-        VkShaderModule fragment = shaderModule(fragmentCode, fragmentBytes);
-        VkPipelineShaderStageCreateInfo stages[2] = {
-            kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO),
-            kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO)};
-        stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
-        stages[0].module = vertex;
-        stages[0].pName = "main";
-        stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
-        stages[1].module = fragment;
-        stages[1].pName = "main";
-        const VkVertexInputBindingDescription cornerBinding{0, sizeof(Corner), VK_VERTEX_INPUT_RATE_VERTEX};
-        const VkVertexInputAttributeDescription cornerAttributes[2] = {
-            {0, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Corner, point)},
-            {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Corner, uv)}};
-        VkPipelineVertexInputStateCreateInfo input = kestra::vulkanRecord<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-        if (cornerBuffer) {
-            input.vertexBindingDescriptionCount = 1;
-            input.pVertexBindingDescriptions = &cornerBinding;
-            input.vertexAttributeDescriptionCount = 2;
-            input.pVertexAttributeDescriptions = cornerAttributes;
+    void build() {
+        // The colour and depth targets at the renderer's resolution, the
+        // picture scaled down from it, and the native images read back.
+        const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
+        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
+        target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        depth = makeImage(renderedExtent, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                          DepthFormat);
+        if (downsample > 1) {
+            downsampled = makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
+                                    VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
         }
-        VkPipelineInputAssemblyStateCreateInfo assembly = kestra::vulkanRecord<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-        assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-        VkPipelineViewportStateCreateInfo viewportState = kestra::vulkanRecord<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
-        viewportState.viewportCount = 1;
-        viewportState.scissorCount = 1;
-        VkPipelineRasterizationStateCreateInfo raster = kestra::vulkanRecord<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
-        raster.polygonMode = VK_POLYGON_MODE_FILL;
-        raster.cullMode = VK_CULL_MODE_NONE;
-        raster.lineWidth = 1.0f;
-        VkPipelineMultisampleStateCreateInfo multisample = kestra::vulkanRecord<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
-        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-        VkPipelineDepthStencilStateCreateInfo depthState = kestra::vulkanRecord<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
-        depthState.depthTestEnable = depthTested ? VK_TRUE : VK_FALSE;
-        depthState.depthWriteEnable = depthTested ? VK_TRUE : VK_FALSE;
-        depthState.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
-        VkPipelineColorBlendAttachmentState blendAttachment{};
-        blendAttachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                                         VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-        VkPipelineColorBlendStateCreateInfo blend = kestra::vulkanRecord<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
-        blend.attachmentCount = 1;
-        blend.pAttachments = &blendAttachment;
-        const VkDynamicState dynamicStates[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-        VkPipelineDynamicStateCreateInfo dynamic = kestra::vulkanRecord<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-        dynamic.dynamicStateCount = 2;
-        dynamic.pDynamicStates = dynamicStates;
-        VkGraphicsPipelineCreateInfo pipelineInfo = kestra::vulkanRecord<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
-        pipelineInfo.stageCount = 2;
-        pipelineInfo.pStages = stages;
-        pipelineInfo.pVertexInputState = &input;
-        pipelineInfo.pInputAssemblyState = &assembly;
-        pipelineInfo.pViewportState = &viewportState;
-        pipelineInfo.pRasterizationState = &raster;
-        pipelineInfo.pMultisampleState = &multisample;
-        pipelineInfo.pDepthStencilState = &depthState;
-        pipelineInfo.pColorBlendState = &blend;
-        pipelineInfo.pDynamicState = &dynamic;
-        pipelineInfo.layout = layout;
-        pipelineInfo.renderPass = renderPass;
-        VkPipeline made = VK_NULL_HANDLE;
-        vkCreateGraphicsPipelines(vk, VK_NULL_HANDLE, 1, &pipelineInfo, nullptr, &made);
-        vkDestroyShaderModule(vk, vertex, nullptr);
-        vkDestroyShaderModule(vk, fragment, nullptr);
-        return made;
+        if (scale > 1) {
+            nativeColor = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+            nativeDepth = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, DepthFormat);
+        }
+        const VkDeviceSize readbackSize = VkDeviceSize{native.width} * native.height * 8;
+        void* mapped = nullptr;
+        readback = makeBuffer(readbackSize, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &mapped);
+        readbackBytes = static_cast<const std::uint8_t*>(mapped);
+        ram.resize(readbackSize);
+        uploadTextures();
+        if (scene == Scene::Textured3D) {
+            uploadSceneCorners();
+        }
+        makeRenderPass(renderedExtent);
+
+        // The textures as the frame samples them: the nearest texel, clamped; a set each.
+        const VkSampler sampler = raw->sampler(VK_FILTER_NEAREST);
+        for (int t = 0; t < textureCount; t++) {
+            sets.push_back(raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER}}));
+            raw->writeImage(sets.back().set, 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+                            images[firstTexture + static_cast<std::size_t>(t)].view,
+                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sampler);
+        }
+        layout = raw->pipelineLayout(sets.front().layout, sizeof(Draw));
+        if (scene == Scene::GameFrame) {
+            flatPipeline = raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
+                                                 floor_frame_frag, sizeof floor_frame_frag);
+            depthPipeline = raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
+                                                  floor_frame_frag, sizeof floor_frame_frag, nullptr, true);
+        } else {
+            bench::RawVulkan::VertexInput input;
+            input.binding = {0, sizeof(Corner), VK_VERTEX_INPUT_RATE_VERTEX};
+            input.attributes = {{0, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Corner, point)},
+                                {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Corner, uv)}};
+            scenePipeline = raw->graphicsPipeline(layout, renderPass, floor_scene_vert, sizeof floor_scene_vert,
+                                                  floor_scene_frag, sizeof floor_scene_frag, &input, true);
+        }
     }
 
     Scene scene;
     int textureCount;
     std::uint32_t scale;
     std::uint32_t downsample;
-    Display* display = nullptr;
-    Window window = 0;
     std::unique_ptr<kestra::RenderInterface> renderInterface;
     std::unique_ptr<kestra::RenderDevice> device;
     std::unique_ptr<kestra::RenderCommandQueue> queue;
-    std::unique_ptr<kestra::RenderSwapChain> swapChain;
-    kestra::VulkanSwapChain* chain = nullptr;
-    VkDevice vk = VK_NULL_HANDLE;
-    VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
-    VkQueue nativeQueue = VK_NULL_HANDLE;
+    std::unique_ptr<bench::RawVulkan> raw;
+    std::unique_ptr<bench::RawWindowChain> window;
     std::vector<Image> images;
     std::size_t target = 0;
     std::size_t depth = 0;
@@ -1065,19 +827,11 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     VkRenderPass renderPass = VK_NULL_HANDLE;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    VkSampler sampler = VK_NULL_HANDLE;
-    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
-    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    std::vector<VkDescriptorSet> sets;
+    std::vector<bench::RawVulkan::Set> sets;
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkPipeline flatPipeline = VK_NULL_HANDLE;
     VkPipeline depthPipeline = VK_NULL_HANDLE;
     VkPipeline scenePipeline = VK_NULL_HANDLE;
-    VkCommandPool pool = VK_NULL_HANDLE;
-    VkCommandBuffer commands = VK_NULL_HANDLE;
-    VkSemaphore acquired = VK_NULL_HANDLE;
-    VkSemaphore rendered = VK_NULL_HANDLE;
-    VkFence fence = VK_NULL_HANDLE;
 };
 
 // The frames of one setting and their floor, each measured once.
@@ -1185,62 +939,28 @@ void BM_PadToPicture(benchmark::State& state) {
     std::vector<double> latencies;
     for (auto _ : state) {
         std::atomic<bool> done{false};
-        std::atomic<std::int64_t> changedAt{0}; // ns since the start
-        std::atomic<int> wanted{0};
-        std::mutex results;
-        const Clock::time_point start = Clock::now();
-        const auto sinceStart = [start] {
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-        };
+        zarn::bench::PadChanges changes(pad, std::chrono::microseconds(2 * 33367));
         std::thread game([&] {
             guest_context ctx = pad.machine.ctx;
-            int seen = 0;
             int frameNumber = 0;
-            for (Clock::time_point next = start; !done.load(); next += GameFrame) {
+            for (Clock::time_point next = Clock::now(); !done.load(); next += GameFrame) {
                 std::this_thread::sleep_until(next);
-                const int pressed = pad.read(&ctx) != 0 ? 1 : 0;
+                const bool pressed = pad.read(&ctx) != 0;
                 const bool second = (frameNumber++ & 1) != 0;
-                const std::uint32_t list = pressed != 0 ? (second ? SecondList : frame::ListAddress)
-                                                        : (second ? SecondTriangleList : frame::TriangleListAddress);
+                const std::uint32_t list = pressed ? (second ? SecondList : frame::ListAddress)
+                                                   : (second ? SecondTriangleList : frame::TriangleListAddress);
                 const std::uint64_t id = renderer.show(list, second ? SecondImage : frame::ColorImage);
-                if (pressed != seen && pressed == wanted.load()) {
+                if (changes.first_read(pressed)) {
                     renderer.waitUntilShown(id);
-                    std::lock_guard lock(results);
-                    latencies.push_back(static_cast<double>(sinceStart() - changedAt.load()) / 1e6);
-                    seen = pressed;
+                    changes.seen(Clock::now());
                 }
             }
         });
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> delayUs(0, 2 * 33367);
-        std::size_t changes = 0;
-        bool unseen = false;
-        Clock::time_point changeDue = start + std::chrono::microseconds(delayUs(random));
-        for (Clock::time_point now = start; now - start < PadRunLimit; now = Clock::now()) {
-            {
-                std::lock_guard lock(results);
-                if (latencies.size() >= zarn::bench::frame_tail_frames) {
-                    break;
-                }
-                if (unseen && latencies.size() == changes) {
-                    unseen = false;
-                    changeDue = now + std::chrono::microseconds(delayUs(random));
-                }
-            }
-            if (!unseen && now >= changeDue) {
-                const int next = 1 - wanted.load();
-                changedAt = sinceStart();
-                pad.press(next != 0);
-                wanted = next;
-                changes++;
-                unseen = true;
-            }
-            zarn::bench::VirtualPad::pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        changes.drive(PadRunLimit, zarn::bench::frame_tail_frames);
         done = true;
         game.join();
         renderer.app->workloadQueue->waitForIdle();
+        latencies = changes.latencies_ms();
         state.SetIterationTime(latencies.empty() ? 0.0 : zarn::bench::tail_of(latencies).p50 / 1000.0);
     }
     if (latencies.size() < zarn::bench::frame_tail_frames) {

@@ -2,7 +2,7 @@
 
 // The raw Vulkan calls the benchmarks' floors are made of, on the device of
 // the render interface: one command buffer, its fence, shader modules, compute
-// and full-screen pipelines of one descriptor set, image barriers and blits.
+// and graphics pipelines of one descriptor set, image barriers and blits.
 // Submissions take the device queue's own lock, as the interface's do.
 
 #include "kestra/vulkan_command_queue.hpp"
@@ -265,10 +265,18 @@ public:
         return made;
     }
 
-    // A pipeline of one triangle list without vertex input, culling, depth or
-    // blending, viewport and scissor dynamic.
+    // Where a pipeline's corners come from: one binding of a vertex buffer.
+    struct VertexInput {
+        VkVertexInputBindingDescription binding{};
+        std::vector<VkVertexInputAttributeDescription> attributes;
+    };
+
+    // A pipeline of one triangle list without culling or blending, viewport
+    // and scissor dynamic; without vertex input unless given, depth-tested
+    // (less or equal) and written when asked.
     VkPipeline graphicsPipeline(VkPipelineLayout layout, VkRenderPass renderPass, const std::uint32_t* vertexCode,
-                                std::size_t vertexBytes, const std::uint32_t* fragmentCode, std::size_t fragmentBytes) {
+                                std::size_t vertexBytes, const std::uint32_t* fragmentCode, std::size_t fragmentBytes,
+                                const VertexInput* vertices = nullptr, bool depthTested = false) {
         VkShaderModule vertex = shaderModule(vertexCode, vertexBytes);
         VkShaderModule fragment = shaderModule(fragmentCode, fragmentBytes);
         VkPipelineShaderStageCreateInfo stages[2] = {
@@ -282,6 +290,12 @@ public:
         stages[1].pName = "main";
         VkPipelineVertexInputStateCreateInfo input = kestra::vulkanRecord<VkPipelineVertexInputStateCreateInfo>(
             VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+        if (vertices != nullptr) {
+            input.vertexBindingDescriptionCount = 1;
+            input.pVertexBindingDescriptions = &vertices->binding;
+            input.vertexAttributeDescriptionCount = static_cast<std::uint32_t>(vertices->attributes.size());
+            input.pVertexAttributeDescriptions = vertices->attributes.data();
+        }
         VkPipelineInputAssemblyStateCreateInfo assembly = kestra::vulkanRecord<VkPipelineInputAssemblyStateCreateInfo>(
             VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
         assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
@@ -297,6 +311,11 @@ public:
         VkPipelineMultisampleStateCreateInfo multisample = kestra::vulkanRecord<VkPipelineMultisampleStateCreateInfo>(
             VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
         multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+        VkPipelineDepthStencilStateCreateInfo depth = kestra::vulkanRecord<VkPipelineDepthStencilStateCreateInfo>(
+            VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+        depth.depthTestEnable = depthTested ? VK_TRUE : VK_FALSE;
+        depth.depthWriteEnable = depthTested ? VK_TRUE : VK_FALSE;
+        depth.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
         VkPipelineColorBlendAttachmentState blendAttachment{};
         blendAttachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
                                          VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
@@ -318,6 +337,7 @@ public:
         info.pViewportState = &viewportState;
         info.pRasterizationState = &raster;
         info.pMultisampleState = &multisample;
+        info.pDepthStencilState = &depth;
         info.pColorBlendState = &blend;
         info.pDynamicState = &dynamic;
         info.layout = layout;
@@ -336,6 +356,19 @@ public:
         const VkRect2D scissor{{0, 0}, {width, height}};
         vkCmdSetViewport(commands, 0, 1, &viewport);
         vkCmdSetScissor(commands, 0, 1, &scissor);
+    }
+
+    // A blit of a whole image over a whole image of another size, both in
+    // their transfer layouts.
+    void blit(VkImage from, VkExtent2D fromExtent, VkImage to, VkExtent2D toExtent,
+              VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT, VkFilter filter = VK_FILTER_LINEAR) const {
+        VkImageBlit region{};
+        region.srcSubresource = {aspect, 0, 0, 1};
+        region.srcOffsets[1] = {static_cast<std::int32_t>(fromExtent.width), static_cast<std::int32_t>(fromExtent.height), 1};
+        region.dstSubresource = {aspect, 0, 0, 1};
+        region.dstOffsets[1] = {static_cast<std::int32_t>(toExtent.width), static_cast<std::int32_t>(toExtent.height), 1};
+        vkCmdBlitImage(commands, from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                       &region, filter);
     }
 
     // A barrier between any earlier and any later work, moving the image's

@@ -5,11 +5,10 @@
 // texture, presented and waited for.
 
 #include "raw_vulkan.hpp"
+#include "x_window.hpp"
 
 #include "kestra/render_interface.hpp"
 #include "kestra/vulkan_swap_chain.hpp"
-
-#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -20,22 +19,12 @@ namespace bench {
 class RawWindowChain {
 public:
     RawWindowChain(kestra::RenderCommandQueue* queue, RawVulkan& rawVulkan, std::uint32_t width, std::uint32_t height)
-        : raw(rawVulkan) {
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) {
+        : raw(rawVulkan), window(width, height) {
+        if (window.display == nullptr) {
             return;
         }
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do {
-            XWindowEvent(display, window, StructureNotifyMask, &event);
-        } while (event.type != MapNotify);
         kestra::RenderSwapChainDesc desc;
-        desc.window = {display, static_cast<std::uintptr_t>(window)};
+        desc.window = {window.display, static_cast<std::uintptr_t>(window.window)};
         desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
         desc.textureCount = 2;
         swapChain = queue->createSwapChain(desc);
@@ -56,34 +45,25 @@ public:
             vkDestroySemaphore(raw.vk, rendered, nullptr);
         }
         swapChain.reset();
-        if (display != nullptr) {
-            XDestroyWindow(display, window);
-            XCloseDisplay(display);
-        }
     }
     RawWindowChain(const RawWindowChain&) = delete;
     RawWindowChain& operator=(const RawWindowChain&) = delete;
 
     bool ready() const { return chain != nullptr; }
 
-    // Records the blit of a picture (in the layout a render pass left it) into
-    // the next texture of the chain, ends and submits the recording, presents
-    // the texture and waits for the GPU.
-    void blitPresentAndWait(VkImage picture, VkExtent2D extent) {
+    // Records the blit of a picture (in the layout its last pass left it,
+    // where it is left again) into the next texture of the chain, ends and
+    // submits the recording, presents the texture and waits for the GPU.
+    void blitPresentAndWait(VkImage picture, VkExtent2D extent,
+                            VkImageLayout pictureLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL) {
         std::uint32_t index = 0;
         vkAcquireNextImageKHR(raw.vk, chain->vk, UINT64_MAX, acquired, VK_NULL_HANDLE, &index);
         VkImage presented = chain->textures[index]->vk;
-        raw.transition(picture, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        raw.transition(picture, pictureLayout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         raw.transition(presented, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        VkImageBlit region{};
-        region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.srcOffsets[1] = {static_cast<std::int32_t>(extent.width), static_cast<std::int32_t>(extent.height), 1};
-        region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.dstOffsets[1] = {static_cast<std::int32_t>(chain->width), static_cast<std::int32_t>(chain->height), 1};
-        vkCmdBlitImage(raw.commands, picture, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, presented,
-                       VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region, VK_FILTER_LINEAR);
+        raw.blit(picture, extent, presented, {chain->width, chain->height});
         raw.transition(presented, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
-        raw.transition(picture, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        raw.transition(picture, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, pictureLayout);
         raw.submit(acquired, VK_PIPELINE_STAGE_TRANSFER_BIT, rendered);
         VkPresentInfoKHR present = kestra::vulkanRecord<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
         present.waitSemaphoreCount = 1;
@@ -100,8 +80,7 @@ public:
 
 private:
     RawVulkan& raw;
-    Display* display = nullptr;
-    Window window = 0;
+    XWindow window;
     std::unique_ptr<kestra::RenderSwapChain> swapChain;
     kestra::VulkanSwapChain* chain = nullptr;
     VkSemaphore acquired = VK_NULL_HANDLE;

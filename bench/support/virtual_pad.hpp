@@ -20,8 +20,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
 
 namespace zarn::bench {
 
@@ -106,6 +111,74 @@ private:
     zarn::config::Config general{"General", "general", false};
     SDL_Joystick* pad = nullptr;
     int index = -1;
+};
+
+// Changes of the pad's button and how late the game saw each. The main thread
+// changes the button at a random moment up to `latest` after the game saw the
+// last change, pumping SDL's events once a millisecond meanwhile; the game
+// thread tells each read, and when a read is the first of the latest change,
+// when that change counts as seen.
+class PadChanges {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    PadChanges(VirtualPad& virtualPad, std::chrono::microseconds latest) : pad(virtualPad), delay(0, latest.count()) {}
+
+    // Game thread: whether a read of the button so is the first of the latest change.
+    bool first_read(bool pressed) {
+        std::lock_guard lock(mutex);
+        return pressed != seen_down && pressed == wanted_down;
+    }
+
+    // Game thread, after a first read: the change is seen at `at`.
+    void seen(Clock::time_point at) {
+        std::lock_guard lock(mutex);
+        latencies.push_back(std::chrono::duration<double, std::milli>(at - changed_at).count());
+        seen_down = wanted_down;
+    }
+
+    // Main thread: changes the button and pumps until `limit` has passed or
+    // `enough` changes were seen.
+    void drive(Clock::duration limit, std::size_t enough) {
+        std::mt19937 random(7);
+        bool unseen = false;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point due = start + std::chrono::microseconds(delay(random));
+        for (Clock::time_point now = start; now - start < limit; now = Clock::now()) {
+            {
+                std::lock_guard lock(mutex);
+                if (latencies.size() >= enough) {
+                    break;
+                }
+                if (unseen && latencies.size() == changes) {
+                    unseen = false;
+                    due = now + std::chrono::microseconds(delay(random));
+                }
+                if (!unseen && now >= due) {
+                    changed_at = Clock::now();
+                    wanted_down = !wanted_down;
+                    pad.press(wanted_down);
+                    changes++;
+                    unseen = true;
+                }
+            }
+            VirtualPad::pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Each seen change's latency in milliseconds; once the game thread is done.
+    const std::vector<double>& latencies_ms() const { return latencies; }
+
+private:
+    VirtualPad& pad;
+    std::uniform_int_distribution<std::int64_t> delay;
+    std::mutex mutex;
+    std::vector<double> latencies;
+    Clock::time_point changed_at;
+    bool wanted_down = false;
+    bool seen_down = false;
+    std::size_t changes = 0;
 };
 
 } // namespace zarn::bench
