@@ -20,10 +20,21 @@ float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target 
         discard;
     }
     int2 origin = int2(position.xy) * scale + gConstants.Misalignment;
+    int2 last = gConstants.Resolution - 1;
+    if (scale.x == 2 && scale.y == 2) {
+        // The usual filter unrolled, its texels added in the loop's order: a
+        // device that runs shaders on the CPU pays for a loop of unknown length
+        // several times the reads.
+        int2 low = clamp(origin, int2(0, 0), last);
+        int2 high = clamp(origin + 1, int2(0, 0), last);
+        float4 block = gInput.Load(int3(low.x, low.y, 0)) + gInput.Load(int3(high.x, low.y, 0)) +
+                       gInput.Load(int3(low.x, high.y, 0)) + gInput.Load(int3(high.x, high.y, 0));
+        return block / 4.0;
+    }
     float4 sum = 0.0;
     for (int j = 0; j < scale.y; j++) {
         for (int i = 0; i < scale.x; i++) {
-            int2 texel = clamp(origin + int2(i, j), int2(0, 0), gConstants.Resolution - 1);
+            int2 texel = clamp(origin + int2(i, j), int2(0, 0), last);
             sum += gInput.Load(int3(texel, 0));
         }
     }
