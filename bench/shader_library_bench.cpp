@@ -67,6 +67,34 @@ struct Setup : bench::LavapipeLibrary {
         return device->createTexture(desc);
     }
 
+    // A framebuffer with one colour target.
+    std::unique_ptr<RenderFramebuffer> framebuffer(const RenderTexture* target) const {
+        const RenderTexture* attachments[] = {target};
+        RenderFramebufferDesc desc;
+        desc.colorAttachments = attachments;
+        desc.colorAttachmentsCount = 1;
+        return device->createFramebuffer(desc);
+    }
+
+    // One full-screen pass of a library program over the whole output,
+    // recorded, submitted and waited for.
+    void drawWhole(const Lanth::ShaderRecord& record, RenderDescriptorSet* set, const void* push,
+                   const RenderTextureBarrier (&barriers)[2], const RenderFramebuffer* framebuffer) {
+        const RenderViewport viewport{0, 0, outputWidth, outputHeight, 0, 1};
+        const RenderRect scissor{0, 0, outputWidth, outputHeight};
+        list->begin();
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
+        list->setFramebuffer(framebuffer);
+        list->setPipeline(record.pipeline.get());
+        list->setGraphicsPipelineLayout(record.pipelineLayout.get());
+        list->setGraphicsDescriptorSet(set, 0);
+        list->setGraphicsPushConstants(0, push, 0, 0);
+        list->setViewports(&viewport, 1);
+        list->setScissors(&scissor, 1);
+        list->drawInstanced(3, 1, 0, 0);
+        submitAndWait();
+    }
+
     void submitAndWait() {
         list->end();
         const RenderCommandList* lists[] = {list.get()};
@@ -170,31 +198,13 @@ void BM_BoxFilter2x(benchmark::State& state) {
     }
     auto input = s.texture(outputWidth * 2, outputHeight * 2, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
     auto output = s.texture(outputWidth, outputHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET);
-    const RenderTexture* attachments[] = {output.get()};
-    RenderFramebufferDesc framebufferDesc;
-    framebufferDesc.colorAttachments = attachments;
-    framebufferDesc.colorAttachmentsCount = 1;
-    auto framebuffer = s.device->createFramebuffer(framebufferDesc);
+    auto framebuffer = s.framebuffer(output.get());
     Lanth::DownsampleDescriptorSet set(s.device.get());
     set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
     const std::int32_t push[6] = {outputWidth * 2, outputHeight * 2, 2, 2, 0, 0};
     const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
                                              {output.get(), RenderTextureLayout::RENDER_TARGET}};
-    const RenderViewport viewport{0, 0, outputWidth, outputHeight, 0, 1};
-    const RenderRect scissor{0, 0, outputWidth, outputHeight};
-    auto frame = [&] {
-        s.list->begin();
-        s.list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
-        s.list->setFramebuffer(framebuffer.get());
-        s.list->setPipeline(s.library->boxFilter.pipeline.get());
-        s.list->setGraphicsPipelineLayout(s.library->boxFilter.pipelineLayout.get());
-        s.list->setGraphicsDescriptorSet(set.get(), 0);
-        s.list->setGraphicsPushConstants(0, push, 0, 0);
-        s.list->setViewports(&viewport, 1);
-        s.list->setScissors(&scissor, 1);
-        s.list->drawInstanced(3, 1, 0, 0);
-        s.submitAndWait();
-    };
+    auto frame = [&] { s.drawWhole(s.library->boxFilter, set.get(), push, barriers, framebuffer.get()); };
     FullTargetFloor floor(s, outputWidth * 2, outputHeight * 2, RenderFormat::R8G8B8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM,
                           VK_FILTER_NEAREST, false, floor_box_frag, sizeof floor_box_frag);
     measureAgainstFloor(state, frame, floor);
@@ -209,31 +219,13 @@ void BM_VideoInterfaceBlit(benchmark::State& state) {
     }
     auto input = s.texture(outputWidth, outputHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
     auto target = s.texture(outputWidth, outputHeight, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET);
-    const RenderTexture* attachments[] = {target.get()};
-    RenderFramebufferDesc framebufferDesc;
-    framebufferDesc.colorAttachments = attachments;
-    framebufferDesc.colorAttachmentsCount = 1;
-    auto framebuffer = s.device->createFramebuffer(framebufferDesc);
+    auto framebuffer = s.framebuffer(target.get());
     Lanth::VIDescriptorSet set(s.device.get(), s.library->linearSamplers[9]);
     set.get()->setTexture(set.textureIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
     const float push[5] = {outputWidth, outputHeight, outputWidth, outputHeight, 1.0f};
     const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
                                              {target.get(), RenderTextureLayout::RENDER_TARGET}};
-    const RenderViewport viewport{0, 0, outputWidth, outputHeight, 0, 1};
-    const RenderRect scissor{0, 0, outputWidth, outputHeight};
-    auto frame = [&] {
-        s.list->begin();
-        s.list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
-        s.list->setFramebuffer(framebuffer.get());
-        s.list->setPipeline(s.library->videoInterfaceLinear.pipeline.get());
-        s.list->setGraphicsPipelineLayout(s.library->videoInterfaceLinear.pipelineLayout.get());
-        s.list->setGraphicsDescriptorSet(set.get(), 0);
-        s.list->setGraphicsPushConstants(0, push, 0, 0);
-        s.list->setViewports(&viewport, 1);
-        s.list->setScissors(&scissor, 1);
-        s.list->drawInstanced(3, 1, 0, 0);
-        s.submitAndWait();
-    };
+    auto frame = [&] { s.drawWhole(s.library->videoInterfaceLinear, set.get(), push, barriers, framebuffer.get()); };
     FullTargetFloor floor(s, outputWidth, outputHeight, RenderFormat::B8G8R8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM,
                           VK_FILTER_LINEAR, true, floor_blit_frag, sizeof floor_blit_frag);
     measureAgainstFloor(state, frame, floor);
