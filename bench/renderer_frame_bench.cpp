@@ -557,6 +557,16 @@ private:
         return 0;
     }
 
+    // Memory of the kind wanted for what the requirements describe.
+    VkDeviceMemory allocate(const VkMemoryRequirements& requirements, VkMemoryPropertyFlags wanted) const {
+        VkMemoryAllocateInfo info = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+        info.allocationSize = requirements.size;
+        info.memoryTypeIndex = memoryType(requirements.memoryTypeBits, wanted);
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        vkAllocateMemory(raw->vk, &info, nullptr, &memory);
+        return memory;
+    }
+
     std::size_t makeImage(VkExtent2D extent, VkImageUsageFlags usage, VkFormat format = Format) {
         const VkDevice vk = raw->vk;
         Image made;
@@ -574,10 +584,7 @@ private:
         vkCreateImage(vk, &info, nullptr, &made.image);
         VkMemoryRequirements requirements{};
         vkGetImageMemoryRequirements(vk, made.image, &requirements);
-        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-        allocate.allocationSize = requirements.size;
-        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-        vkAllocateMemory(vk, &allocate, nullptr, &made.memory);
+        made.memory = allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
         vkBindImageMemory(vk, made.image, made.memory, 0);
         VkImageViewCreateInfo view = kestra::vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
         view.image = made.image;
@@ -601,11 +608,7 @@ private:
         vkCreateBuffer(vk, &info, nullptr, &made.buffer);
         VkMemoryRequirements requirements{};
         vkGetBufferMemoryRequirements(vk, made.buffer, &requirements);
-        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-        allocate.allocationSize = requirements.size;
-        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
-                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        vkAllocateMemory(vk, &allocate, nullptr, &made.memory);
+        made.memory = allocate(requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
         vkBindBufferMemory(vk, made.buffer, made.memory, 0);
         vkMapMemory(vk, made.memory, 0, size, 0, mapped);
         return made;
