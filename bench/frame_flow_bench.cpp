@@ -2,23 +2,30 @@
 // pairs (200 rectangle draws each) is processed on the workload thread, then
 // the present thread blits the VI's picture into a real swap chain of an X11
 // window (lavapipe, the virtual X server on DISPLAY). Wall time from handing
-// the workload over to the present being shown: the median of 300 frames
-// against a 60 Hz frame, with their tail.
+// the workload over until the chain's present of that frame has returned: the
+// median of 300 frames, with their tail, against its floor in the same run:
+// the same two targets cleared and their 200 rectangles each drawn with raw
+// Vulkan on the same device, the first blitted into a swap chain of a window
+// of its own, presented and waited for.
 #include "lanth/present_queue.hpp"
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/workload_queue.hpp"
 
+#include "floor_rect.frag.h"
+#include "floor_rect.vert.h"
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
+#include "support/raw_rectangles.hpp"
+#include "support/raw_window_chain.hpp"
 #include "support/rectangle_pair.hpp"
-
-#include <X11/Xlib.h>
+#include "support/x_window.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,26 +55,16 @@ struct Flow : bench::LavapipeLibrary {
         if (library == nullptr) {
             return;
         }
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) {
+        if (window.display == nullptr) {
             return;
         }
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, WindowWidth, WindowHeight, 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do {
-            XWindowEvent(display, window, StructureNotifyMask, &event);
-        } while (event.type != MapNotify);
 
         graphics = std::make_unique<Lanth::RenderWorker>(device.get(), "Workload Graphics",
                                                          kestra::RenderCommandListType::DIRECT);
         presentWorker = std::make_unique<Lanth::RenderWorker>(device.get(), "Present Graphics",
                                                               kestra::RenderCommandListType::DIRECT);
         kestra::RenderSwapChainDesc desc;
-        desc.window = {display, static_cast<std::uintptr_t>(window)};
+        desc.window = {window.display, static_cast<std::uintptr_t>(window.window)};
         desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
         desc.textureCount = 2;
         swapChain = presentWorker->commandQueue->createSwapChain(desc);
@@ -118,18 +115,14 @@ struct Flow : bench::LavapipeLibrary {
         swapChain.reset();
         presentWorker.reset();
         graphics.reset();
-        if (display != nullptr) {
-            if (window != 0) {
-                XDestroyWindow(display, window);
-            }
-            XCloseDisplay(display);
-        }
     }
 
-    // Hands one frame over and waits until it is shown.
+    // Hands one frame over and waits until it is shown: the present thread
+    // holds its lock until the chain's present has returned.
     void frame() {
         queueFrame(++lastId);
         presents->waitForPresentId(lastId);
+        presents->waitForIdle();
     }
 
     // Fills the next workload with the two pairs and hands it and its present over.
@@ -157,8 +150,7 @@ struct Flow : bench::LavapipeLibrary {
 
     bool ready = false;
     std::uint64_t lastId = 0;
-    Display* display = nullptr;
-    Window window = 0;
+    bench::XWindow window{WindowWidth, WindowHeight};
     std::unique_ptr<Lanth::RenderWorker> graphics;
     std::unique_ptr<Lanth::RenderWorker> presentWorker;
     std::unique_ptr<kestra::RenderSwapChain> swapChain;
@@ -168,25 +160,59 @@ struct Flow : bench::LavapipeLibrary {
     std::unique_ptr<Lanth::PresentQueue> presents;
 };
 
+// The floor: its own queue, targets and window on the flow's device.
+struct Floor {
+    explicit Floor(kestra::RenderDevice* device)
+        : queue(device->createCommandQueue(kestra::RenderCommandListType::DIRECT)), raw(device, queue.get()),
+          targets(device, raw, 2, 320, 240), window(queue.get(), raw, WindowWidth, WindowHeight) {}
+
+    void frame() {
+        raw.begin();
+        targets.recordPass(0, DrawsPerPair, 1.0f, true);
+        targets.recordPass(1, DrawsPerPair, 1.0f, true);
+        window.blitPresentAndWait(targets.image(0), targets.extent());
+    }
+
+    std::unique_ptr<kestra::RenderCommandQueue> queue;
+    bench::RawVulkan raw;
+    bench::RectangleTargets targets;
+    bench::RawWindowChain window;
+};
+
+std::vector<double> timedFrames(const std::function<void()>& frame) {
+    std::vector<double> milliseconds;
+    for (std::size_t i = 0; i < zarn::bench::frame_tail_frames; i++) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return milliseconds;
+}
+
 void BM_TwoPairWorkloadToPresent(benchmark::State& state) {
     static Flow flow;
     if (!flow.ready) {
         state.SkipWithError("no Vulkan device, X display or swap chain");
         return;
     }
-    std::vector<double> frameMs;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        flow.frame();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        frameMs.push_back(seconds * 1000.0);
-        state.SetIterationTime(seconds);
+    Floor floor(flow.device.get());
+    if (!floor.window.ready()) {
+        state.SkipWithError("no swap chain for the floor");
+        return;
     }
-    zarn::bench::report_frames_against_budget(state, "frame_ms", frameMs, zarn::bench::frame_budget_ms);
+    floor.frame();
+    std::vector<double> frameMs;
+    std::vector<double> floorMs;
+    for (auto _ : state) {
+        frameMs = timedFrames([] { flow.frame(); });
+        floorMs = timedFrames([&floor] { floor.frame(); });
+        state.SetIterationTime(zarn::bench::tail_of(frameMs).p50 / 1000.0);
+    }
+    zarn::bench::report_against_floor(state, "p50_ms", zarn::bench::tail_of(frameMs).p50,
+                                      zarn::bench::tail_of(floorMs).p50);
+    zarn::bench::report_frame_tail(state, "frame_ms", frameMs);
+    zarn::bench::report_frame_tail(state, "floor_frame_ms", floorMs);
 }
-BENCHMARK(BM_TwoPairWorkloadToPresent)
-    ->UseManualTime()
-    ->Iterations(zarn::bench::frame_tail_frames)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoPairWorkloadToPresent)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

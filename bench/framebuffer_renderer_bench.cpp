@@ -1,15 +1,20 @@
 // Recording and executing one frame of the framebuffer renderer: 10 pairs of
 // 200 rectangle draws each (2,000 draws) into a 640 x 480 target with the
-// uber pipelines, CPU time per frame: the median of 300 frames against a 60 Hz
-// frame's 16.7 ms, with their tail.
+// uber pipelines, from the first recording until the GPU has run the frame:
+// the median of 300 frames, with their tail, against its floor in the same
+// run: the same 2,000 rectangles drawn with raw Vulkan on the same device, a
+// render pass per pair (the first clearing the target), submitted and waited for.
 #include "lanth/framebuffer_renderer.hpp"
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_target_manager.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/workload.hpp"
 
+#include "floor_rect.frag.h"
+#include "floor_rect.vert.h"
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
+#include "support/raw_rectangles.hpp"
 #include "support/rectangle_pair.hpp"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +86,18 @@ void BM_RecordAndExecuteTenPairs(benchmark::State& state) {
     params.resolutionScale[0] = 2.0f;
     params.resolutionScale[1] = 2.0f;
     std::vector<double> frameMs;
+    std::vector<double> floorMs;
+    const auto queue = gpu.device->createCommandQueue(kestra::RenderCommandListType::DIRECT);
+    bench::RawVulkan raw(gpu.device.get(), queue.get());
+    bench::RectangleTargets floorTarget(gpu.device.get(), raw, 1, 640, 480);
+    const auto floorFrame = [&] {
+        raw.begin();
+        for (std::uint32_t p = 0; p < Pairs; p++) {
+            floorTarget.recordPass(0, DrawsPerPair, 2.0f, p == 0);
+        }
+        raw.submitAndWait();
+    };
+    floorFrame();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         gpu.renderer->beginFramebufferPair(gpu.worker.get(), 0, 1.0f, kestra::RenderMultisampling());
@@ -97,13 +114,19 @@ void BM_RecordAndExecuteTenPairs(benchmark::State& state) {
         gpu.worker->commandList->end();
         gpu.renderer->waitForUploads();
         gpu.renderer->nextFrame();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gpu.worker->execute();
         gpu.worker->wait();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frameMs.push_back(seconds * 1000.0);
         state.SetIterationTime(seconds);
+        const auto floorStart = std::chrono::steady_clock::now();
+        floorFrame();
+        floorMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floorStart).count());
     }
-    zarn::bench::report_frames_against_budget(state, "frame_cpu_ms", frameMs, zarn::bench::frame_budget_ms);
+    zarn::bench::report_against_floor(state, "p50_ms", zarn::bench::tail_of(frameMs).p50,
+                                      zarn::bench::tail_of(floorMs).p50);
+    zarn::bench::report_frame_tail(state, "frame_ms", frameMs);
+    zarn::bench::report_frame_tail(state, "floor_frame_ms", floorMs);
 }
 BENCHMARK(BM_RecordAndExecuteTenPairs)
     ->UseManualTime()

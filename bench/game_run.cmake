@@ -1,7 +1,7 @@
 # The whole program on the synthetic cartridge (virtual X server, lavapipe,
-# SDL's disk audio): the game's frame from one display list to the next
-# (game code, RSP task, renderer, present) at its median and 99th percentile
-# against the console's two retraces, and the CPU the audio thread and its
+# SDL's disk audio): the game's frame from its display list to the picture on
+# screen (renderer and present), at the default resolution and at 1x, at its
+# median and 99th percentile against the console's two retraces, and the CPU the audio thread and its
 # microcode spend per second of sound against that second. Needs DISPLAY and
 # VK_ICD_FILENAMES, like bench_startup.
 include(${PROJECT_SOURCE_DIR}/tests/support/game_cartridge.cmake)

@@ -1,10 +1,13 @@
 // The whole program on the game's synthetic cartridge (virtual X server,
-// lavapipe, SDL's disk audio), measured from what it writes: the game's frame,
-// from one display list handed to the renderer to the next (game code, RSP
-// task, renderer, present), its median against the budget of the console's
-// two retraces a frame and its tail; and the CPU time of the audio thread and
-// of the SP task thread that runs its microcode, per second of sound, against
-// that second. The intro's still picture runs for the whole measurement.
+// lavapipe, SDL's disk audio), measured from what it writes: the game's frame
+// from its display list handed to the renderer to the picture on screen (the
+// chain's present returned for the first screen update queued after that list:
+// game list, renderer, present), its median against the budget of the
+// console's two retraces a frame and its tail, at the default resolution
+// ("Auto", the window's size) and at the console's own (1x), with the interval
+// between lists beside it; and the CPU time of the audio thread and of the SP
+// task thread that runs its microcode, per second of sound, against that
+// second. The intro's still picture runs for the whole measurement.
 
 #include "support/bench_compare.hpp"
 #include "game_cartridge.hpp"
@@ -38,26 +41,88 @@ std::string switch_entry(switches::Switch s, const std::string& value) { return 
 
 constexpr const char* window_class = "game_run_program";
 // Frames left out at the start (the renderer builds its pipelines there) and
-// frames measured: enough for the table to give the tail's 99th percentile.
+// frames measured: enough for the table to give the tail's 99th percentile,
+// with a few to spare for the last lists, whose pictures may come after the end.
 constexpr std::size_t warm_up_frames = 90;
-constexpr std::size_t measured_frames = zarn::bench::tail_samples + 1;
+constexpr std::size_t measured_frames = zarn::bench::tail_samples + 20;
 constexpr double console_frame_ms = 2 * 1000.0 / 60.0;
 
 struct Measured {
     bool ok = false;
     std::string error;
-    std::vector<double> frame_ms;
+    std::vector<double> list_to_picture_ms;
+    std::vector<double> list_interval_ms;
     double audio_cpu_ms = 0;   // both threads, over the measured frames
     double sound_seconds = 0;  // played over the same frames
 };
 
-std::vector<double> send_times(const fs::path& log) {
-    std::vector<double> times;
+// A display list handed to the renderer: when send_dl began and ended.
+struct Sent {
+    double start;
+    double end;
+};
+
+// The lines of the display-list log: the end of each send_dl and its length.
+std::vector<Sent> sent_lists(const fs::path& log) {
+    std::vector<Sent> sent;
     std::istringstream lines(zarn::test::read_text(log));
     for (std::string line; std::getline(lines, line);) {
-        times.push_back(std::stod(line.substr(0, line.find(','))));
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos) {
+            continue;
+        }
+        const double end = std::stod(line.substr(0, comma));
+        sent.push_back({end - std::stod(line.substr(comma + 1)), end});
     }
-    return times;
+    return sent;
+}
+
+// The present ring log's screen updates: when each present was queued, and
+// when the chain's present of its picture returned.
+struct Presents {
+    std::vector<std::pair<double, std::uint64_t>> queued;
+    std::map<std::uint64_t, double> shown;
+};
+
+Presents presents(const fs::path& log) {
+    Presents p;
+    std::istringstream lines(zarn::test::read_text(log));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find(',');
+        const std::size_t second = line.find(',', first + 1);
+        if (first == std::string::npos || second == std::string::npos) {
+            continue;
+        }
+        const std::string event = line.substr(first + 1, second - first - 1);
+        const double at = std::stod(line.substr(0, first));
+        const std::uint64_t id = std::stoull(line.substr(second + 1));
+        if (event == "queued") {
+            p.queued.emplace_back(at, id);
+        } else if (event == "shown") {
+            p.shown.emplace(id, at);
+        }
+    }
+    return p;
+}
+
+// From each list to the first picture on screen of a screen update queued
+// after it (a later one when that update's picture was dropped for a newer).
+std::vector<double> list_to_picture(const std::vector<Sent>& sent, const Presents& p, std::size_t first,
+                                    std::size_t last) {
+    std::vector<double> ms;
+    for (std::size_t k = first; k < std::min(last, sent.size()); k++) {
+        const auto update = std::lower_bound(p.queued.begin(), p.queued.end(), sent[k].end,
+                                             [](const auto& queued, double at) { return queued.first < at; });
+        if (update == p.queued.end()) {
+            break;
+        }
+        const auto shown = p.shown.lower_bound(update->second);
+        if (shown == p.shown.end()) {
+            break;
+        }
+        ms.push_back(shown->second - sent[k].start);
+    }
+    return ms;
 }
 
 // CPU time in ms of the program's threads by name, each name listed in the
@@ -121,10 +186,15 @@ double output_rate(const fs::path& log) {
     return at == std::string::npos ? 0.0 : std::stod(text.substr(at + line.size(), 8));
 }
 
-Measured run_program() {
+// resolution: the graphics page's resolution mode, or empty for the default.
+Measured run_program(const std::string& resolution) {
     Measured m;
     ScratchDir work;
     ScratchDir data;
+    if (!resolution.empty()) {
+        fs::create_directories(data / "VoskZarnmolded");
+        std::ofstream(data / "VoskZarnmolded" / "graphics.json") << "{\"res_option\": \"" << resolution << "\"}";
+    }
     fs::create_directories(work / "assets" / "promptfont");
     for (const char* asset : {"InterVariable.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss", "promptfont/promptfont.ttf"}) {
         fs::copy_file(fs::path(ZARN_BUILD_DIR) / "assets" / asset, work / "assets" / asset);
@@ -144,7 +214,7 @@ Measured run_program() {
         return m;
     }
     const fs::path sends = work / "qzv_dl_log.csv";
-    const auto frames = [&] { return send_times(sends).size(); };
+    const auto frames = [&] { return sent_lists(sends).size(); };
     double cpu_from = 0, sound_from = 0;
     const auto sound_bytes = [&] {
         std::error_code error;
@@ -173,22 +243,32 @@ Measured run_program() {
         m.error = "the game did not run its frames: " + zarn::test::read_text(work / "program.log").substr(0, 2000);
         return m;
     }
-    const std::vector<double> times = send_times(sends);
-    for (std::size_t i = warm_up_frames + 1; i < std::min(times.size(), warm_up_frames + measured_frames); i++) {
-        m.frame_ms.push_back(times[i] - times[i - 1]);
+    const std::vector<Sent> sent = sent_lists(sends);
+    const std::size_t last = std::min(sent.size(), warm_up_frames + measured_frames);
+    for (std::size_t i = warm_up_frames + 1; i < last; i++) {
+        m.list_interval_ms.push_back(sent[i].end - sent[i - 1].end);
+    }
+    m.list_to_picture_ms = list_to_picture(sent, presents(work / "qzv_pring_log.csv"), warm_up_frames + 1, last);
+    if (m.list_to_picture_ms.size() < zarn::bench::frame_tail_frames) {
+        m.ok = false;
+        m.error = "too few pictures on screen for the lists";
     }
     return m;
 }
 
-// One run of the program serves both rows.
-const Measured& measured() {
-    static const Measured m = run_program();
-    return m;
+// One run of the program per resolution; the default's serves the audio row too.
+const Measured& measured(const std::string& resolution) {
+    static std::map<std::string, Measured> runs;
+    auto found = runs.find(resolution);
+    if (found == runs.end()) {
+        found = runs.emplace(resolution, run_program(resolution)).first;
+    }
+    return found->second;
 }
 
-void BM_GameRunFrame(benchmark::State& state) {
-    const Measured& m = measured();
-    const double median = zarn::bench::tail_of(m.frame_ms).p50;
+void BM_GameRunFrame(benchmark::State& state, const char* resolution) {
+    const Measured& m = measured(resolution);
+    const double median = zarn::bench::tail_of(m.list_to_picture_ms).p50;
     for (auto _ : state) {
         if (!m.ok) {
             state.SkipWithError(m.error.c_str());
@@ -196,13 +276,15 @@ void BM_GameRunFrame(benchmark::State& state) {
         }
         state.SetIterationTime(median / 1000.0);
     }
-    zarn::bench::report_against_budget(state, "frame_ms", median, console_frame_ms);
-    zarn::bench::report_tail(state, "frame_ms", m.frame_ms);
+    zarn::bench::report_against_budget(state, "list_to_picture_ms", median, console_frame_ms);
+    zarn::bench::report_tail(state, "list_to_picture_ms", m.list_to_picture_ms);
+    zarn::bench::report_side_figure(state, "list_interval_p50_ms", zarn::bench::tail_of(m.list_interval_ms).p50);
 }
-BENCHMARK(BM_GameRunFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRunFrame, auto, "")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRunFrame, original_1x, "Original")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GameRunAudioCpuPerSecondOfSound(benchmark::State& state) {
-    const Measured& m = measured();
+    const Measured& m = measured("");
     const double per_second = m.sound_seconds > 0 ? m.audio_cpu_ms / m.sound_seconds : 0;
     for (auto _ : state) {
         if (!m.ok) {

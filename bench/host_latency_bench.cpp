@@ -5,36 +5,33 @@
 // chosen by the game's own routine) into the host's SDL output on SDL's dummy
 // driver, which plays in real time. Each buffer's latency runs from its hand-over
 // to its first sample leaving SDL's queue for the device; underruns are the
-// times the queue ran dry while playing, per minute.
+// times the queue ran dry while playing, per minute. With busy_cores:2 the whole
+// process (the game's pacing, SDL's audio thread, the watcher) runs on two
+// cores, each with a thread spinning beside it all along.
 //
 // Input: a virtual pad's button changed, the change pumped as the main thread
 // pumps SDL's events (once a millisecond), until the game's controller read
 // (once a retrace, through the serial interface) writes it into the controller
 // record in guest memory, in microseconds, against the one frame it may take.
+// The pad's change to the picture on screen is bench_renderer_frame's row.
 #include "game/functions.hpp"
 #include "game/kernel/sound.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "vetrin/audio.hpp"
 #include "vetrin/callbacks.hpp"
-#include "vetrin/input.hpp"
 #include "zarn/ai.hpp"
-#include "zarn/config.hpp"
-#include "zarn/controllers.hpp"
 #include "zarn/guest.hpp"
 #include "zarn_host/audio_output.hpp"
-#include "zarn_host/host_callbacks.hpp"
-#include "zarn_host/sdl_window.hpp"
-#include "zarninput/controller_read.hpp"
-#include "zarninput/controllers.hpp"
-#include "zarninput/events.hpp"
-#include "zarninput/input_layer.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
+#include "support/virtual_pad.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -42,7 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <random>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -98,7 +95,58 @@ struct HandOver {
     std::uint64_t frames_before;
 };
 
+// Confines the process to `cores` of the processors it may run on, each kept
+// busy by a spinning thread, until destroyed; nothing for 0.
+class BusyCores {
+public:
+    explicit BusyCores(int cores) {
+        if (cores == 0) {
+            return;
+        }
+        sched_getaffinity(0, sizeof(before), &before);
+        cpu_set_t chosen;
+        CPU_ZERO(&chosen);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; cpu++) {
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &chosen);
+                taken++;
+            }
+        }
+        confined = taken == cores && sched_setaffinity(0, sizeof(chosen), &chosen) == 0;
+        for (int k = 0; confined && k < cores; k++) {
+            spinners.emplace_back([this] {
+                while (!stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores() {
+        stop = true;
+        for (std::thread& spinner : spinners) {
+            spinner.join();
+        }
+        if (confined) {
+            sched_setaffinity(0, sizeof(before), &before);
+        }
+    }
+    bool ready(int cores) const { return cores == 0 || confined; }
+
+private:
+    cpu_set_t before{};
+    bool confined = false;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+};
+
 void BM_AudioQueueLatency(benchmark::State& state) {
+    const int cores = static_cast<int>(state.range(0));
+    // Threads made from here on inherit the confinement, SDL's audio thread too.
+    const BusyCores busy(cores);
+    if (!busy.ready(cores)) {
+        state.SkipWithError("cannot confine the process to two cores");
+        return;
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         state.SkipWithError(SDL_GetError());
@@ -175,128 +223,53 @@ void BM_AudioQueueLatency(benchmark::State& state) {
     zarn::bench::report_figure(state, "underruns_per_minute", static_cast<double>(underruns) / minutes);
     zarn::bench::report_figure(state, "output_rate", rate);
 }
-BENCHMARK(BM_AudioQueueLatency)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_AudioQueueLatency)->ArgName("busy_cores")->Arg(0)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // ---- Input ----
 
-constexpr u32 serial_block = 0x80090250u;
-constexpr u32 device_status = 0x80057248u;
-
-// Controller 0 read, the other three skipped, then the end of the block.
-const std::uint8_t read_command[] = {0x01, 0x04, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFE};
-
-// The game's controller read: the command block written and run, then read back;
-// the buttons of controller 0 from the record.
-std::uint16_t read_controller(std::uint8_t* rdram, guest_context* ctx) {
-    std::uint8_t block[zarn::pif_block_size] = {};
-    std::memcpy(block, read_command, sizeof(read_command));
-    guest::copy_to_guest(rdram, serial_block, block, sizeof(block));
-    guest::call(rdram, ctx, zarn::pif_ram_access, {1, serial_block});
-    guest::call(rdram, ctx, zarn::pif_ram_access, {0, serial_block});
-    return static_cast<std::uint16_t>(guest::read_u8(rdram, serial_block + 3) << 8 |
-                                      guest::read_u8(rdram, serial_block + 4));
-}
-
 void BM_InputLatency(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    zarn::config::Config general{"General", "general", false};
-    zarninput::reset_input_layer();
-    general.add_percent_option("joystick_deadzone", "", "", 5);
-    zarninput::set_general_config(&general);
-    zarninput::load_controls("/nonexistent-zarn-bench/controls.json");
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.vendor_id = 0x1000;
-    desc.product_id = 0x2000;
-    desc.name = "Bench Pad";
-    const int pad_index = SDL_JoystickAttachVirtualEx(&desc);
-    SDL_Joystick* pad = SDL_JoystickOpen(pad_index);
-
-    // The program's own tables: the frame pump drains SDL's events through the
-    // input layer, the controller emulation asks the input layer for the pads.
-    zarn_host::FrontendHooks hooks{};
-    hooks.poll_input = &zarninput::poll_input;
-    hooks.poll_keyboard = &zarninput::poll_keyboard;
-    hooks.get_input = &zarninput::get_input;
-    zarn_host::set_frontend_hooks(hooks);
-    static zarn_host::HostCallbacks tables = zarn_host::make_host_callbacks();
-    vetrin::set_input_callbacks(&tables.input);
-    zarn_host::update_frame(nullptr); // the pad becomes player 1
-
-    zarn::bench::Machine m = zarn::bench::new_machine(stack_top);
-    std::uint8_t pattern = 0;
-    vetrin::get_connected_device_info(m.rdram, 0, &pattern, device_status);
+    std::optional<zarn::bench::VirtualPad> pad(std::in_place, stack_top);
+    if (!pad->ready) {
+        state.SkipWithError("no virtual pad");
+        return;
+    }
+    zarn::bench::Machine& m = pad->machine;
 
     std::vector<double> latencies_us;
     std::vector<double> reads_us;
     for (auto _ : state) {
         std::atomic<bool> done{false};
-        std::atomic<std::int64_t> changed_at{0}; // when the pad changed, ns since the start
-        std::atomic<int> wanted{0};              // the state the game should see next
-        std::mutex results;
-        const Clock::time_point start = Clock::now();
-        auto since_start = [start] {
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-        };
+        zarn::bench::PadChanges changes(*pad, std::chrono::microseconds(2 * 16683));
         // The game thread: one controller read a retrace.
         std::thread game([&] {
             guest_context ctx = m.ctx;
-            int seen = 0;
-            for (Clock::time_point next = start; !done.load(); next += retrace) {
+            for (Clock::time_point next = Clock::now(); !done.load(); next += retrace) {
                 std::this_thread::sleep_until(next);
                 const Clock::time_point read_start = Clock::now();
-                const int pressed = read_controller(m.rdram, &ctx) != 0 ? 1 : 0;
-                const double read_us = std::chrono::duration<double, std::micro>(Clock::now() - read_start).count();
-                std::lock_guard lock(results);
-                reads_us.push_back(read_us);
-                if (pressed != seen && pressed == wanted.load()) {
-                    latencies_us.push_back(static_cast<double>(since_start() - changed_at.load()) / 1000.0);
-                    seen = pressed;
+                const bool pressed = pad->read(&ctx) != 0;
+                const Clock::time_point read_end = Clock::now();
+                reads_us.push_back(std::chrono::duration<double, std::micro>(read_end - read_start).count());
+                if (changes.first_read(pressed)) {
+                    changes.seen(read_end);
                 }
             }
         });
         // The main thread: SDL's events pumped once a millisecond; the pad's
         // button changes at a random moment after the game has seen the last change.
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> delay_us(0, 2 * 16683);
-        std::size_t changes = 0;
-        bool unseen = false;
-        Clock::time_point change_due = start + std::chrono::microseconds(delay_us(random));
-        for (Clock::time_point now = start; now - start < run_length; now = Clock::now()) {
-            if (unseen) {
-                std::lock_guard lock(results);
-                if (latencies_us.size() == changes) {
-                    unseen = false;
-                    change_due = now + std::chrono::microseconds(delay_us(random));
-                }
-            }
-            if (!unseen && now >= change_due) {
-                const int next_state = 1 - wanted.load();
-                changed_at = since_start();
-                SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, static_cast<Uint8>(next_state));
-                wanted = next_state;
-                changes++;
-                unseen = true;
-            }
-            zarn_host::update_frame(nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        changes.drive(run_length, SIZE_MAX);
         done = true;
         game.join();
+        for (const double ms : changes.latencies_ms()) {
+            latencies_us.push_back(ms * 1000.0);
+        }
     }
-    vetrin::set_input_callbacks(nullptr);
-    SDL_JoystickClose(pad);
-    SDL_JoystickDetachVirtual(pad_index);
-    zarninput::reset_input_layer();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    pad.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
     zarn::bench::report_against_budget(state, "latency_p50_us", zarn::bench::tail_of(latencies_us).p50,
                                        zarn::bench::frame_budget_us);

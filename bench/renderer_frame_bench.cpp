@@ -1,18 +1,20 @@
 // The game's frame through the renderer context as the "Gfx Thread" drives it:
 // send_dl of the frame's display list, the VI registers of the image, then
-// update_screen, timed until the present of that frame is through (its GPU
-// work done), at native and at four times the resolution. Two images take
-// turns as the game's double buffer does, so that every screen update
-// presents. The floor, measured in the same run: the same frame drawn with
-// the raw Vulkan calls at the same resolution (its two fills, the shaded
-// triangle and the three textured rectangles of the frame's textures), scaled
-// down as the renderer's downsampling does, blitted into the window's swap
-// chain, presented and waited for. The medians of 300 frames each, in
-// milliseconds, with their tails.
-// Beside it a 3D frame as a match draws one: the depth image cleared, then
-// 500 textured, depth-tested triangles in 40 runs of one texture each, at
-// native resolution against the 60 Hz frame, with its median and tail of 300
-// frames.
+// update_screen, timed until the present of that frame has gone to the swap
+// chain (its GPU work done, the chain's present call returned), at native and
+// at four times the resolution. Two images take turns as the game's double
+// buffer does, so that every screen update presents. Beside it 3D frames as a
+// match draws them: the depth image cleared, then 500 textured, depth-tested
+// triangles in runs of one texture each, 40 or 300 textures, at native
+// resolution.
+// Each row stands against its floor, measured in the same run: the same frame
+// drawn with the raw Vulkan calls on the same device at the same resolution
+// (its clears of colour and depth, its draws, depth-tested where the frame's
+// are), the colour and depth images read back to host memory at native size
+// as render to RAM has the renderer do every frame, the picture scaled down
+// as the renderer's downsampling does, blitted into the window's swap chain,
+// presented and waited for. The medians of 300 frames each, in milliseconds,
+// with their tails.
 //
 // Runs in the build folder (its assets folder has the UI's fonts), on
 // lavapipe unless VK_ICD_FILENAMES names another driver, into windows of the X
@@ -32,7 +34,6 @@
 #include "kestra/vulkan_common.hpp"
 #include "kestra/vulkan_device.hpp"
 #include "kestra/vulkan_interface.hpp"
-#include "kestra/vulkan_swap_chain.hpp"
 #include "kestra/vulkan_texture.hpp"
 
 #include "vetrin/callbacks.hpp"
@@ -41,19 +42,27 @@
 
 #include "floor_frame.frag.h"
 #include "floor_frame.vert.h"
+#include "floor_scene.frag.h"
+#include "floor_scene.vert.h"
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
+#include "support/raw_vulkan.hpp"
+#include "support/virtual_pad.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -62,6 +71,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+
+#include "support/raw_window_chain.hpp"
 
 namespace {
 
@@ -81,39 +92,26 @@ constexpr std::uint32_t SceneVertices = 0x70000;
 constexpr std::uint32_t SceneTextures = 0x78000;
 constexpr std::uint32_t SceneProjection = 0x20400;
 constexpr int SceneTriangles = 500;
-constexpr int SceneTextureCount = 40;
 // 8 x 8 texels of 16 bits, one 64-bit TMEM word per four.
 constexpr int SceneTextureSize = 8;
 constexpr std::uint32_t SceneTextureBytes = SceneTextureSize * SceneTextureSize * 2;
 
 enum class Scene { GameFrame, Textured3D };
 
-// The 3D frame into guest memory: each texture a checker of two colours no
-// other texture has; each run of triangles a strip across the screen at depths that
-// cross the strips before and after it.
-void writeScene(std::vector<std::uint8_t>& memory) {
-    frame::Guest guest(memory);
-    using frame::Command;
-    const float projection[16] = {1.0f / 160, 0, 0, 0, 0, -1.0f / 120, 0, 0, 0, 0, 1.0f / 512, 0, -1, 1, 0, 1};
-    guest.matrix(SceneProjection, projection);
-    for (int k = 0; k < SceneTextureCount; k++) {
-        const auto n = static_cast<std::uint32_t>(k);
-        const frame::Rgb5 a{n % 32, (n * 5 + 3) % 32, n / 32 * 16 + n * 3 % 16};
-        const frame::Rgb5 b{a.b, a.r, a.g};
-        for (int y = 0; y < SceneTextureSize; y++) {
-            for (int x = 0; x < SceneTextureSize; x++) {
-                const std::uint32_t at = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes +
-                                         2u * static_cast<std::uint32_t>(y * SceneTextureSize + x);
-                guest.half(at, (((x ^ y) & 2) != 0 ? a : b).packed());
-            }
-        }
-    }
-    // Run k draws triangles [first, last) as a strip of last - first + 2 vertices.
-    const auto runStart = [](int k) { return k * SceneTriangles / SceneTextureCount; };
-    std::uint32_t vertexAt = SceneVertices;
-    std::vector<std::uint32_t> runVertices;
-    for (int k = 0; k < SceneTextureCount; k++) {
-        runVertices.push_back(vertexAt);
+// One corner of the 3D frame as the game's vertices give it: screen pixels, a
+// depth of -200 to 200 and texture coordinates in s10.5 texels.
+struct SceneCorner {
+    std::int16_t x, y, z, s, t;
+};
+
+// The 3D frame's runs of triangles, one texture each: run k draws its corners
+// as a strip. Each run is a strip across the screen at depths that cross the
+// strips before and after it.
+std::vector<std::vector<SceneCorner>> sceneRuns(int textures) {
+    const auto runStart = [textures](int k) { return k * SceneTriangles / textures; };
+    std::vector<std::vector<SceneCorner>> runs;
+    for (int k = 0; k < textures; k++) {
+        std::vector<SceneCorner>& corners = runs.emplace_back();
         const int count = runStart(k + 1) - runStart(k) + 2;
         const int top = 8 + (k * 37) % 180;
         for (int v = 0; v < count; v++) {
@@ -121,10 +119,44 @@ void writeScene(std::vector<std::uint8_t>& memory) {
             const int y = top + ((v & 1) != 0 ? 48 : 0);
             // Each strip leans in depth the other way from its neighbours.
             const int z = ((k & 1) != 0 ? 1 : -1) * (v * 400 / (count - 1) - 200);
-            const std::int16_t s = static_cast<std::int16_t>((v & 1) * SceneTextureSize * 32);
-            const std::int16_t t = static_cast<std::int16_t>((v % 3) * SceneTextureSize * 16);
-            guest.vertex(vertexAt, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                         static_cast<std::int16_t>(z), 0xFFFFFFFFu, s, t);
+            corners.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(z),
+                               static_cast<std::int16_t>((v & 1) * SceneTextureSize * 32),
+                               static_cast<std::int16_t>((v % 3) * SceneTextureSize * 16)});
+        }
+    }
+    return runs;
+}
+
+// Texture k's texel: a checker of two colours, the pair no other texture has.
+frame::Rgb5 sceneTexel(int k, int x, int y) {
+    const auto n = static_cast<std::uint32_t>(k);
+    const frame::Rgb5 a{n % 32, (n * 5 + 3 + n / 64) % 32, n % 64 / 32 * 16 + n * 3 % 16};
+    const frame::Rgb5 b{a.b, a.r, a.g};
+    return ((x ^ y) & 2) != 0 ? a : b;
+}
+
+// The 3D frame of `textures` textures into guest memory.
+void writeScene(std::vector<std::uint8_t>& memory, int textures) {
+    frame::Guest guest(memory);
+    using frame::Command;
+    const float projection[16] = {1.0f / 160, 0, 0, 0, 0, -1.0f / 120, 0, 0, 0, 0, 1.0f / 512, 0, -1, 1, 0, 1};
+    guest.matrix(SceneProjection, projection);
+    for (int k = 0; k < textures; k++) {
+        for (int y = 0; y < SceneTextureSize; y++) {
+            for (int x = 0; x < SceneTextureSize; x++) {
+                const std::uint32_t at = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes +
+                                         2u * static_cast<std::uint32_t>(y * SceneTextureSize + x);
+                guest.half(at, sceneTexel(k, x, y).packed());
+            }
+        }
+    }
+    const std::vector<std::vector<SceneCorner>> runs = sceneRuns(textures);
+    std::uint32_t vertexAt = SceneVertices;
+    std::vector<std::uint32_t> runVertices;
+    for (const std::vector<SceneCorner>& corners : runs) {
+        runVertices.push_back(vertexAt);
+        for (const SceneCorner& c : corners) {
+            guest.vertex(vertexAt, c.x, c.y, c.z, 0xFFFFFFFFu, c.s, c.t);
             vertexAt += 16;
         }
     }
@@ -141,17 +173,15 @@ void writeScene(std::vector<std::uint8_t>& memory) {
                 // Texturing on for tile 0 at a scale of one.
                 {0xD7000000u | 1u << 1, 0xFFFFFFFFu}, frame::matrix(SceneProjection, true),
                 frame::matrix(frame::ModelviewAddress, false), frame::viewport(frame::ViewportAddress)});
-        for (int k = 0; k < SceneTextureCount; k++) {
+        for (int k = 0; k < textures; k++) {
             const std::uint32_t texture = SceneTextures + static_cast<std::uint32_t>(k) * SceneTextureBytes;
             // Two 64-bit words per row.
             append(frame::textureLoad(frame::textureImage(0, 2, 1, texture), frame::tile(7, 0, 2, 0, 0),
                                       frame::loadBlock(7, SceneTextureSize * SceneTextureSize - 1, 1024),
                                       frame::tile(0, 0, 2, 2, 0), frame::tileSize(0, SceneTextureSize, SceneTextureSize)));
-            const int triangles = runStart(k + 1) - runStart(k);
-            commands.push_back(frame::vertices(runVertices[static_cast<std::size_t>(k)],
-                                               static_cast<std::uint32_t>(triangles + 2)));
-            for (int t = 0; t < triangles; t++) {
-                const auto v = static_cast<std::uint32_t>(t);
+            const auto corners = static_cast<std::uint32_t>(runs[static_cast<std::size_t>(k)].size());
+            commands.push_back(frame::vertices(runVertices[static_cast<std::size_t>(k)], corners));
+            for (std::uint32_t v = 0; v + 2 < corners; v++) {
                 commands.push_back(frame::triangle(v, v + 1, v + 2));
             }
         }
@@ -170,112 +200,141 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The frames through a renderer context at one resolution setting; empty when
-// no window or renderer could be made.
-Samples gameFrames(Scene scene, std::uint32_t resolution, std::uint32_t downsample) {
-    Samples samples;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return samples;
-    }
-    SDL_Window* window = SDL_CreateWindow("renderer frame benchmark", 0, 0, frame::WindowWidth,
-                                          frame::WindowHeight, SDL_WINDOW_SHOWN);
-    if (window == nullptr) {
-        SDL_Quit();
-        return samples;
-    }
-    std::filesystem::current_path(ZARN_BUILD_DIR);
-    zarnui::set_sdl_window(window);
-    zarnui::programconfig::set_program_name("Renderer frame benchmark");
-    zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
-    zarnui::config::create_graphics_tab("Graphics");
-    // The game runs, so the launcher stays hidden.
-    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
-    vetrin::renderer::GraphicsConfig config;
-    config.res_option = resolution;
-    config.ds_option = downsample;
-    config.hpfb_option = 2;
-    config.api_option = vetrin::renderer::api_vulkan;
-    vetrin::renderer::set_graphics_config(config);
+// A window of the X server with the program's renderer context on it, the
+// frames' lists in guest memory, at one resolution setting; `context` stays
+// null when no window or renderer could be made. textures: the 3D frame's.
+class RendererWindow {
+public:
+    RendererWindow(int textures, std::uint32_t resolution, std::uint32_t downsample) : memory(frame::GuestSize, 0) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            return;
+        }
+        window = SDL_CreateWindow("renderer frame benchmark", 0, 0, frame::WindowWidth, frame::WindowHeight,
+                                  SDL_WINDOW_SHOWN);
+        if (window == nullptr) {
+            return;
+        }
+        std::filesystem::current_path(ZARN_BUILD_DIR);
+        zarnui::set_sdl_window(window);
+        zarnui::programconfig::set_program_name("Renderer frame benchmark");
+        zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
+        zarnui::config::create_graphics_tab("Graphics");
+        // The game runs, so the launcher stays hidden.
+        vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
+        vetrin::renderer::GraphicsConfig config;
+        config.res_option = resolution;
+        config.ds_option = downsample;
+        config.hpfb_option = 2;
+        config.api_option = vetrin::renderer::api_vulkan;
+        vetrin::renderer::set_graphics_config(config);
 
-    std::vector<std::uint8_t> memory(frame::GuestSize, 0);
-    frame::writeFrame(memory, SecondImage, SecondList, SecondTriangleList);
-    frame::writeFrame(memory);
-    writeScene(memory);
-    frame::registerMicrocode(memory);
-    frame::showColorImage();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_GetWindowWMInfo(window, &info);
-    vetrin::NativeWindow native;
-    native.window = reinterpret_cast<void*>(info.info.x11.window);
-    native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
-    std::unique_ptr<vetrin::renderer::RendererContext> context =
-        zarnui::renderer::create_render_context(memory.data(), native, 0, false);
-    if (context->valid()) {
-        Lanth::Application& app = *static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
+        frame::writeFrame(memory, SecondImage, SecondList, SecondTriangleList);
+        frame::writeFrame(memory);
+        writeScene(memory, textures);
+        frame::registerMicrocode(memory);
+        frame::showColorImage();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_GetWindowWMInfo(window, &info);
+        vetrin::NativeWindow native;
+        native.window = reinterpret_cast<void*>(info.info.x11.window);
+        native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
+        std::unique_ptr<vetrin::renderer::RendererContext> made =
+            zarnui::renderer::create_render_context(memory.data(), native, 0, false);
+        if (!made->valid()) {
+            made->shutdown();
+            return;
+        }
+        context = std::move(made);
+        app = static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
         // The frame's own cost, not the display's pace.
-        app.swapChain->setVsyncEnabled(false);
-        const auto run = [&](int index) {
-            const bool second = (index & 1) != 0;
-            const std::uint32_t list = scene == Scene::GameFrame ? (second ? SecondList : frame::ListAddress)
-                                                                 : (second ? SecondSceneList : SceneList);
-            const OSTask task = frame::graphicsTask(list);
-            context->send_dl(&task);
-            frame::showColorImage(second ? SecondImage : frame::ColorImage);
-            context->update_screen();
-            app.presentQueue->waitForPresentId(app.state->presentId);
-        };
-        for (int i = 0; i < WarmUpFrames; i++) {
-            run(i);
-        }
-        for (int i = 0; i < Frames; i++) {
-            const auto start = std::chrono::steady_clock::now();
-            run(i);
-            samples.milliseconds.push_back(millisecondsSince(start));
-        }
-        app.workloadQueue->waitForIdle();
-        std::set<std::uint64_t> sampled;
-        for (const Lanth::DrawCallTile& tile :
-             app.workloadQueue->workloads[app.workloadQueue->previousWorkloadIndex()].drawData.callTiles) {
-            if (tile.valid != 0) {
-                sampled.insert(tile.hash);
-            }
-        }
-        samples.textures = sampled.size();
+        app->swapChain->setVsyncEnabled(false);
     }
-    context->shutdown();
-    context.reset();
-    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
-    zarnui::config::reset_config_menus();
-    zarnui::set_sdl_window(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    ~RendererWindow() {
+        if (context != nullptr) {
+            context->shutdown();
+            context.reset();
+        }
+        if (window != nullptr) {
+            vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
+            zarnui::config::reset_config_menus();
+            zarnui::set_sdl_window(nullptr);
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+    RendererWindow(const RendererWindow&) = delete;
+    RendererWindow& operator=(const RendererWindow&) = delete;
+
+    // One game frame: the list sent, the image shown and the screen updated;
+    // the id of the present that shows it.
+    std::uint64_t show(std::uint32_t list, std::uint32_t image) {
+        const OSTask task = frame::graphicsTask(list);
+        context->send_dl(&task);
+        frame::showColorImage(image);
+        context->update_screen();
+        return app->state->presentId;
+    }
+
+    // Returns once the present has gone to the swap chain: the present thread
+    // holds its lock until the chain's present has returned.
+    void waitUntilShown(std::uint64_t presentId) {
+        app->presentQueue->waitForPresentId(presentId);
+        app->presentQueue->waitForIdle();
+    }
+
+    std::vector<std::uint8_t> memory;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<vetrin::renderer::RendererContext> context;
+    Lanth::Application* app = nullptr;
+};
+
+// The frames through a renderer context at one resolution setting; empty when
+// no window or renderer could be made. textures: the 3D frame's.
+Samples gameFrames(Scene scene, int textures, std::uint32_t resolution, std::uint32_t downsample) {
+    Samples samples;
+    RendererWindow renderer(textures, resolution, downsample);
+    if (renderer.context == nullptr) {
+        return samples;
+    }
+    const auto run = [&](int index) {
+        const bool second = (index & 1) != 0;
+        const std::uint32_t list = scene == Scene::GameFrame ? (second ? SecondList : frame::ListAddress)
+                                                             : (second ? SecondSceneList : SceneList);
+        renderer.waitUntilShown(renderer.show(list, second ? SecondImage : frame::ColorImage));
+    };
+    for (int i = 0; i < WarmUpFrames; i++) {
+        run(i);
+    }
+    for (int i = 0; i < Frames; i++) {
+        const auto start = std::chrono::steady_clock::now();
+        run(i);
+        samples.milliseconds.push_back(millisecondsSince(start));
+    }
+    Lanth::WorkloadQueue& workloads = *renderer.app->workloadQueue;
+    workloads.waitForIdle();
+    std::set<std::uint64_t> sampled;
+    for (const Lanth::DrawCallTile& tile : workloads.workloads[workloads.previousWorkloadIndex()].drawData.callTiles) {
+        if (tile.valid != 0) {
+            sampled.insert(tile.hash);
+        }
+    }
+    samples.textures = sampled.size();
     return samples;
 }
 
-// The frame's geometry in framebuffer pixels, drawn with the raw API calls
-// into a colour target of the renderer's resolution, in a window of its own;
-// the device and the swap chain come from the render interface.
+// The frame drawn with the raw API calls into colour and depth targets of the
+// renderer's resolution and presented in a window of its own; the device and
+// the swap chain come from the render interface.
 class RawFloor {
 public:
     // scale: rendered pixels per framebuffer pixel on each axis; downsample:
-    // the factor the picture is scaled down by before it is shown.
-    RawFloor(std::uint32_t scaleFactor, std::uint32_t downsampleFactor)
-        : scale(scaleFactor), downsample(downsampleFactor) {
+    // the factor the picture is scaled down by before it is shown; textures:
+    // the 3D frame's.
+    RawFloor(Scene shownScene, int sceneTextures, std::uint32_t scaleFactor, std::uint32_t downsampleFactor)
+        : scene(shownScene), textureCount(shownScene == Scene::GameFrame ? 3 : sceneTextures), scale(scaleFactor),
+          downsample(downsampleFactor) {
         setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 0);
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) {
-            return;
-        }
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, frame::WindowWidth,
-                                     frame::WindowHeight, 0, BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do {
-            XWindowEvent(display, window, StructureNotifyMask, &event);
-        } while (event.type != MapNotify);
         renderInterface = kestra::CreateVulkanInterface();
         if (renderInterface == nullptr) {
             return;
@@ -285,95 +344,58 @@ public:
             return;
         }
         queue = device->createCommandQueue(kestra::RenderCommandListType::DIRECT);
-        kestra::RenderSwapChainDesc desc;
-        desc.window = {display, static_cast<std::uintptr_t>(window)};
-        desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
-        desc.textureCount = 2;
-        swapChain = queue->createSwapChain(desc);
-        if (swapChain == nullptr) {
+        raw = std::make_unique<bench::RawVulkan>(device.get(), queue.get());
+        window = std::make_unique<bench::RawWindowChain>(queue.get(), *raw, frame::WindowWidth, frame::WindowHeight);
+        if (!window->ready()) {
             return;
         }
-        swapChain->setVsyncEnabled(false);
-        swapChain->resize();
         build();
     }
     ~RawFloor() {
-        if (vk != VK_NULL_HANDLE) {
-            vkDeviceWaitIdle(vk);
-            vkDestroyFence(vk, fence, nullptr);
-            vkDestroySemaphore(vk, acquired, nullptr);
-            vkDestroySemaphore(vk, rendered, nullptr);
-            vkDestroyCommandPool(vk, pool, nullptr);
-            vkDestroyPipeline(vk, pipeline, nullptr);
-            vkDestroyPipelineLayout(vk, layout, nullptr);
-            vkDestroyDescriptorPool(vk, descriptorPool, nullptr);
-            vkDestroyDescriptorSetLayout(vk, setLayout, nullptr);
-            vkDestroySampler(vk, sampler, nullptr);
-            vkDestroyFramebuffer(vk, framebuffer, nullptr);
-            vkDestroyRenderPass(vk, renderPass, nullptr);
+        if (raw != nullptr) {
+            vkDeviceWaitIdle(raw->vk);
+            vkDestroyFramebuffer(raw->vk, framebuffer, nullptr);
+            vkDestroyRenderPass(raw->vk, renderPass, nullptr);
             for (Image& image : images) {
-                vkDestroyImageView(vk, image.view, nullptr);
-                vkDestroyImage(vk, image.image, nullptr);
-                vkFreeMemory(vk, image.memory, nullptr);
+                vkDestroyImageView(raw->vk, image.view, nullptr);
+                vkDestroyImage(raw->vk, image.image, nullptr);
+                vkFreeMemory(raw->vk, image.memory, nullptr);
+            }
+            for (const Buffer* buffer : {&vertices, &readback}) {
+                vkDestroyBuffer(raw->vk, buffer->buffer, nullptr);
+                vkFreeMemory(raw->vk, buffer->memory, nullptr);
             }
         }
-        swapChain.reset();
+        window.reset();
+        raw.reset();
         queue.reset();
         device.reset();
         renderInterface.reset();
-        if (display != nullptr) {
-            XDestroyWindow(display, window);
-            XCloseDisplay(display);
-        }
     }
     RawFloor(const RawFloor&) = delete;
     RawFloor& operator=(const RawFloor&) = delete;
 
-    bool ready() const { return pipeline != VK_NULL_HANDLE; }
+    bool ready() const { return (scene == Scene::GameFrame ? depthPipeline : scenePipeline) != VK_NULL_HANDLE; }
 
-    // Acquire, record the frame, submit, present and wait for the GPU.
+    // Records the frame and its read-back, blits the picture into the
+    // window's chain, presents it, waits for the GPU and copies what was read
+    // back into host memory.
     void frame() {
-        std::uint32_t index = 0;
-        vkAcquireNextImageKHR(vk, chain->vk, UINT64_MAX, acquired, VK_NULL_HANDLE, &index);
-        vkResetCommandBuffer(commands, 0);
-        VkCommandBufferBeginInfo begin = kestra::vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
-        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-        vkBeginCommandBuffer(commands, &begin);
+        raw->begin();
         draw();
+        recordReadback();
         VkImage shown = images[target].image;
         VkExtent2D shownExtent = images[target].extent;
         if (downsample > 1) {
-            transition(images[downsampled].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-            blit(shown, shownExtent, images[downsampled].image, images[downsampled].extent);
-            transition(images[downsampled].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                       VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+            raw->transition(images[downsampled].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            raw->blit(shown, shownExtent, images[downsampled].image, images[downsampled].extent);
+            raw->transition(images[downsampled].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                            VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
             shown = images[downsampled].image;
             shownExtent = images[downsampled].extent;
         }
-        VkImage presented = chain->textures[index]->vk;
-        transition(presented, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        blit(shown, shownExtent, presented, {chain->width, chain->height});
-        transition(presented, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
-        vkEndCommandBuffer(commands);
-        const VkPipelineStageFlags stage = VK_PIPELINE_STAGE_TRANSFER_BIT;
-        VkSubmitInfo submit = kestra::vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
-        submit.waitSemaphoreCount = 1;
-        submit.pWaitSemaphores = &acquired;
-        submit.pWaitDstStageMask = &stage;
-        submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &commands;
-        submit.signalSemaphoreCount = 1;
-        submit.pSignalSemaphores = &rendered;
-        vkQueueSubmit(nativeQueue, 1, &submit, fence);
-        VkPresentInfoKHR present = kestra::vulkanRecord<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
-        present.waitSemaphoreCount = 1;
-        present.pWaitSemaphores = &rendered;
-        present.swapchainCount = 1;
-        present.pSwapchains = &chain->vk;
-        present.pImageIndices = &index;
-        vkQueuePresentKHR(nativeQueue, &present);
-        vkWaitForFences(vk, 1, &fence, VK_TRUE, UINT64_MAX);
-        vkResetFences(vk, 1, &fence);
+        window->blitPresentAndWait(shown, shownExtent, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        std::memcpy(ram.data(), readbackBytes, ram.size());
     }
 
 private:
@@ -383,15 +405,24 @@ private:
         VkImageView view = VK_NULL_HANDLE;
         VkExtent2D extent{};
     };
-    // What the shaders take of one draw.
+    struct Buffer {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+    };
+    // What the shaders take of one draw of the game frame.
     struct Draw {
         float points[8];
         float uvs[8];
         float color[4];
         float textured;
     };
+    // One corner of the 3D frame in clip space, with its texture coordinate.
+    struct Corner {
+        float point[3];
+        float uv[2];
+    };
     static constexpr VkFormat Format = VK_FORMAT_R8G8B8A8_UNORM;
-    static constexpr std::size_t Textures = 3;
+    static constexpr VkFormat DepthFormat = VK_FORMAT_D32_SFLOAT;
 
     float x(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameWidth - 1.0f; }
     float y(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameHeight - 1.0f; }
@@ -400,19 +431,37 @@ private:
                 {static_cast<std::uint32_t>(right - left) * scale, static_cast<std::uint32_t>(bottom - top) * scale}};
     }
 
-    // The frame's draws in its colour target, left ready to be read.
+    // The frame's clears and draws in its colour and depth targets, both left ready to be read.
     void draw() {
-        VkClearValue border{};
-        const std::uint32_t rgb = frame::Border.rgb();
-        border.color = {{static_cast<float>(rgb >> 16) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                         static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f}};
+        VkClearValue clears[2] = {colorOf(frame::Border.rgb()), {}};
+        clears[1].depthStencil = {1.0f, 0};
         VkRenderPassBeginInfo pass = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
         pass.renderPass = renderPass;
         pass.framebuffer = framebuffer;
         pass.renderArea.extent = images[target].extent;
-        pass.clearValueCount = 1;
-        pass.pClearValues = &border;
-        vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        pass.clearValueCount = 2;
+        pass.pClearValues = clears;
+        vkCmdBeginRenderPass(raw->commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        raw->wholeTarget(images[target].extent.width, images[target].extent.height);
+        if (scene == Scene::GameFrame) {
+            drawGameFrame();
+        } else {
+            vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, scenePipeline);
+            const VkDeviceSize offset = 0;
+            vkCmdBindVertexBuffers(raw->commands, 0, 1, &vertices.buffer, &offset);
+            for (std::size_t k = 0; k < runs.size(); k++) {
+                bindTexture(k);
+                vkCmdDraw(raw->commands, runs[k].second, 1, runs[k].first, 0);
+            }
+        }
+        vkCmdEndRenderPass(raw->commands);
+    }
+
+    void bindTexture(std::size_t t) {
+        vkCmdBindDescriptorSets(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[t].set, 0, nullptr);
+    }
+
+    void drawGameFrame() {
         // The fill inside the smaller scissor.
         VkClearAttachment inside{};
         inside.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
@@ -421,44 +470,73 @@ private:
         insideRect.rect = pixels(frame::ScissorEdge, frame::ScissorEdge, frame::FrameWidth - frame::ScissorEdge,
                                  frame::FrameHeight - frame::ScissorEdge);
         insideRect.layerCount = 1;
-        vkCmdClearAttachments(commands, 1, &inside, 1, &insideRect);
+        vkCmdClearAttachments(raw->commands, 1, &inside, 1, &insideRect);
 
-        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-        const VkExtent2D extent = images[target].extent;
-        const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
-                                  0.0f, 1.0f};
-        const VkRect2D scissor{{0, 0}, extent};
-        vkCmdSetViewport(commands, 0, 1, &viewport);
-        vkCmdSetScissor(commands, 0, 1, &scissor);
-        // The shaded triangle.
+        // The shaded triangle, depth-tested and written.
+        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, depthPipeline);
         Draw triangle{};
         const float corners[6] = {x(40), y(40), x(140), y(40), x(40), y(140)};
         std::copy(std::begin(corners), std::end(corners), triangle.points);
         const VkClearValue shade = colorOf(frame::ShadeRGB);
         std::copy(std::begin(shade.color.float32), std::end(shade.color.float32), triangle.color);
-        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[0], 0, nullptr);
-        vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                           sizeof triangle, &triangle);
-        vkCmdDraw(commands, 3, 1, 0, 0);
-        // The three textured rectangles, each of its own texture.
-        const int rectangles[Textures][4] = {
+        bindTexture(0);
+        vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof triangle, &triangle);
+        vkCmdDraw(raw->commands, 3, 1, 0, 0);
+        // The three textured rectangles, each of its own texture, without depth.
+        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, flatPipeline);
+        const int rectangles[3][4] = {
             {frame::BlockLeft, frame::BlockTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
             {frame::TileLeft, frame::TileTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
             {frame::IndexLeft, frame::IndexTop, 16 * frame::SmallTexel, 4 * frame::SmallTexel},
         };
-        for (std::size_t t = 0; t < Textures; t++) {
+        for (std::size_t t = 0; t < 3; t++) {
             const int left = rectangles[t][0], top = rectangles[t][1];
             const int right = left + rectangles[t][2], bottom = top + rectangles[t][3];
             Draw rectangle{{x(left), y(top), x(right), y(top), x(left), y(bottom), x(right), y(bottom)},
                            {0, 0, 1, 0, 0, 1, 1, 1},
                            {0, 0, 0, 0},
                            1.0f};
-            vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &sets[t], 0, nullptr);
-            vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                               sizeof rectangle, &rectangle);
-            vkCmdDraw(commands, 6, 1, 0, 0);
+            bindTexture(t);
+            vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof rectangle, &rectangle);
+            vkCmdDraw(raw->commands, 6, 1, 0, 0);
         }
-        vkCmdEndRenderPass(commands);
+    }
+
+    // The colour and depth images at native size into the host-visible
+    // buffer: scaled down point by point first where the frame is rendered larger.
+    void recordReadback() {
+        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
+        const auto copyOut = [&](VkImage image, VkImageAspectFlags aspect, VkDeviceSize offset) {
+            VkBufferImageCopy copy{};
+            copy.bufferOffset = offset;
+            copy.imageSubresource = {aspect, 0, 0, 1};
+            copy.imageExtent = {native.width, native.height, 1};
+            vkCmdCopyImageToBuffer(raw->commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback.buffer, 1, &copy);
+        };
+        const VkDeviceSize depthOffset = VkDeviceSize{native.width} * native.height * 4;
+        if (scale == 1) {
+            copyOut(images[target].image, VK_IMAGE_ASPECT_COLOR_BIT, 0);
+            copyOut(images[depth].image, VK_IMAGE_ASPECT_DEPTH_BIT, depthOffset);
+        } else {
+            for (const auto& [from, to, aspect] : {std::tuple{target, nativeColor, VkImageAspectFlags{VK_IMAGE_ASPECT_COLOR_BIT}},
+                                                   std::tuple{depth, nativeDepth, VkImageAspectFlags{VK_IMAGE_ASPECT_DEPTH_BIT}}}) {
+                raw->transition(images[to].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, aspect);
+                raw->blit(images[from].image, images[from].extent, images[to].image, native, aspect, VK_FILTER_NEAREST);
+                raw->transition(images[to].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, aspect);
+            }
+            copyOut(images[nativeColor].image, VK_IMAGE_ASPECT_COLOR_BIT, 0);
+            copyOut(images[nativeDepth].image, VK_IMAGE_ASPECT_DEPTH_BIT, depthOffset);
+        }
+        VkBufferMemoryBarrier toHost = kestra::vulkanRecord<VkBufferMemoryBarrier>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER);
+        toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+        toHost.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toHost.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toHost.buffer = readback.buffer;
+        toHost.size = VK_WHOLE_SIZE;
+        vkCmdPipelineBarrier(raw->commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
+                             1, &toHost, 0, nullptr);
     }
 
     static VkClearValue colorOf(std::uint32_t rgb) {
@@ -468,33 +546,9 @@ private:
         return value;
     }
 
-    void transition(VkImage image, VkImageLayout from, VkImageLayout to) {
-        VkImageMemoryBarrier barrier = kestra::vulkanRecord<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
-        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-        barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_READ_BIT;
-        barrier.oldLayout = from;
-        barrier.newLayout = to;
-        barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        barrier.image = image;
-        barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
-                             nullptr, 0, nullptr, 1, &barrier);
-    }
-
-    void blit(VkImage from, VkExtent2D fromExtent, VkImage to, VkExtent2D toExtent) {
-        VkImageBlit region{};
-        region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.srcOffsets[1] = {static_cast<std::int32_t>(fromExtent.width), static_cast<std::int32_t>(fromExtent.height), 1};
-        region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.dstOffsets[1] = {static_cast<std::int32_t>(toExtent.width), static_cast<std::int32_t>(toExtent.height), 1};
-        vkCmdBlitImage(commands, from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                       &region, VK_FILTER_LINEAR);
-    }
-
     std::uint32_t memoryType(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
         VkPhysicalDeviceMemoryProperties properties{};
-        vkGetPhysicalDeviceMemoryProperties(physicalDevice, &properties);
+        vkGetPhysicalDeviceMemoryProperties(raw->physicalDevice, &properties);
         for (std::uint32_t i = 0; i < properties.memoryTypeCount; i++) {
             if ((allowed & (1u << i)) != 0 && (properties.memoryTypes[i].propertyFlags & wanted) == wanted) {
                 return i;
@@ -503,12 +557,23 @@ private:
         return 0;
     }
 
-    Image makeImage(VkExtent2D extent, VkImageUsageFlags usage) {
+    // Memory of the kind wanted for what the requirements describe.
+    VkDeviceMemory allocate(const VkMemoryRequirements& requirements, VkMemoryPropertyFlags wanted) const {
+        VkMemoryAllocateInfo info = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+        info.allocationSize = requirements.size;
+        info.memoryTypeIndex = memoryType(requirements.memoryTypeBits, wanted);
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        vkAllocateMemory(raw->vk, &info, nullptr, &memory);
+        return memory;
+    }
+
+    std::size_t makeImage(VkExtent2D extent, VkImageUsageFlags usage, VkFormat format = Format) {
+        const VkDevice vk = raw->vk;
         Image made;
         made.extent = extent;
         VkImageCreateInfo info = kestra::vulkanRecord<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
         info.imageType = VK_IMAGE_TYPE_2D;
-        info.format = Format;
+        info.format = format;
         info.extent = {extent.width, extent.height, 1};
         info.mipLevels = 1;
         info.arrayLayers = 1;
@@ -519,30 +584,43 @@ private:
         vkCreateImage(vk, &info, nullptr, &made.image);
         VkMemoryRequirements requirements{};
         vkGetImageMemoryRequirements(vk, made.image, &requirements);
-        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-        allocate.allocationSize = requirements.size;
-        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-        vkAllocateMemory(vk, &allocate, nullptr, &made.memory);
+        made.memory = allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
         vkBindImageMemory(vk, made.image, made.memory, 0);
         VkImageViewCreateInfo view = kestra::vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
         view.image = made.image;
         view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        view.format = Format;
-        view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        view.format = format;
+        view.subresourceRange = {format == DepthFormat ? VkImageAspectFlags{VK_IMAGE_ASPECT_DEPTH_BIT}
+                                                       : VkImageAspectFlags{VK_IMAGE_ASPECT_COLOR_BIT},
+                                 0, 1, 0, 1};
         vkCreateImageView(vk, &view, nullptr, &made.view);
+        images.push_back(made);
+        return images.size() - 1;
+    }
+
+    // A buffer the host maps, at `mapped`.
+    Buffer makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, void** mapped) {
+        const VkDevice vk = raw->vk;
+        Buffer made;
+        VkBufferCreateInfo info = kestra::vulkanRecord<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+        info.size = size;
+        info.usage = usage;
+        vkCreateBuffer(vk, &info, nullptr, &made.buffer);
+        VkMemoryRequirements requirements{};
+        vkGetBufferMemoryRequirements(vk, made.buffer, &requirements);
+        made.memory = allocate(requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        vkBindBufferMemory(vk, made.buffer, made.memory, 0);
+        vkMapMemory(vk, made.memory, 0, size, 0, mapped);
         return made;
     }
 
-    // The texels of the frame's three textures in RGBA8, as the console widens them.
-    static std::vector<std::uint8_t> texels(std::size_t t, std::uint32_t& width, std::uint32_t& height) {
-        width = t == 2 ? 16 : 4;
-        height = 4;
+    // Texels in RGBA8 from their 0xRRGGBB colours, row by row.
+    template <typename Color>
+    static std::vector<std::uint8_t> rgba(std::uint32_t width, std::uint32_t height, Color color) {
         std::vector<std::uint8_t> bytes;
         for (std::uint32_t ty = 0; ty < height; ty++) {
             for (std::uint32_t tx = 0; tx < width; tx++) {
-                const int q = frame::quadrant(static_cast<int>(tx), static_cast<int>(ty), static_cast<int>(width),
-                                              static_cast<int>(height));
-                const std::uint32_t rgb = (t == 0 ? frame::BlockTexels : t == 1 ? frame::TileTexels : frame::PaletteTexels)[q].rgb();
+                const std::uint32_t rgb = color(static_cast<int>(tx), static_cast<int>(ty));
                 bytes.insert(bytes.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                                            static_cast<std::uint8_t>(rgb), 0xFF});
             }
@@ -550,11 +628,26 @@ private:
         return bytes;
     }
 
+    // Texture t's texels in RGBA8, as the console widens them: one of the game
+    // frame's three, or the 3D frame's texture t.
+    std::vector<std::uint8_t> texels(int t, std::uint32_t& width, std::uint32_t& height) const {
+        if (scene == Scene::Textured3D) {
+            width = height = SceneTextureSize;
+            return rgba(width, height, [t](int tx, int ty) { return sceneTexel(t, tx, ty).rgb(); });
+        }
+        width = t == 2 ? 16 : 4;
+        height = 4;
+        const frame::Rgb5* quadrants = t == 0 ? frame::BlockTexels : t == 1 ? frame::TileTexels : frame::PaletteTexels;
+        const int w = static_cast<int>(width), h = static_cast<int>(height);
+        return rgba(width, height, [&](int tx, int ty) { return quadrants[frame::quadrant(tx, ty, w, h)].rgb(); });
+    }
+
     // The textures' texels copied in once, through a buffer the host writes.
     void uploadTextures() {
         std::vector<std::uint8_t> all;
         std::vector<VkBufferImageCopy> copies;
-        for (std::size_t t = 0; t < Textures; t++) {
+        firstTexture = images.size();
+        for (int t = 0; t < textureCount; t++) {
             std::uint32_t width = 0, height = 0;
             const std::vector<std::uint8_t> bytes = texels(t, width, height);
             VkBufferImageCopy copy{};
@@ -563,260 +656,188 @@ private:
             copy.imageExtent = {width, height, 1};
             copies.push_back(copy);
             all.insert(all.end(), bytes.begin(), bytes.end());
-            images.push_back(makeImage({width, height}, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT));
+            makeImage({width, height}, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
         }
-        VkBufferCreateInfo bufferInfo = kestra::vulkanRecord<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
-        bufferInfo.size = all.size();
-        bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-        VkBuffer staging = VK_NULL_HANDLE;
-        vkCreateBuffer(vk, &bufferInfo, nullptr, &staging);
-        VkMemoryRequirements requirements{};
-        vkGetBufferMemoryRequirements(vk, staging, &requirements);
-        VkMemoryAllocateInfo allocate = kestra::vulkanRecord<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-        allocate.allocationSize = requirements.size;
-        allocate.memoryTypeIndex = memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
-                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
-        vkAllocateMemory(vk, &allocate, nullptr, &stagingMemory);
-        vkBindBufferMemory(vk, staging, stagingMemory, 0);
         void* mapped = nullptr;
-        vkMapMemory(vk, stagingMemory, 0, all.size(), 0, &mapped);
+        Buffer staging = makeBuffer(all.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &mapped);
         std::memcpy(mapped, all.data(), all.size());
-        vkUnmapMemory(vk, stagingMemory);
-
-        VkCommandBufferBeginInfo begin = kestra::vulkanRecord<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
-        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-        vkBeginCommandBuffer(commands, &begin);
-        for (std::size_t t = 0; t < Textures; t++) {
-            const VkImage image = images[images.size() - Textures + t].image;
-            transition(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-            vkCmdCopyBufferToImage(commands, staging, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copies[t]);
-            transition(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        raw->begin();
+        for (int t = 0; t < textureCount; t++) {
+            const VkImage image = images[firstTexture + static_cast<std::size_t>(t)].image;
+            raw->transition(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            vkCmdCopyBufferToImage(raw->commands, staging.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                                   &copies[static_cast<std::size_t>(t)]);
+            raw->transition(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         }
-        vkEndCommandBuffer(commands);
-        VkSubmitInfo submit = kestra::vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
-        submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &commands;
-        vkQueueSubmit(nativeQueue, 1, &submit, fence);
-        vkWaitForFences(vk, 1, &fence, VK_TRUE, UINT64_MAX);
-        vkResetFences(vk, 1, &fence);
-        vkDestroyBuffer(vk, staging, nullptr);
-        vkFreeMemory(vk, stagingMemory, nullptr);
+        raw->submitAndWait();
+        vkDestroyBuffer(raw->vk, staging.buffer, nullptr);
+        vkFreeMemory(raw->vk, staging.memory, nullptr);
     }
 
-    void build() {
-        auto* vulkanDevice = static_cast<kestra::VulkanDevice*>(device.get());
-        auto* vulkanQueue = static_cast<kestra::VulkanCommandQueue*>(queue.get());
-        chain = static_cast<kestra::VulkanSwapChain*>(swapChain.get());
-        vk = vulkanDevice->vk;
-        physicalDevice = vulkanDevice->physicalDevice;
-        nativeQueue = vulkanQueue->queue->queue;
-
-        VkCommandPoolCreateInfo poolInfo = kestra::vulkanRecord<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
-        poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
-        poolInfo.queueFamilyIndex = vulkanQueue->familyIndex;
-        vkCreateCommandPool(vk, &poolInfo, nullptr, &pool);
-        VkCommandBufferAllocateInfo allocateInfo = kestra::vulkanRecord<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
-        allocateInfo.commandPool = pool;
-        allocateInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-        allocateInfo.commandBufferCount = 1;
-        vkAllocateCommandBuffers(vk, &allocateInfo, &commands);
-        VkSemaphoreCreateInfo semaphoreInfo = kestra::vulkanRecord<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
-        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &acquired);
-        vkCreateSemaphore(vk, &semaphoreInfo, nullptr, &rendered);
-        VkFenceCreateInfo fenceInfo = kestra::vulkanRecord<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
-        vkCreateFence(vk, &fenceInfo, nullptr, &fence);
-
-        // The colour target at the renderer's resolution, and the picture scaled down from it.
-        const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
-        target = images.size();
-        images.push_back(
-            makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT));
-        if (downsample > 1) {
-            downsampled = images.size();
-            images.push_back(makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
-                                       VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT));
+    // The 3D frame's triangles as a list of corners in clip space, drawn as the
+    // game's projection and viewport place them: x / 160 - 1 and y / 120 - 1
+    // across the screen, the depth z / 1024 about the middle of the range.
+    void uploadSceneCorners() {
+        std::vector<Corner> corners;
+        for (const std::vector<SceneCorner>& strip : sceneRuns(textureCount)) {
+            const auto first = static_cast<std::uint32_t>(corners.size());
+            const auto corner = [](const SceneCorner& c) {
+                return Corner{{static_cast<float>(c.x) / 160.0f - 1.0f, static_cast<float>(c.y) / 120.0f - 1.0f,
+                               0.5f + static_cast<float>(c.z) / 1024.0f},
+                              {static_cast<float>(c.s) / (32.0f * SceneTextureSize),
+                               static_cast<float>(c.t) / (32.0f * SceneTextureSize)}};
+            };
+            for (std::size_t v = 0; v + 2 < strip.size(); v++) {
+                corners.insert(corners.end(), {corner(strip[v]), corner(strip[v + 1]), corner(strip[v + 2])});
+            }
+            runs.emplace_back(first, static_cast<std::uint32_t>(corners.size()) - first);
         }
-        uploadTextures();
+        void* mapped = nullptr;
+        vertices = makeBuffer(corners.size() * sizeof(Corner), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &mapped);
+        std::memcpy(mapped, corners.data(), corners.size() * sizeof(Corner));
+    }
 
-        VkAttachmentDescription attachment{};
-        attachment.format = Format;
-        attachment.samples = VK_SAMPLE_COUNT_1_BIT;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-        const VkAttachmentReference reference{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    // One render pass of a colour and a depth attachment, both cleared and
+    // stored, left to be read.
+    void makeRenderPass(VkExtent2D extent) {
+        VkAttachmentDescription attachments[2]{};
+        for (VkAttachmentDescription& attachment : attachments) {
+            attachment.samples = VK_SAMPLE_COUNT_1_BIT;
+            attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+            attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+            attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+            attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+            attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+            attachment.finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+        }
+        attachments[0].format = Format;
+        attachments[1].format = DepthFormat;
+        const VkAttachmentReference colorReference{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        const VkAttachmentReference depthReference{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
         VkSubpassDescription subpass{};
         subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
         subpass.colorAttachmentCount = 1;
-        subpass.pColorAttachments = &reference;
+        subpass.pColorAttachments = &colorReference;
+        subpass.pDepthStencilAttachment = &depthReference;
         VkSubpassDependency dependencies[2]{};
         dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
         dependencies[0].srcStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
         dependencies[0].srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        dependencies[0].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                       VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT;
+        dependencies[0].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                                        VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
         dependencies[1].srcSubpass = 0;
         dependencies[1].dstSubpass = VK_SUBPASS_EXTERNAL;
-        dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                       VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+        dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                                        VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
         dependencies[1].dstStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
         dependencies[1].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
         VkRenderPassCreateInfo passInfo = kestra::vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
-        passInfo.attachmentCount = 1;
-        passInfo.pAttachments = &attachment;
+        passInfo.attachmentCount = 2;
+        passInfo.pAttachments = attachments;
         passInfo.subpassCount = 1;
         passInfo.pSubpasses = &subpass;
         passInfo.dependencyCount = 2;
         passInfo.pDependencies = dependencies;
-        vkCreateRenderPass(vk, &passInfo, nullptr, &renderPass);
+        vkCreateRenderPass(raw->vk, &passInfo, nullptr, &renderPass);
+        const VkImageView views[2] = {images[target].view, images[depth].view};
         VkFramebufferCreateInfo framebufferInfo = kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
         framebufferInfo.renderPass = renderPass;
-        framebufferInfo.attachmentCount = 1;
-        framebufferInfo.pAttachments = &images[target].view;
-        framebufferInfo.width = renderedExtent.width;
-        framebufferInfo.height = renderedExtent.height;
+        framebufferInfo.attachmentCount = 2;
+        framebufferInfo.pAttachments = views;
+        framebufferInfo.width = extent.width;
+        framebufferInfo.height = extent.height;
         framebufferInfo.layers = 1;
-        vkCreateFramebuffer(vk, &framebufferInfo, nullptr, &framebuffer);
-
-        // The textures as the frame samples them: the nearest texel, clamped.
-        VkSamplerCreateInfo samplerInfo = kestra::vulkanRecord<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
-        samplerInfo.magFilter = VK_FILTER_NEAREST;
-        samplerInfo.minFilter = VK_FILTER_NEAREST;
-        samplerInfo.addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-        samplerInfo.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-        samplerInfo.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-        vkCreateSampler(vk, &samplerInfo, nullptr, &sampler);
-        VkDescriptorSetLayoutBinding binding{};
-        binding.binding = 0;
-        binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-        binding.descriptorCount = 1;
-        binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
-        VkDescriptorSetLayoutCreateInfo setLayoutInfo = kestra::vulkanRecord<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-        setLayoutInfo.bindingCount = 1;
-        setLayoutInfo.pBindings = &binding;
-        vkCreateDescriptorSetLayout(vk, &setLayoutInfo, nullptr, &setLayout);
-        const VkDescriptorPoolSize poolSize{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, Textures};
-        VkDescriptorPoolCreateInfo descriptorPoolInfo = kestra::vulkanRecord<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-        descriptorPoolInfo.maxSets = Textures;
-        descriptorPoolInfo.poolSizeCount = 1;
-        descriptorPoolInfo.pPoolSizes = &poolSize;
-        vkCreateDescriptorPool(vk, &descriptorPoolInfo, nullptr, &descriptorPool);
-        for (std::size_t t = 0; t < Textures; t++) {
-            VkDescriptorSetAllocateInfo setInfo = kestra::vulkanRecord<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-            setInfo.descriptorPool = descriptorPool;
-            setInfo.descriptorSetCount = 1;
-            setInfo.pSetLayouts = &setLayout;
-            vkAllocateDescriptorSets(vk, &setInfo, &sets[t]);
-            const VkDescriptorImageInfo imageInfo{sampler, images[images.size() - Textures + t].view,
-                                                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-            VkWriteDescriptorSet write = kestra::vulkanRecord<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-            write.dstSet = sets[t];
-            write.descriptorCount = 1;
-            write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-            write.pImageInfo = &imageInfo;
-            vkUpdateDescriptorSets(vk, 1, &write, 0, nullptr);
-        }
-
-        const auto shaderModule = [this](const std::uint32_t* code, std::size_t bytes) {
-            VkShaderModuleCreateInfo info = kestra::vulkanRecord<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-            info.codeSize = bytes;
-            info.pCode = code;
-            VkShaderModule module = VK_NULL_HANDLE;
-            vkCreateShaderModule(vk, &info, nullptr, &module);
-            return module;
-        };
-        VkShaderModule vertex = shaderModule(floor_frame_vert, sizeof floor_frame_vert);
-        VkShaderModule fragment = shaderModule(floor_frame_frag, sizeof floor_frame_frag);
-        const VkPushConstantRange pushRange{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(Draw)};
-        VkPipelineLayoutCreateInfo layoutInfo = kestra::vulkanRecord<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-        layoutInfo.setLayoutCount = 1;
-        layoutInfo.pSetLayouts = &setLayout;
-        layoutInfo.pushConstantRangeCount = 1;
-        layoutInfo.pPushConstantRanges = &pushRange;
-        vkCreatePipelineLayout(vk, &layoutInfo, nullptr, &layout);
-        VkPipelineShaderStageCreateInfo stages[2] = {
-            kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO),
-            kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO)};
-        stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
-        stages[0].module = vertex;
-        stages[0].pName = "main";
-        stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
-        stages[1].module = fragment;
-        stages[1].pName = "main";
-        VkPipelineVertexInputStateCreateInfo input = kestra::vulkanRecord<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-        VkPipelineInputAssemblyStateCreateInfo assembly = kestra::vulkanRecord<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-        assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-        VkPipelineViewportStateCreateInfo viewportState = kestra::vulkanRecord<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
-        viewportState.viewportCount = 1;
-        viewportState.scissorCount = 1;
-        VkPipelineRasterizationStateCreateInfo raster = kestra::vulkanRecord<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
-        raster.polygonMode = VK_POLYGON_MODE_FILL;
-        raster.cullMode = VK_CULL_MODE_NONE;
-        raster.lineWidth = 1.0f;
-        VkPipelineMultisampleStateCreateInfo multisample = kestra::vulkanRecord<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
-        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-        VkPipelineColorBlendAttachmentState blendAttachment{};
-        blendAttachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                                         VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-        VkPipelineColorBlendStateCreateInfo blend = kestra::vulkanRecord<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
-        blend.attachmentCount = 1;
-        blend.pAttachments = &blendAttachment;
-        const VkDynamicState dynamicStates[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-        VkPipelineDynamicStateCreateInfo dynamic = kestra::vulkanRecord<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-        dynamic.dynamicStateCount = 2;
-        dynamic.pDynamicStates = dynamicStates;
-        VkGraphicsPipelineCreateInfo pipelineInfo = kestra::vulkanRecord<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
-        pipelineInfo.stageCount = 2;
-        pipelineInfo.pStages = stages;
-        pipelineInfo.pVertexInputState = &input;
-        pipelineInfo.pInputAssemblyState = &assembly;
-        pipelineInfo.pViewportState = &viewportState;
-        pipelineInfo.pRasterizationState = &raster;
-        pipelineInfo.pMultisampleState = &multisample;
-        pipelineInfo.pColorBlendState = &blend;
-        pipelineInfo.pDynamicState = &dynamic;
-        pipelineInfo.layout = layout;
-        pipelineInfo.renderPass = renderPass;
-        vkCreateGraphicsPipelines(vk, VK_NULL_HANDLE, 1, &pipelineInfo, nullptr, &pipeline);
-        vkDestroyShaderModule(vk, vertex, nullptr);
-        vkDestroyShaderModule(vk, fragment, nullptr);
+        vkCreateFramebuffer(raw->vk, &framebufferInfo, nullptr, &framebuffer);
     }
 
+    void build() {
+        // The colour and depth targets at the renderer's resolution, the
+        // picture scaled down from it, and the native images read back.
+        const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
+        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
+        target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        depth = makeImage(renderedExtent, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                          DepthFormat);
+        if (downsample > 1) {
+            downsampled = makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
+                                    VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        }
+        if (scale > 1) {
+            nativeColor = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+            nativeDepth = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, DepthFormat);
+        }
+        const VkDeviceSize readbackSize = VkDeviceSize{native.width} * native.height * 8;
+        void* mapped = nullptr;
+        readback = makeBuffer(readbackSize, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &mapped);
+        readbackBytes = static_cast<const std::uint8_t*>(mapped);
+        ram.resize(readbackSize);
+        uploadTextures();
+        if (scene == Scene::Textured3D) {
+            uploadSceneCorners();
+        }
+        makeRenderPass(renderedExtent);
+
+        // The textures as the frame samples them: the nearest texel, clamped; a set each.
+        const VkSampler sampler = raw->sampler(VK_FILTER_NEAREST);
+        for (int t = 0; t < textureCount; t++) {
+            sets.push_back(raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER}}));
+            raw->writeImage(sets.back().set, 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+                            images[firstTexture + static_cast<std::size_t>(t)].view,
+                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sampler);
+        }
+        layout = raw->pipelineLayout(sets.front().layout, sizeof(Draw));
+        if (scene == Scene::GameFrame) {
+            flatPipeline = raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
+                                                 floor_frame_frag, sizeof floor_frame_frag);
+            depthPipeline = raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
+                                                  floor_frame_frag, sizeof floor_frame_frag, nullptr, true);
+        } else {
+            bench::RawVulkan::VertexInput input;
+            input.binding = {0, sizeof(Corner), VK_VERTEX_INPUT_RATE_VERTEX};
+            input.attributes = {{0, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Corner, point)},
+                                {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Corner, uv)}};
+            scenePipeline = raw->graphicsPipeline(layout, renderPass, floor_scene_vert, sizeof floor_scene_vert,
+                                                  floor_scene_frag, sizeof floor_scene_frag, &input, true);
+        }
+    }
+
+    Scene scene;
+    int textureCount;
     std::uint32_t scale;
     std::uint32_t downsample;
-    Display* display = nullptr;
-    Window window = 0;
     std::unique_ptr<kestra::RenderInterface> renderInterface;
     std::unique_ptr<kestra::RenderDevice> device;
     std::unique_ptr<kestra::RenderCommandQueue> queue;
-    std::unique_ptr<kestra::RenderSwapChain> swapChain;
-    kestra::VulkanSwapChain* chain = nullptr;
-    VkDevice vk = VK_NULL_HANDLE;
-    VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
-    VkQueue nativeQueue = VK_NULL_HANDLE;
+    std::unique_ptr<bench::RawVulkan> raw;
+    std::unique_ptr<bench::RawWindowChain> window;
     std::vector<Image> images;
     std::size_t target = 0;
+    std::size_t depth = 0;
     std::size_t downsampled = 0;
+    std::size_t nativeColor = 0;
+    std::size_t nativeDepth = 0;
+    std::size_t firstTexture = 0;
+    Buffer vertices;
+    Buffer readback;
+    const std::uint8_t* readbackBytes = nullptr;
+    // Host memory the read-back goes to, as the guest's does.
+    std::vector<std::uint8_t> ram;
+    // Per run of the 3D frame: its first corner and its count.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     VkRenderPass renderPass = VK_NULL_HANDLE;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    VkSampler sampler = VK_NULL_HANDLE;
-    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
-    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    VkDescriptorSet sets[Textures] = {};
+    std::vector<bench::RawVulkan::Set> sets;
     VkPipelineLayout layout = VK_NULL_HANDLE;
-    VkPipeline pipeline = VK_NULL_HANDLE;
-    VkCommandPool pool = VK_NULL_HANDLE;
-    VkCommandBuffer commands = VK_NULL_HANDLE;
-    VkSemaphore acquired = VK_NULL_HANDLE;
-    VkSemaphore rendered = VK_NULL_HANDLE;
-    VkFence fence = VK_NULL_HANDLE;
+    VkPipeline flatPipeline = VK_NULL_HANDLE;
+    VkPipeline depthPipeline = VK_NULL_HANDLE;
+    VkPipeline scenePipeline = VK_NULL_HANDLE;
 };
 
-// The frames of one resolution setting and their floor, each measured once.
+// The frames of one setting and their floor, each measured once.
 struct Measured {
     Samples frames;
     Samples floor;
@@ -824,16 +845,16 @@ struct Measured {
 
 // resolution and downsample as the graphics page has them: 0, 0 is native;
 // 1, 2 is twice the resolution at a downsampling of 2: four times the pixels
-// of each axis rendered, shown at half that.
-const Measured& measuredAt(std::uint32_t resolution, std::uint32_t downsample) {
-    static std::map<std::pair<std::uint32_t, std::uint32_t>, Measured> measured;
-    const auto key = std::make_pair(resolution, downsample);
+// of each axis rendered, shown at half that. textures: the 3D frame's.
+const Measured& measuredAt(Scene scene, int textures, std::uint32_t resolution, std::uint32_t downsample) {
+    static std::map<std::tuple<Scene, int, std::uint32_t, std::uint32_t>, Measured> measured;
+    const auto key = std::make_tuple(scene, textures, resolution, downsample);
     auto found = measured.find(key);
     if (found == measured.end()) {
         Measured made;
-        made.frames = gameFrames(Scene::GameFrame, resolution, downsample);
+        made.frames = gameFrames(scene, textures, resolution, downsample);
         const std::uint32_t shown = downsample < 2 ? 1 : downsample;
-        RawFloor floor(resolution == 0 ? shown : 2 * shown, shown);
+        RawFloor floor(scene, textures, resolution == 0 ? shown : 2 * shown, shown);
         if (floor.ready()) {
             for (int i = 0; i < WarmUpFrames; i++) {
                 floor.frame();
@@ -849,8 +870,7 @@ const Measured& measuredAt(std::uint32_t resolution, std::uint32_t downsample) {
     return found->second;
 }
 
-void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample) {
-    const Measured& m = measuredAt(resolution, downsample);
+void reportAgainstFloor(benchmark::State& state, const Measured& m) {
     if (m.floor.milliseconds.empty() || m.frames.milliseconds.empty()) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
@@ -863,28 +883,96 @@ void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resoluti
     zarn::bench::report_frame_tail(state, "frame_ms", m.frames.milliseconds);
     zarn::bench::report_frame_tail(state, "floor_frame_ms", m.floor.milliseconds);
 }
+
+void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resolution, std::uint32_t downsample) {
+    reportAgainstFloor(state, measuredAt(Scene::GameFrame, 0, resolution, downsample));
+}
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, native, 0, 0)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times, 1, 2)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The 3D frame at native resolution: no host code does the same work, so
-// the row stands against the 60 Hz frame.
-void BM_DepthFrameSendDlToPresent(benchmark::State& state) {
-    static const Samples frames = gameFrames(Scene::Textured3D, 0, 0);
-    if (frames.milliseconds.empty()) {
+// The 3D frame at native resolution, against the same scene through raw Vulkan.
+void BM_DepthFrameSendDlToPresent(benchmark::State& state, int textures) {
+    const Measured& m = measuredAt(Scene::Textured3D, textures, 0, 0);
+    reportAgainstFloor(state, m);
+    zarn::bench::report_side_figure(state, "textures", static_cast<double>(m.frames.textures));
+}
+BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures, 40)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_300_textures, 300)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Pad to picture ----
+
+constexpr std::uint32_t PadStackTop = 0x81F00000u;
+constexpr std::chrono::nanoseconds Retrace{16'683'350}; // 59.94 Hz
+// The game's frame: two retraces.
+constexpr std::chrono::nanoseconds GameFrame = 2 * Retrace;
+constexpr std::chrono::seconds PadRunLimit{300};
+
+// A virtual pad's button through SDL (its events pumped by the main thread
+// once a millisecond, as the program's frame pump does) to the first picture
+// on screen that shows it. A game thread reads the controller once a game
+// frame of two retraces through the serial interface and sends the game
+// frame's list while the button is down, the list of the triangle alone while
+// it is up; the time runs from the button's change until the chain's present
+// of the first picture drawn from the changed state has returned. At native
+// resolution, each change at a random moment after the last was seen; the
+// median of 300 changes with their tail, beside the game's frame.
+void BM_PadToPicture(benchmark::State& state) {
+    RendererWindow renderer(1, 0, 0);
+    if (renderer.context == nullptr) {
         state.SkipWithError("no Vulkan device, X display or renderer");
         return;
     }
-    const double median = zarn::bench::tail_of(frames.milliseconds).p50;
-    for (auto _ : state) {
-        state.SetIterationTime(median / 1000.0);
+    zarn::bench::VirtualPad pad(PadStackTop);
+    if (!pad.ready) {
+        state.SkipWithError("no virtual pad");
+        return;
     }
-    zarn::bench::report_frames_against_budget(state, "ms", frames.milliseconds, zarn::bench::frame_budget_ms);
-    zarn::bench::report_side_figure(state, "textures", static_cast<double>(frames.textures));
+    // Both pictures once drawn, so that the renderer has built what they need.
+    for (int i = 0; i < WarmUpFrames; i++) {
+        const bool second = (i & 1) != 0;
+        const std::uint32_t full = second ? SecondList : frame::ListAddress;
+        const std::uint32_t triangle = second ? SecondTriangleList : frame::TriangleListAddress;
+        renderer.waitUntilShown(renderer.show(i % 4 < 2 ? full : triangle, second ? SecondImage : frame::ColorImage));
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        zarn::bench::PadChanges changes(pad, std::chrono::microseconds(2 * 33367));
+        std::thread game([&] {
+            guest_context ctx = pad.machine.ctx;
+            int frameNumber = 0;
+            for (Clock::time_point next = Clock::now(); !done.load(); next += GameFrame) {
+                std::this_thread::sleep_until(next);
+                const bool pressed = pad.read(&ctx) != 0;
+                const bool second = (frameNumber++ & 1) != 0;
+                const std::uint32_t list = pressed ? (second ? SecondList : frame::ListAddress)
+                                                   : (second ? SecondTriangleList : frame::TriangleListAddress);
+                const std::uint64_t id = renderer.show(list, second ? SecondImage : frame::ColorImage);
+                if (changes.first_read(pressed)) {
+                    renderer.waitUntilShown(id);
+                    changes.seen(Clock::now());
+                }
+            }
+        });
+        changes.drive(PadRunLimit, zarn::bench::frame_tail_frames);
+        done = true;
+        game.join();
+        renderer.app->workloadQueue->waitForIdle();
+        latencies = changes.latencies_ms();
+        state.SetIterationTime(latencies.empty() ? 0.0 : zarn::bench::tail_of(latencies).p50 / 1000.0);
+    }
+    if (latencies.size() < zarn::bench::frame_tail_frames) {
+        state.SkipWithError("too few changes reached the screen");
+        return;
+    }
+    zarn::bench::report_frames_against_budget(state, "pad_to_picture_ms", latencies,
+                                              std::chrono::duration<double, std::milli>(GameFrame).count());
 }
-BENCHMARK(BM_DepthFrameSendDlToPresent)
-    ->Name("BM_DepthFrameSendDlToPresent/native_500_triangles_40_textures")
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PadToPicture)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

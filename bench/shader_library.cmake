@@ -1,1 +1,2 @@
 zarn_add_benchmark(bench_shader_library SOURCES shader_library_bench.cpp LIBS lanth)
+zarn_bench_shaders(bench_shader_library floor_box.frag floor_blit.vert floor_blit.frag)

@@ -1,8 +1,11 @@
 // The two full-frame passes of every output frame at 1280x960: the 2x box
 // filter that downsamples a 2560x1920 render target, and the VI blit of a
 // 1280x960 picture into a swap-chain format target. Each iteration records
-// the pass, submits it and waits; the counters give milliseconds per frame
-// and the share of a 60 Hz frame (16.7 ms) the pass takes.
+// the pass, submits it and waits, then does the same for its floor: one
+// full-target pass of raw Vulkan calls on the same device that reads and
+// writes the same pixels (the four texels of each pixel averaged into an RGBA8
+// target; one bilinear sample a pixel into a B8G8R8A8 target). The medians in
+// milliseconds per frame.
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
@@ -13,6 +16,11 @@
 
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
+#include "support/raw_vulkan.hpp"
+
+#include "floor_blit.frag.h"
+#include "floor_blit.vert.h"
+#include "floor_box.frag.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,10 +45,12 @@ struct Setup : bench::LavapipeLibrary {
         queue = device->createCommandQueue(RenderCommandListType::DIRECT);
         list = queue->createCommandList();
         fence = device->createCommandFence();
+        raw = std::make_unique<bench::RawVulkan>(device.get(), queue.get());
     }
 
     // The recording objects before the library and the device.
     ~Setup() {
+        raw.reset();
         fence.reset();
         list.reset();
         queue.reset();
@@ -56,6 +67,34 @@ struct Setup : bench::LavapipeLibrary {
         return device->createTexture(desc);
     }
 
+    // A framebuffer with one colour target.
+    std::unique_ptr<RenderFramebuffer> framebuffer(const RenderTexture* target) const {
+        const RenderTexture* attachments[] = {target};
+        RenderFramebufferDesc desc;
+        desc.colorAttachments = attachments;
+        desc.colorAttachmentsCount = 1;
+        return device->createFramebuffer(desc);
+    }
+
+    // One full-screen pass of a library program over the whole output,
+    // recorded, submitted and waited for.
+    void drawWhole(const Lanth::ShaderRecord& record, RenderDescriptorSet* set, const void* push,
+                   const RenderTextureBarrier (&barriers)[2], const RenderFramebuffer* framebuffer) {
+        const RenderViewport viewport{0, 0, outputWidth, outputHeight, 0, 1};
+        const RenderRect scissor{0, 0, outputWidth, outputHeight};
+        list->begin();
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
+        list->setFramebuffer(framebuffer);
+        list->setPipeline(record.pipeline.get());
+        list->setGraphicsPipelineLayout(record.pipelineLayout.get());
+        list->setGraphicsDescriptorSet(set, 0);
+        list->setGraphicsPushConstants(0, push, 0, 0);
+        list->setViewports(&viewport, 1);
+        list->setScissors(&scissor, 1);
+        list->drawInstanced(3, 1, 0, 0);
+        submitAndWait();
+    }
+
     void submitAndWait() {
         list->end();
         const RenderCommandList* lists[] = {list.get()};
@@ -66,6 +105,7 @@ struct Setup : bench::LavapipeLibrary {
     std::unique_ptr<RenderCommandQueue> queue;
     std::unique_ptr<RenderCommandList> list;
     std::unique_ptr<RenderCommandFence> fence;
+    std::unique_ptr<bench::RawVulkan> raw;
 };
 
 Setup& setup() {
@@ -73,19 +113,81 @@ Setup& setup() {
     return shared;
 }
 
-// Times `frame` once per iteration, after one untimed run: the driver
-// compiles a pipeline on its first use.
-template <typename Frame>
-void measureFrames(benchmark::State& state, Frame&& frame) {
-    frame();
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        frame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// A floor: one raw full-target pass of a fragment program over an input
+// texture of its own (bound at binding 1, with a sampler when it filters) into
+// a target of its own, both made through the interface and used raw.
+class FullTargetFloor {
+public:
+    FullTargetFloor(Setup& s, std::uint32_t inputWidth, std::uint32_t inputHeight, RenderFormat targetFormat,
+                    VkFormat nativeFormat, VkFilter filter, bool sampled, const std::uint32_t* fragment,
+                    std::size_t fragmentBytes)
+        : raw(*s.raw) {
+        input = s.texture(inputWidth, inputHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
+        target = s.texture(outputWidth, outputHeight, targetFormat, RenderTextureFlags::RENDER_TARGET);
+        const VkDescriptorType type = sampled ? VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+        set = raw.descriptorSet({{1, type}});
+        raw.writeImage(set.set, 1, type, bench::RawVulkan::view(input.get()), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                       sampled ? raw.sampler(filter) : VK_NULL_HANDLE);
+        layout = raw.pipelineLayout(set.layout, 0);
+        pass = raw.renderPass(nativeFormat, VK_ATTACHMENT_LOAD_OP_LOAD, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        framebuffer = raw.framebuffer(pass, bench::RawVulkan::view(target.get()), outputWidth, outputHeight);
+        pipeline = raw.graphicsPipeline(layout, pass, floor_blit_vert, sizeof floor_blit_vert, fragment, fragmentBytes);
+        raw.begin();
+        raw.transition(bench::RawVulkan::image(input.get()), VK_IMAGE_LAYOUT_UNDEFINED,
+                       VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        raw.transition(bench::RawVulkan::image(target.get()), VK_IMAGE_LAYOUT_UNDEFINED,
+                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        raw.submitAndWait();
     }
-    const double milliseconds = seconds * 1000.0 / static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "ms_per_frame", milliseconds, zarn::bench::frame_budget_ms);
+
+    // Records the pass, submits it and waits.
+    void operator()() {
+        raw.begin();
+        VkRenderPassBeginInfo begin = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        begin.renderPass = pass;
+        begin.framebuffer = framebuffer;
+        begin.renderArea.extent = {outputWidth, outputHeight};
+        vkCmdBeginRenderPass(raw.commands, &begin, VK_SUBPASS_CONTENTS_INLINE);
+        vkCmdBindPipeline(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        vkCmdBindDescriptorSets(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set.set, 0, nullptr);
+        raw.wholeTarget(outputWidth, outputHeight);
+        vkCmdDraw(raw.commands, 3, 1, 0, 0);
+        vkCmdEndRenderPass(raw.commands);
+        raw.submitAndWait();
+    }
+
+private:
+    bench::RawVulkan& raw;
+    std::unique_ptr<RenderTexture> input;
+    std::unique_ptr<RenderTexture> target;
+    bench::RawVulkan::Set set;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VkRenderPass pass = VK_NULL_HANDLE;
+    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+};
+
+double millisecondsOf(auto&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Times the pass and its floor in turn once per iteration, after one untimed
+// run of each: the driver compiles a pipeline on its first use.
+template <typename Pass, typename Floor>
+void measureAgainstFloor(benchmark::State& state, Pass&& pass, Floor&& floor) {
+    pass();
+    floor();
+    std::vector<double> passMs;
+    std::vector<double> floorMs;
+    for (auto _ : state) {
+        passMs.push_back(millisecondsOf(pass));
+        floorMs.push_back(millisecondsOf(floor));
+        state.SetIterationTime(passMs.back() / 1000.0);
+    }
+    zarn::bench::report_against_floor(state, "ms_per_frame", zarn::bench::tail_of(passMs).p50,
+                                      zarn::bench::tail_of(floorMs).p50);
 }
 
 void BM_BoxFilter2x(benchmark::State& state) {
@@ -95,27 +197,19 @@ void BM_BoxFilter2x(benchmark::State& state) {
         return;
     }
     auto input = s.texture(outputWidth * 2, outputHeight * 2, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
-    auto output = s.texture(outputWidth, outputHeight, RenderFormat::R8G8B8A8_UNORM,
-                            RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS);
+    auto output = s.texture(outputWidth, outputHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET);
+    auto framebuffer = s.framebuffer(output.get());
     Lanth::DownsampleDescriptorSet set(s.device.get());
     set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
-    set.get()->setTexture(set.outputIndex, output.get(), RenderTextureLayout::GENERAL, nullptr);
     const std::int32_t push[6] = {outputWidth * 2, outputHeight * 2, 2, 2, 0, 0};
     const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
-                                             {output.get(), RenderTextureLayout::GENERAL}};
-    auto frame = [&] {
-        s.list->begin();
-        s.list->barriers(RenderBarrierStage::COMPUTE, nullptr, 0, barriers, 2);
-        s.list->setPipeline(s.library->boxFilter.pipeline.get());
-        s.list->setComputePipelineLayout(s.library->boxFilter.pipelineLayout.get());
-        s.list->setComputeDescriptorSet(set.get(), 0);
-        s.list->setComputePushConstants(0, push, 0, 0);
-        s.list->dispatch(outputWidth / 8, outputHeight / 8, 1);
-        s.submitAndWait();
-    };
-    measureFrames(state, frame);
+                                             {output.get(), RenderTextureLayout::RENDER_TARGET}};
+    auto frame = [&] { s.drawWhole(s.library->boxFilter, set.get(), push, barriers, framebuffer.get()); };
+    FullTargetFloor floor(s, outputWidth * 2, outputHeight * 2, RenderFormat::R8G8B8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM,
+                          VK_FILTER_NEAREST, false, floor_box_frag, sizeof floor_box_frag);
+    measureAgainstFloor(state, frame, floor);
 }
-BENCHMARK(BM_BoxFilter2x)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoxFilter2x)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_VideoInterfaceBlit(benchmark::State& state) {
     Setup& s = setup();
@@ -125,33 +219,17 @@ void BM_VideoInterfaceBlit(benchmark::State& state) {
     }
     auto input = s.texture(outputWidth, outputHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
     auto target = s.texture(outputWidth, outputHeight, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET);
-    const RenderTexture* attachments[] = {target.get()};
-    RenderFramebufferDesc framebufferDesc;
-    framebufferDesc.colorAttachments = attachments;
-    framebufferDesc.colorAttachmentsCount = 1;
-    auto framebuffer = s.device->createFramebuffer(framebufferDesc);
+    auto framebuffer = s.framebuffer(target.get());
     Lanth::VIDescriptorSet set(s.device.get(), s.library->linearSamplers[9]);
     set.get()->setTexture(set.textureIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
     const float push[5] = {outputWidth, outputHeight, outputWidth, outputHeight, 1.0f};
     const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
                                              {target.get(), RenderTextureLayout::RENDER_TARGET}};
-    const RenderViewport viewport{0, 0, outputWidth, outputHeight, 0, 1};
-    const RenderRect scissor{0, 0, outputWidth, outputHeight};
-    auto frame = [&] {
-        s.list->begin();
-        s.list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
-        s.list->setFramebuffer(framebuffer.get());
-        s.list->setPipeline(s.library->videoInterfaceLinear.pipeline.get());
-        s.list->setGraphicsPipelineLayout(s.library->videoInterfaceLinear.pipelineLayout.get());
-        s.list->setGraphicsDescriptorSet(set.get(), 0);
-        s.list->setGraphicsPushConstants(0, push, 0, 0);
-        s.list->setViewports(&viewport, 1);
-        s.list->setScissors(&scissor, 1);
-        s.list->drawInstanced(3, 1, 0, 0);
-        s.submitAndWait();
-    };
-    measureFrames(state, frame);
+    auto frame = [&] { s.drawWhole(s.library->videoInterfaceLinear, set.get(), push, barriers, framebuffer.get()); };
+    FullTargetFloor floor(s, outputWidth, outputHeight, RenderFormat::B8G8R8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM,
+                          VK_FILTER_LINEAR, true, floor_blit_frag, sizeof floor_blit_frag);
+    measureAgainstFloor(state, frame, floor);
 }
-BENCHMARK(BM_VideoInterfaceBlit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VideoInterfaceBlit)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

@@ -12,8 +12,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZARN_BENCH_DIR:-$root/build/bench}"
 min_time="${ZARN_BENCH_MIN_TIME:-0.05}"
-# The longest program, the game's intro over 10,001 frames, takes six minutes at
-# the console's frame rate and gives up by itself after 34.
+# The longest program, the game's intro over 10,110 frames at each of two
+# resolutions, takes twelve minutes at the console's frame rate and gives up by
+# itself after 34 a resolution.
 timeout_seconds="${ZARN_BENCH_TIMEOUT:-3600}"
 
 [ -n "${ZARN_SKIP_SETUP:-}" ] || "$root/scripts/setup.sh"

@@ -14,7 +14,7 @@ find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 set(lanth_shader_blobs
   "FullscreenVS fullscreen_vs.hlsl vert"
   "BicubicScalingCS bicubic_scaling_cs.hlsl comp"
-  "BoxFilterCS box_filter_cs.hlsl comp"
+  "BoxFilterPS box_filter_ps.hlsl frag"
   "ComposePS compose_ps.hlsl frag"
   "ShadingBuffersRasterPS shading_buffers_raster_ps.hlsl frag TYPED_STORAGE"
   "FbChangesClearCS fb_changes_clear_cs.hlsl comp"

@@ -3,6 +3,7 @@
 // and written as colour. SAMPLE_COUNT reads every sample of a multisampled
 // source and keeps the smallest depth.
 
+#include "fullscreen_input.hlsli"
 #include "pixel_formats.hlsli"
 
 #ifdef TO_DEPTH
@@ -24,14 +25,6 @@ float4 readSample(int2 pixel, uint index) {
 #else
     return gInput.Load(int3(pixel, 0));
 #endif
-}
-
-// The full-screen vertex program's coordinates are never negative. Reading
-// them keeps them in the program's interface, which must match that program's.
-void keepCoordinates(float2 uv) {
-    if (uv.x < 0.0) {
-        discard;
-    }
 }
 
 #ifdef SAMPLE_COUNT

@@ -20,7 +20,6 @@ BicubicScalingDescriptorSet::BicubicScalingDescriptorSet(kestra::RenderDevice* d
 
 DownsampleDescriptorSet::DownsampleDescriptorSet(kestra::RenderDevice* device) {
     inputIndex = addRange(Type::TEXTURE, 1);
-    outputIndex = addRange(Type::READ_WRITE_TEXTURE, 2);
     finish(device);
 }
 

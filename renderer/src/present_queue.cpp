@@ -62,13 +62,27 @@ double steadyMilliseconds() {
 }
 
 std::FILE* openLog(const char* name) {
+    static std::mutex opening;
     static std::FILE* ring = nullptr;
     static std::FILE* lum = nullptr;
+    std::lock_guard lock(opening);
     std::FILE*& file = std::strcmp(name, "qzv_pring_log.csv") == 0 ? ring : lum;
     if (file == nullptr) {
         file = std::fopen(name, "w");
     }
     return file;
+}
+
+// A present's line in the ring log: when it was queued, and when the chain's
+// present of its picture returned.
+void logPresent(const char* event, std::uint64_t presentId) {
+    if (!switches().presentLum) {
+        return;
+    }
+    if (std::FILE* log = openLog("qzv_pring_log.csv")) {
+        std::fprintf(log, "%.1f,%s,%llu\n", steadyMilliseconds(), event, static_cast<unsigned long long>(presentId));
+        std::fflush(log);
+    }
 }
 
 // The process-wide present statistics.
@@ -138,6 +152,7 @@ PresentQueue::~PresentQueue() {
     viRenderer.reset();
     drawSemaphores.clear();
     acquireSemaphore.reset();
+    swapChainFramebuffers.clear();
     composedFramebuffer.reset();
     composedTexture.reset();
     luminanceBuffer.reset();
@@ -151,6 +166,7 @@ void PresentQueue::setup(const PresentQueueContext& context) {
 }
 
 void PresentQueue::advanceToNextPresent() {
+    logPresent("queued", presents[writeCursor].presentId);
     const std::uint32_t next = (writeCursor + 1) & (Size - 1);
     for (;;) {
         std::lock_guard lock(cursorMutex);
@@ -243,6 +259,7 @@ bool PresentQueue::keepSwapChain(bool& swapChainValid, std::uint32_t& lastDispla
         list->end();
         ext.presentWorker->execute();
         ext.presentWorker->wait();
+        swapChainFramebuffers.clear();
         swapChainValid = chain->resize();
         // New textures hold nothing yet.
         staleAreas.clear();
@@ -565,341 +582,431 @@ void PresentQueue::writeLuminance(const Present& entry, std::uint32_t shownAddre
     luminanceBuffer->unmap();
 }
 
-void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::RenderRect* uiDamage) {
-    const bool again = uiDamage != nullptr;
+PresentQueue::PresentSettings PresentQueue::readSettings() {
+    SharedQueueResources& shared = *ext.sharedResources;
+    PresentSettings settings;
+    settings.sampleCount = shared.renderTargetManager.multisampling.sampleCount;
+    std::lock_guard lock(shared.sharedMutex);
+    settings.resolutionScale[0] = shared.resolutionScale[0];
+    settings.resolutionScale[1] = shared.resolutionScale[1];
+    settings.presentationMode = shared.enhancementConfig.presentationMode;
+    settings.removeBlackBorders = shared.enhancementConfig.removeBlackBorders;
+    settings.filtering = shared.userConfig.filtering;
+    settings.gameFrameRate = shared.gameFrameRate;
+    settings.targetFrameRate = shared.targetFrameRate;
+    return settings;
+}
+
+void PresentQueue::runFramebufferOperations(Present& entry, const PresentSettings& settings) {
+    if (entry.framebufferOperations.empty()) {
+        return;
+    }
+    static std::uint32_t operationNumber = 0;
+    for (const FramebufferOperation& operation : entry.framebufferOperations) {
+        const std::uint32_t number = operationNumber++;
+        if (switches().trace && (number < 40 || number % 60 == 0)) {
+            std::fprintf(stderr, "[qzv][fbop#%d] type=%d addr=0x%X\n", static_cast<int>(number),
+                         static_cast<int>(operation.type),
+                         operation.type == FramebufferOperation::Type::WriteChanges ? operation.address : 0u);
+        }
+    }
     SharedQueueResources& shared = *ext.sharedResources;
     RenderWorker* worker = ext.presentWorker;
-    kestra::RenderSwapChain* chain = ext.swapChain;
-    const Switches& on = switches();
-    const std::uint32_t sampleCount = shared.renderTargetManager.multisampling.sampleCount;
-    float resolutionScale[2];
-    EnhancementConfiguration::PresentationMode presentationMode;
-    bool removeBlackBorders;
-    UserConfiguration::Filtering filtering;
-    std::uint32_t gameFrameRate;
-    std::uint32_t targetFrameRate;
+    std::lock_guard lock(operationsMutex);
+    RenderWorkerExecution execution(worker);
+    const FramebufferRAMBuffer noRAM;
+    float resolutionScale[2] = {settings.resolutionScale[0], settings.resolutionScale[1]};
+    shared.framebufferManager.performPresentOperations(worker, operationTextures, noRAM, ext.shaderLibrary, nullptr,
+                                                       entry.framebufferOperations, shared.renderTargetManager,
+                                                       resolutionScale, 0, 0, nullptr);
+}
+
+PresentQueue::PresentSource PresentQueue::chooseSource(Present& entry, const PresentSettings& settings,
+                                                       const InterpolationCounters& counters, bool again) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    RenderWorker* worker = ext.presentWorker;
+    PresentSource source;
+    source.targetLock = std::unique_lock<std::mutex>(shared.renderTargetMutex, std::defer_lock);
+    if (!entry.vi.isVisible()) {
+        return source;
+    }
+    Framebuffer* fb = nullptr;
+    Framebuffer* shown = nullptr;
     {
-        std::lock_guard lock(shared.sharedMutex);
-        resolutionScale[0] = shared.resolutionScale[0];
-        resolutionScale[1] = shared.resolutionScale[1];
-        presentationMode = shared.enhancementConfig.presentationMode;
-        removeBlackBorders = shared.enhancementConfig.removeBlackBorders;
-        filtering = shared.userConfig.filtering;
-        gameFrameRate = shared.gameFrameRate;
-        targetFrameRate = shared.targetFrameRate;
-    }
-    InterpolationCounters& counters = shared.currentCounters();
-
-    if (!entry.framebufferOperations.empty()) {
-        static std::uint32_t operationNumber = 0;
-        for (const FramebufferOperation& operation : entry.framebufferOperations) {
-            const std::uint32_t number = operationNumber++;
-            if (on.trace && (number < 40 || number % 60 == 0)) {
-                std::fprintf(stderr, "[qzv][fbop#%d] type=%d addr=0x%X\n", static_cast<int>(number),
-                             static_cast<int>(operation.type),
-                             operation.type == FramebufferOperation::Type::WriteChanges ? operation.address : 0u);
-            }
-        }
-        std::lock_guard lock(operationsMutex);
-        RenderWorkerExecution execution(worker);
-        const FramebufferRAMBuffer noRAM;
-        shared.framebufferManager.performPresentOperations(worker, operationTextures, noRAM, ext.shaderLibrary,
-                                                           nullptr, entry.framebufferOperations,
-                                                           shared.renderTargetManager, resolutionScale, 0, 0,
-                                                           nullptr);
-    }
-
-    std::uint32_t kind = NotVisible;
-    std::int32_t frames = 1;
-    RenderTarget* target = nullptr;
-    std::unique_lock<std::mutex> targetLock(shared.renderTargetMutex, std::defer_lock);
-    std::uint32_t shownAddress = 0;
-    if (entry.vi.isVisible()) {
-        Framebuffer* fb = nullptr;
-        Framebuffer* shown = nullptr;
-        {
-            std::lock_guard lock(shared.framebufferMutex);
-            FramebufferManager& manager = shared.framebufferManager;
-            fb = presentFromRAM.load() ? nullptr : manager.find(entry.vi.fbAddress());
-            shown = fb;
-            if (fb != nullptr && entry.hasCandidate) {
-                if (Framebuffer* candidate = manager.find(entry.candidateAddress)) {
-                    shown = candidate;
-                }
-            }
-            if (fb != nullptr && shown != nullptr) {
-                for (std::uint32_t address : shared.displayedColorAddresses) {
-                    Framebuffer* f = manager.find(address);
-                    if (f == nullptr) {
-                        continue;
-                    }
-                    f->presentSelected = 0;
-                    bool chosen = f == shown;
-                    if (!chosen && presentationMode == EnhancementConfiguration::PresentationMode::SkipBuffering &&
-                        !entry.hasCandidate) {
-                        for (const VIHistory::Entry& history : viHistory.entries) {
-                            if (f->addressStart == history.vi.fbAddress() && f->width == history.frame &&
-                                f->siz == history.vi.pixelSize() && VIHistory::sameOutput(history, entry.vi)) {
-                                chosen = true;
-                                shown = f;
-                                break;
-                            }
-                        }
-                    }
-                    if (chosen) {
-                        f->presentSelected = 1;
-                        break;
-                    }
-                }
+        std::lock_guard lock(shared.framebufferMutex);
+        FramebufferManager& manager = shared.framebufferManager;
+        fb = presentFromRAM.load() ? nullptr : manager.find(entry.vi.fbAddress());
+        shown = fb;
+        if (fb != nullptr && entry.hasCandidate) {
+            if (Framebuffer* candidate = manager.find(entry.candidateAddress)) {
+                shown = candidate;
             }
         }
         if (fb != nullptr && shown != nullptr) {
-            if (shown->presentSelected != 0 && !again) {
-                std::lock_guard lock(shared.interpolationMutex);
-                frames = static_cast<std::int32_t>(counters.count);
-            } else {
-                frames = 1;
-            }
-            if (!(shown->presentSelected != 0 && sampleCount >= 2 && frames > 1)) {
-                targetLock.lock();
-            }
-            RenderTarget& found = shared.renderTargetManager.get(
-                RenderTargetKey{shown->addressStart, shown->width, shown->siz, RenderTargetKey::Color}, true);
-            shownAddress = shown->addressStart;
-            static std::uint32_t blitNumber = 0;
-            blitNumber++;
-            if (on.trace && (blitNumber % 61) == 1) {
-                std::fprintf(stderr, "[qzv][blit#%d] addr=0x%X w=%d siz=%d empty=%d interp=%d\n",
-                             static_cast<int>(blitNumber), shown->addressStart, static_cast<int>(shown->width),
-                             shown->siz, found.isEmpty() ? 1 : 0, shown->presentSelected);
-            }
-            if (found.isEmpty()) {
-                kind = Empty;
-            } else {
-                kind = Ok;
-                target = &found;
-                if (shown->isModifiedByOtherType(RenderTargetKey::Color)) {
-                    RenderTarget& source = shared.renderTargetManager.get(
-                        RenderTargetKey{shown->addressStart, shown->width, shown->siz,
-                                        static_cast<std::uint32_t>(shown->modifiedType)},
-                        true);
-                    if (!source.isEmpty() && !shown->modifiedRegion.isEmpty()) {
-                        const FixedRect& r = shown->modifiedRegion;
-                        RenderWorkerExecution execution(worker);
-                        target->copyFromTarget(worker, &source, static_cast<std::uint32_t>(std::max(r.left(0), 0)),
-                                               static_cast<std::uint32_t>(std::max(r.top(0), 0)),
-                                               static_cast<std::uint32_t>(std::max(r.width(0, 1), 0)),
-                                               static_cast<std::uint32_t>(std::max(r.height(0, 1), 0)),
-                                               ext.shaderLibrary);
-                    }
-                }
-            }
-            if (!entry.paused && !again && VIHistory::differs(viHistory.current(), entry.vi)) {
-                viHistory.pushVI(entry.vi, fb->width);
-            }
-        } else {
-            // Scratch present: the image is rebuilt from the RDRAM copy.
-            kind = Scratch;
-            frames = 1;
-            static std::uint32_t scratchNumber = 0;
-            scratchNumber++;
-            if (on.trace && (scratchNumber % 30) == 1) {
-                std::fprintf(stderr, "[qzv][scratch-present#%d] fbAddr=0x%X (fb lookup MISSED)\n",
-                             static_cast<int>(scratchNumber), entry.vi.fbAddress());
-            }
-            std::int32_t view[4];
-            entry.vi.viewRectangle(view);
-            scratchFramebuffer.addressStart = entry.vi.fbAddress();
-            scratchFramebuffer.width = static_cast<std::uint32_t>(std::max(view[0], 0));
-            scratchFramebuffer.height = static_cast<std::uint32_t>(std::max(view[1], 0));
-            scratchFramebuffer.siz = static_cast<std::uint8_t>(entry.vi.pixelSize());
-            targetLock.lock();
-            RenderTarget& found = shared.renderTargetManager.get(
-                RenderTargetKey{scratchFramebuffer.addressStart, scratchFramebuffer.width, scratchFramebuffer.siz,
-                                RenderTargetKey::Color},
+            shown = selectDisplayed(entry, settings, shown);
+        }
+    }
+    if (fb == nullptr || shown == nullptr) {
+        scratchSource(entry, again, source);
+        return source;
+    }
+    if (shown->presentSelected != 0 && !again) {
+        std::lock_guard lock(shared.interpolationMutex);
+        source.frames = static_cast<std::int32_t>(counters.count);
+    } else {
+        source.frames = 1;
+    }
+    if (!(shown->presentSelected != 0 && settings.sampleCount >= 2 && source.frames > 1)) {
+        source.targetLock.lock();
+    }
+    RenderTarget& found = shared.renderTargetManager.get(
+        RenderTargetKey{shown->addressStart, shown->width, shown->siz, RenderTargetKey::Color}, true);
+    source.shownAddress = shown->addressStart;
+    static std::uint32_t blitNumber = 0;
+    blitNumber++;
+    if (switches().trace && (blitNumber % 61) == 1) {
+        std::fprintf(stderr, "[qzv][blit#%d] addr=0x%X w=%d siz=%d empty=%d interp=%d\n", static_cast<int>(blitNumber),
+                     shown->addressStart, static_cast<int>(shown->width), shown->siz, found.isEmpty() ? 1 : 0,
+                     shown->presentSelected);
+    }
+    if (found.isEmpty()) {
+        source.kind = Empty;
+    } else {
+        source.kind = Ok;
+        source.target = &found;
+        if (shown->isModifiedByOtherType(RenderTargetKey::Color)) {
+            RenderTarget& other = shared.renderTargetManager.get(
+                RenderTargetKey{shown->addressStart, shown->width, shown->siz,
+                                static_cast<std::uint32_t>(shown->modifiedType)},
                 true);
-            if (scratchFramebuffer.width != 0 && scratchFramebuffer.height != 0) {
-                found.resize(worker, scratchFramebuffer.width, scratchFramebuffer.height);
-                found.resolutionScale[0] = 1.0f;
-                found.resolutionScale[1] = 1.0f;
-                found.downsampleMultiplier = 1;
-                scratchFramebuffer.bufferPool.reset();
+            if (!other.isEmpty() && !shown->modifiedRegion.isEmpty()) {
+                const FixedRect& r = shown->modifiedRegion;
                 RenderWorkerExecution execution(worker);
-                found.clearColorTarget(worker);
-                ScratchTexture* scratch = scratchFramebuffer.uploadRAMBytes(
-                    worker, ramUploadTextures, RenderTargetKey::Color, 0, entry.rdramImage.data(),
-                    entry.rdramImage.size(), 0, scratchFramebuffer.height, ext.shaderLibrary);
-                if (scratch != nullptr) {
-                    found.copyFromRAMTexture(worker, scratch, scratchFramebuffer.width, scratchFramebuffer.height, 0,
-                                             ext.shaderLibrary);
-                }
-                target = &found;
-            }
-            ramUploadTextures.resetUsage();
-            if (!entry.paused && !again && VIHistory::differs(viHistory.current(), entry.vi)) {
-                viHistory.pushVI(entry.vi, scratchFramebuffer.width);
+                found.copyFromTarget(worker, &other, static_cast<std::uint32_t>(std::max(r.left(0), 0)),
+                                     static_cast<std::uint32_t>(std::max(r.top(0), 0)),
+                                     static_cast<std::uint32_t>(std::max(r.width(0, 1), 0)),
+                                     static_cast<std::uint32_t>(std::max(r.height(0, 1), 0)), ext.shaderLibrary);
             }
         }
     }
+    if (!entry.paused && !again && VIHistory::differs(viHistory.current(), entry.vi)) {
+        viHistory.pushVI(entry.vi, fb->width);
+    }
+    return source;
+}
 
-    const bool freshPicture = keepComposed();
+Framebuffer* PresentQueue::selectDisplayed(const Present& entry, const PresentSettings& settings, Framebuffer* shown) {
+    FramebufferManager& manager = ext.sharedResources->framebufferManager;
+    for (std::uint32_t address : ext.sharedResources->displayedColorAddresses) {
+        Framebuffer* f = manager.find(address);
+        if (f == nullptr) {
+            continue;
+        }
+        f->presentSelected = 0;
+        bool chosen = f == shown;
+        if (!chosen && settings.presentationMode == EnhancementConfiguration::PresentationMode::SkipBuffering &&
+            !entry.hasCandidate) {
+            for (const VIHistory::Entry& history : viHistory.entries) {
+                if (f->addressStart == history.vi.fbAddress() && f->width == history.frame &&
+                    f->siz == history.vi.pixelSize() && VIHistory::sameOutput(history, entry.vi)) {
+                    chosen = true;
+                    shown = f;
+                    break;
+                }
+            }
+        }
+        if (chosen) {
+            f->presentSelected = 1;
+            break;
+        }
+    }
+    return shown;
+}
+
+void PresentQueue::scratchSource(Present& entry, bool again, PresentSource& source) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    RenderWorker* worker = ext.presentWorker;
+    source.kind = Scratch;
+    source.frames = 1;
+    static std::uint32_t scratchNumber = 0;
+    scratchNumber++;
+    if (switches().trace && (scratchNumber % 30) == 1) {
+        std::fprintf(stderr, "[qzv][scratch-present#%d] fbAddr=0x%X (fb lookup MISSED)\n",
+                     static_cast<int>(scratchNumber), entry.vi.fbAddress());
+    }
+    std::int32_t view[4];
+    entry.vi.viewRectangle(view);
+    scratchFramebuffer.addressStart = entry.vi.fbAddress();
+    scratchFramebuffer.width = static_cast<std::uint32_t>(std::max(view[0], 0));
+    scratchFramebuffer.height = static_cast<std::uint32_t>(std::max(view[1], 0));
+    scratchFramebuffer.siz = static_cast<std::uint8_t>(entry.vi.pixelSize());
+    source.targetLock.lock();
+    RenderTarget& found = shared.renderTargetManager.get(
+        RenderTargetKey{scratchFramebuffer.addressStart, scratchFramebuffer.width, scratchFramebuffer.siz,
+                        RenderTargetKey::Color},
+        true);
+    if (scratchFramebuffer.width != 0 && scratchFramebuffer.height != 0) {
+        found.resize(worker, scratchFramebuffer.width, scratchFramebuffer.height);
+        found.resolutionScale[0] = 1.0f;
+        found.resolutionScale[1] = 1.0f;
+        found.downsampleMultiplier = 1;
+        scratchFramebuffer.bufferPool.reset();
+        RenderWorkerExecution execution(worker);
+        found.clearColorTarget(worker);
+        ScratchTexture* scratch = scratchFramebuffer.uploadRAMBytes(
+            worker, ramUploadTextures, RenderTargetKey::Color, 0, entry.rdramImage.data(), entry.rdramImage.size(), 0,
+            scratchFramebuffer.height, ext.shaderLibrary);
+        if (scratch != nullptr) {
+            found.copyFromRAMTexture(worker, scratch, scratchFramebuffer.width, scratchFramebuffer.height, 0,
+                                     ext.shaderLibrary);
+        }
+        source.target = &found;
+    }
+    ramUploadTextures.resetUsage();
+    if (!entry.paused && !again && VIHistory::differs(viHistory.current(), entry.vi)) {
+        viHistory.pushVI(entry.vi, scratchFramebuffer.width);
+    }
+}
+
+RenderTarget* PresentQueue::interpolatedFrame(std::int32_t i, std::int32_t j, std::int32_t& frames,
+                                              InterpolationCounters& counters, std::uint32_t& next) {
+    SharedQueueResources& shared = *ext.sharedResources;
+    {
+        std::unique_lock lock(shared.interpolationMutex);
+        for (;;) {
+            const std::int32_t available = static_cast<std::int32_t>(counters.available);
+            if (available > j) {
+                // Frames shown once this one is.
+                next = static_cast<std::uint32_t>(i) + 1;
+                break;
+            }
+            if (available == j && counters.skipRemaining != 0) {
+                frames = std::min(i + 1, j);
+                next = counters.count;
+                break;
+            }
+            if (!running.load()) {
+                frames = i;
+                next = counters.count;
+                break;
+            }
+            shared.interpolationCondition.wait(lock);
+        }
+    }
+    if (i >= frames) {
+        return nullptr;
+    }
+    std::lock_guard framebufferLock(shared.framebufferMutex);
+    if (static_cast<std::size_t>(j) < shared.interpolationTargets.size()) {
+        return shared.interpolationTargets[static_cast<std::size_t>(j)].get();
+    }
+    return nullptr;
+}
+
+kestra::RenderFramebuffer* PresentQueue::swapChainFramebuffer(std::uint32_t textureIndex) {
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    if (swapChainFramebuffers.size() != chain->getTextureCount()) {
+        swapChainFramebuffers.clear();
+        swapChainFramebuffers.resize(chain->getTextureCount());
+    }
+    std::unique_ptr<kestra::RenderFramebuffer>& framebuffer = swapChainFramebuffers[textureIndex];
+    if (framebuffer == nullptr) {
+        const kestra::RenderTexture* attachment = chain->getTexture(textureIndex);
+        kestra::RenderFramebufferDesc desc;
+        desc.colorAttachments = &attachment;
+        desc.colorAttachmentsCount = 1;
+        framebuffer = ext.device->createFramebuffer(desc);
+    }
+    return framebuffer.get();
+}
+
+PresentQueue::ShownImage PresentQueue::prepareImage(RenderTarget* frameTarget) {
+    RenderWorker* worker = ext.presentWorker;
+    ShownImage image;
+    if (frameTarget == nullptr || frameTarget->isEmpty()) {
+        return image;
+    }
+    image.target = frameTarget;
+    if (frameTarget->downsampleMultiplier >= 2) {
+        frameTarget->downsample(worker, ext.shaderLibrary);
+        image.texture = frameTarget->downsampledTexture.get();
+        image.width = frameTarget->width / frameTarget->downsampleMultiplier;
+        image.height = frameTarget->height / frameTarget->downsampleMultiplier;
+    } else {
+        frameTarget->resolve(worker, ext.shaderLibrary);
+        image.texture = frameTarget->getResolvedTexture();
+        image.width = frameTarget->width;
+        image.height = frameTarget->height;
+    }
+    return image;
+}
+
+void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
+                               const Present& entry, const ShownImage& image, const kestra::RenderRect& area,
+                               bool wholeArea, const PresentSettings& settings) {
+    const bool drawsArea = area.right > area.left && area.bottom > area.top;
+    list->setFramebuffer(framebuffer);
+    if (drawsArea) {
+        list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), &area, 1);
+    }
+    if (image.texture != nullptr && drawsArea) {
+        kestra::RenderTextureBarrier toRead{image.texture, kestra::RenderTextureLayout::SHADER_READ};
+        list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        VIRenderer::RenderParams params;
+        params.device = ext.device;
+        params.commandList = list;
+        params.texture = image.texture;
+        params.swapChain = ext.swapChain;
+        params.shaderLibrary = ext.shaderLibrary;
+        params.resolutionScale[0] = image.target->resolutionScale[0];
+        params.resolutionScale[1] = image.target->resolutionScale[1];
+        params.downsampleMultiplier = std::max<std::uint32_t>(1, image.target->downsampleMultiplier);
+        params.textureWidth = image.width;
+        params.textureHeight = image.height;
+        params.filtering = settings.filtering;
+        params.vi = &entry.vi;
+        params.removeBlackBorders = settings.removeBlackBorders;
+        params.clip = area;
+        viRenderer->render(params);
+    }
+    if (zarnui::UpdateHook hook = zarnui::get_update_hook()) {
+        // A whole frame has the UI drawn whole.
+        if (wholeArea) {
+            if (const zarnui::PrepareHook prepare = zarnui::get_prepare_hook()) {
+                prepare(ext.swapChain->getWidth(), ext.swapChain->getHeight(), nullptr);
+            }
+        }
+        hook(list, framebuffer);
+    }
+}
+
+bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, const PresentSource& chosen,
+                             const PresentSettings& settings, const kestra::RenderRect* uiDamage,
+                             bool& swapChainValid, std::uint32_t& textureIndex) {
+    RenderWorker* worker = ext.presentWorker;
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    const bool again = uiDamage != nullptr;
+    const std::int64_t acquireStart = Timer::current();
+    swapChainValid = chain->acquireTexture(acquireSemaphore.get(), &textureIndex);
+    const double acquireMilliseconds = static_cast<double>(Timer::current() - acquireStart) / 1000000.0;
+    if (!swapChainValid) {
+        return false;
+    }
+    kestra::RenderCommandList* list = worker->commandList.get();
+    list->begin();
+    kestra::RenderTexture* swapTexture = chain->getTexture(textureIndex);
+    const ShownImage image = prepareImage(frameTarget);
+    statistics.count(image.texture != nullptr, chosen.kind, acquireMilliseconds);
+    shownTexture = image.texture;
+
+    // A whole picture is drawn straight into the swap chain's texture. A frame
+    // for the UI alone is drawn only where the UI changed, into the window's
+    // picture, which then brings the texture up to date; after a picture that
+    // went straight to the screen, the first such frame draws the picture whole.
+    const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(chain->getWidth()),
+                                   static_cast<std::int32_t>(chain->getHeight())};
+    const bool freshPicture = again && (keepComposed() || !composedCurrent);
+    const bool wholeArea = !again || freshPicture ||
+                           (uiDamage->left <= 0 && uiDamage->top <= 0 && uiDamage->right >= whole.right &&
+                            uiDamage->bottom >= whole.bottom);
+    const kestra::RenderRect area = wholeArea ? whole : *uiDamage;
+    kestra::RenderTexture* picture = again ? composedTexture.get() : swapTexture;
+    kestra::RenderFramebuffer* framebuffer = again ? composedFramebuffer.get() : swapChainFramebuffer(textureIndex);
+    kestra::RenderTextureBarrier toWrite{picture, kestra::RenderTextureLayout::RENDER_TARGET};
+    list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
+    drawPicture(list, framebuffer, entry, image, area, wholeArea, settings);
+    composedCurrent = again;
+
+    std::lock_guard inspectorLock(inspectorMutex);
+    if (inspector != nullptr) {
+        inspector->draw(list);
+    }
+    if (again) {
+        const kestra::RenderTextureBarrier toCopy[] = {
+            {composedTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
+            {swapTexture, kestra::RenderTextureLayout::COPY_DEST},
+        };
+        list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
+        const bool drawsArea = area.right > area.left && area.bottom > area.top;
+        copyToSwapTexture(list, textureIndex, drawsArea ? area : kestra::RenderRect{});
+    }
+    bool captured = false;
+    captureLuminance(list, textureIndex, captured);
+    kestra::RenderTextureBarrier toPresent{swapTexture, kestra::RenderTextureLayout::PRESENT};
+    list->barriers(kestra::RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
+    list->end();
+    const kestra::RenderCommandList* lists[] = {list};
+    kestra::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
+    kestra::RenderCommandSemaphore* signals[] = {drawSemaphores[textureIndex].get()};
+    worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
+    worker->wait();
+    if (captured) {
+        writeLuminance(entry, chosen.kind == Ok ? chosen.shownAddress : 0u);
+    }
+    return true;
+}
+
+void PresentQueue::showFrame(std::uint32_t textureIndex, const PresentSettings& settings, bool& swapChainValid) {
+    kestra::RenderSwapChain* chain = ext.swapChain;
+    const std::int64_t deadline = pacingDeadline(lastPresentTime, settings.gameFrameRate, settings.targetFrameRate);
+    if (deadline != 0) {
+        sleepUntil(deadline);
+    }
+    if (presentWaitSupported) {
+        chain->wait();
+    }
+    lastPresentTime = now();
+    kestra::RenderCommandSemaphore* waits[] = {drawSemaphores[textureIndex].get()};
+    swapChainValid = chain->present(textureIndex, waits, 1);
+    presentProfiler.logAndRestart();
+}
+
+void PresentQueue::publishPresentedId(std::uint64_t id) {
+    {
+        std::lock_guard lock(presentIdMutex);
+        presentedId = std::max(presentedId, id);
+    }
+    presentIdCondition.notify_all();
+}
+
+void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::RenderRect* uiDamage) {
+    const bool again = uiDamage != nullptr;
+    SharedQueueResources& shared = *ext.sharedResources;
+    const PresentSettings settings = readSettings();
+    InterpolationCounters& counters = shared.currentCounters();
+    runFramebufferOperations(entry, settings);
+    PresentSource source = chooseSource(entry, settings, counters, again);
+
     static std::uint32_t loopNumber = 0;
     loopNumber++;
-    if (on.presentLog && (loopNumber % 60) == 1) {
+    if (switches().presentLog && (loopNumber % 60) == 1) {
         std::fprintf(stderr,
                      "[qzv][present-loop#%d] framesToPresent=%d counters.count=%u avail=%u target=%p swapValid=%d\n",
-                     static_cast<int>(loopNumber), frames, counters.count, counters.available,
-                     static_cast<void*>(target), swapChainValid ? 1 : 0);
+                     static_cast<int>(loopNumber), source.frames, counters.count, counters.available,
+                     static_cast<void*>(source.target), swapChainValid ? 1 : 0);
     }
-    if (frames < 1) {
+    if (source.frames < 1) {
         // Nothing to show, but the workload thread waits for this id.
-        {
-            std::lock_guard lock(presentIdMutex);
-            presentedId = std::max(presentedId, entry.presentId);
-        }
-        presentIdCondition.notify_all();
+        publishPresentedId(entry.presentId);
         return;
     }
 
-    const std::int32_t offset = sampleCount >= 2 ? 0 : -1;
-    for (std::int32_t i = 0; i < frames; i++) {
-        RenderTarget* frameTarget = target;
+    const std::int32_t offset = settings.sampleCount >= 2 ? 0 : -1;
+    for (std::int32_t i = 0; i < source.frames; i++) {
+        RenderTarget* frameTarget = source.target;
         std::uint32_t next = 0;
-        if (frames >= 2 && (sampleCount >= 2 || i > 0)) {
-            const std::int32_t j = i + offset;
-            std::unique_lock lock(shared.interpolationMutex);
-            for (;;) {
-                const std::int32_t available = static_cast<std::int32_t>(counters.available);
-                if (available > j) {
-                    // Frames shown once this one is.
-                    next = static_cast<std::uint32_t>(i) + 1;
-                    break;
-                }
-                if (available == j && counters.skipRemaining != 0) {
-                    frames = std::min(i + 1, j);
-                    next = counters.count;
-                    break;
-                }
-                if (!running.load()) {
-                    frames = i;
-                    next = counters.count;
-                    break;
-                }
-                shared.interpolationCondition.wait(lock);
-            }
-            frameTarget = nullptr;
-            if (i < frames) {
-                std::lock_guard framebufferLock(shared.framebufferMutex);
-                if (static_cast<std::size_t>(j) < shared.interpolationTargets.size()) {
-                    frameTarget = shared.interpolationTargets[static_cast<std::size_t>(j)].get();
-                }
-            }
+        if (source.frames >= 2 && (settings.sampleCount >= 2 || i > 0)) {
+            frameTarget = interpolatedFrame(i, i + offset, source.frames, counters, next);
         } else {
             // A frame drawn again for the UI shows nothing new of the game.
-            next = again ? 0 : frames == 1 ? counters.count : 1;
+            next = again ? 0 : source.frames == 1 ? counters.count : 1;
         }
-
-        const bool draw = i < frames && swapChainValid;
-        bool acquired = false;
+        const bool draw = i < source.frames && swapChainValid;
         std::uint32_t textureIndex = 0;
-        if (draw) {
-            const std::int64_t acquireStart = Timer::current();
-            swapChainValid = chain->acquireTexture(acquireSemaphore.get(), &textureIndex);
-            const double acquireMilliseconds = static_cast<double>(Timer::current() - acquireStart) / 1000000.0;
-            acquired = swapChainValid;
-            if (acquired) {
-                kestra::RenderCommandList* list = worker->commandList.get();
-                list->begin();
-                kestra::RenderTexture* swapTexture = chain->getTexture(textureIndex);
-                kestra::RenderTextureBarrier toWrite{composedTexture.get(), kestra::RenderTextureLayout::RENDER_TARGET};
-                list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
-                kestra::RenderTexture* source = nullptr;
-                std::uint32_t sourceWidth = 0;
-                std::uint32_t sourceHeight = 0;
-                if (frameTarget != nullptr && !frameTarget->isEmpty()) {
-                    if (frameTarget->downsampleMultiplier >= 2) {
-                        frameTarget->downsample(worker, ext.shaderLibrary);
-                        source = frameTarget->downsampledTexture.get();
-                        sourceWidth = frameTarget->width / frameTarget->downsampleMultiplier;
-                        sourceHeight = frameTarget->height / frameTarget->downsampleMultiplier;
-                    } else {
-                        frameTarget->resolve(worker, ext.shaderLibrary);
-                        source = frameTarget->getResolvedTexture();
-                        sourceWidth = frameTarget->width;
-                        sourceHeight = frameTarget->height;
-                    }
-                }
-                statistics.count(source != nullptr, kind, acquireMilliseconds);
-                shownTexture = source;
-                // The picture is drawn whole, or for the UI alone only where the UI changed.
-                const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(composedWidth),
-                                               static_cast<std::int32_t>(composedHeight)};
-                const bool wholeArea = !again || freshPicture ||
-                                       (uiDamage->left <= 0 && uiDamage->top <= 0 && uiDamage->right >= whole.right &&
-                                        uiDamage->bottom >= whole.bottom);
-                const kestra::RenderRect area = wholeArea ? whole : *uiDamage;
-                const bool drawsArea = area.right > area.left && area.bottom > area.top;
-                kestra::RenderFramebuffer* framebuffer = composedFramebuffer.get();
-                list->setFramebuffer(framebuffer);
-                if (drawsArea) {
-                    list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), &area, 1);
-                }
-                if (source != nullptr && drawsArea) {
-                    kestra::RenderTextureBarrier toRead{source, kestra::RenderTextureLayout::SHADER_READ};
-                    list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
-                    VIRenderer::RenderParams params;
-                    params.device = ext.device;
-                    params.commandList = list;
-                    params.texture = source;
-                    params.swapChain = chain;
-                    params.shaderLibrary = ext.shaderLibrary;
-                    params.resolutionScale[0] = frameTarget->resolutionScale[0];
-                    params.resolutionScale[1] = frameTarget->resolutionScale[1];
-                    params.downsampleMultiplier = std::max<std::uint32_t>(1, frameTarget->downsampleMultiplier);
-                    params.textureWidth = sourceWidth;
-                    params.textureHeight = sourceHeight;
-                    params.filtering = filtering;
-                    params.vi = &entry.vi;
-                    params.removeBlackBorders = removeBlackBorders;
-                    params.clip = area;
-                    viRenderer->render(params);
-                }
-                if (zarnui::UpdateHook hook = zarnui::get_update_hook()) {
-                    // A whole frame has the UI drawn whole.
-                    if (wholeArea) {
-                        if (const zarnui::PrepareHook prepare = zarnui::get_prepare_hook()) {
-                            prepare(composedWidth, composedHeight, nullptr);
-                        }
-                    }
-                    hook(list, framebuffer);
-                }
-                std::lock_guard inspectorLock(inspectorMutex);
-                if (inspector != nullptr) {
-                    inspector->draw(list);
-                }
-                const kestra::RenderTextureBarrier toCopy[] = {
-                    {composedTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
-                    {swapTexture, kestra::RenderTextureLayout::COPY_DEST},
-                };
-                list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
-                copyToSwapTexture(list, textureIndex, drawsArea ? area : kestra::RenderRect{});
-                bool captured = false;
-                captureLuminance(list, textureIndex, captured);
-                kestra::RenderTextureBarrier toPresent{swapTexture, kestra::RenderTextureLayout::PRESENT};
-                list->barriers(kestra::RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
-                list->end();
-                const kestra::RenderCommandList* lists[] = {list};
-                kestra::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
-                kestra::RenderCommandSemaphore* signals[] = {drawSemaphores[textureIndex].get()};
-                worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
-                worker->wait();
-                if (captured) {
-                    writeLuminance(entry, kind == Ok ? shownAddress : 0u);
-                }
-            }
-        }
-        if (targetLock.owns_lock()) {
-            targetLock.unlock();
+        const bool acquired = draw && drawFrame(entry, frameTarget, source, settings, uiDamage, swapChainValid,
+                                                textureIndex);
+        if (source.targetLock.owns_lock()) {
+            source.targetLock.unlock();
         }
         if (next != 0) {
             {
@@ -909,24 +1016,13 @@ void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::R
             shared.interpolationCondition.notify_all();
         }
         if (i == 0 && !again) {
-            {
-                std::lock_guard lock(presentIdMutex);
-                presentedId = std::max(presentedId, entry.presentId);
-            }
-            presentIdCondition.notify_all();
+            publishPresentedId(entry.presentId);
         }
-        if (draw && acquired) {
-            const std::int64_t deadline = pacingDeadline(lastPresentTime, gameFrameRate, targetFrameRate);
-            if (deadline != 0) {
-                sleepUntil(deadline);
+        if (acquired) {
+            showFrame(textureIndex, settings, swapChainValid);
+            if (i == 0 && !again) {
+                logPresent("shown", entry.presentId);
             }
-            if (presentWaitSupported) {
-                chain->wait();
-            }
-            lastPresentTime = now();
-            kestra::RenderCommandSemaphore* waits[] = {drawSemaphores[textureIndex].get()};
-            swapChainValid = chain->present(textureIndex, waits, 1);
-            presentProfiler.logAndRestart();
         }
     }
 }

@@ -157,6 +157,7 @@ void RenderTarget::releaseTextures() {
     resolvedTextureView.reset();
     texture.reset();
     resolvedTexture.reset();
+    downsampledFramebuffer.reset();
     downsampledTexture.reset();
     dummyTexture.reset();
     textureFramebuffer.reset();
@@ -332,6 +333,7 @@ void RenderTarget::downsample(RenderWorker* worker, const ShaderLibrary* shaderL
     resolve(worker, shaderLibrary);
     const std::uint32_t f = std::max(downsampleMultiplier, 1u);
     if (downsampledMultiplier != f) {
+        downsampledFramebuffer.reset();
         downsampledTexture.reset();
         downsampledMultiplier = 0;
     }
@@ -344,10 +346,15 @@ void RenderTarget::downsample(RenderWorker* worker, const ShaderLibrary* shaderL
         desc.width = outputWidth;
         desc.height = outputHeight;
         desc.format = colorFormat(usesHDR != 0);
-        desc.flags = kestra::RenderTextureFlags::STORAGE | kestra::RenderTextureFlags::UNORDERED_ACCESS;
+        desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
         downsampledTexture = worker->device->createTexture(desc);
         if (downsampledTexture != nullptr) {
             downsampledTexture->setName("Render Target Downsampled");
+            const kestra::RenderTexture* attachments[] = {downsampledTexture.get()};
+            kestra::RenderFramebufferDesc framebufferDesc;
+            framebufferDesc.colorAttachments = attachments;
+            framebufferDesc.colorAttachmentsCount = 1;
+            downsampledFramebuffer = worker->device->createFramebuffer(framebufferDesc);
         }
         downsampledMultiplier = f;
     }
@@ -356,19 +363,21 @@ void RenderTarget::downsample(RenderWorker* worker, const ShaderLibrary* shaderL
     }
     kestra::RenderTexture* input = getResolvedTexture();
     downsampleSet->get()->setTexture(downsampleSet->inputIndex, input, RenderTextureLayout::SHADER_READ, nullptr);
-    downsampleSet->get()->setTexture(downsampleSet->outputIndex, downsampledTexture.get(),
-                                     RenderTextureLayout::GENERAL, nullptr);
 
+    // One pixel pass over the whole downsampled texture.
     kestra::RenderCommandList* list = worker->commandList.get();
     RenderTextureBarrier barriers[] = {{input, RenderTextureLayout::SHADER_READ},
-                                       {downsampledTexture.get(), RenderTextureLayout::GENERAL}};
-    list->barriers(RenderBarrierStage::COMPUTE, nullptr, 0, barriers, 2);
+                                       {downsampledTexture.get(), RenderTextureLayout::RENDER_TARGET}};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
+    list->setFramebuffer(downsampledFramebuffer.get());
+    setViewport(list, 0.0f, 0.0f, static_cast<float>(outputWidth), static_cast<float>(outputHeight));
+    setScissor(list, 0, 0, static_cast<std::int32_t>(outputWidth), static_cast<std::int32_t>(outputHeight));
     list->setPipeline(shaderLibrary->boxFilter.pipeline.get());
-    list->setComputePipelineLayout(shaderLibrary->boxFilter.pipelineLayout.get());
+    list->setGraphicsPipelineLayout(shaderLibrary->boxFilter.pipelineLayout.get());
     const BoxFilterConstants constants{{width, height}, {f, f}, {boxFilterMisalignX, 0}};
-    list->setComputePushConstants(0, &constants, 0, sizeof constants);
-    list->setComputeDescriptorSet(downsampleSet->get(), 0);
-    list->dispatch((outputWidth + 7) / 8, (outputHeight + 7) / 8, 1);
+    list->setGraphicsPushConstants(0, &constants, 0, sizeof constants);
+    list->setGraphicsDescriptorSet(downsampleSet->get(), 0);
+    list->drawInstanced(3, 1, 0, 0);
 }
 
 void RenderTarget::copyFromRAMTexture(RenderWorker* worker, ScratchTexture* scratch, std::uint32_t imageWidth,

@@ -171,8 +171,12 @@ void createSamplers(SamplerSet& set, kestra::RenderDevice* device, kestra::Rende
             set.samplers[u * 3 + v] = device->createSampler(desc);
         }
     }
+    // The VI blit's sampler samples at level 0 only, where anisotropy has no
+    // footprint to work on; a device that still takes its extra samples
+    // (lavapipe) smears the picture and takes three times the blit's time.
     desc.addressU = Mode::BORDER;
     desc.addressV = Mode::BORDER;
+    desc.anisotropyEnabled = false;
     set.samplers[9] = device->createSampler(desc);
 }
 
@@ -214,7 +218,13 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
     createSamplers(linearSamplers, device, kestra::RenderFilter::LINEAR, true);
 
     setup.computePass<BicubicScalingDescriptorSet>(bicubicScaling, 16, EmbeddedShader::BicubicScalingCS, *this);
-    setup.computePass<DownsampleDescriptorSet>(boxFilter, 24, EmbeddedShader::BoxFilterCS);
+    {
+        DownsampleDescriptorSet set(nullptr);
+        boxFilter.pipelineLayout = setup.pixelLayout({&set}, 24);
+        std::unique_ptr<kestra::RenderShader> pixelShader = setup.pixelShader(EmbeddedShader::BoxFilterPS);
+        boxFilter.pipeline =
+            setup.graphicsPipeline(setup.graphicsDesc(boxFilter, vertexShader.get(), pixelShader.get(), colorFormat));
+    }
     {
         ComposeDescriptorSet set(nullptr, *this);
         compose.pipelineLayout = setup.pixelLayout({&set}, 0);

@@ -73,7 +73,7 @@ constexpr Type AS = Type::ACCELERATION_STRUCTURE;
 std::vector<LayoutCase> layoutCases() {
     return {
         {"BicubicScaling", withLibrary<BicubicScalingDescriptorSet>(), {{1, TEX}, {2, RWTEX}, {3, SMP, 'N', 8}}},
-        {"Downsample", plain<DownsampleDescriptorSet>(), {{1, TEX}, {2, RWTEX}}},
+        {"Downsample", plain<DownsampleDescriptorSet>(), {{1, TEX}}},
         {"Compose", withLibrary<ComposeDescriptorSet>(), join({{{0, SMP, 'L', 8}}, run(1, 7, TEX)})},
         {"RAMUploadBuffer", plain<RAMUploadBufferDescriptorSet>(), {{0, RWSB}}},
         {"RAMUploadTarget", plain<RAMUploadTargetDescriptorSet>(), {{1, FB}, {2, FB}, {3, RWSB}}},

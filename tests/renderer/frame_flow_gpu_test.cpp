@@ -449,13 +449,17 @@ TEST_F(PresentFlowTest, WithoutNewPicturesOnlyAChangedUIDrawsTheLastPictureAgain
     const std::vector<std::string> order = calls();
     const auto changed = std::find(order.begin(), order.end(), "prepare changed");
     ASSERT_NE(changed, order.end());
-    ASSERT_NE(changed + 1, order.end());
-    EXPECT_EQ(changed[1], "draw") << "the change is drawn on that very refresh";
+    // The first frame for the UI after a picture that went straight to the
+    // screen draws that picture whole, the UI prepared whole for it.
+    ASSERT_GE(order.end() - changed, 3);
+    EXPECT_EQ(changed[1], "prepare") << "the whole frame's own preparation";
+    EXPECT_EQ(changed[2], "draw") << "the change is drawn on that very refresh";
     EXPECT_EQ(std::count(order.begin(), order.end(), "draw"), 2);
 }
 
 // A frame for the UI alone draws only where the UI changed; the rest of the
-// window keeps what the frame before it showed.
+// window keeps what the frame before it showed. The picture went straight to
+// the screen, so the first such frame draws it whole (the UI too).
 TEST_F(PresentFlowTest, AFrameForTheUIAloneRedrawsOnlyWhereTheUIChanged) {
     installedPrepareHook = prepareUi;
     uiPaints = true;
@@ -470,17 +474,17 @@ TEST_F(PresentFlowTest, AFrameForTheUIAloneRedrawsOnlyWhereTheUIChanged) {
 
     uiChanges = 1;
     ASSERT_TRUE(eventually([&] { return records().size() == 2; }));
-    ASSERT_TRUE(eventually([&] { return windowPixel(inside[0], inside[1]) == 0x00FF00u; }))
-        << std::hex << windowPixel(inside[0], inside[1]);
-    EXPECT_EQ(windowPixel(outside[0], outside[1]), 0xFF0000u) << "kept outside the change";
-    // Twice more, so that every texture of the chain has had the change.
-    for (const std::uint32_t color : {0x0000FFu, 0xFF0000u}) {
+    ASSERT_TRUE(eventually([&] { return windowPixel(outside[0], outside[1]) == 0x00FF00u; }))
+        << "drawn whole: " << std::hex << windowPixel(outside[0], outside[1]);
+    EXPECT_EQ(windowPixel(inside[0], inside[1]), 0x00FF00u);
+    // Three times more, so that every texture of the chain has had a change.
+    for (const std::uint32_t color : {0x0000FFu, 0xFF0000u, 0x00FF00u}) {
         const std::size_t drawn = records().size();
         uiChanges = 1;
         ASSERT_TRUE(eventually([&] { return records().size() == drawn + 1; }));
         ASSERT_TRUE(eventually([&] { return windowPixel(inside[0], inside[1]) == color; }))
             << std::hex << windowPixel(inside[0], inside[1]);
-        EXPECT_EQ(windowPixel(outside[0], outside[1]), 0xFF0000u) << "kept outside the change";
+        EXPECT_EQ(windowPixel(outside[0], outside[1]), 0x00FF00u) << "kept outside the change";
     }
 }
 

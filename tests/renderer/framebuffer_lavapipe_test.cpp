@@ -118,7 +118,7 @@ TEST_F(FramebufferGpuTest, DownsampleMakesItsTextureForTheMultiplier) {
     EXPECT_EQ(color.downsampledMultiplier, 3u);
     EXPECT_EQ(textureWidth(color.downsampledTexture.get()), 106u);
     EXPECT_EQ(textureHeight(color.downsampledTexture.get()), 80u);
-    // 14 x 10 groups of 8 x 8 cover every output pixel.
+    // The pass covers every output pixel.
     const std::vector<std::uint8_t> third = readTexture(color.downsampledTexture.get(), 106, 80);
     for (std::size_t i = 0; i < third.size(); i += 4) {
         ASSERT_EQ(third[i + 3], 255) << "pixel " << i / 4 << " was not written";

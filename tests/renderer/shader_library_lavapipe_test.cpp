@@ -86,7 +86,8 @@ TEST(ShaderLibraryOnLavapipe, SamplersAreTenNearestThenTenLinearByAddressModes) 
         EXPECT_EQ(desc.addressW, Mode::CLAMP);
         EXPECT_EQ(desc.mipLODBias, -0.25f);
         EXPECT_EQ(desc.maxAnisotropy, 16u);
-        EXPECT_EQ(desc.anisotropyEnabled, linear);
+        // Anisotropy in the linear set but for the VI blit's sampler, which samples one level.
+        EXPECT_EQ(desc.anisotropyEnabled, linear && i % 10 != 9);
         EXPECT_FALSE(desc.comparisonEnabled);
         EXPECT_EQ(desc.comparisonFunc, kestra::RenderComparisonFunction::NEVER);
         EXPECT_EQ(desc.borderColor, kestra::RenderBorderColor::OPAQUE_BLACK);

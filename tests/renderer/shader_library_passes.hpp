@@ -55,7 +55,7 @@ inline std::vector<PassExpectation> passExpectations() {
     const PassTarget T = PassTarget::Color;
     return {
         {"bicubicScaling", &L::bicubicScaling, false, false, "BicubicScalingCS", 16, C, 1},
-        {"boxFilter", &L::boxFilter, false, false, "BoxFilterCS", 24, C, 1},
+        {"boxFilter", &L::boxFilter, false, false, "BoxFilterPS", 24, P, 1, T},
         {"compose", &L::compose, false, false, "ComposePS", 0, N, 1, F, false, true},
         {"shadingBuffersRaster", &L::shadingBuffersRaster, true, false, "ShadingBuffersRasterPS", 0, N, 4, T, false, true,
          true},

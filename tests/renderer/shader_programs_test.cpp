@@ -296,6 +296,20 @@ TEST(PrebuiltPrograms, BoxFilterAveragesEachBlock) {
         {{8, 6}, {2, 1}, {0, 0}},
     };
     std::vector<Bytes> image = patternImage(w, h, 11);
+    // The library's program with a float target, so that the averages are read unrounded.
+    const ShaderBlob& vertexBlob = embeddedShader(EmbeddedShader::FullscreenVS);
+    const ShaderBlob& pixelBlob = embeddedShader(EmbeddedShader::BoxFilterPS);
+    kestra::RenderDevice& device = test::SharedLavapipeEnvironment::device();
+    auto vertex = device.createShader(vertexBlob.spirv, vertexBlob.spirvSize, "VSMain", kestra::RenderShaderFormat::SPIRV);
+    auto pixel = device.createShader(pixelBlob.spirv, pixelBlob.spirvSize, "PSMain", kestra::RenderShaderFormat::SPIRV);
+    kestra::RenderGraphicsPipelineDesc desc;
+    desc.pipelineLayout = library().boxFilter.pipelineLayout.get();
+    desc.vertexShader = vertex.get();
+    desc.pixelShader = pixel.get();
+    desc.renderTargetCount = 1;
+    desc.renderTargetFormat[0] = RenderFormat::R32G32B32A32_FLOAT;
+    desc.cullMode = kestra::RenderCullMode::NONE;
+    auto pipeline = device.createGraphicsPipeline(desc);
     for (const BoxFilterPush& push : cases) {
         SCOPED_TRACE("scale " + std::to_string(push.resolutionScale[0]) + "x" + std::to_string(push.resolutionScale[1]) +
                      " misalignment " + std::to_string(push.misalignment[0]) + "," +
@@ -304,11 +318,12 @@ TEST(PrebuiltPrograms, BoxFilterAveragesEachBlock) {
         const std::uint32_t oh = (h + push.resolutionScale[1] - 1) / push.resolutionScale[1];
         Gpu gpu;
         auto input = rgba8Texture(gpu, image, w, h);
-        auto output = gpu.target(ow, oh, RenderFormat::R32G32B32A32_FLOAT, storageFlags, RenderTextureLayout::GENERAL);
+        auto output = gpu.target(ow, oh, RenderFormat::R32G32B32A32_FLOAT, RenderTextureFlags::RENDER_TARGET,
+                                 RenderTextureLayout::RENDER_TARGET);
+        auto framebuffer = gpu.framebuffer(output.get());
         DownsampleDescriptorSet set(&gpu.device);
         set.get()->setTexture(set.inputIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
-        set.get()->setTexture(set.outputIndex, output.get(), RenderTextureLayout::GENERAL, nullptr);
-        gpu.dispatch(library().boxFilter, set.get(), &push, 1, 1);
+        gpu.draw(*framebuffer, pipeline.get(), library().boxFilter.pipelineLayout.get(), set.get(), &push, ow, oh);
         std::vector<float> read = gpu.read<float>(*output, RenderFormat::R32G32B32A32_FLOAT, ow, oh, 16);
         for (std::uint32_t y = 0; y < oh; y++) {
             for (std::uint32_t x = 0; x < ow; x++) {
@@ -406,6 +421,37 @@ TEST(PrebuiltPrograms, VideoInterfaceBlitIsBlackOutsideTheVideoAreaAndOpaque) {
                     }
                 }
             }
+        }
+    }
+}
+
+// The blit with the library's filtered VI sampler, picture and target of one
+// size: every pixel centre falls on a texel centre, so each pixel shows its
+// texel exactly, whatever the filter.
+TEST(PrebuiltPrograms, AFilteredVIBlitAtTheTargetsSizeShowsEveryTexelAsItIs) {
+    const std::uint32_t width = 24;
+    const std::uint32_t height = 16;
+    const std::vector<Bytes> image = patternImage(width, height, 29);
+    Gpu gpu;
+    auto input = rgba8Texture(gpu, image, width, height);
+    auto color = gpu.target(width, height, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+                            RenderTextureLayout::RENDER_TARGET);
+    auto framebuffer = gpu.framebuffer(color.get());
+    const ShaderRecord& record = library().videoInterfaceLinear;
+    VIDescriptorSet set(&gpu.device, library().linearSamplers[9]);
+    set.get()->setTexture(set.textureIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    gpu.recorder->setFramebuffer(framebuffer.get());
+    const VideoInterfacePush push{{width, height}, {width, height}, 1.0f};
+    gpu.draw(*framebuffer, record.pipeline.get(), record.pipelineLayout.get(), set.get(), &push, width, height);
+    std::vector<std::uint8_t> read = gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, width, height, 4);
+    for (std::uint32_t y = 0; y < height; y++) {
+        for (std::uint32_t x = 0; x < width; x++) {
+            const std::uint8_t* bgra = &read[(y * width + x) * 4];
+            const Bytes& texel = image[y * width + x];
+            ASSERT_EQ(bgra[2], texel[0]) << at(x, y);
+            ASSERT_EQ(bgra[1], texel[1]) << at(x, y);
+            ASSERT_EQ(bgra[0], texel[2]) << at(x, y);
+            ASSERT_EQ(bgra[3], 255) << at(x, y);
         }
     }
 }

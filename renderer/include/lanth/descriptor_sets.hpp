@@ -29,11 +29,11 @@ public:
     std::uint32_t samplerIndex;
 };
 
+// The box filter draws its output as a colour target: only its input is bound.
 class DownsampleDescriptorSet : public DescriptorSetBase {
 public:
     explicit DownsampleDescriptorSet(kestra::RenderDevice* device);
     std::uint32_t inputIndex;
-    std::uint32_t outputIndex;
 };
 
 class ComposeDescriptorSet : public DescriptorSetBase {

@@ -12,7 +12,9 @@
 #include "lanth/framebuffer.hpp"
 #include "lanth/framebuffer_operation.hpp"
 #include "lanth/scratch_texture_pool.hpp"
+#include "lanth/enhancement_configuration.hpp"
 #include "lanth/timer.hpp"
+#include "lanth/user_configuration.hpp"
 #include "lanth/vi.hpp"
 #include "lanth/vi_renderer.hpp"
 
@@ -34,6 +36,8 @@ namespace Lanth {
 class ApplicationWindow;
 class ShaderLibrary;
 class WorkloadQueue;
+struct InterpolationCounters;
+struct RenderTarget;
 struct RenderWorker;
 struct SharedQueueResources;
 
@@ -118,13 +122,17 @@ public:
     ScratchTexturePool operationTextures;
     // Every visible frame is rebuilt from the RDRAM copy.
     std::atomic<bool> presentFromRAM{false};
-    // The window's picture: every frame is drawn here (one for the UI alone
-    // only where it changed), then what the swap chain's texture lacks of it
-    // is copied there.
+    // One framebuffer per swap-chain texture, made when first drawn into and
+    // released on every resize. A whole picture is drawn straight into it.
+    std::vector<std::unique_ptr<kestra::RenderFramebuffer>> swapChainFramebuffers;
+    // The window's picture for frames of the UI alone: drawn only where the UI
+    // changed, then what the swap chain's texture lacks of it is copied there.
+    // Not current once a whole picture went straight to the screen.
     std::unique_ptr<kestra::RenderTexture> composedTexture;
     std::unique_ptr<kestra::RenderFramebuffer> composedFramebuffer;
     std::uint32_t composedWidth = 0;
     std::uint32_t composedHeight = 0;
+    bool composedCurrent = false;
     // Per swap-chain texture, where it differs from the picture (when the
     // chain keeps its textures' contents; else each is copied whole).
     std::vector<kestra::RenderRect> staleAreas;
@@ -153,6 +161,60 @@ public:
     Present lastShown;
 
 private:
+    // What a present reads of the shared settings, once.
+    struct PresentSettings {
+        std::uint32_t sampleCount = 1;
+        float resolutionScale[2] = {1.0f, 1.0f};
+        EnhancementConfiguration::PresentationMode presentationMode{};
+        bool removeBlackBorders = false;
+        UserConfiguration::Filtering filtering{};
+        std::uint32_t gameFrameRate = 0;
+        std::uint32_t targetFrameRate = 0;
+    };
+    // The image a present shows and how many output frames it has.
+    struct PresentSource {
+        Kind kind = NotVisible;
+        std::int32_t frames = 1;
+        RenderTarget* target = nullptr;
+        std::uint32_t shownAddress = 0;
+        // renderTargetMutex, held over the first frame when the source took it.
+        std::unique_lock<std::mutex> targetLock;
+    };
+    // One frame's target as the VI blit reads it.
+    struct ShownImage {
+        RenderTarget* target = nullptr;
+        kestra::RenderTexture* texture = nullptr;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    };
+
+    // The phases of present.
+    PresentSettings readSettings();
+    void runFramebufferOperations(Present& entry, const PresentSettings& settings);
+    PresentSource chooseSource(Present& entry, const PresentSettings& settings, const InterpolationCounters& counters,
+                               bool again);
+    // The framebuffer of displayedColorAddresses to show in shown's place, marked presentSelected.
+    Framebuffer* selectDisplayed(const Present& entry, const PresentSettings& settings, Framebuffer* shown);
+    // The image rebuilt from the entry's RDRAM copy.
+    void scratchSource(Present& entry, bool again, PresentSource& source);
+    // Waits for extra frame j of the workload thread (frame i of the present);
+    // its target, or null once no further frame will come.
+    RenderTarget* interpolatedFrame(std::int32_t i, std::int32_t j, std::int32_t& frames,
+                                    InterpolationCounters& counters, std::uint32_t& next);
+    // Acquires a texture, draws the frame into it, submits and waits; false when the acquire failed.
+    bool drawFrame(const Present& entry, RenderTarget* frameTarget, const PresentSource& chosen,
+                   const PresentSettings& settings, const kestra::RenderRect* uiDamage, bool& swapChainValid,
+                   std::uint32_t& textureIndex);
+    ShownImage prepareImage(RenderTarget* frameTarget);
+    // The clear, the VI blit and the UI, over the area of the framebuffer.
+    void drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer, const Present& entry,
+                     const ShownImage& image, const kestra::RenderRect& area, bool wholeArea,
+                     const PresentSettings& settings);
+    kestra::RenderFramebuffer* swapChainFramebuffer(std::uint32_t textureIndex);
+    // Paces, then presents the drawn texture.
+    void showFrame(std::uint32_t textureIndex, const PresentSettings& settings, bool& swapChainValid);
+    void publishPresentedId(std::uint64_t id);
+
     void threadLoop();
     void topUpSemaphores();
     // Resizes the swap chain when it needs it and follows the display's rate;

@@ -41,6 +41,8 @@ struct RenderTarget {
     std::unique_ptr<kestra::RenderTextureView> textureView;
     std::unique_ptr<kestra::RenderTextureView> resolvedTextureView;
     std::unique_ptr<kestra::RenderTexture> downsampledTexture;
+    // The box filter draws into the downsampled texture through this.
+    std::unique_ptr<kestra::RenderFramebuffer> downsampledFramebuffer;
     std::uint32_t downsampledMultiplier = 0;
     std::unique_ptr<kestra::RenderTexture> dummyTexture;
     std::unique_ptr<kestra::RenderFramebuffer> textureFramebuffer;
@@ -108,7 +110,7 @@ struct RenderTarget {
     // The scale whose scaled width is even; other components unchanged.
     static void adjustResolutionScale(std::uint32_t width, const float resolutionScale[2], float adjusted[2]);
 
-    // Size of the downsampled texture and its compute groups for multiplier f.
+    // Size of the downsampled texture for multiplier f.
     static void downsampledSize(std::uint32_t width, std::uint32_t height, std::uint32_t multiplier,
                                 std::uint32_t& downsampledWidth, std::uint32_t& downsampledHeight);
 

@@ -15,6 +15,9 @@ namespace zarn_host {
 namespace {
 
 constexpr std::uint32_t bytes_per_frame = 4;
+// The device buffer; the OS layer's audio glue counts one as what the output
+// takes ahead of playing, beyond which the queue stands for the console's
+// audio interface.
 constexpr std::uint16_t buffer_frames = 512;
 constexpr std::uint64_t report_interval_ms = 1000;
 

@@ -50,10 +50,12 @@ constexpr u32 root_stack = 0x80680000u;
 constexpr s32 retrace_rate = 60;
 constexpr u32 played_rate = 28805; // what the host plays for 28800
 constexpr double frames_per_retrace = double{played_rate} / retrace_rate;
-// The OS layer's view of the host queue: full above eight retraces of frames,
-// and three retraces of frames held back from the length it reports.
-constexpr double busy_frames = 8.0 * (played_rate / retrace_rate);
-constexpr double allowance_frames = 3.0 * (played_rate / retrace_rate);
+// The OS layer's view of the host queue: the frames beyond the 512 the host
+// takes ahead of playing are the interface's, full once they pass the buffer
+// handed over last.
+constexpr double reserve_frames = 512;
+// The largest frame the game makes: one chunk above its 552.
+constexpr double largest_frame = 736;
 
 // The host output: what it was handed, what it holds, and how often it ran dry.
 struct Speaker {
@@ -65,6 +67,13 @@ struct Speaker {
     std::vector<const std::int16_t*> buffers;
     std::vector<std::size_t> counts;
     std::vector<u32> rates;
+
+    // Whether the interface holds more than the last buffer handed over.
+    bool interface_full() {
+        std::lock_guard lock(mutex);
+        const double last = counts.empty() ? 0.0 : static_cast<double>(counts.back() / 2);
+        return static_cast<double>(static_cast<std::size_t>(held)) - reserve_frames > last;
+    }
 
     void play_one_retrace() {
         std::lock_guard lock(mutex);
@@ -252,6 +261,7 @@ protected:
 TEST_F(AudioThread, EachRetraceRunsOneAudioTaskOfTheGameMicrocode) {
     run_with(true, [this] {
         for (int k = 0; k < 4; k++) {
+            host.play_one_retrace();
             retrace(true);
         }
     });
@@ -284,6 +294,7 @@ TEST_F(AudioThread, TheInterfaceGetsEachFrameOnePassLaterAndBuffersRotate) {
     std::vector<u32> produced; // sample frames of each pass's frame
     run_with(true, [&] {
         for (int k = 0; k < 7; k++) {
+            host.play_one_retrace();
             retrace(true);
             produced.push_back(machine.u32_at(machine.u32_at(audio_previous_output) + out::samples));
             std::lock_guard lock(host.mutex);
@@ -307,7 +318,7 @@ TEST_F(AudioThread, AFullInterfaceSkipsThePass) {
         for (bool full : {false, false, true, true, false, false}) {
             {
                 std::lock_guard lock(host.mutex);
-                host.held = full ? busy_frames + 1 : 0;
+                host.held = full ? reserve_frames + largest_frame + 1 : 0;
             }
             retrace(!full);
             previous.push_back(machine.u32_at(audio_previous_output));
@@ -334,24 +345,20 @@ TEST_F(AudioThread, WithoutAPlayerNothingIsQueued) {
 
 // Twenty simulated seconds. Frames of 552 samples outrun the 480 a retrace
 // plays, and one short frame per excursion cannot pull the queue back into the
-// window [110, 294]: it fills up to the interface's full mark, where skipped
-// passes hold it. The host never runs dry, and the queue never passes the full
-// mark by more than the largest frame.
-TEST_F(AudioThread, OverALongRunTheHostNeverRunsDryAndTheQueueStopsAtTheFullMark) {
+// window [110, 294] for long: it fills up until the interface holds two
+// buffers, where skipped passes hold it. The host never runs dry, and the interface never
+// holds more than two of the largest frames.
+TEST_F(AudioThread, OverALongRunTheHostNeverRunsDryAndTheInterfaceHoldsTwoBuffersAtMost) {
     std::vector<double> depth;
     int skipped = 0;
     run_with(true, [&] {
         for (int k = 0; k < 20 * retrace_rate; k++) {
             host.play_one_retrace();
-            bool full = false;
-            {
-                std::lock_guard lock(host.mutex);
-                full = static_cast<double>(static_cast<std::size_t>(host.held)) > busy_frames;
-            }
+            const bool full = host.interface_full();
             retrace(!full);
             skipped += full ? 1 : 0;
             std::lock_guard lock(host.mutex);
-            depth.push_back(std::max(0.0, host.held - allowance_frames));
+            depth.push_back(std::max(0.0, host.held - reserve_frames));
         }
     });
     EXPECT_EQ(host.underruns, 0u);
@@ -362,9 +369,12 @@ TEST_F(AudioThread, OverALongRunTheHostNeverRunsDryAndTheQueueStopsAtTheFullMark
     RecordProperty("queue_depth_high", static_cast<int>(*high));
     RecordProperty("passes_skipped", skipped);
     EXPECT_GT(*low, 0.0);
-    EXPECT_LE(*high, busy_frames + 920 - allowance_frames);
-    // In the steady state about one pass in (552 / 72) is skipped.
-    EXPECT_NEAR(skipped, 20 * retrace_rate * (552 - frames_per_retrace) / 552, 40);
+    EXPECT_LE(*high, 2 * largest_frame);
+    // Skipped passes hold the queue, yet fewer than frames of 552 alone would
+    // need (one pass in 552 / 72): reading the length of the buffer playing,
+    // the game's own short frames take their share.
+    EXPECT_GT(skipped, 0);
+    EXPECT_LT(skipped, 20 * retrace_rate * (552 - frames_per_retrace) / 552 - 20);
 }
 
 } // namespace

@@ -202,13 +202,17 @@ TEST_F(DiskAudio, MainVolumeScalesWhatReachesTheDeviceFromTheNextBuffer) {
     testing::internal::GetCapturedStderr();
     ASSERT_NE(zarn_host::audio_output_state().device, 0u);
 
-    // Each step: the volume set, then two buffers.
+    // Each step: the volume set, then two buffers. The device thread waits
+    // until all are queued, so it takes them back to back however long the
+    // queueing takes on a busy machine.
     const double steps[] = {100, 50, 0, 100};
+    SDL_LockAudioDevice(zarn_host::audio_output_state().device);
     for (const double percent : steps) {
         zarn_host::set_main_volume(percent);
         vetrin::audio_queue_buffer(machine.rdram(), buffer, 4 * frames);
         vetrin::audio_queue_buffer(machine.rdram(), buffer, 4 * frames);
     }
+    SDL_UnlockAudioDevice(zarn_host::audio_output_state().device);
     ASSERT_TRUE(eventually([] { return zarn_host::get_frames_remaining() == 0; }));
     zarn_host::close_audio();
 

@@ -265,6 +265,33 @@ template <u32 shift, typename Join>
     }
 }
 
+// Up to sixteen words as one vector, its lanes past the last word masked off:
+// the masked lanes are neither read nor written, so the source word after the
+// last is read only when a lane needs it. All is read before the one store.
+template <u32 shift>
+[[gnu::target("avx512f"), gnu::always_inline]] inline void joined_masked(u8* destination, const u8* source_word,
+                                                                        u32 words) {
+    const __mmask16 lanes = static_cast<__mmask16>((1u << words) - 1u);
+    const __m512i current = _mm512_maskz_loadu_epi32(lanes, source_word);
+    const __m512i next = _mm512_maskz_loadu_epi32(lanes, source_word + 4);
+    _mm512_mask_storeu_epi32(destination, lanes, joined_vector<shift>(current, next));
+}
+
+[[gnu::target("avx512f"), gnu::noinline]] void joined_masked(u32 shift, u8* destination, const u8* source_word,
+                                                            u32 words) {
+    switch (shift) {
+    case 1:
+        joined_masked<1>(destination, source_word, words);
+        break;
+    case 2:
+        joined_masked<2>(destination, source_word, words);
+        break;
+    default:
+        joined_masked<3>(destination, source_word, words);
+        break;
+    }
+}
+
 template <template <u32> class Join>
 [[gnu::target("avx512f"), gnu::noinline]] void joined_widest_up(u32 shift, bool apart, u8* destination,
                                                               const u8* source_word, u32 words) {
@@ -383,6 +410,8 @@ inline void whole_words(u32 shift, bool downward, bool apart, u8* destination, c
     if (shift == 0) {
         std::memmove(destination, source_word, 4 * std::size_t{words});
 #if defined(GUEST_COPY_VECTORS)
+    } else if (widest_vectors && words >= 8 && words <= 16) {
+        joined_masked(shift, destination, source_word, words);
     } else if (widest_vectors && !downward && words >= 16) {
         if (funnel_shifts) {
             joined_widest_up<funnel_join>(shift, apart, destination, source_word, words);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <unordered_set>
@@ -24,6 +25,8 @@ constexpr std::uintmax_t max_rom_size = 0x0FC00000;
 constexpr std::size_t internal_name_offset = 0x20;
 // assumed: the cartridge header's length; a file shorter than that holds no ROM.
 constexpr std::size_t rom_header_size = 0x40;
+// Bytes read at a time into a buffer that stays in the cache.
+constexpr std::size_t read_piece_size = 256u << 10;
 
 struct RomState {
     std::mutex mutex;
@@ -188,11 +191,19 @@ bool read_whole_file(const std::filesystem::path& path, std::vector<std::uint8_t
     if (error || !stream) {
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(size));
-    stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(stream.gcount()) != size) {
-        bytes.clear();
-        return false;
+    // Read in pieces small enough to stay in the cache and appended, so the
+    // image is written once, never zeroed first as a resize would.
+    bytes.reserve(static_cast<std::size_t>(size));
+    std::unique_ptr<std::uint8_t[]> piece = std::make_unique_for_overwrite<std::uint8_t[]>(read_piece_size);
+    while (bytes.size() < size) {
+        const std::size_t wanted = std::min<std::size_t>(read_piece_size, static_cast<std::size_t>(size) - bytes.size());
+        stream.read(reinterpret_cast<char*>(piece.get()), static_cast<std::streamsize>(wanted));
+        const auto got = static_cast<std::size_t>(stream.gcount());
+        bytes.insert(bytes.end(), piece.get(), piece.get() + got);
+        if (got != wanted) {
+            bytes.clear();
+            return false;
+        }
     }
     return true;
 }

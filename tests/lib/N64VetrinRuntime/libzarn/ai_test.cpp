@@ -87,14 +87,15 @@ TEST_F(AudioEntries, WithoutTheExactRateTheRequestIsTakenAsItIs) {
 }
 
 TEST_F(AudioEntries, StatusIsZeroExtendedAndLengthSignExtended) {
-    output.frames_remaining = 6401; // over eight video frames at 48000 Hz
+    machine.call(osAiSetNextBuffer_ctx, {0x80100000u, 552 * 4});
+    output.frames_remaining = 512 + 553; // the host's reserve, the last buffer and one frame more
     machine.call(osAiGetStatus_ctx);
     EXPECT_EQ(machine.reg64(guest::v0), 0x00000000C0000000ull);
-    output.frames_remaining = 6400;
+    output.frames_remaining = 512 + 552;
     machine.call(osAiGetStatus_ctx);
     EXPECT_EQ(machine.reg64(guest::v0), 0u);
 
-    output.frames_remaining = 0x20000000u + 2400; // 0x80000000 bytes past the allowance
+    output.frames_remaining = 0x20000000u + 512 + 552; // 0x80000000 bytes before the last buffer
     machine.call(osAiGetLength_ctx);
     EXPECT_EQ(machine.reg64(guest::v0), 0xFFFFFFFF80000000ull);
 }

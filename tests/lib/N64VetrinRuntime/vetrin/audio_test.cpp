@@ -17,39 +17,64 @@ TEST(AudioGlue, InitSetsTheHostAndTheCurrentRateTo48000) {
     EXPECT_EQ(vetrin::audio_frequency(), 48000u);
 }
 
-TEST(AudioGlue, BusyMeansMoreThanEightVideoFramesQueued) {
+// The host takes 512 frames ahead of playing; what it holds beyond them is the
+// interface's, which holds at most the buffer playing and the next.
+constexpr std::size_t reserve = 512;
+
+// Hands the host one buffer of `frames` stereo frames.
+void hand_over(std::uint32_t frames) {
+    zarn::test::GuestMachine machine;
+    vetrin::audio_queue_buffer(machine.rdram(), 0x80100000u, frames * 4);
+}
+
+TEST(AudioGlue, BusyMeansMoreHeldThanTheLastBuffer) {
     FakeAudioOutput output;
+    vetrin::audio_set_frequency(28805);
     struct Case {
-        std::uint32_t rate;
+        std::uint32_t last;
         std::size_t frames;
         bool busy;
     };
-    // 32000 / 60 = 533 frames a video frame, 4264 for eight.
     const Case cases[] = {
-        {32000, 4264, false}, {32000, 4265, true}, {48000, 6400, false}, {48000, 6401, true}, {48000, 0, false},
+        {552, reserve + 552, false}, {552, reserve + 553, true}, {368, reserve + 368, false},
+        {368, reserve + 369, true},  {552, 0, false},            {552, reserve, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.frames << " frames");
-        vetrin::audio_set_frequency(c.rate);
+        SCOPED_TRACE(testing::Message() << c.last << "-frame buffer, " << c.frames << " frames queued");
+        hand_over(c.last);
         output.frames_remaining = c.frames;
         EXPECT_EQ(vetrin::audio_is_busy(), c.busy);
     }
 }
 
-TEST(AudioGlue, RemainingBytesLeaveOutThreeVideoFramesOfStereo) {
+TEST(AudioGlue, BeforeAnyBufferAtARateAnythingBeyondTheReserveIsBusy) {
     FakeAudioOutput output;
+    hand_over(552);
+    vetrin::audio_set_frequency(32006);
+    output.frames_remaining = reserve;
+    EXPECT_FALSE(vetrin::audio_is_busy());
+    output.frames_remaining = reserve + 1;
+    EXPECT_TRUE(vetrin::audio_is_busy()) << "the new rate's interface holds no buffer yet";
+}
+
+TEST(AudioGlue, RemainingBytesAreThoseOfTheBufferPlaying) {
+    FakeAudioOutput output;
+    vetrin::audio_set_frequency(28805);
+    hand_over(552);
     struct Case {
-        std::uint32_t rate;
         std::size_t frames;
         std::uint32_t bytes;
     };
-    // Allowances: 6396 bytes at 32000 Hz, 9600 at 48000 Hz.
     const Case cases[] = {
-        {32000, 1599, 0}, {32000, 1600, 4}, {32000, 0, 0}, {48000, 2400, 0}, {48000, 2500, 400},
+        {0, 0},
+        {reserve, 0},
+        {reserve + 110, 440},
+        {reserve + 552, 552 * 4},
+        // Two buffers held: the one before the last plays, 100 frames of it left.
+        {reserve + 652, 400},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.frames << " frames");
-        vetrin::audio_set_frequency(c.rate);
+        SCOPED_TRACE(testing::Message() << c.frames << " frames queued");
         output.frames_remaining = c.frames;
         EXPECT_EQ(vetrin::audio_remaining_bytes(), c.bytes);
     }
@@ -59,13 +84,10 @@ TEST(AudioGlue, WithoutAHostOutputNothingIsBusyOrLeft) {
     vetrin::set_audio_callbacks(nullptr);
     vetrin::audio_set_frequency(48000);
     EXPECT_FALSE(vetrin::audio_is_busy());
-    EXPECT_EQ(vetrin::audio_remaining_bytes(), 0u) << "100 bytes is below the allowance";
-    // A rate too low for any allowance leaves the 100 bytes an empty slot stands for.
-    vetrin::audio_set_frequency(59);
-    EXPECT_EQ(vetrin::audio_remaining_bytes(), 100u);
+    EXPECT_EQ(vetrin::audio_remaining_bytes(), 0u) << "100 bytes lie within the host's reserve";
     zarn::test::GuestMachine machine;
     vetrin::audio_queue_buffer(machine.rdram(), 0x80100000u, 64);
-    vetrin::audio_set_frequency(48000);
+    EXPECT_FALSE(vetrin::audio_is_busy());
 }
 
 TEST(AudioGlue, BuffersGoOutAsWholeSamplesInGuestOrder) {

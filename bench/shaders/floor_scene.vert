@@ -1,0 +1,10 @@
+#version 450
+// One corner of the 3D frame's triangles: its point in clip space and its
+// texture coordinate.
+layout(location = 0) in vec3 point;
+layout(location = 1) in vec2 texel;
+layout(location = 0) out vec2 uv;
+void main() {
+    uv = texel;
+    gl_Position = vec4(point, 1.0);
+}

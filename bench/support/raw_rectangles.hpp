@@ -1,0 +1,87 @@
+#pragma once
+
+// The floor of the rectangle-pair benchmarks, in raw Vulkan on the device of
+// the render interface: the grid of 16 x 16 rectangles addRectanglePair places,
+// one instanced draw of them all, in a render pass of a colour target. Include the compiled
+// floor_rect shaders' headers before this one.
+
+#include "raw_vulkan.hpp"
+
+#include "kestra/render_interface.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+// Colour targets of one size, each drawn in a render pass that clears it or
+// keeps what it holds, left for a copy or for the next pass.
+class RectangleTargets {
+public:
+    RectangleTargets(kestra::RenderDevice* device, RawVulkan& rawVulkan, std::uint32_t count, std::uint32_t width,
+                     std::uint32_t height)
+        : raw(rawVulkan), targetWidth(width), targetHeight(height) {
+        clearPass = raw.renderPass(Format, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        keepPass = raw.renderPass(Format, VK_ATTACHMENT_LOAD_OP_LOAD, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        for (std::uint32_t i = 0; i < count; i++) {
+            kestra::RenderTextureDesc desc;
+            desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+            desc.width = width;
+            desc.height = height;
+            desc.format = kestra::RenderFormat::R8G8B8A8_UNORM;
+            desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
+            textures.push_back(device->createTexture(desc));
+            clearFramebuffers.push_back(raw.framebuffer(clearPass, RawVulkan::view(textures.back().get()), width, height));
+            keepFramebuffers.push_back(raw.framebuffer(keepPass, RawVulkan::view(textures.back().get()), width, height));
+        }
+        layout = raw.pipelineLayout(VK_NULL_HANDLE, sizeof(Grid));
+        pipeline = raw.graphicsPipeline(layout, clearPass, floor_rect_vert, sizeof floor_rect_vert, floor_rect_frag,
+                                        sizeof floor_rect_frag);
+    }
+
+    // Draws `rectangles` of the grid into target `index`, at `scale` target
+    // pixels per framebuffer pixel, clearing it first or keeping what it held.
+    void recordPass(std::uint32_t index, std::uint32_t rectangles, float scale, bool clear) {
+        VkImage image = RawVulkan::image(textures[index].get());
+        raw.transition(image, clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        const VkClearValue black{};
+        VkRenderPassBeginInfo begin = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        begin.renderPass = clear ? clearPass : keepPass;
+        begin.framebuffer = clear ? clearFramebuffers[index] : keepFramebuffers[index];
+        begin.renderArea.extent = {targetWidth, targetHeight};
+        begin.clearValueCount = 1;
+        begin.pClearValues = &black;
+        vkCmdBeginRenderPass(raw.commands, &begin, VK_SUBPASS_CONTENTS_INLINE);
+        vkCmdBindPipeline(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        raw.wholeTarget(targetWidth, targetHeight);
+        const Grid grid{{static_cast<float>(targetWidth), static_cast<float>(targetHeight)}, scale};
+        vkCmdPushConstants(raw.commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof grid, &grid);
+        vkCmdDraw(raw.commands, 6, rectangles, 0, 0);
+        vkCmdEndRenderPass(raw.commands);
+    }
+
+    VkImage image(std::uint32_t index) const { return RawVulkan::image(textures[index].get()); }
+    VkExtent2D extent() const { return {targetWidth, targetHeight}; }
+
+private:
+    struct Grid {
+        float targetSize[2];
+        float scale;
+    };
+    static constexpr VkFormat Format = VK_FORMAT_R8G8B8A8_UNORM;
+
+    RawVulkan& raw;
+    std::uint32_t targetWidth;
+    std::uint32_t targetHeight;
+    std::vector<std::unique_ptr<kestra::RenderTexture>> textures;
+    VkRenderPass clearPass = VK_NULL_HANDLE;
+    VkRenderPass keepPass = VK_NULL_HANDLE;
+    std::vector<VkFramebuffer> clearFramebuffers;
+    std::vector<VkFramebuffer> keepFramebuffers;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+};
+
+} // namespace bench
