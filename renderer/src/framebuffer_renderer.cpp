@@ -9,6 +9,7 @@
 #include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/workload.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ namespace {
 constexpr std::uint16_t NoAnchor = 2048;
 
 bool tracing() {
-    static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::trace);
     return enabled;
 }
 

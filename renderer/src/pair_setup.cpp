@@ -2,6 +2,7 @@
 
 #include "lanth/scratch_texture_pool.hpp"
 #include "lanth/timer.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,12 @@ namespace Lanth {
 namespace {
 
 bool pairLogEnabled() {
-    static const bool set = std::getenv("QZV_PRESENT_LOG") != nullptr;
+    static const bool set = platform::debug_switches::is_set(platform::debug_switches::present_log);
     return set;
 }
 
 bool presentLumEnabled() {
-    static const bool set = std::getenv("QZV_PRESENT_LUM") != nullptr;
+    static const bool set = platform::debug_switches::is_set(platform::debug_switches::present_lum);
     return set;
 }
 

@@ -12,6 +12,7 @@
 #include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/workload_queue.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <xxhash.h>
 
@@ -226,12 +227,12 @@ TileSamplerBits samplerBits(const GPUTile& tile) {
 }
 
 bool presentLogEnabled() {
-    static const bool enabled = std::getenv("QZV_PRESENT_LOG") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::present_log);
     return enabled;
 }
 
 bool submitLogEnabled() {
-    static const bool enabled = std::getenv("QZV_PRESENT_LUM") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::present_lum);
     return enabled;
 }
 

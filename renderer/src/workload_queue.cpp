@@ -8,6 +8,7 @@
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/thread.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -29,12 +30,12 @@ bool workloadEnvironmentSet(const char* name) {
 }
 
 bool noInterpolation() {
-    static const bool set = workloadEnvironmentSet("QZV_NO_INTERP");
+    static const bool set = workloadEnvironmentSet(platform::debug_switches::no_interp.name);
     return set;
 }
 
 bool workloadTraceEnabled() {
-    static const bool set = workloadEnvironmentSet("QZV_TRACE");
+    static const bool set = workloadEnvironmentSet(platform::debug_switches::trace.name);
     return set;
 }
 

@@ -832,7 +832,7 @@ TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
 // samples: every even row and column lies exactly on a texel edge and must
 // read the texel that starts there.
 TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
-    constexpr std::uint32_t Width = 16, Height = 12;
+    constexpr std::uint32_t TextureWidth = 16, TextureHeight = 12;
     constexpr std::uint32_t ClampBoth = 2u << 9 | 2u << 11 | 2u << 13 | 2u << 15;
     constexpr std::uint32_t ClampSampler = 1u + 3u * 2u + 2u;
     struct Case {
@@ -842,7 +842,7 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
     const Case cases[] = {{"hardware sampler addressing", ClampSampler << 19 | ClampSampler << 23},
                           {"tile addressing", 0}};
 
-    std::vector<std::uint8_t> texels(Width * Height * 4);
+    std::vector<std::uint8_t> texels(TextureWidth * TextureHeight * 4);
     std::mt19937 random(5);
     for (std::size_t i = 0; i < texels.size(); i++) {
         texels[i] = (i % 4) == 3 ? 255 : static_cast<std::uint8_t>(random());
@@ -850,8 +850,8 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
     Texture texture;
     kestra::RenderTextureDesc desc;
     desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
-    desc.width = Width;
-    desc.height = Height;
+    desc.width = TextureWidth;
+    desc.height = TextureHeight;
     desc.format = RenderFormat::R8G8B8A8_UNORM;
     texture.texture = worker->device->createTexture(desc);
     kestra::RenderBufferDesc staging;
@@ -866,8 +866,8 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         worker->commandList->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
         worker->commandList->copyTextureRegion(
             kestra::RenderTextureCopyLocation::Subresource(texture.texture.get()),
-            kestra::RenderTextureCopyLocation::PlacedFootprint(bytes.get(), RenderFormat::R8G8B8A8_UNORM, Width,
-                                                               Height, 1, Width),
+            kestra::RenderTextureCopyLocation::PlacedFootprint(bytes.get(), RenderFormat::R8G8B8A8_UNORM, TextureWidth,
+                                                               TextureHeight, 1, TextureWidth),
             0, 0, 0, nullptr);
         kestra::RenderTextureBarrier toRead{texture.texture.get(), RenderTextureLayout::SHADER_READ};
         worker->commandList->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
@@ -886,8 +886,8 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         }
 
         RasterScene scene;
-        scene.textureWidth = Width;
-        scene.textureHeight = Height;
+        scene.textureWidth = TextureWidth;
+        scene.textureHeight = TextureHeight;
         scene.texture = texels;
         scene.description = onlyD(1);
         scene.description.omH = NoDither;
@@ -897,16 +897,16 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         RDPTileRecord& tile = scene.tiles[0];
         tile.siz = 2;
         tile.stride = 32;
-        tile.lrs = (Width - 1) * 4;
-        tile.lrt = (Height - 1) * 4;
-        scene.gpuTiles[0].textureDimensions[0] = static_cast<float>(Width);
-        scene.gpuTiles[0].textureDimensions[1] = static_cast<float>(Height);
+        tile.lrs = (TextureWidth - 1) * 4;
+        tile.lrt = (TextureHeight - 1) * 4;
+        scene.gpuTiles[0].textureDimensions[0] = static_cast<float>(TextureWidth);
+        scene.gpuTiles[0].textureDimensions[1] = static_cast<float>(TextureHeight);
         // Half a texel per target pixel, from texel 0 at the rectangle's top-left pixel.
         scene.uvOrigin[0] = 0.0f;
         scene.uvOrigin[1] = 0.0f;
         scene.uvDx[0] = 0.5f;
         scene.uvDy[1] = 0.5f;
-        addRectangle(scene, 0.0f, 0.0f, static_cast<float>(Width), static_cast<float>(Height));
+        addRectangle(scene, 0.0f, 0.0f, static_cast<float>(TextureWidth), static_cast<float>(TextureHeight));
         ProjectionDrawCall& rect = pair().projections[0].drawCalls[0];
         rect.call.tileIndex = 0;
         rect.call.tileCount = 1;

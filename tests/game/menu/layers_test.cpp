@@ -4,6 +4,11 @@
 #include "game/menu/draw_words.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/screen_fills.hpp"
 
 #include <gtest/gtest.h>
@@ -211,8 +216,8 @@ TEST_F(Layers, PictureStripsSkipWhatIsNotResident) {
 TEST_F(Layers, FadeFillsAroundTheTextPanelsAndThePlate) {
     put_text_panel(0, 50, 3, 1);
     // Banner timer 200: the banner draws at alpha 0.
-    w.put_u32(layers::plate, 0x12C8);
-    w.put_u16(menu::selection_mode, 0);
+    w.put_u32(game::menu_commands::scroll, 0x12C8);
+    w.put_u16(game::menu_selection_state::mode, 0);
     const Command panel = text_panel_start;
     const Command plate{banner_combiner, 0xFFFFFF00u};
     // -300: an opaque grey of 0 before the panels, white at 44 after the plate.
@@ -288,7 +293,7 @@ TEST_F(Layers, CaptionBarsAreDrawnWithTheirWord) {
     namespace fills = game::screen_fills;
     // Pairs -1, 0, 1 and 2 differ, so a wrong pair shows.
     w.put_bytes(fills::bar_table - 2, {30, 200, 20, 220, 40, 210, 8, 231});
-    w.put_u32(layers::bars, (2u << 8) + 0xC0u);
+    w.put_u32(game::menu_commands::caption_level, (2u << 8) + 0xC0u);
     const std::vector<Command> expected = caption_bars(0xC0, 8, 231);
     for (const s32 level : {0, -100, 100, -300}) {
         open_list();
@@ -296,31 +301,31 @@ TEST_F(Layers, CaptionBarsAreDrawnWithTheirWord) {
         const auto list = list_commands();
         EXPECT_NE(std::search(list.begin(), list.end(), expected.begin(), expected.end()), list.end()) << level;
     }
-    w.put_u32(layers::bars, 0);
+    w.put_u32(game::menu_commands::caption_level, 0);
 }
 
 TEST_F(Layers, BorderRequestIsDrawnOnce) {
-    w.put_u32(layers::border_request, 7);
+    w.put_u32(game::background_scene::sequence_value, 7);
     front(0);
-    EXPECT_EQ(w.u32_at(layers::border_request), 0xFFFFFFFFu);
+    EXPECT_EQ(w.u32_at(game::background_scene::sequence_value), 0xFFFFFFFFu);
     const auto list = list_commands();
     EXPECT_EQ(list[0], (Command{0xDE000000u, 0x00100158u}));
     EXPECT_EQ(list[1], (Command{0xDE000000u, 0x00100210u}));
     EXPECT_EQ(list.back(), (Command{0xDF000000u, 0}));
-    w.put_u32(layers::request_count, 9);
+    w.put_u32(game::draw_requests::anonymous_count, 9);
     front(0);
     EXPECT_EQ(list_commands(),
               (std::vector<Command>{{0xDE000000u, 0x00100158u},
                                     {0xDE000000u, 0x00100158u},
                                     {0xDE000000u, 0x00100210u},
                                     {0xDF000000u, 0}}));
-    EXPECT_EQ(w.u32_at(layers::request_count), 0u);
+    EXPECT_EQ(w.u32_at(game::draw_requests::anonymous_count), 0u);
 }
 
 TEST_F(Layers, PairPlateShowsAMessageOrTwoCharacters) {
-    w.put_u32(layers::plate, 0x0503);
-    w.put_u16(menu::selection_mode, 0x20);
-    w.put_u32(layers::plate_source, static_cast<u32>(-2));
+    w.put_u32(game::menu_commands::scroll, 0x0503);
+    w.put_u16(game::menu_selection_state::mode, 0x20);
+    w.put_u32(game::attract_screens::pair_word, static_cast<u32>(-2));
     w.put_u32(layers::plate_records + 24 + 8, 0x54);
     front(0);
     const auto plates = calls_of("func_800EB27C");
@@ -352,14 +357,14 @@ TEST_F(Layers, LayersStopAtTheEndOfTheirFrameHalf) {
     }
     // Room for the first command only: overlay A's fill then runs into the
     // kept room unchecked, and the bars after it are not drawn.
-    w.put_u32(layers::border_request, 0xFFFFFFFFu);
-    w.put_u32(layers::bars, 1);
+    w.put_u32(game::background_scene::sequence_value, 0xFFFFFFFFu);
+    w.put_u32(game::menu_commands::caption_level, 1);
     open_list();
     w.put_u32(list_pointer, list_start + draw::list_half - 0x200 - 8);
     EXPECT_EXIT(w.call(func_8012B420, {list_pointer, static_cast<u32>(-100)}), ::testing::ExitedWithCode(1),
                 "a drawer would write 0x0 bytes of commands");
     // A text panel drawn there stops at its first command, where the kept room begins.
-    w.put_u32(layers::bars, 0);
+    w.put_u32(game::menu_commands::caption_level, 0);
     put_text_panel(0, 50, 3, 1);
     open_list();
     const u32 kept = list_start + draw::list_half - 0x200;

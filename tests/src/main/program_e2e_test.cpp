@@ -5,7 +5,8 @@
 // beside it: the launcher shows, Return on "Load ROM" with a ROM of the wrong
 // version brings the error box (closed with Return where the X server has the
 // fonts to show it), a good ROM turns the option into "Start Game", and Return
-// starts the game, whose entry ends the program. With the keyboard alone a user
+// starts the game, whose entry ends the program. Registered without its ROM's
+// digest, the program says so at start and in the box. With the keyboard alone a user
 // opens the controls, assigns a player, edits the profile, walks every tab and
 // closes the window, the focus back on the option that opened it. Without
 // assets anywhere the program says where it looked. Every window is found by
@@ -53,6 +54,8 @@ constexpr const char* child_variable = "ZARN_E2E_PROGRAM";
 constexpr const char* dialog_variable = "ZARN_E2E_DIALOG";
 // Set: the program asks the desktop's own file chooser instead of the scripted one.
 constexpr const char* desktop_chooser_variable = "ZARN_E2E_DESKTOP_CHOOSER";
+// Set: the game is registered without its ROM's digest, as a build not given one registers it.
+constexpr const char* no_digest_variable = "ZARN_E2E_NO_DIGEST";
 constexpr const char* game_name = "E2E TEST";
 // Long enough for a machine busy with other tests; each wait ends as soon as
 // what it waits for is there.
@@ -109,7 +112,7 @@ int run_child(int argc, char** argv) {
     }
     zarn_host::GameProgram program{};
     zarn::GameDescriptor& game = program.descriptor;
-    game.rom_hash = zarn::rom_digest(rom(0x33));
+    game.rom_hash = std::getenv(no_digest_variable) != nullptr ? 0 : zarn::rom_digest(rom(0x33));
     game.internal_name = game_name;
     game.display_name = "E2E Test";
     game.game_id = "test.e2e";
@@ -215,18 +218,27 @@ public:
                    list.end());
         return list;
     }
-    // Waits for the text the program writes once its error box has gone: a
-    // box that shows meanwhile (SDL needs the X server's core fonts for it) is
-    // closed with Return, as a user would. Whether the text came.
-    bool close_box_until(const std::string& text) {
+    // Waits for the text the program writes once its error box has gone (the
+    // times-th time it does): a box that shows meanwhile (SDL needs the X
+    // server's core fonts for it) is closed with Return, as a user would.
+    // Whether the text came.
+    bool close_box_until(const std::string& text, std::size_t times = 1) {
         return poll_until(
             [&] {
                 for (const unsigned long box : boxes()) {
                     press(box, "Return");
                 }
-                return output().find(text) != std::string::npos && boxes().empty();
+                return occurrences(text) >= times && boxes().empty();
             },
             patience);
+    }
+    std::size_t occurrences(const std::string& text) const {
+        const std::string all = output();
+        std::size_t count = 0;
+        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+            count++;
+        }
+        return count;
     }
     // The program's exit code once it has ended by itself, -1 when it did not.
     int finish() {
@@ -398,6 +410,38 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
     // No controller mappings file is shipped, and its absence is no error.
     EXPECT_EQ(text.find("Failed to load controller mappings"), std::string::npos) << text;
+}
+
+// A build without the supported ROM's digest says so when it starts, and its
+// launcher's box says it in place of calling the ROM the wrong version (the
+// game's own ROM) or the wrong game (another's), and nothing is stored.
+TEST_F(Program, WithoutTheDigestTheLauncherSaysTheBuildLacksIt) {
+    copy_assets(scratch.path());
+    std::vector<std::uint8_t> other_game = rom(0x33);
+    other_game[0x20] = 'Q';
+    zarn::test::write_bytes(scratch / "own.z64", rom(0x33));
+    zarn::test::write_bytes(scratch / "other.z64", other_game);
+    std::vector<std::string> settings = variables({(scratch / "own.z64").string(), (scratch / "other.z64").string()});
+    settings.push_back(std::string(no_digest_variable) + "=1");
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    const std::string lacks = "This build was made without the supported ROM's digest, so it accepts no ROM; "
+                              "see \"The ROM's digest\" in README.md.\n";
+    EXPECT_TRUE(run.output_has("[qzv] " + lacks)) << run.output();
+
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
+    press(run.window, "Return");
+    EXPECT_TRUE(run.close_box_until("[ERROR] " + lacks)) << run.output();
+    press(run.window, "Return");
+    EXPECT_TRUE(run.close_box_until("[ERROR] " + lacks, 2)) << run.output();
+
+    const std::string text = run.output();
+    EXPECT_EQ(text.find("not the correct game"), std::string::npos) << text;
+    EXPECT_EQ(text.find("the wrong version"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(data / "VoskZarnmolded" / "test.e2e.z64"));
 }
 
 TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {

@@ -105,6 +105,15 @@ std::string_view rom_check_result_text(RomCheckResult result) {
     return "An unknown error has occurred.";
 }
 
+std::string_view rom_refusal_text(RomCheckResult result, std::string_view game_id) {
+    const GameDescriptor* game = find_game(game_id);
+    if (game != nullptr && game->rom_hash == 0 &&
+        (result == RomCheckResult::WrongGame || result == RomCheckResult::WrongVersion)) {
+        return missing_rom_digest_text;
+    }
+    return rom_check_result_text(result);
+}
+
 void set_data_folder(const std::filesystem::path& folder) {
     RomState& s = rom_state();
     std::lock_guard lock(s.mutex);

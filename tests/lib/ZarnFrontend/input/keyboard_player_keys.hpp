@@ -1,7 +1,7 @@
 #pragma once
 
 // The keys each of four keyboard players moves the stick and presses the
-// buttons with, as the README lists them, in game input order (stick up, down,
+// buttons with, as docs/controls.md lists them, in game input order (stick up, down,
 // left, right, A, B, Z, L, R, START, C up, down, left, right, D-pad up, down,
 // left, right): player 1 has the input layer's own keyboard defaults, players
 // 2 to 4 keys of their own.
