@@ -6,7 +6,8 @@
 // run's strip: with thin strips the textures cost what binding them costs,
 // with tall ones what their pixels cost. Each row gives its median frame,
 // send_dl to present, over 300 frames with the tail, and beside it the
-// processor time of the whole process per frame and what a frame asked of
+// processor time of the whole process per frame, the workload thread's share
+// of a frame (its output frame, and the GPU time of it), and what a frame asked of
 // the Vulkan device: passes and their pixels, draws, clears, barriers,
 // copies, dispatches, pipeline and descriptor-set binds, push constants,
 // descriptor writes and submissions.
@@ -158,6 +159,8 @@ void BM_SceneFrameWorkload(benchmark::State& state, Scene scene) {
     const double n = static_cast<double>(frames.milliseconds.size());
     const kestra::VulkanCommandCounts& c = frames.commands;
     zarn::bench::report_side_figure(state, "cpu_ms_per_frame", frames.cpuMilliseconds);
+    zarn::bench::report_side_figure(state, "workload_ms", frames.workloadMilliseconds);
+    zarn::bench::report_side_figure(state, "workload_gpu_ms", frames.workloadGpuMilliseconds);
     zarn::bench::report_side_figure(state, "passes", static_cast<double>(c.renderPasses) / n);
     zarn::bench::report_side_figure(state, "pass_kpixels", static_cast<double>(c.renderPassPixels) / n / 1000.0);
     zarn::bench::report_side_figure(state, "draws", static_cast<double>(c.draws) / n);

@@ -48,6 +48,11 @@ struct ContextFrames {
     double cpuMilliseconds = 0.0;
     // What the measured frames asked of the device, in all.
     kestra::VulkanCommandCounts commands;
+    // The workload thread's own share of a frame over its last frames, in
+    // milliseconds: its whole output frame (recording, execution and the
+    // wait for it) and the GPU time between its timestamps.
+    double workloadMilliseconds = 0.0;
+    double workloadGpuMilliseconds = 0.0;
 };
 
 struct ContextFrameSettings {
@@ -134,6 +139,8 @@ inline ContextFrames runContextFrames(std::vector<std::uint8_t>& memory, const C
         app.workloadQueue->waitForIdle();
         result.cpuMilliseconds = (detail::processCpuMilliseconds() - cpuBefore) / settings.frames;
         result.commands = kestra::vulkanCommandCounts() - before;
+        result.workloadMilliseconds = app.workloadQueue->cpuTimer.getAverage();
+        result.workloadGpuMilliseconds = app.workloadQueue->gpuTimer.getAverage();
     }
     context->shutdown();
     context.reset();

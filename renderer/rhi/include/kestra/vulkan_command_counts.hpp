@@ -29,6 +29,7 @@ struct VulkanCommandCounts {
     VulkanCommandCounts operator-(const VulkanCommandCounts& earlier) const;
 };
 
+// In the order of the counts' fields.
 enum class VulkanCommandKind : std::uint32_t {
     RenderPass,
     RenderPassPixels,
