@@ -27,8 +27,7 @@ void CSMain(uint3 id : SV_DispatchThreadID) {
     float4 color = gInput.Load(int3(pixel, 0));
     uint fmt = gConstants.fmt;
     uint siz = gConstants.siz;
-    uint seed = initRand(gConstants.ditherRandomSeed, index);
-    uint dither = ditherValue(gConstants.ditherPattern, pixel, seed);
+    uint dither = transferDither(gConstants.ditherPattern, pixel, gConstants.ditherRandomSeed, index);
     uint value = 0;
     if (siz == Siz8) {
         value = encode8Bit(color, fmt, (pixel.x & 1u) != 0);

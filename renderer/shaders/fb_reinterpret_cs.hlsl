@@ -35,8 +35,8 @@ float4 reinterpret(uint2 pixel) {
     if (srcFmt == FmtRGBA && srcSiz == Siz16 && dstSiz == Siz8 && gConstants.tlutFormat > 0) {
         // 16-bit colour read as 8-bit palette indices.
         uint2 ditherPixel = source + gConstants.ditherOffset;
-        uint seed = initRand(gConstants.ditherRandomSeed, ditherPixel.y * gConstants.resolution.x + ditherPixel.x);
-        uint dither = ditherValue(gConstants.ditherPattern, ditherPixel, seed);
+        uint dither = transferDither(gConstants.ditherPattern, ditherPixel, gConstants.ditherRandomSeed,
+                                     ditherPixel.y * gConstants.resolution.x + ditherPixel.x);
         uint word = encodeRGBA5551(color, dither, gConstants.usesHDR != 0);
         uint index = (pixel.x & 1u) == 0 ? (word >> 8) : (word & 0xFFu);
         uint address = 2048 + index * 8;

@@ -80,10 +80,10 @@ float decodeDepth(uint word) {
 
 // From an 18-bit depth value: the exponent counts its leading ones.
 uint encodeDepthValue(uint value) {
-    uint exponent = 0;
-    while (exponent < 7 && (value & (0x20000u >> exponent)) != 0) {
-        exponent++;
-    }
+    // The exponent counts the value's leading ones from bit 17, at most 7:
+    // the bits below the first zero, found without a loop per pixel.
+    uint zeros = ~value & 0x3F800u;
+    uint exponent = zeros == 0u ? 7u : min(17u - firstbithigh(zeros), 7u);
     uint mantissa = (value >> (6 - min(exponent, 6u))) & 0x7FFu;
     return (exponent << 13) | (mantissa << 2);
 }
@@ -92,8 +92,16 @@ uint encodeDepth(float depth) {
     return encodeDepthValue(uint(round(clamp(depth, 0.0, 1.0) * 262143.0)));
 }
 
-static const uint DitherPatternMagicSquare[16] = {0, 6, 1, 7, 4, 2, 5, 3, 3, 5, 2, 4, 7, 1, 6, 0};
-static const uint DitherPatternBayer[16] = {0, 4, 1, 5, 4, 0, 5, 1, 3, 7, 2, 6, 7, 3, 6, 2};
+// The 4 x 4 patterns, row by row: magic square 0 6 1 7 / 4 2 5 3 / 3 5 2 4 / 7 1 6 0
+// and Bayer 0 4 1 5 / 4 0 5 1 / 3 7 2 6 / 7 3 6 2, one hex digit an entry from the
+// lowest, the first two rows in the first word. Words, not arrays: a shader
+// array is filled anew by every invocation before it is read.
+static const uint2 DitherPatternMagicSquare = uint2(0x35247160u, 0x06174253u);
+static const uint2 DitherPatternBayer = uint2(0x15045140u, 0x26376273u);
+
+uint ditherPatternEntry(uint2 pattern, uint index) {
+    return ((index < 8u ? pattern.x : pattern.y) >> ((index & 7u) * 4u)) & 0xFu;
+}
 
 // Sixteen rounds of the TEA mix over (seed, pixel index).
 uint initRand(uint first, uint second) {
@@ -115,15 +123,25 @@ static const uint DitherPatternNone = 3u;
 uint ditherValue(uint pattern, uint2 pixel, uint randomSeed) {
     uint index = (pixel.y & 3u) * 4 + (pixel.x & 3u);
     if (pattern == 0) {
-        return 7u - DitherPatternMagicSquare[index];
+        return 7u - ditherPatternEntry(DitherPatternMagicSquare, index);
     }
     if (pattern == 1) {
-        return 7u - DitherPatternBayer[index];
+        return 7u - ditherPatternEntry(DitherPatternBayer, index);
     }
     if (pattern == 2) {
         return 7u - (randomSeed & 7u);
     }
     return 0;
+}
+
+// The dither of a RAM transfer at a pixel (index: its place in the image).
+// Only the random pattern's seed is worth its sixteen rounds: the other
+// patterns never read it.
+uint transferDither(uint pattern, uint2 pixel, uint seed, uint index) {
+    if (pattern != 2u) {
+        return ditherValue(pattern, pixel, 0u);
+    }
+    return ditherValue(pattern, pixel, initRand(seed, index));
 }
 
 // The push constants of the RAM transfers.

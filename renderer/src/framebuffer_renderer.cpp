@@ -398,320 +398,184 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
     recordDraws(params, render);
 }
 
-void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairRender& render) {
-    render.drawLists.clear();
-    render.drawListOrder.clear();
-    const Workload& workload = *params.workload;
-    const DrawData& data = workload.drawData;
-    const FramebufferPair& pair = workload.framebufferPairs[params.pairIndex];
-    const FixedRect& S = pair.scissorUnion;
-    const float scale[2] = {params.resolutionScale[0], params.resolutionScale[1]};
-    const float sx = scale[0];
-    const float sy = scale[1];
-    const std::int32_t W0 = params.nativeWidth;
-    const float O = params.extendedAspectPercentage;
-    const bool hasColor = params.framebuffer != nullptr && params.framebuffer->colorTarget != nullptr;
-
-    const float ap = params.nativeHeight != 0
-                         ? static_cast<float>(W0) / static_cast<float>(params.nativeHeight)
-                         : params.nativeAspect;
+// What every draw of a pair shares: the pair, its scissor union S, the scale,
+// and how the game's 4:3 picture maps onto the target.
+struct FramebufferRenderer::PairMapping {
+    const RecordDrawCallsParams* params = nullptr;
+    const Workload* workload = nullptr;
+    const FramebufferPair* pair = nullptr;
+    FixedRect S;
+    float scale[2] = {1.0f, 1.0f};
+    std::int32_t nativeWidth = 0;
+    // The extended aspect's share.
+    float extended = 0.0f;
+    bool hasColor = false;
     float aspectFix = 1.0f;
+    // The viewport's width and height.
+    float N = 0.0f;
+    float H = 0.0f;
+    float half[2] = {};
+    float inv[2] = {};
+    // Half the width beyond the native aspect.
+    float margin = 0.0f;
+    float yRatio = 1.0f;
+};
+
+// A projection's horizontal mapping, and for a 3D one the rectangle its
+// viewport covers in target pixels, which clamps its draws' scissors.
+struct FramebufferRenderer::ProjectionMapping {
+    std::size_t transform = 0;
+    std::int32_t origin = NoAnchor;
+    std::uint16_t originU = NoAnchor;
+    float stretch = 1.0f;
+    float scaleX = 1.0f;
+    float offsetX = 0.0f;
+    PixelRect clamp;
+};
+
+// The pair's vertex-test region: its test record (-1 outside one) and the
+// next index it writes.
+struct FramebufferRenderer::TestRegion {
+    std::int32_t record = -1;
+    std::uint32_t start = 0;
+};
+
+FramebufferRenderer::PairMapping FramebufferRenderer::pairMapping(const RecordDrawCallsParams& params) {
+    PairMapping m;
+    m.params = &params;
+    m.workload = params.workload;
+    m.pair = &params.workload->framebufferPairs[params.pairIndex];
+    m.S = m.pair->scissorUnion;
+    m.scale[0] = params.resolutionScale[0];
+    m.scale[1] = params.resolutionScale[1];
+    m.nativeWidth = params.nativeWidth;
+    m.extended = params.extendedAspectPercentage;
+    m.hasColor = params.framebuffer != nullptr && params.framebuffer->colorTarget != nullptr;
+    const FixedRect& S = m.S;
+    const std::int32_t W0 = m.nativeWidth;
+    const float sx = m.scale[0];
+    const float sy = m.scale[1];
+    const float ap = params.nativeHeight != 0 ? static_cast<float>(W0) / static_cast<float>(params.nativeHeight)
+                                              : params.nativeAspect;
     const std::int32_t sWidth = S.right(1) - S.left(0);
     const std::int32_t sHeight = S.bottom(1) - S.top(0);
     if (!S.isNull() && sHeight != 0 && ap != 0.0f &&
         std::fabs((static_cast<float>(sWidth) / static_cast<float>(sHeight)) / ap - 1.0f) < 0.1f) {
-        aspectFix = params.nativeAspect / params.targetAspect;
+        m.aspectFix = params.nativeAspect / params.targetAspect;
     }
-    const float N = sx * static_cast<float>(W0);
-    const float H = static_cast<float>(params.targetHeight);
-    render.viewport = kestra::RenderViewport{0.0f, 0.0f, N, H, 0.0f, 1.0f};
-    const float half[2] = {N / 2.0f, H / 2.0f};
-    const float inv[2] = {N != 0.0f ? 1.0f / N : 0.0f, H != 0.0f ? -1.0f / H : 0.0f};
-    const float margin = N / 2.0f - sy * static_cast<float>(W0) / 2.0f;
-    const float yRatio = N != 0.0f ? sy * static_cast<float>(W0) / N : 1.0f;
-    std::int32_t testRecord = -1;
-    std::uint32_t testStart = 0;
-    PixelRect clamp;
+    m.N = sx * static_cast<float>(W0);
+    m.H = static_cast<float>(params.targetHeight);
+    m.half[0] = m.N / 2.0f;
+    m.half[1] = m.H / 2.0f;
+    m.inv[0] = m.N != 0.0f ? 1.0f / m.N : 0.0f;
+    m.inv[1] = m.H != 0.0f ? -1.0f / m.H : 0.0f;
+    m.margin = m.N / 2.0f - sy * static_cast<float>(W0) / 2.0f;
+    m.yRatio = m.N != 0.0f ? sy * static_cast<float>(W0) / m.N : 1.0f;
+    return m;
+}
 
+FramebufferRenderer::ProjectionMapping FramebufferRenderer::projectionMapping(const PairMapping& pair,
+                                                                              const DrawData& data,
+                                                                              const Projection& projection,
+                                                                              const PixelRect& clamp) {
+    ProjectionMapping m;
+    m.transform = static_cast<std::size_t>(projection.transformIndex);
+    const std::size_t v = m.transform;
+    m.origin = v < data.viewportOrigins.size() ? data.viewportOrigins[v] : NoAnchor;
+    m.originU = static_cast<std::uint16_t>(std::clamp<std::int32_t>(m.origin, 0, NoAnchor));
+    m.stretch = pair.aspectFix;
+    m.scaleX = 1.0f;
+    m.offsetX = pair.inv[0];
+    m.clamp = clamp;
+    if (!projection.is3D()) {
+        return m;
+    }
+    const FixedRect& S = pair.S;
+    const std::int32_t W0 = pair.nativeWidth;
+    const float O = pair.extended;
+    const float sx = pair.scale[0];
+    const float sy = pair.scale[1];
+    FixedRect R;
+    if (v < data.viewports.size() && v < data.viewportClipRatios.size()) {
+        const RSPViewport& viewport = data.viewports[v];
+        const std::int16_t* c = data.viewportClipRatios[v].values;
+        const auto edge = [](float t, std::int16_t ratio, float s) {
+            return static_cast<std::int32_t>(std::lround((t - static_cast<float>(ratio) * s) * 4.0f));
+        };
+        const std::int32_t x0 = edge(viewport.translate.x, c[0], viewport.scale.x);
+        const std::int32_t x1 = edge(viewport.translate.x, c[2], viewport.scale.x);
+        const std::int32_t y0 = edge(viewport.translate.y, c[1], viewport.scale.y);
+        const std::int32_t y1 = edge(viewport.translate.y, c[3], viewport.scale.y);
+        R = FixedRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    }
+    const FixedRect I = projection.scissorUnion.intersection(R);
+    const bool fullWidth = !I.isEmpty() && I.ulx <= S.ulx && I.lrx >= S.lrx;
+    if (!I.isEmpty() && fullWidth && m.origin >= NoAnchor && I.width(1, 1) > I.height(1, 1)) {
+        m.stretch = 1.0f;
+        m.scaleX = 1.0f;
+        m.offsetX = pair.inv[0];
+    } else {
+        m.stretch = pair.aspectFix;
+        m.scaleX = pair.yRatio;
+        m.offsetX = pair.inv[0];
+        if (m.origin < NoAnchor && pair.half[0] != 0.0f) {
+            m.offsetX = (static_cast<float>(m.origin) * pair.margin * O / 512.0f + pair.margin * (1.0f - O) -
+                         pair.margin) /
+                            pair.half[0] +
+                        pair.inv[0];
+        }
+    }
+    const float A = anchorOf(m.originU, W0, O);
+    float left = std::round(((static_cast<float>(up(R.ulx)) - A) * m.stretch + A) * sx);
+    float right = std::round(((static_cast<float>(up(R.lrx)) - A) * m.stretch + A) * sx);
+    if (m.origin < NoAnchor && sy != 0.0f) {
+        left -= std::fmod(left, sy);
+        right -= std::fmod(right, sy);
+    }
+    const float top = std::round(static_cast<float>(up(R.uly)) * sy);
+    const float bottom = std::round(static_cast<float>(up(R.lry)) * sy);
+    m.clamp = PixelRect{static_cast<std::int32_t>(std::floor(left)), static_cast<std::int32_t>(std::floor(top)),
+                        static_cast<std::int32_t>(std::ceil(right)), static_cast<std::int32_t>(std::ceil(bottom))};
+    return m;
+}
+
+void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairRender& render) {
+    render.drawLists.clear();
+    render.drawListOrder.clear();
+    const PairMapping pair = pairMapping(params);
+    render.viewport = kestra::RenderViewport{0.0f, 0.0f, pair.N, pair.H, 0.0f, 1.0f};
+    const DrawData& data = params.workload->drawData;
+    TestRegion test;
+    PixelRect clamp;
     const std::size_t firstDraw = gpuDraws.size();
     std::uint32_t added = 0;
-    static std::atomic<std::uint32_t> ordinaryDraws{0};
-
-    for (std::uint32_t p = 0; p < pair.projectionCount && added < params.drawLimit; p++) {
-        const Projection& projection = pair.projections[p];
+    for (std::uint32_t p = 0; p < pair.pair->projectionCount && added < params.drawLimit; p++) {
+        const Projection& projection = pair.pair->projections[p];
         if (projection.scissorUnion.isNull()) {
             continue;
         }
-        const auto v = static_cast<std::size_t>(projection.transformIndex);
-        const std::int32_t origin = v < data.viewportOrigins.size() ? data.viewportOrigins[v] : NoAnchor;
-        const auto originU = static_cast<std::uint16_t>(std::clamp<std::int32_t>(origin, 0, NoAnchor));
-        float stretch = aspectFix;
-        float scaleX = 1.0f;
-        float offsetX = inv[0];
-        if (projection.is3D()) {
-            FixedRect R;
-            if (v < data.viewports.size() && v < data.viewportClipRatios.size()) {
-                const RSPViewport& viewport = data.viewports[v];
-                const std::int16_t* c = data.viewportClipRatios[v].values;
-                const auto edge = [](float t, std::int16_t ratio, float s) {
-                    return static_cast<std::int32_t>(std::lround((t - static_cast<float>(ratio) * s) * 4.0f));
-                };
-                const std::int32_t x0 = edge(viewport.translate.x, c[0], viewport.scale.x);
-                const std::int32_t x1 = edge(viewport.translate.x, c[2], viewport.scale.x);
-                const std::int32_t y0 = edge(viewport.translate.y, c[1], viewport.scale.y);
-                const std::int32_t y1 = edge(viewport.translate.y, c[3], viewport.scale.y);
-                R = FixedRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
-            }
-            const FixedRect I = projection.scissorUnion.intersection(R);
-            const bool fullWidth = !I.isEmpty() && I.ulx <= S.ulx && I.lrx >= S.lrx;
-            if (!I.isEmpty() && fullWidth && origin >= NoAnchor && I.width(1, 1) > I.height(1, 1)) {
-                stretch = 1.0f;
-                scaleX = 1.0f;
-                offsetX = inv[0];
-            } else {
-                stretch = aspectFix;
-                scaleX = yRatio;
-                offsetX = inv[0];
-                if (origin < NoAnchor && half[0] != 0.0f) {
-                    offsetX = (static_cast<float>(origin) * margin * O / 512.0f + margin * (1.0f - O) - margin) /
-                                  half[0] +
-                              inv[0];
-                }
-            }
-            const float A = anchorOf(originU, W0, O);
-            float left = std::round(((static_cast<float>(up(R.ulx)) - A) * stretch + A) * sx);
-            float right = std::round(((static_cast<float>(up(R.lrx)) - A) * stretch + A) * sx);
-            if (origin < NoAnchor && sy != 0.0f) {
-                left -= std::fmod(left, sy);
-                right -= std::fmod(right, sy);
-            }
-            const float top = std::round(static_cast<float>(up(R.uly)) * sy);
-            const float bottom = std::round(static_cast<float>(up(R.lry)) * sy);
-            clamp = PixelRect{static_cast<std::int32_t>(std::floor(left)), static_cast<std::int32_t>(std::floor(top)),
-                              static_cast<std::int32_t>(std::ceil(right)),
-                              static_cast<std::int32_t>(std::ceil(bottom))};
-        }
-
+        const ProjectionMapping mapping = projectionMapping(pair, data, projection, clamp);
+        clamp = mapping.clamp;
         for (std::uint32_t d = 0; d < projection.drawCallCount && added < params.drawLimit; d++) {
             const ProjectionDrawCall& entry = projection.drawCalls[d];
             const DrawCall& call = entry.call;
             drawRecords.push_back(DrawRecord{call.uid, entry.triIndexStart, call.tileIndex, call.tileCount,
                                              entry.highlightColor});
             GpuDraw draw;
-            const ShaderDescription& desc = entry.shaderDesc;
-            const std::uint32_t omL = desc.omL;
-            const std::uint32_t omH = desc.omH;
             if (cycleType(call.otherMode[1]) == 3) {
-                draw.type = GpuDrawType::Fill;
-                float4 value;
-                if (entry.highlightColor != 0) {
-                    value = rgba32ToFloat4(entry.highlightColor);
-                } else if (hasColor) {
-                    // An 8-bit image takes the fill word's bytes in turn, and its target keeps even
-                    // columns in red and odd ones in green: the word's first two bytes.
-                    const bool bytes = pair.colorImage.siz == 3 || pair.colorImage.siz == 1;
-                    value = bytes ? rgba32ToFloat4(call.fillColor)
-                                  : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
-                } else {
-                    value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
-                }
-                setFloat4(draw.clearValue, value);
-                // Fill-mode triangles fill their own pixels; a rectangle clears its rectangle.
-                thread_local std::vector<FixedRect> rows;
-                rows.clear();
-                FixedRect bounds = call.rect;
-                const bool triangles = projection.type == ProjectionType::Triangle || projection.is3D();
-                if (triangles) {
-                    const FixedRect& limit = call.scissorRect.isNull() ? S : call.scissorRect;
-                    if (projection.is3D()) {
-                        const RSPViewport* viewport = v < data.viewports.size() ? &data.viewports[v] : nullptr;
-                        appendLoadedTriangleRows(data, viewport, entry.triIndexStart, call.triangleCount,
-                                                 (call.geometryMode & call.cullBothMask) != 0, limit, rows);
-                    } else {
-                        const std::vector<float>& positions = data.rdpPositions;
-                        for (std::uint32_t t = 0; t < call.triangleCount; t++) {
-                            const std::size_t at = (static_cast<std::size_t>(entry.rdpIndexStart) + 3 * t) * 4;
-                            if (at + 12 > positions.size()) {
-                                break;
-                            }
-                            appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], limit,
-                                               rows);
-                        }
-                    }
-                    bounds.reset();
-                    for (const FixedRect& row : rows) {
-                        bounds.merge(row);
-                    }
-                }
-                const bool spans = !(bounds.ulx > S.ulx || bounds.lrx < S.lrx);
-                const float fillStretch = spans ? 1.0f : aspectFix;
-                const std::int32_t fillAdjust = spans ? 0 : static_cast<std::int32_t>(params.misalignX);
-                // The console fills only inside the scissor.
-                PixelRect scissor{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-                if (!call.scissorRect.isNull()) {
-                    scissor = scaleRect(call.scissorRect, scale, W0, fillStretch, O, fillAdjust,
-                                        call.scissorLeftOrigin, call.scissorRightOrigin);
-                }
-                const auto clip = [&scissor](PixelRect rect) {
-                    rect.left = std::max(rect.left, scissor.left);
-                    rect.top = std::max(rect.top, scissor.top);
-                    rect.right = std::min(rect.right, scissor.right);
-                    rect.bottom = std::min(rect.bottom, scissor.bottom);
-                    return rect;
-                };
-                if (triangles) {
-                    // A triangle keeps no rectangle's alignment; loaded vertices keep their viewport's.
-                    const std::uint16_t rowOrigin = projection.is3D() ? originU : NoAnchor;
-                    draw.fillRectStart = static_cast<std::uint32_t>(fillRects.size());
-                    for (const FixedRect& row : rows) {
-                        const PixelRect rect =
-                            clip(scaleRect(row, scale, W0, fillStretch, O, fillAdjust, rowOrigin, rowOrigin));
-                        if (rect.left < rect.right && rect.top < rect.bottom) {
-                            fillRects.push_back(kestra::RenderRect{rect.left, rect.top, rect.right, rect.bottom});
-                        }
-                    }
-                    draw.fillRectCount = static_cast<std::uint32_t>(fillRects.size()) - draw.fillRectStart;
-                } else {
-                    const PixelRect rect = clip(scaleRect(call.rect, scale, W0, fillStretch, O, fillAdjust,
-                                                          call.rectLeftOrigin, call.rectRightOrigin));
-                    draw.rect[0] = rect.left;
-                    draw.rect[1] = rect.top;
-                    draw.rect[2] = rect.right;
-                    draw.rect[3] = rect.bottom;
-                }
+                recordFill(draw, pair, mapping, projection, entry);
             } else if (call.vertexZTestMode == 2) {
-                testRecord = -1;
+                test.record = -1;
                 draw.type = GpuDrawType::None;
             } else if (call.vertexZTestMode == 1) {
-                draw.type = GpuDrawType::VertexTest;
-                draw.test.scale[0] = sx;
-                draw.test.scale[1] = sy;
-                draw.test.testParam = call.vertexZTestIndex;
-                draw.test.firstIndex = entry.triIndexStart + 3;
-                draw.test.outputStart = testStart;
-                draw.test.indexCount = 0;
-                testRecord = static_cast<std::int32_t>(gpuDraws.size());
+                recordVertexTest(draw, pair, entry, test);
             } else {
-                const std::uint32_t ordinary = ordinaryDraws.fetch_add(1) + 1;
-                const kestra::RenderPipeline* pipeline = nullptr;
-                RasterShader* shader = nullptr;
-                if (params.ubershadersOnly == 0 && params.rasterShaderCache != nullptr) {
-                    shader = params.rasterShaderCache->getGPUShader(desc);
-                }
-                if (shader != nullptr) {
-                    pipeline = shader->pipeline.get();
-                } else {
-                    const bool copyMode = cycleType(omH) == 2;
-                    const bool depthTest = !copyMode && (omL & (1u << 4)) != 0 && ((omL >> 10) & 3u) != 3;
-                    const bool depthWrite = !copyMode && (omL & (1u << 5)) != 0;
-                    const bool alphaAccumulate = (omL & (1u << 8)) != 0;
-                    if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
-                        pipeline =
-                            params.rasterShaderCache->getUberShader()->getPipeline(depthTest, depthWrite,
-                                                                                   alphaAccumulate);
-                    }
-                    uberFallbackCount++;
-                }
-                if (pipeline == nullptr) {
-                    nullPipelineCount++;
-                }
-                if (tracing() && ordinary % 500 == 1) {
-                    std::fprintf(stderr, "[qzv][drawcall#%d] nullPipelines=%d uberFallbacks=%d\n",
-                                 static_cast<int>(ordinary), static_cast<int>(nullPipelineCount.load()),
-                                 static_cast<int>(uberFallbackCount.load()));
-                }
-                draw.pipeline = pipeline;
-                draw.combine = (static_cast<std::uint64_t>(desc.ccL) << 32) | desc.ccH;
-                draw.otherModeL = omL;
-                draw.otherModeH = omH;
-                draw.shaderFlags = desc.flags;
-                draw.triangleCount = call.triangleCount;
-                draw.flags = testRecord >= 0 ? 1 : 0;
-                float scissorStretch = aspectFix;
-                std::int32_t adjust = 0;
-                if (projection.is3D()) {
-                    draw.type = GpuDrawType::Indexed3D;
-                    draw.indexStart = testRecord >= 0 ? testStart : entry.triIndexStart;
-                    const float transform[4] = {scaleX, 1.0f, offsetX, inv[1]};
-                    std::memcpy(draw.transform, transform, sizeof transform);
-                    scissorStretch = stretch;
-                } else if (projection.type == ProjectionType::Triangle) {
-                    draw.type = GpuDrawType::Triangle;
-                    draw.indexStart = entry.rdpIndexStart;
-                    const float transform[4] = {1.0f, 1.0f, offsetX, inv[1]};
-                    std::memcpy(draw.transform, transform, sizeof transform);
-                } else if (projection.type == ProjectionType::Rectangle) {
-                    draw.type = GpuDrawType::Rectangle;
-                    draw.indexStart = entry.rdpIndexStart;
-                    bool fromFramebuffer = false;
-                    for (std::uint32_t t = call.tileIndex;
-                         t < call.tileIndex + call.tileCount && t < data.tileTextureKeys.size(); t++) {
-                        fromFramebuffer = fromFramebuffer || data.tileTextureKeys[t].fromFramebuffer != 0;
-                    }
-                    const bool wide = call.rectLeftOrigin == NoAnchor && call.rectRightOrigin == NoAnchor &&
-                                      call.rect.ulx <= S.ulx && call.rect.lrx >= S.lrx;
-                    const std::uint8_t mode = call.extendedRectMode;
-                    const bool toTarget = (!wide && !fromFramebuffer && mode == 1) ||
-                                          ((wide || fromFramebuffer) && mode != 2);
-                    const float t = toTarget ? 1.0f : aspectFix;
-                    const float o = toTarget ? 0.0f : params.misalignX;
-                    const float leftAnchor = anchorOf(call.rectLeftOrigin, W0, O);
-                    const float rightAnchor = anchorOf(call.rectRightOrigin, W0, O);
-                    float left = std::round(((static_cast<float>(up(call.rect.ulx)) - leftAnchor) * t + leftAnchor) * sx);
-                    float right =
-                        std::round(((static_cast<float>(up(call.rect.lrx)) - rightAnchor) * t + rightAnchor) * sx);
-                    if (call.rectLeftOrigin < NoAnchor && sy != 0.0f) {
-                        left -= std::fmod(left, sy) + o;
-                    }
-                    if (call.rectRightOrigin < NoAnchor && sy != 0.0f) {
-                        right -= std::fmod(right, sy) + o;
-                    }
-                    const float top = std::round(static_cast<float>(up(call.rect.uly)) * sy);
-                    const float bottom = std::round(static_cast<float>(up(call.rect.lry)) * sy);
-                    draw.transform[0] = N != 0.0f ? (right - left) / N : 0.0f;
-                    draw.transform[1] = H != 0.0f ? (bottom - top) / H : 0.0f;
-                    draw.transform[2] = half[0] != 0.0f ? (left + (right - left) / 2.0f - half[0]) / half[0] + inv[0]
-                                                        : 0.0f;
-                    draw.transform[3] = half[1] != 0.0f ? (half[1] - (top + (bottom - top) / 2.0f)) / half[1] + inv[1]
-                                                        : 0.0f;
-                    scissorStretch = t;
-                    adjust = static_cast<std::int32_t>(o);
-                    if (params.postBlendNoise != 0) {
-                        const bool noise = ((omH >> 6) & 3u) == 2 && (omL & ((1u << 4) | (1u << 5))) == 0;
-                        if (noise) {
-                            draw.flags |= 2;
-                        }
-                        if (params.postBlendNoiseNegative != 0) {
-                            draw.flags |= 4;
-                        }
-                    }
-                } else {
-                    draw.type = GpuDrawType::None;
-                }
-                const PixelRect scissor = scaleRect(call.scissorRect, scale, W0, scissorStretch, O, adjust,
-                                                    call.scissorLeftOrigin, call.scissorRightOrigin);
-                PixelRect clipped = scissor;
-                if (draw.type == GpuDrawType::Indexed3D) {
-                    clipped.left = std::max(clipped.left, clamp.left);
-                    clipped.top = std::max(clipped.top, clamp.top);
-                    clipped.right = std::min(clipped.right, clamp.right);
-                    clipped.bottom = std::min(clipped.bottom, clamp.bottom);
-                    if (testRecord >= 0) {
-                        GpuDraw& test = gpuDraws[static_cast<std::size_t>(testRecord)];
-                        test.test.indexCount += 3 * call.triangleCount;
-                        testStart += 3 * call.triangleCount;
-                    }
-                }
-                draw.scissor[0] = clipped.left;
-                draw.scissor[1] = clipped.top;
-                draw.scissor[2] = clipped.right;
-                draw.scissor[3] = clipped.bottom;
+                recordRaster(draw, pair, mapping, projection, entry, test);
             }
             gpuDraws.push_back(draw);
             added++;
         }
     }
-
     if (added > 0) {
         std::vector<std::uint32_t> list(added);
         for (std::uint32_t i = 0; i < added; i++) {
@@ -720,6 +584,246 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
         render.drawLists.push_back(std::move(list));
         render.drawListOrder.emplace_back(static_cast<std::uint32_t>(render.drawLists.size() - 1), 0);
     }
+}
+
+// A fill-mode draw call: its colour, and the pixels it clears, inside the
+// call's scissor: a rectangle's rectangle, or a triangle's rows.
+void FramebufferRenderer::recordFill(GpuDraw& draw, const PairMapping& pair, const ProjectionMapping& mapping,
+                                     const Projection& projection, const ProjectionDrawCall& entry) {
+    const DrawCall& call = entry.call;
+    const DrawData& data = pair.workload->drawData;
+    const FixedRect& S = pair.S;
+    const std::int32_t W0 = pair.nativeWidth;
+    const float O = pair.extended;
+    draw.type = GpuDrawType::Fill;
+    float4 value;
+    if (entry.highlightColor != 0) {
+        value = rgba32ToFloat4(entry.highlightColor);
+    } else if (pair.hasColor) {
+        // An 8-bit image takes the fill word's bytes in turn, and its target keeps even
+        // columns in red and odd ones in green: the word's first two bytes.
+        const bool bytes = pair.pair->colorImage.siz == 3 || pair.pair->colorImage.siz == 1;
+        value = bytes ? rgba32ToFloat4(call.fillColor) : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
+    } else {
+        value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
+    }
+    setFloat4(draw.clearValue, value);
+    // Fill-mode triangles fill their own pixels; a rectangle clears its rectangle.
+    thread_local std::vector<FixedRect> rows;
+    rows.clear();
+    FixedRect bounds = call.rect;
+    const bool triangles = projection.type == ProjectionType::Triangle || projection.is3D();
+    if (triangles) {
+        const FixedRect& limit = call.scissorRect.isNull() ? S : call.scissorRect;
+        if (projection.is3D()) {
+            const std::size_t v = mapping.transform;
+            const RSPViewport* viewport = v < data.viewports.size() ? &data.viewports[v] : nullptr;
+            appendLoadedTriangleRows(data, viewport, entry.triIndexStart, call.triangleCount,
+                                     (call.geometryMode & call.cullBothMask) != 0, limit, rows);
+        } else {
+            const std::vector<float>& positions = data.rdpPositions;
+            for (std::uint32_t t = 0; t < call.triangleCount; t++) {
+                const std::size_t at = (static_cast<std::size_t>(entry.rdpIndexStart) + 3 * t) * 4;
+                if (at + 12 > positions.size()) {
+                    break;
+                }
+                appendTriangleRows(&positions[at], &positions[at + 4], &positions[at + 8], limit, rows);
+            }
+        }
+        bounds.reset();
+        for (const FixedRect& row : rows) {
+            bounds.merge(row);
+        }
+    }
+    const bool spans = !(bounds.ulx > S.ulx || bounds.lrx < S.lrx);
+    const float fillStretch = spans ? 1.0f : pair.aspectFix;
+    const std::int32_t fillAdjust = spans ? 0 : static_cast<std::int32_t>(pair.params->misalignX);
+    // The console fills only inside the scissor.
+    PixelRect scissor{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    if (!call.scissorRect.isNull()) {
+        scissor = scaleRect(call.scissorRect, pair.scale, W0, fillStretch, O, fillAdjust, call.scissorLeftOrigin,
+                            call.scissorRightOrigin);
+    }
+    const auto clip = [&scissor](PixelRect rect) {
+        rect.left = std::max(rect.left, scissor.left);
+        rect.top = std::max(rect.top, scissor.top);
+        rect.right = std::min(rect.right, scissor.right);
+        rect.bottom = std::min(rect.bottom, scissor.bottom);
+        return rect;
+    };
+    if (triangles) {
+        // A triangle keeps no rectangle's alignment; loaded vertices keep their viewport's.
+        const std::uint16_t rowOrigin = projection.is3D() ? mapping.originU : NoAnchor;
+        draw.fillRectStart = static_cast<std::uint32_t>(fillRects.size());
+        for (const FixedRect& row : rows) {
+            const PixelRect rect =
+                clip(scaleRect(row, pair.scale, W0, fillStretch, O, fillAdjust, rowOrigin, rowOrigin));
+            if (rect.left < rect.right && rect.top < rect.bottom) {
+                fillRects.push_back(kestra::RenderRect{rect.left, rect.top, rect.right, rect.bottom});
+            }
+        }
+        draw.fillRectCount = static_cast<std::uint32_t>(fillRects.size()) - draw.fillRectStart;
+    } else {
+        const PixelRect rect = clip(scaleRect(call.rect, pair.scale, W0, fillStretch, O, fillAdjust,
+                                              call.rectLeftOrigin, call.rectRightOrigin));
+        draw.rect[0] = rect.left;
+        draw.rect[1] = rect.top;
+        draw.rect[2] = rect.right;
+        draw.rect[3] = rect.bottom;
+    }
+}
+
+// The start of a vertex-test region: its pass's push constants; the test
+// call itself is not drawn.
+void FramebufferRenderer::recordVertexTest(GpuDraw& draw, const PairMapping& pair, const ProjectionDrawCall& entry,
+                                           TestRegion& test) const {
+    draw.type = GpuDrawType::VertexTest;
+    draw.test.scale[0] = pair.scale[0];
+    draw.test.scale[1] = pair.scale[1];
+    draw.test.testParam = entry.call.vertexZTestIndex;
+    draw.test.firstIndex = entry.triIndexStart + 3;
+    draw.test.outputStart = test.start;
+    draw.test.indexCount = 0;
+    test.record = static_cast<std::int32_t>(gpuDraws.size());
+}
+
+// The specialised pipeline of the draw's description, or the uber shader's
+// while that is not compiled (or the inspector asks for the uber shader only).
+const kestra::RenderPipeline* FramebufferRenderer::rasterPipeline(const RecordDrawCallsParams& params,
+                                                                  const ShaderDescription& desc) {
+    static std::atomic<std::uint32_t> ordinaryDraws{0};
+    const std::uint32_t ordinary = ordinaryDraws.fetch_add(1) + 1;
+    const std::uint32_t omL = desc.omL;
+    const std::uint32_t omH = desc.omH;
+    const kestra::RenderPipeline* pipeline = nullptr;
+    RasterShader* shader = nullptr;
+    if (params.ubershadersOnly == 0 && params.rasterShaderCache != nullptr) {
+        shader = params.rasterShaderCache->getGPUShader(desc);
+    }
+    if (shader != nullptr) {
+        pipeline = shader->pipeline.get();
+    } else {
+        const bool copyMode = cycleType(omH) == 2;
+        const bool depthTest = !copyMode && (omL & (1u << 4)) != 0 && ((omL >> 10) & 3u) != 3;
+        const bool depthWrite = !copyMode && (omL & (1u << 5)) != 0;
+        const bool alphaAccumulate = (omL & (1u << 8)) != 0;
+        if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
+            pipeline = params.rasterShaderCache->getUberShader()->getPipeline(depthTest, depthWrite, alphaAccumulate);
+        }
+        uberFallbackCount++;
+    }
+    if (pipeline == nullptr) {
+        nullPipelineCount++;
+    }
+    if (tracing() && ordinary % 500 == 1) {
+        std::fprintf(stderr, "[qzv][drawcall#%d] nullPipelines=%d uberFallbacks=%d\n", static_cast<int>(ordinary),
+                     static_cast<int>(nullPipelineCount.load()), static_cast<int>(uberFallbackCount.load()));
+    }
+    return pipeline;
+}
+
+// An ordinary draw call: its pipeline and render state, where its vertices
+// come from, the 2D transform that places them, and its scissor.
+void FramebufferRenderer::recordRaster(GpuDraw& draw, const PairMapping& pair, const ProjectionMapping& mapping,
+                                       const Projection& projection, const ProjectionDrawCall& entry,
+                                       TestRegion& test) {
+    const RecordDrawCallsParams& params = *pair.params;
+    const DrawCall& call = entry.call;
+    const DrawData& data = pair.workload->drawData;
+    const ShaderDescription& desc = entry.shaderDesc;
+    const FixedRect& S = pair.S;
+    const std::int32_t W0 = pair.nativeWidth;
+    const float O = pair.extended;
+    const float sx = pair.scale[0];
+    const float sy = pair.scale[1];
+    const float N = pair.N;
+    const float H = pair.H;
+    draw.pipeline = rasterPipeline(params, desc);
+    draw.combine = (static_cast<std::uint64_t>(desc.ccL) << 32) | desc.ccH;
+    draw.otherModeL = desc.omL;
+    draw.otherModeH = desc.omH;
+    draw.shaderFlags = desc.flags;
+    draw.triangleCount = call.triangleCount;
+    draw.flags = test.record >= 0 ? 1 : 0;
+    float scissorStretch = pair.aspectFix;
+    std::int32_t adjust = 0;
+    if (projection.is3D()) {
+        draw.type = GpuDrawType::Indexed3D;
+        draw.indexStart = test.record >= 0 ? test.start : entry.triIndexStart;
+        const float transform[4] = {mapping.scaleX, 1.0f, mapping.offsetX, pair.inv[1]};
+        std::memcpy(draw.transform, transform, sizeof transform);
+        scissorStretch = mapping.stretch;
+    } else if (projection.type == ProjectionType::Triangle) {
+        draw.type = GpuDrawType::Triangle;
+        draw.indexStart = entry.rdpIndexStart;
+        const float transform[4] = {1.0f, 1.0f, mapping.offsetX, pair.inv[1]};
+        std::memcpy(draw.transform, transform, sizeof transform);
+    } else if (projection.type == ProjectionType::Rectangle) {
+        draw.type = GpuDrawType::Rectangle;
+        draw.indexStart = entry.rdpIndexStart;
+        bool fromFramebuffer = false;
+        for (std::uint32_t t = call.tileIndex; t < call.tileIndex + call.tileCount && t < data.tileTextureKeys.size();
+             t++) {
+            fromFramebuffer = fromFramebuffer || data.tileTextureKeys[t].fromFramebuffer != 0;
+        }
+        const bool wide = call.rectLeftOrigin == NoAnchor && call.rectRightOrigin == NoAnchor &&
+                          call.rect.ulx <= S.ulx && call.rect.lrx >= S.lrx;
+        const std::uint8_t mode = call.extendedRectMode;
+        const bool toTarget = (!wide && !fromFramebuffer && mode == 1) || ((wide || fromFramebuffer) && mode != 2);
+        const float t = toTarget ? 1.0f : pair.aspectFix;
+        const float o = toTarget ? 0.0f : params.misalignX;
+        const float leftAnchor = anchorOf(call.rectLeftOrigin, W0, O);
+        const float rightAnchor = anchorOf(call.rectRightOrigin, W0, O);
+        float left = std::round(((static_cast<float>(up(call.rect.ulx)) - leftAnchor) * t + leftAnchor) * sx);
+        float right = std::round(((static_cast<float>(up(call.rect.lrx)) - rightAnchor) * t + rightAnchor) * sx);
+        if (call.rectLeftOrigin < NoAnchor && sy != 0.0f) {
+            left -= std::fmod(left, sy) + o;
+        }
+        if (call.rectRightOrigin < NoAnchor && sy != 0.0f) {
+            right -= std::fmod(right, sy) + o;
+        }
+        const float top = std::round(static_cast<float>(up(call.rect.uly)) * sy);
+        const float bottom = std::round(static_cast<float>(up(call.rect.lry)) * sy);
+        draw.transform[0] = N != 0.0f ? (right - left) / N : 0.0f;
+        draw.transform[1] = H != 0.0f ? (bottom - top) / H : 0.0f;
+        draw.transform[2] = pair.half[0] != 0.0f
+                                ? (left + (right - left) / 2.0f - pair.half[0]) / pair.half[0] + pair.inv[0]
+                                : 0.0f;
+        draw.transform[3] = pair.half[1] != 0.0f
+                                ? (pair.half[1] - (top + (bottom - top) / 2.0f)) / pair.half[1] + pair.inv[1]
+                                : 0.0f;
+        scissorStretch = t;
+        adjust = static_cast<std::int32_t>(o);
+        if (params.postBlendNoise != 0) {
+            const bool noise = ((desc.omH >> 6) & 3u) == 2 && (desc.omL & ((1u << 4) | (1u << 5))) == 0;
+            if (noise) {
+                draw.flags |= 2;
+            }
+            if (params.postBlendNoiseNegative != 0) {
+                draw.flags |= 4;
+            }
+        }
+    } else {
+        draw.type = GpuDrawType::None;
+    }
+    const PixelRect scissor = scaleRect(call.scissorRect, pair.scale, W0, scissorStretch, O, adjust,
+                                        call.scissorLeftOrigin, call.scissorRightOrigin);
+    PixelRect clipped = scissor;
+    if (draw.type == GpuDrawType::Indexed3D) {
+        clipped.left = std::max(clipped.left, mapping.clamp.left);
+        clipped.top = std::max(clipped.top, mapping.clamp.top);
+        clipped.right = std::min(clipped.right, mapping.clamp.right);
+        clipped.bottom = std::min(clipped.bottom, mapping.clamp.bottom);
+        if (test.record >= 0) {
+            // The region's record counts the indices its draws take.
+            gpuDraws[static_cast<std::size_t>(test.record)].test.indexCount += 3 * call.triangleCount;
+            test.start += 3 * call.triangleCount;
+        }
+    }
+    draw.scissor[0] = clipped.left;
+    draw.scissor[1] = clipped.top;
+    draw.scissor[2] = clipped.right;
+    draw.scissor[3] = clipped.bottom;
 }
 
 void FramebufferRenderer::addTextureBindings(TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,

@@ -515,9 +515,20 @@ void WorkloadQueue::threadLoop() {
                 }
             }
             const std::int64_t frameStart = Timer::current();
-            processWorkload(current, previous, configuration, limits, weights.current, weights.previous,
-                            framePlan.frameTime, candidate, candidatePairIndex, extraTarget, extraTargetNumber,
-                            uploadsSubmitted, tileMotion, lookAtMatched);
+            OutputFrame output = outputFrame(configuration, limits);
+            output.current = &current;
+            output.previous = &previous;
+            output.weight = weights.current;
+            output.weightPrevious = weights.previous;
+            output.frameTime = framePlan.frameTime;
+            output.candidate = candidate;
+            output.candidatePairIndex = candidatePairIndex;
+            output.extraTarget = extraTarget;
+            output.extraTargetNumber = extraTargetNumber;
+            output.uploadsSubmitted = uploadsSubmitted != 0;
+            output.tileMotion = tileMotion != 0;
+            output.lookAtMatched = lookAtMatched != 0;
+            processWorkload(output);
             renderTime += microsecondsSince(frameStart);
             renderedFrames++;
             if (i == 0) {
@@ -603,201 +614,222 @@ void WorkloadQueue::idleThreadLoop() {
     }
 }
 
-void WorkloadQueue::processWorkload(InterpolationMatcher& current, InterpolationMatcher& previous,
-                                    const WorkloadConfiguration& configuration, const Limits& limits, float weight,
-                                    float weightPrevious, float frameTime, const RenderTargetKey& candidate,
-                                    std::int32_t candidatePairIndex, RenderTarget* extraTarget,
-                                    std::uint32_t extraTargetNumber, std::uint8_t uploadsSubmitted,
-                                    std::uint8_t tileMotion, std::uint8_t lookAtMatched) {
+WorkloadQueue::OutputFrame WorkloadQueue::outputFrame(const WorkloadConfiguration& configuration,
+                                                      const Limits& limits) const {
+    OutputFrame frame;
+    PairRunSettings& run = frame.run;
+    std::copy_n(configuration.resolutionScale, 2, run.setup.resolutionScale);
+    run.setup.downsampleMultiplier = configuration.downsampleMultiplier;
+    run.setup.log = true;
+    run.nativeAspect = configuration.nativeAspect;
+    run.targetAspect = configuration.targetAspect;
+    run.extendedAspectPercentage = configuration.extendedAspectPercentage;
+    run.ubershadersVisible = ubershadersVisible.load();
+    run.ubershadersOnly = ubershadersOnly.load();
+    run.postBlendNoise = configuration.postBlendNoise;
+    run.postBlendNoiseNegative = configuration.postBlendNoiseNegative;
+    run.drawCallLimit = limits.drawCallLimit;
+    frame.aspectRatioScale = configuration.aspectRatioScale;
+    frame.pairLimit = limits.pairLimit;
+    return frame;
+}
+
+void WorkloadQueue::processWorkload(const OutputFrame& frame) {
     SharedQueueResources& shared = *ext.sharedResources;
     std::lock_guard targetLock(shared.renderTargetMutex);
     cpuTimer.start();
     RenderTargetManager& targets = shared.renderTargetManager;
-    const std::uint32_t sampleCount = targets.multisampling.sampleCount;
-
     InterpolationArguments arguments;
     arguments.worker = ext.workerGraphics;
     arguments.queue = this;
-    arguments.current = &current;
-    arguments.previous = &previous;
-    arguments.weight = weight;
-    arguments.weightPrevious = weightPrevious;
-    arguments.aspectRatioScale = configuration.aspectRatioScale;
-    bool holdersRan[4] = {};
-    if (std::fabs(configuration.aspectRatioScale - 1.0f) > 1e-6f || previous.matched != 0 ||
-        current.usesFreeCamera(workloads)) {
-        projectionsHolder.copy(arguments);
-        projectionsHolder.upload(arguments);
-        holdersRan[0] = true;
-    }
-    if (previous.matched != 0) {
-        transformsHolder.copy(arguments);
-        transformsHolder.upload(arguments);
-        holdersRan[1] = true;
-    }
-    if (tileMotion != 0) {
-        tilesHolder.copy(arguments);
-        tilesHolder.upload(arguments);
-        holdersRan[2] = true;
-    }
-    if (lookAtMatched != 0) {
-        lookAtHolder.copy(arguments);
-        lookAtHolder.upload(arguments);
-        holdersRan[3] = true;
-    }
-    FramebufferManager& manager = shared.framebufferManager;
-    manager.resetFramebufferFlags();
-    const bool overrides = sampleCount < 2 && extraTarget != nullptr;
+    arguments.current = frame.current;
+    arguments.previous = frame.previous;
+    arguments.weight = frame.weight;
+    arguments.weightPrevious = frame.weightPrevious;
+    arguments.aspectRatioScale = frame.aspectRatioScale;
+    const std::array<bool, 4> holdersRan = updateInterpolatedData(frame, arguments);
+
+    shared.framebufferManager.resetFramebufferFlags();
+    // Without multisampling the displayed framebuffer is drawn straight into the extra target.
+    const bool overrides = targets.multisampling.sampleCount < 2 && frame.extraTarget != nullptr;
     if (overrides) {
-        targets.setOverride(candidate, extraTarget);
+        targets.setOverride(frame.candidate, frame.extraTarget);
     }
-
-    RenderWorker* worker = ext.workerGraphics;
-    const PairRunResources runResources{.worker = worker,
-                                        .framebufferManager = &manager,
-                                        .targetManager = &targets,
-                                        .storage = framebufferStorageCache.get(),
-                                        .renderer = framebufferRenderer.get(),
-                                        .textureCache = ext.textureCache,
-                                        .shaderLibrary = ext.shaderLibrary,
-                                        .scratchTextures = &scratchTexturePool,
-                                        .rasterShaderCache = ext.rasterShaderCache,
-                                        .tileUploader = ext.uploaders[2],
-                                        .fallbackDepth = &ownedTarget};
-    PairRunSettings runSettings;
-    std::copy_n(configuration.resolutionScale, 2, runSettings.setup.resolutionScale);
-    runSettings.setup.downsampleMultiplier = configuration.downsampleMultiplier;
-    runSettings.setup.extraTarget = extraTarget;
-    runSettings.setup.extraTargetNumber = extraTargetNumber;
-    runSettings.setup.log = true;
-    runSettings.nativeAspect = configuration.nativeAspect;
-    runSettings.targetAspect = configuration.targetAspect;
-    runSettings.extendedAspectPercentage = configuration.extendedAspectPercentage;
-    runSettings.ubershadersVisible = ubershadersVisible.load();
-    runSettings.ubershadersOnly = ubershadersOnly.load();
-    runSettings.postBlendNoise = configuration.postBlendNoise;
-    runSettings.postBlendNoiseNegative = configuration.postBlendNoiseNegative;
-    runSettings.drawCallLimit = limits.drawCallLimit;
-
-    for (std::uint32_t workloadIndex : current.workloadIndices) {
-        Workload& workload = workloads[workloadIndex];
-        const std::uint32_t pairs = limits.pairLimit < 0
-                                        ? workload.framebufferPairCount
-                                        : std::min<std::uint32_t>(static_cast<std::uint32_t>(limits.pairLimit) + 1,
-                                                                  workload.framebufferPairCount);
-
-        DrawData::resetVertexOutputs(workload);
-        FramebufferRendererResources::BindParams bind;
-        bind.device = ext.device;
-        bind.drawData = &workload.drawData;
-        bind.drawBuffers = &workload.drawBuffers;
-        bind.vertexOutputs = workload.vertexOutputs;
-        bind.weight0 = weightPrevious;
-        bind.weight1 = weight;
-        rendererResources->bindDrawBuffers(bind);
-        if (previous.matched != 0) {
-            DrawData::resetSecondaryOutputs(workload);
-            worldTransformPass->prepare(workload, arguments);
-        }
-
-        thread_local std::vector<BufferUploader*> waitList;
-        waitList.clear();
-
-        runSettings.extScale = workload.extScale;
-        pairRun.begin(runResources, runSettings, workload);
-        for (std::uint32_t f = 0; f < pairs; f++) {
-            pairRun.prepareTileCopies(f, pairRun.sizeTargets(f));
-        }
-        pairRun.settleTargets(true);
-
-        if (ext.textureCache != nullptr) {
-            ext.textureCache->incrementLock();
-            framebufferRenderer->copyTextureCacheState(*ext.textureCache);
-        }
-        for (std::uint32_t f = 0; f < pairs; f++) {
-            manager.discardFramebuffers(workload.framebufferPairs[f].discardAddresses);
-        }
-        pairRun.beginRecording();
-        pairRun.recordPairs(0, pairs);
-        (void)frameTime;
-        if (!workload.drawData.tileTextures.empty() && ext.textureCache != nullptr) {
-            const auto tiles = static_cast<std::uint32_t>(workload.drawData.tileTextures.size());
-            if (BufferUploader* uploader = pairRun.bindTileTextures(0, tiles)) {
-                waitList.push_back(uploader);
-            }
-        }
-        if (uploadsSubmitted != 0 && ext.uploaders[1] != nullptr) {
-            waitList.push_back(ext.uploaders[1]);
-        }
-        InterpolatedDataHolder* holders[4] = {&projectionsHolder, &transformsHolder, &tilesHolder, &lookAtHolder};
-        for (int h = 0; h < 4; h++) {
-            if (holdersRan[h] && holders[h]->uploader != nullptr) {
-                waitList.push_back(holders[h]->uploader.get());
-            }
-        }
-
-        {
-            std::lock_guard gpu(gpuMutex);
-            kestra::RenderCommandList* list = worker->commandList.get();
-            list->begin();
-            list->resetQueryPool(queryPool.get(), 0, 2);
-            list->writeTimestamp(queryPool.get(), 0);
-            pairRun.uploadDraws(waitList, rendererResources.get());
-            if (previous.matched != 0) {
-                worldTransformPass->dispatch(list, *ext.shaderLibrary);
-            }
-            std::uint32_t executed = 0;
-            for (std::uint32_t m = 0; m < pairs; m++) {
-                const PairRun::DrawnPair drawn = pairRun.drawPair(m, executed);
-                if (drawn.accepted) {
-                    const PairSetup& setup = drawn.setup;
-                    kestra::RenderTextureBarrier barriers[2];
-                    std::uint32_t barrierCount = 0;
-                    if (setup.colorTarget != nullptr && setup.colorTarget->texture != nullptr) {
-                        barriers[barrierCount++] = kestra::RenderTextureBarrier{
-                            setup.colorTarget->texture.get(), kestra::RenderTextureLayout::SHADER_READ};
-                    }
-                    if (drawn.depthTarget != nullptr && drawn.depthTarget->texture != nullptr) {
-                        barriers[barrierCount++] = kestra::RenderTextureBarrier{
-                            drawn.depthTarget->texture.get(), kestra::RenderTextureLayout::SHADER_READ};
-                    }
-                    if (barrierCount != 0) {
-                        list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE,
-                                       nullptr, 0, barriers, barrierCount);
-                    }
-                    if (static_cast<std::int32_t>(m) == candidatePairIndex && sampleCount >= 2 &&
-                        extraTarget != nullptr && setup.colorTarget != nullptr) {
-                        extraTarget->resize(worker, setup.colorTarget->width, setup.colorTarget->height);
-                        extraTarget->resolveFromTarget(worker, setup.colorTarget, ext.shaderLibrary);
-                    }
-                    executed++;
-                }
-                pairRun.finishPair(m, drawn);
-            }
-            list->writeTimestamp(queryPool.get(), 1);
-            list->end();
-            framebufferRenderer->waitForUploads();
-            worker->execute();
-            worker->wait();
-            checkGPUVertices(workload);
-        }
-        queryPool->queryResults();
-        const std::uint64_t* stamps = queryPool->getResults();
-        if (stamps != nullptr) {
-            gpuTimer.logValue(static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
-        }
-        if (ext.textureCache != nullptr) {
-            ext.textureCache->decrementLock();
-        }
+    for (std::uint32_t workloadIndex : frame.current->workloadIndices) {
+        renderWorkload(workloads[workloadIndex], frame, arguments, holdersRan);
     }
-
     if (overrides) {
-        targets.removeOverride(candidate);
+        targets.removeOverride(frame.candidate);
     }
     framebufferRenderer->nextFrame();
     cpuTimer.end();
     cpuTimer.log();
     cpuTimer.reset();
+}
+
+// Copies and sends the interpolated per-draw arrays the frame needs; which
+// holders ran: projections, transforms, tiles, look-at directions.
+std::array<bool, 4> WorkloadQueue::updateInterpolatedData(const OutputFrame& frame,
+                                                          const InterpolationArguments& arguments) {
+    const bool matched = frame.previous != nullptr && frame.previous->matched != 0;
+    const std::array<bool, 4> runs = {std::fabs(frame.aspectRatioScale - 1.0f) > 1e-6f || matched ||
+                                          frame.current->usesFreeCamera(workloads),
+                                      matched, frame.tileMotion, frame.lookAtMatched};
+    InterpolatedDataHolder* holders[4] = {&projectionsHolder, &transformsHolder, &tilesHolder, &lookAtHolder};
+    for (std::size_t h = 0; h < runs.size(); h++) {
+        if (runs[h]) {
+            holders[h]->copy(arguments);
+            holders[h]->upload(arguments);
+        }
+    }
+    return runs;
+}
+
+// One workload of the frame: its draw buffers bound, its pairs' targets
+// sized, its pairs recorded, then executed and waited for.
+void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
+                                   const InterpolationArguments& arguments, const std::array<bool, 4>& holdersRan) {
+    const std::uint32_t pairs =
+        frame.pairLimit < 0 ? workload.framebufferPairCount
+                            : std::min<std::uint32_t>(static_cast<std::uint32_t>(frame.pairLimit) + 1,
+                                                      workload.framebufferPairCount);
+    const bool matched = frame.previous != nullptr && frame.previous->matched != 0;
+    DrawData::resetVertexOutputs(workload);
+    FramebufferRendererResources::BindParams bind;
+    bind.device = ext.device;
+    bind.drawData = &workload.drawData;
+    bind.drawBuffers = &workload.drawBuffers;
+    bind.vertexOutputs = workload.vertexOutputs;
+    bind.weight0 = frame.weightPrevious;
+    bind.weight1 = frame.weight;
+    rendererResources->bindDrawBuffers(bind);
+    if (matched) {
+        DrawData::resetSecondaryOutputs(workload);
+        worldTransformPass->prepare(workload, arguments);
+    }
+
+    SharedQueueResources& shared = *ext.sharedResources;
+    PairRunSettings run = frame.run;
+    run.setup.extraTarget = frame.extraTarget;
+    run.setup.extraTargetNumber = frame.extraTargetNumber;
+    run.extScale = workload.extScale;
+    pairRun.begin(PairRunResources{.worker = ext.workerGraphics,
+                                   .framebufferManager = &shared.framebufferManager,
+                                   .targetManager = &shared.renderTargetManager,
+                                   .storage = framebufferStorageCache.get(),
+                                   .renderer = framebufferRenderer.get(),
+                                   .textureCache = ext.textureCache,
+                                   .shaderLibrary = ext.shaderLibrary,
+                                   .scratchTextures = &scratchTexturePool,
+                                   .rasterShaderCache = ext.rasterShaderCache,
+                                   .tileUploader = ext.uploaders[2],
+                                   .fallbackDepth = &ownedTarget},
+                  run, workload);
+    sizeTargets(pairs);
+
+    if (ext.textureCache != nullptr) {
+        ext.textureCache->incrementLock();
+        framebufferRenderer->copyTextureCacheState(*ext.textureCache);
+    }
+    thread_local std::vector<BufferUploader*> waitList;
+    waitList.clear();
+    recordPairs(workload, pairs, frame, holdersRan, waitList);
+    executePairs(workload, pairs, frame, waitList);
+    queryPool->queryResults();
+    if (const std::uint64_t* stamps = queryPool->getResults(); stamps != nullptr) {
+        gpuTimer.logValue(static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
+    }
+    if (ext.textureCache != nullptr) {
+        ext.textureCache->decrementLock();
+    }
+}
+
+// Every pair's targets grown to its drawing size with the tile copies of its
+// operations prepared; depth targets grown to their colour targets.
+void WorkloadQueue::sizeTargets(std::uint32_t pairs) {
+    for (std::uint32_t f = 0; f < pairs; f++) {
+        pairRun.prepareTileCopies(f, pairRun.sizeTargets(f));
+    }
+    pairRun.settleTargets(true);
+}
+
+// The pairs' draws and tile textures recorded; the uploaders the execution
+// waits for join waitList.
+void WorkloadQueue::recordPairs(Workload& workload, std::uint32_t pairs, const OutputFrame& frame,
+                                const std::array<bool, 4>& holdersRan, std::vector<BufferUploader*>& waitList) {
+    FramebufferManager& manager = ext.sharedResources->framebufferManager;
+    for (std::uint32_t f = 0; f < pairs; f++) {
+        manager.discardFramebuffers(workload.framebufferPairs[f].discardAddresses);
+    }
+    pairRun.beginRecording();
+    pairRun.recordPairs(0, pairs);
+    if (!workload.drawData.tileTextures.empty() && ext.textureCache != nullptr) {
+        const auto tiles = static_cast<std::uint32_t>(workload.drawData.tileTextures.size());
+        if (BufferUploader* uploader = pairRun.bindTileTextures(0, tiles)) {
+            waitList.push_back(uploader);
+        }
+    }
+    if (frame.uploadsSubmitted && ext.uploaders[1] != nullptr) {
+        waitList.push_back(ext.uploaders[1]);
+    }
+    const InterpolatedDataHolder* holders[4] = {&projectionsHolder, &transformsHolder, &tilesHolder, &lookAtHolder};
+    for (std::size_t h = 0; h < holdersRan.size(); h++) {
+        if (holdersRan[h] && holders[h]->uploader != nullptr) {
+            waitList.push_back(holders[h]->uploader.get());
+        }
+    }
+}
+
+// One command list: the uploads, then each pair between its operations,
+// the candidate resolved into the extra target when multisampled; executed
+// and waited for once.
+void WorkloadQueue::executePairs(Workload& workload, std::uint32_t pairs, const OutputFrame& frame,
+                                 const std::vector<BufferUploader*>& waitList) {
+    RenderWorker* worker = ext.workerGraphics;
+    const std::uint32_t sampleCount = ext.sharedResources->renderTargetManager.multisampling.sampleCount;
+    std::lock_guard gpu(gpuMutex);
+    kestra::RenderCommandList* list = worker->commandList.get();
+    list->begin();
+    list->resetQueryPool(queryPool.get(), 0, 2);
+    list->writeTimestamp(queryPool.get(), 0);
+    pairRun.uploadDraws(waitList, rendererResources.get());
+    if (frame.previous != nullptr && frame.previous->matched != 0) {
+        worldTransformPass->dispatch(list, *ext.shaderLibrary);
+    }
+    std::uint32_t executed = 0;
+    for (std::uint32_t m = 0; m < pairs; m++) {
+        const PairRun::DrawnPair drawn = pairRun.drawPair(m, executed);
+        if (drawn.accepted) {
+            const PairSetup& setup = drawn.setup;
+            kestra::RenderTextureBarrier barriers[2];
+            std::uint32_t barrierCount = 0;
+            if (setup.colorTarget != nullptr && setup.colorTarget->texture != nullptr) {
+                barriers[barrierCount++] = kestra::RenderTextureBarrier{setup.colorTarget->texture.get(),
+                                                                        kestra::RenderTextureLayout::SHADER_READ};
+            }
+            if (drawn.depthTarget != nullptr && drawn.depthTarget->texture != nullptr) {
+                barriers[barrierCount++] = kestra::RenderTextureBarrier{drawn.depthTarget->texture.get(),
+                                                                        kestra::RenderTextureLayout::SHADER_READ};
+            }
+            if (barrierCount != 0) {
+                list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE, nullptr,
+                               0, barriers, barrierCount);
+            }
+            if (static_cast<std::int32_t>(m) == frame.candidatePairIndex && sampleCount >= 2 &&
+                frame.extraTarget != nullptr && setup.colorTarget != nullptr) {
+                frame.extraTarget->resize(worker, setup.colorTarget->width, setup.colorTarget->height);
+                frame.extraTarget->resolveFromTarget(worker, setup.colorTarget, ext.shaderLibrary);
+            }
+            executed++;
+        }
+        pairRun.finishPair(m, drawn);
+    }
+    list->writeTimestamp(queryPool.get(), 1);
+    list->end();
+    framebufferRenderer->waitForUploads();
+    worker->execute();
+    worker->wait();
+    checkGPUVertices(workload);
 }
 
 // Compares the first two uploaded RDP vertices with the CPU's, the first

@@ -565,9 +565,15 @@ protected:
     }
     void process(const WorkloadQueue::Limits& limits = {}, const RenderTargetKey& candidate = {},
                  std::int32_t candidatePair = -1, RenderTarget* extraTarget = nullptr) {
-        queue->processWorkload(queue->matchers[0], queue->matchers[1], configuration, limits, 1.0f, 0.0f,
-                               1.0f / 60.0f, candidate, candidatePair, extraTarget, extraTarget != nullptr ? 1 : 0,
-                               0, 0, 0);
+        WorkloadQueue::OutputFrame frame = queue->outputFrame(configuration, limits);
+        frame.current = &queue->matchers[0];
+        frame.previous = &queue->matchers[1];
+        frame.frameTime = 1.0f / 60.0f;
+        frame.candidate = candidate;
+        frame.candidatePairIndex = candidatePair;
+        frame.extraTarget = extraTarget;
+        frame.extraTargetNumber = extraTarget != nullptr ? 1 : 0;
+        queue->processWorkload(frame);
     }
     bool hasTarget(std::uint32_t address, std::uint32_t width) {
         return shared->renderTargetManager.targets.count(

@@ -152,6 +152,26 @@ public:
     // and viewport and appends GPU draws and draw records.
     void recordDraws(const RecordDrawCallsParams& params, PairRender& render);
 
+private:
+    // The phases of recordDraws: what the pair's draws share, a projection's
+    // mapping onto the target, and the GPU draw of each kind of draw call.
+    struct PairMapping;
+    struct ProjectionMapping;
+    struct TestRegion;
+    static PairMapping pairMapping(const RecordDrawCallsParams& params);
+    static ProjectionMapping projectionMapping(const PairMapping& pair, const DrawData& data,
+                                               const Projection& projection, const PixelRect& clamp);
+    void recordFill(GpuDraw& draw, const PairMapping& pair, const ProjectionMapping& mapping,
+                    const Projection& projection, const ProjectionDrawCall& entry);
+    void recordVertexTest(GpuDraw& draw, const PairMapping& pair, const ProjectionDrawCall& entry,
+                          TestRegion& test) const;
+    void recordRaster(GpuDraw& draw, const PairMapping& pair, const ProjectionMapping& mapping,
+                      const Projection& projection, const ProjectionDrawCall& entry, TestRegion& test);
+    static const kestra::RenderPipeline* rasterPipeline(const RecordDrawCallsParams& params,
+                                                        const ShaderDescription& desc);
+
+public:
+
     // The vertex test pass of a pair: the multisampled form only for a depth
     // target of more than one sample.
     static const ShaderRecord& vertexTestShader(const ShaderLibrary& library, const RenderTarget* depthTarget);

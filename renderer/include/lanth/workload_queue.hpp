@@ -115,11 +115,34 @@ public:
         std::int32_t pairLimit = -1;
         std::int32_t drawCallLimit = -1;
     };
-    void processWorkload(InterpolationMatcher& current, InterpolationMatcher& previous,
-                         const WorkloadConfiguration& configuration, const Limits& limits, float weight,
-                         float weightPrevious, float frameTime, const RenderTargetKey& candidate,
-                         std::int32_t candidatePairIndex, RenderTarget* extraTarget, std::uint32_t extraTargetNumber,
-                         std::uint8_t uploadsSubmitted, std::uint8_t tileMotion, std::uint8_t lookAtMatched);
+    // One output frame of the current matcher's workloads, as the thread
+    // decided it: what the run of pairs draws with (the configuration's
+    // scale, aspects and noise, the inspector's draw-call limit), the
+    // matchers and weights, the present candidate and the extra target the
+    // displayed framebuffer goes to, and what matching found.
+    struct OutputFrame {
+        PairRunSettings run;
+        const InterpolationMatcher* current = nullptr;
+        const InterpolationMatcher* previous = nullptr;
+        // The configuration's aspect-ratio scale, for the projection holder.
+        float aspectRatioScale = 1.0f;
+        std::int32_t pairLimit = -1;
+        float weight = 1.0f;
+        float weightPrevious = 0.0f;
+        float frameTime = 0.0f;
+        RenderTargetKey candidate;
+        std::int32_t candidatePairIndex = -1;
+        RenderTarget* extraTarget = nullptr;
+        std::uint32_t extraTargetNumber = 0;
+        // The matcher queued uploads on the second uploader.
+        bool uploadsSubmitted = false;
+        bool tileMotion = false;
+        bool lookAtMatched = false;
+    };
+    // The record of an output frame from the configuration and the limits;
+    // the rest is the caller's.
+    OutputFrame outputFrame(const WorkloadConfiguration& configuration, const Limits& limits) const;
+    void processWorkload(const OutputFrame& frame);
 
     WorkloadQueueContext ext;
     std::array<Workload, Size> workloads;
@@ -167,6 +190,15 @@ public:
     FramePlan framePlan;
 
 private:
+    // The phases of an output frame (processWorkload) and of each workload in it.
+    std::array<bool, 4> updateInterpolatedData(const OutputFrame& frame, const InterpolationArguments& arguments);
+    void renderWorkload(Workload& workload, const OutputFrame& frame, const InterpolationArguments& arguments,
+                        const std::array<bool, 4>& holdersRan);
+    void sizeTargets(std::uint32_t pairs);
+    void recordPairs(Workload& workload, std::uint32_t pairs, const OutputFrame& frame,
+                     const std::array<bool, 4>& holdersRan, std::vector<BufferUploader*>& waitList);
+    void executePairs(Workload& workload, std::uint32_t pairs, const OutputFrame& frame,
+                      const std::vector<BufferUploader*>& waitList);
     void threadLoop();
     void checkGPUVertices(const Workload& workload);
     void idleThreadLoop();

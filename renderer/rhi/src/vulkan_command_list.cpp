@@ -2,6 +2,7 @@
 
 #include "kestra/vulkan_acceleration_structure.hpp"
 #include "kestra/vulkan_buffer.hpp"
+#include "kestra/vulkan_command_counts.hpp"
 #include "kestra/vulkan_command_queue.hpp"
 #include "kestra/vulkan_conversions.hpp"
 #include "kestra/vulkan_descriptor_set.hpp"
@@ -292,6 +293,9 @@ void VulkanCommandList::beginRenderPass() {
     info.renderArea = {{0, 0}, {targetFramebuffer->width, targetFramebuffer->height}};
     info.pNext = targetFramebuffer->sampleLocationsBegin;
     vkCmdBeginRenderPass(vk, &info, VK_SUBPASS_CONTENTS_INLINE);
+    countVulkanCommand(VulkanCommandKind::RenderPass);
+    countVulkanCommand(VulkanCommandKind::RenderPassPixels,
+                       std::uint64_t{info.renderArea.extent.width} * info.renderArea.extent.height);
     activeRenderPass = targetFramebuffer->renderPass;
 }
 
@@ -321,11 +325,13 @@ void VulkanCommandList::barriers(RenderBarrierStage stages, const RenderBufferBa
     vkCmdPipelineBarrier(vk, plan.srcStages, plan.dstStages, 0, 0, nullptr,
                          static_cast<std::uint32_t>(plan.bufferBarriers.size()), plan.bufferBarriers.data(),
                          static_cast<std::uint32_t>(plan.imageBarriers.size()), plan.imageBarriers.data());
+    countVulkanCommand(VulkanCommandKind::Barrier);
 }
 
 void VulkanCommandList::dispatch(std::uint32_t threadGroupCountX, std::uint32_t threadGroupCountY,
                                  std::uint32_t threadGroupCountZ) {
     vkCmdDispatch(vk, threadGroupCountX, threadGroupCountY, threadGroupCountZ);
+    countVulkanCommand(VulkanCommandKind::Dispatch);
 }
 
 void VulkanCommandList::traceRays(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
@@ -343,6 +349,7 @@ void VulkanCommandList::drawInstanced(std::uint32_t vertexCountPerInstance, std:
                                       std::uint32_t startVertexLocation, std::uint32_t startInstanceLocation) {
     beginRenderPass();
     vkCmdDraw(vk, vertexCountPerInstance, instanceCount, startVertexLocation, startInstanceLocation);
+    countVulkanCommand(VulkanCommandKind::Draw);
 }
 
 void VulkanCommandList::drawIndexedInstanced(std::uint32_t indexCountPerInstance, std::uint32_t instanceCount,
@@ -351,6 +358,7 @@ void VulkanCommandList::drawIndexedInstanced(std::uint32_t indexCountPerInstance
     beginRenderPass();
     vkCmdDrawIndexed(vk, indexCountPerInstance, instanceCount, startIndexLocation, baseVertexLocation,
                      startInstanceLocation);
+    countVulkanCommand(VulkanCommandKind::Draw);
 }
 
 void VulkanCommandList::setPipeline(const RenderPipeline* pipeline) {
@@ -371,6 +379,7 @@ void VulkanCommandList::setPipeline(const RenderPipeline* pipeline) {
     }
     track(native->use);
     vkCmdBindPipeline(vk, bindPoint, native->vk);
+    countVulkanCommand(VulkanCommandKind::PipelineBind);
 }
 
 void VulkanCommandList::setComputePipelineLayout(const RenderPipelineLayout* pipelineLayout) {
@@ -391,6 +400,7 @@ void VulkanCommandList::pushConstants(const VulkanPipelineLayout* layout, VkShad
     const VkPushConstantRange& range = layout->pushConstantRanges[rangeIndex];
     vkCmdPushConstants(vk, layout->vk, range.stageFlags & stageMask, range.offset + offset,
                        size == 0 ? range.size : size, data);
+    countVulkanCommand(VulkanCommandKind::PushConstants);
 }
 
 void VulkanCommandList::setComputePushConstants(std::uint32_t rangeIndex, const void* data, std::uint32_t offset,
@@ -413,6 +423,7 @@ void VulkanCommandList::bindDescriptorSet(VkPipelineBindPoint bindPoint, const V
     const auto* set = static_cast<const VulkanDescriptorSet*>(descriptorSet);
     track(set->use);
     vkCmdBindDescriptorSets(vk, bindPoint, layout->vk, setIndex, 1, &set->vk, 0, nullptr);
+    countVulkanCommand(VulkanCommandKind::DescriptorSetBind);
 }
 
 void VulkanCommandList::setComputeDescriptorSet(RenderDescriptorSet* descriptorSet, std::uint32_t setIndex) {
@@ -541,6 +552,7 @@ void VulkanCommandList::clearColor(std::uint32_t attachmentIndex, RenderColor co
     attachment.clearValue.color = {{colorValue.r, colorValue.g, colorValue.b, colorValue.a}};
     vkCmdClearAttachments(vk, 1, &attachment, static_cast<std::uint32_t>(clearRectScratch.size()),
                           clearRectScratch.data());
+    countVulkanCommand(VulkanCommandKind::Clear);
 }
 
 void VulkanCommandList::clearDepth(bool clearDepthValue, bool clearStencilValue, float depthValue,
@@ -557,6 +569,7 @@ void VulkanCommandList::clearDepth(bool clearDepthValue, bool clearStencilValue,
     attachment.clearValue.depthStencil = {depthValue, stencilValue};
     vkCmdClearAttachments(vk, 1, &attachment, static_cast<std::uint32_t>(clearRectScratch.size()),
                           clearRectScratch.data());
+    countVulkanCommand(VulkanCommandKind::Clear);
 }
 
 void VulkanCommandList::copyBufferRegion(RenderBufferReference dstBuffer, RenderBufferReference srcBuffer,
@@ -568,6 +581,7 @@ void VulkanCommandList::copyBufferRegion(RenderBufferReference dstBuffer, Render
     track(src->use);
     VkBufferCopy region = {srcBuffer.offset, dstBuffer.offset, size};
     vkCmdCopyBuffer(vk, src->vk, dst->vk, 1, &region);
+    countVulkanCommand(VulkanCommandKind::Copy);
 }
 
 void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
@@ -584,6 +598,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
             vulkanFootprintCopy(srcLocation.placedFootprint, dst->desc.format, vulkanFootprintAspect(dst->desc),
                                 dstLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyBufferToImage(vk, src->vk, dst->vk, toVk(dst->textureLayout), 1, &region);
+        countVulkanCommand(VulkanCommandKind::Copy);
         return;
     }
     if (dstLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT &&
@@ -598,6 +613,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
             vulkanFootprintCopy(dstLocation.placedFootprint, src->desc.format, vulkanFootprintAspect(src->desc),
                                 srcLocation.subresource, dstX, dstY, dstZ);
         vkCmdCopyImageToBuffer(vk, src->vk, toVk(src->textureLayout), dst->vk, 1, &region);
+        countVulkanCommand(VulkanCommandKind::Copy);
         return;
     }
     const VulkanTexture* dst = native(dstLocation.texture);
@@ -618,6 +634,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         region.extent = {src->desc.width, src->desc.height, src->desc.depth};
     }
     vkCmdCopyImage(vk, src->vk, toVk(src->textureLayout), dst->vk, toVk(dst->textureLayout), 1, &region);
+    countVulkanCommand(VulkanCommandKind::Copy);
 }
 
 void VulkanCommandList::copyBuffer(const RenderBuffer* dstBuffer, const RenderBuffer* srcBuffer) {
@@ -628,6 +645,7 @@ void VulkanCommandList::copyBuffer(const RenderBuffer* dstBuffer, const RenderBu
     track(src->use);
     VkBufferCopy region = {0, 0, dst->desc.size};
     vkCmdCopyBuffer(vk, src->vk, dst->vk, 1, &region);
+    countVulkanCommand(VulkanCommandKind::Copy);
 }
 
 void VulkanCommandList::copyTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) {
@@ -640,6 +658,7 @@ void VulkanCommandList::copyTexture(const RenderTexture* dstTexture, const Rende
                                   imageCopyScratch);
     vkCmdCopyImage(vk, src->vk, toVk(src->textureLayout), dst->vk, toVk(dst->textureLayout),
                    static_cast<std::uint32_t>(imageCopyScratch.size()), imageCopyScratch.data());
+    countVulkanCommand(VulkanCommandKind::Copy);
 }
 
 void VulkanCommandList::resolveTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) {
@@ -668,6 +687,7 @@ void VulkanCommandList::resolveTextureRegion(const RenderTexture* dstTexture, st
     resolveScratch.push_back(region);
     vkCmdResolveImage(vk, src->vk, toVk(src->textureLayout), dst->vk, toVk(dst->textureLayout),
                       static_cast<std::uint32_t>(resolveScratch.size()), resolveScratch.data());
+    countVulkanCommand(VulkanCommandKind::Copy);
 }
 
 void VulkanCommandList::buildBottomLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,

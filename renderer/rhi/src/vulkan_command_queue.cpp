@@ -1,5 +1,6 @@
 #include "kestra/vulkan_command_queue.hpp"
 
+#include "kestra/vulkan_command_counts.hpp"
 #include "kestra/vulkan_command_fence.hpp"
 #include "kestra/vulkan_command_list.hpp"
 #include "kestra/vulkan_command_semaphore.hpp"
@@ -155,6 +156,7 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
         callerFence->submission.store(submission);
     }
     VkResult result = vkQueueSubmit(queue->queue, 1, &info, fence);
+    countVulkanCommand(VulkanCommandKind::Submission);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vkQueueSubmit", result);
         if (callerFence == nullptr && fence != VK_NULL_HANDLE) {

@@ -3,6 +3,7 @@
 #include "kestra/vulkan_acceleration_structure.hpp"
 #include "kestra/vulkan_buffer.hpp"
 #include "kestra/vulkan_buffer_formatted_view.hpp"
+#include "kestra/vulkan_command_counts.hpp"
 #include "kestra/vulkan_conversions.hpp"
 #include "kestra/vulkan_descriptor_dummies.hpp"
 #include "kestra/vulkan_device.hpp"
@@ -182,6 +183,7 @@ bool VulkanDescriptorSet::write(std::uint32_t descriptorIndex, VkWriteDescriptor
     write.descriptorCount = 1;
     write.descriptorType = binding.descriptorType;
     vkUpdateDescriptorSets(device->vk, 1, &write, 0, nullptr);
+    countVulkanCommand(VulkanCommandKind::DescriptorWrite);
     // Any submission numbered so far may have bound the set with the old contents.
     SlotUses replaced = std::exchange(slotUses[descriptorIndex], std::move(uses));
     std::uint64_t lastSubmission = device->submissions.lastSubmission();

@@ -1,5 +1,6 @@
 #include "lavapipe_helpers.hpp"
 
+#include "kestra/vulkan_command_counts.hpp"
 #include "kestra/vulkan_command_list.hpp"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,39 @@ TEST(VulkanCommandLists, RenderPassesOpenLazilyAndCloseBeforeOtherWork) {
     EXPECT_EQ(native.activeRenderPass, VK_NULL_HANDLE);
     EXPECT_EQ(native.targetFramebuffer, nullptr);
     recorder.list->begin();
+}
+
+TEST(VulkanCommandLists, TheCountsTakeEachPassWithItsAreaAndEachClearBarrierAndCopy) {
+    Target target;
+    Target copy;
+    Recorder recorder;
+    const VulkanCommandCounts before = vulkanCommandCounts();
+    RenderTextureBarrier toTarget{target.texture.get(), RenderTextureLayout::RENDER_TARGET};
+    recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+    recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, nullptr, 0);
+    recorder->setFramebuffer(target.framebuffer.get());
+    recorder->clearColor(0, {}, nullptr, 0);
+    const RenderRect corner = {0, 0, 1, 1};
+    recorder->clearColor(0, {}, &corner, 1);
+    recorder->setFramebuffer(target.framebuffer.get());
+    recorder->clearColor(0, {}, nullptr, 0);
+    RenderTextureBarrier toCopy[] = {{target.texture.get(), RenderTextureLayout::COPY_SOURCE},
+                                     {copy.texture.get(), RenderTextureLayout::COPY_DEST}};
+    recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
+    recorder->copyTexture(copy.texture.get(), target.texture.get());
+    const RenderBox cornerBox = {0, 0, 0, 1, 1, 1};
+    recorder->copyTextureRegion(RenderTextureCopyLocation::Subresource(copy.texture.get()),
+                                RenderTextureCopyLocation::Subresource(target.texture.get()), 1, 1, 0, &cornerBox);
+    recorder.run();
+    const VulkanCommandCounts counted = vulkanCommandCounts() - before;
+    EXPECT_EQ(counted.barriers, 2u) << "an empty barrier call records nothing";
+    EXPECT_EQ(counted.renderPasses, 2u);
+    EXPECT_EQ(counted.renderPassPixels, 2u * 4 * 4) << "a pass covers its whole framebuffer";
+    EXPECT_EQ(counted.clears, 3u);
+    EXPECT_EQ(counted.copies, 2u);
+    EXPECT_EQ(counted.submissions, 1u);
+    EXPECT_EQ(counted.draws, 0u);
+    EXPECT_EQ(counted.descriptorWrites, 0u);
 }
 
 TEST(VulkanCommandLists, WholeTextureCopiesCarryEveryMipLevel) {

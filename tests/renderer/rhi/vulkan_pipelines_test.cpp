@@ -1,6 +1,7 @@
 #include "lavapipe_helpers.hpp"
 #include "raster_layout_descs.hpp"
 
+#include "kestra/vulkan_command_counts.hpp"
 #include "kestra/vulkan_descriptor_set.hpp"
 #include "kestra/vulkan_pipeline.hpp"
 #include "kestra/vulkan_pipeline_layout.hpp"
@@ -499,6 +500,34 @@ TEST(VulkanGraphicsPipelines, UnwrittenSlotsOfAFixedBoundlessRangeHoldStandIns) 
     sampled.set->setTexture(1 + 2, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
     sampled.bindAndDraw(recorder, 2);
     expectEveryTexel(sampled.read(recorder), texel);
+}
+
+TEST(VulkanDescriptorSets, TheCountsTakeEachWriteBindDrawAndSubmission) {
+    SampledDraw sampled;
+    Recorder recorder;
+    const std::uint8_t texel[4] = {1, 2, 3, 4};
+    auto texture = sampled.texture(recorder, texel);
+    recorder.run();
+
+    const VulkanCommandCounts before = vulkanCommandCounts();
+    sampled.set->setTexture(1 + 0, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    sampled.set->setTexture(1 + 1, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    sampled.bindAndDraw(recorder, 1);
+    sampled.bindAndDraw(recorder, 0);
+    recorder.run();
+    const VulkanCommandCounts counted = vulkanCommandCounts() - before;
+    EXPECT_EQ(counted.descriptorWrites, 2u);
+    EXPECT_EQ(counted.pipelineBinds, 2u);
+    EXPECT_EQ(counted.descriptorSetBinds, 2u);
+    EXPECT_EQ(counted.pushConstants, 2u);
+    EXPECT_EQ(counted.draws, 2u);
+    EXPECT_EQ(counted.barriers, 2u) << "one into the target before each draw";
+    EXPECT_EQ(counted.renderPasses, 2u) << "each barrier ends the pass";
+    EXPECT_EQ(counted.renderPassPixels, 2u * 4 * 4);
+    EXPECT_EQ(counted.submissions, 1u);
+    EXPECT_EQ(counted.clears, 0u);
+    EXPECT_EQ(counted.copies, 0u);
+    EXPECT_EQ(counted.dispatches, 0u);
 }
 
 TEST(VulkanDescriptorSets, ATextureEvictedWhileItsSlotStillNamesItMayBeBoundAndDrawnWith) {

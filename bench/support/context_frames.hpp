@@ -1,0 +1,155 @@
+#pragma once
+
+// Frames of guest display lists through a renderer context as the "Gfx
+// Thread" drives it: send_dl of the list, the VI registers of its image, then
+// update_screen, each frame timed until its present is through. The context
+// renders into an SDL window of the X server on DISPLAY, on lavapipe unless
+// VK_ICD_FILENAMES names another driver, with the display's pace switched off
+// so that a frame costs only its own work. Besides the time, each run counts
+// the processor time of the whole process and what the frames asked of the
+// Vulkan device (kestra::VulkanCommandCounts), both per frame.
+
+#include "zarnui/config_pages.hpp"
+#include "zarnui/primary_font.hpp"
+#include "zarnui/program_config.hpp"
+#include "zarnui/renderer_context.hpp"
+#include "zarnui/ui_state.hpp"
+
+#include "lanth/application.hpp"
+#include "lanth/present_queue.hpp"
+#include "lanth/state.hpp"
+#include "lanth/workload_queue.hpp"
+
+#include "kestra/vulkan_command_counts.hpp"
+
+#include "vetrin/callbacks.hpp"
+
+#include "platform/threads.hpp"
+
+#include "game_frame.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+namespace zarn::bench {
+
+struct ContextFrames {
+    // Milliseconds from send_dl to the frame's present, one a frame.
+    std::vector<double> milliseconds;
+    // Processor time of the process per frame, in milliseconds.
+    double cpuMilliseconds = 0.0;
+    // What the measured frames asked of the device, in all.
+    kestra::VulkanCommandCounts commands;
+    // The workload thread's own share of a frame over its last frames, in
+    // milliseconds: its whole output frame (recording, execution and the
+    // wait for it) and the GPU time between its timestamps.
+    double workloadMilliseconds = 0.0;
+    double workloadGpuMilliseconds = 0.0;
+};
+
+struct ContextFrameSettings {
+    // The graphics page's resolution and downsample options (0, 0: native).
+    std::uint32_t resolution = 0;
+    std::uint32_t downsample = 0;
+    int warmUpFrames = 20;
+    int frames = 300;
+    const char* buildDir = nullptr;
+};
+
+namespace detail {
+
+inline double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+} // namespace detail
+
+// Runs the frames: memory holds the microcode, the lists and what they
+// draw; listOf(i) names frame i's display list and imageOf(i) the colour
+// image its VI registers show. Empty when no window or renderer could be made.
+inline ContextFrames runContextFrames(std::vector<std::uint8_t>& memory, const ContextFrameSettings& settings,
+                                      const std::function<std::uint32_t(int)>& listOf,
+                                      const std::function<std::uint32_t(int)>& imageOf) {
+    namespace frame = zarn::test::game_frame;
+    ContextFrames result;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return result;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("renderer frames", 0, 0, frame::WindowWidth, frame::WindowHeight, SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        SDL_Quit();
+        return result;
+    }
+    std::filesystem::current_path(settings.buildDir);
+    zarnui::set_sdl_window(window);
+    zarnui::programconfig::set_program_name("Renderer frame benchmark");
+    zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
+    zarnui::config::create_graphics_tab("Graphics");
+    // The game runs, so the launcher stays hidden.
+    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
+    vetrin::renderer::GraphicsConfig config;
+    config.res_option = settings.resolution;
+    config.ds_option = settings.downsample;
+    config.hpfb_option = 2;
+    config.api_option = vetrin::renderer::api_vulkan;
+    vetrin::renderer::set_graphics_config(config);
+    frame::registerMicrocode(memory);
+    frame::showColorImage(imageOf(0));
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_GetWindowWMInfo(window, &info);
+    vetrin::NativeWindow native;
+    native.window = reinterpret_cast<void*>(info.info.x11.window);
+    native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
+    std::unique_ptr<vetrin::renderer::RendererContext> context =
+        zarnui::renderer::create_render_context(memory.data(), native, 0, false);
+    if (context->valid()) {
+        Lanth::Application& app = *static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
+        app.swapChain->setVsyncEnabled(false);
+        const auto run = [&](int index) {
+            const OSTask task = frame::graphicsTask(listOf(index));
+            context->send_dl(&task);
+            frame::showColorImage(imageOf(index));
+            context->update_screen();
+            app.presentQueue->waitForPresentId(app.state->presentId);
+        };
+        for (int i = 0; i < settings.warmUpFrames; i++) {
+            run(i);
+        }
+        const kestra::VulkanCommandCounts before = kestra::vulkanCommandCounts();
+        const double cpuBefore = detail::processCpuMilliseconds();
+        for (int i = 0; i < settings.frames; i++) {
+            const auto start = std::chrono::steady_clock::now();
+            run(settings.warmUpFrames + i);
+            result.milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        app.workloadQueue->waitForIdle();
+        result.cpuMilliseconds = (detail::processCpuMilliseconds() - cpuBefore) / settings.frames;
+        result.commands = kestra::vulkanCommandCounts() - before;
+        result.workloadMilliseconds = app.workloadQueue->cpuTimer.getAverage();
+        result.workloadGpuMilliseconds = app.workloadQueue->gpuTimer.getAverage();
+    }
+    context->shutdown();
+    context.reset();
+    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
+    zarnui::config::reset_config_menus();
+    zarnui::set_sdl_window(nullptr);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return result;
+}
+
+} // namespace zarn::bench
