@@ -187,9 +187,16 @@ TEST_F(Profiles, NoKeyOfOneKeyboardPlayerMovesOrPressesForAnother) {
         players.push_back(get_profile_mappings(get_or_add_keyboard_player_profile(player)));
     }
     // Keys the window or the menus act on, whoever presses them.
-    const std::vector<std::int32_t> window_keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_F,
-                                                   SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,   SDL_SCANCODE_RALT,
-                                                   SDL_SCANCODE_F1,     SDL_SCANCODE_F8,     SDL_SCANCODE_F11};
+    std::vector<std::int32_t> window_keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
+                                             SDL_SCANCODE_F,      SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,
+                                             SDL_SCANCODE_RALT,   SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,
+                                             SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT};
+    for (int f = SDL_SCANCODE_F1; f <= SDL_SCANCODE_F12; f++) {
+        window_keys.push_back(f);
+    }
+    for (int f = SDL_SCANCODE_F13; f <= SDL_SCANCODE_F24; f++) {
+        window_keys.push_back(f);
+    }
     for (int a = 0; a < 4; a++) {
         for (std::size_t i = 0; i < moving_inputs; i++) {
             const InputField key = players[a][i][0];
