@@ -77,6 +77,7 @@ void game_entry(std::uint8_t*, guest_context*) {
 // A line "hold:" followed by a file name keeps the dialog open until that file
 // exists, and answers with its first line (none for a cancel).
 std::filesystem::path next_dialog_answer() {
+    std::fputs("[e2e] dialog asked\n", stderr);
     static std::vector<std::string> answers = [] {
         std::vector<std::string> lines;
         std::istringstream text(std::getenv(dialog_variable) != nullptr ? std::getenv(dialog_variable) : "");
@@ -159,6 +160,11 @@ struct Pointer {
 void rest_pointer(Pointer at) {
     run_command("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " 2>/dev/null");
 }
+// The pointer moved to a place in the window, as a user's hand moves it.
+void point_at(unsigned long window, Pointer at) {
+    run_command("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
+                std::to_string(at.y) + " 2>/dev/null");
+}
 
 // One started program with its process group: found by its windows, ended
 // with everything it started.
@@ -235,6 +241,16 @@ public:
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     Shot shot() const { return view != nullptr ? view->shot() : Shot{}; }
+    // Whether the program has ended by now (its status is collected).
+    bool ended() {
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+            end_group(pid);
+            pid = -1;
+            return true;
+        }
+        return pid <= 0;
+    }
 
     const fs::path log;
     pid_t pid;
@@ -526,6 +542,31 @@ TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
                 << key << ": the focus is on the row at " << highlighted_row(run.shot());
         }
     }
+}
+
+// The pointer rests on "Exit", which shows it, and moves off below the
+// options, where nothing shows: the first Down starts from what the window
+// shows, the launcher's first option, not from the "Exit" the pointer left, and
+// Return on it asks for a ROM instead of quitting.
+TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    point_at(run.window, {640, rows[3]});
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 3; }, patience))
+        << "Exit does not show under the pointer";
+    point_at(run.window, {640, 900});
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == -1; }, patience))
+        << "Exit still shows with the pointer off it";
+    press(run.window, "Down");
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 0; }, patience))
+        << "the focus is on the row at " << highlighted_row(run.shot());
+    press(run.window, "Return");
+    EXPECT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
+    EXPECT_FALSE(run.ended()) << "the program quit";
 }
 
 // From the launcher's start on "Load ROM": Return on it opens the chooser;
