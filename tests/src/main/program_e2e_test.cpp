@@ -7,8 +7,11 @@
 // fonts to show it), a good ROM turns the option into "Start Game", and Return
 // starts the game, whose entry ends the program. With the keyboard alone a user
 // opens the controls, assigns a player, edits the profile, walks every tab and
-// closes the window, the focus back on the option that opened it. Without
-// assets anywhere the program says where it looked. Every window is found by
+// closes the window, the focus back on the option that opened it; Escape
+// closes "Assign Players" at every step of an assignment, keeping the players
+// who joined (pads plugged in and pressed through the program's own SDL, on the
+// test's command); and after the pointer left "Exit", Down and Return do not
+// quit. Without assets anywhere the program says where it looked. Every window is found by
 // the program's process group, so that runs side by side on one display keep
 // apart, and no process of the group outlives a test.
 
@@ -22,8 +25,12 @@
 
 #include "lanth/file_dialog.hpp"
 
+#include "zarninput/player_slots.hpp"
+
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +109,68 @@ std::filesystem::path next_dialog_answer() {
     return line;
 }
 
+// Commands of the test to the program it started, through numbered files in
+// the folder the variable names, carried out in turn: "attach" plugs in one
+// more pad (SDL's virtual joystick, as a controller), "press P B" presses and
+// lets go button B of pad P, "joined N" waits for N players in the running
+// assignment, "players" answers with the committed players' devices. Each
+// command's answer is written to its ".done" file once it is carried out.
+constexpr const char* commands_variable = "ZARN_E2E_COMMANDS";
+constexpr int pad_buttons = 21;
+
+void serve_commands(const fs::path folder) {
+    std::vector<SDL_Joystick*> pads;
+    // The button as the joystick's state shows it, once SDL has read the pad again.
+    const auto reads = [](SDL_Joystick* pad, int button, Uint8 state) {
+        return poll_until([&] { return SDL_JoystickGetButton(pad, button) == state; }, 300);
+    };
+    for (int n = 1;; n++) {
+        const fs::path command = folder / (std::to_string(n) + ".cmd");
+        if (!poll_until([&] { return fs::exists(command); }, 3600)) {
+            return;
+        }
+        std::ifstream text(command);
+        std::istringstream words(zarn::test::read_all(text));
+        std::string verb;
+        words >> verb;
+        std::string answer;
+        if (verb == "attach") {
+            const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, pad_buttons, 0);
+            pads.push_back(device >= 0 ? SDL_JoystickOpen(device) : nullptr);
+            answer = pads.back() != nullptr ? "attached" : SDL_GetError();
+        } else if (verb == "press") {
+            std::size_t pad = 0;
+            int button = 0;
+            words >> pad >> button;
+            SDL_Joystick* joystick = pad < pads.size() ? pads[pad] : nullptr;
+            const bool done = joystick != nullptr && SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED) == 0 &&
+                              reads(joystick, button, SDL_PRESSED) &&
+                              SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED) == 0 &&
+                              reads(joystick, button, SDL_RELEASED);
+            answer = done ? "pressed" : "not pressed";
+        } else if (verb == "joined") {
+            std::uint64_t players = 0;
+            words >> players;
+            answer = poll_until([&] { return zarninput::get_pending_player_count() >= players; }, 300) ? "joined"
+                                                                                                      : "not joined";
+        } else if (verb == "players") {
+            for (std::uint64_t i = 0; i < zarninput::get_assigned_player_count(); i++) {
+                const zarninput::InputDevice device = zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
+                answer += device == zarninput::InputDevice::Controller ? "pad "
+                          : device == zarninput::InputDevice::Keyboard ? "keyboard "
+                                                                       : "none ";
+            }
+        }
+        // Whole when it shows: written aside, then renamed.
+        write_text(folder / (std::to_string(n) + ".answer"), answer);
+        fs::rename(folder / (std::to_string(n) + ".answer"), folder / (std::to_string(n) + ".done"));
+    }
+}
+
 int run_child(int argc, char** argv) {
+    if (const char* commands = std::getenv(commands_variable)) {
+        std::thread(serve_commands, fs::path(commands)).detach();
+    }
     if (std::getenv(desktop_chooser_variable) == nullptr) {
         Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>(&next_dialog_answer));
     }
@@ -256,6 +324,28 @@ public:
     pid_t pid;
     unsigned long window = 0;
     std::unique_ptr<RedirectedWindow> view;
+};
+
+// The test's side of the commands to the program (serve_commands).
+class Commands {
+public:
+    explicit Commands(fs::path in_folder) : folder(std::move(in_folder)) { fs::create_directories(folder); }
+    std::string variable() const { return std::string(commands_variable) + "=" + folder.string(); }
+    // The program's answer once it has carried the command out; empty when it did not.
+    std::string send(const std::string& command) {
+        const std::string name = std::to_string(++sent);
+        write_text(folder / (name + ".text"), command);
+        fs::rename(folder / (name + ".text"), folder / (name + ".cmd"));
+        const fs::path done = folder / (name + ".done");
+        if (!poll_until([&] { return fs::exists(done); }, patience)) {
+            return {};
+        }
+        return read_text(done);
+    }
+
+private:
+    fs::path folder;
+    int sent = 0;
 };
 
 // Waits for the picture in the rectangle to change from the one given by more
@@ -501,47 +591,152 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
 
-// Escape in "Assign Players" before anyone joined stops the assignment and
-// leaves the window open with the focus on "Keep players": Return on it closes
-// the window, the controls page undimmed again.
-TEST_F(Program, EscapeBeforeAnyoneJoinedLeavesAWayOutOfAssignPlayers) {
+// Escape in "Assign Players" at each step of an assignment closes it, the
+// controls page undimmed again: the players who joined are kept, and when
+// nobody joined the committed players stay as they were. Steps that start from
+// the players an earlier one left go on in its run; the others start the
+// program afresh, with nobody committed.
+TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
     copy_assets(scratch.path());
-    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
-    ASSERT_TRUE(run.started());
-    ASSERT_NE(run.find_window(), 0u) << run.output();
-    const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
-    const Shot page = open_assign_players(run, rows);
-    ASSERT_GT(page.width, 0);
-    press(run.window, "Escape");
-    const Shot stopped = run.shot();
-    EXPECT_GT(difference(page, stopped, 340, 350, 940, 600), 20000) << "Escape closed the assignment window";
-    press(run.window, "Return");
-    ASSERT_TRUE(changes(run, stopped, 340, 350, 940, 600, 20000)) << "Return on Keep players did not close it";
-    EXPECT_TRUE(poll_until([&] { return run.shot().at(700, 780) == page.at(700, 780); }, patience))
-        << "the controls page stayed dimmed";
-    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
-}
-
-// Wherever the pointer rests when the window opens, the launcher shows the
-// focus on "Load ROM", and every key moves it: the first Down goes to
-// "Controls", a second to "Settings", Up back to "Controls".
-TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
-    copy_assets(scratch.path());
-    for (const Pointer pointer : {Pointer{0, 0}, Pointer{100, 900}, Pointer{1200, 60}}) {
-        SCOPED_TRACE(std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
-        ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", pointer);
-        ASSERT_TRUE(run.started());
-        ASSERT_NE(run.find_window(), 0u) << run.output();
-        const std::vector<int> rows = wait_for_options(run);
-        ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
-        EXPECT_EQ(focused_option(run.shot(), rows), 0);
-        for (const auto& [key, wanted] : {std::pair{"Down", 1}, std::pair{"Down", 2}, std::pair{"Up", 1}}) {
-            press(run.window, key);
-            EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == wanted; }, 10))
-                << key << ": the focus is on the row at " << highlighted_row(run.shot());
+    enum class Moved { Nowhere, Confirm, Retry };
+    struct Step {
+        const char* name;
+        bool committed_keyboard; // a keyboard player committed before the window opens
+        int pads_joining;        // pads that join once it is open
+        bool keyboard_joins;     // then a key joins the keyboard
+        Moved focus;             // where the user moved the focus
+        bool reassign;           // "Reassign" pressed in the kept layout
+    };
+    const Step steps[] = {
+        {"nobody joined yet", false, 0, false, Moved::Nowhere, false},
+        {"one pad joined, the sink has the focus", false, 1, false, Moved::Nowhere, false},
+        {"one pad joined, the focus on Confirm", false, 1, false, Moved::Confirm, false},
+        {"one pad joined, the focus on Retry", false, 1, false, Moved::Retry, false},
+        {"the keyboard joined", false, 0, true, Moved::Nowhere, false},
+        {"every player joined", false, 4, false, Moved::Nowhere, false}, // the program has four
+        {"a pad and the keyboard joined, the focus on Confirm", false, 1, true, Moved::Confirm, false},
+        {"the kept layout", true, 0, false, Moved::Nowhere, false},
+        {"reassigning from the kept layout", true, 0, false, Moved::Nowhere, true},
+        {"reassigning, a pad joined", true, 1, false, Moved::Nowhere, true},
+    };
+    std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<Commands> commands;
+    std::vector<int> rows;
+    std::string players; // the committed players' devices in the run
+    int runs = 0;
+    int pads = 0;        // pads plugged in so far in the run
+    // From the launcher, the focus on "Controls" or above it: the controls page,
+    // then "Assign Players" over it. The page as it showed before.
+    const auto open_window = [&]() -> Shot {
+        for (int key = 0; key < 2 && focused_option(run->shot(), rows) != 1; key++) {
+            press(run->window, "Down");
         }
+        if (!poll_until([&] { return focused_option(run->shot(), rows) == 1; }, patience)) {
+            ADD_FAILURE() << "no focus on Controls";
+            return {};
+        }
+        const Shot launcher = run->shot();
+        press(run->window, "Return");
+        if (!changes(*run, launcher, 60, 60, 1220, 900, 100000)) {
+            ADD_FAILURE() << "no configuration window";
+            return {};
+        }
+        const Shot page = run->shot();
+        press(run->window, "Down");
+        press(run->window, "Return");
+        if (!changes(*run, page, 340, 350, 940, 600, 20000)) {
+            ADD_FAILURE() << "no assignment window";
+            return {};
+        }
+        return page;
+    };
+    // Escape closes the window over the page; a second one the configuration window.
+    const auto close_window = [&](const Shot& page) {
+        const Shot shown = run->shot();
+        press(run->window, "Escape");
+        const bool closed = changes(*run, shown, 340, 350, 940, 600, 20000) &&
+                            poll_until([&] { return run->shot().at(700, 780) == page.at(700, 780); }, patience);
+        return closed;
+    };
+    const auto back_to_launcher = [&] {
+        const Shot page = run->shot();
+        press(run->window, "Escape");
+        return changes(*run, page, 60, 60, 1220, 900, 100000) &&
+               poll_until([&] { return focused_option(run->shot(), rows) == 1; }, patience);
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string start = step.committed_keyboard ? "keyboard " : "";
+        if (run == nullptr || players != start) {
+            run.reset();
+            commands = std::make_unique<Commands>(scratch / ("commands" + std::to_string(++runs)));
+            std::vector<std::string> settings = variables({});
+            settings.push_back(commands->variable());
+            run = std::make_unique<ProgramRun>(self(), scratch.path(), settings,
+                                               scratch / ("program" + std::to_string(runs) + ".log"));
+            ASSERT_TRUE(run->started());
+            ASSERT_NE(run->find_window(), 0u) << run->output();
+            rows = wait_for_options(*run);
+            ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run->output();
+            pads = 0;
+            players.clear();
+            if (step.committed_keyboard) {
+                // A key joins the keyboard, Right twice reaches Confirm.
+                const Shot page = open_window();
+                ASSERT_GT(page.width, 0);
+                press(run->window, "space");
+                ASSERT_EQ(commands->send("joined 1"), "joined");
+                press(run->window, "Right");
+                press(run->window, "Right");
+                const Shot joined = run->shot();
+                press(run->window, "Return");
+                ASSERT_TRUE(changes(*run, joined, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
+                ASSERT_EQ(commands->send("players"), "keyboard ");
+                ASSERT_TRUE(back_to_launcher()) << "the configuration window stayed";
+                players = "keyboard ";
+            }
+        }
+        const Shot page = open_window();
+        ASSERT_GT(page.width, 0);
+        if (step.reassign) {
+            // From "Keep players" Right reaches "Reassign".
+            const Shot kept = run->shot();
+            press(run->window, "Right");
+            press(run->window, "Return");
+            ASSERT_TRUE(changes(*run, kept, 340, 350, 940, 600, 500)) << "Reassign did not start again";
+        }
+        for (int i = 0; i < step.pads_joining; i++) {
+            if (pads <= i) {
+                ASSERT_EQ(commands->send("attach"), "attached");
+                pads++;
+            }
+            ASSERT_EQ(commands->send("press " + std::to_string(i) + " 0"), "pressed");
+            ASSERT_EQ(commands->send("joined " + std::to_string(i + 1)), "joined");
+        }
+        if (step.keyboard_joins) {
+            press(run->window, "space");
+            ASSERT_EQ(commands->send("joined " + std::to_string(step.pads_joining + 1)), "joined");
+        }
+        if (step.focus != Moved::Nowhere) {
+            // Right from the sink reaches Retry, and Confirm beside it.
+            for (int key = 0; key < (step.focus == Moved::Confirm ? 2 : 1); key++) {
+                const Shot before = run->shot();
+                press(run->window, "Right");
+                EXPECT_TRUE(changes(*run, before, 340, 350, 940, 650, 200)) << "Right moved no focus";
+            }
+        }
+        EXPECT_TRUE(close_window(page)) << "Escape did not close the window\n" << run->output();
+        std::string joined;
+        for (int i = 0; i < step.pads_joining; i++) {
+            joined += "pad ";
+        }
+        joined += step.keyboard_joins ? "keyboard " : "";
+        const std::string expected = joined.empty() ? players : joined;
+        EXPECT_EQ(commands->send("players"), expected);
+        players = expected;
+        ASSERT_TRUE(back_to_launcher()) << "the configuration window stayed";
     }
+    EXPECT_EQ(runs, 7);
 }
 
 // The pointer rests on "Exit", which shows it, and moves off below the

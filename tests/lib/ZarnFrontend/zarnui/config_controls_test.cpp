@@ -561,10 +561,10 @@ TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
     EXPECT_FALSE(modal->get_retry_button()->is_enabled());
 }
 
-// Escape at each step of an assignment: the modal keeps a shown, enabled and
-// focused button, and pressing it closes the modal with the committed players
-// as they were.
-TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
+// Escape at each step of an assignment closes the modal: the players who
+// joined in it are kept, and when nobody joined the committed players stay as
+// they were.
+TEST_F(AssignPlayersTest, EscapeAtEveryStepClosesTheModalKeepingWhoJoined) {
     zarninput::UiServices services = zarninput::test::recording_ui_services();
     services.close_assign_players_modal = &close_assign_players_modal;
     zarninput::set_ui_services(services);
@@ -641,17 +641,24 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
         modal_frame();
         modal_frame();
         EXPECT_FALSE(zarninput::is_assigning_players());
-        EXPECT_TRUE(modal->is_open());
-        Element* focused = modal_focus();
-        ASSERT_NE(focused, nullptr);
-        EXPECT_EQ(focused, modal->get_keep_button());
-        EXPECT_TRUE(shown(focused));
-        EXPECT_TRUE(focused->is_enabled());
-
-        press(focused, get_assign_players_context());
+        // The input layer serves the close at its next event.
         zarninput::handle_assignment_event(zarninput::test::button_up(first.instance_id(), SDL_CONTROLLER_BUTTON_A));
-        EXPECT_FALSE(modal->is_open()) << "the press closed it";
-        EXPECT_EQ(zarninput::get_assigned_player_count(), committed) << "the committed players stay";
+        EXPECT_FALSE(modal->is_open()) << "Escape left it open";
+        const int joined = step.pads_joining + (step.keyboard_joins ? 1 : 0);
+        if (joined == 0) {
+            EXPECT_EQ(zarninput::get_assigned_player_count(), committed) << "the committed players stay";
+        } else {
+            EXPECT_EQ(zarninput::get_assigned_player_count(), static_cast<std::uint64_t>(joined))
+                << "the players who joined are kept";
+            for (int i = 0; i < step.pads_joining; i++) {
+                EXPECT_EQ(zarninput::get_player_slot_state(i, false), InputDevice::Controller)
+                    << "player " << i + 1;
+            }
+            if (step.keyboard_joins) {
+                EXPECT_EQ(zarninput::get_player_slot_state(step.pads_joining, false),
+                          InputDevice::Keyboard);
+            }
+        }
     }
     zarninput::set_ui_services(zarninput::test::recording_ui_services());
 }
