@@ -129,7 +129,7 @@ ConfigOptionEnum::ConfigOptionEnum(ResourceId resource, Element* in_parent, std:
     // The note explaining a disabled option sits on its own line under the
     // choices, as wide as the row: beside them it wraps into a narrow column.
     reason_label = context.create_element<Label>(this, "", LabelStyle::Annotation);
-    reason_label->set_color(ThemeColor::Primary);
+    reason_label->set_color(ThemeColor::PrimaryL);
     reason_label->set_width(100.0f, Unit::Percent);
     reason_label->set_margin_top(enum_line_gap, Unit::Dp);
 
