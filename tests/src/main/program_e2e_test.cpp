@@ -75,8 +75,19 @@ std::vector<std::uint8_t> rom(std::uint8_t filler) {
     return image;
 }
 
+// Set: the game runs until the program is asked to quit, instead of ending it at once.
+constexpr const char* game_runs_variable = "ZARN_E2E_GAME_RUNS";
+
 void game_entry(std::uint8_t*, guest_context*) {
     std::fputs("[e2e] game entry ran\n", stderr);
+    if (std::getenv(game_runs_variable) != nullptr) {
+        // A game that runs until the program quits; the runtime's shutdown
+        // signal is its renderer's to take.
+        while (!zarn::exit_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return;
+    }
     zarn::quit();
 }
 
@@ -762,6 +773,133 @@ TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     press(run.window, "Return");
     EXPECT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
     EXPECT_FALSE(run.ended()) << "the program quit";
+}
+
+// A good ROM loaded and the game started from the launcher with the keyboard;
+// the game runs until the program is asked to quit. Whether it came to run.
+bool start_running_game(ProgramRun& run, const fs::path& data) {
+    const std::vector<int> rows = wait_for_options(run);
+    if (rows.size() != 4 || focused_option(run.shot(), rows) != 0) {
+        ADD_FAILURE() << "no launcher with the focus on Load ROM\n" << run.output();
+        return false;
+    }
+    const Shot before = run.shot();
+    press(run.window, "Return");
+    if (!poll_until([&] { return fs::exists(data / "VoskZarnmolded" / "test.e2e.z64"); }, patience) ||
+        !changes(run, before, 400, 440, 880, 520, 100)) {
+        ADD_FAILURE() << "the ROM was not taken\n" << run.output();
+        return false;
+    }
+    press(run.window, "Return");
+    if (!run.output_has("[e2e] game entry ran") || !poll_until([&] { return !shows_launcher(run.shot()); }, patience)) {
+        ADD_FAILURE() << "the game did not start\n" << run.output();
+        return false;
+    }
+    return true;
+}
+
+// The window's close button during the game asks whether to quit: the first
+// picture of the question shows the ring on "Cancel", the answer Return gives;
+// Return keeps the game, and Left and Return then quit.
+TEST_F(Program, TheQuitPromptShowsItsFocusOnCancelInItsFirstPicture) {
+    copy_assets(scratch.path());
+    zarn::test::write_bytes(scratch / "good.z64", rom(0x33));
+    std::vector<std::string> settings = variables({(scratch / "good.z64").string()});
+    settings.push_back(std::string(game_runs_variable) + "=1");
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    ASSERT_TRUE(start_running_game(run, data.path()));
+
+    const Shot game = run.shot();
+    ASSERT_TRUE(close_window(run.window));
+    Shot asked;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            asked = run.shot();
+            return asked.width == game.width && difference(game, asked, 330, 360, 950, 600) > 20000;
+        },
+        patience))
+        << "no prompt\n" << run.output();
+    EXPECT_EQ(quit_prompt_focus(asked), 1) << "Cancel shows no ring in the prompt's first picture";
+
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until([&] { return difference(game, run.shot(), 330, 360, 950, 600) < 1000; }, patience))
+        << "the prompt stayed";
+    EXPECT_FALSE(run.ended()) << "Return quit";
+    EXPECT_TRUE(quit_running_game(run.window, patience)) << "the prompt did not show its focus";
+    EXPECT_EQ(run.finish(), 0) << run.output();
+}
+
+// A ROM of another version: its error box stands beside the window (where the
+// X server has the fonts to show it). The pointer crossing the window to the
+// box and the box closed where the pointer left it, the launcher's first
+// picture without the box shows the focus on the option that opened it.
+TEST_F(Program, AfterTheErrorBoxTheLauncherShowsItsFocusAtOnce) {
+    copy_assets(scratch.path());
+    std::vector<std::uint8_t> other_version = rom(0x33);
+    other_version[0x5000] ^= 0xFF;
+    zarn::test::write_bytes(scratch / "other.z64", other_version);
+    ProgramRun run(self(), scratch.path(), variables({(scratch / "other.z64").string()}), scratch / "program.log",
+                   Pointer{1000, 100});
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
+    press(run.window, "Return");
+    const std::string told = "[ERROR] This ROM is the correct game, but the wrong version.";
+    std::vector<unsigned long> boxes;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            boxes = run.boxes();
+            return !boxes.empty() || run.output().find(told) != std::string::npos;
+        },
+        patience))
+        << run.output();
+    for (const unsigned long box : boxes) {
+        // The hand's way from the window's corner to the box, over the options.
+        for (const Pointer at : {Pointer{1000, 100}, Pointer{700, 480}, Pointer{640, 600}}) {
+            point_at(run.window, at);
+        }
+        run_command("xdotool mousemove --window " + std::to_string(box) + " 20 20 2>/dev/null");
+        press(box, "Return");
+    }
+    Shot after;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            after = run.shot();
+            return run.boxes().empty() && run.output().find(told) != std::string::npos && shows_launcher(after);
+        },
+        patience))
+        << run.output();
+    EXPECT_EQ(focused_option(after, rows), 0) << "the focus is on the row at " << highlighted_row(after);
+    EXPECT_FALSE(run.ended());
+}
+
+// "Settings" clicked, the pointer brought to it in the same stroke: the
+// configuration window's first picture shows the focus on the General tab, the
+// switch to the mouse taking away only the launcher's.
+TEST_F(Program, SettingsClickedShowsTheGeneralTabsFocusInItsFirstPicture) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    const Shot launcher = run.shot();
+    run_command("xdotool mousemove --window " + std::to_string(run.window) + " 640 " + std::to_string(rows[2]) +
+                " click 1 2>/dev/null");
+    Shot opened;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            opened = run.shot();
+            return opened.width == launcher.width && difference(launcher, opened, 60, 60, 1220, 900) > 100000;
+        },
+        patience))
+        << "no configuration window\n" << run.output();
+    // The General tab's name and its mark under it, at the window's top left.
+    EXPECT_GT(pulse_pixels(opened, 70, 60, 250, 130), 100) << "General shows no focus in the first picture";
 }
 
 // From the launcher's start on "Load ROM": Return on it opens the chooser;

@@ -1,5 +1,6 @@
 #include "zarnui/file_dialogs.hpp"
 
+#include "zarnui/context.hpp"
 #include "zarnui/ui_update.hpp"
 
 #include "lanth/file_dialog.hpp"
@@ -93,6 +94,14 @@ void open_file_dialog(const FileDialogCallback& callback) {
 void open_file_dialog_multiple(const FileDialogMultipleCallback& callback) {
     run_dialog<std::vector<std::filesystem::path>>(callback,
                                                    [] { return Lanth::FileDialog::getOpenFilenames({}); });
+}
+
+void show_box_beside_window(const char* text) {
+    const bool marked = begin_dialog();
+    message_box(text);
+    if (marked) {
+        end_dialog();
+    }
 }
 
 bool is_file_dialog_open() {

@@ -39,6 +39,8 @@ namespace {
 // What the configuration menus answer here.
 struct MenuStandIns {
     zarnui::ContextId config_context = zarnui::ContextId::null();
+    // Shown by an opening, as the configuration window shows its own.
+    zarnui::ContextId shown_on_open = zarnui::ContextId::null();
     int opens = 0;
     bool debug_mode = false;
     bool game_started = false;
@@ -51,7 +53,12 @@ MenuStandIns menus;
 
 namespace zarnui::config {
 ContextId get_config_modal_context() { return menus.config_context; }
-void open_config_modal() { menus.opens++; }
+void open_config_modal() {
+    menus.opens++;
+    if (menus.shown_on_open != ContextId::null()) {
+        show_context(menus.shown_on_open);
+    }
+}
 bool get_debug_mode() { return menus.debug_mode; }
 } // namespace zarnui::config
 
@@ -560,6 +567,54 @@ TEST_F(UiStateTest, EscapeOpensTheConfigMenuDuringAGame) {
     zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
     frame();
     EXPECT_EQ(menus.opens, 2);
+}
+
+// The input that switches to the mouse takes away the focus the keyboard
+// left, not the first focus of a window the same frame's input opened.
+TEST_F(UiStateTest, AWindowOpenedAsTheMouseTakesOverKeepsItsFirstFocus) {
+    Element* under = nullptr;
+    const ContextId below = make_context(&under);
+    zarnui::show_context(below);
+    zarnui::queue_event(motion_event(0, 0)); // where the pointer rests
+    frame();
+    ASSERT_FALSE(state().mouse_active);
+    ASSERT_EQ(focused(), under->get_base());
+    menus.game_started = true;
+    Element* first = nullptr;
+    menus.shown_on_open = make_context(&first);
+    zarnui::queue_event(motion_event(300, 300));
+    zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
+    frame();
+    ASSERT_EQ(menus.opens, 1);
+    EXPECT_TRUE(state().mouse_active);
+    EXPECT_EQ(focused(), first->get_base());
+}
+
+// The pointer entering the window (a window over it gone from under it) starts
+// its motion where it enters: no switch to the mouse without a hand on it.
+TEST_F(UiStateTest, ThePointerEnteringTheWindowIsNoMotion) {
+    Element* element = nullptr;
+    const ContextId id = make_context(&element);
+    zarnui::show_context(id);
+    zarnui::queue_event(motion_event(0, 0));
+    frame();
+    ASSERT_FALSE(state().mouse_active);
+    ASSERT_EQ(focused(), element->get_base());
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_Event enter = leave;
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    zarnui::queue_event(leave);
+    zarnui::queue_event(enter);
+    zarnui::queue_event(motion_event(400, 300));
+    frame();
+    EXPECT_FALSE(state().mouse_active);
+    EXPECT_EQ(focused(), element->get_base());
+    // The hand moving it from there does switch.
+    zarnui::queue_event(motion_event(100, 50));
+    frame();
+    EXPECT_TRUE(state().mouse_active);
 }
 
 TEST_F(UiStateTest, F8TogglesTheDebuggerOnlyInDebugMode) {
