@@ -5,6 +5,7 @@
 // queued as the input layer queues them, and the key repeat reads a clock the
 // test moves.
 
+#include "zarnui/button.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/element.hpp"
 #include "zarnui/primary_font.hpp"
@@ -15,6 +16,7 @@
 #include "zarninput/profiles.hpp"
 
 #include "vetrin/callbacks.hpp"
+#include "vetrin/time.hpp"
 
 #include "kestra/render_types.hpp"
 
@@ -334,6 +336,58 @@ TEST_F(UiStateTest, APreparedFrameSaysWhetherAndWhereTheWindowMustBeDrawnAgain) 
     zarnui::show_context(id);
     EXPECT_TRUE(zarnui::prepare_hook(160, 80, &damage));
     EXPECT_EQ(damage.right, 160);
+}
+
+// The runtime's clock, stepped by the test.
+std::int64_t& fake_elapsed_ns() {
+    static std::int64_t value = 0;
+    return value;
+}
+std::int64_t fake_clock() { return vetrin::get_start_time() + fake_elapsed_ns(); }
+
+// A window whose only change is the focused button's pulse is drawn again as
+// often as the pulse's colour changes (16 times a second), not on each of the
+// display's 60 refreshes; once nothing is in focus, it is not drawn at all.
+TEST_F(UiStateTest, AWindowAtRestIsDrawnAsOftenAsThePulseChangesAndNotAtAllWithoutIt) {
+    fake_elapsed_ns() = 0;
+    vetrin::set_clock(fake_clock);
+    const ContextId id = zarnui::create_context();
+    id.open();
+    auto* button = id.create_element<zarnui::Button>(id.get_root_element(), std::string("Start"),
+                                                     zarnui::ButtonStyle::Primary, 48);
+    id.set_autofocus_element(button);
+    id.close();
+    zarnui::show_context(id);
+    menus.game_started = true; // the launcher stays hidden
+    ui_test::Frame target(*UiEnvironment::device_, 160, 120);
+    // The frames of one second of refreshes that the window is drawn in.
+    const auto drawn_in_a_second = [&] {
+        int drawn = 0;
+        for (int refresh = 0; refresh < 60; refresh++) {
+            fake_elapsed_ns() += 16'666'667;
+            kestra::RenderRect damage;
+            if (zarnui::prepare_hook(160, 120, &damage)) {
+                drawn++;
+                target.begin();
+                zarnui::update_hook(target.list.get(), target.framebuffer.get());
+                target.finish();
+            }
+        }
+        return drawn;
+    };
+    drawn_in_a_second(); // the first pictures
+    ASSERT_EQ(focused(), button->get_base());
+    const int pulsing = drawn_in_a_second();
+    EXPECT_GE(pulsing, 15);
+    EXPECT_LE(pulsing, 17);
+    // The mouse takes the focus away: the ring goes, then the window rests.
+    zarnui::queue_event(motion_event(0, 0));
+    zarnui::queue_event(motion_event(150, 110));
+    drawn_in_a_second();
+    ASSERT_TRUE(state().mouse_active);
+    ASSERT_NE(focused(), button->get_base());
+    EXPECT_EQ(drawn_in_a_second(), 0);
+    vetrin::set_clock(nullptr);
 }
 
 TEST_F(UiStateTest, ShowAndHideKeepOrRestoreFocus) {
