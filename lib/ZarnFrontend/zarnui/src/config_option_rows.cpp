@@ -193,7 +193,10 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId resource, Element* in_parent, 
 std::string_view ConfigOptionNumber::get_type_name() { return "ConfigOptionNumber"; }
 
 void ConfigOptionNumber::update_from_config() {
-    // A hand-edited value past the range shows as its nearest end; the stored one stays.
+    // A hand-edited value past the range shows as its nearest end; the option
+    // keeps the value read until a save of its page writes it the way the
+    // file holds numbers (a whole-number one at the end of the signed 32-bit
+    // range), or the player changes it.
     const auto& number = std::get<zarn::config::NumberOptionData>(config->get_option(option_index).data);
     slider->set_value(zarn::config::clamp_to_range(number, value_as<double>(shown_value())));
 }
