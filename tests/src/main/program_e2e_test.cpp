@@ -401,14 +401,20 @@ int focused_option(const Shot& shot, const std::vector<int>& rows) {
     return -1;
 }
 
-// The launcher drawn with its four option rows, the way a user waits for it
-// (on a busy machine its first frames come late); the rows' middles, or none
-// when it does not come.
+// The launcher drawn with its four option rows and one of them in focus, the
+// way a user waits for it (on a busy machine its first frames come late); the
+// rows' middles, or fewer when it does not come.
 std::vector<int> wait_for_options(const ProgramRun& run) {
     poll_until([&] { return draws_launcher([&] { return run.shot(); }); }, patience);
-    // A moment for the first frames to settle where the focus is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return option_rows(run.shot());
+    std::vector<int> rows;
+    poll_until(
+        [&] {
+            const Shot shot = run.shot();
+            rows = option_rows(shot);
+            return rows.size() == 4 && focused_option(shot, rows) >= 0;
+        },
+        patience);
+    return rows;
 }
 
 // From the launcher's start: Down to "Controls", Return on it opens the
@@ -902,31 +908,53 @@ TEST_F(Program, SettingsClickedShowsTheGeneralTabsFocusInItsFirstPicture) {
     EXPECT_GT(pulse_pixels(opened, 70, 60, 250, 130), 100) << "General shows no focus in the first picture";
 }
 
+// The brightest channel of the option row's text: an option drawn busy (while
+// its chooser is open and until its answer is taken) shows at half strength.
+int row_brightness(const Shot& shot, int row) {
+    int brightest = 0;
+    for (int y = std::max(row - 20, 0); y < std::min(row + 20, shot.height); y++) {
+        for (int x = 400; x < std::min(880, shot.width); x++) {
+            const std::uint32_t p = shot.at(x, y);
+            brightest = std::max({brightest, static_cast<int>(p >> 16) & 0xFF, static_cast<int>(p >> 8) & 0xFF,
+                                  static_cast<int>(p) & 0xFF});
+        }
+    }
+    return brightest;
+}
+
 // From the launcher's start on "Load ROM": Return on it opens the chooser;
 // once opened() has seen it, the window goes on drawing (its focused option
 // pulses) and Down, Down, Return, which would open the settings, reach the
-// launcher's window; once close() has ended the chooser, the launcher shows
-// with the focus where it was and takes keys again.
+// launcher's window; once close() has ended the chooser and the launcher has
+// taken its answer (the option no longer drawn busy), the launcher shows with
+// the focus where it was and takes keys again.
 void expect_chooser_beside_the_window(ProgramRun& run, const std::function<bool()>& opened,
                                       const std::function<void()>& close) {
     ASSERT_NE(run.find_window(), 0u) << run.output();
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
+    const int ready = row_brightness(run.shot(), rows[0]);
 
     press(run.window, "Return");
     ASSERT_TRUE(opened()) << "no chooser\n" << run.output();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const Shot open = run.shot();
     ASSERT_TRUE(shows_launcher(open));
     EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
+    EXPECT_LT(row_brightness(run.shot(), rows[0]), ready * 3 / 4) << "Load ROM is not drawn busy";
 
     press(run.window, "Down");
     press(run.window, "Down");
     press(run.window, "Return");
     close();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const Shot after = run.shot();
+    Shot after;
+    EXPECT_TRUE(poll_until(
+        [&] {
+            after = run.shot();
+            return row_brightness(after, rows[0]) >= ready * 3 / 4;
+        },
+        patience))
+        << "the launcher did not take the chooser's answer";
     EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
     EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
     press(run.window, "Down");

@@ -396,9 +396,10 @@ void GameOptionsMenu::finish_rom_check(bool success, const std::function<void(bo
     const bool opened = context != ContextId::null() && context.open_if_not_already();
     set_checking_rom(false);
     callback(success);
-    // The window is given back: the option that opened the chooser shows the
-    // focus again, with the mouse in use too.
-    if (start_option != nullptr && start_option->get_nav_state() == 1 && launcher_on_top(context)) {
+    // The window is given back: when nothing in it has the focus (the mouse
+    // in use took it), the option that opened the chooser shows it again.
+    if (start_option != nullptr && start_option->get_nav_state() == 1 && launcher_on_top(context) &&
+        context.get_focused_element() == nullptr) {
         start_option->focus();
     }
     if (opened) {
