@@ -10,11 +10,15 @@
 // closes the window, the focus back on the option that opened it; Escape
 // closes "Assign Players" at every step of an assignment, keeping the players
 // who joined (pads plugged in and pressed through the program's own SDL, on the
-// test's command); and after the pointer left "Exit", Down and Return do not
-// quit. Without assets anywhere the program says where it looked. Every window is found by
+// test's command); after the pointer left "Exit", Down and Return do not quit;
+// the focus shows in the first picture of the quit prompt, of the launcher
+// after the error box and of the configuration window opened with a click; the
+// file chooser (scripted or the desktop's) runs beside the window. Without
+// assets anywhere the program says where it looked. Every window is found by
 // the program's process group, so that runs side by side on one display keep
 // apart, and no process of the group outlives a test.
 
+#include "assign_players_steps.hpp"
 #include "program_group.hpp"
 #include "program_window.hpp"
 #include "scratch_files.hpp"
@@ -359,17 +363,25 @@ private:
     int sent = 0;
 };
 
-// Waits for the picture in the rectangle to change from the one given by more
-// than the number of pixels.
-// What it shows then is given a moment to settle, as a user's eyes would.
-bool changes(const ProgramRun& run, const Shot& before, int left, int top, int right, int bottom, int pixels) {
+// The first picture in which the rectangle differs from the one given by more
+// than the number of pixels; an empty one when none comes.
+Shot first_change(const ProgramRun& run, const Shot& before, int left, int top, int right, int bottom, int pixels) {
+    Shot now;
     const bool changed = poll_until(
         [&] {
-            const Shot now = run.shot();
+            now = run.shot();
             return now.width == before.width && now.height == before.height &&
                    difference(before, now, left, top, right, bottom) > pixels;
         },
         patience);
+    return changed ? now : Shot{};
+}
+
+// Waits for the picture in the rectangle to change from the one given by more
+// than the number of pixels.
+// What it shows then is given a moment to settle, as a user's eyes would.
+bool changes(const ProgramRun& run, const Shot& before, int left, int top, int right, int bottom, int pixels) {
+    const bool changed = first_change(run, before, left, top, right, bottom, pixels).width > 0;
     std::this_thread::sleep_for(settle);
     return changed;
 }
@@ -615,27 +627,9 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
 // program afresh, with nobody committed.
 TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
     copy_assets(scratch.path());
-    enum class Moved { Nowhere, Confirm, Retry };
-    struct Step {
-        const char* name;
-        bool committed_keyboard; // a keyboard player committed before the window opens
-        int pads_joining;        // pads that join once it is open
-        bool keyboard_joins;     // then a key joins the keyboard
-        Moved focus;             // where the user moved the focus
-        bool reassign;           // "Reassign" pressed in the kept layout
-    };
-    const Step steps[] = {
-        {"nobody joined yet", false, 0, false, Moved::Nowhere, false},
-        {"one pad joined, the sink has the focus", false, 1, false, Moved::Nowhere, false},
-        {"one pad joined, the focus on Confirm", false, 1, false, Moved::Confirm, false},
-        {"one pad joined, the focus on Retry", false, 1, false, Moved::Retry, false},
-        {"the keyboard joined", false, 0, true, Moved::Nowhere, false},
-        {"every player joined", false, 4, false, Moved::Nowhere, false}, // the program has four
-        {"a pad and the keyboard joined, the focus on Confirm", false, 1, true, Moved::Confirm, false},
-        {"the kept layout", true, 0, false, Moved::Nowhere, false},
-        {"reassigning from the kept layout", true, 0, false, Moved::Nowhere, true},
-        {"reassigning, a pad joined", true, 1, false, Moved::Nowhere, true},
-    };
+    using Moved = zarn::test::AssignFocus;
+    // The program has four players.
+    const std::vector<zarn::test::AssignStep> steps = zarn::test::assign_players_steps(4);
     std::unique_ptr<ProgramRun> run;
     std::unique_ptr<Commands> commands;
     std::vector<int> rows;
@@ -681,7 +675,7 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
         return changes(*run, page, 60, 60, 1220, 900, 100000) &&
                poll_until([&] { return focused_option(run->shot(), rows) == 1; }, patience);
     };
-    for (const Step& step : steps) {
+    for (const zarn::test::AssignStep& step : steps) {
         SCOPED_TRACE(step.name);
         const std::string start = step.committed_keyboard ? "keyboard " : "";
         if (run == nullptr || players != start) {
@@ -819,14 +813,8 @@ TEST_F(Program, TheQuitPromptShowsItsFocusOnCancelInItsFirstPicture) {
 
     const Shot game = run.shot();
     ASSERT_TRUE(close_window(run.window));
-    Shot asked;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            asked = run.shot();
-            return asked.width == game.width && difference(game, asked, 330, 360, 950, 600) > 20000;
-        },
-        patience))
-        << "no prompt\n" << run.output();
+    const Shot asked = first_change(run, game, 330, 360, 950, 600, 20000);
+    ASSERT_GT(asked.width, 0) << "no prompt\n" << run.output();
     EXPECT_EQ(quit_prompt_focus(asked), 1) << "Cancel shows no ring in the prompt's first picture";
 
     press(run.window, "Return");
@@ -896,14 +884,8 @@ TEST_F(Program, SettingsClickedShowsTheGeneralTabsFocusInItsFirstPicture) {
     const Shot launcher = run.shot();
     run_command("xdotool mousemove --window " + std::to_string(run.window) + " 640 " + std::to_string(rows[2]) +
                 " click 1 2>/dev/null");
-    Shot opened;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            opened = run.shot();
-            return opened.width == launcher.width && difference(launcher, opened, 60, 60, 1220, 900) > 100000;
-        },
-        patience))
-        << "no configuration window\n" << run.output();
+    const Shot opened = first_change(run, launcher, 60, 60, 1220, 900, 100000);
+    ASSERT_GT(opened.width, 0) << "no configuration window\n" << run.output();
     // The General tab's name and its mark under it, at the window's top left.
     EXPECT_GT(pulse_pixels(opened, 70, 60, 250, 130), 100) << "General shows no focus in the first picture";
 }

@@ -5,6 +5,7 @@
 // and the mod menu.
 
 #include "scratch_files.hpp"
+#include "window_keys.hpp"
 #include "zip_writer.hpp"
 
 #include "zarn_host/audio_output.hpp"
@@ -234,20 +235,7 @@ TEST(Startup, TheDeclaredKeyboardDefaultsLeaveEveryKeyboardPlayerKeysOfTheirOwn)
     }
     EXPECT_EQ(std::count(rows_of.begin(), rows_of.end(), 1), static_cast<long>(zarninput::game_input_count));
 
-    // What the window and the menus act on, whoever presses it: the menu keys,
-    // the markup's focus keys (Tab, the arrows, Return and the keypad's Enter),
-    // the debugger's F8, fullscreen on F11 and Alt with Return, and the function
-    // keys, which the menus use as virtual keys and desktops take.
-    std::vector<std::int32_t> window_keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
-                                             SDL_SCANCODE_F,      SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,
-                                             SDL_SCANCODE_RALT,   SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,
-                                             SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT};
-    for (int f = SDL_SCANCODE_F1; f <= SDL_SCANCODE_F12; f++) {
-        window_keys.push_back(f);
-    }
-    for (int f = SDL_SCANCODE_F13; f <= SDL_SCANCODE_F24; f++) {
-        window_keys.push_back(f);
-    }
+    const std::vector<std::int32_t> window_keys = zarn::test::window_keys();
     constexpr std::size_t moving_inputs = 18;
     std::set<std::string> caps;
     for (int a = 0; a < 4; a++) {

@@ -4,6 +4,7 @@
 
 #include "input_fixture.hpp"
 #include "keyboard_player_keys.hpp"
+#include "window_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,17 +187,7 @@ TEST_F(Profiles, NoKeyOfOneKeyboardPlayerMovesOrPressesForAnother) {
     for (int player = 0; player < 4; player++) {
         players.push_back(get_profile_mappings(get_or_add_keyboard_player_profile(player)));
     }
-    // Keys the window or the menus act on, whoever presses them.
-    std::vector<std::int32_t> window_keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
-                                             SDL_SCANCODE_F,      SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,
-                                             SDL_SCANCODE_RALT,   SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,
-                                             SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT};
-    for (int f = SDL_SCANCODE_F1; f <= SDL_SCANCODE_F12; f++) {
-        window_keys.push_back(f);
-    }
-    for (int f = SDL_SCANCODE_F13; f <= SDL_SCANCODE_F24; f++) {
-        window_keys.push_back(f);
-    }
+    const std::vector<std::int32_t> window_keys = zarn::test::window_keys();
     for (int a = 0; a < 4; a++) {
         for (std::size_t i = 0; i < moving_inputs; i++) {
             const InputField key = players[a][i][0];

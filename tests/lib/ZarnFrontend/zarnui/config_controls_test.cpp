@@ -1,6 +1,7 @@
 // The controls page and the player assignment window over the real input
 // layer: SDL virtual joysticks as controllers, the built-in profiles, and
 // "controls.json" in a scratch data folder.
+#include "assign_players_steps.hpp"
 #include "input_fixture.hpp"
 #include "keyboard_player_keys.hpp"
 #include "scratch_files.hpp"
@@ -568,31 +569,12 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepClosesTheModalKeepingWhoJoined) {
     zarninput::UiServices services = zarninput::test::recording_ui_services();
     services.close_assign_players_modal = &close_assign_players_modal;
     zarninput::set_ui_services(services);
-    enum class Moved { Nowhere, Confirm, Retry };
-    struct Step {
-        const char* name;
-        bool committed_keyboard; // a keyboard player committed before the modal opens
-        int pads_joining;        // pads that join once it is open
-        bool keyboard_joins;     // then a key joins the keyboard
-        Moved focus;             // where the user moved the focus
-        bool reassign;           // "Reassign" pressed in the kept layout
-    };
-    const Step steps[] = {
-        {"nobody joined yet", false, 0, false, Moved::Nowhere, false},
-        {"one pad joined, the sink has the focus", false, 1, false, Moved::Nowhere, false},
-        {"one pad joined, the focus on Confirm", false, 1, false, Moved::Confirm, false},
-        {"one pad joined, the focus on Retry", false, 1, false, Moved::Retry, false},
-        {"the keyboard joined", false, 0, true, Moved::Nowhere, false},
-        {"every player joined", false, 2, false, Moved::Nowhere, false},
-        {"a pad and the keyboard joined, the focus on Confirm", false, 1, true, Moved::Confirm, false},
-        {"the kept layout", true, 0, false, Moved::Nowhere, false},
-        {"reassigning from the kept layout", true, 0, false, Moved::Nowhere, true},
-        {"reassigning, a pad joined", true, 1, false, Moved::Nowhere, true},
-    };
+    using Moved = zarn::test::AssignFocus;
+    const std::vector<zarn::test::AssignStep> steps = zarn::test::assign_players_steps(2);
     multiplayer(2);
     zarninput::test::VirtualPad& first = plug();
     zarninput::test::VirtualPad& second = plug(0x2222, 0x3333, "Other Pad");
-    for (const Step& step : steps) {
+    for (const zarn::test::AssignStep& step : steps) {
         SCOPED_TRACE(step.name);
         // The committed players the step starts from.
         zarninput::start_player_assignment();
